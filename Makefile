@@ -1,0 +1,43 @@
+# Thin wrapper over CMake. See README.md.
+JOBS  ?= $(shell nproc)
+CMAKE := cmake -G Ninja -Wno-dev
+
+.PHONY: deps run test bench tsan fuzz clean
+
+deps:
+	@scripts/install-deps
+
+build/release/build.ninja: | deps
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+
+build/asan/build.ninja: | deps
+	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address,undefined
+
+build/tsan/build.ninja: | deps
+	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread
+
+build/fuzz/build.ninja: | deps
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON
+
+run: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+	scripts/run-app build/release
+
+test: deps build/asan/build.ninja
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+tsan: deps build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --timeout 300
+
+fuzz: deps build/fuzz/build.ninja
+	cmake --build build/fuzz -j $(JOBS)
+	cd build/fuzz && ctest --output-on-failure -j $(JOBS) -L fuzz --timeout 120
+
+bench: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+clean:
+	rm -rf build

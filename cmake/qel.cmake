@@ -1,0 +1,33 @@
+# qel_test(NAME SOURCES ... LIBS ... [LABELS ...])
+# One test program per folder of tests; each TEST() becomes its own ctest case.
+function(qel_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
+
+# qel_fuzz(NAME SOURCES ... LIBS ...): a libFuzzer target, built only with QEL_FUZZ,
+# and run briefly by ctest (label "fuzz").
+function(qel_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QEL_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=5 -rss_limit_mb=2048)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
+
+# qel_bench(NAME SOURCES ... LIBS ...)
+function(qel_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
