@@ -1,0 +1,5 @@
+#include "foundation/object.h"
+
+namespace ns {
+Object::~Object() = default;
+}
