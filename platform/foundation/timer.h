@@ -1,0 +1,55 @@
+#pragma once
+// One-shot and repeating timers on a run loop. The loop holds a scheduled timer until it is
+// invalidated; a timer's callback holds what it needs (a repeating timer that captures a Ref to its
+// owner keeps the owner alive, so the owner invalidates it when it is done with it). Invalidating
+// drops the callback, which breaks such cycles.
+#include <functional>
+#include <string>
+
+#include "foundation/object.h"
+#include "foundation/run_loop.h"
+
+namespace ns {
+
+class Timer : public Object {
+public:
+    using Callback = std::function<void(Timer&)>;
+
+    // An unscheduled timer first due interval seconds from now; add it with RunLoop::addTimer.
+    static Ref<Timer> create(double interval, bool repeats, Callback callback,
+                             std::string userInfo = {});
+    // Made and added to the calling thread's loop.
+    static Ref<Timer> scheduled(double interval, bool repeats, Callback callback,
+                                std::string userInfo = {}, const Modes& modes = {DefaultRunLoopMode});
+
+    // Stops the timer for good and drops its callback. Safe inside its own callback.
+    void invalidate();
+    bool isValid() const;
+    // Runs the callback now; a one-shot timer is then invalidated, a repeating one keeps its date.
+    void fire();
+
+    double interval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+    // Due time in seconds of ns::clock().
+    double fireDate() const;
+    void setFireDate(double date);
+    const std::string& userInfo() const { return userInfo_; }
+
+    ~Timer() override;
+
+private:
+    friend class RunLoop;
+    Timer(double interval, bool repeats, Callback callback, std::string userInfo);
+
+    double interval_;
+    bool repeats_;
+    std::string userInfo_;
+    // Guarded by the loop's lock while scheduled.
+    Callback callback_;
+    double fireDate_;
+    bool valid_ = true;
+    RunLoop* loop_ = nullptr;
+    Weak<RunLoop> loopRef_;
+};
+
+}  // namespace ns
