@@ -1,0 +1,560 @@
+#include "trade/socket_thread.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "trade/wt_log.h"
+
+std::atomic<bool> WT_gbStart{false};
+
+namespace {
+
+constexpr int kRingSize = 16;
+constexpr int kMaxServers = 24;
+constexpr size_t kRecvSize = 16384;
+constexpr size_t kStackSize = 256 * 1024;  // name resolution needs more than a tiny stack
+
+struct WT_NetAskData {
+    WT_RecvCallback callback;
+    std::string host;
+    uint16_t port = 0;
+    int32_t count = 0;
+    int32_t head = 0;
+    std::array<std::vector<uint8_t>, kRingSize> ring;
+};
+
+struct ServerInfo {
+    std::string host;
+    uint16_t port;
+};
+
+std::mutex WT_gMutexNetAsk;
+std::unique_ptr<WT_NetAskData> WT_gpNetAskData;  // guarded by WT_gMutexNetAsk
+std::unique_ptr<WT_ProxyInfo> WT_gpProxyInfo;    // created and freed under WT_gMutexNetAsk
+WT_Timing gTiming;                               // guarded by WT_gMutexNetAsk
+
+std::mutex gServerMutex;
+std::vector<ServerInfo> gServers;  // guarded by gServerMutex
+
+std::mutex gProxySourceMutex;
+WT_ProxySource gProxySource;
+
+// Per-thread copies taken at start; the block cannot vanish while the thread runs, but reading
+// these without the lock needs them to be the thread's own.
+thread_local WT_Timing tTiming;
+thread_local WT_RecvCallback tCallback;
+thread_local std::string tHost;
+thread_local uint16_t tPort = 0;
+thread_local std::optional<WT_ProxyInfo> tProxy;
+
+void sleepWhileRunning(int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (WT_gbStart.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+}
+
+int pollOne(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    for (int i = 0; i < 3; ++i) {  // retry an interrupted wait, at most 3 calls in all
+        int r = ::poll(&p, 1, timeoutMs);
+        if (r >= 0) return r > 0 ? 1 : 0;
+        if (errno != EINTR) return -1;
+    }
+    return -1;
+}
+
+void report(uint32_t status) {
+    if (tCallback) tCallback(nullptr, status);
+}
+
+// The platform's proxy settings (http_proxy); none until the platform provider is wired in.
+std::optional<WT_ProxyInfo> defaultProxySource() { return std::nullopt; }
+
+std::string base64Text(const std::string& s);
+
+void WT_setProxyInfo() {
+    WT_gpProxyInfo.reset();
+    WT_ProxySource source;
+    {
+        std::lock_guard lk(gProxySourceMutex);
+        source = gProxySource;
+    }
+    auto info = source ? source() : defaultProxySource();
+    if (info && !info->host.empty()) {
+        info->proxyType = 1;
+        WT_gpProxyInfo = std::make_unique<WT_ProxyInfo>(*info);
+    }
+}
+
+int WT_ConnectProxyServer() {
+    if (!tProxy) return -1;
+    int fd = -1;
+    int tries = 0;
+    for (; tries < tTiming.proxyAttempts && WT_gbStart.load(); ++tries) {
+        WT_LOG("WT_connect proxy");
+        fd = WT_Connect(tProxy->host.c_str(), uint16_t(tProxy->port), tTiming.connectTimeoutS);
+        if (fd >= 0) break;
+    }
+    if (fd >= 0) {
+        WT_LOG("WT_connect proxy ok");
+    } else if (tries >= tTiming.proxyAttempts) {
+        WT_LOG("WT_connect proxy NET_NOTIFY_DONOTCON");
+        report(NET_NOTIFY_PROXY_DONOTCON);
+    }
+    WT_LOG("WT_ConnectProxyServer fd:%d", fd);
+    return fd;
+}
+
+bool sendAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (r > 0) {
+            p += r;
+            n -= size_t(r);
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WT_gbStart.load() &&
+            WT_CanWrite(fd, 0, tTiming.waitMs) > 0)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Reads the proxy's answer up to the blank line that ends its header, one byte at a time so that
+// nothing of the tunnelled stream is consumed; bounded in size and in time.
+std::string readProxyHeader(int fd) {
+    std::string reply;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(tTiming.proxyReplyTimeoutMs);
+    while (reply.size() < 4095 && WT_gbStart.load()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        if (WT_CanRead(fd, 0, int(std::min<long long>(left, 100))) <= 0) continue;
+        char c;
+        ssize_t r = ::recv(fd, &c, 1, 0);
+        if (r == 1) {
+            reply.push_back(c);
+            if (reply.size() >= 4 && reply.compare(reply.size() - 4, 4, "\r\n\r\n") == 0) break;
+            continue;
+        }
+        if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        break;  // closed or failed
+    }
+    return reply;
+}
+
+int WT_ConnectHttp11() {
+    int fd = WT_ConnectProxyServer();
+    if (fd < 0) return -1;
+    char req[4096];
+    if (tProxy->needAuth) {
+        std::string cred = tProxy->user + ":" + tProxy->password;
+        std::string enc = base64Text(cred);
+        snprintf(req, sizeof req, "CONNECT %s:%d HTTP/1.0\r\nProxy-Authorization: Basic %s\r\n\r\n", tHost.c_str(),
+                 int(tPort), enc.c_str());
+    } else {
+        snprintf(req, sizeof req, "CONNECT %s:%d HTTP/1.1\r\nHost: %s:%d\r\n\r\n", tHost.c_str(), int(tPort),
+                 tProxy->host.c_str(), int(tProxy->port));
+    }
+    if (!sendAll(fd, req, strlen(req))) {
+        report(NET_NOTIFY_LINKERROR);
+        ::close(fd);
+        WT_LOG("http11往代理服务器发送数据失败！");
+        return -1;
+    }
+    std::string reply = readProxyHeader(fd);
+    bool complete = reply.size() >= 4 && reply.compare(reply.size() - 4, 4, "\r\n\r\n") == 0;
+    if (!complete) {
+        report(NET_NOTIFY_LINKERROR);
+        ::close(fd);
+        WT_LOG("http11代理服务器返回数据错误！");
+        return -1;
+    }
+    WT_LOG("%s", reply.c_str());
+    if (reply.rfind("HTTP/1.0 200", 0) == 0 || reply.rfind("HTTP/1.1 200", 0) == 0) return fd;
+    report(NET_NOTIFY_LINKERROR);
+    ::close(fd);
+    return -1;
+}
+
+void* WT_NetThreadProc(void*) {
+    auto rbuf = std::make_unique<uint8_t[]>(kRecvSize);
+    int fd = -1;
+    std::vector<uint8_t> cur;
+    bool haveCur = false;
+    size_t sent = 0;
+    int passes = 0;
+    int idleCloses = 0;
+    WT_LOG("WT_Thread begin");
+
+    auto closeSocket = [&] {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    };
+    auto waiting = [] {
+        std::lock_guard lk(WT_gMutexNetAsk);
+        return WT_gpNetAskData ? WT_gpNetAskData->count : 0;
+    };
+
+    while (WT_gbStart.load()) {
+        if (fd < 0) {
+            WT_LOG("WT_fd < 0");
+            int failed = 0;
+            while (failed < tTiming.connectAttempts && WT_gbStart.load()) {
+                WT_LOG("WT_connect");
+                fd = WT_ConnectServer();
+                if (fd >= 0) break;
+                ++failed;
+                if (failed < tTiming.connectAttempts) sleepWhileRunning(tTiming.retrySleepMs);
+            }
+            WT_LOG("WT_connect ok i:%d", failed);
+            if (fd < 0) {
+                if (!WT_gbStart.load()) break;  // a stop request ends the attempts quietly
+                WT_LOG("WT_connect NET_NOTIFY_DONOTCON");
+                report(NET_NOTIFY_DONOTCON);
+                break;
+            }
+            WT_LOG("WT_fd:%d", fd);
+            WT_SetNoBlockMode(fd, true);
+            passes = 0;
+            sent = 0;
+            continue;
+        }
+
+        if (WT_CanRead(fd, 0, tTiming.waitMs) != 0) {
+            ssize_t n = ::recv(fd, rbuf.get(), kRecvSize, 0);
+            if (n > 0) {
+                tCallback(rbuf.get(), uint32_t(n));
+                passes = 0;
+                idleCloses = 0;
+            } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                report(NET_NOTIFY_LINKERROR);
+                closeSocket();
+                sent = 0;
+            }
+        }
+
+        if (fd >= 0 && (haveCur || waiting() > 0) && WT_CanWrite(fd, 0, tTiming.waitMs) != 0) {
+            if (haveCur && sent == 0 && waiting() > 8) {  // shed a stuck packet when many wait behind it
+                cur.clear();
+                haveCur = false;
+            }
+            if (!haveCur) {
+                std::lock_guard lk(WT_gMutexNetAsk);
+                auto* b = WT_gpNetAskData.get();
+                if (b && b->count > 0) {
+                    cur = std::move(b->ring[b->head]);
+                    b->ring[b->head].clear();
+                    b->head = (b->head + 1) % kRingSize;
+                    --b->count;
+                    haveCur = true;
+                    sent = 0;
+                }
+            }
+            if (haveCur) {
+                ssize_t n = ::send(fd, cur.data() + sent, cur.size() - sent, MSG_NOSIGNAL);
+                WT_LOG("send end :%d", int(n));
+                if (n > 0) {
+                    sent += size_t(n);
+                    if (sent >= cur.size()) {
+                        cur.clear();
+                        haveCur = false;
+                        sent = 0;
+                    }
+                } else if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))) {
+                    report(NET_NOTIFY_LINKERROR);
+                    closeSocket();
+                    sent = 0;  // sent again whole after the reconnect
+                }
+            }
+        }
+
+        ++passes;
+        if (fd >= 0 && passes > tTiming.idlePasses) {
+            ++idleCloses;
+            closeSocket();
+            if (idleCloses >= 2) {
+                WT_LOG("WT_send fail NET_NOTIFY_CONTIMEOUT");
+                report(NET_NOTIFY_CONTIMEOUT);
+                break;
+            }
+        }
+    }
+
+    closeSocket();
+    {
+        std::lock_guard lk(WT_gMutexNetAsk);
+        WT_gpNetAskData.reset();
+        WT_gpProxyInfo.reset();
+        WT_gbStart.store(false);
+    }
+    tCallback = nullptr;
+    WT_LOG("WT_Thread end");
+    return nullptr;
+}
+
+struct ThreadStart {
+    WT_Timing timing;
+    WT_RecvCallback callback;
+    std::string host;
+    uint16_t port;
+    std::optional<WT_ProxyInfo> proxy;
+};
+
+void* threadEntry(void* arg) {
+    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
+    tTiming = start->timing;
+    tCallback = std::move(start->callback);
+    tHost = start->host;
+    tPort = start->port;
+    tProxy = start->proxy;
+    start.reset();
+    return WT_NetThreadProc(nullptr);
+}
+
+}  // namespace
+
+void WT_setTiming(const WT_Timing& timing) {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    gTiming = timing;
+}
+
+WT_Timing WT_getTiming() {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    return gTiming;
+}
+
+void WT_setProxySource(WT_ProxySource source) {
+    std::lock_guard lk(gProxySourceMutex);
+    gProxySource = std::move(source);
+}
+
+bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress) {
+    WT_LOG("WT_InitialInstance begin");
+    std::string targetHost;
+    uint16_t targetPort = 0;
+    if (useGivenAddress) {
+        targetHost = host ? host : "";
+        targetPort = port;
+    } else {
+        std::lock_guard lk(gServerMutex);
+        int32_t idx = -1;
+        if (!gServers.empty()) idx = int32_t(std::minstd_rand(unsigned(time(nullptr)))() % gServers.size());
+        if (idx < 0) {
+            WT_LOG("WT_get server list error");
+            return false;
+        }
+        targetHost = gServers[size_t(idx)].host;
+        targetPort = gServers[size_t(idx)].port;
+        WT_LOG("WT_index:%d connect server addr:%s port:%d", idx, targetHost.c_str(), int(targetPort));
+    }
+
+    std::lock_guard lk(WT_gMutexNetAsk);
+    if (WT_gpNetAskData) return false;
+    WT_LOG("WT_set proxy info");
+    WT_setProxyInfo();
+    auto block = std::make_unique<WT_NetAskData>();
+    block->callback = callback;
+    block->host = targetHost;
+    block->port = targetPort;
+    auto* start = new ThreadStart{gTiming, std::move(callback), targetHost, targetPort, std::nullopt};
+    if (WT_gpProxyInfo) start->proxy = *WT_gpProxyInfo;
+    WT_gpNetAskData = std::move(block);
+    WT_gbStart.store(true);
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    bool ok = true;
+    if (pthread_attr_setstacksize(&attr, kStackSize) != 0) {
+        WT_LOG("WT_pthread_attr_setstacksize error");
+        ok = false;
+    }
+    pthread_t tid;
+    if (ok && pthread_create(&tid, &attr, threadEntry, start) != 0) {
+        WT_LOG("WT_pthread create error");
+        ok = false;
+    }
+    pthread_attr_destroy(&attr);
+    if (!ok) {
+        delete start;
+        WT_gpNetAskData.reset();
+        WT_gpProxyInfo.reset();
+        WT_gbStart.store(false);
+        return false;
+    }
+    pthread_detach(tid);
+    WT_LOG("WT_pthread create ok");
+    return true;
+}
+
+int WT_EndInstance() {
+    WT_gbStart.store(false);
+    return 0;
+}
+
+bool WT_getThreadStatus() { return WT_gbStart.load(); }
+
+bool WT_SendNetAsk(const uint8_t* data, int32_t length) {
+    WT_LOG("WT_sendNetAsk1");
+    std::lock_guard lk(WT_gMutexNetAsk);
+    auto* b = WT_gpNetAskData.get();
+    if (!b || length <= 0 || !data) {
+        WT_LOG("WT_sendNetAsk4");
+        return false;
+    }
+    WT_LOG("WT_sendNetAsk2");
+    if (b->count == kRingSize) {
+        WT_LOG("WT_sendNetAsk3");
+        b->ring[b->head].clear();
+        b->head = (b->head + 1) % kRingSize;
+        --b->count;
+    }
+    b->ring[(b->head + b->count) % kRingSize].assign(data, data + length);
+    ++b->count;
+    WT_DUMP("WT_send", data, size_t(length));
+    return true;
+}
+
+int32_t WT_getAskNum() {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    return WT_gpNetAskData ? WT_gpNetAskData->count : 0;
+}
+
+void WT_CancleNetData() {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    auto* b = WT_gpNetAskData.get();
+    if (!b) return;
+    for (auto& item : b->ring) item.clear();
+    b->head = 0;
+    b->count = 0;
+}
+
+std::string WT_getServerAddr() {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    return WT_gpNetAskData ? WT_gpNetAskData->host : std::string();
+}
+
+uint16_t WT_getServerPort() {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    return WT_gpNetAskData ? WT_gpNetAskData->port : 0;
+}
+
+bool WT_AddServerInfo(const char* host, uint16_t port) {
+    std::lock_guard lk(gServerMutex);
+    if (gServers.size() >= kMaxServers) return false;
+    gServers.push_back({host ? host : "", port});
+    WT_LOG("WT_cur server count:%d", int(gServers.size()));
+    return true;
+}
+
+void WT_ClearServerInfo() {
+    std::lock_guard lk(gServerMutex);
+    gServers.clear();
+}
+
+int32_t WT_getServerCount() {
+    std::lock_guard lk(gServerMutex);
+    return int32_t(gServers.size());
+}
+
+int32_t WT_getCurSerInfoIndex() {
+    std::lock_guard lk(gServerMutex);
+    if (gServers.empty()) return -1;
+    return int32_t(std::minstd_rand(unsigned(time(nullptr)))() % gServers.size());
+}
+
+int WT_SetNoBlockMode(int fd, bool on) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0) return -1;
+    int was = (flags & O_NONBLOCK) ? 1 : 0;
+    fcntl(fd, F_SETFL, on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK));
+    return was;
+}
+
+int WT_CanRead(int fd, int seconds, int milliseconds) { return pollOne(fd, POLLIN, seconds * 1000 + milliseconds); }
+
+int WT_CanWrite(int fd, int seconds, int milliseconds) { return pollOne(fd, POLLOUT, seconds * 1000 + milliseconds); }
+
+int WT_ConnectTimeOut(int fd, const sockaddr* addr, unsigned addrlen, int seconds) {
+    int wasNonBlocking = WT_SetNoBlockMode(fd, true);
+    int result = -1;
+    if (::connect(fd, addr, socklen_t(addrlen)) == 0) {
+        result = 0;  // connected at once
+    } else if (errno == EINPROGRESS) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 10);
+        while (WT_gbStart.load() && std::chrono::steady_clock::now() < deadline) {
+            int r = WT_CanWrite(fd, 0, 100);
+            if (r < 0) break;
+            if (r == 0) continue;
+            int err = 0;
+            socklen_t len = sizeof err;
+            // A refused connection also makes the socket writable: only a clear pending error counts.
+            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) result = 0;
+            else WT_LOG("(WT_error code:%d -%s)", err, strerror(err));
+            break;
+        }
+    } else {
+        int e = errno;
+        WT_LOG("(WT_error code:%d -%s)", e, strerror(e));
+    }
+    if (wasNonBlocking == 0) WT_SetNoBlockMode(fd, false);
+    return result;
+}
+
+int WT_Connect(const char* host, uint16_t port, int seconds) {
+    if (!host || !*host) return -1;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    char service[8];
+    snprintf(service, sizeof service, "%u", unsigned(port));
+    if (getaddrinfo(host, service, &hints, &res) != 0 || !res) return -1;
+    int fd = -1;
+    for (addrinfo* ai = res; ai && WT_gbStart.load(); ai = ai->ai_next) {
+        int s = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (s < 0) continue;
+        if (WT_ConnectTimeOut(s, ai->ai_addr, ai->ai_addrlen, seconds) == 0) {
+            fd = s;
+            break;
+        }
+        ::close(s);
+    }
+    freeaddrinfo(res);
+    return fd;
+}
+
+int WT_ConnectServer() {
+    if (!tProxy) {
+        WT_LOG("WT_Connect Server do not use proxy");
+        return WT_Connect(tHost.c_str(), tPort, tTiming.connectTimeoutS);
+    }
+    WT_LOG("WT_Connect Server use proxy");
+    switch (tProxy->proxyType) {
+        case 0: return WT_Connect(tHost.c_str(), tPort, tTiming.connectTimeoutS);
+        case 1: return WT_ConnectHttp11();
+        default: return -1;
+    }
+}
+
+namespace {
+std::string base64Text(const std::string& s) { return s; }  // replaced by the toolkit's Base64
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// The trade socket thread: one background POSIX thread that owns the TCP connection to a broker's
+// trade server, sends whole packets from a 16-slot ring and hands every received chunk to one
+// callback. It knows nothing of the trade protocol. Everything is process-wide: one thread at most,
+// one request block, one lock.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Status codes passed to the callback with a null data pointer.
+enum : uint32_t {
+    NET_NOTIFY_DONOTCON = 1,        // every connection attempt failed; the thread ends
+    NET_NOTIFY_CONTIMEOUT = 2,      // closed for silence twice in a row; the thread ends
+    NET_NOTIFY_PROXY_DONOTCON = 3,  // the proxy could not be reached; the attempt fails
+    NET_NOTIFY_LINKERROR = 4,       // the link failed; the thread reconnects by itself
+};
+
+// Called on the socket thread: (bytes, n) for every received chunk (1..16384 bytes, the buffer is
+// reused at once), (nullptr, status) for the codes above.
+using WT_RecvCallback = std::function<void(const uint8_t* data, uint32_t lengthOrStatus)>;
+
+// The time constants of the thread. The defaults are the production values; tests shorten them.
+struct WT_Timing {
+    int waitMs = 100;               // each readable and each writable wait of one loop pass
+    int idlePasses = 400;           // passes without received data before an idle close
+    int retrySleepMs = 200;         // pause between two connection attempts
+    int connectAttempts = 10;       // attempts before NET_NOTIFY_DONOTCON
+    int connectTimeoutS = 10;       // time limit of one TCP connect
+    int proxyAttempts = 10;         // attempts to reach the proxy before NET_NOTIFY_PROXY_DONOTCON
+    int proxyReplyTimeoutMs = 10000;  // time limit for the proxy's answer to CONNECT
+};
+void WT_setTiming(const WT_Timing& timing);  // taken by the next thread started
+WT_Timing WT_getTiming();
+
+// Running flag: set when a thread starts, cleared to ask it to stop and by the thread when it ends.
+extern std::atomic<bool> WT_gbStart;
+
+bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress);
+int WT_EndInstance();
+bool WT_getThreadStatus();
+bool WT_SendNetAsk(const uint8_t* data, int32_t length);
+int32_t WT_getAskNum();
+void WT_CancleNetData();
+// The host of the running thread's target, copied under the lock; empty when no thread owns a block.
+std::string WT_getServerAddr();
+uint16_t WT_getServerPort();
+
+// --- trade server list ---
+// Appends a server; false when the list already holds 24. Host names are kept whole.
+bool WT_AddServerInfo(const char* host, uint16_t port);
+// Empties the list, so that each registration replaces the previous one.
+void WT_ClearServerInfo();
+int32_t WT_getServerCount();
+// A random index into the list (seeded with the current second), or -1 when it is empty.
+int32_t WT_getCurSerInfoIndex();
+
+// --- proxy ---
+struct WT_ProxyInfo {
+    std::string host, user, password;
+    int32_t port = 0;
+    bool needAuth = false;
+    uint8_t proxyType = 0;  // 0 direct, 1 HTTP CONNECT; other types are refused
+};
+// Where the thread reads the system HTTP proxy at each start. The default reads the platform's
+// proxy settings; tests install their own.
+using WT_ProxySource = std::function<std::optional<WT_ProxyInfo>()>;
+void WT_setProxySource(WT_ProxySource source);
+
+// --- socket helpers (also used by the proxy tunnel) ---
+int WT_SetNoBlockMode(int fd, bool on);  // returns the previous non-blocking bit, -1 on failure
+int WT_CanRead(int fd, int seconds, int milliseconds);   // 1 ready, 0 time over, -1 failed
+int WT_CanWrite(int fd, int seconds, int milliseconds);
+// Connects with a time limit, honouring a stop request; 0 connected, -1 failed or refused.
+int WT_ConnectTimeOut(int fd, const struct sockaddr* addr, unsigned addrlen, int seconds);
+// An IPv4 TCP connection to host (dotted address or name, every resolved address in order).
+int WT_Connect(const char* host, uint16_t port, int seconds);
+// One connection attempt to the block's target, directly or through the proxy; a blocking socket or -1.
+int WT_ConnectServer();

@@ -1,0 +1,11 @@
+#pragma once
+// Transport console lines of the trade engine: "file,function(),line:" then the text and a blank line.
+#include <cstddef>
+#include <cstdint>
+
+void wtLog(const char* file, const char* func, int line, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
+// Byte dumps of packets: debug builds only, never in release builds.
+void wtDump(const char* title, const uint8_t* data, size_t n);
+
+#define WT_LOG(...) wtLog(__FILE__, __func__, __LINE__, __VA_ARGS__)
+#define WT_DUMP(title, data, n) wtDump(title, data, n)

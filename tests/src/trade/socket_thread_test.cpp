@@ -1,0 +1,320 @@
+// The trade socket thread against a scripted loopback peer.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "trade/socket_thread.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDeadline = std::chrono::seconds(10);
+
+// What the thread handed to its callback.
+struct Recorder {
+    std::mutex m;
+    std::condition_variable cv;
+    std::string bytes;
+    std::vector<uint32_t> statuses;
+    std::vector<uint32_t> chunkSizes;
+
+    void operator()(const uint8_t* data, uint32_t n) {
+        std::lock_guard lk(m);
+        if (data) {
+            bytes.append(reinterpret_cast<const char*>(data), n);
+            chunkSizes.push_back(n);
+        } else {
+            statuses.push_back(n);
+        }
+        cv.notify_all();
+    }
+    template <class Pred> bool waitFor(Pred pred) {
+        std::unique_lock lk(m);
+        return cv.wait_until(lk, Clock::now() + kDeadline, [&] { return pred(*this); });
+    }
+    std::vector<uint32_t> statusList() {
+        std::lock_guard lk(m);
+        return statuses;
+    }
+};
+
+Recorder* gRec = nullptr;
+void recordCallback(const uint8_t* d, uint32_t n) {
+    if (gRec) (*gRec)(d, n);
+}
+
+// A loopback listener driven from the test thread with bounded waits.
+struct Peer {
+    int lfd = -1;
+    uint16_t port = 0;
+    Peer() {
+        lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(lfd, 8), 0);
+        socklen_t len = sizeof a;
+        getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~Peer() { closeListener(); }
+    void closeListener() {
+        if (lfd >= 0) ::close(lfd);
+        lfd = -1;
+    }
+    int accept() {
+        pollfd p{lfd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) != 1) return -1;
+        return ::accept(lfd, nullptr, nullptr);
+    }
+    // Reads until n bytes came or the deadline passed.
+    static std::string read(int fd, size_t n) {
+        std::string out;
+        auto end = Clock::now() + kDeadline;
+        while (out.size() < n && Clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) != 1) continue;
+            char buf[4096];
+            ssize_t r = ::recv(fd, buf, std::min(sizeof buf, n - out.size()), 0);
+            if (r <= 0) break;
+            out.append(buf, size_t(r));
+        }
+        return out;
+    }
+    static void write(int fd, const std::string& s) { ASSERT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), ssize_t(s.size())); }
+};
+
+// A port on which nobody listens.
+uint16_t refusedPort() {
+    Peer p;
+    uint16_t port = p.port;
+    return port;  // the listener closes here
+}
+
+bool waitThreadGone() {
+    auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        if (WT_getServerPort() == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+class SocketThread : public ::testing::Test {
+protected:
+    Recorder rec;
+    void SetUp() override {
+        gRec = &rec;
+        WT_Timing t;
+        t.waitMs = 10;
+        t.retrySleepMs = 10;
+        t.connectAttempts = 3;
+        t.connectTimeoutS = 2;
+        t.idlePasses = 1000;
+        t.proxyReplyTimeoutMs = 2000;
+        WT_setTiming(t);
+        WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
+        WT_ClearServerInfo();
+    }
+    void TearDown() override {
+        WT_EndInstance();
+        EXPECT_TRUE(waitThreadGone());
+        gRec = nullptr;
+        WT_setTiming(WT_Timing{});
+        WT_setProxySource(nullptr);
+        WT_ClearServerInfo();
+    }
+    void start(uint16_t port) { ASSERT_TRUE(WT_InitialInstance("127.0.0.1", port, recordCallback, true)); }
+};
+
+TEST_F(SocketThread, QueueRefusedWithoutThreadOrBytes) {
+    uint8_t b[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(WT_SendNetAsk(b, 4));
+    EXPECT_EQ(WT_getAskNum(), 0);
+    EXPECT_TRUE(WT_getServerAddr().empty());
+    EXPECT_EQ(WT_getServerPort(), 0);
+    Peer peer;
+    start(peer.port);
+    EXPECT_FALSE(WT_SendNetAsk(b, 0));
+    EXPECT_FALSE(WT_SendNetAsk(b, -3));
+    EXPECT_EQ(WT_getServerAddr(), "127.0.0.1");
+    EXPECT_EQ(WT_getServerPort(), peer.port);
+    // A second start while the first thread owns the block is refused and changes nothing.
+    EXPECT_FALSE(WT_InitialInstance("127.0.0.2", 1, recordCallback, true));
+    EXPECT_EQ(WT_getServerAddr(), "127.0.0.1");
+}
+
+TEST_F(SocketThread, SendsPacketsInOrderAndDeliversEveryChunk) {
+    Peer peer;
+    start(peer.port);
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    std::string big(100000, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("first"), 5));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+    EXPECT_EQ(Peer::read(fd, 5 + big.size()), "first" + big);
+
+    Peer::write(fd, "A");  // a one-byte chunk is data
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.bytes == "A"; }));
+    std::string reply(40000, 'r');
+    Peer::write(fd, reply);
+    ASSERT_TRUE(rec.waitFor([&](Recorder& r) { return r.bytes.size() == 1 + reply.size(); }));
+    std::lock_guard lk(rec.m);
+    for (auto n : rec.chunkSizes) EXPECT_LE(n, 16384u);
+    EXPECT_TRUE(rec.statuses.empty());
+    ::close(fd);
+}
+
+TEST_F(SocketThread, FullRingDropsTheOldestPacket) {
+    WT_Timing t = WT_getTiming();
+    t.connectAttempts = 100000;  // keeps connecting to a closed port: nothing is ever sent
+    WT_setTiming(t);
+    start(refusedPort());
+    for (uint8_t i = 0; i < 17; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1));
+    EXPECT_EQ(WT_getAskNum(), 16);
+    WT_CancleNetData();
+    EXPECT_EQ(WT_getAskNum(), 0);
+}
+
+TEST_F(SocketThread, RefusedConnectionsReportStatusOneAndEnd) {
+    start(refusedPort());
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
+    EXPECT_TRUE(waitThreadGone());
+    EXPECT_EQ(rec.statusList(), std::vector<uint32_t>{NET_NOTIFY_DONOTCON});
+    EXPECT_FALSE(WT_getThreadStatus());
+}
+
+TEST_F(SocketThread, StopIsHonouredBetweenConnectAttempts) {
+    WT_Timing t = WT_getTiming();
+    t.connectAttempts = 100000;
+    t.retrySleepMs = 50;
+    WT_setTiming(t);
+    start(refusedPort());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    auto t0 = Clock::now();
+    WT_EndInstance();
+    EXPECT_TRUE(waitThreadGone());
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_TRUE(rec.statusList().empty());  // a stop is not a failure
+}
+
+TEST_F(SocketThread, PeerCloseReportsLinkErrorAndReconnectsKeepingPackets) {
+    Peer peer;
+    start(peer.port);
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
+    EXPECT_EQ(rec.statusList()[0], NET_NOTIFY_LINKERROR);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("again"), 5));
+    int fd2 = peer.accept();
+    ASSERT_GE(fd2, 0);
+    EXPECT_EQ(Peer::read(fd2, 5), "again");
+    ::close(fd2);
+}
+
+TEST_F(SocketThread, SilenceClosesOnceThenEndsWithStatusTwo) {
+    WT_Timing t = WT_getTiming();
+    t.idlePasses = 5;
+    WT_setTiming(t);
+    Peer peer;
+    start(peer.port);
+    int a = peer.accept();
+    ASSERT_GE(a, 0);
+    int b = peer.accept();  // the first idle close reconnects
+    ASSERT_GE(b, 0);
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
+    EXPECT_EQ(rec.statusList(), std::vector<uint32_t>{NET_NOTIFY_CONTIMEOUT});
+    EXPECT_TRUE(waitThreadGone());
+    ::close(a);
+    ::close(b);
+}
+
+TEST(ServerList, HoldsTwentyFourWholeHostsAndIsReplaced) {
+    WT_ClearServerInfo();
+    EXPECT_EQ(WT_getCurSerInfoIndex(), -1);
+    EXPECT_FALSE(WT_InitialInstance(nullptr, 0, recordCallback, false));
+    std::string longHost = "a-rather-long-trade-server-name.example.invalid";
+    for (int i = 0; i < 24; ++i) EXPECT_TRUE(WT_AddServerInfo(longHost.c_str(), uint16_t(9000 + i)));
+    EXPECT_FALSE(WT_AddServerInfo("h", 1));
+    EXPECT_EQ(WT_getServerCount(), 24);
+    int idx = WT_getCurSerInfoIndex();
+    EXPECT_GE(idx, 0);
+    EXPECT_LT(idx, 24);
+    WT_ClearServerInfo();
+    EXPECT_TRUE(WT_AddServerInfo("only", 1));
+    EXPECT_EQ(WT_getCurSerInfoIndex(), 0);
+    WT_ClearServerInfo();
+}
+
+TEST_F(SocketThread, PicksTheRegisteredServer) {
+    Peer peer;
+    ASSERT_TRUE(WT_AddServerInfo("localhost", peer.port));
+    ASSERT_TRUE(WT_InitialInstance(nullptr, 0, recordCallback, false));
+    EXPECT_EQ(WT_getServerAddr(), "localhost");
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+// The proxy peer answers CONNECT with a scripted reply and then acts as the trade server.
+struct ProxyCase {
+    const char* name;
+    std::vector<std::string> replyParts;
+    bool opens;
+};
+void PrintTo(const ProxyCase& c, std::ostream* os) { *os << c.name; }
+
+class ProxyTunnel : public SocketThread, public ::testing::WithParamInterface<ProxyCase> {};
+
+TEST_P(ProxyTunnel, OpensOnlyOnACompleteSuccessReply) {
+    Peer proxy;
+    uint16_t proxyPort = proxy.port;
+    WT_setProxySource([proxyPort] {
+        WT_ProxyInfo p;
+        p.host = "127.0.0.1";
+        p.port = proxyPort;
+        return std::optional<WT_ProxyInfo>(p);
+    });
+    ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
+    int fd = proxy.accept();
+    ASSERT_GE(fd, 0);
+    std::string expect = "CONNECT trade.example:7001 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(proxyPort) + "\r\n\r\n";
+    EXPECT_EQ(Peer::read(fd, expect.size()), expect);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("pkt"), 3));
+    for (auto& part : GetParam().replyParts) {
+        Peer::write(fd, part);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (GetParam().opens) {
+        EXPECT_EQ(Peer::read(fd, 3), "pkt");
+        EXPECT_TRUE(rec.statusList().empty());
+    } else {
+        ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
+        EXPECT_EQ(rec.statusList()[0], NET_NOTIFY_LINKERROR);
+    }
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ProxyTunnel,
+    ::testing::Values(ProxyCase{"ShortOk", {"HTTP/1.0 200 OK\r\n\r\n"}, true},
+                      ProxyCase{"Split", {"HTTP/1.1 2", "00 Connection established\r\n", "Via: x\r\n\r\n"}, true},
+                      ProxyCase{"Refused", {"HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
