@@ -1,0 +1,211 @@
+#include "foundation/plist.h"
+
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace ns {
+namespace {
+
+// Property-list dates count from 2001-01-01 00:00:00 UTC.
+constexpr double kPlistEpoch = 978307200.0;
+
+struct PlistFree {
+    void operator()(plist_t p) const { plist_free(p); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+plist_t toPlist(const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Bool: return plist_new_bool(v.boolValue());
+    // Integers are kept as their 64-bit pattern: negative numbers are written signed.
+    case Value::Type::Int: return plist_new_uint(static_cast<uint64_t>(v.longLongValue()));
+    case Value::Type::Real: return plist_new_real(v.doubleValue());
+    case Value::Type::String: return plist_new_string(v.string()->c_str());
+    case Value::Type::Data: {
+        const Data& d = *v.data();
+        return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
+    }
+    case Value::Type::Date: {
+        double s = v.date()->seconds - kPlistEpoch;
+        double whole = std::floor(s);
+        if (whole < INT32_MIN || whole > INT32_MAX) return nullptr;
+        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((s - whole) * 1e6)));
+    }
+    case Value::Type::Dictionary: {
+        PlistPtr dict(plist_new_dict());
+        for (auto& [key, item] : *v.dictionary()) {
+            plist_t node = toPlist(item);
+            if (!node) return nullptr;
+            plist_dict_set_item(dict.get(), key.c_str(), node);
+        }
+        return dict.release();
+    }
+    case Value::Type::Array: {
+        PlistPtr array(plist_new_array());
+        for (auto& item : *v.array()) {
+            plist_t node = toPlist(item);
+            if (!node) return nullptr;
+            plist_array_append_item(array.get(), node);
+        }
+        return array.release();
+    }
+    default: return nullptr;  // null, other objects
+    }
+}
+
+Value fromPlist(plist_t node) {
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return Value(b != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        return Value(static_cast<int64_t>(u));
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return Value(d);
+    }
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        Value v(std::string(s ? s : ""));
+        std::free(s);
+        return v;
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t n = 0;
+        plist_get_data_val(node, &bytes, &n);
+        Data d;
+        if (bytes) append(d, bytes, n);
+        std::free(bytes);
+        return Value(std::move(d));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return Value(Date{kPlistEpoch + sec + usec / 1e6});
+    }
+    case PLIST_DICT: {
+        auto dict = Dictionary::create();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, it, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            Value v = fromPlist(item);
+            if (key && !v.isNull()) dict->setObject(key, std::move(v));
+            std::free(key);
+        }
+        std::free(it);
+        return Value(dict);
+    }
+    case PLIST_ARRAY: {
+        auto array = Array::create();
+        uint32_t n = plist_array_get_size(node);
+        for (uint32_t i = 0; i < n; ++i) {
+            Value v = fromPlist(plist_array_get_item(node, i));
+            if (!v.isNull()) array->addObject(std::move(v));
+        }
+        return Value(array);
+    }
+    case PLIST_UID: {  // only in archives of another system: keep the number
+        uint64_t u = 0;
+        plist_get_uid_val(node, &u);
+        return Value(static_cast<int64_t>(u));
+    }
+    default: return Value();
+    }
+}
+
+}  // namespace
+
+Value propertyListFromData(const Data& bytes) {
+    if (bytes.empty() || bytes.size() > UINT32_MAX) return Value();
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
+    if (!root) return Value();
+    PlistPtr owner(root);
+    return fromPlist(root);
+}
+
+std::optional<Data> dataFromPropertyList(const Value& v, PlistFormat format) {
+    PlistPtr root(toPlist(v));
+    if (!root) return std::nullopt;
+    char* out = nullptr;
+    uint32_t n = 0;
+    if (format == PlistFormat::XML)
+        plist_to_xml(root.get(), &out, &n);
+    else
+        plist_to_bin(root.get(), &out, &n);
+    if (!out) return std::nullopt;
+    Data d;
+    append(d, out, n);
+    if (format == PlistFormat::XML)
+        plist_to_xml_free(out);
+    else
+        plist_to_bin_free(out);
+    return d;
+}
+
+Value readPropertyList(const std::string& path) {
+    auto bytes = readFile(path);
+    return bytes ? propertyListFromData(*bytes) : Value();
+}
+
+bool writePropertyList(const Value& v, const std::string& path, PlistFormat format) {
+    auto bytes = dataFromPropertyList(v, format);
+    return bytes && writeFileAtomically(path, *bytes);
+}
+
+std::optional<Data> readFile(const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f) return std::nullopt;
+    Data d;
+    uint8_t buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) append(d, buf, n);
+    if (std::ferror(f.get())) return std::nullopt;
+    return d;
+}
+
+bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mode) {
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return false;
+    ::fchmod(fd, mode);  // the umask must not widen or narrow what the caller asked for
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) done += static_cast<size_t>(w);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+}  // namespace ns

@@ -1,0 +1,31 @@
+#pragma once
+// Property lists through libplist: XML and binary read, XML (or binary) written.
+//
+// A property list holds dictionaries, arrays, texts, integers, reals, booleans, data and dates; a
+// value holding null or another object cannot be written. Files are always written through a
+// temporary file and a rename, so a reader sees the old file or the new one, never half a file.
+#include <optional>
+#include <string>
+
+#include "foundation/data.h"
+#include "foundation/value.h"
+
+namespace ns {
+
+enum class PlistFormat { XML, Binary };
+
+// Null when the bytes are not a property list (XML or binary).
+Value propertyListFromData(const Data& bytes);
+// Nothing when the value cannot be written as a property list.
+std::optional<Data> dataFromPropertyList(const Value& v, PlistFormat format = PlistFormat::XML);
+
+// Null when the file is missing or unreadable.
+Value readPropertyList(const std::string& path);
+bool writePropertyList(const Value& v, const std::string& path, PlistFormat format = PlistFormat::XML);
+
+// Whole-file helpers used by the above. writeFileAtomically writes a temporary file beside the path, syncs it and
+// renames it over the path; mode applies to the new file.
+std::optional<Data> readFile(const std::string& path);
+bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
+
+}  // namespace ns

@@ -1,0 +1,87 @@
+#include "foundation/user_defaults.h"
+
+#include <filesystem>
+
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+
+namespace ns {
+namespace {
+
+std::mutex g_standardMutex;
+std::unique_ptr<UserDefaults> g_standard;
+
+Value copied(const Value& v) {
+    if (auto d = v.dictionary()) return d->deepCopy();
+    if (auto a = v.array()) return a->deepCopy();
+    return v;
+}
+
+}  // namespace
+
+std::string UserDefaults::standardPath() {
+    return (std::filesystem::path(documentsPath()).parent_path() / "Library/Preferences/defaults.plist").string();
+}
+
+UserDefaults& UserDefaults::standard() {
+    std::lock_guard lock(g_standardMutex);
+    if (!g_standard) g_standard = std::make_unique<UserDefaults>(standardPath());
+    return *g_standard;
+}
+
+void UserDefaults::resetStandard() {
+    std::lock_guard lock(g_standardMutex);
+    g_standard.reset();
+}
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
+    values_ = readPropertyList(path_).dictionary();
+    if (!values_) values_ = Dictionary::create();
+}
+
+Value UserDefaults::objectForKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return copied(values_->objectForKey(key));
+}
+
+bool UserDefaults::setObject(std::string_view key, Value v) {
+    if (!v.isNull() && !dataFromPropertyList(v)) return false;
+    std::lock_guard lock(mutex_);
+    values_->setObject(key, copied(v));
+    dirty_ = true;
+    return flushLocked();
+}
+
+void UserDefaults::removeObjectForKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (!values_->contains(key)) return;
+    values_->removeObjectForKey(key);
+    dirty_ = true;
+    flushLocked();
+}
+
+std::optional<Data> UserDefaults::dataForKey(std::string_view key) const {
+    auto v = objectForKey(key);
+    if (auto d = v.data()) return *d;
+    return std::nullopt;
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    return flushLocked();
+}
+
+bool UserDefaults::flushLocked() {
+    if (!dirty_) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    if (!writePropertyList(Value(values_), path_)) {
+        Log("UserDefaults: cannot write %s", path_.c_str());
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace ns
