@@ -102,7 +102,8 @@ public:
     // Runs until the clock reaches deadline (seconds of ns::clock()) or stop().
     void runUntil(double deadline, const std::string& mode = DefaultRunLoopMode);
     // Runs until done() answers true, stop(), or timeout seconds of real time have passed (a bound
-    // for tests and waits, not a timer). Answers done().
+    // for tests and waits, not a timer). done() is asked after every pass and at least every 50 ms
+    // of real time. Answers done().
     bool runUntil(const std::function<bool()>& done, double timeout,
                   const std::string& mode = DefaultRunLoopMode);
     // One pass: waits at most timeout seconds of real time for something to do, then serves all
@@ -119,21 +120,24 @@ public:
 private:
     struct FdSource;
     struct Scheduled;
-    struct Post;
     friend class Timer;
+    using Key = std::pair<double, uint64_t>;
+    explicit RunLoop(std::thread::id owner);
 
     void wake();
     bool pass(double maxWait, const std::string& mode);
+    bool takeStop();
     static bool inMode(const Modes& modes, const std::string& mode);
-    void timerChanged(Timer* timer);
+    // Timer bookkeeping, called by Timer with the timer's own lock not held.
+    void rescheduleTimer(Timer* timer);
     void dropTimer(Timer* timer);
 
     const std::thread::id owner_;
     int wakeFd_ = -1;
     mutable std::mutex mutex_;
-    std::map<SourceId, FdSource*> fds_;
+    std::map<SourceId, std::shared_ptr<FdSource>> fds_;
     SourceId nextId_ = 1;
-    std::multimap<std::pair<double, uint64_t>, Scheduled*> scheduled_;
+    std::multimap<Key, std::shared_ptr<Scheduled>> scheduled_;
     uint64_t nextSeq_ = 1;
     std::vector<std::function<void()>> posts_;
     int hostFd_ = -1;
@@ -141,7 +145,7 @@ private:
     double hostLast_ = 0;
     std::function<void()> hostDispatch_;
     std::vector<std::string> modeStack_;
-    int stopRequests_ = 0;
+    std::atomic<bool> stopRequested_{false};
     std::atomic<uint64_t> wakeUps_{0};
 };
 

@@ -3,7 +3,9 @@
 // invalidated; a timer's callback holds what it needs (a repeating timer that captures a Ref to its
 // owner keeps the owner alive, so the owner invalidates it when it is done with it). Invalidating
 // drops the callback, which breaks such cycles.
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "foundation/object.h"
@@ -41,15 +43,15 @@ private:
     friend class RunLoop;
     Timer(double interval, bool repeats, Callback callback, std::string userInfo);
 
-    double interval_;
-    bool repeats_;
-    std::string userInfo_;
-    // Guarded by the loop's lock while scheduled.
+    const double interval_;
+    const bool repeats_;
+    const std::string userInfo_;
+    mutable std::mutex mutex_;  // taken after the loop's lock, never before it
     Callback callback_;
     double fireDate_;
     bool valid_ = true;
-    RunLoop* loop_ = nullptr;
-    Weak<RunLoop> loopRef_;
+    RunLoop* loop_ = nullptr;                // the loop that holds the timer
+    std::pair<double, uint64_t> key_{0, 0};  // its place there (guarded by the loop's lock)
 };
 
 }  // namespace ns
