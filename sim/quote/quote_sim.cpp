@@ -1,0 +1,221 @@
+#include "sim/quote/quote_sim.h"
+
+#include <stdexcept>
+
+#include "sim/common/poll_server.h"
+#include "sim/common/wire.h"
+
+namespace sim {
+
+namespace {
+
+// The frames that answer one request: the unit the fault modes act on.
+struct Reply {
+    uint16_t type = 0;
+    std::vector<ns::Data> frames;
+};
+
+}  // namespace
+
+class QuoteSim::Impl : public PollServer {
+public:
+    ~Impl() override { stopLoop(); }
+
+    QuoteSimPorts begin(const QuoteSimOptions& o) {
+        options_ = o;
+        markets_ = makeMarkets(MarketOptions{o.seed, o.marketSize, o.baseMonth});
+        armed_ = armFaults(o.faults);
+        ports_.nav = listenLoopback(o.navPort);
+        ports_.pool = listenLoopback(o.poolPort);
+        menu_ = merchandiseMenuReply(o.menuTitle, markets_);
+        serverList_ = serverListReply(o, ports_.pool);
+        startLoop();
+        return ports_;
+    }
+
+    void setFaults(std::vector<Fault> faults) {
+        std::lock_guard lock(mutex_);
+        armed_ = armFaults(faults);
+    }
+
+    std::vector<SeenRequest> requests() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+    int connections(QuoteRole role) const {
+        std::lock_guard lock(mutex_);
+        return role == QuoteRole::Navigation ? navConnections_ : poolConnections_;
+    }
+
+    const std::vector<Market>& markets() const { return markets_; }
+    QuoteSimPorts ports() const { return ports_; }
+
+protected:
+    void onAccept(ConnId id, size_t listener) override {
+        QuoteRole role = listener == 0 ? QuoteRole::Navigation : QuoteRole::Pool;
+        roles_[id] = role;
+        std::lock_guard lock(mutex_);
+        (role == QuoteRole::Navigation ? navConnections_ : poolConnections_)++;
+    }
+
+    void onClosed(ConnId id) override { roles_.erase(id); }
+
+    void onData(ConnId id, ns::Data& in) override {
+        QuoteRole role = roles_[id];
+        Reply pending;
+        while (auto req = takeRequest(in)) {
+            {
+                std::lock_guard lock(mutex_);
+                seen_.push_back(SeenRequest{role, id, req->tag, req->type, req->attr, req->body});
+            }
+            // Code-table frames that came together are answered together, as one reply.
+            if (!(pending.type == kCodeTableType && req->type == kCodeTableType) && !pending.frames.empty()) {
+                send(id, std::move(pending));
+                pending = Reply{};
+            }
+            if (auto f = answer(role, *req)) {
+                pending.type = req->type;
+                pending.frames.push_back(std::move(*f));
+            }
+        }
+        if (!pending.frames.empty()) send(id, std::move(pending));
+    }
+
+private:
+    struct Armed {
+        Fault fault;
+        int left;
+    };
+
+    static std::vector<Armed> armFaults(const std::vector<Fault>& faults) {
+        std::vector<Armed> out;
+        for (const auto& f : faults) out.push_back(Armed{f, f.times});
+        return out;
+    }
+
+    std::optional<ns::Data> answer(QuoteRole role, const RequestFrame& req) {
+        if (req.type == 1000) return serverList_;
+        if (role != QuoteRole::Pool) return std::nullopt;
+        switch (req.type) {
+            case 2937: return menu_;
+            case kCodeTableType: return codeTableFrame(req.tag, req.body, markets_, options_.compressTables);
+            default: return std::nullopt;
+        }
+    }
+
+    // The fault that spoils this reply, if any; uses up one of its times.
+    std::optional<Fault> takeFault(uint16_t type) {
+        std::lock_guard lock(mutex_);
+        for (auto& a : armed_) {
+            if (a.left == 0) continue;
+            if (!a.fault.types.empty() &&
+                std::find(a.fault.types.begin(), a.fault.types.end(), type) == a.fault.types.end())
+                continue;
+            if (a.fault.kind == FaultKind::UnknownTag && type != kCodeTableType) continue;
+            if (a.left > 0) --a.left;
+            return a.fault;
+        }
+        return std::nullopt;
+    }
+
+    void send(ConnId id, Reply reply) {
+        auto fault = takeFault(reply.type);
+        if (!fault) {
+            write(id, concat(reply.frames));
+            return;
+        }
+        const Millis pause(fault->pauseMs);
+        size_t header = replyHeaderSize(reply.type);
+        switch (fault->kind) {
+            case FaultKind::FramePerWrite:
+                for (size_t i = 0; i < reply.frames.size(); ++i) write(id, reply.frames[i], i ? pause : Millis(0));
+                break;
+            case FaultKind::SplitFrames:
+                for (size_t i = 0; i < reply.frames.size(); ++i) {
+                    const ns::Data& f = reply.frames[i];
+                    size_t cut1 = header / 2, cut2 = header + (f.size() - header) / 2;
+                    write(id, ns::Data(f.begin(), f.begin() + long(cut1)), i ? pause : Millis(0));
+                    if (cut2 > cut1) write(id, ns::Data(f.begin() + long(cut1), f.begin() + long(cut2)), pause);
+                    write(id, ns::Data(f.begin() + long(std::max(cut1, cut2)), f.end()), pause);
+                }
+                break;
+            case FaultKind::Delay:
+                write(id, concat(reply.frames), Millis(fault->delayMs));
+                break;
+            case FaultKind::EmptyBody: {
+                ns::Data out;
+                for (const auto& f : reply.frames) {
+                    ns::Data e(f.begin(), f.begin() + long(header));
+                    std::fill(e.begin() + 5, e.end(), 0);
+                    out.insert(out.end(), e.begin(), e.end());
+                }
+                write(id, std::move(out));
+                break;
+            }
+            case FaultKind::DropMidReply: {
+                ns::Data all = concat(reply.frames);
+                all.resize(all.size() / 2);
+                write(id, std::move(all));
+                closeAfterWrites(id, pause);
+                break;
+            }
+            case FaultKind::UnknownTag: {
+                ns::Data bogus = reply.frames.front();
+                bogus[0] = uint8_t(fault->tag ? fault->tag : int(reply.frames.size()) + 1);
+                reply.frames.insert(reply.frames.begin(), std::move(bogus));
+                write(id, concat(reply.frames));
+                break;
+            }
+        }
+    }
+
+    static ns::Data concat(const std::vector<ns::Data>& frames) {
+        ns::Data out;
+        for (const auto& f : frames) out.insert(out.end(), f.begin(), f.end());
+        return out;
+    }
+
+    QuoteSimOptions options_;
+    std::vector<Market> markets_;
+    QuoteSimPorts ports_;
+    ns::Data menu_, serverList_;
+    std::map<ConnId, QuoteRole> roles_;  // server thread only
+
+    mutable std::mutex mutex_;  // guards what follows
+    std::vector<Armed> armed_;
+    std::vector<SeenRequest> seen_;
+    int navConnections_ = 0, poolConnections_ = 0;
+};
+
+QuoteSim::QuoteSim() = default;
+QuoteSim::~QuoteSim() { stop(); }
+
+QuoteSimPorts QuoteSim::start(const QuoteSimOptions& options) {
+    if (impl_ && impl_->running()) throw std::logic_error("quote-sim already running");
+    auto impl = std::make_unique<Impl>();
+    QuoteSimPorts p = impl->begin(options);
+    impl_ = std::move(impl);
+    return p;
+}
+
+void QuoteSim::stop() {
+    if (impl_) impl_->stopLoop();  // what it saw stays readable
+}
+
+void QuoteSim::setFaults(std::vector<Fault> faults) {
+    if (impl_) impl_->setFaults(std::move(faults));
+}
+
+std::vector<SeenRequest> QuoteSim::requests() const { return impl_ ? impl_->requests() : std::vector<SeenRequest>{}; }
+
+int QuoteSim::connections(QuoteRole role) const { return impl_ ? impl_->connections(role) : 0; }
+
+const std::vector<Market>& QuoteSim::markets() const {
+    static const std::vector<Market> none;
+    return impl_ ? impl_->markets() : none;
+}
+
+QuoteSimPorts QuoteSim::ports() const { return impl_ ? impl_->ports() : QuoteSimPorts{}; }
+
+}  // namespace sim
