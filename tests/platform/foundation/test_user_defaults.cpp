@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "foundation/plist.h"
+#include "foundation/user_defaults.h"
+#include "scratch.h"
+
+namespace {
+
+TEST(UserDefaults, PersistsAcrossInstancesAtEveryWrite) {
+    testutil::ScratchDocuments docs;
+    std::string path = (docs.root / "prefs.plist").string();
+    {
+        ns::UserDefaults d(path);
+        EXPECT_TRUE(d.objectForKey("QelWTTimeoutValue").isNull());
+        EXPECT_EQ(d.integerForKey("QelWTTimeoutValue"), 0);
+        d.setObject("QelWTTimeoutValue", 5);
+        d.setObject("QelIsCommonVersion", true);
+        d.setObject("kWTCurrentGroupName", "默认");
+        d.setObject("qelLatestUsedAccount", ns::Data{1, 2, 3});
+        d.setObject("qelAccountGroups", ns::Array::create({ns::Data{9}, ns::Data{8, 7}}));
+        d.setObject("gone", "x");
+        d.removeObjectForKey("gone");
+        // Not storable: refused, nothing written.
+        EXPECT_FALSE(d.setObject("bad", std::make_shared<ns::Object>()));
+    }
+    // No synchronize() call: every change is already on disk.
+    ns::UserDefaults d(path);
+    EXPECT_EQ(d.integerForKey("QelWTTimeoutValue"), 5);
+    EXPECT_TRUE(d.boolForKey("QelIsCommonVersion"));
+    EXPECT_EQ(d.stringForKey("kWTCurrentGroupName"), "默认");
+    EXPECT_EQ(*d.dataForKey("qelLatestUsedAccount"), (ns::Data{1, 2, 3}));
+    EXPECT_EQ(d.arrayForKey("qelAccountGroups")->count(), 2u);
+    EXPECT_TRUE(d.objectForKey("gone").isNull());
+    EXPECT_TRUE(d.objectForKey("bad").isNull());
+    EXPECT_TRUE(ns::readPropertyList(path).dictionary());
+
+    // A container read from the defaults is a copy: changing it changes nothing stored.
+    d.arrayForKey("qelAccountGroups")->removeAllObjects();
+    EXPECT_EQ(d.arrayForKey("qelAccountGroups")->count(), 2u);
+}
+
+TEST(UserDefaults, StandardLivesBesideDocuments) {
+    testutil::ScratchDocuments docs;
+    ns::UserDefaults::resetStandard();
+    ns::UserDefaults::standard().setObject("QelTraderCRC", 4660);
+    EXPECT_EQ(ns::UserDefaults::standard().path(),
+              (docs.root / "Library/Preferences/defaults.plist").string());
+    ns::UserDefaults::resetStandard();
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey("QelTraderCRC"), 4660);
+    ns::UserDefaults::resetStandard();
+}
+
+}  // namespace
