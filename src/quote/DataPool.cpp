@@ -1,0 +1,469 @@
+#include "quote/DataPool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "foundation/log.h"
+#include "foundation/number.h"
+#include "foundation/timer.h"
+#include "net/proxy.h"
+#include "toolkit/base64_codec.h"
+#include "toolkit/util.h"
+
+namespace {
+
+constexpr long kTagQuote = 100;
+constexpr long kTagProxy = 102;
+constexpr double kIOTimeout = 10.0;
+constexpr double kKeepAlivePeriod = 5.0;
+constexpr uint16_t kMsgServerList = 1000;
+constexpr uint16_t kMsgMenu = 2937;
+constexpr uint16_t kMsgCodeTable = 2956;
+
+uint16_t u16At(const ns::Data& d, size_t off) { return static_cast<uint16_t>(d[off] | (d[off + 1] << 8)); }
+uint32_t u32At(const ns::Data& d, size_t off) {
+    return static_cast<uint32_t>(d[off]) | (static_cast<uint32_t>(d[off + 1]) << 8) |
+           (static_cast<uint32_t>(d[off + 2]) << 16) | (static_cast<uint32_t>(d[off + 3]) << 24);
+}
+
+std::string fmt(const char* f, auto... args) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, f, args...);
+    return buf;
+}
+
+}  // namespace
+
+DataPool::AlertPresenter& DataPool::alertPresenterRef() {
+    static AlertPresenter p;
+    return p;
+}
+
+std::map<uint16_t, DataPool::ReplyParser>& DataPool::replyParsers() {
+    static std::map<uint16_t, ReplyParser> parsers;
+    return parsers;
+}
+
+void DataPool::RegisterReplyParser(uint16_t type, ReplyParser parser) { replyParsers()[type] = std::move(parser); }
+
+bool DataPool::ParsesEmptyBody(uint16_t type) {
+    // The types whose parser runs for an empty body too; the others are skipped when the body is empty.
+    static const uint16_t parseEmpty[] = {2300, 2301, 2908, 2929, 2931, 2932, 2936, 2938,
+                                          2939, 2940, 2942, 2944, 2955, 2966, 2970};
+    for (uint16_t t : parseEmpty)
+        if (t == type) return true;
+    return false;
+}
+
+void DataPool::setAlertPresenter(AlertPresenter presenter) { alertPresenterRef() = std::move(presenter); }
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+DataPool::DataPool()
+    : IO_IndexServerINF(std::make_shared<IndexServerINF>()), IO_NetDataCenter(std::make_shared<NetDataCenter>()),
+      IO_StockListMenu(ns::Array::create()), IO_MainMenuData(ns::Array::create()),
+      IO_StockListConfig(ns::Array::create()), IO_DecisionMenu(ns::Array::create()),
+      IO_DDServersList(ns::Array::create()), IO_SysSettingMenu(ns::Array::create()),
+      IO_UserConfig(ns::Dictionary::create()) {
+    m_StreamSocket = StreamSocket::create(0);
+}
+
+ns::Ref<DataPool> DataPool::create() {
+    auto pool = std::make_shared<DataPool>();
+    pool->IO_NetDataCenter->theDelegate = pool;
+    pool->m_StreamSocket->setTheDelegate(std::static_pointer_cast<StreamSocketDelegate>(pool));
+    pool->loadDataFromXML();
+    pool->loadUserConfig();
+    return pool;
+}
+
+DataPool::~DataPool() {
+    if (m_NetKeeper) m_NetKeeper->invalidate();
+    IO_NetDataCenter->theDelegate.reset();
+    m_StreamSocket->setTheDelegate({});
+    m_StreamSocket.reset();
+    ns::Log("dealloc:%s", "DataPool");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+void DataPool::sendNetState(int32_t state) {
+    if (m_NetBorrowUser) m_NetBorrowUser->OnNetState(state);
+    if (auto d = IO_Delegate.lock()) d->OnNetState(state);
+}
+
+int32_t DataPool::GetNetUser() const { return m_StreamSocket ? m_StreamSocket->theUserData() : 0; }
+
+void DataPool::StartMainData() {
+    StartNetwork();
+    if (m_NetKeeper) m_NetKeeper->invalidate();
+    std::weak_ptr<DataPool> weak = std::static_pointer_cast<DataPool>(shared_from_this());
+    m_NetKeeper = ns::Timer::scheduled(
+        kKeepAlivePeriod, true,
+        [weak](ns::Timer&) {
+            if (auto p = weak.lock()) p->OnTimer();
+        },
+        "NetKeeper");
+}
+
+void DataPool::EndMainData() {
+    if (m_NetKeeper) {
+        m_NetKeeper->invalidate();
+        m_NetKeeper.reset();
+    }
+}
+
+void DataPool::OnTimer() {
+    if (!m_StreamSocket->isConnected() && m_isNetIdle) {
+        ns::Log("m_NetKeeper Work.");
+        StartNetwork();
+    }
+}
+
+void DataPool::StartNetwork() {
+    if (!Util::CheckNetworkStatus()) {
+        sendNetState(0);
+        ns::Log("网络中断！");
+        return;
+    }
+    sendNetState(1);
+    if (IO_ServersIPinf) {
+        ns::Log("正在从预设地址连接：%s", IO_ServersIPinf->c_str());
+    } else if (IO_IndexServerINF->hasQuoteServers()) {
+        IO_ServersIPinf = IO_IndexServerINF->serverAddrlist->front();
+        m_StreamSocket->setTheUserData(2);
+        ns::Log("正在从服务器池连接：%s", IO_ServersIPinf->c_str());
+    } else {
+        int idx = GetUserConfigByKey("DefaultStartIP").intValue();
+        auto item = idx >= 0 ? IO_DDServersList->dictionaryAtIndex(static_cast<size_t>(idx)) : nullptr;
+        if (item && item->contains("value")) {
+            IO_ServersIPinf = item->stringForKey("value");
+            m_StreamSocket->setTheUserData(1);
+            ns::Log("正在从导航服务器连接：%s", IO_ServersIPinf->c_str());
+        }
+    }
+    std::string addr = IO_ServersIPinf.value_or("");
+    size_t colon = addr.find(':');
+    if (!IO_ServersIPinf || colon == std::string::npos) {
+        ns::Log("非法服务器地址：%s", IO_ServersIPinf ? IO_ServersIPinf->c_str() : "(null)");
+        return;
+    }
+    std::string host = addr.substr(0, colon);
+    std::string rest = addr.substr(colon + 1);
+    uint16_t port = static_cast<uint16_t>(ns::intValue(rest.substr(0, rest.find(':'))));
+
+    auto connect = [&](const std::string& h, uint16_t p, bool viaProxy) {
+        SocketError err;
+        bool ok = viaProxy ? m_StreamSocket->connectToHost(h, p, -1.0, &err)
+                           : m_StreamSocket->connectToHost(h, p, &err);
+        if (!ok) ns::Log("网络连接超时或错误[onSocket:%p Error:%s]", static_cast<void*>(m_StreamSocket.get()),
+                         err.domain.c_str());
+        return ok;
+    };
+
+    if (!IsProxyAble(true)) {
+        if (connect(host, port, false)) m_isNetIdle = false;
+    } else if (!m_ProxyOk) {
+        m_tmpNetUserID = m_StreamSocket->theUserData();
+        m_StreamSocket->setTheUserData(-1);
+        if (connect(IO_ProxyInfo.proxy, static_cast<uint16_t>(IO_ProxyInfo.port), true)) {
+            m_isNetIdle = false;
+        } else {
+            m_StreamSocket->setTheUserData(m_tmpNetUserID);  // nothing started: keep the role
+        }
+    } else {
+        std::string text;
+        if (IO_ProxyInfo.authenticated) {
+            std::string cred = IO_ProxyInfo.userName + ":" + IO_ProxyInfo.passWord;
+            auto b64 = Base64Codec::stringByEncodingBytes(cred.data(), static_cast<uint32_t>(cred.size()));
+            text = fmt("CONNECT %s:%d HTTP/1.0\r\nProxy-Authorization: Basic %s\r\n\r\n", host.c_str(), port,
+                       b64.value_or("").c_str());
+        } else {
+            text = fmt("CONNECT %s:%d HTTP/1.1\r\nHOST:%s:%d\r\n\r\n", host.c_str(), port,
+                       IO_ProxyInfo.proxy.c_str(), IO_ProxyInfo.port);
+        }
+        IO_NetDataCenter->RequestHttpProxy(IO_Delegate, text);
+    }
+}
+
+void DataPool::getProxyInfo() {
+    auto settings = cf::copySystemProxySettings();
+    if (!settings) return;
+    auto& p = IO_ProxyInfo;
+    if (settings->contains("HTTPEnable")) p.proxyEnable = static_cast<int8_t>(settings->intForKey("HTTPEnable"));
+    if (settings->contains("HTTPProxyType")) p.proxyType = settings->intForKey("HTTPProxyType");
+    if (settings->contains("HTTPPort")) p.port = settings->intForKey("HTTPPort");
+    if (settings->contains("HTTPProxyAuthenticated"))
+        p.authenticated = static_cast<int8_t>(settings->intForKey("HTTPProxyAuthenticated"));
+    p.userName = settings->stringForKey("HTTPProxyUsername");
+    p.passWord = settings->stringForKey("HTTPProxyPassword");
+    p.proxy = settings->stringForKey("HTTPProxy");
+}
+
+bool DataPool::IsProxyAble(bool log) {
+    getProxyInfo();
+    const auto& p = IO_ProxyInfo;
+    const char* msg = nullptr;
+    bool use = false;
+    if (p.proxyType != 1)
+        msg = "正在直连服务器...";
+    else if (p.proxy.empty())
+        msg = "代理条件不足:没有找到代理IP,转为直连.";
+    else if (p.port == 0)
+        msg = "代理条件不足:没有找到代理端口,转为直连.";
+    else if (p.authenticated && (p.userName.empty() || p.passWord.empty()))
+        msg = "代理条件不足:验证信息不足,转为直连.";
+    else
+        use = true;
+    if (log) {
+        if (use)
+            ns::Log("发现网络代理信息，正在建立代理连接[%s].", m_ProxyOk ? "二阶段" : "一阶段");
+        else
+            ns::Log("%s", msg);
+    }
+    return use;
+}
+
+void DataPool::InitNetSurroundings() {
+    CleanTempData(0);
+    m_isNetIdle = true;
+    IO_RequestGroups.clear();
+    sendNetState(2);
+}
+
+void DataPool::ChangeServerType(const ns::Ref<DataPoolProtocol>& user, int32_t userid,
+                                const std::optional<std::string>& addr) {
+    m_NetBorrowUser = user;
+    IO_ServersIPinf = addr;
+    m_StreamSocket->setTheUserData(userid);
+    m_NoWaitTCN = true;
+    m_StreamSocket->disconnect();
+}
+
+// --- socket delegate
+
+void DataPool::onSocket_didConnectToHost(StreamSocket*, const std::string&, uint16_t) {
+    if (IsProxyAble(false)) {
+        ns::Log("代理：内网连接成功。");
+        CleanTempData(0);
+        m_isNetIdle = true;
+        IO_RequestGroups.clear();
+        m_ProxyOk = true;
+        StartNetwork();
+    } else {
+        ns::Log("直连：外网服务器连接成功。");
+        InitNetSurroundings();
+    }
+}
+
+void DataPool::onSocket_didReadData(StreamSocket*, const ns::Data& data, long tag) {
+    if (tag == kTagQuote) {
+        ReadHQ(data, tag);
+    } else if (tag == kTagProxy) {
+        m_StreamSocket->setTheUserData(m_tmpNetUserID);
+        std::string answer(data.begin(), data.end());
+        // Both markers are plain ASCII, so a search in the raw bytes finds them exactly when a UTF-8 reading would.
+        bool valid = Util::IsUTF8(answer);
+        if (valid && (answer.find("HTTP/1.0 200") != std::string::npos ||
+                      answer.find("HTTP/1.1 200") != std::string::npos)) {
+            ns::Log("代理：外网服务器连接成功。");
+            InitNetSurroundings();
+        } else {
+            ns::Log("代理：外网服务器连接失败。");
+            m_StreamSocket->disconnect();
+        }
+    }
+}
+
+void DataPool::onSocket_didWriteDataWithTag(StreamSocket*, long) { CleanTempData(0); }
+
+void DataPool::onSocket_willDisconnectWithError(StreamSocket* sock, const SocketError* err) {
+    ns::Log("网络连接超时或错误[onSocket:%p Error:%s %lld]", static_cast<void*>(sock), err ? err->domain.c_str() : "(null)",
+            err ? static_cast<long long>(err->code) : 0LL);
+}
+
+void DataPool::onSocketDidDisconnect(StreamSocket*) {
+    // A connection that ended before the proxy answered must not leave the role at -1: every writer would
+    // refuse to send from then on, and the next tunnel would save -1 as the role to restore.
+    if (m_StreamSocket->theUserData() == -1) m_StreamSocket->setTheUserData(m_tmpNetUserID);
+    m_ProxyOk = false;
+    m_isNetIdle = true;
+    if (m_NoWaitTCN) {
+        ns::Log("网络连接已经中断,正在重新连接.");
+        m_NoWaitTCN = false;
+        StartNetwork();
+    } else {
+        ns::Log("网络连接已经中断,等待重新连接.");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queue and replies
+
+void DataPool::MakeRequestGroup(const ns::Ref<RequestDescriptor>& desc) {
+    if (!desc) {
+        ns::Log("无效数据，请求包添加失败！");
+        return;
+    }
+    if (!m_StreamSocket->isConnected()) {
+        ns::Log("网络中断，请求包［%s］添加失败！", desc->appID.c_str());
+        return;
+    }
+    if (!IO_ncbAble && loadingDone()) {
+        ns::Log("网络数据被封锁，请求包［%s］添加失败！", desc->appID.c_str());
+        return;
+    }
+    bool dup = false;
+    for (auto& q : IO_RequestGroups) {
+        if (q->sameDelegate(desc->delegate) && q->netType == desc->netType && q->reqType == desc->reqType &&
+            q->appID == desc->appID) {
+            ns::Log("同类包未还回，请求包［%s］添加失败！", q->NetDNA.c_str());
+            dup = true;
+            break;
+        }
+    }
+    if (!dup) IO_RequestGroups.push_back(desc);
+    SendRequest();
+}
+
+void DataPool::SendRequest() {
+    if (IO_RequestGroups.empty() || !m_isNetIdle) return;
+    m_isNetIdle = false;
+    auto head = IO_RequestGroups.front();
+    long tag = head->netType;
+    m_NowReqNetDNA = head->NetDNA;
+    m_framesForRequest = 0;
+    m_StreamSocket->writeData(head->data, kIOTimeout, tag);
+    m_StreamSocket->readDataWithTimeout(kIOTimeout, tag);
+}
+
+void DataPool::DelRequestByAppID(const std::optional<std::string>& appID, const DataPoolProtocol* dele) {
+    if (!appID && !dele) {
+        IO_RequestGroups.clear();
+    } else {
+        std::erase_if(IO_RequestGroups, [&](const ns::Ref<RequestDescriptor>& d) {
+            return (appID && d->appID == *appID) || (dele && d->delegateKey == dele);
+        });
+    }
+    ns::Log("剩余请求队数:%d", static_cast<int>(IO_RequestGroups.size()));
+}
+
+void DataPool::CleanTempData(size_t n) {
+    if (n == 0)
+        m_tempNetData.clear();
+    else if (n <= m_tempNetData.size())
+        m_tempNetData.erase(m_tempNetData.begin(), m_tempNetData.begin() + static_cast<long>(n));
+}
+
+void DataPool::ReadHQ(const ns::Data& data, long tag) {
+    m_tempNetData.insert(m_tempNetData.end(), data.begin(), data.end());
+    // Frames are consumed from an offset and the buffer trimmed once, so a large reply is not moved per frame.
+    size_t off = 0;
+    while (m_tempNetData.size() - off >= 7) {
+        const uint16_t type = u16At(m_tempNetData, off + 1);
+        size_t header = 7;
+        uint64_t bodyLen;
+        if (type == kMsgCodeTable) {
+            if (m_tempNetData.size() - off < 9) break;
+            bodyLen = u32At(m_tempNetData, off + 5);
+            header = 9;
+        } else {
+            bodyLen = u16At(m_tempNetData, off + 5);
+        }
+        if (m_tempNetData.size() - off < header + bodyLen) break;
+        ns::Ref<RequestDescriptor> head = IO_RequestGroups.empty() ? nullptr : IO_RequestGroups.front();
+        ns::Data frame(m_tempNetData.begin() + static_cast<long>(off),
+                       m_tempNetData.begin() + static_cast<long>(off + header + bodyLen));
+        if (head && m_NowReqNetDNA == head->NetDNA) {
+            ++m_framesForRequest;
+            dispatchFrame(frame, type, static_cast<uint32_t>(bodyLen), head);
+        } else {
+            ns::Log("网络数据包已丢弃,取消数据解析！%s____%s", m_NowReqNetDNA.c_str(),
+                    head ? head->NetDNA.c_str() : "(null)");
+        }
+        off += header + static_cast<size_t>(bodyLen);
+    }
+    if (off > 0) m_tempNetData.erase(m_tempNetData.begin(), m_tempNetData.begin() + static_cast<long>(off));
+
+    if (m_tempNetData.empty()) {
+        ns::Ref<RequestDescriptor> head = IO_RequestGroups.empty() ? nullptr : IO_RequestGroups.front();
+        // A reply of several frames (one per market for the code tables) may arrive in pieces that each end on
+        // a frame boundary: it is complete only once every expected frame has come. The read time-out ends a
+        // reply that never completes.
+        if (head && m_NowReqNetDNA == head->NetDNA && m_framesForRequest < head->expectedFrames) {
+            m_StreamSocket->readDataWithTimeout(kIOTimeout, tag);
+            return;
+        }
+        m_isNetIdle = true;
+        if (!head) return;
+        if (m_NowReqNetDNA == head->NetDNA) {
+            IO_RequestGroups.erase(IO_RequestGroups.begin());
+            auto receiver = head->delegate.lock();
+            if (!receiver && !head->delegateKey) receiver = IO_Delegate.lock();
+            if (IO_ncbAble && loadingDone()) {
+                if (receiver) receiver->OnNetDataBack(head->reqType, head->reqParams);
+            } else {
+                ns::Log("网络数据被封锁");
+            }
+        } else {
+            ns::Log("网络数据包已丢弃,取消事件转发！");
+        }
+        SendRequest();
+    } else {
+        m_StreamSocket->readDataWithTimeout(kIOTimeout, tag);
+    }
+}
+
+void DataPool::dispatchFrame(const ns::Data& frame, uint16_t type, uint32_t bodyLen,
+                             const ns::Ref<RequestDescriptor>& head) {
+    auto& ndc = *IO_NetDataCenter;
+    const bool empty = bodyLen == 0;
+    const bool loading = IO_IntProgress < 2.0f;
+    const auto& params = head->reqParams;
+    switch (type) {
+    case kMsgServerList:
+        if (!empty) ndc.ParseServerAddress(frame, params);
+        if (loading) {
+            IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.2);
+            ReportProgress(fmt("加载中:%.2lf%% [服务器配置信息加载完毕,正在断开导航服务器]", IO_IntProgress * 100.0));
+            IO_ServersIPinf.reset();
+            m_NoWaitTCN = true;
+            m_StreamSocket->disconnect();
+        }
+        break;
+    case kMsgMenu:
+        if (!empty) ndc.ParseMerchandiseMenu(frame, IO_StockListMenu);
+        if (loading) {
+            IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.1);
+            ReportProgress(fmt("加载中:%.2lf%% [商品分类加载完毕]", IO_IntProgress * 100.0));
+        }
+        break;
+    case kMsgCodeTable:
+        if (!empty) ndc.ParseMarketStockList(frame);
+        if (loading && !ndc.IO_MktStockCodeLib.empty()) {
+            auto market = ndc.marketForTag(frame[0]);
+            IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) +
+                                                0.7 / static_cast<double>(ndc.IO_MktStockCodeLib.size()));
+            ReportProgress(fmt("加载中:%.2lf%% [码表:%s加载完毕]", IO_IntProgress * 100.0,
+                               market ? market->value.c_str() : ""));
+        }
+        break;
+    default:
+        // Messages parsed elsewhere register here as they are built; others are consumed and ignored.
+        if (auto it = replyParsers().find(type); it != replyParsers().end()) {
+            if (!empty || ParsesEmptyBody(type)) it->second(ndc, frame, params);
+        }
+        break;
+    }
+}
+
+void DataPool::ReportProgress(const std::string& note) {
+    // The sum 0.2 + 0.1 + n x (0.7 / n) held in a float can end just below 1; a small tolerance makes the
+    // last code table end the loading for any number of markets.
+    if (IO_IntProgress >= 1.0f - 1e-4f) IO_IntProgress = 2.0f;
+    if (auto d = IO_Delegate.lock()) d->ReportHQBP(IO_IntProgress, note);
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The quote side's central object for one run of the application: the connection to a quote server (through
+// the system HTTP proxy when one is set), the request queue and reply dispatch, "Config.xml" and the user
+// settings, the server list and the loading progress.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/data.h"
+#include "foundation/object.h"
+#include "foundation/value.h"
+#include "quote/DataPoolProtocol.h"
+#include "quote/IndexServerINF.h"
+#include "quote/NetDataCenter.h"
+#include "quote/ProxyInfo.h"
+#include "quote/RequestDescriptor.h"
+#include "quote/StreamSocket.h"
+
+namespace ns {
+class Timer;
+}
+class XmlCenter;
+
+class DataPool : public ns::Object, public StreamSocketDelegate {
+public:
+    // Made through create(): the pool and its parts hold weak references back to it.
+    static ns::Ref<DataPool> create();
+    DataPool();
+    ~DataPool() override;
+
+    // --- connection
+    void StartMainData();  // connects and starts the 5-second keep-alive timer
+    void EndMainData();    // stops the timer; the connection stays as it is
+    void ChangeServerType(const ns::Ref<DataPoolProtocol>& user, int32_t userid,
+                          const std::optional<std::string>& addr);
+    int32_t GetNetUser() const;  // 0 none yet, 1 navigation, 2 pool, 3 borrowed, -1 proxy tunnel opening
+
+    // --- queue and replies
+    void MakeRequestGroup(const ns::Ref<RequestDescriptor>& desc);
+    void SendRequest();
+    void DelRequestByAppID(const std::optional<std::string>& appID, const DataPoolProtocol* dele);
+    void ReadHQ(const ns::Data& data, long tag);
+    void CleanTempData(size_t n);
+    void ReportProgress(const std::string& note);
+
+    // --- configuration and settings
+    void loadDataFromXML();
+    void loadUserConfig();
+    bool saveUserConfig();
+    ns::Value GetUserConfigByKey(std::string_view key) const;
+    bool AddSelfStock(const std::string& code, const std::string& type, bool doable, bool autoWay,
+                      uint32_t maxCount, const std::optional<std::string>& mestitle);
+    std::optional<std::string> CheckUserPower(int32_t n) const;
+    // The alert of AddSelfStock closed with the given button.
+    void alertViewWillDismiss(int32_t alertTag, int32_t buttonIndex);
+
+    // Shows the favourites messages: title, message, buttons, tag. Set by the application shell; tests
+    // capture it. Unset, the message is only logged.
+    using AlertPresenter = std::function<void(const std::string& title, const std::string& message,
+                                              const std::vector<std::string>& buttons, int32_t tag)>;
+    static void setAlertPresenter(AlertPresenter presenter);
+    static constexpr int32_t kSelfStockAlertTag = 40;
+    // The start page when the settings name none: a market page of the bottom menu.
+    static const char* const kDefaultStartPage;
+    static std::string userConfigPath();
+
+    // Parsers of the messages not handled here register by message type; the empty-body rule of each type
+    // is the pool's (see kParseEmptyBody).
+    using ReplyParser =
+        std::function<void(NetDataCenter& ndc, const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams)>;
+    static void RegisterReplyParser(uint16_t type, ReplyParser parser);
+    // Whether a type's parser also runs for an empty body.
+    static bool ParsesEmptyBody(uint16_t type);
+
+    // --- state others read
+    ns::Weak<DataPoolProtocol> IO_Delegate;
+    ns::Ref<DataPoolProtocol> m_NetBorrowUser;
+    float IO_IntProgress = 0;
+    bool IO_ncbAble = true;
+    ns::Ref<IndexServerINF> IO_IndexServerINF;
+    ProxyInfo IO_ProxyInfo;
+    std::optional<std::string> IO_ServersIPinf;
+    ns::Ref<NetDataCenter> IO_NetDataCenter;
+    std::vector<ns::Ref<RequestDescriptor>> IO_RequestGroups;
+    std::shared_ptr<XmlCenter> IO_XmlCenter;
+    ns::Ref<ns::Array> IO_StockListMenu;
+    ns::Ref<ns::Array> IO_MainMenuData;
+    ns::Ref<ns::Array> IO_StockListConfig;
+    ns::Ref<ns::Array> IO_DecisionMenu;
+    ns::Ref<ns::Array> IO_DDServersList;
+    ns::Ref<ns::Array> IO_SysSettingMenu;
+    ns::Ref<ns::Dictionary> IO_UserConfig;
+
+    void setIO_Delegate(const ns::Ref<DataPoolProtocol>& d) { IO_Delegate = d; }
+    bool loadingDone() const { return IO_IntProgress >= 2.0f; }
+    // Whether no request and no connection attempt is under way.
+    bool isNetIdle() const { return m_isNetIdle; }
+    StreamSocket* socket() const { return m_StreamSocket.get(); }
+
+    // StreamSocketDelegate
+    void onSocket_didConnectToHost(StreamSocket* sock, const std::string& host, uint16_t port) override;
+    void onSocket_didReadData(StreamSocket* sock, const ns::Data& data, long tag) override;
+    void onSocket_didWriteDataWithTag(StreamSocket* sock, long tag) override;
+    void onSocket_willDisconnectWithError(StreamSocket* sock, const SocketError* err) override;
+    void onSocketDidDisconnect(StreamSocket* sock) override;
+
+    // Internal steps, public for the keep-alive timer and tests.
+    void StartNetwork();
+    void OnTimer();
+    void getProxyInfo();
+    bool IsProxyAble(bool log);
+    void InitNetSurroundings();
+
+private:
+    static AlertPresenter& alertPresenterRef();
+    static std::map<uint16_t, ReplyParser>& replyParsers();
+    void sendNetState(int32_t state);
+    void dispatchFrame(const ns::Data& frame, uint16_t type, uint32_t bodyLen,
+                       const ns::Ref<RequestDescriptor>& head);
+
+    std::shared_ptr<ns::Timer> m_NetKeeper;
+    int32_t m_tmpNetUserID = 0;
+    bool m_NoWaitTCN = false;
+    ns::Ref<StreamSocket> m_StreamSocket;
+    bool m_isNetIdle = true;
+    ns::Data m_tempNetData;
+    std::string m_NowReqNetDNA;
+    bool m_ProxyOk = false;
+    int32_t m_framesForRequest = 0;  // reply frames met for the request in flight
+};

@@ -1,0 +1,150 @@
+// The DataPool's configuration ("Config.xml") and user settings ("UserConfig1.stk").
+#include <cstdio>
+
+#include "foundation/log.h"
+#include "foundation/number.h"
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+#include "quote/DataPool.h"
+#include "toolkit/xml_center.h"
+
+namespace {
+
+const char* const kConfigFolder = "res_FuturesHalvora";
+const char* const kConfigFile = "Config.xml";
+const char* const kUserConfigFile = "UserConfig1.stk";
+
+}  // namespace
+
+const char* const DataPool::kDefaultStartPage = "上证A股";
+
+void DataPool::loadDataFromXML() {
+    IO_XmlCenter = std::make_shared<XmlCenter>();
+    std::string path = ns::bundlePath() + "/" + kConfigFolder + "/" + kConfigFile;
+    IO_XmlCenter->start(path);
+    auto markets = ns::Array::create();
+    const std::pair<const char*, ns::Ref<ns::Array>> sections[] = {
+        {"/ROOT/StockListMenu/item", IO_StockListMenu}, {"/ROOT/MainMenu/item", IO_MainMenuData},
+        {"/ROOT/MarketCode/item", markets},             {"/ROOT/StockListConfig/item", IO_StockListConfig},
+        {"/ROOT/DecisionMenu/item", IO_DecisionMenu},   {"/ROOT/DDServers/item", IO_DDServersList},
+        {"/ROOT/SysSettingMenu/item", IO_SysSettingMenu},
+    };
+    for (auto& [section, list] : sections) IO_XmlCenter->GBPS(section, list);
+    auto& lib = IO_NetDataCenter->IO_MktStockCodeLib;
+    lib.clear();
+    for (auto& v : *markets) {
+        auto item = v.dictionary();
+        if (!item) continue;
+        auto m = std::make_shared<MarketCodeEntry>();
+        m->title = item->stringForKey("title");
+        m->value = item->stringForKey("value");
+        m->item = item;
+        lib.push_back(std::move(m));
+    }
+}
+
+std::string DataPool::userConfigPath() { return ns::documentPath(kUserConfigFile); }
+
+void DataPool::loadUserConfig() {
+    auto stored = ns::readPropertyList(userConfigPath()).dictionary();
+    // Nested dictionaries and lists are changed in place by callers, so the settings keep their own copies.
+    IO_UserConfig = stored ? stored->deepCopy() : ns::Dictionary::create();
+    auto& c = *IO_UserConfig;
+    auto setDefault = [&](const char* key, ns::Value v) {
+        if (!c.contains(key)) c.setObject(key, std::move(v));
+    };
+    setDefault("DefaultStartPage", kDefaultStartPage);
+    setDefault("RealNewOpenWay", "滚动栏显示");
+    setDefault("DaPanRefurbishTime", "5");
+    setDefault("StockListRefurbishTime", "5");
+    setDefault("StockDetailRefurbishTime", "5");
+    setDefault("DefaultMarketID", "2");
+    setDefault("SelfSelectStock", ns::Array::create({"SZ399001", "SH000001"}));
+    setDefault("SelfOpenStock", ns::Array::create());
+    setDefault("UImainBackColor", static_cast<int64_t>(0xff110011u));
+    setDefault("sssAlertAble", 1);
+    setDefault("DefaultStartIP", 0);
+    setDefault("UserLoginInf",
+               ns::Dictionary::create({{"loginName", "游客"}, {"passWord", "pz"}, {"loginStatu", "-1"}}));
+    saveUserConfig();
+}
+
+bool DataPool::saveUserConfig() {
+    if (!IO_UserConfig) return false;
+    if (!ns::ensureDocumentsFolder()) return false;
+    // Written whole through a temporary file: a crash mid-write must not lose the favourites.
+    return ns::writePropertyList(ns::Value(IO_UserConfig), userConfigPath());
+}
+
+ns::Value DataPool::GetUserConfigByKey(std::string_view key) const {
+    return IO_UserConfig ? IO_UserConfig->objectForKey(key) : ns::Value();
+}
+
+bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bool doable, bool autoWay,
+                            uint32_t maxCount, const std::optional<std::string>& mestitle) {
+    auto list = IO_UserConfig ? IO_UserConfig->arrayForKey(type) : nullptr;
+    if (!list) return false;
+    auto index = list->indexOfObject(ns::Value(code));
+    if (!doable) return index.has_value();
+    const int alertAble = GetUserConfigByKey("sssAlertAble").intValue();
+    std::string message;
+    bool result = false;
+    bool full = false;
+    char buf[512];
+    if (type == "SelfOpenStock") {
+        if (index) list->removeObjectAtIndex(*index);
+        list->addObject(code);
+        while (list->count() > maxCount) list->removeObjectAtIndex(0);
+        saveUserConfig();
+        return true;
+    } else if (type == "SelfSelectStock") {
+        if (index && autoWay) {
+            list->removeObjectAtIndex(*index);
+            saveUserConfig();
+            std::snprintf(buf, sizeof buf, "删除记录［%s］成功！\n还剩:%d只", code.c_str(), static_cast<int>(list->count()));
+            result = false;
+        } else if (index) {
+            std::snprintf(buf, sizeof buf, "记录存在:%s:%d", code.c_str(), static_cast<int>(list->count()));
+            result = true;
+        } else if (list->count() < maxCount) {
+            list->addObject(code);
+            saveUserConfig();
+            std::snprintf(buf, sizeof buf, "添加记录［%s］成功！\n系统支持最大数量:%d 已加入:%d只", code.c_str(),
+                          static_cast<int>(maxCount), static_cast<int>(list->count()));
+            result = true;
+        } else {
+            std::snprintf(buf, sizeof buf, "添加记录［%s］失败！\n支持最大数量:%d只", code.c_str(),
+                          static_cast<int>(maxCount));
+            full = true;
+            result = false;
+        }
+        message = buf;
+    } else {
+        return false;
+    }
+    if ((alertAble == 1 || full) && !message.empty() && mestitle) {
+        if (alertPresenterRef())
+            alertPresenterRef()(*mestitle, message, {"确 定", "不再提示"}, kSelfStockAlertTag);
+        else
+            ns::Log("%s", message.c_str());
+    }
+    return result;
+}
+
+void DataPool::alertViewWillDismiss(int32_t alertTag, int32_t buttonIndex) {
+    // Button 1 is "不再提示".
+    if (alertTag == kSelfStockAlertTag && buttonIndex == 1) {
+        IO_UserConfig->setObject("sssAlertAble", 0);
+        saveUserConfig();
+    }
+}
+
+std::optional<std::string> DataPool::CheckUserPower(int32_t n) const {
+    auto inf = GetUserConfigByKey("UserLoginInf").dictionary();
+    if (!inf) return std::nullopt;
+    int statu = inf->intForKey("loginStatu");
+    if (statu != 0 && statu != 6 && statu != 7 && statu != 9) return std::nullopt;
+    uint64_t pool = static_cast<uint64_t>(inf->longLongForKey("powerPool"));
+    if (n < 0 || (n < 64 && ((pool >> n) & 1u))) return inf->stringForKey("loginName");
+    return std::nullopt;
+}

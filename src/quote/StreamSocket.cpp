@@ -1,0 +1,844 @@
+#include "quote/StreamSocket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "foundation/run_loop.h"
+#include "foundation/timer.h"
+#include "net/stream.h"
+#include "net/socket.h"
+
+const char* const StreamSocketErrorDomain = "StreamSocketErrorDomain";
+
+namespace {
+
+constexpr size_t kReadChunk = 256;    // step of read-all-available and pre-buffered reads
+constexpr size_t kWriteChunk = 4096;  // largest single write to the stream
+
+// Deferred-call names, for cancellation by target and name.
+const std::string kDequeueRead = "maybeDequeueRead";
+const std::string kDequeueWrite = "maybeDequeueWrite";
+const std::string kScheduleDisconnect = "maybeScheduleDisconnect";
+const std::string kDisconnect = "disconnect";
+const std::string kDidDisconnect = "onSocketDidDisconnect:";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Packets
+
+size_t StreamReadPacket::readLengthForTerm() const {
+    const size_t t = term->size();
+    size_t result = t;
+    if (t != 1) {
+        const long done = bytesDone;
+        long i = std::max<long>(0, done - static_cast<long>(t) + 1);
+        long j = std::min<long>(static_cast<long>(t) - 1, done);
+        while (i < done) {
+            if (std::memcmp(buffer.data() + i, term->data(), static_cast<size_t>(j)) == 0) {
+                result = t - static_cast<size_t>(j);
+                break;
+            }
+            ++i;
+            --j;
+        }
+    } else {
+        result = 1;
+    }
+    if (maxLength > 0) result = std::min<size_t>(result, static_cast<size_t>(maxLength - bytesDone));
+    return result;
+}
+
+size_t StreamReadPacket::prebufferReadLengthForTerm() const {
+    if (maxLength > 0) return std::min<size_t>(kReadChunk, static_cast<size_t>(maxLength - bytesDone));
+    return kReadChunk;
+}
+
+long StreamReadPacket::searchForTermAfterPreBuffering(long numBytes) const {
+    const long t = static_cast<long>(term->size());
+    long i = std::max<long>(0, bytesDone - numBytes - t + 1);
+    while (i + t <= bytesDone) {
+        if (std::memcmp(buffer.data() + i, term->data(), static_cast<size_t>(t)) == 0) return bytesDone - (i + t);
+        ++i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+StreamSocket::StreamSocket(int32_t userData) : theRunLoopModes{ns::DefaultRunLoopMode}, m_userData(userData) {
+    m_partialReadBuffer.reserve(kReadChunk);
+}
+
+StreamSocket::~StreamSocket() {
+    // Nothing is reported from here: a pending disconnect report would find the socket gone anyway.
+    theFlags &= ~SockFlagNotifyClose;
+    close();
+    // A pending disconnect report to the delegate, and every other call to this socket, are dropped.
+    ns::RunLoop::Current().cancelPerforms(this);
+    if (theRunLoop) theRunLoop->cancelPerforms(this);
+}
+
+bool StreamSocket::canSafelySetDelegate() const {
+    return theReadQueue.empty() && theWriteQueue.empty() && !theCurrentRead && !theCurrentWrite;
+}
+
+bool StreamSocket::isIPv4() const { return theSocket != nullptr; }
+bool StreamSocket::isIPv6() const { return theSocket6 != nullptr; }
+
+SocketError StreamSocket::makeError(int code) {
+    static const std::pair<int, const char*> texts[] = {
+        {StreamSocketCFSocketError, "General CFSocket error"},
+        {StreamSocketCanceledError, "Connection canceled"},
+        {StreamSocketConnectTimeoutError, "Attempt to connect to host timed out"},
+        {StreamSocketReadMaxedOutError, "Read operation reached set maximum length"},
+        {StreamSocketReadTimeoutError, "Read operation timed out"},
+        {StreamSocketWriteTimeoutError, "Write operation timed out"},
+    };
+    SocketError e{StreamSocketErrorDomain, code, ""};
+    for (auto& [c, text] : texts)
+        if (c == code) e.description = text;
+    return e;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deferred calls and timers: they hold the socket weakly, so a released socket gets none.
+
+void StreamSocket::defer(void (StreamSocket::*fn)(), const char* name) {
+    ns::RunLoop* rl = theRunLoop ? theRunLoop : &ns::RunLoop::Current();
+    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    rl->performAfter(
+        0, this, name,
+        [weak, fn] {
+            if (auto s = weak.lock()) ((*s).*fn)();
+        },
+        theRunLoopModes);
+}
+
+std::shared_ptr<ns::Timer> StreamSocket::addTimer(double seconds, void (StreamSocket::*fn)()) {
+    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    auto timer = ns::Timer::create(seconds, false, [weak, fn](ns::Timer&) {
+        if (auto s = weak.lock()) ((*s).*fn)();
+    });
+    (theRunLoop ? theRunLoop : &ns::RunLoop::Current())->addTimer(timer, theRunLoopModes);
+    return timer;
+}
+
+void StreamSocket::cancelDeferred() {
+    if (theRunLoop) theRunLoop->cancelPerforms(this);
+}
+
+void StreamSocket::scheduleDequeueRead() { defer(&StreamSocket::maybeDequeueRead, kDequeueRead.c_str()); }
+void StreamSocket::scheduleDequeueWrite() { defer(&StreamSocket::maybeDequeueWrite, kDequeueWrite.c_str()); }
+
+// ---------------------------------------------------------------------------------------------
+// Errors of the streams
+
+namespace {
+
+SocketError errorFromCFStreamError(const cf::StreamError& e) {
+    SocketError out;
+    out.code = e.code;
+    switch (e.domain) {
+    case cf::StreamErrorDomainPOSIX:
+        out.domain = "NSPOSIXErrorDomain";
+        break;
+    case cf::StreamErrorDomainMacOSStatus:
+        out.domain = "NSOSStatusErrorDomain";
+        break;
+    case cf::StreamErrorDomainNetDB:
+        out.domain = "kCFStreamErrorDomainNetDB";
+        out.description = gai_strerror(static_cast<int>(e.code));
+        break;
+    default:
+        out.domain = "CFStreamError (unlisted domain)";
+        break;
+    }
+    return out;
+}
+
+bool isNoError(const cf::StreamError& e) { return e.domain == 0 && e.code == 0; }
+
+}  // namespace
+
+std::optional<SocketError> StreamSocket::readStreamError() const {
+    if (!theReadStream) return std::nullopt;
+    auto e = theReadStream->error();
+    if (isNoError(e)) return std::nullopt;
+    return errorFromCFStreamError(e);
+}
+
+std::optional<SocketError> StreamSocket::writeStreamError() const {
+    if (!theWriteStream) return std::nullopt;
+    auto e = theWriteStream->error();
+    if (isNoError(e)) return std::nullopt;
+    return errorFromCFStreamError(e);
+}
+
+SocketError StreamSocket::getStreamError() const {
+    if (theReadStream && theReadStream->error().code != 0) return *readStreamError();
+    if (theWriteStream && theWriteStream->error().code != 0) return *writeStreamError();
+    return SocketError{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connecting by host name
+
+bool StreamSocket::connectToHost(const std::string& host, uint16_t port, SocketError* err) {
+    ns::Log("connectToHost:%s:%d", host.c_str(), port);
+    return connectToHost(host, port, -1.0, err);
+}
+
+bool StreamSocket::connectToHost(const std::string& host, uint16_t port, double timeout, SocketError* err) {
+    if (!theDelegate.lock())
+        throw StreamSocketException("Attempting to connect without a delegate. Set a delegate first.");
+    // An attempt still opening is refused like a connected socket: a second pair of streams would
+    // overwrite the first while its events are still scheduled.
+    if (theSocket || theSocket6 || m_opening)
+        throw StreamSocketException(
+            "Attempting to connect while connected or accepting connections. Disconnect first.");
+
+    auto fail = [&](const SocketError& e) {
+        if (err) *err = e;
+        close();
+        return false;
+    };
+
+    auto pair = cf::StreamPair::toHost(host, port);
+    theReadStream = pair.read;
+    theWriteStream = pair.write;
+    if (!theReadStream || !theWriteStream) return fail(getStreamError());
+    theReadStream->setShouldCloseNativeSocket(true);
+    theWriteStream->setShouldCloseNativeSocket(true);
+
+    SocketError e;
+    if (!attachStreamsToRunLoop(nullptr, &e)) return fail(e);
+    if (!configureStreams(&e)) return fail(e);
+    if (!openStreams(&e)) return fail(e);
+    startConnectTimeout(timeout);
+    theFlags |= SockFlagNotifyClose;
+    m_opening = true;
+    return true;
+}
+
+bool StreamSocket::attachStreamsToRunLoop(ns::RunLoop* rl, SocketError* err) {
+    theRunLoop = rl ? rl : &ns::RunLoop::Current();
+    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    const unsigned readMask = cf::EventOpenCompleted | cf::EventHasBytesAvailable | cf::EventErrorOccurred |
+                              cf::EventEndEncountered;
+    const unsigned writeMask = cf::EventOpenCompleted | cf::EventCanAcceptBytes | cf::EventErrorOccurred |
+                               cf::EventEndEncountered;
+    // Each event keeps the socket alive while it is handled: the delegate may release it in a callback.
+    bool ok = theReadStream->setClient(readMask, [weak](unsigned type) {
+        if (auto s = weak.lock()) s->doReadEvent(static_cast<int>(type));
+    });
+    if (!ok) {
+        ns::Log("StreamSocket %p couldn't attach read stream to run-loop,", static_cast<void*>(this));
+        *err = getStreamError();
+        ns::Log("Error: %s", err->domain.c_str());
+        return false;
+    }
+    ok = theWriteStream->setClient(writeMask, [weak](unsigned type) {
+        if (auto s = weak.lock()) s->doWriteEvent(static_cast<int>(type));
+    });
+    if (!ok) {
+        ns::Log("StreamSocket %p couldn't attach write stream to run-loop,", static_cast<void*>(this));
+        *err = getStreamError();
+        ns::Log("Error: %s", err->domain.c_str());
+        return false;
+    }
+    theReadStream->scheduleWithRunLoop(*theRunLoop, theRunLoopModes);
+    theWriteStream->scheduleWithRunLoop(*theRunLoop, theRunLoopModes);
+    return true;
+}
+
+bool StreamSocket::configureStreams(SocketError* err) {
+    auto d = theDelegate.lock();
+    if (d && !d->onSocketWillConnect(this)) {
+        *err = makeError(StreamSocketCanceledError);
+        return false;
+    }
+    return true;
+}
+
+bool StreamSocket::openStreams(SocketError* err) {
+    if (!theReadStream->open()) {
+        ns::Log("StreamSocket %p couldn't open read stream,", static_cast<void*>(this));
+        *err = getStreamError();
+        return false;
+    }
+    if (!theWriteStream->open()) {
+        ns::Log("StreamSocket %p couldn't open write stream,", static_cast<void*>(this));
+        *err = getStreamError();
+        return false;
+    }
+    return true;
+}
+
+void StreamSocket::startConnectTimeout(double timeout) {
+    if (timeout >= 0.0) theConnectTimer = addTimer(timeout, &StreamSocket::doConnectTimeout);
+}
+
+void StreamSocket::endConnectTimeout() {
+    if (theConnectTimer) {
+        theConnectTimer->invalidate();
+        theConnectTimer.reset();
+    }
+}
+
+void StreamSocket::doConnectTimeout() {
+    endConnectTimeout();
+    auto e = makeError(StreamSocketConnectTimeoutError);
+    closeWithError(&e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open completion and stream events
+
+bool StreamSocket::setSocketFromStreams(SocketError* err) {
+    int fd = theReadStream ? theReadStream->nativeHandle() : -1;
+    if (fd < 0) {
+        *err = getStreamError();
+        return false;
+    }
+    auto sock = cf::Socket::createWithNative(fd);
+    if (!sock) {
+        *err = getStreamError();
+        return false;
+    }
+    auto peer = sock->copyPeerAddress();
+    if (!peer || peer->size() < sizeof(sa_family_t)) {
+        *err = getStreamError();
+        return false;
+    }
+    // The family is read from the platform's own sockaddr layout, not from a fixed byte.
+    sa_family_t family;
+    std::memcpy(&family, peer->data() + offsetof(sockaddr, sa_family), sizeof family);
+    if (family == AF_INET)
+        theSocket = sock;
+    else
+        theSocket6 = sock;
+    return true;
+}
+
+void StreamSocket::doStreamOpen() {
+    if (!(theFlags & SockFlagReadOpened) || !(theFlags & SockFlagWriteOpened)) return;
+    auto guard = shared_from_this();
+    SocketError err;
+    if (!setSocketFromStreams(&err)) {
+        ns::Log("StreamSocket %p couldn't get socket from streams, %s. Disconnecting.", static_cast<void*>(this),
+                err.domain.c_str());
+        closeWithError(&err);
+        return;
+    }
+    m_opening = false;
+    if (auto d = theDelegate.lock()) d->onSocket_didConnectToHost(this, connectedHost(), connectedPort());
+    endConnectTimeout();
+    maybeDequeueRead();
+    maybeDequeueWrite();
+}
+
+void StreamSocket::doReadEvent(int type) {
+    auto guard = shared_from_this();
+    if (!theReadStream) {
+        ns::Log("theReadStream is NULL %lu.", static_cast<unsigned long>(type));
+        return;
+    }
+    switch (type) {
+    case cf::EventOpenCompleted:
+        theFlags |= SockFlagReadOpened;
+        doStreamOpen();
+        break;
+    case cf::EventHasBytesAvailable:
+        doBytesAvailable();
+        break;
+    case cf::EventErrorOccurred:
+    case cf::EventEndEncountered: {
+        auto e = readStreamError();
+        closeWithError(e ? &*e : nullptr);
+        break;
+    }
+    default:
+        ns::Log("StreamSocket %p received unexpected CFReadStream callback, CFStreamEventType %lu.",
+                static_cast<void*>(this), static_cast<unsigned long>(type));
+    }
+}
+
+void StreamSocket::doWriteEvent(int type) {
+    auto guard = shared_from_this();
+    if (!theWriteStream) {
+        ns::Log("theWriteStream is NULL %lu.", static_cast<unsigned long>(type));
+        return;
+    }
+    switch (type) {
+    case cf::EventOpenCompleted:
+        theFlags |= SockFlagWriteOpened;
+        doStreamOpen();
+        break;
+    case cf::EventCanAcceptBytes:
+        doSendBytes();
+        break;
+    case cf::EventErrorOccurred:
+    case cf::EventEndEncountered: {
+        auto e = writeStreamError();
+        closeWithError(e ? &*e : nullptr);
+        break;
+    }
+    default:
+        ns::Log("StreamSocket %p received unexpected CFWriteStream callback, CFStreamEventType %lu.",
+                static_cast<void*>(this), static_cast<unsigned long>(type));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// State and addresses
+
+bool StreamSocket::isConnected() const {
+    auto sock = theSocket ? theSocket : theSocket6;
+    bool socketOk = sock && sock->isValid();
+    bool streamsOk = theReadStream && theWriteStream && theReadStream->isConnectedStatus() &&
+                     theWriteStream->isConnectedStatus();
+    return socketOk && streamsOk;
+}
+
+std::string StreamSocket::addressHost(const ns::Data& a) {
+    char buf[INET6_ADDRSTRLEN] = {};
+    sa_family_t family = 0;
+    if (a.size() >= sizeof(sockaddr_in) ) std::memcpy(&family, a.data() + offsetof(sockaddr, sa_family), sizeof family);
+    const char* r = nullptr;
+    if (family == AF_INET && a.size() >= sizeof(sockaddr_in)) {
+        sockaddr_in in;
+        std::memcpy(&in, a.data(), sizeof in);
+        r = inet_ntop(AF_INET, &in.sin_addr, buf, sizeof buf);
+    } else if (family == AF_INET6 && a.size() >= sizeof(sockaddr_in6)) {
+        sockaddr_in6 in6;
+        std::memcpy(&in6, a.data(), sizeof in6);
+        r = inet_ntop(AF_INET6, &in6.sin6_addr, buf, sizeof buf);
+    }
+    if (!r) throw std::logic_error("Cannot convert address to string.");
+    return buf;
+}
+
+uint16_t StreamSocket::addressPort(const ns::Data& a) {
+    // The port lies at the same place in both families' records.
+    if (a.size() < offsetof(sockaddr_in, sin_port) + 2) return 0;
+    uint16_t p;
+    std::memcpy(&p, a.data() + offsetof(sockaddr_in, sin_port), 2);
+    return ntohs(p);
+}
+
+std::string StreamSocket::connectedHost() const {
+    auto sock = theSocket ? theSocket : theSocket6;
+    if (!sock) return {};
+    auto a = sock->copyPeerAddress();
+    return a ? addressHost(*a) : std::string();
+}
+
+uint16_t StreamSocket::connectedPort() const {
+    auto sock = theSocket ? theSocket : theSocket6;
+    if (!sock) return 0;
+    auto a = sock->copyPeerAddress();
+    return a ? addressPort(*a) : 0;
+}
+
+std::string StreamSocket::localHost() const {
+    auto sock = theSocket ? theSocket : theSocket6;
+    if (!sock) return {};
+    auto a = sock->copyAddress();
+    return a ? addressHost(*a) : std::string();
+}
+
+uint16_t StreamSocket::localPort() const {
+    auto sock = theSocket ? theSocket : theSocket6;
+    if (!sock) return 0;
+    auto a = sock->copyAddress();
+    return a ? addressPort(*a) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void StreamSocket::closeWithError(const SocketError* err) {
+    auto guard = shared_from_this();
+    theFlags |= SockFlagErrorClose;
+    if (theFlags & SockFlagNotifyClose) {
+        recoverUnreadData();
+        if (auto d = theDelegate.lock()) d->onSocket_willDisconnectWithError(this, err);
+    }
+    close();
+}
+
+void StreamSocket::recoverUnreadData() {
+    if (theCurrentRead) {
+        auto& b = theCurrentRead->buffer;
+        m_partialReadBuffer.insert(m_partialReadBuffer.begin(), b.begin(), b.begin() + theCurrentRead->bytesDone);
+    }
+    emptyQueues();
+}
+
+void StreamSocket::emptyQueues() {
+    if (theCurrentRead) endCurrentRead();
+    if (theCurrentWrite) endCurrentWrite();
+    theReadQueue.clear();
+    theWriteQueue.clear();
+    for (ns::RunLoop* rl : {theRunLoop, &ns::RunLoop::Current()}) {
+        if (!rl) continue;
+        rl->cancelPerform(this, kDequeueRead);
+        rl->cancelPerform(this, kDequeueWrite);
+    }
+}
+
+void StreamSocket::close() {
+    emptyQueues();
+    m_partialReadBuffer.clear();
+    if (theRunLoop) theRunLoop->cancelPerform(this, kDisconnect);
+    endConnectTimeout();
+    if (theReadStream) {
+        theReadStream->unschedule();
+        theReadStream->setClient(0, nullptr);
+        theReadStream->close();
+        theReadStream.reset();
+    }
+    if (theWriteStream) {
+        theWriteStream->unschedule();
+        theWriteStream->setClient(0, nullptr);
+        theWriteStream->close();
+        theWriteStream.reset();
+    }
+    for (auto* s : {&theSocket, &theSocket6}) {
+        if (*s) {
+            (*s)->invalidate();
+            s->reset();
+        }
+    }
+    ns::RunLoop* rl = theRunLoop;
+    theRunLoop = nullptr;
+    m_opening = false;
+    if (theFlags & SockFlagNotifyClose) {
+        // Reported on a later pass, after the current call stack has unwound. The call holds the
+        // delegate weakly and is cancelled when the socket goes away.
+        std::weak_ptr<StreamSocketDelegate> d = theDelegate;
+        if (d.lock()) {
+            std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+            (rl ? rl : &ns::RunLoop::Current())
+                ->performAfter(
+                    0, this, kDidDisconnect,
+                    [d, weak] {
+                        auto del = d.lock();
+                        auto s = weak.lock();
+                        if (del && s) del->onSocketDidDisconnect(s.get());
+                    },
+                    theRunLoopModes);
+        }
+    }
+    theFlags = theFlags & SockFlagPreBuffer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queueing reads and writes
+
+void StreamSocket::readDataToLength(size_t length, double timeout, long tag) {
+    if (length == 0 || (theFlags & SockFlagRefuseIO)) return;
+    theReadQueue.push_back(std::make_shared<StreamReadPacket>(ns::Data(length, 0), timeout, tag, false,
+                                                              std::nullopt, static_cast<long>(length)));
+    scheduleDequeueRead();
+}
+
+void StreamSocket::readDataToData(const ns::Data& term, double timeout, long tag) {
+    readDataToData(term, timeout, -1, tag);
+}
+
+void StreamSocket::readDataToData(const ns::Data& term, double timeout, long maxLength, long tag) {
+    if (term.empty()) return;
+    if (maxLength >= 0 && maxLength < static_cast<long>(term.size())) return;
+    if (theFlags & SockFlagRefuseIO) return;
+    theReadQueue.push_back(std::make_shared<StreamReadPacket>(ns::Data(), timeout, tag, false, term, maxLength));
+    scheduleDequeueRead();
+}
+
+void StreamSocket::readDataWithTimeout(double timeout, long tag) {
+    if (theFlags & SockFlagRefuseIO) return;
+    theReadQueue.push_back(std::make_shared<StreamReadPacket>(ns::Data(), timeout, tag, true, std::nullopt, -1));
+    scheduleDequeueRead();
+}
+
+void StreamSocket::writeData(std::shared_ptr<const ns::Data> data, double timeout, long tag) {
+    if (!data || data->empty() || (theFlags & SockFlagRefuseIO)) return;
+    theWriteQueue.push_back(std::make_shared<StreamWritePacket>(std::move(data), timeout, tag));
+    scheduleDequeueWrite();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+void StreamSocket::maybeDequeueRead() {
+    if (theCurrentRead || !theReadStream) return;
+    if (!theReadQueue.empty()) {
+        theCurrentRead = theReadQueue.front();
+        theReadQueue.pop_front();
+        if (theCurrentRead->timeout >= 0.0)
+            theReadTimer = addTimer(theCurrentRead->timeout, &StreamSocket::doReadTimeout);
+        doBytesAvailable();
+    } else if (theFlags & SockFlagCloseAfterReads) {
+        if (theFlags & SockFlagCloseAfterWrites) {
+            if (theWriteQueue.empty() && !theCurrentWrite) disconnect();
+        } else {
+            disconnect();
+        }
+    }
+}
+
+bool StreamSocket::hasBytesAvailable() const {
+    return !m_partialReadBuffer.empty() || (theReadStream && theReadStream->hasBytesAvailable());
+}
+
+long StreamSocket::readIntoBuffer(uint8_t* buf, size_t len) {
+    if (!m_partialReadBuffer.empty()) {
+        size_t n = std::min(len, m_partialReadBuffer.size());
+        std::memcpy(buf, m_partialReadBuffer.data(), n);
+        m_partialReadBuffer.erase(m_partialReadBuffer.begin(), m_partialReadBuffer.begin() + static_cast<long>(n));
+        return static_cast<long>(n);
+    }
+    return theReadStream->read(buf, len);
+}
+
+void StreamSocket::doBytesAvailable() {
+    if (!theCurrentRead || !theReadStream) return;
+    auto guard = shared_from_this();
+    auto pkt = theCurrentRead;
+    long totalRead = 0;
+    bool done = false, error = false, maxoutError = false;
+    while (!done && !error && !maxoutError && hasBytesAvailable()) {
+        bool preBuffering = false;
+        auto& buf = pkt->buffer;
+        if (pkt->readAllAvailableData) {
+            buf.resize(static_cast<size_t>(pkt->bytesDone) + kReadChunk);
+        } else if (pkt->term) {
+            size_t want;
+            if (m_partialReadBuffer.empty() && (theFlags & SockFlagPreBuffer)) {
+                preBuffering = true;
+                want = pkt->prebufferReadLengthForTerm();
+            } else {
+                want = pkt->readLengthForTerm();
+            }
+            if (buf.size() < static_cast<size_t>(pkt->bytesDone) + want)
+                buf.resize(static_cast<size_t>(pkt->bytesDone) + want);
+        }
+        size_t space = buf.size() - static_cast<size_t>(pkt->bytesDone);
+        long result = readIntoBuffer(buf.data() + pkt->bytesDone, space);
+        if (result < 0) {
+            error = true;
+            break;
+        }
+        pkt->bytesDone += static_cast<int32_t>(result);
+        totalRead += result;
+        if (pkt->readAllAvailableData) {
+            // Reads on while the stream has more to give.
+        } else if (pkt->term) {
+            if (preBuffering) {
+                long overflow = pkt->searchForTermAfterPreBuffering(result);
+                if (overflow > 0) {
+                    auto end = buf.begin() + pkt->bytesDone;
+                    m_partialReadBuffer.insert(m_partialReadBuffer.end(), end - overflow, end);
+                    pkt->bytesDone -= static_cast<int32_t>(overflow);
+                }
+                done = overflow >= 0;
+            } else {
+                size_t t = pkt->term->size();
+                done = static_cast<size_t>(pkt->bytesDone) >= t &&
+                       std::memcmp(buf.data() + pkt->bytesDone - t, pkt->term->data(), t) == 0;
+            }
+            if (!done && pkt->maxLength >= 0 && pkt->bytesDone >= pkt->maxLength) maxoutError = true;
+        } else {
+            done = static_cast<size_t>(pkt->bytesDone) == buf.size();
+        }
+        if (result == 0) break;  // the stream said it had bytes but gave none
+    }
+    if (pkt->readAllAvailableData && pkt->bytesDone > 0) done = true;
+
+    if (done) {
+        completeCurrentRead();
+        if (!error) scheduleDequeueRead();
+    } else if (pkt->bytesDone > 0) {
+        if (auto d = theDelegate.lock())
+            d->onSocket_didReadPartialDataOfLength(this, static_cast<size_t>(totalRead), pkt->tag);
+    }
+    if (error) {
+        auto e = readStreamError();
+        closeWithError(e ? &*e : nullptr);
+    } else if (maxoutError) {
+        auto e = makeError(StreamSocketReadMaxedOutError);
+        closeWithError(&e);
+    }
+}
+
+void StreamSocket::completeCurrentRead() {
+    auto pkt = theCurrentRead;
+    pkt->buffer.resize(static_cast<size_t>(pkt->bytesDone));
+    if (auto d = theDelegate.lock()) d->onSocket_didReadData(this, pkt->buffer, pkt->tag);
+    // The delegate may have closed the socket meanwhile.
+    if (theCurrentRead == pkt) endCurrentRead();
+}
+
+void StreamSocket::endCurrentRead() {
+    if (theReadTimer) {
+        theReadTimer->invalidate();
+        theReadTimer.reset();
+    }
+    theCurrentRead.reset();
+}
+
+void StreamSocket::doReadTimeout() {
+    if (theCurrentRead) endCurrentRead();
+    auto e = makeError(StreamSocketReadTimeoutError);
+    closeWithError(&e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void StreamSocket::maybeDequeueWrite() {
+    if (theCurrentWrite || !theWriteStream) return;
+    if (!theWriteQueue.empty()) {
+        theCurrentWrite = theWriteQueue.front();
+        theWriteQueue.pop_front();
+        if (theCurrentWrite->timeout >= 0.0)
+            theWriteTimer = addTimer(theCurrentWrite->timeout, &StreamSocket::doWriteTimeout);
+        doSendBytes();
+    } else if (theFlags & SockFlagCloseAfterWrites) {
+        if (theFlags & SockFlagCloseAfterReads) {
+            if (theReadQueue.empty() && !theCurrentRead) disconnect();
+        } else {
+            disconnect();
+        }
+    }
+}
+
+void StreamSocket::doSendBytes() {
+    if (!theCurrentWrite || !theWriteStream) {
+        // No interest in writability while nothing is pending.
+        if (theWriteStream) theWriteStream->setWantsWrite(false);
+        return;
+    }
+    auto guard = shared_from_this();
+    auto pkt = theCurrentWrite;
+    bool done = false, error = false;
+    const auto& data = *pkt->buffer;
+    while (!done && !error && theWriteStream->canAcceptBytes()) {
+        size_t left = data.size() - static_cast<size_t>(pkt->bytesDone);
+        long n = theWriteStream->write(data.data() + pkt->bytesDone, std::min(left, kWriteChunk));
+        if (n < 0) {
+            error = true;
+            n = 0;
+        }
+        pkt->bytesDone += static_cast<int32_t>(n);
+        done = static_cast<size_t>(pkt->bytesDone) == data.size();
+        if (n == 0 && !error) break;
+    }
+    if (done) {
+        completeCurrentWrite();
+        if (!error) scheduleDequeueWrite();
+    } else if (!error) {
+        theWriteStream->setWantsWrite(true);
+    }
+    if (error) {
+        auto e = writeStreamError();
+        closeWithError(e ? &*e : nullptr);
+    }
+}
+
+void StreamSocket::completeCurrentWrite() {
+    auto pkt = theCurrentWrite;
+    if (auto d = theDelegate.lock()) d->onSocket_didWriteDataWithTag(this, pkt->tag);
+    if (theCurrentWrite == pkt) endCurrentWrite();
+}
+
+void StreamSocket::endCurrentWrite() {
+    if (theWriteTimer) {
+        theWriteTimer->invalidate();
+        theWriteTimer.reset();
+    }
+    theCurrentWrite.reset();
+}
+
+void StreamSocket::doWriteTimeout() {
+    if (theCurrentWrite) endCurrentWrite();
+    auto e = makeError(StreamSocketWriteTimeoutError);
+    closeWithError(&e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deferred disconnects, unread data, progress
+
+void StreamSocket::disconnectAfterReading() {
+    theFlags |= (SockFlagRefuseIO | SockFlagCloseAfterReads);
+    maybeScheduleDisconnect();
+}
+
+void StreamSocket::disconnectAfterWriting() {
+    theFlags |= (SockFlagRefuseIO | SockFlagCloseAfterWrites);
+    maybeScheduleDisconnect();
+}
+
+void StreamSocket::disconnectAfterReadingAndWriting() {
+    theFlags |= (SockFlagRefuseIO | SockFlagCloseAfterReads | SockFlagCloseAfterWrites);
+    maybeScheduleDisconnect();
+}
+
+void StreamSocket::maybeScheduleDisconnect() {
+    bool should = false;
+    bool readsDone = theReadQueue.empty() && !theCurrentRead;
+    bool writesDone = theWriteQueue.empty() && !theCurrentWrite;
+    if (theFlags & SockFlagCloseAfterReads) {
+        should = readsDone;
+        if (should && (theFlags & SockFlagCloseAfterWrites)) should = writesDone;
+    } else if (theFlags & SockFlagCloseAfterWrites) {
+        should = writesDone;
+    }
+    if (should) defer(&StreamSocket::close, kDisconnect.c_str());
+}
+
+std::optional<ns::Data> StreamSocket::unreadData() {
+    if (!(theFlags & SockFlagErrorClose) || !theReadStream) return std::nullopt;
+    bool error = false;
+    size_t held = m_partialReadBuffer.size();
+    while (!error && theReadStream->hasBytesAvailable()) {
+        m_partialReadBuffer.resize(held + kReadChunk);
+        long n = theReadStream->read(m_partialReadBuffer.data() + held, kReadChunk);
+        if (n < 0) {
+            error = true;
+            break;
+        }
+        held += static_cast<size_t>(n);
+        if (n == 0) break;
+    }
+    m_partialReadBuffer.resize(held);
+    return m_partialReadBuffer;
+}
+
+float StreamSocket::progressOfReadReturningTag(long* tag, size_t* done, size_t* total) const {
+    if (!theCurrentRead) return NAN;
+    size_t d = static_cast<size_t>(theCurrentRead->bytesDone);
+    size_t t = (!theCurrentRead->term && !theCurrentRead->readAllAvailableData) ? theCurrentRead->buffer.size() : 0;
+    if (tag) *tag = theCurrentRead->tag;
+    if (done) *done = d;
+    if (total) *total = t;
+    float r = static_cast<float>(d) / static_cast<float>(t);
+    return std::isnan(r) ? 1.0f : r;
+}
+
+float StreamSocket::progressOfWriteReturningTag(long* tag, size_t* done, size_t* total) const {
+    if (!theCurrentWrite) return NAN;
+    size_t d = static_cast<size_t>(theCurrentWrite->bytesDone);
+    size_t t = theCurrentWrite->buffer->size();
+    if (tag) *tag = theCurrentWrite->tag;
+    if (done) *done = d;
+    if (total) *total = t;
+    return static_cast<float>(d) / static_cast<float>(t);
+}
