@@ -1,10 +1,11 @@
 #include "foundation/date.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <vector>
+
+#include "foundation/clock.h"
 
 namespace ns {
 namespace {
@@ -75,10 +76,7 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", 
 
 }  // namespace
 
-Date Date::now() {
-    using namespace std::chrono;
-    return Date{duration<double>(system_clock::now().time_since_epoch()).count()};
-}
+Date Date::now() { return Date{clock().wallTime()}; }
 
 std::string formatDate(Date d, std::string_view pattern) {
     Parts p = localParts(d);

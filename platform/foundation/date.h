@@ -11,7 +11,7 @@ namespace ns {
 struct Date {
     double seconds = 0;
 
-    static Date now();  // the system's wall clock
+    static Date now();  // wall time of ns::clock(), so tests can set it
     Date adding(double s) const { return Date{seconds + s}; }
     double since(Date other) const { return seconds - other.seconds; }
     auto operator<=>(const Date&) const = default;
