@@ -183,7 +183,8 @@ public:
     // For text drawing (text.h): runs `paint` with the state's alpha, blend mode, shadow and
     // transform applied; `paint` draws in user space through cairo() with a source it sets, at
     // the opacity it is given.
-    template <class F> void drawWithEffects(F&& paint) { drawEffects(PaintFn(paint)); }
+    // The current path is kept.
+    template <class F> void drawWithEffects(F&& paint) { drawEffectsKeepingPath(PaintFn(paint)); }
 
     // Sticky cairo failure (e.g. out of memory) shows as false.
     bool ok() const;
@@ -197,13 +198,16 @@ private:
         void (*call)(void*, double);
     };
     void drawEffects(PaintFn paint);
+    void drawEffectsKeepingPath(PaintFn paint);
     void drawCurrentPath(PathDrawingMode mode);
+    void drawImageInRect(const Rect& rect, const Image& image, bool flipped);
     void applyAntialias();
     bool skip() const;
     State& st();
     const State& st() const;
 
     cairo_t* cr_;
+    AffineTransform base_;  // base space -> device, as the cairo_t was handed over
     Origin origin_ = Origin::TopLeft;
     std::vector<State> states_;
     bool allowsAntialiasing_ = true;
