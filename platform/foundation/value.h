@@ -64,8 +64,11 @@ public:
     std::string stringValue() const;  // text as is; numbers in decimal; bool "1"/"0"; else ""
 
     // Exact access: null when the value is of another kind.
-    const std::string* string() const { return std::get_if<std::string>(&v_); }
-    const ns::Data* data() const { return std::get_if<ns::Data>(&v_); }
+    // (Pointers into the value: not on a temporary, which would leave them dangling.)
+    const std::string* string() const& { return std::get_if<std::string>(&v_); }
+    const ns::Data* data() const& { return std::get_if<ns::Data>(&v_); }
+    const std::string* string() const&& = delete;
+    const ns::Data* data() const&& = delete;
     std::optional<ns::Date> date() const;
     Ref<ns::Dictionary> dictionary() const;
     Ref<ns::Array> array() const;

@@ -1,0 +1,17 @@
+#include "foundation/private_files.h"
+
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+
+namespace ns {
+
+bool writePrivateDocument(std::string_view name, const Data& bytes) {
+    return ensureDocumentsFolder() && writeFileAtomically(documentPath(name), bytes, 0600);
+}
+
+bool writePrivatePropertyList(std::string_view name, const Value& v) {
+    auto bytes = dataFromPropertyList(v);
+    return bytes && writePrivateDocument(name, *bytes);
+}
+
+}  // namespace ns
