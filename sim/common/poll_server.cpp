@@ -108,9 +108,18 @@ PollServer::ConnId PollServer::connectLoopback(uint16_t port) {
     return id;
 }
 
+std::vector<WriteStep> PollServer::journal() const {
+    std::lock_guard lock(journalMutex_);
+    return journal_;
+}
+
 void PollServer::write(ConnId id, ns::Data bytes, Millis delay) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
+    {
+        std::lock_guard lock(journalMutex_);
+        journal_.push_back(WriteStep{id, bytes.size(), int(delay.count()), false});
+    }
     Conn& c = it->second;
     c.out.push_back(Step{std::move(bytes), delay, false});
     if (c.out.size() == 1) armFront(c, Clock::now());
@@ -119,6 +128,10 @@ void PollServer::write(ConnId id, ns::Data bytes, Millis delay) {
 void PollServer::closeAfterWrites(ConnId id, Millis delay) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
+    {
+        std::lock_guard lock(journalMutex_);
+        journal_.push_back(WriteStep{id, 0, int(delay.count()), true});
+    }
     Conn& c = it->second;
     c.out.push_back(Step{{}, delay, true});
     if (c.out.size() == 1) armFront(c, Clock::now());

@@ -17,6 +17,14 @@
 
 namespace sim {
 
+// One write step as queued, for tests that check how a reply was paced.
+struct WriteStep {
+    uint64_t connection;
+    size_t bytes;
+    int delayMs;
+    bool close;  // a closing step, no bytes
+};
+
 class PollServer {
 public:
     using ConnId = uint64_t;
@@ -37,6 +45,8 @@ public:
     // Runs `fn` on the server thread (thread-safe).
     void post(std::function<void()> fn);
     bool running() const { return thread_.joinable(); }
+    // Every write step queued so far (thread-safe).
+    std::vector<WriteStep> journal() const;
 
 protected:
     // Called on the server thread.
@@ -86,6 +96,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
+    mutable std::mutex journalMutex_;
+    std::vector<WriteStep> journal_;
 };
 
 }  // namespace sim

@@ -216,6 +216,8 @@ const std::vector<Market>& QuoteSim::markets() const {
     return impl_ ? impl_->markets() : none;
 }
 
+std::vector<WriteStep> QuoteSim::writes() const { return impl_ ? impl_->journal() : std::vector<WriteStep>{}; }
+
 QuoteSimPorts QuoteSim::ports() const { return impl_ ? impl_->ports() : QuoteSimPorts{}; }
 
 }  // namespace sim

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/data.h"
+#include "sim/common/poll_server.h"
 #include "sim/quote/markets.h"
 
 namespace sim {
@@ -87,6 +88,7 @@ public:
     void setFaults(std::vector<Fault> faults);
     std::vector<SeenRequest> requests() const;
     int connections(QuoteRole role) const;
+    std::vector<WriteStep> writes() const;  // how each reply was cut and paced
     const std::vector<Market>& markets() const;  // valid after start()
     QuoteSimPorts ports() const;
 
