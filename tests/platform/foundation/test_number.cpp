@@ -79,3 +79,22 @@ TEST(Number, BoolAndHex) {
 }
 
 }  // namespace
+
+#include "foundation/random.h"
+
+namespace {
+
+TEST(Random, SourceCanBeReplacedAndRestored) {
+    uint32_t next = 0xfffffff0u;
+    ns::setRandomSource([&] { return next++; });
+    EXPECT_EQ(ns::randomNumber(), 0x7ffffff0u);  // 31 bits, as random() gives
+    EXPECT_EQ(ns::randomNumber(), 0x7ffffff1u);
+    ns::setRandomSource(nullptr);
+    bool varied = false;
+    uint32_t first = ns::randomNumber();
+    for (int i = 0; i < 10 && !varied; ++i) varied = ns::randomNumber() != first;
+    EXPECT_TRUE(varied);
+    EXPECT_LE(first, 0x7fffffffu);
+}
+
+}  // namespace
