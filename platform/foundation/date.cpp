@@ -38,7 +38,8 @@ std::vector<Token> tokenize(std::string_view p) {
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
             size_t j = i;
             while (j < p.size() && p[j] == c) ++j;
-            out.push_back(Token{c, static_cast<int>(j - i), {}});
+            // "Y" (week-based year) would turn 31 December into the next year: read it as "y".
+            out.push_back(Token{c == 'Y' ? 'y' : c, static_cast<int>(j - i), {}});
             i = j;
         } else {
             literal(p.substr(i, 1));

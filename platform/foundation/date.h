@@ -18,7 +18,8 @@ struct Date {
 };
 
 // Patterns are built from: yyyy yy (calendar year), MM M, dd d, HH H (0-23), hh h (1-12), mm m, ss s, SSS,
-// a (AM/PM), 'quoted literal' ('' for a quote); any other non-letter stands for itself.
+// a (AM/PM), 'quoted literal' ('' for a quote); any other non-letter stands for itself. "YYYY" is
+// taken as the calendar year too: the week-based year puts the last days of December in the next year.
 // Formatting and parsing use the local time zone (TZ).
 std::string formatDate(Date d, std::string_view pattern);
 

@@ -41,6 +41,7 @@ TEST(Date, FormatsInLocalZoneWithCalendarYear) {
         LocalZone utc("UTC0");
         // 31 December belongs to 2012 (the week-based year would say 2013).
         EXPECT_EQ(ns::formatDate(d, "yyyyMMdd"), "20121231");
+        EXPECT_EQ(ns::formatDate(d, "YYYYMMdd"), "20121231");
         EXPECT_EQ(ns::formatDate(ns::Date{1451692800}, "yyyyMMdd"), "20160102");
         EXPECT_EQ(ns::formatDate(d.adding(0.25), "HH:mm:ss.SSS 'at' h a"), "21:05:00.250 at 9 PM");
         EXPECT_EQ(ns::formatDate(d, ns::DateStyle::Short, ns::DateStyle::Short), "12/31/12, 9:05 PM");

@@ -90,6 +90,7 @@ TEST(Encoding, FixedFieldsCutOnCharacterBoundaryAndAreZeroFilled) {
         {"", Encoding::GB18030, 3, "000000", true},
         {"abc", Encoding::UTF8, 1, "00", false},
         {"ab\xFF" "cd", Encoding::UTF8, 8, "6162000000000000", false},  // stops at the bad byte
+        {"a\xED\xA0\x80", Encoding::GB18030, 6, "610000000000", false},  // a UTF-16 surrogate is not text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.size));
