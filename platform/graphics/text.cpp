@@ -212,6 +212,21 @@ int pangoWidth(double width) {
     return int(std::min(width * PANGO_SCALE, 1e9));
 }
 
+// Puts the baseline on a whole device pixel when the transform keeps lines horizontal, so a line
+// lands on the same rows whichever way up the target is (cairo rounds glyph origins on its own,
+// which would shift text drawn into a flipped bitmap by a row).
+void snapBaseline(cairo_t* cr, double& x, double& y) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) return;
+    double dx = x, dy = y;
+    cairo_user_to_device(cr, &dx, &dy);
+    // Halves round toward the bottom as shown, also when the target is upside down.
+    dy = m.yy >= 0 ? std::floor(dy + 0.5) : std::ceil(dy - 0.5);
+    cairo_device_to_user(cr, &dx, &dy);
+    y = dy;
+}
+
 void paintLines(Context& ctx, PangoLayout*, const Laid& laid, const Rect& rect, TextAlignment align, bool clip) {
     cairo_t* cr = ctx.cairo();
     RGBA color = ctx.fillColor();
@@ -229,7 +244,9 @@ void paintLines(Context& ctx, PangoLayout*, const Laid& laid, const Rect& rect, 
             double slack = rect.size.width - b.width;
             // A line wider than the rectangle starts at its left edge, so its beginning shows.
             double dx = (rect.size.width > 0 && slack > 0) ? slack * factor : 0;
-            cairo_move_to(cr, rect.origin.x + dx, rect.origin.y + b.baseline);
+            double x = rect.origin.x + dx, y = rect.origin.y + b.baseline;
+            snapBaseline(cr, x, y);
+            cairo_move_to(cr, x, y);
             pango_cairo_show_layout_line(cr, b.line);
         }
         cairo_new_path(cr);
@@ -294,3 +311,7 @@ void setTextLayoutCacheCapacity(std::size_t entries) {
 std::size_t textLayoutCacheSize() { return cache().size(); }
 
 }  // namespace cg
+
+// Fontconfig keeps its caches for the life of the process; leak checkers in sanitized builds of
+// every program that draws text would otherwise report them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
