@@ -101,8 +101,13 @@ TEST(Text, MeasuringMatchesDrawing) {
         EXPECT_LE(drawn.width, 90);
         EXPECT_EQ(drawn.height > font->lineHeight() * 1.5, wraps);
     }
+    // Drawing in a rectangle of the measured single-line size keeps the text on one line.
     auto ctx = Context::createBitmap(400, 30, Origin::TopLeft);
-    EXPECT_EQ(drawText(*ctx, "Single line", Point(0, 0), *font), measureText("Single line", *font));
+    for (const char* text : {"Single line", "两个 words", "0.125%"}) {
+        Size one = measureText(text, *font);
+        EXPECT_EQ(drawText(*ctx, text, Point(0, 0), *font), one);
+        EXPECT_EQ(drawText(*ctx, text, Rect(Point(0, 0), one), *font, LineBreakMode::WordWrap, TextAlignment::Left), one);
+    }
 }
 
 TEST(Text, WrappedHeightGrowsWithLinesAndStopsAtTheLimit) {
