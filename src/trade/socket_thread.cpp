@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "net/proxy.h"
+#include "toolkit/base64_codec.h"
 #include "trade/wt_log.h"
 
 std::atomic<bool> WT_gbStart{false};
@@ -84,10 +86,22 @@ void report(uint32_t status) {
     if (tCallback) tCallback(nullptr, status);
 }
 
-// The platform's proxy settings (http_proxy); none until the platform provider is wired in.
-std::optional<WT_ProxyInfo> defaultProxySource() { return std::nullopt; }
+// The system HTTP proxy, when one is switched on.
+std::optional<WT_ProxyInfo> defaultProxySource() {
+    auto settings = cf::copySystemProxySettings();
+    if (!settings || !settings->httpEnable) return std::nullopt;
+    WT_ProxyInfo info;
+    info.host = settings->httpProxy;
+    info.port = settings->httpPort;
+    info.needAuth = settings->httpProxyAuthenticated;
+    info.user = settings->httpProxyUsername;
+    info.password = settings->httpProxyPassword;
+    return info;
+}
 
-std::string base64Text(const std::string& s);
+std::string base64Text(const std::string& s) {
+    return Base64Codec::stringByEncodingBytes(s.data(), uint32_t(s.size())).value_or("");
+}
 
 void WT_setProxyInfo() {
     WT_gpProxyInfo.reset();
@@ -554,7 +568,3 @@ int WT_ConnectServer() {
         default: return -1;
     }
 }
-
-namespace {
-std::string base64Text(const std::string& s) { return s; }  // replaced by the toolkit's Base64
-}  // namespace

@@ -1,0 +1,579 @@
+#include "trade/TradeDataEngine.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "foundation/clock.h"
+#include "foundation/log.h"
+#include "foundation/notification_center.h"
+#include "foundation/number.h"
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+#include "foundation/run_loop.h"
+#include "foundation/user_defaults.h"
+#include "trade/handshake.h"
+#include "trade/socket_thread.h"
+#include "trade/wt_log.h"
+
+namespace {
+
+constexpr size_t kMaxRequestText = 5120 - kWTInnerHeaderSize;  // the inner work buffer of a request
+const char* const kAlertTitle = "提示";
+const char* const kAlertButton = "关闭";
+
+void pauseMs(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+TradeDataEngine& TradeDataEngine::Instance() {
+    static auto* instance = new std::shared_ptr<TradeDataEngine>(std::make_shared<TradeDataEngine>());
+    return **instance;
+}
+
+TradeDataEngine::TradeDataEngine() : mainLoop_(&ns::RunLoop::Main()) {
+    observer = std::make_shared<WTDataEngineObserver>();
+    auto& nc = ns::NotificationCenter::Default();
+    nc.addObserver(this, WT_kRequestNotification, nullptr, [this](const ns::Notification&) {
+        // requsetCallBack: show the activity indicator while a request waits for its reply
+        if (!activityVisible_) {
+            activityVisible_ = true;
+            if (ui.setNetworkActivityIndicator) ui.setNetworkActivityIndicator(true);
+        }
+    });
+    nc.addObserver(this, WT_kResponseNotification, nullptr, [this](const ns::Notification&) {
+        // responseCallback
+        if (requestObserver.empty() && activityVisible_) {
+            activityVisible_ = false;
+            if (ui.setNetworkActivityIndicator) ui.setNetworkActivityIndicator(false);
+        }
+    });
+    loadUserData();
+}
+
+TradeDataEngine::~TradeDataEngine() {
+    ns::NotificationCenter::Default().removeObserver(this);
+    stopping_ = true;
+    {
+        std::unique_lock lk(threadMutex_);
+        threadCv_.notify_all();
+        threadCv_.wait(lk, [this] { return activeThreads_ == 0; });
+    }
+}
+
+std::weak_ptr<TradeDataEngine> TradeDataEngine::weakSelf() {
+    return std::static_pointer_cast<TradeDataEngine>(shared_from_this());
+}
+
+void TradeDataEngine::setTiming(const TradeEngineTiming& t) {
+    std::lock_guard lk(timingMutex_);
+    timing_ = t;
+}
+
+TradeEngineTiming TradeDataEngine::timing() {
+    std::lock_guard lk(timingMutex_);
+    return timing_;
+}
+
+std::optional<WTColumnLayout> TradeDataEngine::columnLayout(int n) {
+    switch (n) {
+#define WT_LAYOUT_CASE(t) \
+    case t: return WTColumnLayout{&Headers##t, &fields##t};
+        WT_LAYOUT_TABLES(WT_LAYOUT_CASE)
+#undef WT_LAYOUT_CASE
+        default: return std::nullopt;
+    }
+}
+
+// ---- send path ---------------------------------------------------------------------------------
+
+void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, void* userdata) {
+    if (length < 0) return;
+    ns::NotificationCenter::Default().post(WT_kRequestNotification);
+    _DataBlock block;
+    block.data = wtBuildOuterPacket(uint8_t(packtype), m_cookie, body, size_t(length), m_compressed, m_synID);
+    block.length = length + int32_t(kWTOuterHeaderSize);
+    block.userdata = userdata;
+    requestQueue.push_back(std::move(block));
+    addRequestObserver(_RequestData{88888888, ns::clock().wallTime()});
+    doSendRequest();
+}
+
+void TradeDataEngine::requestCBase(const std::string& text) {
+    clearRequestQueue(false);
+    protecttime = 0;
+    std::string_view t(text.c_str());  // the text ends at its first zero byte
+    ns::Log("WT request: %s", wtRedactedText(t).c_str());
+    if (t.size() > kMaxRequestText) {
+        ns::Log("WT request too long (%zu bytes): not sent", t.size());
+        return;
+    }
+    ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
+    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, nullptr);
+}
+
+void TradeDataEngine::clearRequestQueue(bool) {
+    WT_CancleNetData();
+    requestQueue.clear();
+    requestObserver.clear();
+    ns::NotificationCenter::Default().post(WT_kResponseNotification);
+}
+
+void TradeDataEngine::doSendRequest() {
+    bool started = true;
+    if (isCreatNewSockCtx.load() || !WT_getThreadStatus()) {
+        TradeEngineTiming t = timing();
+        WT_EndInstance();
+        pauseMs(t.restartPauseMs);
+        std::weak_ptr<TradeDataEngine> w = weakSelf();
+        WT_RecvCallback callback = [w](const uint8_t* data, uint32_t n) {
+            if (auto e = w.lock()) e->WT_recvDataFunc(data, n);
+        };
+        started = false;
+        for (int i = 0; i < t.startAttempts; ++i) {
+            if (WT_InitialInstance(nullptr, 0, callback, false)) {
+                started = true;
+                break;
+            }
+            if (i + 1 < t.startAttempts) pauseMs(t.restartPauseMs);
+        }
+        if (!started) {
+            isCreatNewSockCtx = true;
+            WT_EndInstance();
+            ns::Log("WT_InitialInstance socket error");
+        } else {
+            ns::Log("WT_InitialInstance socket ok sverAddr:%s port:%d", WT_getServerAddr().c_str(),
+                    int(WT_getServerPort()));
+        }
+    }
+    if (started && !requestQueue.empty()) {
+        if (WT_getAskNum() <= 10) {
+            _DataBlock& b = requestQueue.front();
+            WT_SendNetAsk(b.data.data(), b.length);
+            requestQueue.pop_front();
+        } else {
+            ns::Log("WT_getAskNum() oversize");
+        }
+    }
+    isCreatNewSockCtx = !started;
+    startSessionThreads();
+}
+
+std::vector<std::string> TradeDataEngine::getServerAddressList() {
+    return serverAddressSource ? serverAddressSource() : std::vector<std::string>{};
+}
+
+void TradeDataEngine::InitSockServerList() {
+    auto list = getServerAddressList();
+    if (list.empty()) {
+        ns::Log("委托未获取到行情服务器列表信息");
+        return;
+    }
+    // Each registration replaces the previous list: a newly chosen broker's servers are never
+    // refused for want of room, and never mixed with the previous broker's.
+    WT_ClearServerInfo();
+    for (const auto& entry : list) {
+        auto colon = entry.rfind(':');
+        if (colon == std::string::npos || colon == 0) continue;
+        std::string host = entry.substr(0, colon);
+        auto port = uint16_t(ns::intValue(entry.substr(colon + 1)));
+        if (!WT_AddServerInfo(host.c_str(), port)) {
+            ns::Log("委托初始化socket通讯行情服务器列表失败");
+            return;
+        }
+    }
+}
+
+bool TradeDataEngine::addRequestObserver(const _RequestData& r) {
+    for (auto& o : requestObserver) {
+        if (o.reqId == r.reqId) {
+            o.curDistance = r.curDistance;
+            return false;
+        }
+    }
+    requestObserver.push_back(r);
+    return true;
+}
+
+void TradeDataEngine::clearRequestObserver(int32_t reason) {
+    double now = ns::clock().wallTime();
+    for (auto& o : requestObserver) {
+        if (reason < 0) ns::Log("request time out reqData->reqId:%d %f ", o.reqId, now - o.curDistance);
+        else ns::Log("reqData->reqId:%d %f", o.reqId, now - o.curDistance);
+    }
+    requestObserver.clear();
+    ns::NotificationCenter::Default().post(WT_kResponseNotification);
+}
+
+// ---- receive path ------------------------------------------------------------------------------
+
+void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
+    std::weak_ptr<TradeDataEngine> w = weakSelf();
+    if (data) {
+        {
+            std::lock_guard lk(rcvdMutex_);
+            rcvdBytes_.insert(rcvdBytes_.end(), data, data + n);
+        }
+        mainLoop_->post([w] {
+            if (auto e = w.lock()) {
+                e->requestFailureCount = 0;  // data flows again: the alert starts over
+                e->requestMaxFailCount = 1;
+                e->WT_parserData();
+            }
+        });
+        return;
+    }
+    WT_LOG("WT_error:%d", int(n));
+    if (n < 1 || n > 4) return;
+    if (n != NET_NOTIFY_LINKERROR) isCreatNewSockCtx = true;
+    {
+        std::lock_guard lk(rcvdMutex_);
+        rcvdBytes_.clear();  // a partial packet of the broken connection
+    }
+    mainLoop_->post([w, n] {
+        if (auto e = w.lock()) e->handleTransportStatus(n);
+    });
+}
+
+void TradeDataEngine::handleTransportStatus(uint32_t status) {
+    ns::Log("WT_error:%d WT_requestFailureCount:%d", int(status), requestFailureCount);
+    nNetWorkStatus = int32_t(status);
+    showNetWorkTip();
+}
+
+void TradeDataEngine::WT_parserData() {
+    std::vector<ns::Data> packets;
+    bool absurd = false;
+    {
+        std::lock_guard lk(rcvdMutex_);
+        size_t end = WTgetTheEndPackage(rcvdBytes_.data(), rcvdBytes_.size(), &absurd);
+        WT_LOG("WT_packageLen:%d", int(end));
+        size_t offset = 0;
+        while (offset < end) {
+            size_t L = kWTOuterHeaderSize + wtReadLE32(rcvdBytes_.data() + offset + 18);
+            packets.emplace_back(rcvdBytes_.begin() + long(offset), rcvdBytes_.begin() + long(offset + L));
+            offset += L;
+        }
+        if (absurd) rcvdBytes_.clear();  // the stream cannot be resynchronised
+        else rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(end));
+    }
+    if (!packets.empty()) {
+        WT_LOG("WT_parser Data");
+        for (auto& p : packets) procResponse(p.data(), p.size(), nullptr);
+    }
+    if (absurd) {
+        // A length no packet can have: report a broken link, and have the next send reconnect.
+        ns::Log("WT packet length out of range: receive buffer cleared");
+        isCreatNewSockCtx = true;
+        WT_EndInstance();
+        nNetWorkStatus = NET_NOTIFY_LINKERROR;
+        showNetWorkTip();
+        return;
+    }
+    if (packets.empty()) return;
+    ns::NotificationCenter::Default().post(WT_kResponseNotification);
+    nNetWorkStatus = 0;
+    if (alertNetworkVisible) {
+        alertNetworkVisible = false;
+        if (ui.dismissAlert) ui.dismissAlert();
+    }
+}
+
+void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* userdata) {
+    clearRequestObserver(-1);
+    WTOpenError error;
+    auto opened = wtOpenOuterPacket(packet, length, &error);
+    if (!opened) {
+        ns::Log("WT packet dropped (%d)", int(error));
+        return;
+    }
+    switch (opened->type) {
+        case WT_PACKTYPE_HANDSHAKE:
+            m_cookie = opened->cookie;
+            if (procD(opened->body.data(), opened->body.size(), userdata)) observer->fireD(0, nullptr);
+            break;
+        case WT_PACKTYPE_CBASE: procCBase(opened->body.data(), opened->body.size(), userdata); break;
+        case WT_PACKTYPE_PLAIN:
+            parseC(reinterpret_cast<const char*>(opened->body.data()), opened->body.size(), userdata);
+            break;
+        default: break;
+    }
+}
+
+void TradeDataEngine::procCBase(const uint8_t* body, size_t length, void* userdata) {
+    WTInnerError error;
+    auto inner = wtOpenInnerPacket(privatepws, body, length, &error);
+    if (!inner) {
+        ns::Log("WT inner packet dropped (%d)", int(error));
+        return;
+    }
+    parseC(inner->text.data(), inner->text.size(), userdata);
+}
+
+void TradeDataEngine::showNetWorkTip() {
+    ns::Log("WT_de->nNetWorkStatus:%d", nNetWorkStatus);
+    if (nNetWorkStatus == 0) return;
+    const char* message = nullptr;
+    switch (nNetWorkStatus) {
+        case 1: message = "似乎无法连接到服务器,正在尝试切换服务器,请检查网络是否畅通"; break;
+        case 3: message = "似乎代理服务器无法连接,程序正在尝试重新连接,请检查网络代理设置是否正确."; break;
+        case 2:
+        case 4: message = "似乎网络无法链接,数据通信失败,客户端将重新与服务器建立连接..."; break;
+        default: break;
+    }
+    if (message && requestFailureCount >= requestMaxFailCount) {
+        alertNetworkVisible = true;
+        alertNetworkMessage = message;
+        if (ui.showAlert) ui.showAlert(kAlertTitle, message, kAlertButton);
+        requestFailureCount = 0;
+    }
+    ++requestFailureCount;
+    ns::Log("WT_requestFailureCount:%d", requestFailureCount);
+}
+
+void TradeDataEngine::alertView_clickedButtonAtIndex(int) {
+    alertNetworkVisible = false;
+    requestFailureCount = 0;
+    requestMaxFailCount *= 3;
+}
+
+// ---- handshake ---------------------------------------------------------------------------------
+
+void TradeDataEngine::sendHandshake(const std::string& broker, int32_t ver, const std::string& cellnum,
+                                    const std::string& password, int32_t type) {
+    m_compressed = 0;
+    m_cookie = 0;
+    m_synID = 0;
+    wtCopyField(pws, sizeof pws, wtToGB18030(password, sizeof pws - 1));
+    m_rs.fill(0);
+    auto record = wtBuildHandshakeRecord(broker, ver, cellnum, m_rs);
+    sendRequest(record.data(), int32_t(record.size()), WT_PACKTYPE_HANDSHAKE, nullptr);
+    DType = type;
+}
+
+void TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum, int32_t type) {
+    std::string password;
+    if (entrustIndex >= 0 && size_t(entrustIndex) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex)])
+        password = MobileAccountArray[size_t(entrustIndex)]->password;
+    sendHandshake(broker, ver, cellnum, password, type);
+}
+
+void TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
+                               const std::string& verifyCode, int32_t type) {
+    sendHandshake(broker, ver, cellnum, verifyCode, type);
+}
+
+bool TradeDataEngine::procD(const uint8_t* body, size_t length, void*) {
+    auto reply = wtParseHandshakeReply(body, length);
+    if (!reply) {
+        ns::Log("WT handshake reply rejected: %zu bytes", length);
+        return false;
+    }
+    if (!reply->accepted) {
+        if (!reply->text.empty()) {
+            Judgekey = 2;
+            Str21009 = wtRefusalMessage(reply->text);
+        }
+        return true;
+    }
+    m_seq = reply->seq;
+    WTSessionKey key = wtDeriveSessionKey(reply->challenge, std::string_view(pws, strnlen(pws, sizeof pws)), m_rs);
+    if (wtCheckSessionKey(key, reply->challenge, reply->encryptedChallenge)) {
+        Judgekey = 1;
+        privatepws = key;
+    } else {
+        Judgekey = 0;
+        privatepws.fill(0);
+        clearRequestObserver(-1);
+    }
+    return true;
+}
+
+void TradeDataEngine::request13028(const std::string& cellnum, const std::string& type) {
+    TYPE13028 = ns::intValue(type);
+    std::string text = "8=QEL1.0\x01" "21004=13028\x01" "2002=" + cellnum + "\x01";
+    if (text.size() > 511) {
+        ns::Log("WT request 13028 too long: not sent");
+        return;
+    }
+    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN, nullptr);
+}
+
+// ---- heartbeat and idle logout -----------------------------------------------------------------
+
+void TradeDataEngine::startSessionThreads() {
+    bool loggedIn = isTradeLogin();
+    if (!loggedIn) {
+        heartrun_ = false;
+        return;
+    }
+    uint64_t gen = generation_.load();
+    auto spawn = [this, gen](void (TradeDataEngine::*body)(uint64_t)) {
+        {
+            std::lock_guard lk(threadMutex_);
+            ++activeThreads_;
+        }
+        std::thread([this, gen, body] {
+            (this->*body)(gen);
+            std::lock_guard lk(threadMutex_);
+            --activeThreads_;
+            threadCv_.notify_all();
+        }).detach();
+    };
+    if (!heartrun_.exchange(true)) spawn(&TradeDataEngine::heartcheck);
+    if (protectorMinutes() != 0 && !running_.exchange(true)) spawn(&TradeDataEngine::protectorcheck);
+}
+
+bool TradeDataEngine::waitTick(uint64_t generation, std::atomic<bool>& flag) {
+    double tick = timing().tickSeconds;
+    std::unique_lock lk(threadMutex_);
+    bool interrupted = threadCv_.wait_for(lk, std::chrono::duration<double>(tick), [&] {
+        return stopping_.load() || generation_.load() != generation || !flag.load();
+    });
+    return !interrupted;
+}
+
+void TradeDataEngine::runOnMainAndWait(std::function<void(TradeDataEngine&)> fn) {
+    struct Done {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    std::weak_ptr<TradeDataEngine> w = weakSelf();
+    mainLoop_->post([w, fn = std::move(fn), done] {
+        if (auto e = w.lock()) fn(*e);
+        std::lock_guard lk(done->m);
+        done->done = true;
+        done->cv.notify_all();
+    });
+    std::unique_lock lk(done->m);
+    while (!done->done && !stopping_.load()) done->cv.wait_for(lk, std::chrono::milliseconds(50));
+}
+
+void TradeDataEngine::heartcheck(uint64_t generation) {
+    for (;;) {
+        int ticks = timing().heartbeatTicks;
+        for (int i = 0; i < ticks; ++i)
+            if (!waitTick(generation, heartrun_)) return;
+        runOnMainAndWait([generation](TradeDataEngine& e) {
+            if (e.generation_.load() == generation) e.doHeart();
+        });
+    }
+}
+
+void TradeDataEngine::protectorcheck(uint64_t generation) {
+    for (;;) {
+        if (!running_.load() || generation_.load() != generation || stopping_.load()) return;
+        int minutes = protectorMinutes();
+        if (minutes == 0) {
+            running_ = false;
+            return;
+        }
+        if (!waitTick(generation, running_)) return;
+        if (++protecttime >= minutes * 60) {
+            runOnMainAndWait([generation](TradeDataEngine& e) {
+                if (e.generation_.load() == generation && e.isTradeLogin()) e.timeout();
+            });
+            protecttime = 0;
+            if (generation_.load() == generation) running_ = false;
+            return;
+        }
+    }
+}
+
+void TradeDataEngine::doHeart() {
+    if (!isTradeLogin()) return;  // nothing is sent for a session that has ended
+    requestheart();
+    ns::Log("heart");
+}
+
+void TradeDataEngine::requestheart() {
+    static const std::string kHeartbeat = "8=CTRL1.0\x01" "21004=10\x01";
+    ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, kHeartbeat);
+    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, nullptr);
+}
+
+// ---- session state -----------------------------------------------------------------------------
+
+bool TradeDataEngine::isTradeLogin() const { return isSessionHeadLoggedIn(); }
+
+bool TradeDataEngine::isVerified() const {
+    if (entrustIndex < 0 || size_t(entrustIndex) >= MobileAccountArray.size()) return false;
+    const auto& e = MobileAccountArray[size_t(entrustIndex)];
+    return e && !e->mobile.empty() && !e->password.empty();
+}
+
+void TradeDataEngine::saveUserData() {
+    std::string path = ns::documentPath("mobileaccount.qel");
+    ns::Log("保存路径: %s", path.c_str());
+    if (path.empty()) return;
+    auto array = ns::Array::create();
+    for (const auto& e : MobileAccountArray) {
+        array->addObject(e ? e->mobile : std::string());
+        array->addObject(e ? e->password : std::string());
+        array->addObject(e ? e->qsname : std::string());
+    }
+    auto bytes = ns::dataFromPropertyList(ns::Value(array));
+    // Written whole through a temporary file, readable by the owner only: it holds passwords.
+    if (!bytes || !ns::ensureDocumentsFolder() || !ns::writeFileAtomically(path, *bytes, 0600))
+        ns::Log("保存失败: %s", path.c_str());
+}
+
+void TradeDataEngine::loadUserData() {
+    std::string path = ns::documentPath("mobileaccount.qel");
+    if (!path.empty()) {
+        if (auto array = ns::readPropertyList(path).array()) {
+            std::vector<std::string> group;
+            for (size_t i = 0; i < array->count(); ++i) {
+                group.push_back(array->objectAtIndex(i).stringValue());
+                if (group.size() == 3) {
+                    MobileAccountArray.push_back(std::make_shared<MobileAccountList>(group[0], group[1], group[2]));
+                    group.clear();
+                }
+            }
+        }
+    }
+    auto& defaults = ns::UserDefaults::standard();
+    ns::Value minutes = defaults.objectForKey("QelWTTimeoutValue");
+    if (minutes.isNull()) {
+        minutes = ns::Value(5);
+        defaults.setObject("QelWTTimeoutValue", minutes);
+    }
+    setProtectorMinutesText(wtToGB18030(std::to_string(minutes.longLongValue()), 19));
+}
+
+void TradeDataEngine::clearUserData() {
+    MobileAccountArray.clear();
+    entrustName = std::string();
+    saveUserData();
+}
+
+void TradeDataEngine::timeout() {
+    ns::NotificationCenter::Default().post(WTEntrustDidTimeoutNotification, this);
+    tradeLogout();
+}
+
+void TradeDataEngine::tradeLogout() {
+    std::memset(&g_head, 0, sizeof g_head);
+    std::memset(R11155, 0, sizeof R11155);
+    std::memset(R11103, 0, sizeof R11103);
+    std::memset(PARAM11925, 0, sizeof PARAM11925);
+    std::memset(TRADE_ACCOUNT, 0, sizeof TRADE_ACCOUNT);
+    observer->dataEngineObserverList.clear();
+    // The session's heartbeat and idle count end with it.
+    {
+        std::lock_guard lk(threadMutex_);
+        heartrun_ = false;
+        running_ = false;
+        ++generation_;
+        threadCv_.notify_all();
+    }
+    protecttime = 0;
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, this);
+}
+
+std::string TradeDataEngine::prefixWithExchangeCode(const std::string& text) {
+    return ns::intValue(text) == 0 ? "SZ" : "SH";
+}

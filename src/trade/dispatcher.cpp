@@ -1,0 +1,264 @@
+// Reply dispatcher, error replies, the login reply and the login request.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "foundation/log.h"
+#include "foundation/number.h"
+#include "trade/TradeDataEngine.h"
+
+namespace {
+
+// Decoders by reply number. The table grows with the decoders of the other replies.
+const std::map<int, TradeDataEngine::Decoder>& decoders() {
+    static const std::map<int, TradeDataEngine::Decoder> table = {
+        {11101, &TradeDataEngine::ExplanFix11101String},
+    };
+    return table;
+}
+
+const std::map<int, TradeDataEngine::RawDecoder>& rawDecoders() {
+    static const std::map<int, TradeDataEngine::RawDecoder> table = {};
+    return table;
+}
+
+bool startsWith(const char* field, const char* prefix) { return std::strncmp(field, prefix, std::strlen(prefix)) == 0; }
+
+// Walks the zero-separated fields of [p, p + len).
+struct FieldCursor {
+    const char* p;
+    int32_t len;
+    int32_t pos = 0;
+
+    // A field is read only while at least eight bytes of the text remain from its start.
+    bool readable() const { return pos >= 0 && len - pos >= 8; }
+    bool inside() const { return pos < len; }
+    const char* field() const { return p + pos; }
+    int tag() const { return std::atoi(field()); }
+    // The block count: the number from the seventh character of the field on.
+    int count() const {
+        size_t n = strnlen(field(), size_t(len - pos));
+        return n > 6 ? std::atoi(field() + 6) : 0;
+    }
+    void next() {
+        if (pos >= len) {
+            pos = len + 1;
+            return;
+        }
+        pos += int32_t(strnlen(field(), size_t(len - pos))) + 1;
+    }
+    // The value begins at the sixth character of the field.
+    std::string value() const {
+        size_t n = strnlen(field(), size_t(len - pos));
+        return n > 5 ? std::string(field() + 5, n - 5) : std::string();
+    }
+};
+
+// "fn,k,tag=title:X tag=title:X ..." (each item closed by ':' and one more character). Items are taken
+// while the text keeps that form; a malformed item ends the layout, keeping the items before it.
+void parseLayout(const std::string& v, int& fn, WTTextList& titles, WTTextList& tags) {
+    fn = 0;
+    size_t c1 = v.find(',');
+    if (c1 == std::string::npos) return;
+    fn = std::atoi(v.substr(0, c1).c_str());
+    size_t c2 = v.find(',', c1 + 1);
+    if (c2 == std::string::npos) return;
+    int k = std::atoi(v.substr(c1 + 1, c2 - c1 - 1).c_str());
+    size_t pos = c2 + 1;
+    for (int i = 0; i < k && pos < v.size(); ++i) {
+        size_t colon = v.find(':', pos);
+        if (colon == std::string::npos) break;
+        std::string item = v.substr(pos, colon - pos);
+        size_t eq = item.find('=');
+        if (eq == std::string::npos) break;
+        tags.push_back(item.substr(0, eq));
+        titles.push_back(item.substr(eq + 1));
+        pos = colon + 2;
+    }
+}
+
+}  // namespace
+
+void TradeDataEngine::parseC(const char* text, size_t length, void*) {
+    std::string t(text, strnlen(text, length));  // used up to its first zero byte
+    ns::DebugLog("\n%s\n", wtRedactedText(t).c_str());
+    ExplanFixString(t);
+}
+
+void TradeDataEngine::ExplanFixString(const std::string& text) {
+    std::string raw(text.c_str());  // the whole text, whatever its length
+    size_t len = raw.size();
+    if (len <= 16) return;
+    std::string z = raw;
+    for (auto& c : z)
+        if (c == '\x01') c = '\0';
+    const char* f = z.c_str() + 9;
+    if (startsWith(f, "21004=")) {
+        int n = std::atoi(f + 6);
+        size_t next = std::min(len, 9 + std::strlen(f) + 1);
+        if (n == 11101) getDataChars(raw);
+        auto d = decoders().find(n);
+        auto r = rawDecoders().find(n);
+        if (d != decoders().end()) {
+            ns::Log("\n response %d  start \n", n);
+            (this->*(d->second))(z.c_str() + next, int32_t(len - next));
+            ns::Log("\n response %d  end \n", n);
+        } else if (r != rawDecoders().end()) {
+            (this->*(r->second))(raw);
+        } else {
+            errorCheck(raw, z, next);
+        }
+        observer->fireC(n, nullptr);
+    } else if (startsWith(f, "21008=")) {
+        ns::Log("WT error %s", f + 6);
+        size_t next = 9 + std::strlen(f) + 1;
+        if (next < len && startsWith(z.c_str() + next, "21009=")) ns::Log("%s", z.c_str() + next + 6);
+    }
+}
+
+void TradeDataEngine::errorCheck(const std::string& raw, const std::string& z, size_t next) {
+    size_t len = raw.size();
+    if (next >= len || !startsWith(z.c_str() + next, "21008=")) return;
+    STR1459 = getHead(raw, "1459=", 99);
+    size_t after = next + std::strlen(z.c_str() + next) + 1;
+    // The error code may stand between the marker and the message.
+    if (after < len && startsWith(z.c_str() + after, "1459=")) after += std::strlen(z.c_str() + after) + 1;
+    if (after < len && startsWith(z.c_str() + after, "21009=")) Str21009 = std::string(z.c_str() + after + 6);
+}
+
+void TradeDataEngine::getDataChars(const std::string& raw) {
+    std::string mobile;
+    if (entrustIndex >= 0 && size_t(entrustIndex) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex)])
+        mobile = wtToGB18030(MobileAccountArray[size_t(entrustIndex)]->mobile, 99);
+    wtCopyField(g_head.f21010, sizeof g_head.f21010, getHead(raw, "21010=", 511));
+    wtCopyField(g_head.f1205, sizeof g_head.f1205, "15");
+    wtCopyField(g_head.f1207, sizeof g_head.f1207, getHead(raw, "1207=", 19));
+    wtCopyField(g_head.f1203, sizeof g_head.f1203, mobile);
+    wtCopyField(g_head.f1005, sizeof g_head.f1005, getHead(raw, "1005=", 19));
+    wtCopyField(g_head.f1016, sizeof g_head.f1016, getHead(raw, "1016=", 19));
+    wtCopyField(g_head.f1030, sizeof g_head.f1030, std::string_view(TRADEPASS, strnlen(TRADEPASS, sizeof TRADEPASS)));
+    if (auto v = getHead(raw, "1322=", 99); !v.empty()) JJDFSTR = v;
+    if (auto v = getHead(raw, "1393=", 99); !v.empty()) JJVALUE = v;
+    if (auto v = getHead(raw, "1403=", 99); !v.empty()) str1403 = v;
+    STR1017 = getHead(raw, "1017=", 99);
+    RETURN11101_1563 = getHead(raw, "1563=", 99);
+    Fun11101No1580 = getHead(raw, "1580=", 19);
+}
+
+void TradeDataEngine::ExplanFix11101String(const char* p, int32_t len) {
+    FieldCursor c{p, len};
+    // First block: records numbered 0 .. c1-1; their content is not kept.
+    if (len <= 7) return;
+    int c1 = c.count();
+    c.next();
+    for (int i = 0; i < c1; ++i) {
+        if (!c.inside() || std::string(c.field()) != "21002=" + std::to_string(i)) return;
+        c.next();
+        while (c.inside() && c.tag() != 21003) c.next();
+        if (!c.inside()) return;
+        c.next();
+    }
+    // Second block: shareholder accounts.
+    if (len <= 6) return;
+    GDYD1019.clear();
+    GDYD1021.clear();
+    c.next();  // the end field of the first block
+    if (len - c.pos <= 7) return;
+    int c2 = c.count();
+    c.next();
+    for (int r = 0; r < c2 && c.readable(); ++r) {
+        std::optional<std::string> v1019, v1021;
+        while (c.readable()) {
+            int tag = c.tag();
+            if (tag == 1019) v1019 = c.value();
+            if (tag == 1021) v1021 = c.value();
+            c.next();
+            if (tag == 21003) break;
+        }
+        if (v1019) GDYD1019.push_back(*v1019);
+        if (v1021) GDYD1021.push_back(*v1021);
+    }
+    // Third block: column layouts.
+    if (len - c.pos <= 7) return;
+#define WT_LAYOUT_CLEAR(n) \
+    Headers##n.clear();    \
+    fields##n.clear();
+    WT_LAYOUT_TABLES(WT_LAYOUT_CLEAR)
+#undef WT_LAYOUT_CLEAR
+    c.next();  // the end field of the second block
+    if (len - c.pos <= 7) return;
+    int c3 = c.count();
+    c.next();
+    for (int r = 0; r < c3 && c.readable(); ++r) {
+        if (c.tag() == 21001) return;
+        while (c.readable()) {
+            int tag = c.tag();
+            if (tag == 21001) return;
+            if (tag != 21002 && tag != 21003) {
+                int fn = 0;
+                WTTextList titles, tags;
+                parseLayout(c.value(), fn, titles, tags);
+                if (auto layout = columnLayout(fn)) {
+                    layout->headers->insert(layout->headers->end(), titles.begin(), titles.end());
+                    layout->fields->insert(layout->fields->end(), tags.begin(), tags.end());
+                }
+            }
+            c.next();
+            if (tag == 21003) break;
+        }
+    }
+}
+
+namespace {
+const char* const kLayoutTables22 =
+    "1325=22,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,"
+    "11907,11927,12097,12099,12093,13083\x01";
+const char* const kLayoutTablesMargin =
+    "1325=15,12141,12133,12131,12139,12143,12123,12127,12029,12147,12149,11125,12051,12155,12153,12145\x01";
+
+std::string field(const char* tag, const std::string& value) { return std::string(tag) + value + "\x01"; }
+}  // namespace
+
+bool TradeDataEngine::request11100(const std::string& a1, const std::string& a2, const std::string& a3,
+                                   const std::string& a4, const std::string& a5, const std::string& a6,
+                                   const std::string& a7, const std::string& a8, const std::string& a9,
+                                   const std::string& a10, const std::string& a11, int32_t type) {
+    std::string t = "8=QEL1.0\x01" "21004=11100\x01";
+    t += field("1030=", a1) + field("1005=", a2) + field("1016=", a3) + field("1205=", a4) + field("1203=", a5) +
+         field("1021=", a6) + field("1019=", a7);
+    if (IS_MARGIN) {
+        t += field("1324=", a9) + kLayoutTablesMargin + field("1329=", a10) + field("1330=", a11) + "1552=1\x01";
+    } else if (ns::intValue(a9) == -1) {
+        t += std::string(kLayoutTables22) + field("1329=", a10) + field("1330=", a11);
+    } else if (ns::intValue(a8) == -1) {
+        t += field("1324=", a9) + kLayoutTables22 + field("1329=", a10) + field("1330=", a11);
+    } else {
+        t += field("1332=", a8) + field("1324=", a9) + kLayoutTables22 + field("1329=", a10) + field("1330=", a11);
+    }
+    if (t.size() > 511) {  // refused whole rather than cut into an invalid field
+        ns::Log("WT request 11100 too long: not sent");
+        return false;
+    }
+    requestCBase(t);
+    LoginWTType = type;
+    return true;
+}
+
+bool TradeDataEngine::request11100(const std::string& a1, const std::string& a2, const std::string& a3,
+                                   const std::string& a4, const std::string& a5, const std::string& a6,
+                                   const std::string& a7, const std::string& a8, const std::string& a9,
+                                   const std::string* version, const std::string* deviceId, int32_t type) {
+    std::string ver = version ? wtToGB18030(*version, 9) : std::string();
+    std::string dev = deviceId ? wtToGB18030(*deviceId, 99) : std::string();
+    std::string t = "8=QEL1.0\x01" "21004=11100\x01";
+    t += field("1030=", a1) + field("1005=", a2) + field("1016=", a3) + field("1205=", a4) + field("1203=", a5) +
+         field("1021=", a6) + field("1019=", a7) + kLayoutTables22 + field("1329=", a8) + field("1330=", a9) +
+         field("1202=", ver) + field("19006=", dev);
+    if (t.size() > 511) {
+        ns::Log("WT request 11100 too long: not sent");
+        return false;
+    }
+    requestCBase(t);
+    LoginWTType = type;
+    return true;
+}

@@ -1,0 +1,119 @@
+#include "trade/session.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "foundation/number.h"
+
+WTSessionHead g_head;
+char TRADEPASS[100];
+uint8_t R11103[540];
+uint8_t R11155[40];
+uint8_t PARAM11925[140];
+uint8_t TRADE_ACCOUNT[80];
+
+namespace {
+std::mutex gProtectorMutex;
+char PROTECTOR[40];  // guarded by gProtectorMutex
+
+std::string_view fieldText(const char* field, size_t size) { return std::string_view(field, strnlen(field, size)); }
+}  // namespace
+
+std::string_view wtCutText(std::string_view value, size_t maxBytes) {
+    if (value.size() <= maxBytes) return value;
+    size_t n = maxBytes;
+    while (n > 0 && (uint8_t(value[n]) & 0xC0) == 0x80) --n;  // back to the start of a character
+    return value.substr(0, n);
+}
+
+void wtCopyField(char* field, size_t size, std::string_view value) {
+    std::memset(field, 0, size);
+    if (size == 0) return;
+    auto cut = wtCutText(value, size - 1);
+    std::memcpy(field, cut.data(), cut.size());
+}
+
+void setProtectorMinutesText(std::string_view text) {
+    std::lock_guard lk(gProtectorMutex);
+    wtCopyField(PROTECTOR + 20, 20, text);
+}
+
+std::string protectorMinutesText() {
+    std::lock_guard lk(gProtectorMutex);
+    return std::string(fieldText(PROTECTOR + 20, 20));
+}
+
+int protectorMinutes() { return ns::intValue(protectorMinutesText()); }
+
+std::string getHead(std::string_view text, std::string_view tag, size_t maxBytes) {
+    size_t pos = 0;
+    while ((pos = text.find(tag, pos)) != std::string_view::npos) {
+        if (pos == 0 || text[pos - 1] == '\x01') break;
+        ++pos;
+    }
+    if (pos == std::string_view::npos) return {};
+    size_t start = pos + tag.size();
+    size_t end = text.find('\x01', start);
+    if (end == std::string_view::npos) return {};
+    return std::string(wtCutText(text.substr(start, end - start), maxBytes));
+}
+
+std::string getDataHead(std::string_view v21010, std::string_view v1205, std::string_view v1207,
+                        std::string_view v1203, std::string_view v1005, std::string_view v1016,
+                        std::string_view v1030, bool margin) {
+    std::string h;
+    auto add = [&](const char* tag, std::string_view v) {
+        h += '\x01';
+        h += tag;
+        h += v;
+    };
+    add("21010=", v21010);
+    add("1205=", v1205);
+    add("1207=", v1207);
+    add("1203=", v1203);
+    add("1005=", v1005);
+    add("1016=", v1016);
+    add("1030=", v1030);
+    h += '\x01';
+    if (margin) h += "1552=1\x01";
+    return h;
+}
+
+std::string loginhead(bool margin) {
+    const auto& g = g_head;
+    return getDataHead(fieldText(g.f21010, sizeof g.f21010), fieldText(g.f1205, sizeof g.f1205),
+                       fieldText(g.f1207, sizeof g.f1207), fieldText(g.f1203, sizeof g.f1203),
+                       fieldText(g.f1005, sizeof g.f1005), fieldText(g.f1016, sizeof g.f1016),
+                       fieldText(g.f1030, sizeof g.f1030), margin);
+}
+
+bool isSessionHeadLoggedIn() { return g_head.f21010[0] != 0; }
+
+std::string wtToGB18030(std::string_view utf8, size_t maxBytes) {
+    // Until the platform's encoding service lands the text goes as it is (the same bytes for ASCII).
+    return std::string(wtCutText(utf8, maxBytes));
+}
+
+std::string wtRedactedText(std::string_view text) {
+    static const std::string_view secret[] = {"1030=", "1031=", "1032=", "1033=", "21010="};
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\x01', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view field = text.substr(pos, end - pos);
+        bool masked = false;
+        for (auto tag : secret) {
+            if (field.substr(0, tag.size()) == tag) {
+                out.append(tag);
+                out.append("***");
+                masked = true;
+                break;
+            }
+        }
+        if (!masked) out.append(field);
+        if (end < text.size()) out.push_back('|');
+        pos = end + 1;
+    }
+    return out;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Session globals of the trade engine and the session head every request carries.
+//
+// g_head holds the head's seven values; a non-empty 21010 field (the session ticket) means logged
+// in. All of it is main-thread state, except the idle-logout minutes of PROTECTOR, which the
+// idle-logout thread reads, so they are reached only through the functions below.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct WTSessionHead {
+    char f21010[512];  // session ticket
+    char f1205[100];   // always "15"
+    char f1207[100];
+    char f1203[100];  // cell number of the verified phone in use
+    char f1005[100];  // branch code
+    char f1016[100];  // login account
+    char f1030[100];  // trading password
+};
+static_assert(sizeof(WTSessionHead) == 1112);
+
+extern WTSessionHead g_head;
+extern char TRADEPASS[100];       // trading password typed at login (GB18030, zero-terminated)
+extern uint8_t R11103[540];       // security record of the last code look-up
+extern uint8_t R11155[40];
+extern uint8_t PARAM11925[140];
+extern uint8_t TRADE_ACCOUNT[80];
+
+// PROTECTOR: two 20-byte text fields; the second holds the idle-logout minutes as decimal text, "0"
+// meaning off. Thread-safe.
+void setProtectorMinutesText(std::string_view text);
+std::string protectorMinutesText();
+int protectorMinutes();  // the integer value of the text, 0 when it does not read as a number
+
+// Copies value into a fixed field of `size` bytes: cut on a character boundary (UTF-8), always
+// zero-terminated, the rest zero-filled.
+void wtCopyField(char* field, size_t size, std::string_view value);
+// The longest prefix of value of at most maxBytes that does not split a UTF-8 character.
+std::string_view wtCutText(std::string_view value, size_t maxBytes);
+
+// The value of the first field of `tag` (given with its "=", e.g. "1005=") in a raw reply text with
+// 0x01 separators, at most maxBytes: empty when the tag or the 0x01 after the value is missing. The tag
+// is matched only at the start of a field, so "1016=" is not found inside "21016=".
+std::string getHead(std::string_view text, std::string_view tag, size_t maxBytes);
+
+// The head text written into requests: "\x01" "21010=…\x01" "1205=…\x01" … "1030=…\x01", with
+// "1552=1\x01" added in margin mode.
+std::string getDataHead(std::string_view v21010, std::string_view v1205, std::string_view v1207,
+                        std::string_view v1203, std::string_view v1005, std::string_view v1016,
+                        std::string_view v1030, bool margin);
+// The same from g_head.
+std::string loginhead(bool margin);
+bool isSessionHeadLoggedIn();
+
+// Text in GB18030, at most maxBytes, never ending inside a character (what the server expects of
+// passwords and phone numbers).
+std::string wtToGB18030(std::string_view utf8, size_t maxBytes);
+// Log form of a protocol text: values of password and ticket tags (1030-1033, 21010) masked.
+std::string wtRedactedText(std::string_view text);

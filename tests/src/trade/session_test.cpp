@@ -1,0 +1,338 @@
+// Dispatcher, session head, login reply, login request, stored accounts, observers and the page
+// request queue: everything of the engine that needs no connection.
+#include <sys/stat.h>
+
+#include "foundation/notification_center.h"
+#include "foundation/plist.h"
+#include "trade/WTRequestQueue.h"
+#include "trade_fixture.h"
+
+namespace {
+
+using tt::EngineTest;
+using tt::Recorder;
+
+std::string text(std::initializer_list<std::string> fields) {
+    std::string t;
+    for (auto& f : fields) t += f + "\x01";
+    return t;
+}
+
+class Dispatcher : public EngineTest {
+protected:
+    std::shared_ptr<Recorder> rec = std::make_shared<Recorder>();
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine->observer->attachObserver(rec);
+    }
+};
+
+TEST_F(Dispatcher, ShortAndControlTextsAreIgnored) {
+    std::string seventeen = "8=QEL1.0\x01" "21004=9\x01";  // 17 bytes
+    ASSERT_EQ(seventeen.size(), 17u);
+    engine->ExplanFixString(seventeen.substr(0, 16));
+    EXPECT_TRUE(rec->c.empty());
+    engine->ExplanFixString(seventeen);
+    EXPECT_EQ(rec->c, std::vector<int>{9});  // unknown number: notified, nothing stored
+    engine->ExplanFixString(text({"8=CTRL1.0", "21004=10"}));
+    engine->ExplanFixString(text({"8=QEL1.0", "21008=-1", "21009=bad"}));
+    EXPECT_EQ(rec->c, std::vector<int>{9});
+}
+
+TEST_F(Dispatcher, ErrorReplyStoresCodeAndMessage) {
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11104", "21008=-100", "1459=E77", "21009=资金不足"}));
+    EXPECT_EQ(engine->STR1459, "E77");
+    EXPECT_EQ(engine->Str21009, "资金不足");
+    EXPECT_EQ(rec->c, std::vector<int>{11104});
+    // 21009 not right after 21008 leaves the message as it was; a missing 1459 empties the code.
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11106", "21008=-1", "1459=E1", "9999=x", "21009=other"}));
+    EXPECT_EQ(engine->Str21009, "资金不足");
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11108", "21008=-1", "21009=third"}));
+    EXPECT_EQ(engine->STR1459, "");
+    EXPECT_EQ(engine->Str21009, "third");
+}
+
+TEST_F(Dispatcher, LongRepliesAreKeptWhole) {
+    std::string filler(12000, 'x');
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11104", "21008=-1", "9000=" + filler, "1459=LATE", "9001=y"}));
+    EXPECT_EQ(engine->STR1459, "LATE");
+}
+
+TEST(SessionHead, TagsMatchOnlyAtFieldStart) {
+    std::string raw = text({"8=QEL1.0", "21004=11101", "21016=WRONG", "1016=RIGHT", "1005=" + std::string(25, '9')});
+    EXPECT_EQ(getHead(raw, "1016=", 19), "RIGHT");
+    EXPECT_EQ(getHead(raw, "1005=", 19), std::string(19, '9'));
+    EXPECT_EQ(getHead(raw, "1207=", 19), "");
+    EXPECT_EQ(getHead("1207=unterminated", "1207=", 19), "");
+    EXPECT_EQ(wtCutText("ab中文", 4), "ab");  // never half a character
+}
+
+TEST(SessionHead, HeadTextForms) {
+    std::string h = getDataHead("T", "15", "X", "138", "001", "ACC", "pw", false);
+    EXPECT_EQ(h, "\x01" "21010=T\x01" "1205=15\x01" "1207=X\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01");
+    EXPECT_EQ(getDataHead("T", "15", "X", "138", "001", "ACC", "pw", true), h + "1552=1\x01");
+    EXPECT_EQ(wtRedactedText(h), "|21010=***|1205=15|1207=X|1203=138|1005=001|1016=ACC|1030=***|");
+}
+
+const std::string kLoginBody =
+    text({"21000=1", "21002=0", "21010=TICKET", "1207=X", "1005=001", "21016=999", "1016=ACC1", "1322=R1", "1017=C7",
+          "21003=0", "21001=1"}) +
+    text({"21000=2", "21002=0", "1019=A123456789", "1021=1", "21003=0", "21002=1", "1019=B987654321", "21003=1",
+          "21001=2"}) +
+    text({"21000=2", "21002=0", "1325=11147,2,1036=证券代码:;1037=证券名称:;", "21003=0", "21002=1",
+          "1325=99999,1,1036=x:;", "1326=11105,3,1028=币种:;1078=可用:;bad", "21003=1", "21001=2"});
+
+TEST_F(Dispatcher, LoginReplyFillsHeadAccountsAndLayouts) {
+    engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "pw", "broker"));
+    wtCopyField(TRADEPASS, sizeof TRADEPASS, "secret");
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + kLoginBody);
+    EXPECT_TRUE(engine->isTradeLogin());
+    EXPECT_STREQ(g_head.f21010, "TICKET");
+    EXPECT_STREQ(g_head.f1205, "15");
+    EXPECT_STREQ(g_head.f1203, "13800138000");
+    EXPECT_STREQ(g_head.f1016, "ACC1");
+    EXPECT_STREQ(g_head.f1030, "secret");
+    EXPECT_EQ(engine->JJDFSTR, "R1");
+    EXPECT_EQ(engine->STR1017, "C7");
+    EXPECT_EQ(engine->GDYD1019, (WTTextList{"A123456789", "B987654321"}));
+    EXPECT_EQ(engine->GDYD1021, (WTTextList{"1"}));  // a record without 1021 adds to 1019 only
+    EXPECT_EQ(engine->Headers11147, (WTTextList{"证券代码", "证券名称"}));
+    EXPECT_EQ(engine->fields11147, (WTTextList{"1036", "1037"}));
+    // A malformed item ends its layout; the items before it stay.
+    EXPECT_EQ(engine->fields11105, (WTTextList{"1028", "1078"}));
+    EXPECT_EQ(rec->c, std::vector<int>{11101});
+}
+
+TEST_F(Dispatcher, LoginReplyWithBadNumberingKeepsPreviousLists) {
+    engine->GDYD1019 = {"old"};
+    engine->Headers11147 = {"old"};
+    std::string body = kLoginBody;
+    body.replace(body.find("21002=0"), 7, "21002=1");
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + body);
+    EXPECT_EQ(engine->GDYD1019, WTTextList{"old"});
+    EXPECT_EQ(engine->Headers11147, WTTextList{"old"});
+}
+
+TEST_F(Dispatcher, LoginReplyValuesNeverOverflowTheirFields) {
+    std::string big(3000, 'T');
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11101", "21000=0", "21010=" + big, "1207=" + std::string(25, 'y'),
+                                  "21001=0"}));
+    EXPECT_EQ(std::string(g_head.f21010), std::string(511, 'T'));
+    EXPECT_EQ(std::string(g_head.f1207), std::string(19, 'y'));
+}
+
+struct SentText {
+    std::string text;
+};
+
+TEST_F(Dispatcher, LoginRequestForms) {
+    // No server is registered: the packet stays queued, and its text can be read back with the key.
+    struct Case {
+        std::string a8, a9;
+        bool has1332, has1324;
+    } cases[] = {{"C", "T", true, true}, {"-1", "T", false, true}, {"C", "-1", false, false}, {"-1", "-1", false, false}};
+    for (auto& c : cases) {
+        ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", c.a8, c.a9, "x", "y", 4));
+        ASSERT_EQ(engine->requestQueue.size(), 1u);
+        auto& block = engine->requestQueue.front();
+        tt::Bytes body(block.data.begin() + 22, block.data.end());
+        auto opened = tt::openInner(engine->privatepws, body);
+        ASSERT_TRUE(opened);
+        const std::string& t = opened->second;
+        EXPECT_EQ(t.rfind("8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01", 0), 0u);
+        EXPECT_EQ(t.find("\x01" "1332=") != std::string::npos, c.has1332) << c.a8 << c.a9;
+        EXPECT_EQ(t.find("\x01" "1324=") != std::string::npos, c.has1324) << c.a8 << c.a9;
+        EXPECT_NE(t.find("1325=22,11105,"), std::string::npos);
+    }
+    EXPECT_EQ(engine->LoginWTType, 4);
+    EXPECT_FALSE(engine->request11100(std::string(600, 'p'), "", "", "", "", "", "", "", "", "", "", 1));
+}
+
+TEST_F(Dispatcher, NewRequestCancelsTheUnsentOneButHeartbeatDoesNot) {
+    engine->requestCBase("8=QEL1.0\x01" "21004=11104\x01");
+    engine->requestCBase("8=QEL1.0\x01" "21004=11146\x01");
+    ASSERT_EQ(engine->requestQueue.size(), 1u);
+    EXPECT_TRUE(engine->isCreatNewSockCtx.load());  // no server to start the thread with
+    engine->protecttime = 42;
+    engine->requestheart();
+    EXPECT_EQ(engine->requestQueue.size(), 2u);
+    EXPECT_EQ(engine->protecttime.load(), 42);
+    tt::Bytes body(engine->requestQueue.front().data.begin() + 22, engine->requestQueue.front().data.end());
+    auto first = tt::openInner(engine->privatepws, body);
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->second.find("11146"), std::string::npos);
+}
+
+TEST_F(Dispatcher, AlertThrottle) {
+    int shown = 0;
+    engine->ui.showAlert = [&](const std::string&, const std::string&, const std::string& button) {
+        ++shown;
+        EXPECT_EQ(button, "关闭");
+    };
+    auto fail = [&] {
+        engine->WT_recvDataFunc(nullptr, NET_NOTIFY_LINKERROR);
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.001);
+        return shown;
+    };
+    auto drain = [&] { ns::RunLoop::Main().runUntil([] { return false; }, 0.01); };
+    // Silent, then shown; closed with the threshold at 3: three silent, the fourth shows.
+    std::vector<int> expect = {0, 1};
+    for (int e : expect) {
+        fail();
+        drain();
+        EXPECT_EQ(shown, e);
+    }
+    engine->alertView_clickedButtonAtIndex(0);
+    for (int e : {1, 1, 1, 2}) {
+        fail();
+        drain();
+        EXPECT_EQ(shown, e);
+    }
+    EXPECT_EQ(engine->alertNetworkMessage, "似乎网络无法链接,数据通信失败,客户端将重新与服务器建立连接...");
+    engine->alertView_clickedButtonAtIndex(0);
+    for (int i = 0; i < 9; ++i) {
+        fail();
+        drain();
+    }
+    EXPECT_EQ(shown, 2);
+    fail();
+    drain();
+    EXPECT_EQ(shown, 3);
+}
+
+TEST_F(Dispatcher, LogoutClearsSessionAndPostsNotification) {
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + kLoginBody);
+    ASSERT_TRUE(engine->isTradeLogin());
+    R11103[3] = 7;
+    int posted = 0;
+    int marker;
+    ns::NotificationCenter::Default().addObserver(&marker, WTEntrustDidLogoutNotification, engine.get(),
+                                                  [&](const ns::Notification&) { ++posted; });
+    engine->tradeLogout();
+    engine->tradeLogout();
+    ns::NotificationCenter::Default().removeObserver(&marker);
+    EXPECT_EQ(posted, 2);
+    EXPECT_FALSE(engine->isTradeLogin());
+    EXPECT_EQ(R11103[3], 0);
+    EXPECT_TRUE(engine->observer->dataEngineObserverList.empty());
+    engine->ExplanFixString(text({"8=QEL1.0", "21004=11105", "21000=0", "21001=0"}));
+    EXPECT_EQ(rec->c, std::vector<int>{11101});  // detached: heard nothing more
+}
+
+TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
+    EXPECT_EQ(protectorMinutesText(), "5");
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey("QelWTTimeoutValue"), 5);
+    EXPECT_TRUE(engine->MobileAccountArray.empty());
+    engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("138", "pw1", "券商甲"));
+    engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("139", "", "B"));
+    engine->entrustIndex = 0;
+    EXPECT_TRUE(engine->isVerified());
+    engine->saveUserData();
+    std::string path = ns::documentPath("mobileaccount.qel");
+    struct stat st{};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    makeEngine();
+    ASSERT_EQ(engine->MobileAccountArray.size(), 2u);
+    EXPECT_EQ(engine->MobileAccountArray[0]->qsname, "券商甲");
+    EXPECT_EQ(engine->MobileAccountArray[1]->mobile, "139");
+    for (int idx : {-1, 1, 2}) {
+        engine->entrustIndex = idx;
+        EXPECT_FALSE(engine->isVerified()) << idx;
+    }
+    engine->clearUserData();
+    makeEngine();
+    EXPECT_TRUE(engine->MobileAccountArray.empty());
+}
+
+TEST_F(EngineTest, IncompleteTripleIsDropped) {
+    auto a = ns::Array::create();
+    for (const char* s : {"1", "2", "3", "4", "5", "6", "7"}) a->addObject(s);
+    ASSERT_TRUE(ns::ensureDocumentsFolder());
+    ASSERT_TRUE(ns::writePropertyList(ns::Value(a), ns::documentPath("mobileaccount.qel")));
+    ns::UserDefaults::standard().setObject("QelWTTimeoutValue", 0);
+    makeEngine();
+    EXPECT_EQ(engine->MobileAccountArray.size(), 2u);
+    EXPECT_EQ(protectorMinutesText(), "0");
+    EXPECT_EQ(TradeDataEngine::prefixWithExchangeCode("0"), "SZ");
+    EXPECT_EQ(TradeDataEngine::prefixWithExchangeCode("2"), "SH");
+    EXPECT_EQ(TradeDataEngine::prefixWithExchangeCode(""), "SZ");
+}
+
+TEST(ObserverList, OrderAndDetachDuringBroadcast) {
+    WTDataEngineObserver list;
+    auto a = std::make_shared<Recorder>(), b = std::make_shared<Recorder>(), c = std::make_shared<Recorder>();
+    std::vector<std::string> order;
+    a->onC = [&](int) { order.push_back("a"); };
+    b->onC = [&](int) {
+        order.push_back("b");
+        list.deatchObserver(c);  // c must not hear this broadcast any more
+        list.attachObserver(b);  // re-attaching moves b to the end but calls it no second time
+    };
+    c->onC = [&](int) { order.push_back("c"); };
+    list.attachObserver(a);
+    list.attachObserver(b);
+    list.attachObserver(c);
+    list.attachObserver(a);  // order b, c, a
+    list.fireC(1, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a"}));
+    list.deatchObserver(c);  // not attached: nothing changes
+    order.clear();
+    list.fireC(2, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+}
+
+struct Page : WTRequestQueueOwner {
+    std::vector<std::string> ran;
+    Step requestQueueStep(const std::string& f) override {
+        if (f == "missing") return {};
+        return [this, f](const std::optional<ns::Value>& p) { ran.push_back(f + (p ? "(" + p->stringValue() + ")" : "")); };
+    }
+};
+
+TEST(RequestQueue, OrderingRules) {
+    auto page = std::make_shared<Page>();
+    WTRequestQueue q;
+    q.setRequestOwner(page);
+    q.addToQueue("A", ns::Value("1"));  // idle: runs at once
+    EXPECT_EQ(page->ran, std::vector<std::string>{"A(1)"});
+    q.addToQueue("B");
+    q.addToQueue("C", ns::Value("x"));
+    q.addToQueue("B", ns::Value("2"));  // waiting B moves behind C with its new argument
+    q.latestRequestDidFinish();
+    q.latestRequestDidFinish();
+    EXPECT_EQ(page->ran, (std::vector<std::string>{"A(1)", "C(x)", "B(2)"}));
+    q.latestRequestDidFinish();
+    EXPECT_FALSE(q.requestLocked);
+    // A step the page lacks is dropped without locking; the next one waits for the next call.
+    q.addToQueue("missing");
+    EXPECT_FALSE(q.requestLocked);
+    q.addToQueue("D");
+    EXPECT_TRUE(q.requestLocked);
+    q.addToQueue("E");
+    q.cleanQueue();
+    EXPECT_FALSE(q.requestLocked);
+    q.latestRequestDidFinish();  // a late reply finds nothing
+    EXPECT_EQ(page->ran.back(), "D");
+    page.reset();
+    q.addToQueue("F");  // owner gone: dropped
+    EXPECT_TRUE(q.requestQueue.empty());
+}
+
+TEST(Records, FixedAndLayoutForms) {
+    FundHoldingTableList fixed;
+    EXPECT_EQ(fixed.get1098String(), nullptr);
+    EXPECT_TRUE(fixed.setTag(1098, "100"));
+    EXPECT_TRUE(fixed.setTag(1098, "200"));  // the last value wins
+    EXPECT_FALSE(fixed.setTag(1036, "600000"));
+    EXPECT_EQ(*fixed.get1098String(), "200");
+    EXPECT_EQ(fixed.getWTHead(), nullptr);
+    FundsFlittingList both;
+    both.setTag(1017, "acc");
+    both.appendField("1017", "acc");
+    EXPECT_EQ(*both.get1017(), "acc");
+    EXPECT_EQ(both.WTHead->size(), both.WTField->size());
+}
+
+}  // namespace
