@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/encoding.h"
+
 namespace {
 
 const char* kNone = "--";
@@ -15,26 +17,6 @@ int powerOf10(int dig) {
     int p = 1;
     for (int i = 0; i < dig && p <= 100000000; ++i) p *= 10;
     return p;
-}
-
-// Length in characters; the texts here are ASCII apart from the units appended after measuring.
-size_t charCount(std::string_view s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// Byte offset of the first `chars` characters.
-size_t byteOffset(std::string_view s, size_t chars) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == chars) return i;
-            ++n;
-        }
-    }
-    return s.size();
 }
 
 }  // namespace
@@ -226,13 +208,13 @@ int HQUtil::getMinCount(int starttime, int endtime) {
 }
 
 std::string HQUtil::getMarketCode(std::optional<std::string_view> code) {
-    if (!code || charCount(*code) < 2) return "";
-    return std::string(code->substr(0, byteOffset(*code, 2)));
+    if (!code || ns::utf16Length(*code) < 2) return "";
+    return ns::utf16Substring(*code, 0, 2);
 }
 
 std::string HQUtil::getNumCode(std::optional<std::string_view> code) {
-    if (!code || charCount(*code) <= 2) return "";
-    return std::string(code->substr(byteOffset(*code, 2)));
+    if (!code || ns::utf16Length(*code) <= 2) return "";
+    return ns::utf16Substring(*code, 2);
 }
 
 bool HQUtil::belongToMarket(std::string_view market, std::optional<std::string_view> code) {

@@ -1,6 +1,7 @@
 // The quote wire codec of Util.
 #include <cstring>
 
+#include "foundation/encoding.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -30,39 +31,6 @@ uint64_t readLE(const uint8_t* p, size_t n) {
 
 void appendLE(ns::Data& out, uint64_t v, size_t n) {
     for (size_t i = 0; i < n; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const uint8_t* s, size_t n) {
-    size_t i = 0;
-    while (i < n) {
-        uint8_t c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        for (size_t k = 1; k < len; ++k) {
-            uint8_t cc = s[i + k];
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-        if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-        i += len;
-    }
-    return true;
 }
 
 void makeFrame(ns::Data& out, uint16_t type, uint16_t attribute, std::span<const uint8_t> body, char tag) {
@@ -139,7 +107,7 @@ std::optional<std::string> Util::ReadString(std::span<const uint8_t> data, int32
     if (!p) return std::nullopt;
     const void* zero = std::memchr(p, 0, size_t(length));
     size_t n = zero ? size_t(static_cast<const uint8_t*>(zero) - p) : size_t(length);
-    if (!isValidUtf8(p, n)) return std::nullopt;
+    if (!ns::isValidUTF8(std::string_view(reinterpret_cast<const char*>(p), n))) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
