@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "sim/common/poll_server.h"
+#include "toolkit/base64_codec.h"
 
 namespace sim {
 
@@ -22,21 +23,6 @@ std::string trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return std::string(s);
-}
-
-std::string base64(std::string_view in) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        uint32_t n = uint32_t(uint8_t(in[i])) << 16;
-        if (i + 1 < in.size()) n |= uint32_t(uint8_t(in[i + 1])) << 8;
-        if (i + 2 < in.size()) n |= uint32_t(uint8_t(in[i + 2]));
-        out += abc[(n >> 18) & 63];
-        out += abc[(n >> 12) & 63];
-        out += i + 1 < in.size() ? abc[(n >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? abc[n & 63] : '=';
-    }
-    return out;
 }
 
 bool isLoopbackHost(const std::string& h) {
@@ -68,7 +54,11 @@ public:
 
     uint16_t begin(const ConnectProxyOptions& o) {
         options_ = o;
-        expected_ = o.user.empty() && o.password.empty() ? "" : "Basic " + base64(o.user + ":" + o.password);
+        if (!o.user.empty() || !o.password.empty()) {
+            std::string credentials = o.user + ":" + o.password;
+            auto encoded = Base64Codec::stringByEncodingBytes(credentials.data(), uint32_t(credentials.size()));
+            expected_ = "Basic " + encoded.value_or("");
+        }
         uint16_t port = listenLoopback(o.port);
         startLoop();
         return port;

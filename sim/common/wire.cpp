@@ -1,26 +1,26 @@
 #include "sim/common/wire.h"
 
+#include "toolkit/util.h"
+
 namespace sim {
 
 BodyWriter& BodyWriter::u8(uint32_t v) {
-    data_.push_back(uint8_t(v));
+    Util::WriteByte(data_, int32_t(v));
     return *this;
 }
 
 BodyWriter& BodyWriter::u16(uint32_t v) {
-    data_.push_back(uint8_t(v));
-    data_.push_back(uint8_t(v >> 8));
+    Util::WriteShort(data_, int32_t(v));
     return *this;
 }
 
 BodyWriter& BodyWriter::u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) data_.push_back(uint8_t(v >> (8 * i)));
+    Util::WriteInt(data_, int32_t(v));
     return *this;
 }
 
 BodyWriter& BodyWriter::str(std::string_view s) {
-    u16(uint32_t(s.size()));
-    data_.insert(data_.end(), s.begin(), s.end());
+    Util::WriteString(data_, s);
     return *this;
 }
 
@@ -30,9 +30,17 @@ BodyWriter& BodyWriter::bytes(const ns::Data& d) {
 }
 
 ns::Data frame(uint16_t type, const ns::Data& body, uint16_t attr, uint8_t tag) {
-    BodyWriter w;
-    w.u8(tag).u16(type).u16(attr).u16(uint32_t(body.size())).bytes(body);
-    return w.take();
+    ns::Data out;
+    if (attr == 0) {
+        Util::MakeNTDataPage(out, type, body, char(tag));
+    } else if (attr == kAttrCoded && type != kCodeTableType) {
+        Util::MakeCompressNTDataPage(out, type, body, char(tag));
+    } else {
+        BodyWriter w;
+        w.u8(tag).u16(type).u16(attr).u16(uint32_t(body.size())).bytes(body);
+        out = w.take();
+    }
+    return out;
 }
 
 ns::Data frame9(uint16_t type, const ns::Data& body, uint16_t attr, uint8_t tag) {
@@ -40,7 +48,6 @@ ns::Data frame9(uint16_t type, const ns::Data& body, uint16_t attr, uint8_t tag)
     w.u8(tag).u16(type).u16(attr).u32(uint32_t(body.size())).bytes(body);
     return w.take();
 }
-
 uint32_t readLE(const ns::Data& d, size_t pos, size_t width) {
     if (pos > d.size() || d.size() - pos < width) return 0;
     uint32_t v = 0;
