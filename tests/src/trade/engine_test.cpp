@@ -1,0 +1,294 @@
+// The engine end to end against a scripted trade peer on loopback: handshake, login, replies, faults,
+// reconnects, heartbeat and idle logout.
+#include "foundation/notification_center.h"
+#include "trade_fixture.h"
+
+namespace {
+
+using namespace tt;
+
+std::string text(std::initializer_list<std::string> fields) {
+    std::string t;
+    for (auto& f : fields) t += f + "\x01";
+    return t;
+}
+
+Key challenge() {
+    Key c;
+    for (int i = 0; i < 16; ++i) c[size_t(i)] = uint8_t(i);
+    return c;
+}
+
+// The key the server derives for password "123456" (the known vector).
+const Key kSessionKey = {0xc3, 0x22, 0x04, 0x3f, 0x6d, 0xef, 0x75, 0x9d, 0x49, 0x8c, 0x11, 0x20, 0x57, 0xac, 0x86, 0x93};
+constexpr int32_t kCookie = 0x5a5a;
+
+Bytes acceptReply(int32_t seq) {
+    Bytes body(37, 0);
+    body[0] = 1;
+    Key c = challenge();
+    std::memcpy(body.data() + 1, c.data(), 16);
+    Bytes enc = aes(kSessionKey, Bytes(c.begin(), c.end()), true);
+    std::memcpy(body.data() + 17, enc.data(), 16);
+    putLE32(body.data() + 33, uint32_t(seq));
+    body.push_back(0);
+    return outer(13, kCookie, body);
+}
+
+Bytes refuseReply(const std::string& message) {
+    Bytes body(37, 0);
+    body.insert(body.end(), message.begin(), message.end());
+    body.push_back(0);
+    return outer(13, kCookie, body);
+}
+
+Bytes reply(const std::string& t, bool compressOuter = false, bool compressInner = false) {
+    return outer(12, kCookie, inner(kSessionKey, 1, t, compressInner), compressOuter);
+}
+
+const std::string kLogin =
+    text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "21010=TICKET", "1207=X", "1005=001", "1016=ACC1",
+          "21003=0", "21001=1", "21000=1", "21002=0", "1019=A123456789", "1021=1", "21003=0", "21001=1", "21000=1",
+          "21002=0", "1325=11147,2,1036=证券代码:;1037=证券名称:;", "21003=0", "21001=1"});
+
+class Engine : public EngineTest {
+protected:
+    Peer peer;
+    std::shared_ptr<Recorder> rec = std::make_shared<Recorder>();
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string address = peer.address();
+        engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
+        engine->InitSockServerList();
+        engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "123456", "券商"));
+        engine->entrustIndex = 0;
+        engine->observer->attachObserver(rec);
+    }
+
+    // Sends the handshake and returns the packet the server read.
+    Packet handshake() {
+        engine->requestD("券商", 0, "13800138000", 2);
+        EXPECT_TRUE(peer.accept());
+        auto p = peer.read();
+        EXPECT_TRUE(p);
+        return p ? *p : Packet{};
+    }
+
+    void handshakeAccepted() {
+        handshake();
+        peer.send(acceptReply(100));
+        ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
+        ASSERT_EQ(engine->Judgekey, 1);
+    }
+
+    // Logs in and returns the text of the login request.
+    std::string login() {
+        handshakeAccepted();
+        std::string typed = "secret";
+        wtCopyField(TRADEPASS, sizeof TRADEPASS, typed);
+        engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2);
+        auto p = peer.read();
+        EXPECT_TRUE(p);
+        if (!p) return {};
+        EXPECT_EQ(p->cookie, kCookie);
+        auto opened = openInner(kSessionKey, p->body);
+        EXPECT_TRUE(opened);
+        peer.send(reply(kLogin));
+        EXPECT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
+        return opened ? opened->second : std::string();
+    }
+};
+
+TEST_F(Engine, HandshakeRecordAndAcceptedKey) {
+    Packet p = handshake();
+    EXPECT_EQ(p.type, 13);
+    EXPECT_EQ(p.cookie, 0);
+    ASSERT_EQ(p.body.size(), 64u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p.body.data())), "券商");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p.body.data() + 24)), "13800138000");
+    peer.send(acceptReply(100));
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
+    EXPECT_EQ(engine->Judgekey, 1);
+    EXPECT_EQ(engine->DType, 2);
+    EXPECT_EQ(engine->privatepws, kSessionKey);
+    EXPECT_EQ(engine->m_cookie, kCookie);
+    EXPECT_EQ(engine->m_seq, 100);
+}
+
+TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
+    engine->MobileAccountArray[0]->password = "654321";
+    handshake();
+    peer.send(acceptReply(100));
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
+    EXPECT_EQ(engine->Judgekey, 0);
+    EXPECT_EQ(engine->privatepws, WTSessionKey{});
+}
+
+TEST_F(Engine, RefusalsAndRejectedReplies) {
+    engine->Judgekey = 7;
+    handshake();
+    // A short reply and an unterminated refusal are ignored; an empty refusal changes nothing.
+    peer.send(outer(13, kCookie, Bytes(20, 1)));
+    Bytes unterminated(37, 0);
+    unterminated.push_back('x');
+    peer.send(outer(13, kCookie, unterminated));
+    peer.send(refuseReply(""));
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
+    EXPECT_EQ(engine->Judgekey, 7);
+    peer.send(refuseReply("21009=账户不存在"));
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 2; }));
+    EXPECT_EQ(engine->Judgekey, 2);
+    EXPECT_EQ(engine->Str21009, "账户不存在");
+    peer.send(refuseReply("server busy"));
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 3; }));
+    EXPECT_EQ(engine->Str21009, "server busy");
+}
+
+TEST_F(Engine, LoginEndToEnd) {
+    std::string request = login();
+    EXPECT_EQ(request.rfind("8=QEL1.0\x01" "21004=11100\x01" "1030=secret\x01" "1005=001\x01", 0), 0u);
+    EXPECT_EQ(rec->c, std::vector<int>{11101});
+    EXPECT_TRUE(engine->isTradeLogin());
+    EXPECT_STREQ(g_head.f21010, "TICKET");
+    EXPECT_STREQ(g_head.f1203, "13800138000");
+    EXPECT_EQ(engine->GDYD1019, WTTextList{"A123456789"});
+    EXPECT_EQ(engine->fields11147, (WTTextList{"1036", "1037"}));
+
+    // The next request carries the session head and the following sequence number.
+    engine->requestCBase(text({"8=QEL1.0", "21004=11104"}) + loginhead(false).substr(1) + "1028=0\x01");
+    auto p = peer.read();
+    ASSERT_TRUE(p);
+    auto opened = openInner(kSessionKey, p->body);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->first, 101);
+    EXPECT_NE(opened->second.find("21010=TICKET\x01" "1205=15\x01"), std::string::npos);
+
+    // An error reply reaches Str21009 and the observers.
+    peer.send(reply(text({"8=QEL1.0", "21004=11104", "21008=-1", "1459=E1", "21009=资金账号错误"})));
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
+    EXPECT_EQ(rec->c[1], 11104);
+    EXPECT_EQ(engine->Str21009, "资金账号错误");
+    EXPECT_EQ(engine->STR1459, "E1");
+}
+
+TEST_F(Engine, FaultModesOfTheReplyStream) {
+    handshakeAccepted();
+    auto err = [](int n) { return text({"8=QEL1.0", "21004=" + std::to_string(n), "21008=-1", "21009=m"}); };
+    // A packet with a bad CRC is dropped, the good one after it in the same chunk is processed.
+    Bytes bad = reply(err(1));
+    bad[30] ^= 1;
+    Bytes two = bad;
+    Bytes good = reply(err(2));
+    two.insert(two.end(), good.begin(), good.end());
+    peer.send(two);
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 1; }));
+    EXPECT_EQ(rec->c.back(), 2);
+    // Two replies in one chunk, the second compressed twice over.
+    Bytes both = reply(err(3));
+    Bytes zipped = reply(err(4) + std::string(200, 'z'), true, true);
+    both.insert(both.end(), zipped.begin(), zipped.end());
+    peer.send(both);
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 3; }));
+    EXPECT_EQ(rec->c, (std::vector<int>{2, 3, 4}));
+    // A reply in tiny chunks: 2 bytes, 20 bytes, then the rest byte by byte.
+    Bytes split = reply(err(5));
+    peer.send(Bytes(split.begin(), split.begin() + 2));
+    peer.send(Bytes(split.begin() + 2, split.begin() + 22));
+    for (size_t i = 22; i < split.size(); ++i) peer.send(Bytes{split[i]});
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 4; }));
+    EXPECT_EQ(rec->c.back(), 5);
+    // A type-12 reply under another key fails its digest and is dropped.
+    peer.send(outer(12, kCookie, inner(Key{}, 1, err(6))));
+    peer.send(reply(err(7)));
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 5; }));
+    EXPECT_EQ(rec->c.back(), 7);
+}
+
+TEST_F(Engine, AbsurdLengthClearsTheBufferAndReportsTheLink) {
+    handshakeAccepted();
+    Bytes absurd(22, 0);
+    putLE32(absurd.data() + 18, 0x40000000);
+    peer.send(absurd);
+    ASSERT_TRUE(pumpUntil([&] { return engine->nNetWorkStatus == 4; }));
+    EXPECT_EQ(engine->requestFailureCount, 1);  // counted as a failure (the first one is silent)
+    EXPECT_TRUE(engine->isCreatNewSockCtx.load());
+    // The next request starts a fresh connection.
+    engine->requestCBase(text({"8=QEL1.0", "21004=11146"}));
+    ASSERT_TRUE(peer.accept());
+    auto p = peer.read();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->type, 12);
+}
+
+TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {
+    handshakeAccepted();
+    peer.closeClient();  // the link drops: the socket thread reports it and reconnects by itself
+    ASSERT_TRUE(peer.accept());
+    engine->requestCBase(text({"8=QEL1.0", "21004=11146"}));
+    auto p = peer.read();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->type, 12);
+    EXPECT_EQ(p->cookie, kCookie);
+    auto opened = openInner(kSessionKey, p->body);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->second, text({"8=QEL1.0", "21004=11146"}));
+    peer.send(reply(text({"8=QEL1.0", "21004=11146", "21008=-1", "21009=none"})));
+    ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
+}
+
+TEST_F(Engine, HeartbeatAndIdleLogout) {
+    TradeEngineTiming t;
+    t.restartPauseMs = 1;
+    t.tickSeconds = 0.002;
+    t.heartbeatTicks = 5;
+    engine->setTiming(t);
+    setProtectorMinutesText("1");  // 60 ticks
+    login();
+    ASSERT_TRUE(engine->isTradeLogin());
+    bool timedOut = false, loggedOut = false;
+    int marker;
+    auto& nc = ns::NotificationCenter::Default();
+    nc.addObserver(&marker, WTEntrustDidTimeoutNotification, engine.get(), [&](const ns::Notification&) {
+        timedOut = true;
+        EXPECT_TRUE(engine->isTradeLogin());  // told before the logout
+    });
+    nc.addObserver(&marker, WTEntrustDidLogoutNotification, engine.get(), [&](const ns::Notification&) { loggedOut = true; });
+
+    engine->requestCBase(text({"8=QEL1.0", "21004=11104"}));  // the first send while logged in starts both threads
+    EXPECT_TRUE(engine->heartbeatRunning());
+    EXPECT_TRUE(engine->idleLogoutRunning());
+    int heartbeats = 0;
+    while (heartbeats == 0) {
+        auto p = peer.read();
+        ASSERT_TRUE(p);
+        auto opened = openInner(kSessionKey, p->body);
+        ASSERT_TRUE(opened);
+        if (opened->second == "8=CTRL1.0\x01" "21004=10\x01") ++heartbeats;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return loggedOut; }));
+    nc.removeObserver(&marker);
+    EXPECT_TRUE(timedOut);
+    EXPECT_FALSE(engine->isTradeLogin());
+    // After the logout both threads end and nothing more is sent.
+    ASSERT_TRUE(pumpUntil([&] { return !engine->heartbeatRunning() && !engine->idleLogoutRunning(); }));
+    uint64_t seqBefore = uint64_t(engine->m_seq);
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(uint64_t(engine->m_seq), seqBefore);
+}
+
+TEST_F(Engine, IdleTimeOffEndsTheIdleThread) {
+    TradeEngineTiming t;
+    t.restartPauseMs = 1;
+    t.tickSeconds = 0.002;
+    engine->setTiming(t);
+    setProtectorMinutesText("5");
+    login();
+    engine->requestCBase(text({"8=QEL1.0", "21004=11104"}));
+    EXPECT_TRUE(engine->idleLogoutRunning());
+    setProtectorMinutesText("0");
+    ASSERT_TRUE(pumpUntil([&] { return !engine->idleLogoutRunning(); }));
+    EXPECT_TRUE(engine->isTradeLogin());
+}
+
+}  // namespace
