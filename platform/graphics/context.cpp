@@ -164,6 +164,7 @@ std::unique_ptr<Context> Context::createBitmap(int width, int height, Origin ori
 }
 
 ImageRef Context::makeImage() const { return Image::fromSurface(cairo_get_target(cr_)); }
+cairo_surface_t* Context::surface() const { return cairo_get_target(cr_); }
 
 int Context::pixelWidth() const {
     cairo_surface_t* s = cairo_get_target(cr_);
@@ -412,6 +413,20 @@ void Context::drawEffectsKeepingPath(PaintFn paint) {
     drawEffects(paint);
 }
 
+void Context::paintPattern(cairo_pattern_t* p, const Rect* bounds) {
+    PathKeeper keep(cr_);
+    auto paint = [&](double alpha) {
+        if (bounds) {
+            cairo_rectangle(cr_, bounds->origin.x, bounds->origin.y, bounds->size.width, bounds->size.height);
+            cairo_clip(cr_);
+        }
+        cairo_set_source(cr_, p);
+        cairo_paint_with_alpha(cr_, alpha);
+    };
+    drawEffects(PaintFn(paint));
+    cairo_pattern_destroy(p);
+}
+
 void Context::drawCurrentPath(PathDrawingMode mode) {
     if (skip()) {
         cairo_new_path(cr_);
@@ -534,13 +549,7 @@ void Context::drawLinearGradient(const Gradient& g, Point start, Point end, unsi
                                                      start.y + d.y * t1);
     addStops(p, g, t0, t1);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
-    PathKeeper keep(cr_);
-    auto paint = [&](double alpha) {
-        cairo_set_source(cr_, p);
-        cairo_paint_with_alpha(cr_, alpha);
-    };
-    drawEffects(PaintFn(paint));
-    cairo_pattern_destroy(p);
+    paintPattern(p, nullptr);
 }
 
 void Context::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1, unsigned options) {
@@ -558,13 +567,7 @@ void Context::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c
     cairo_pattern_t* p = cairo_pattern_create_radial(a.x, a.y, rad(t0), b.x, b.y, rad(t1));
     addStops(p, g, t0, t1);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
-    PathKeeper keep(cr_);
-    auto paint = [&](double alpha) {
-        cairo_set_source(cr_, p);
-        cairo_paint_with_alpha(cr_, alpha);
-    };
-    drawEffects(PaintFn(paint));
-    cairo_pattern_destroy(p);
+    paintPattern(p, nullptr);
 }
 
 // ---- images
@@ -598,15 +601,7 @@ void Context::drawImageInRect(const Rect& rect, const Image& image, bool flipped
     cairo_pattern_t* p = imagePattern(image, rect, flipped);
     // Padding keeps the edges of a scaled image sharp; the rectangle bounds it.
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    PathKeeper keep(cr_);
-    auto paint = [&](double alpha) {
-        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-        cairo_clip(cr_);
-        cairo_set_source(cr_, p);
-        cairo_paint_with_alpha(cr_, alpha);
-    };
-    drawEffects(PaintFn(paint));
-    cairo_pattern_destroy(p);
+    paintPattern(p, &rect);
 }
 
 void Context::drawImage(const Rect& rect, const Image& image) { drawImageInRect(rect, image, true); }
@@ -624,28 +619,14 @@ void Context::drawTiledImage(const Rect& rect, const Image& image) {
     if (skip() || !drawable(rect, image)) return;
     cairo_pattern_t* p = imagePattern(image, rect, true);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-    PathKeeper keep(cr_);
-    auto paint = [&](double alpha) {
-        cairo_set_source(cr_, p);
-        cairo_paint_with_alpha(cr_, alpha);
-    };
-    drawEffects(PaintFn(paint));
-    cairo_pattern_destroy(p);
+    paintPattern(p, nullptr);
 }
 
 void Context::drawImagePatternUpright(const Rect& rect, const Image& image) {
     if (skip() || !drawable(rect, image)) return;
     cairo_pattern_t* p = cairo_pattern_create_for_surface(image.surface());
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-    PathKeeper keep(cr_);
-    auto paint = [&](double alpha) {
-        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-        cairo_clip(cr_);
-        cairo_set_source(cr_, p);  // tiles anchored at the user-space origin
-        cairo_paint_with_alpha(cr_, alpha);
-    };
-    drawEffects(PaintFn(paint));
-    cairo_pattern_destroy(p);
+    paintPattern(p, &rect);  // tiles anchored at the user-space origin
 }
 
 void Context::drawImageStretchable(const Rect& rect, const Image& image, int leftCap, int topCap) {

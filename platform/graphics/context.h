@@ -20,6 +20,8 @@
 #include "graphics/path.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace cg {
 
@@ -77,6 +79,8 @@ public:
     int pixelHeight() const;
 
     cairo_t* cairo() const { return cr_; }
+    // The surface drawn on (for compositing it elsewhere or reading its pixels).
+    cairo_surface_t* surface() const;
 
     // Graphics state. restore() without a matching save() does nothing.
     void save();
@@ -192,7 +196,10 @@ public:
 private:
     struct State;
     struct PaintFn {
-        template <class F> PaintFn(F& f) : obj(&f), call([](void* o, double a) { (*static_cast<F*>(o))(a); }) {}
+        template <class F>
+        PaintFn(F& f)
+            : obj(const_cast<void*>(static_cast<const void*>(&f))),
+              call([](void* o, double a) { (*static_cast<F*>(o))(a); }) {}
         void operator()(double a) const { call(obj, a); }
         void* obj;
         void (*call)(void*, double);
@@ -201,6 +208,8 @@ private:
     void drawEffectsKeepingPath(PaintFn paint);
     void drawCurrentPath(PathDrawingMode mode);
     void drawImageInRect(const Rect& rect, const Image& image, bool flipped);
+    // Paints `p` (consumed) over the clip, or over `bounds` within it, keeping the current path.
+    void paintPattern(cairo_pattern_t* p, const Rect* bounds);
     void applyAntialias();
     bool skip() const;
     State& st();

@@ -43,7 +43,9 @@ bool near(Color a, Color b) {
 
 }  // namespace
 
-TEST(Context, LinearGradientExtendsOnlyOnTheRequestedSides) {
+TEST(Context, GradientsExtendOnlyOnTheRequestedSides) {
+    // Before the start and after the end of a linear ramp from x 30 to 70, and inside the start
+    // circle (radius 10) and outside the end circle (radius 30) of a radial one.
     struct Case {
         unsigned options;
         Color before, after;
@@ -55,9 +57,9 @@ TEST(Context, LinearGradientExtendsOnlyOnTheRequestedSides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        auto ctx = bitmap(100, 10);
-        ctx->drawLinearGradient(Gradient(kRed, kBlue), Point(30, 0), Point(70, 0), c.options);
-        auto img = ctx->makeImage();
+        auto lin = bitmap(100, 10);
+        lin->drawLinearGradient(Gradient(kRed, kBlue), Point(30, 0), Point(70, 0), c.options);
+        auto img = lin->makeImage();
         EXPECT_PIXEL(img, 5, 5, c.before);
         EXPECT_PIXEL(img, 28, 5, c.before);
         EXPECT_PIXEL(img, 72, 5, c.after);
@@ -65,41 +67,27 @@ TEST(Context, LinearGradientExtendsOnlyOnTheRequestedSides) {
         EXPECT_PIXEL(img, 30, 5, kRed);
         EXPECT_PIXEL(img, 69, 5, 0xFF0300FC);  // pixel centre 69.5: 39.5/40 of the way
         EXPECT_PIXEL(img, 50, 5, 0xFF7F0080);
+
+        auto rad = bitmap(100, 100);
+        rad->drawRadialGradient(Gradient(kRed, kBlue), Point(50, 50), 10, Point(50, 50), 30, c.options);
+        img = rad->makeImage();
+        EXPECT_PIXEL(img, 50, 50, c.before);
+        EXPECT_PIXEL(img, 95, 50, c.after);
+        EXPECT_PIXEL(img, 2, 2, c.after);
+        EXPECT_PIXEL(img, 50 + 11, 50, 0xFFEC0013);  // radius 11.5: 1.5/20 of the way
+        EXPECT_PIXEL(img, 50 + 29, 50, 0xFF0600F9);
     }
-    // A gradient running down (zero width) and one with reversed stop locations.
+    // A ramp running down (zero width), and one with reversed stop locations.
     auto ctx = bitmap(10, 100);
     ctx->drawLinearGradient(Gradient(kRed, kBlue, 1, 0), Point(0, 0), Point(0, 100), kGradientNone);
     auto img = ctx->makeImage();
     EXPECT_PIXEL(img, 5, 0, kBlue);
     EXPECT_PIXEL(img, 5, 99, kRed);
-}
-
-TEST(Context, RadialGradientExtendsOnlyOnTheRequestedSides) {
-    struct Case {
-        unsigned options;
-        Color inner, outer;
-    } cases[] = {
-        {kGradientNone, kClear, kClear},
-        {kGradientDrawsBeforeStart, kRed, kClear},
-        {kGradientDrawsAfterEnd, kClear, kBlue},
-        {kGradientDrawsBeforeStart | kGradientDrawsAfterEnd, kRed, kBlue},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.options);
-        auto ctx = bitmap(100, 100);
-        ctx->drawRadialGradient(Gradient(kRed, kBlue), Point(50, 50), 10, Point(50, 50), 30, c.options);
-        auto img = ctx->makeImage();
-        EXPECT_PIXEL(img, 50, 50, c.inner);   // inside the start circle
-        EXPECT_PIXEL(img, 95, 50, c.outer);   // beyond the end circle
-        EXPECT_PIXEL(img, 2, 2, c.outer);
-        EXPECT_PIXEL(img, 50 + 11, 50, 0xFFEC0013);  // radius 11.5: 1.5/20 of the way
-        EXPECT_PIXEL(img, 50 + 29, 50, 0xFF0600F9);
-    }
-    // Circles that do not share a centre still get their after-end side painted up to the corners.
-    auto ctx = bitmap(100, 100);
-    ctx->drawRadialGradient(Gradient(kRed, kBlue), Point(40, 50), 0, Point(50, 50), 20, kGradientDrawsAfterEnd);
-    EXPECT_PIXEL(ctx->makeImage(), 0, 0, kBlue);
-    EXPECT_PIXEL(ctx->makeImage(), 99, 99, kBlue);
+    // Circles that do not share a centre still get their after-end side painted to the corners.
+    auto off = bitmap(100, 100);
+    off->drawRadialGradient(Gradient(kRed, kBlue), Point(40, 50), 0, Point(50, 50), 20, kGradientDrawsAfterEnd);
+    EXPECT_PIXEL(off->makeImage(), 0, 0, kBlue);
+    EXPECT_PIXEL(off->makeImage(), 99, 99, kBlue);
 }
 
 TEST(Context, GradientsRespectClipAndKeepThePath) {
