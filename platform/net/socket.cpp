@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "net/stream.h"
+
 namespace cf {
 
 // --- addresses ----------------------------------------------------------------------------------
@@ -101,13 +103,15 @@ ns::Ref<Socket> Socket::create(int family, int type, int protocol, unsigned call
 
 ns::Ref<Socket> Socket::createWithNative(int fd, unsigned callbacks, Handler handler) {
     if (fd < 0) return nullptr;
-    return ns::Ref<Socket>(new Socket(fd, callbacks, std::move(handler)));
+    auto s = ns::Ref<Socket>(new Socket(fd, callbacks, std::move(handler)));
+    s->streamsOwnFd_ = streamsCloseDescriptor(fd);
+    return s;
 }
 
 void Socket::invalidate() {
     if (fd_ < 0) return;
     unschedule();
-    if (flags_ & SocketCloseOnInvalidate) ::close(fd_);
+    if ((flags_ & SocketCloseOnInvalidate) && !streamsOwnFd_) ::close(fd_);
     fd_ = -1;
     Handler gone;
     gone.swap(handler_);

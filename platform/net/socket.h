@@ -60,6 +60,8 @@ public:
 
     // IPv6 sockets are IPv6-only, so an IPv4 and an IPv6 socket can share a port number.
     static ns::Ref<Socket> create(int family, int type, int protocol, unsigned callbacks, Handler handler);
+    // On the descriptor of a connected stream pair that closes it, invalidating leaves the
+    // descriptor to the streams whatever the flags say.
     static ns::Ref<Socket> createWithNative(int fd, unsigned callbacks = SocketNoCallBack, Handler handler = {});
 
     bool isValid() const { return fd_ >= 0; }
@@ -93,6 +95,7 @@ private:
     unsigned callbacks_;
     unsigned flags_ = SocketCloseOnInvalidate;
     Handler handler_;
+    bool streamsOwnFd_ = false;
     bool listening_ = false;
     bool connecting_ = false;
     ns::Weak<ns::RunLoop> loop_;

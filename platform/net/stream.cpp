@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,15 @@ struct SockAddr {
     sockaddr_storage storage{};
     socklen_t length = 0;
 };
+
+std::mutex& ownedMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::set<int>& ownedDescriptors() {
+    static auto* s = new std::set<int>;
+    return *s;
+}
 
 bool retryable(int e) { return e == EAGAIN || e == EWOULDBLOCK || e == EINTR; }
 
@@ -65,6 +76,7 @@ public:
     ~Connection() {
         for (auto& side : sides_) removeSource(side);
         removeConnectSource();
+        untrack();
         if (fd_ >= 0 && shouldClose_) ::close(fd_);
     }
 
@@ -159,7 +171,10 @@ public:
     StreamStatus status(bool isRead) { return side(isRead).status; }
     StreamError error() const { return error_; }
     int nativeHandle() const { return phase_ == Phase::Connected ? fd_ : -1; }
-    void setShouldClose(bool c) { shouldClose_ = c; }
+    void setShouldClose(bool c) {
+        shouldClose_ = c;
+        track();
+    }
     bool shouldClose() const { return shouldClose_; }
 
     ssize_t read(uint8_t* buffer, size_t length) {
@@ -323,6 +338,7 @@ private:
 
     void connected() {
         phase_ = Phase::Connected;
+        track();
         auto keep = shared_from_this();
         for (int i = 0; i < 2; ++i) {
             Side& s = sides_[i];
@@ -352,6 +368,7 @@ private:
     // Both streams closed: the connection ends.
     void shutDown() {
         removeConnectSource();
+        untrack();
         if (phase_ == Phase::Resolving || phase_ == Phase::Connecting) {
             if (fd_ >= 0) ::close(fd_);  // a half-open attempt belongs to nobody
             fd_ = -1;
@@ -360,6 +377,23 @@ private:
             fd_ = -1;
         }
         phase_ = Phase::Closed;
+    }
+
+    // A connected descriptor these streams will close is listed, so that a socket object made on
+    // it leaves the closing to them (closing twice could close a reused descriptor number).
+    void track() {
+        const int want = (fd_ >= 0 && shouldClose_ && phase_ == Phase::Connected) ? fd_ : -1;
+        if (want == tracked_) return;
+        std::lock_guard<std::mutex> lock(ownedMutex());
+        if (tracked_ >= 0) ownedDescriptors().erase(tracked_);
+        if (want >= 0) ownedDescriptors().insert(want);
+        tracked_ = want;
+    }
+    void untrack() {
+        if (tracked_ < 0) return;
+        std::lock_guard<std::mutex> lock(ownedMutex());
+        ownedDescriptors().erase(tracked_);
+        tracked_ = -1;
     }
 
     // --- events -------------------------------------------------------------------------------
@@ -499,6 +533,7 @@ private:
     std::string host_;
     uint16_t port_ = 0;
     int fd_ = -1;
+    int tracked_ = -1;
     Phase phase_ = Phase::Idle;
     bool shouldClose_ = true;
     StreamError error_;
@@ -537,6 +572,11 @@ ssize_t ReadStream::read(uint8_t* buffer, size_t length) { return connection_->r
 bool ReadStream::hasBytesAvailable() { return connection_->hasBytesAvailable(); }
 ssize_t WriteStream::write(const uint8_t* buffer, size_t length) { return connection_->write(buffer, length); }
 bool WriteStream::canAcceptBytes() { return connection_->canAcceptBytes(); }
+
+bool streamsCloseDescriptor(int fd) {
+    std::lock_guard<std::mutex> lock(ownedMutex());
+    return ownedDescriptors().count(fd) != 0;
+}
 
 StreamPair createPairWithSocketToHost(const std::string& host, uint16_t port) {
     auto c = std::make_shared<Connection>(host, port);

@@ -112,4 +112,7 @@ StreamPair createPairWithSocketToHost(const std::string& host, uint16_t port);
 // shouldCloseNativeSocket starts false.
 StreamPair createPairWithSocket(int fd);
 
+// True while a connected stream pair holds fd and will close it (shouldCloseNativeSocket).
+bool streamsCloseDescriptor(int fd);
+
 }  // namespace cf

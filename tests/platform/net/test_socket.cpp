@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -173,4 +174,27 @@ TEST(Socket, AddressConnectToAClosedPortFails) {
     } else {
         EXPECT_EQ(r, SocketResult::Error);  // refused at once
     }
+}
+
+TEST(Socket, WrapperOnAStreamsDescriptorNeverClosesItAgain) {
+    auto loop = std::make_shared<ns::RunLoop>();
+    Accepted accepted;
+    auto server = listener(*loop, "127.0.0.1", 0, accepted);
+    ASSERT_TRUE(server);
+    auto pair = createPairWithSocketToHost("127.0.0.1", server->address()->port());
+    bool open = false;
+    pair.read->setClient(StreamEventOpenCompleted, [&](StreamEvent) { open = true; });
+    pair.read->scheduleWithRunLoop(*loop, ns::DefaultRunLoopMode);
+    ASSERT_TRUE(pair.read->open());
+    ASSERT_TRUE(loop->runUntil([&] { return open; }, kBound));
+    const int fd = pair.read->nativeHandle();
+    auto wrapper = Socket::createWithNative(fd);  // close-on-invalidate, as made
+    EXPECT_EQ(wrapper->peerAddress()->port(), server->address()->port());
+
+    pair = {};  // the streams close the descriptor...
+    int reused = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(reused, fd);  // ...and its number goes to the next one opened
+    wrapper->invalidate();
+    EXPECT_EQ(fcntl(reused, F_GETFD), FD_CLOEXEC);  // still open
+    ::close(reused);
 }
