@@ -13,29 +13,32 @@ namespace cg {
 
 namespace detail {
 
-PangoContext* textContext() {
+PangoContext* textContext(bool aliased) {
     struct Holder {
         PangoFontMap* map;
-        PangoContext* ctx;
+        PangoContext* ctx[2];
         Holder() {
             map = pango_cairo_font_map_new();
             pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
-            ctx = pango_font_map_create_context(map);
-            cairo_font_options_t* o = cairo_font_options_create();
-            cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-            cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-            cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-            pango_cairo_context_set_font_options(ctx, o);
-            cairo_font_options_destroy(o);
-            pango_context_set_round_glyph_positions(ctx, FALSE);
+            for (int i = 0; i < 2; ++i) {
+                ctx[i] = pango_font_map_create_context(map);
+                cairo_font_options_t* o = cairo_font_options_create();
+                cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+                cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+                cairo_font_options_set_antialias(o, i ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+                pango_cairo_context_set_font_options(ctx[i], o);
+                cairo_font_options_destroy(o);
+                pango_context_set_round_glyph_positions(ctx[i], FALSE);
+            }
         }
         ~Holder() {
-            g_object_unref(ctx);
+            g_object_unref(ctx[0]);
+            g_object_unref(ctx[1]);
             g_object_unref(map);
         }
     };
     thread_local Holder holder;
-    return holder.ctx;
+    return holder.ctx[aliased ? 1 : 0];
 }
 
 }  // namespace detail
@@ -65,8 +68,8 @@ Kind kindFor(LineBreakMode mode) {
     return Kind::WordWrap;
 }
 
-PangoLayout* newLayout(std::string_view text, const Font& font, int width, Kind kind) {
-    PangoLayout* l = pango_layout_new(detail::textContext());
+PangoLayout* newLayout(std::string_view text, const Font& font, int width, Kind kind, bool aliased) {
+    PangoLayout* l = pango_layout_new(detail::textContext(aliased));
     pango_layout_set_font_description(l, font.description());
     pango_layout_set_text(l, text.data(), int(text.size()));
     pango_layout_set_alignment(l, PANGO_ALIGN_LEFT);
@@ -99,10 +102,11 @@ public:
     ~LayoutCache() { clear(); }
     size_t capacity = 512;
 
-    PangoLayout* get(std::string_view text, const Font& font, int width, Kind kind) {
+    PangoLayout* get(std::string_view text, const Font& font, int width, Kind kind, bool aliased) {
         key_.assign(font.key());
         key_ += '\x1f';
         key_ += char(kind);
+        key_ += aliased ? 'a' : 's';
         key_ += std::to_string(width);
         key_ += '\x1f';
         key_.append(text.data(), text.size());
@@ -111,7 +115,7 @@ public:
             entries_.splice(entries_.begin(), entries_, it->second);
             return it->second->second;
         }
-        PangoLayout* l = newLayout(text, font, width, kind);
+        PangoLayout* l = newLayout(text, font, width, kind, aliased);
         entries_.emplace_front(key_, l);
         index_.emplace(key_, entries_.begin());
         trim();
@@ -148,13 +152,13 @@ LayoutCache& cache() {
 // A layout borrowed from the cache, or owned when the cache is off.
 class LayoutRef {
 public:
-    LayoutRef(std::string_view text, const Font& font, int width, Kind kind) {
+    LayoutRef(std::string_view text, const Font& font, int width, Kind kind, bool aliased = false) {
         LayoutCache& c = cache();
         if (c.capacity == 0) {
-            layout_ = newLayout(text, font, width, kind);
+            layout_ = newLayout(text, font, width, kind, aliased);
             owned_ = true;
         } else {
-            layout_ = c.get(text, font, width, kind);
+            layout_ = c.get(text, font, width, kind, aliased);
         }
     }
     ~LayoutRef() {
@@ -211,6 +215,9 @@ int pangoWidth(double width) {
     if (!(width > 0) || !std::isfinite(width)) return -1;
     return int(std::min(width * PANGO_SCALE, 1e9));
 }
+
+// Text follows the context's antialiasing like other drawing.
+bool aliased(Context& ctx) { return cairo_get_antialias(ctx.cairo()) == CAIRO_ANTIALIAS_NONE; }
 
 // Puts the baseline on a whole device pixel when the transform keeps lines horizontal, so a line
 // lands on the same rows whichever way up the target is (cairo rounds glyph origins on its own,
@@ -271,7 +278,7 @@ Size measureText(std::string_view text, const Font& font, Size constraint, LineB
 
 Size drawText(Context& ctx, std::string_view text, Point point, const Font& font) {
     if (text.empty()) return Size();
-    LayoutRef l(text, font, -1, Kind::SingleLine);
+    LayoutRef l(text, font, -1, Kind::SingleLine, aliased(ctx));
     Laid laid = lay(l.get(), 0, 0, 1);
     paintLines(ctx, l.get(), laid, Rect(point, Size()), TextAlignment::Left, false);
     return laid.size;
@@ -282,7 +289,7 @@ Size drawText(Context& ctx, std::string_view text, Point point, double width, co
     if (mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap) mode = LineBreakMode::Clip;
     int w = pangoWidth(width);
     Kind kind = mode == LineBreakMode::Clip ? Kind::SingleLine : kindFor(mode);
-    LayoutRef l(text, font, w, kind);
+    LayoutRef l(text, font, w, kind, aliased(ctx));
     Laid laid = lay(l.get(), w < 0 ? 0 : width, 0, 1);
     paintLines(ctx, l.get(), laid, Rect(point, Size(w < 0 ? 0 : width, 0)), TextAlignment::Left,
                mode == LineBreakMode::Clip && w >= 0);
@@ -293,7 +300,7 @@ Size drawText(Context& ctx, std::string_view text, const Rect& rect, const Font&
               TextAlignment alignment) {
     if (text.empty()) return Size();
     int width = pangoWidth(rect.size.width);
-    LayoutRef l(text, font, width, kindFor(mode));
+    LayoutRef l(text, font, width, kindFor(mode), aliased(ctx));
     Laid laid = lay(l.get(), width < 0 ? 0 : rect.size.width, rect.size.height, 0);
     paintLines(ctx, l.get(), laid, rect, alignment, mode == LineBreakMode::Clip && width >= 0);
     return laid.size;

@@ -175,14 +175,16 @@ TEST(Text, ColourShadowAndBitmapOrientation) {
     ctx->setShadow(Size(3, 3), 0, 0xFF0000FF);
     drawText(*ctx, "I", Point(10, 5), *font);
     auto img = ctx->makeImage();
-    int red = 0, blue = 0;
+    int red = 0, blue = 0, partial = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x) {
             red += img->pixel(x, y) == 0xFFFF0000;
             blue += img->pixel(x, y) == 0xFF0000FF;
+            partial += img->pixel(x, y) != kClear && (img->pixel(x, y) >> 24) != 0xFF;
         }
     EXPECT_GT(red, 20);
     EXPECT_GT(blue, 10);
+    EXPECT_EQ(partial, 0);  // antialiasing off covers text too
 
     // Text rendered into a bottom-left bitmap and shown with context image drawing in a view looks
     // the same as text drawn in the view directly.
