@@ -74,10 +74,8 @@ protected:
                 send(id, std::move(pending));
                 pending = Reply{};
             }
-            if (auto f = answer(role, *req)) {
-                pending.type = req->type;
-                pending.frames.push_back(std::move(*f));
-            }
+            pending.type = req->type;
+            pending.frames.push_back(answer(role, *req));
         }
         if (!pending.frames.empty()) send(id, std::move(pending));
     }
@@ -94,14 +92,18 @@ private:
         return out;
     }
 
-    std::optional<ns::Data> answer(QuoteRole role, const RequestFrame& req) {
+    // A type this role does not serve gets a reply with an empty body, so that the client's one
+    // request in flight ends at once instead of at its read time-out.
+    ns::Data answer(QuoteRole role, const RequestFrame& req) {
         if (req.type == 1000) return serverList_;
-        if (role != QuoteRole::Pool) return std::nullopt;
-        switch (req.type) {
-            case 2937: return menu_;
-            case kCodeTableType: return codeTableFrame(req.tag, req.body, markets_, options_.compressTables);
-            default: return std::nullopt;
+        if (role == QuoteRole::Pool) {
+            switch (req.type) {
+                case 2937: return menu_;
+                case kCodeTableType: return codeTableFrame(req.tag, req.body, markets_, options_.compressTables);
+                default: break;
+            }
         }
+        return req.type == kCodeTableType ? frame9(req.type, {}, 0, req.tag) : frame(req.type, {});
     }
 
     // The fault that spoils this reply, if any; uses up one of its times.

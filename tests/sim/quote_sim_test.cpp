@@ -127,8 +127,9 @@ TEST_F(QuoteSimTest, NavigationAnswersServerListWithPoolAndTradeServers) {
     EXPECT_TRUE(f.atEnd());
     EXPECT_FALSE(f.bad);
 
-    // The navigation role serves the server list only; what it gets is recorded all the same.
+    // The navigation role serves the server list only: other types get an empty body.
     nav.send(request(2937));
+    EXPECT_EQ(nav.frame(), (ns::Data{0x7B, 0x79, 0x0B, 0, 0, 0, 0}));
     nav.send(request(1000, body));
     EXPECT_EQ(nav.frame()[1], 1000 & 0xFF);
     auto seen = server.requests();
@@ -366,6 +367,16 @@ TEST_F(QuoteSimTest, RequestSplitAcrossWritesIsAnsweredOnceWhole) {
     EXPECT_EQ(seen[1].tag, 2);
     EXPECT_EQ(seen[1].attr, 4);
     EXPECT_EQ(seen[1].body.size(), 6u);
+}
+
+TEST_F(QuoteSimTest, TypesNotServedGetAnEmptyBody) {
+    start();
+    Peer pool(ports.pool);
+    pool.send(request(2207));
+    EXPECT_EQ(pool.frame(), (ns::Data{0x7B, 0x9F, 0x08, 0, 0, 0, 0}));
+    Peer nav(ports.nav);
+    nav.send(codeTableRequest(3, "SH", 0));
+    EXPECT_EQ(nav.frame(), (ns::Data{3, 0x8C, 0x0B, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(QuoteSimTest, StopClosesAndKeepsWhatWasSeen) {
