@@ -192,9 +192,8 @@ void RunLoop::addTimer(const Ref<Timer>& timer, const Modes& modes) {
         std::lock_guard<std::mutex> tl(timer->mutex_);
         if (!timer->valid_) return;
         if (timer->loop_ == this) {
-            auto range = scheduled_.equal_range(timer->key_);
-            for (auto it = range.first; it != range.second; ++it)
-                if (it->second->timer == timer) addModes(it->second->modes, modes);
+            auto it = findTimer(timer.get());
+            if (it != scheduled_.end()) addModes(it->second->modes, modes);
             return;
         }
         if (timer->loop_) return;  // a timer lives on one loop
@@ -212,38 +211,37 @@ void RunLoop::removeTimer(const Ref<Timer>& timer) {
     if (timer) dropTimer(timer.get());
 }
 
+// The timer's entry, with both locks held; end() when it is not on this loop.
+std::multimap<RunLoop::Key, std::shared_ptr<RunLoop::Scheduled>>::iterator RunLoop::findTimer(Timer* timer) {
+    if (timer->loop_ != this) return scheduled_.end();
+    auto range = scheduled_.equal_range(timer->key_);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second->timer.get() == timer) return it;
+    return scheduled_.end();
+}
+
 void RunLoop::dropTimer(Timer* timer) {
-    std::shared_ptr<Scheduled> gone;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::lock_guard<std::mutex> tl(timer->mutex_);
-        if (timer->loop_ != this) return;
-        auto range = scheduled_.equal_range(timer->key_);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second->timer.get() == timer) {
-                gone = std::move(it->second);
-                scheduled_.erase(it);
-                break;
-            }
-        timer->loop_ = nullptr;
+    std::shared_ptr<Scheduled> gone;  // holds a Ref to the timer: released after the lock
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> tl(timer->mutex_);
+    auto it = findTimer(timer);
+    if (it != scheduled_.end()) {
+        gone = std::move(it->second);
+        scheduled_.erase(it);
     }
-    // `gone` holds a Ref to the timer: release it after the lock.
+    if (timer->loop_ == this) timer->loop_ = nullptr;
 }
 
 void RunLoop::rescheduleTimer(Timer* timer) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         std::lock_guard<std::mutex> tl(timer->mutex_);
-        if (timer->loop_ != this) return;
-        auto range = scheduled_.equal_range(timer->key_);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second->timer.get() == timer) {
-                auto s = std::move(it->second);
-                scheduled_.erase(it);
-                timer->key_ = {timer->fireDate_, nextSeq_++};
-                scheduled_.emplace(timer->key_, std::move(s));
-                break;
-            }
+        auto it = findTimer(timer);
+        if (it == scheduled_.end()) return;
+        auto node = scheduled_.extract(it);
+        timer->key_ = {timer->fireDate_, nextSeq_++};
+        node.key() = timer->key_;
+        scheduled_.insert(std::move(node));
     }
     if (!isCurrentThread()) wake();
 }

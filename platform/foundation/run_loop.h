@@ -131,6 +131,7 @@ private:
     // Timer bookkeeping, called by Timer with the timer's own lock not held.
     void rescheduleTimer(Timer* timer);
     void dropTimer(Timer* timer);
+    std::multimap<Key, std::shared_ptr<Scheduled>>::iterator findTimer(Timer* timer);
 
     const std::thread::id owner_;
     int wakeFd_ = -1;

@@ -193,10 +193,7 @@ public:
             return 0;
         }
         if (retryable(errno)) return 0;
-        error_ = {StreamErrorDomainPOSIX, errno};
-        s.status = StreamStatus::Error;
-        refresh();
-        return -1;
+        return failedCall(s, errno);
     }
 
     bool hasBytesAvailable() {
@@ -223,10 +220,7 @@ public:
             arm(s);
             return 0;
         }
-        error_ = {StreamErrorDomainPOSIX, errno};
-        s.status = StreamStatus::Error;
-        refresh();
-        return -1;
+        return failedCall(s, errno);
     }
 
     bool canAcceptBytes() {
@@ -500,10 +494,16 @@ private:
         deliver(s, StreamEventCanAcceptBytes);
     }
 
-    void streamError(Side& s, int err) {
+    // A read or write that failed: the caller learns it from the result, without an event.
+    ssize_t failedCall(Side& s, int err) {
         error_ = {StreamErrorDomainPOSIX, err};
         s.status = StreamStatus::Error;
         refresh();
+        return -1;
+    }
+
+    void streamError(Side& s, int err) {
+        failedCall(s, err);
         deliver(s, StreamEventErrorOccurred);
     }
 
