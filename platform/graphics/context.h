@@ -63,6 +63,7 @@ class Context {
 public:
     // Draws through `cr` (not owned, kept referenced while the context lives). The transform the
     // cairo_t has now is the context's base space (shadow offsets are measured in it); y down.
+    // Sets the platform's defaults on cr: line width 1, butt caps, miter joins, antialiasing on.
     explicit Context(cairo_t* cr);
     ~Context();
     Context(const Context&) = delete;

@@ -54,6 +54,13 @@ Font::Font(std::string name, double size) : name_(std::move(name)), size_(size) 
         pango_font_metrics_unref(m);
         g_object_unref(font);
     }
+    PangoLayout* x = pango_layout_new(ctx);
+    pango_layout_set_font_description(x, desc_);
+    pango_layout_set_text(x, "x", 1);
+    PangoRectangle ink;
+    pango_layout_get_extents(x, &ink, nullptr);
+    xHeight_ = double(pango_layout_get_baseline(x) - ink.y) / PANGO_SCALE;
+    g_object_unref(x);
 }
 
 Font::~Font() { pango_font_description_free(desc_); }

@@ -38,6 +38,8 @@ public:
     double descender() const { return descender_; }
     double leading() const { return leading_; }
     double lineHeight() const { return ascender_ - descender_ + leading_; }
+    // Height of a lower-case "x" above the baseline (HTML layout needs it).
+    double xHeight() const { return xHeight_; }
 
     const PangoFontDescription* description() const { return desc_; }
     // Identifies name and size; used in cache keys.
@@ -48,7 +50,7 @@ private:
     std::string name_, family_, key_;
     double size_ = 12;
     bool bold_ = false, italic_ = false;
-    double ascender_ = 0, descender_ = 0, leading_ = 0;
+    double ascender_ = 0, descender_ = 0, leading_ = 0, xHeight_ = 0;
     PangoFontDescription* desc_ = nullptr;
 };
 

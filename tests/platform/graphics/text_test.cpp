@@ -64,6 +64,8 @@ TEST(Font, NamesMapToInstalledFamilies) {
         EXPECT_LT(f->descender(), 0);
         EXPECT_GE(f->lineHeight(), f->ascender() - f->descender());
         EXPECT_LT(f->lineHeight(), 15 * 2);
+        EXPECT_GT(f->xHeight(), 15 * 0.3);
+        EXPECT_LT(f->xHeight(), f->ascender());
     }
     EXPECT_EQ(Font::withName("Arial", 14), Font::withName("Arial", 14));
     EXPECT_EQ(Font::boldSystemFont(0)->pointSize(), 12);
