@@ -9,6 +9,7 @@
 #include "foundation/number.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
+#include "foundation/private_files.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "trade/handshake.h"
@@ -515,10 +516,8 @@ void TradeDataEngine::saveUserData() {
         array->addObject(e ? e->password : std::string());
         array->addObject(e ? e->qsname : std::string());
     }
-    auto bytes = ns::dataFromPropertyList(ns::Value(array));
     // Written whole through a temporary file, readable by the owner only: it holds passwords.
-    if (!bytes || !ns::ensureDocumentsFolder() || !ns::writeFileAtomically(path, *bytes, 0600))
-        ns::Log("保存失败: %s", path.c_str());
+    if (!ns::writePrivatePropertyList("mobileaccount.qel", ns::Value(array))) ns::Log("保存失败: %s", path.c_str());
 }
 
 void TradeDataEngine::loadUserData() {

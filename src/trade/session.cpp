@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "foundation/encoding.h"
 #include "foundation/number.h"
 
 WTSessionHead g_head;
@@ -29,7 +30,7 @@ std::string_view wtCutText(std::string_view value, size_t maxBytes) {
 void wtCopyField(char* field, size_t size, std::string_view value) {
     std::memset(field, 0, size);
     if (size == 0) return;
-    auto cut = wtCutText(value, size - 1);
+    auto cut = wtCutText(value, size - 1);  // only the server's UTF-8 values can be longer than their field
     std::memcpy(field, cut.data(), cut.size());
 }
 
@@ -90,8 +91,10 @@ std::string loginhead(bool margin) {
 bool isSessionHeadLoggedIn() { return g_head.f21010[0] != 0; }
 
 std::string wtToGB18030(std::string_view utf8, size_t maxBytes) {
-    // Until the platform's encoding service lands the text goes as it is (the same bytes for ASCII).
-    return std::string(wtCutText(utf8, maxBytes));
+    std::string field(maxBytes + 1, '\0');
+    ns::writeCString(utf8, ns::Encoding::GB18030, field.data(), field.size());
+    field.resize(strnlen(field.data(), field.size()));
+    return field;
 }
 
 std::string wtRedactedText(std::string_view text) {

@@ -239,7 +239,7 @@ TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {
 
 TEST_F(Engine, HeartbeatAndIdleLogout) {
     TradeEngineTiming t;
-    t.restartPauseMs = 1;
+    t.restartPauseMs = 20;
     t.tickSeconds = 0.002;
     t.heartbeatTicks = 5;
     engine->setTiming(t);
@@ -279,7 +279,7 @@ TEST_F(Engine, HeartbeatAndIdleLogout) {
 
 TEST_F(Engine, IdleTimeOffEndsTheIdleThread) {
     TradeEngineTiming t;
-    t.restartPauseMs = 1;
+    t.restartPauseMs = 20;
     t.tickSeconds = 0.002;
     engine->setTiming(t);
     setProtectorMinutesText("5");

@@ -229,7 +229,7 @@ protected:
     void makeEngine() {
         engine = std::make_shared<TradeDataEngine>();
         TradeEngineTiming et;
-        et.restartPauseMs = 1;
+        et.restartPauseMs = 20;  // with 11 attempts: time enough for a stopped thread to end
         engine->setTiming(et);
     }
     void TearDown() override {
