@@ -318,3 +318,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(SocketThread, ProxyWithAuthenticationSendsBasicCredentials) {
+    Peer proxy;
+    uint16_t proxyPort = proxy.port;
+    WT_setProxySource([proxyPort] {
+        WT_ProxyInfo p;
+        p.host = "127.0.0.1";
+        p.port = proxyPort;
+        p.needAuth = true;
+        p.user = "u";
+        p.password = "p:w";
+        return std::optional<WT_ProxyInfo>(p);
+    });
+    ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
+    int fd = proxy.accept();
+    ASSERT_GE(fd, 0);
+    std::string expect = "CONNECT trade.example:7001 HTTP/1.0\r\nProxy-Authorization: Basic dTpwOnc=\r\n\r\n";
+    EXPECT_EQ(Peer::read(fd, expect.size()), expect);
+    ::close(fd);
+}
+
+TEST_F(SocketThread, UnreachableProxyReportsStatusThreeThenOne) {
+    WT_Timing t = WT_getTiming();
+    t.proxyAttempts = 2;
+    t.connectAttempts = 2;
+    WT_setTiming(t);
+    uint16_t dead = refusedPort();
+    WT_setProxySource([dead] {
+        WT_ProxyInfo p;
+        p.host = "127.0.0.1";
+        p.port = dead;
+        return std::optional<WT_ProxyInfo>(p);
+    });
+    ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.statuses.size() == 3; }));
+    EXPECT_TRUE(waitThreadGone());
+    EXPECT_EQ(rec.statusList(), (std::vector<uint32_t>{NET_NOTIFY_PROXY_DONOTCON, NET_NOTIFY_PROXY_DONOTCON,
+                                                       NET_NOTIFY_DONOTCON}));
+}
+
+TEST_F(SocketThread, ProxySwitchedOnWithEmptyHostGoesDirect) {
+    Peer server;
+    WT_setProxySource([] { return std::optional<WT_ProxyInfo>(WT_ProxyInfo{}); });
+    start(server.port);
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("direct"), 6));
+    EXPECT_EQ(Peer::read(fd, 6), "direct");
+    ::close(fd);
+}
+
+}  // namespace
