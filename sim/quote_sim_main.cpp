@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         if (a == "--nav") o.navPort = uint16_t(number(v, 0, 65535));
         else if (a == "--pool") o.poolPort = uint16_t(number(v, 0, 65535));
         else if (a == "--seed") o.seed = uint64_t(std::strtoull(v, nullptr, 10));
-        else if (a == "--size") o.marketSize = int(number(v, 0, 60000));
+        else if (a == "--size") o.marketSize = int(number(v, 0, 4500));
         else if (a == "--trade") {
             if (!tradeGiven) o.tradeServers.clear();
             tradeGiven = true;

@@ -99,6 +99,15 @@ const std::vector<IndexDef> kGoldSpot = {
     {"PT9995", "铂金9995"},
 };
 
+// Foreign indices: the code after the market prefix "IX", as the session table keys them.
+const std::vector<IndexDef> kForeignIndices = {
+    {"AORD", "澳洲普通股"}, {"BVSP", "巴西圣保罗"}, {"CRBI", "CRB指数"},   {"DJIA", "道琼斯"},
+    {"FCHI", "法国CAC40"},  {"FTSE", "英国富时100"}, {"FTSTI", "新加坡海峡"}, {"GDAXI", "德国DAX"},
+    {"JKSE", "雅加达综合"}, {"KLSE", "吉隆坡综合"},  {"KS11", "韩国综合"},   {"N225", "日经225"},
+    {"NDX", "纳斯达克"},    {"PCOMP", "菲律宾综合"}, {"PLYI", "铂金指数"},   {"SENSEX", "印度孟买"},
+    {"SET", "泰国SET"},     {"SPX", "标普500"},      {"TWII", "台湾加权"},   {"UDI", "美元指数"},
+};
+
 struct CodeRange {
     int from, to;  // inclusive
 };
@@ -265,6 +274,49 @@ Market makeGoldMarket(int size) {
     return m;
 }
 
+// Open-end funds, by fund house, theme and kind.
+Market makeOpenFundMarket(Rng rng, int size) {
+    Market m;
+    m.title = "OF";
+    m.name = "开放基金";
+    static const std::vector<std::string> kinds = {"混合", "股票", "债券", "货币", "指数"};
+    std::set<std::string> names;
+    int count = size > 0 ? size : 900;
+    for (int c : drawCodes(rng, {{1, 19999}, {110001, 110999}, {161001, 161999}, {519001, 519999}}, count, {})) {
+        std::string n;
+        do n = rng.pick(pools::kFundHouses) + rng.pick(pools::kFundThemes) + rng.pick(kinds);
+        while (!names.insert(n).second);
+        m.instruments.push_back(make(code6(c), n, InstrumentType::Fund, 4));
+    }
+    return m;
+}
+
+// Hong Kong stocks: five-digit codes.
+Market makeHongKongMarket(Rng rng, int size) {
+    Market m;
+    m.title = "HK";
+    m.name = "香港";
+    std::set<std::string> names;
+    for (int c : drawCodes(rng, {{1, 9999}}, size > 0 ? size : 600, {})) {
+        std::string code = code6(c).substr(1);
+        m.instruments.push_back(make(code, companyName(rng, names), InstrumentType::Stock, 3));
+    }
+    return m;
+}
+
+Market makeForeignIndexMarket(int size) {
+    Market m;
+    m.title = "IX";
+    m.name = "国际指数";
+    for (const auto& x : kForeignIndices) m.instruments.push_back(make(x.code, x.name, InstrumentType::Index, 2));
+    for (int i = 1; size > 0 && int(m.instruments.size()) < size; ++i) {
+        std::string n = std::to_string(i);
+        m.instruments.push_back(make("X" + n, "指数" + n, InstrumentType::Index, 2));
+    }
+    if (size > 0) m.instruments.resize(size_t(size));
+    return m;
+}
+
 void sealTable(Market& m) {
     std::sort(m.instruments.begin(), m.instruments.end(),
               [](const Instrument& a, const Instrument& b) { return a.code < b.code; });
@@ -283,13 +335,16 @@ void sealTable(Market& m) {
 }  // namespace
 
 std::vector<Market> makeMarkets(const MarketOptions& o) {
-    if (o.marketSize < 0 || o.marketSize > 60000) throw std::invalid_argument("market size out of range");
+    if (o.marketSize < 0 || o.marketSize > 4500) throw std::invalid_argument("market size out of range");
     Rng root(o.seed);
     std::vector<Market> out;
     uint64_t salt = 1;
     for (const auto& d : stockMarkets()) out.push_back(makeStockMarket(d, root.fork(salt++), o.marketSize));
     for (const auto& d : kFuturesMarkets) out.push_back(makeFuturesMarket(d, o.baseMonth, o.marketSize));
     out.push_back(makeGoldMarket(o.marketSize));
+    out.push_back(makeOpenFundMarket(root.fork(salt++), o.marketSize));
+    out.push_back(makeHongKongMarket(root.fork(salt++), o.marketSize));
+    out.push_back(makeForeignIndexMarket(o.marketSize));
     for (auto& m : out) sealTable(m);
     return out;
 }

@@ -44,7 +44,7 @@ struct Market {
 struct MarketOptions {
     uint64_t seed = 1;
     // 0: each market has its natural size. Otherwise every market gets exactly this many
-    // instruments (for load tests), at most 60,000.
+    // instruments (for load tests), at most 4,500.
     int marketSize = 0;
     int baseMonth = 2601;  // YYMM of the first futures contract month
 };

@@ -37,7 +37,7 @@ TEST(SimMarkets, TitlesCodesAndSizes) {
     auto ms = sim::makeMarkets({.seed = 1});
     std::vector<std::string> titles;
     for (const auto& m : ms) titles.push_back(m.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"SH", "SZ", "SF", "SC", "DC", "ZC", "SG"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"SH", "SZ", "SF", "SC", "DC", "ZC", "SG", "OF", "HK", "IX"}));
 
     // Code formats per market, by instrument type.
     const std::map<std::string, std::vector<std::pair<InstrumentType, std::string>>> patterns = {
@@ -50,6 +50,9 @@ TEST(SimMarkets, TitlesCodesAndSizes) {
         {"DC", {{InstrumentType::Future, "[a-z]{1,2}\\d{4}"}}},
         {"ZC", {{InstrumentType::Future, "[A-Z]{2}\\d{3}"}}},
         {"SG", {{InstrumentType::Spot, "[A-Z0-9]{4,6}"}}},
+        {"OF", {{InstrumentType::Fund, "\\d{6}"}}},
+        {"HK", {{InstrumentType::Stock, "\\d{5}"}}},
+        {"IX", {{InstrumentType::Index, "[A-Z][A-Z0-9]{2,5}"}}},
     };
     std::map<std::string, std::vector<std::pair<InstrumentType, std::regex>>> formats;
     for (const auto& [title, list] : patterns)
@@ -84,19 +87,21 @@ TEST(SimMarkets, TitlesCodesAndSizes) {
     EXPECT_EQ(sh[0].pinyin, "SZZS");
     auto zc = find(ms, "ZC").instruments;
     EXPECT_TRUE(std::any_of(zc.begin(), zc.end(), [](const auto& i) { return i.code == "SR601" && i.name == "白糖601"; }));
+    auto ix = find(ms, "IX").instruments;
+    EXPECT_TRUE(std::any_of(ix.begin(), ix.end(), [](const auto& i) { return i.code == "DJIA" && i.pinyin == "DQS"; }));
     auto sc = find(ms, "SC").instruments;
     EXPECT_TRUE(std::any_of(sc.begin(), sc.end(), [](const auto& i) { return i.code == "rb2601" && i.pinyin == "LW2601"; }));
 }
 
 TEST(SimMarkets, FixedSizeForLoadTests) {
-    auto ms = sim::makeMarkets({.seed = 3, .marketSize = 4000});
+    auto ms = sim::makeMarkets({.seed = 3, .marketSize = 4500});  // the largest
     for (const auto& m : ms) {
-        EXPECT_EQ(m.instruments.size(), 4000u) << m.title;
+        EXPECT_EQ(m.instruments.size(), 4500u) << m.title;
         std::set<std::string> codes;
         for (const auto& i : m.instruments) codes.insert(i.code);
-        EXPECT_EQ(codes.size(), 4000u) << m.title;
+        EXPECT_EQ(codes.size(), 4500u) << m.title;
     }
-    EXPECT_THROW(sim::makeMarkets({.marketSize = 70000}), std::invalid_argument);
+    EXPECT_THROW(sim::makeMarkets({.marketSize = 4501}), std::invalid_argument);
 }
 
 TEST(SimMarkets, TableIsWireStringsWithCrcAndZlibRoundTrip) {
