@@ -320,5 +320,6 @@ std::size_t textLayoutCacheSize() { return cache().size(); }
 }  // namespace cg
 
 // Fontconfig keeps its caches for the life of the process; leak checkers in sanitized builds of
-// every program that draws text would otherwise report them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// every program that draws text would otherwise report them. Weak, so a program that needs a
+// longer list can define its own (and should keep this line in it).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
