@@ -428,3 +428,17 @@ TEST(Context, BlendModeAndAlphaForImages) {
     EXPECT_PIXEL(ctx->makeImage(), 0, 0, 0xFF804000);
     EXPECT_EQ(ctx->alpha(), 1);
 }
+
+TEST(Context, AliasedOnePointLinesFillTheRowAboveTheirCoordinate) {
+    // Separator pairs at y = 1, 2 (top edge) and H - 1, H (bottom edge) must all be visible
+    // inside a view of height H, one pixel row each.
+    const int H = 8;
+    auto ctx = bitmap(4, H);
+    ctx->setShouldAntialias(false);
+    ctx->setStrokeColor(kRed);
+    for (double y : {1.0, 2.0, H - 1.0, double(H)}) ctx->strokeLineSegments({Point(0, y), Point(4, y)});
+    auto img = ctx->makeImage();
+    std::string rows;
+    for (int y = 0; y < H; ++y) rows += img->pixel(1, y) == kRed ? '#' : '.';
+    EXPECT_EQ(rows, "##....##");
+}
