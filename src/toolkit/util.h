@@ -9,9 +9,58 @@
 #include <string_view>
 
 #include "foundation/data.h"
+#include "graphics/geometry.h"
 
 class Util {
 public:
+    // ---- Files and device -------------------------------------------------------------------------------
+    // The Documents folder, "/" and the name (which may hold a subfolder, as in "code/SH.dat").
+    static std::string getFilePath(std::string_view name);
+    // The device id sent to the quote service: the "DeviceID" of Documents/user.plist when it has a
+    // non-empty one, else "213", up to 11 characters of the device name and random digits up to 19
+    // characters. Nothing is stored, so without the file every call makes a new id.
+    static std::string setDeviceID();
+    // The same with a given device name.
+    static std::string setDeviceID(std::string_view deviceName);
+
+    // ---- Geometry ---------------------------------------------------------------------------------------
+    // fitRC's origin with a size fitted to the frame: model 0 shrinks to fit, 1 scales to cover, any other
+    // keeps fitRC's size. Not centred.
+    static cg::Rect FitInFrame(const cg::Rect& frame, const cg::Rect& fitRC, int model);
+    // The value a point stands for on a scale from min (bottom edge) to max (top row) inside rect; with
+    // Y NO the same along x, measured from the right edge.
+    static float GetValueFromRectByPoint(float max, float min, const cg::Rect& rect, cg::Point pos, bool Y);
+    static float distanceBetweenPoints(cg::Point a, cg::Point b);
+    static float radians(double degrees);
+
+    // ---- Numbers and time -------------------------------------------------------------------------------
+    // The platform's random number as a float divided by 2^31 (0 up to 1 inclusive).
+    static float getRandomNum();
+    // The whole text scans as one integer (one float), blanks allowed around it.
+    static bool isPureInt(std::string_view s);
+    static bool isPureFloat(std::string_view s);
+    // English text of how long ago a time (seconds since 1970) was: "%d seconds ago" ... "%d weeks ago",
+    // then the date itself in the short styles.
+    static std::string timestamp(double time);
+    // Chinese text of how long ago a "yyyy-MM-dd HH:mm:ss" local time was ("%@分钟前", "%@小时前", "%@天前").
+    std::string intervalSinceNow(std::string_view theDate) const;
+    // Mode 0 or below starts a measurement (below 0 also clears the total) and answers 0; mode 1 answers the
+    // seconds since the start and adds them to the total; above 1 adds them too and answers the total.
+    static double CountRunTime(int mode);
+
+    // ---- Network ----------------------------------------------------------------------------------------
+    // YES when a network can be used. `transient` (when given) becomes 1 without a transient connection.
+    static bool CheckNetworkStatus(int* transient = nullptr);
+
+    // ---- Length-prefixed zero-terminated strings ---------------------------------------------------------
+    // Writes a 16-bit little-endian length, the bytes and a zero byte when `buf` is given; answers the
+    // length + 2 either way.
+    static int writeString(const char* str, uint8_t* buf);
+    // Copies the string at `src` into `buf` of `bufSize` bytes, cut to bufSize - 1 bytes when it does not
+    // fit, always zero-terminated, never past bufSize. Answers the string's length + 2 (the bytes it
+    // occupies at src), whatever was cut.
+    static int readStringtoBuffer(const uint8_t* src, char* buf, size_t bufSize);
+
     // ---- Quote wire codec -------------------------------------------------------------------------------
     // Frames: tag byte ('{' unless another non-zero tag is given), 16-bit type, 16-bit attribute, 16-bit body
     // length (low 16 bits of the body size), body; all little-endian.
