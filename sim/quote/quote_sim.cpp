@@ -4,6 +4,7 @@
 
 #include "sim/common/poll_server.h"
 #include "sim/common/wire.h"
+#include "sim/quote/quote_service.h"
 
 namespace sim {
 
@@ -22,13 +23,10 @@ public:
     ~Impl() override { stopLoop(); }
 
     QuoteSimPorts begin(const QuoteSimOptions& o) {
-        options_ = o;
-        markets_ = makeMarkets(MarketOptions{o.seed, o.marketSize, o.baseMonth});
         armed_ = armFaults(o.faults);
         ports_.nav = listenLoopback(o.navPort);
         ports_.pool = listenLoopback(o.poolPort);
-        menu_ = merchandiseMenuReply(o.menuTitle, markets_);
-        serverList_ = serverListReply(o, ports_.pool);
+        service_ = std::make_unique<QuoteService>(o, ports_.pool);
         startLoop();
         return ports_;
     }
@@ -48,7 +46,7 @@ public:
         return role == QuoteRole::Navigation ? navConnections_ : poolConnections_;
     }
 
-    const std::vector<Market>& markets() const { return markets_; }
+    const std::vector<Market>& markets() const { return service_->markets(); }
     QuoteSimPorts ports() const { return ports_; }
 
 protected:
@@ -75,7 +73,7 @@ protected:
                 pending = Reply{};
             }
             pending.type = req->type;
-            pending.frames.push_back(answer(role, *req));
+            pending.frames.push_back(service_->answer(role, *req));
         }
         if (!pending.frames.empty()) send(id, std::move(pending));
     }
@@ -92,20 +90,6 @@ private:
         return out;
     }
 
-    // A type this role does not serve gets a reply with an empty body, so that the client's one
-    // request in flight ends at once instead of at its read time-out.
-    ns::Data answer(QuoteRole role, const RequestFrame& req) {
-        if (req.type == 1000) return serverList_;
-        if (role == QuoteRole::Pool) {
-            switch (req.type) {
-                case 2937: return menu_;
-                case kCodeTableType: return codeTableFrame(req.tag, req.body, markets_, options_.compressTables);
-                default: break;
-            }
-        }
-        return req.type == kCodeTableType ? frame9(req.type, {}, 0, req.tag) : frame(req.type, {});
-    }
-
     // The fault that spoils this reply, if any; uses up one of its times.
     std::optional<Fault> takeFault(uint16_t type) {
         std::lock_guard lock(mutex_);
@@ -114,7 +98,8 @@ private:
             if (!a.fault.types.empty() &&
                 std::find(a.fault.types.begin(), a.fault.types.end(), type) == a.fault.types.end())
                 continue;
-            if (a.fault.kind == FaultKind::UnknownTag && type != kCodeTableType) continue;
+            bool tablesOnly = a.fault.kind == FaultKind::UnknownTag || a.fault.kind == FaultKind::CorruptTable;
+            if (tablesOnly && type != kCodeTableType) continue;
             if (a.left > 0) --a.left;
             return a.fault;
         }
@@ -169,6 +154,13 @@ private:
                 write(id, concat(reply.frames));
                 break;
             }
+            case FaultKind::CorruptTable:
+                for (auto& f : reply.frames) {
+                    // Entry data starts at 19; damaging the middle of the stream fails the checksum.
+                    if ((readLE(f, 3, 2) & kAttrZlib) && f.size() > 20) f[19 + (f.size() - 19) / 2] ^= 0x5A;
+                }
+                write(id, concat(reply.frames));
+                break;
         }
     }
 
@@ -178,10 +170,8 @@ private:
         return out;
     }
 
-    QuoteSimOptions options_;
-    std::vector<Market> markets_;
+    std::unique_ptr<QuoteService> service_;  // read-only once serving
     QuoteSimPorts ports_;
-    ns::Data menu_, serverList_;
     std::map<ConnId, QuoteRole> roles_;  // server thread only
 
     mutable std::mutex mutex_;  // guards what follows

@@ -28,6 +28,7 @@ enum class FaultKind {
     EmptyBody,      // every frame of the reply with body length 0
     DropMidReply,   // half of the reply's bytes, then the connection is closed
     UnknownTag,     // a 2956 reply gains a first frame whose tag names no market
+    CorruptTable,   // every compressed code table of a 2956 reply has a damaged zlib stream
 };
 
 struct Fault {

@@ -322,6 +322,20 @@ TEST_F(QuoteSimTest, FaultsCutPaceAndSpoilReplies) {
                   ns::Data(clean.begin() + 1, clean.begin() + long(frameSizes[0])));
         EXPECT_EQ(ns::Data(got.begin() + long(frameSizes[0]), got.end()), clean);
     }
+    {  // damaged zlib streams, headers intact
+        auto [got, steps] = readsUntil({.kind = FaultKind::CorruptTable}, clean.size());
+        ASSERT_EQ(got.size(), clean.size());
+        for (size_t pos = 0, i = 0; i < 3; pos += frameSizes[i++]) {
+            auto r = readCodeTable(ns::Data(got.begin() + long(pos), got.begin() + long(pos + frameSizes[i])));
+            auto want = readCodeTable(ns::Data(clean.begin() + long(pos), clean.begin() + long(pos + frameSizes[i])));
+            EXPECT_EQ(r.crc, want.crc);
+            EXPECT_EQ(r.count, want.count);
+            EXPECT_NE(r.entries, want.entries);
+            ns::Data out(r.plainLength);
+            uLongf len = r.plainLength;
+            EXPECT_NE(uncompress(out.data(), &len, r.entries.data(), uLong(r.entries.size())), Z_OK);
+        }
+    }
     {  // a chosen tag
         auto [got, steps] = readsUntil({.kind = FaultKind::UnknownTag, .tag = 0x90}, clean.size() + frameSizes[0]);
         EXPECT_EQ(got[0], 0x90);
