@@ -71,8 +71,16 @@ Kind kindFor(LineBreakMode mode) {
 PangoLayout* newLayout(std::string_view text, const Font& font, int width, Kind kind, bool aliased) {
     PangoLayout* l = pango_layout_new(detail::textContext(aliased));
     pango_layout_set_font_description(l, font.description());
-    pango_layout_set_text(l, text.data(), int(text.size()));
     pango_layout_set_alignment(l, PANGO_ALIGN_LEFT);
+    if (kind == Kind::SingleLine && text.find_first_of("\r\n") != std::string_view::npos) {
+        // Line breaks read as spaces on a single line (Pango would show a glyph for them).
+        std::string flat(text);
+        for (char& c : flat)
+            if (c == '\r' || c == '\n') c = ' ';
+        pango_layout_set_text(l, flat.data(), int(flat.size()));
+    } else {
+        pango_layout_set_text(l, text.data(), int(text.size()));
+    }
     switch (kind) {
     case Kind::SingleLine: pango_layout_set_single_paragraph_mode(l, TRUE); break;
     case Kind::WordWrap:

@@ -128,7 +128,7 @@ TEST(Text, WrappedHeightGrowsWithLinesAndStopsAtTheLimit) {
     EXPECT_LE(measureText("Supercalifragilistic", *font, Size(40, 0), LineBreakMode::WordWrap).width, 40);
     // Line breaks in the text start lines in every mode but the single-line measure.
     EXPECT_NEAR(measureText("a\nb", *font, Size(100, 0), LineBreakMode::Clip).height, 2 * one.height, 2);
-    EXPECT_EQ(measureText("a\nb", *font).height, one.height);
+    EXPECT_EQ(measureText("a\nb", *font), measureText("a b", *font));
 }
 
 TEST(Text, TruncationAndClipStayInsideTheWidth) {
