@@ -5,11 +5,13 @@
 #include <cstring>
 #include <map>
 
+#include "foundation/encoding.h"
 #include "foundation/log.h"
 #include "foundation/number.h"
 #include "foundation/timer.h"
 #include "net/proxy.h"
 #include "toolkit/base64_codec.h"
+#include "quote/ToolkitBridge.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -125,7 +127,7 @@ void DataPool::OnTimer() {
 }
 
 void DataPool::StartNetwork() {
-    if (!Util::CheckNetworkStatus()) {
+    if (!quote_bridge::networkAvailable()) {
         sendNetState(0);
         ns::Log("网络中断！");
         return;
@@ -194,14 +196,13 @@ void DataPool::getProxyInfo() {
     auto settings = cf::copySystemProxySettings();
     if (!settings) return;
     auto& p = IO_ProxyInfo;
-    if (settings->contains("HTTPEnable")) p.proxyEnable = static_cast<int8_t>(settings->intForKey("HTTPEnable"));
-    if (settings->contains("HTTPProxyType")) p.proxyType = settings->intForKey("HTTPProxyType");
-    if (settings->contains("HTTPPort")) p.port = settings->intForKey("HTTPPort");
-    if (settings->contains("HTTPProxyAuthenticated"))
-        p.authenticated = static_cast<int8_t>(settings->intForKey("HTTPProxyAuthenticated"));
-    p.userName = settings->stringForKey("HTTPProxyUsername");
-    p.passWord = settings->stringForKey("HTTPProxyPassword");
-    p.proxy = settings->stringForKey("HTTPProxy");
+    p.proxyEnable = settings->httpEnable ? 1 : 0;
+    p.proxyType = settings->httpProxyType;
+    p.port = settings->httpPort;
+    p.authenticated = settings->httpProxyAuthenticated ? 1 : 0;
+    p.userName = settings->httpProxyUsername;
+    p.passWord = settings->httpProxyPassword;
+    p.proxy = settings->httpProxy;
 }
 
 bool DataPool::IsProxyAble(bool log) {
@@ -266,8 +267,8 @@ void DataPool::onSocket_didReadData(StreamSocket*, const ns::Data& data, long ta
     } else if (tag == kTagProxy) {
         m_StreamSocket->setTheUserData(m_tmpNetUserID);
         std::string answer(data.begin(), data.end());
-        // Both markers are plain ASCII, so a search in the raw bytes finds them exactly when a UTF-8 reading would.
-        bool valid = Util::IsUTF8(answer);
+        // An answer that is not UTF-8 text counts as a refusal.
+        bool valid = ns::isValidUTF8(answer);
         if (valid && (answer.find("HTTP/1.0 200") != std::string::npos ||
                       answer.find("HTTP/1.1 200") != std::string::npos)) {
             ns::Log("代理：外网服务器连接成功。");

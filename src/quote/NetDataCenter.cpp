@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
+#include "quote/ToolkitBridge.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -84,7 +85,7 @@ void NetDataCenter::RequestServerAddress(const ns::Weak<DataPoolProtocol>& deleg
     if (role != 1 && role != 3) return;
     ns::Data body;
     Util::WriteString(body, "1.00");
-    Util::WriteString(body, Util::setDeviceID());
+    Util::WriteString(body, quote_bridge::deviceID());
     Util::WriteString(body, "ipad");
     Util::WriteByte(body, 0);
     ns::Data frame;
@@ -330,8 +331,11 @@ bool DecodeCodeListFile(const ns::Data& file, std::string* title, uint32_t* crc,
 bool NetDataCenter::readCodeList(const std::string& title, uint32_t& pcrc) {
     auto file = ns::readFile(codeFolder() + "/" + title + ".dat");
     if (!file || file->empty()) return false;
+    // The whole file is checked: a CRC sent for a table that cannot be read back would have the server
+    // answer "unchanged" and leave the market without a table.
     uint32_t c = 0;
-    if (!DecodeCodeListFile(*file, nullptr, &c, nullptr)) return false;
+    CodeTable entries;
+    if (!DecodeCodeListFile(*file, nullptr, &c, &entries)) return false;
     pcrc = c;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "quote/StreamSocket.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -10,8 +11,8 @@
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "foundation/timer.h"
-#include "net/stream.h"
 #include "net/socket.h"
+#include "net/stream.h"
 
 const char* const StreamSocketErrorDomain = "StreamSocketErrorDomain";
 
@@ -152,9 +153,24 @@ SocketError errorFromCFStreamError(const cf::StreamError& e) {
     case cf::StreamErrorDomainMacOSStatus:
         out.domain = "NSOSStatusErrorDomain";
         break;
+    case cf::StreamErrorDomainMach:
+        out.domain = "NSMachErrorDomain";
+        break;
     case cf::StreamErrorDomainNetDB:
         out.domain = "kCFStreamErrorDomainNetDB";
         out.description = gai_strerror(static_cast<int>(e.code));
+        break;
+    case cf::StreamErrorDomainNetServices:
+        out.domain = "kCFStreamErrorDomainNetServices";
+        break;
+    case cf::StreamErrorDomainSOCKS:
+        out.domain = "kCFStreamErrorDomainSOCKS";
+        break;
+    case cf::StreamErrorDomainSystemConfiguration:
+        out.domain = "kCFStreamErrorDomainSystemConfiguration";
+        break;
+    case cf::StreamErrorDomainSSL:
+        out.domain = "kCFStreamErrorDomainSSL";
         break;
     default:
         out.domain = "CFStreamError (unlisted domain)";
@@ -210,7 +226,7 @@ bool StreamSocket::connectToHost(const std::string& host, uint16_t port, double 
         return false;
     };
 
-    auto pair = cf::StreamPair::toHost(host, port);
+    auto pair = cf::createPairWithSocketToHost(host, port);
     theReadStream = pair.read;
     theWriteStream = pair.write;
     if (!theReadStream || !theWriteStream) return fail(getStreamError());
@@ -230,32 +246,30 @@ bool StreamSocket::connectToHost(const std::string& host, uint16_t port, double 
 bool StreamSocket::attachStreamsToRunLoop(ns::RunLoop* rl, SocketError* err) {
     theRunLoop = rl ? rl : &ns::RunLoop::Current();
     std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
-    const unsigned readMask = cf::EventOpenCompleted | cf::EventHasBytesAvailable | cf::EventErrorOccurred |
-                              cf::EventEndEncountered;
-    const unsigned writeMask = cf::EventOpenCompleted | cf::EventCanAcceptBytes | cf::EventErrorOccurred |
-                               cf::EventEndEncountered;
+    const unsigned readMask = cf::StreamEventOpenCompleted | cf::StreamEventHasBytesAvailable |
+                              cf::StreamEventErrorOccurred | cf::StreamEventEndEncountered;
+    const unsigned writeMask = cf::StreamEventOpenCompleted | cf::StreamEventCanAcceptBytes |
+                               cf::StreamEventErrorOccurred | cf::StreamEventEndEncountered;
     // Each event keeps the socket alive while it is handled: the delegate may release it in a callback.
-    bool ok = theReadStream->setClient(readMask, [weak](unsigned type) {
+    theReadStream->setClient(readMask, [weak](cf::StreamEvent type) {
         if (auto s = weak.lock()) s->doReadEvent(static_cast<int>(type));
     });
-    if (!ok) {
-        ns::Log("StreamSocket %p couldn't attach read stream to run-loop,", static_cast<void*>(this));
-        *err = getStreamError();
-        ns::Log("Error: %s", err->domain.c_str());
-        return false;
-    }
-    ok = theWriteStream->setClient(writeMask, [weak](unsigned type) {
+    theWriteStream->setClient(writeMask, [weak](cf::StreamEvent type) {
         if (auto s = weak.lock()) s->doWriteEvent(static_cast<int>(type));
     });
-    if (!ok) {
-        ns::Log("StreamSocket %p couldn't attach write stream to run-loop,", static_cast<void*>(this));
-        *err = getStreamError();
-        ns::Log("Error: %s", err->domain.c_str());
-        return false;
+    for (auto& mode : theRunLoopModes) {
+        theReadStream->scheduleWithRunLoop(*theRunLoop, mode);
+        theWriteStream->scheduleWithRunLoop(*theRunLoop, mode);
     }
-    theReadStream->scheduleWithRunLoop(*theRunLoop, theRunLoopModes);
-    theWriteStream->scheduleWithRunLoop(*theRunLoop, theRunLoopModes);
+    (void)err;
     return true;
+}
+
+void StreamSocket::unscheduleStreams() {
+    for (auto& mode : theRunLoopModes) {
+        if (theRunLoop && theReadStream) theReadStream->unscheduleFromRunLoop(*theRunLoop, mode);
+        if (theRunLoop && theWriteStream) theWriteStream->unscheduleFromRunLoop(*theRunLoop, mode);
+    }
 }
 
 bool StreamSocket::configureStreams(SocketError* err) {
@@ -303,24 +317,18 @@ void StreamSocket::doConnectTimeout() {
 
 bool StreamSocket::setSocketFromStreams(SocketError* err) {
     int fd = theReadStream ? theReadStream->nativeHandle() : -1;
-    if (fd < 0) {
+    auto sock = fd >= 0 ? cf::Socket::createWithNative(fd) : nullptr;
+    auto peer = sock ? sock->peerAddress() : std::nullopt;
+    if (!peer) {
+        // The streams own the descriptor: the wrapper must not close it.
+        if (sock) sock->setSocketFlags(0), sock->invalidate();
         *err = getStreamError();
         return false;
     }
-    auto sock = cf::Socket::createWithNative(fd);
-    if (!sock) {
-        *err = getStreamError();
-        return false;
-    }
-    auto peer = sock->copyPeerAddress();
-    if (!peer || peer->size() < sizeof(sa_family_t)) {
-        *err = getStreamError();
-        return false;
-    }
-    // The family is read from the platform's own sockaddr layout, not from a fixed byte.
-    sa_family_t family;
-    std::memcpy(&family, peer->data() + offsetof(sockaddr, sa_family), sizeof family);
-    if (family == AF_INET)
+    // The streams close the descriptor; the wrapper only reads its addresses.
+    sock->setSocketFlags(0);
+    // The family is read the platform's way (a 16-bit field on this system), not from a fixed byte.
+    if (peer->family() == AF_INET)
         theSocket = sock;
     else
         theSocket6 = sock;
@@ -340,8 +348,10 @@ void StreamSocket::doStreamOpen() {
     m_opening = false;
     if (auto d = theDelegate.lock()) d->onSocket_didConnectToHost(this, connectedHost(), connectedPort());
     endConnectTimeout();
-    maybeDequeueRead();
-    maybeDequeueWrite();
+    // A read or write may have become current while the streams were still opening; the streams give no
+    // readiness event for what was asked of them then, so it is served here.
+    if (theCurrentRead) doBytesAvailable(); else maybeDequeueRead();
+    if (theCurrentWrite) doSendBytes(); else maybeDequeueWrite();
 }
 
 void StreamSocket::doReadEvent(int type) {
@@ -351,15 +361,15 @@ void StreamSocket::doReadEvent(int type) {
         return;
     }
     switch (type) {
-    case cf::EventOpenCompleted:
+    case cf::StreamEventOpenCompleted:
         theFlags |= SockFlagReadOpened;
         doStreamOpen();
         break;
-    case cf::EventHasBytesAvailable:
+    case cf::StreamEventHasBytesAvailable:
         doBytesAvailable();
         break;
-    case cf::EventErrorOccurred:
-    case cf::EventEndEncountered: {
+    case cf::StreamEventErrorOccurred:
+    case cf::StreamEventEndEncountered: {
         auto e = readStreamError();
         closeWithError(e ? &*e : nullptr);
         break;
@@ -377,15 +387,15 @@ void StreamSocket::doWriteEvent(int type) {
         return;
     }
     switch (type) {
-    case cf::EventOpenCompleted:
+    case cf::StreamEventOpenCompleted:
         theFlags |= SockFlagWriteOpened;
         doStreamOpen();
         break;
-    case cf::EventCanAcceptBytes:
+    case cf::StreamEventCanAcceptBytes:
         doSendBytes();
         break;
-    case cf::EventErrorOccurred:
-    case cf::EventEndEncountered: {
+    case cf::StreamEventErrorOccurred:
+    case cf::StreamEventEndEncountered: {
         auto e = writeStreamError();
         closeWithError(e ? &*e : nullptr);
         break;
@@ -402,63 +412,56 @@ void StreamSocket::doWriteEvent(int type) {
 bool StreamSocket::isConnected() const {
     auto sock = theSocket ? theSocket : theSocket6;
     bool socketOk = sock && sock->isValid();
-    bool streamsOk = theReadStream && theWriteStream && theReadStream->isConnectedStatus() &&
-                     theWriteStream->isConnectedStatus();
+    auto ok = [](cf::StreamStatus st, cf::StreamStatus busy) {
+        return st == cf::StreamStatus::Open || st == busy || st == cf::StreamStatus::Error;
+    };
+    bool streamsOk = theReadStream && theWriteStream && ok(theReadStream->status(), cf::StreamStatus::Reading) &&
+                     ok(theWriteStream->status(), cf::StreamStatus::Writing);
     return socketOk && streamsOk;
 }
 
 std::string StreamSocket::addressHost(const ns::Data& a) {
-    char buf[INET6_ADDRSTRLEN] = {};
-    sa_family_t family = 0;
-    if (a.size() >= sizeof(sockaddr_in) ) std::memcpy(&family, a.data() + offsetof(sockaddr, sa_family), sizeof family);
-    const char* r = nullptr;
-    if (family == AF_INET && a.size() >= sizeof(sockaddr_in)) {
-        sockaddr_in in;
-        std::memcpy(&in, a.data(), sizeof in);
-        r = inet_ntop(AF_INET, &in.sin_addr, buf, sizeof buf);
-    } else if (family == AF_INET6 && a.size() >= sizeof(sockaddr_in6)) {
-        sockaddr_in6 in6;
-        std::memcpy(&in6, a.data(), sizeof in6);
-        r = inet_ntop(AF_INET6, &in6.sin6_addr, buf, sizeof buf);
-    }
-    if (!r) throw std::logic_error("Cannot convert address to string.");
-    return buf;
+    auto addr = cf::Address::fromData(a);
+    std::string host = addr ? addr->host() : std::string();
+    if (host.empty()) throw std::logic_error("Cannot convert address to string.");
+    return host;
 }
 
 uint16_t StreamSocket::addressPort(const ns::Data& a) {
-    // The port lies at the same place in both families' records.
-    if (a.size() < offsetof(sockaddr_in, sin_port) + 2) return 0;
-    uint16_t p;
-    std::memcpy(&p, a.data() + offsetof(sockaddr_in, sin_port), 2);
-    return ntohs(p);
+    auto addr = cf::Address::fromData(a);
+    return addr ? addr->port() : 0;
 }
 
+namespace {
+
+std::shared_ptr<cf::Socket> either(const std::shared_ptr<cf::Socket>& a, const std::shared_ptr<cf::Socket>& b) {
+    return a ? a : b;
+}
+
+}  // namespace
+
 std::string StreamSocket::connectedHost() const {
-    auto sock = theSocket ? theSocket : theSocket6;
-    if (!sock) return {};
-    auto a = sock->copyPeerAddress();
-    return a ? addressHost(*a) : std::string();
+    auto sock = either(theSocket, theSocket6);
+    auto a = sock ? sock->peerAddress() : std::nullopt;
+    return a ? a->host() : std::string();
 }
 
 uint16_t StreamSocket::connectedPort() const {
-    auto sock = theSocket ? theSocket : theSocket6;
-    if (!sock) return 0;
-    auto a = sock->copyPeerAddress();
-    return a ? addressPort(*a) : 0;
+    auto sock = either(theSocket, theSocket6);
+    auto a = sock ? sock->peerAddress() : std::nullopt;
+    return a ? a->port() : 0;
 }
 
 std::string StreamSocket::localHost() const {
-    auto sock = theSocket ? theSocket : theSocket6;
-    if (!sock) return {};
-    auto a = sock->copyAddress();
-    return a ? addressHost(*a) : std::string();
+    auto sock = either(theSocket, theSocket6);
+    auto a = sock ? sock->address() : std::nullopt;
+    return a ? a->host() : std::string();
 }
 
 uint16_t StreamSocket::localPort() const {
-    auto sock = theSocket ? theSocket : theSocket6;
-    if (!sock) return 0;
-    auto a = sock->copyAddress();
-    return a ? addressPort(*a) : 0;
+    auto sock = either(theSocket, theSocket6);
+    auto a = sock ? sock->address() : std::nullopt;
+    return a ? a->port() : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -499,14 +502,13 @@ void StreamSocket::close() {
     m_partialReadBuffer.clear();
     if (theRunLoop) theRunLoop->cancelPerform(this, kDisconnect);
     endConnectTimeout();
+    unscheduleStreams();
     if (theReadStream) {
-        theReadStream->unschedule();
         theReadStream->setClient(0, nullptr);
         theReadStream->close();
         theReadStream.reset();
     }
     if (theWriteStream) {
-        theWriteStream->unschedule();
         theWriteStream->setClient(0, nullptr);
         theWriteStream->close();
         theWriteStream.reset();
@@ -721,11 +723,7 @@ void StreamSocket::maybeDequeueWrite() {
 }
 
 void StreamSocket::doSendBytes() {
-    if (!theCurrentWrite || !theWriteStream) {
-        // No interest in writability while nothing is pending.
-        if (theWriteStream) theWriteStream->setWantsWrite(false);
-        return;
-    }
+    if (!theCurrentWrite || !theWriteStream) return;
     auto guard = shared_from_this();
     auto pkt = theCurrentWrite;
     bool done = false, error = false;
@@ -744,8 +742,6 @@ void StreamSocket::doSendBytes() {
     if (done) {
         completeCurrentWrite();
         if (!error) scheduleDequeueWrite();
-    } else if (!error) {
-        theWriteStream->setWantsWrite(true);
     }
     if (error) {
         auto e = writeStreamError();

@@ -188,6 +188,7 @@ private:
     void emptyQueues();
     bool attachStreamsToRunLoop(ns::RunLoop* rl, SocketError* err);
     bool configureStreams(SocketError* err);
+    void unscheduleStreams();
     bool openStreams(SocketError* err);
     void startConnectTimeout(double timeout);
     void endConnectTimeout();

@@ -1,0 +1,186 @@
+// Reply reassembly, dispatch, loading progress and purging of the request queue, fed with bytes directly.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "quote/DataPool.h"
+#include "quote_test_support.h"
+#include "sim/common/wire.h"
+
+using quotetest::Recorder;
+using quotetest::ScratchEnv;
+
+namespace {
+
+// Puts a request at the head of the queue and marks it sent, as a connected pool would.
+ns::Ref<RequestDescriptor> inFlight(DataPool& pool, int32_t reqType, const ns::Ref<Recorder>& requester,
+                                    ns::Ref<ns::Dictionary> params = nullptr, int32_t frames = 1,
+                                    std::string appID = "auto") {
+    static int n = 0;
+    auto d = std::make_shared<RequestDescriptor>();
+    d->netType = 100;
+    d->reqType = reqType;
+    d->appID = appID;
+    d->NetDNA = "[" + appID + "-100-" + std::to_string(reqType) + "-" + std::to_string(++n) + "]";
+    d->delegate = requester;
+    d->delegateKey = requester.get();
+    d->reqParams = params;
+    d->expectedFrames = frames;
+    d->data = sim::frame(uint16_t(reqType), {});
+    pool.IO_RequestGroups.push_back(d);
+    pool.SendRequest();
+    return d;
+}
+
+ns::Data tableFrame(uint8_t tag, uint32_t crc) {
+    sim::BodyWriter entries;
+    entries.str("600000").str("浦发银行").str("PFYH");
+    sim::BodyWriter w;
+    w.u32(uint32_t(entries.data().size())).u32(crc).u16(1).bytes(entries.data());
+    return sim::frame9(2956, w.data(), 0, tag);
+}
+
+ns::Data cat(std::initializer_list<ns::Data> parts) {
+    ns::Data out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+struct PoolFixture : ::testing::Test {
+    ScratchEnv env;
+    ns::Ref<DataPool> pool = DataPool::create();
+    ns::Ref<Recorder> frame = std::make_shared<Recorder>();
+    void SetUp() override { pool->setIO_Delegate(frame); }
+    void markLoaded() { pool->IO_IntProgress = 2.0f; }
+};
+
+}  // namespace
+
+TEST_F(PoolFixture, AFrameSplitAcrossReadsIsParsedOnceWhole) {
+    markLoaded();
+    auto who = std::make_shared<Recorder>();
+    auto inf = std::make_shared<IndexServerINF>();
+    inFlight(*pool, 1000, who, ns::Dictionary::create({{"ServerINF", inf}}));
+    sim::BodyWriter w;
+    w.u16(1).str("127.0.0.1:9001").u16(0).str("").str("").str("").u8(0).u8(0);
+    ns::Data f = sim::frame(1000, w.data());
+    pool->ReadHQ(ns::Data(f.begin(), f.begin() + 6), 100);  // less than a header: kept, nothing parsed
+    EXPECT_FALSE(inf->serverAddrlist);
+    pool->ReadHQ(ns::Data(f.begin() + 6, f.begin() + 12), 100);
+    EXPECT_FALSE(inf->serverAddrlist);
+    EXPECT_TRUE(who->replies.empty());
+    pool->ReadHQ(ns::Data(f.begin() + 12, f.end()), 100);
+    ASSERT_TRUE(inf->serverAddrlist);
+    EXPECT_EQ(1u, inf->serverAddrlist->size());
+    EXPECT_EQ((std::vector<int32_t>{1000}), who->replies);
+    EXPECT_TRUE(pool->IO_RequestGroups.empty());
+    EXPECT_TRUE(pool->isNetIdle());
+}
+
+TEST_F(PoolFixture, CodeTableFrameIsParsedOnlyWhenItsWholeBodyIsBuffered) {
+    markLoaded();
+    inFlight(*pool, 2956, frame, nullptr, 1);
+    sim::BodyWriter w;
+    w.u32(0).u32(3).u16(0).bytes(ns::Data(100000 - 10, 0));
+    ns::Data f = sim::frame9(2956, w.data(), 0, 1);
+    ASSERT_EQ(100009u, f.size());
+    pool->ReadHQ(ns::Data(f.begin(), f.end() - 1), 100);
+    EXPECT_FALSE(pool->IO_NetDataCenter->IO_MktStockCodeLib[0]->crc.has_value());
+    pool->ReadHQ(ns::Data(f.end() - 1, f.end()), 100);
+    EXPECT_EQ(3u, *pool->IO_NetDataCenter->IO_MktStockCodeLib[0]->crc);
+    EXPECT_EQ((std::vector<int32_t>{2956}), frame->replies);
+}
+
+TEST_F(PoolFixture, MultiFrameReplyInSeparateReadsKeepsEveryMarketAndEndsLoading) {
+    // Each market's frame arrives in a read of its own, every read ending on a frame boundary.
+    const size_t markets = pool->IO_NetDataCenter->IO_MktStockCodeLib.size();
+    ASSERT_EQ(5u, markets);
+    pool->IO_IntProgress = 0.3f;  // server list and menu done
+    inFlight(*pool, 2956, frame, nullptr, int32_t(markets));
+    for (size_t k = 1; k <= markets; ++k) {
+        EXPECT_FALSE(pool->isNetIdle()) << k;  // still in flight
+        pool->ReadHQ(tableFrame(uint8_t(k), uint32_t(100 + k)), 100);
+    }
+    for (auto& m : pool->IO_NetDataCenter->IO_MktStockCodeLib) {
+        ASSERT_TRUE(m->Lib) << m->title;
+        EXPECT_EQ(1u, m->Lib->size());
+    }
+    EXPECT_TRUE(pool->isNetIdle());
+    EXPECT_TRUE(pool->IO_RequestGroups.empty());
+    EXPECT_FLOAT_EQ(2.0f, pool->IO_IntProgress);
+    EXPECT_FLOAT_EQ(2.0f, frame->progress_.back());
+    // Loading ended with this very reply, so its requester hears of it.
+    EXPECT_EQ((std::vector<int32_t>{2956}), frame->replies);
+}
+
+TEST_F(PoolFixture, LoadingEndsForAnyNumberOfMarkets) {
+    // 0.2 + 0.1 + n x 0.7/n in a float falls short of 1 for several n; loading must end anyway.
+    for (size_t n : {1, 3, 5, 7, 8, 10, 13, 30}) {
+        auto p = DataPool::create();
+        auto rec = std::make_shared<Recorder>();
+        p->setIO_Delegate(rec);
+        auto& lib = p->IO_NetDataCenter->IO_MktStockCodeLib;
+        lib.clear();
+        for (size_t i = 0; i < n; ++i) {
+            auto m = std::make_shared<MarketCodeEntry>();
+            m->title = "M" + std::to_string(i);
+            lib.push_back(m);
+        }
+        inFlight(*p, 1000, rec, ns::Dictionary::create());
+        p->ReadHQ(sim::frame(1000, {}), 100);
+        inFlight(*p, 2937, rec);
+        p->ReadHQ(sim::frame(2937, {}), 100);
+        inFlight(*p, 2956, rec, nullptr, int32_t(n));
+        for (size_t k = 1; k <= n; ++k) {
+            EXPECT_FALSE(p->loadingDone()) << n << " markets, after " << k - 1;
+            p->ReadHQ(sim::frame9(2956, {}, 0, uint8_t(k)), 100);
+        }
+        EXPECT_TRUE(p->loadingDone()) << n << " markets";
+    }
+}
+
+TEST_F(PoolFixture, RepliesReachRequestersOnlyOnceLoadingIsDone) {
+    auto who = std::make_shared<Recorder>();
+    inFlight(*pool, 2937, who);
+    pool->ReadHQ(sim::frame(2937, {}), 100);
+    EXPECT_TRUE(who->replies.empty());  // parsed, not delivered while loading
+    EXPECT_TRUE(pool->IO_RequestGroups.empty());
+    markLoaded();
+    inFlight(*pool, 2937, who);
+    pool->ReadHQ(sim::frame(2937, {}), 100);
+    EXPECT_EQ((std::vector<int32_t>{2937}), who->replies);
+}
+
+TEST_F(PoolFixture, AFrameWhoseTagNamesNoMarketIsIgnored) {
+    markLoaded();
+    inFlight(*pool, 2956, frame, nullptr, 2);
+    pool->ReadHQ(cat({tableFrame(200, 9), tableFrame(0, 9)}), 100);
+    for (auto& m : pool->IO_NetDataCenter->IO_MktStockCodeLib) EXPECT_FALSE(m->Lib);
+    EXPECT_EQ((std::vector<int32_t>{2956}), frame->replies);
+}
+
+TEST_F(PoolFixture, APurgedHeadHasItsReplyConsumedWithoutParseOrCallback) {
+    markLoaded();
+    auto screen = std::make_shared<Recorder>();
+    auto inf = std::make_shared<IndexServerINF>();
+    inFlight(*pool, 1000, screen, ns::Dictionary::create({{"ServerINF", inf}}), 1, "StockDetailSH600000");
+    auto other = std::make_shared<RequestDescriptor>();
+    other->netType = 100;
+    other->reqType = 2937;
+    other->appID = "winStatu";
+    other->NetDNA = "[winStatu-100-2937-x]";
+    other->delegate = frame;
+    other->delegateKey = frame.get();
+    pool->IO_RequestGroups.push_back(other);
+    pool->DelRequestByAppID("StockDetailSH600000", nullptr);
+    ASSERT_EQ(1u, pool->IO_RequestGroups.size());
+    sim::BodyWriter w;
+    w.u16(1).str("h:1").u16(0).str("").str("").str("").u8(0).u8(0);
+    pool->ReadHQ(sim::frame(1000, w.data()), 100);
+    EXPECT_FALSE(inf->serverAddrlist);
+    EXPECT_TRUE(screen->replies.empty());
+    EXPECT_EQ(1u, pool->IO_RequestGroups.size());  // the next request is not answered by that reply
+    EXPECT_EQ("[winStatu-100-2937-x]", pool->IO_RequestGroups[0]->NetDNA);
+
+    pool->DelRequestByAppID(std::nullopt, frame.get());
+    EXPECT_TRUE(pool->IO_RequestGroups.empty());
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Helpers of the quote tests: a scratch Documents and bundle per test, the test Config.xml with the ports
+// filled in, and a requester that records every callback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/paths.h"
+#include "foundation/value.h"
+#include "quote/DataPool.h"
+#include "quote/DataPoolProtocol.h"
+
+namespace quotetest {
+
+inline std::string scratchRoot() {
+    const char* t = std::getenv("QEL_TEST_TMP");
+    return std::string(t ? t : "/tmp") + "/quote";
+}
+
+inline std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    return s;
+}
+
+// Documents and bundle folders of this test, the bundle holding the test Config.xml.
+class ScratchEnv {
+public:
+    explicit ScratchEnv(uint16_t navPort = 1, uint16_t navPort2 = 2, bool keepDocuments = false) {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = scratchRoot() + "/" + info->test_suite_name() + "." + info->name();
+        if (!keepDocuments) std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root + "/Documents");
+        std::filesystem::create_directories(root + "/bundle/res_FuturesHalvora");
+        writeConfig(navPort, navPort2);
+        ns::setDocumentsPath(root + "/Documents");
+        ns::setBundlePath(root + "/bundle");
+    }
+    ~ScratchEnv() {
+        ns::setDocumentsPath("");
+        ns::setBundlePath("");
+    }
+    void writeConfig(uint16_t navPort, uint16_t navPort2) {
+        std::ifstream in(std::string(QUOTE_FIXTURES) + "/Config.xml");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = replaceAll(ss.str(), "@NAVPORT2@", std::to_string(navPort2));
+        text = replaceAll(text, "@NAVPORT@", std::to_string(navPort));
+        std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
+    }
+    std::string documents() const { return root + "/Documents"; }
+    std::string root;
+};
+
+// A requester and delegate that records what it hears.
+class Recorder : public ns::Object, public DataPoolProtocol {
+public:
+    void OnNetState(int32_t state) override { states.push_back(state); }
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override {
+        replies.push_back(reqType);
+        lastParams = params;
+    }
+    void ReportHQBP(float progress, const std::string& note) override {
+        progress_.push_back(progress);
+        notes.push_back(note);
+    }
+    std::vector<int32_t> states;
+    std::vector<int32_t> replies;
+    ns::Ref<ns::Dictionary> lastParams;
+    std::vector<float> progress_;
+    std::vector<std::string> notes;
+};
+
+}  // namespace quotetest

@@ -1,0 +1,263 @@
+// The run-loop TCP socket against a real loopback peer.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "foundation/clock.h"
+#include "foundation/run_loop.h"
+#include "quote/StreamSocket.h"
+#include "sim/common/poll_server.h"
+
+namespace {
+
+// A loopback peer that records what it receives and writes or closes on request.
+class Peer : public sim::PollServer {
+public:
+    Peer() { port = listenLoopback(0), startLoop(); }
+    ~Peer() override { stopLoop(); }
+    void send(ns::Data bytes) {
+        post([this, b = std::move(bytes)] {
+            for (auto id : ids_) write(id, b);
+        });
+    }
+    void closeAll() {
+        post([this] {
+            for (auto id : ids_) closeNow(id);
+        });
+    }
+    ns::Data received() const {
+        std::lock_guard<std::mutex> l(m_);
+        return got_;
+    }
+    int accepted() const {
+        std::lock_guard<std::mutex> l(m_);
+        return int(ids_.size());
+    }
+    uint16_t port = 0;
+
+protected:
+    void onAccept(ConnId id, size_t) override {
+        std::lock_guard<std::mutex> l(m_);
+        ids_.push_back(id);
+    }
+    void onData(ConnId, ns::Data& in) override {
+        std::lock_guard<std::mutex> l(m_);
+        got_.insert(got_.end(), in.begin(), in.end());
+        in.clear();
+    }
+
+private:
+    mutable std::mutex m_;
+    std::vector<ConnId> ids_;
+    ns::Data got_;
+};
+
+struct Event {
+    std::string what;
+    long tag = 0;
+    size_t bytes = 0;
+    int64_t code = 0;
+    bool hadError = false;
+    uint64_t pass = 0;
+};
+
+class Delegate : public StreamSocketDelegate {
+public:
+    std::vector<Event> events;
+    std::vector<ns::Data> reads;
+    bool willConnect = true;
+    std::function<void(StreamSocket*)> onConnect;
+    uint64_t pass() const { return ns::RunLoop::Current().wakeUps(); }
+    bool onSocketWillConnect(StreamSocket*) override { return willConnect; }
+    void onSocket_didConnectToHost(StreamSocket* s, const std::string& host, uint16_t port) override {
+        events.push_back({"connect:" + host});
+        if (onConnect) onConnect(s);
+    }
+    void onSocket_didReadData(StreamSocket*, const ns::Data& d, long tag) override {
+        events.push_back({"read", tag, d.size()});
+        reads.push_back(d);
+    }
+    void onSocket_didWriteDataWithTag(StreamSocket*, long tag) override { events.push_back({"write", tag}); }
+    void onSocket_willDisconnectWithError(StreamSocket*, const SocketError* e) override {
+        events.push_back({"willDisconnect", 0, 0, e ? e->code : 0, e != nullptr, pass()});
+    }
+    void onSocketDidDisconnect(StreamSocket*) override { events.push_back({"didDisconnect", 0, 0, 0, false, pass()}); }
+    bool saw(const std::string& what) const {
+        for (auto& e : events)
+            if (e.what == what) return true;
+        return false;
+    }
+    const Event* find(const std::string& what) const {
+        for (auto& e : events)
+            if (e.what == what) return &e;
+        return nullptr;
+    }
+};
+
+struct SocketTest : ::testing::Test {
+    Peer peer;
+    std::shared_ptr<Delegate> del = std::make_shared<Delegate>();
+    std::shared_ptr<StreamSocket> sock = StreamSocket::create(7);
+    ns::RunLoop& loop = ns::RunLoop::Current();
+    void SetUp() override { sock->setTheDelegate(del); }
+    bool runUntil(const std::function<bool()>& done, double seconds = 5) { return loop.runUntil(done, seconds); }
+    void connect() {
+        SocketError err;
+        ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port, &err));
+        ASSERT_TRUE(runUntil([&] { return sock->isConnected() && peer.accepted() == 1; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(SocketTest, ConnectWithoutDelegateOrWhileOpeningIsRefused) {
+    auto bare = StreamSocket::create();
+    try {
+        bare->connectToHost("127.0.0.1", peer.port);
+        FAIL() << "no exception";
+    } catch (const StreamSocketException& e) {
+        EXPECT_STREQ("Attempting to connect without a delegate. Set a delegate first.", e.what());
+    }
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port));
+    // The first attempt is still opening: a second one would orphan its streams.
+    EXPECT_THROW(sock->connectToHost("127.0.0.1", peer.port), StreamSocketException);
+    ASSERT_TRUE(runUntil([&] { return sock->isConnected(); }));
+    EXPECT_THROW(sock->connectToHost("127.0.0.1", peer.port), StreamSocketException);
+    EXPECT_EQ("connect:127.0.0.1", del->events.at(0).what);
+}
+
+TEST_F(SocketTest, DelegateCanCancelTheConnect) {
+    del->willConnect = false;
+    SocketError err;
+    EXPECT_FALSE(sock->connectToHost("127.0.0.1", peer.port, &err));
+    EXPECT_EQ(StreamSocketErrorDomain, err.domain);
+    EXPECT_EQ(1, err.code);
+    loop.runOnce(0.05);
+    EXPECT_TRUE(del->events.empty());
+}
+
+TEST_F(SocketTest, ReadsAndWritesQueuedBeforeTheConnectionStartAfterIt) {
+    sock->readDataWithTimeout(-1, 100);
+    ns::Data big(10000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
+    sock->writeData(big, -1, 101);
+    sock->writeData(ns::Data(), -1, 102);  // empty: ignored
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port));
+    ASSERT_TRUE(runUntil([&] { return del->saw("write"); }));
+    EXPECT_EQ("connect:127.0.0.1", del->events.at(0).what);
+    ASSERT_TRUE(runUntil([&] { return peer.received().size() == big.size(); }));
+    EXPECT_EQ(big, peer.received());
+    int writes = 0;
+    for (auto& e : del->events) writes += e.what == "write";
+    EXPECT_EQ(1, writes);
+    peer.send(ns::Data(1000, 0x41));
+    ASSERT_TRUE(runUntil([&] { return del->saw("read"); }));
+    EXPECT_EQ(1000u, del->find("read")->bytes);
+    EXPECT_EQ(100, del->find("read")->tag);
+}
+
+TEST_F(SocketTest, PeerCloseReportsNoErrorThenDisconnectOnALaterPass) {
+    connect();
+    peer.closeAll();
+    ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
+    auto will = del->find("willDisconnect");
+    ASSERT_NE(nullptr, will);
+    EXPECT_FALSE(will->hadError);
+    EXPECT_LT(will->pass, del->find("didDisconnect")->pass);
+    EXPECT_FALSE(sock->isConnected());
+    EXPECT_EQ(7, sock->theUserData());
+    EXPECT_EQ(StreamSocket::SockFlagPreBuffer, sock->flags());
+}
+
+TEST_F(SocketTest, DisconnectReportsOnlyTheDeferredDisconnectAndTheSocketConnectsAgain) {
+    sock->disconnect();  // idle: nothing
+    loop.runOnce(0.02);
+    EXPECT_TRUE(del->events.empty());
+    connect();
+    sock->disconnect();
+    EXPECT_FALSE(del->saw("didDisconnect"));  // not from inside the call
+    ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
+    EXPECT_FALSE(del->saw("willDisconnect"));
+    del->events.clear();
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port));
+    ASSERT_TRUE(runUntil([&] { return sock->isConnected(); }));
+}
+
+TEST_F(SocketTest, ReleasingTheSocketCancelsItsPendingDisconnectReport) {
+    connect();
+    sock->disconnect();
+    sock.reset();
+    loop.runOnce(0.05);
+    loop.runOnce(0.05);
+    EXPECT_FALSE(del->saw("didDisconnect"));
+}
+
+TEST_F(SocketTest, TerminatorReadKeepsWhatFollowsForTheNextRead) {
+    connect();
+    sock->readDataToData(StreamSocket::CRLFData(), -1, 1);
+    peer.send(ns::dataFrom("abc\r\ndef"));
+    ASSERT_TRUE(runUntil([&] { return del->reads.size() == 1; }));
+    EXPECT_EQ(ns::dataFrom("abc\r\n"), del->reads[0]);
+    EXPECT_EQ(ns::dataFrom("def"), sock->partialReadBuffer());
+    sock->readDataToLength(3, -1, 2);
+    ASSERT_TRUE(runUntil([&] { return del->reads.size() == 2; }));
+    EXPECT_EQ(ns::dataFrom("def"), del->reads[1]);
+}
+
+TEST_F(SocketTest, TerminatorReadOverItsMaximumClosesWithCode3) {
+    connect();
+    sock->readDataToData(StreamSocket::CRLFData(), -1, 1, 9);  // maximum below the terminator: ignored
+    sock->readDataToData(StreamSocket::CRLFData(), -1, 10, 9);
+    peer.send(ns::Data(12, 'x'));
+    ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
+    EXPECT_EQ(3, del->find("willDisconnect")->code);
+    EXPECT_FALSE(del->saw("read"));
+}
+
+TEST_F(SocketTest, ReadLengthForTermAsksOnlyForWhatCanEndTheTerminator) {
+    StreamReadPacket p(ns::dataFrom("ab"), -1, 0, false, StreamSocket::CRLFData(), -1);
+    p.bytesDone = 2;
+    EXPECT_EQ(2u, p.readLengthForTerm());
+    p.buffer = ns::dataFrom("a\r");
+    EXPECT_EQ(1u, p.readLengthForTerm());
+    p.maxLength = 3;
+    p.buffer = ns::dataFrom("ab");
+    EXPECT_EQ(1u, p.readLengthForTerm());
+}
+
+TEST_F(SocketTest, ReadTimeoutClosesTheConnectionWithCode4) {
+    auto clock = std::make_shared<ns::ManualClock>();
+    ns::setClock(clock);
+    connect();
+    sock->readDataWithTimeout(10.0, 100);
+    loop.runOnce(0.02);
+    clock->advance(9.9);
+    loop.runOnce(0.02);
+    EXPECT_FALSE(del->saw("willDisconnect"));
+    clock->advance(0.2);
+    ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
+    EXPECT_EQ(4, del->find("willDisconnect")->code);
+    ns::setClock(nullptr);
+}
+
+TEST_F(SocketTest, DisconnectAfterWritingRefusesNewWorkAndClosesOnceWritten) {
+    connect();
+    sock->writeData(ns::dataFrom("bye"), -1, 5);
+    sock->disconnectAfterWriting();
+    sock->writeData(ns::dataFrom("more"), -1, 6);
+    sock->readDataWithTimeout(-1, 7);
+    ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
+    EXPECT_EQ(ns::dataFrom("bye"), peer.received());
+    int writes = 0;
+    for (auto& e : del->events) writes += e.what == "write";
+    EXPECT_EQ(1, writes);
+}
+
+TEST_F(SocketTest, AddressTextsAreNumeric) {
+    connect();
+    EXPECT_EQ("127.0.0.1", sock->connectedHost());
+    EXPECT_EQ(peer.port, sock->connectedPort());
+    EXPECT_EQ("127.0.0.1", sock->localHost());
+    EXPECT_NE(0, sock->localPort());
+    EXPECT_TRUE(sock->isIPv4());
+}
