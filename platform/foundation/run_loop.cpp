@@ -395,14 +395,14 @@ void RunLoop::runUntil(double deadline, const std::string& mode) {
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeout, const std::string& mode) {
     ModeScope scope(mutex_, modeStack_, mode);
     const double end = realNow() + timeout;
-    while (!done()) {
+    for (;;) {
+        if (done()) return true;
         const double left = end - realNow();
-        if (left <= 0) break;
+        if (left <= 0) return false;
         // done() may depend on other threads that do not wake the loop: look again now and then.
         pass(std::min(left, 0.05), mode);
-        if (takeStop()) break;
+        if (takeStop()) return done();
     }
-    return done();
 }
 
 bool RunLoop::runOnce(double timeout, const std::string& mode) {

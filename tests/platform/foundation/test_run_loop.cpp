@@ -352,3 +352,9 @@ TEST(RunLoopMain, MainIsTheMainThreadsCurrentLoop) {
     EXPECT_EQ(&RunLoop::Main(), &RunLoop::Current());
     EXPECT_TRUE(RunLoop::Main().isCurrentThread());
 }
+
+TEST_F(RunLoopTest, RunUntilAsksItsConditionOncePerLook) {
+    int asked = 0;
+    EXPECT_TRUE(loop->runUntil([&] { return ++asked == 3; }, 10));
+    EXPECT_EQ(asked, 3);  // a side-effecting condition is not asked again on the way out
+}
