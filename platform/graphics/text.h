@@ -1,7 +1,8 @@
 #pragma once
 // Measuring and drawing text (UTF-8) with one engine, so measured sizes are the sizes drawn.
-// Text is drawn in the context's fill colour with its alpha, blend mode and shadow; lines run
-// toward growing y from the given top edge. Measured sizes are rounded up to whole points.
+// Text is drawn in the context's fill colour with its alpha, blend mode, shadow and antialiasing;
+// lines run toward growing y from the given top edge. Measured sizes are rounded up to whole points.
+// Everything here runs on the calling thread's own text engine.
 #include <cstddef>
 #include <string_view>
 
@@ -30,7 +31,8 @@ Size measureText(std::string_view text, const Font& font, Size constraint, LineB
 
 // One line with its top-left at `point`. Returns the size drawn.
 Size drawText(Context& ctx, std::string_view text, Point point, const Font& font);
-// One line at `point`, at most `width` wide, fitted by `mode` (Clip or a truncation).
+// One line at `point`, at most `width` wide (0 or less: unlimited), fitted by `mode` (a truncation,
+// else clipped).
 Size drawText(Context& ctx, std::string_view text, Point point, double width, const Font& font,
               LineBreakMode mode);
 // In `rect`: wrapped or fitted by `mode`, each line aligned in rect's width, as many whole lines as
