@@ -98,6 +98,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The "/ROOT/MarketCode" items of a client configuration naming these markets, one
+// `<item title="SH">上海</item>` line each, for tests that write their own Config.xml.
+std::string marketCodeItems(const std::vector<Market>& markets);
+
 // Reply bodies and frames, also used by the tests' expectations.
 ns::Data serverListReply(const QuoteSimOptions& options, uint16_t poolPort);
 ns::Data merchandiseMenuReply(const std::string& menuTitle, const std::vector<Market>& markets);

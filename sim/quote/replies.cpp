@@ -59,4 +59,11 @@ ns::Data codeTableFrame(uint8_t tag, const ns::Data& request, const std::vector<
     return frame9(kCodeTableType, w.data(), attr, tag);
 }
 
+std::string marketCodeItems(const std::vector<Market>& markets) {
+    // Titles and names hold no XML metacharacters.
+    std::string out;
+    for (const auto& m : markets) out += "<item title=\"" + m.title + "\">" + m.name + "</item>\n";
+    return out;
+}
+
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "sim/quote/markets.h"
+#include "sim/quote/quote_sim.h"
 
 namespace {
 
@@ -91,6 +92,17 @@ TEST(SimMarkets, TitlesCodesAndSizes) {
     EXPECT_TRUE(std::any_of(ix.begin(), ix.end(), [](const auto& i) { return i.code == "DJIA" && i.pinyin == "DQS"; }));
     auto sc = find(ms, "SC").instruments;
     EXPECT_TRUE(std::any_of(sc.begin(), sc.end(), [](const auto& i) { return i.code == "rb2601" && i.pinyin == "LW2601"; }));
+}
+
+TEST(SimMarkets, ConfigItemsNameEveryMarket) {
+    auto ms = sim::makeMarkets({});
+    std::string items = sim::marketCodeItems(ms);
+    EXPECT_EQ(items.rfind("<item title=\"SH\">上海</item>\n<item title=\"SZ\">深圳</item>\n", 0), 0u);
+    EXPECT_EQ(std::count(items.begin(), items.end(), '\n'), long(ms.size()));
+    for (const auto& m : ms) {
+        EXPECT_NE(items.find("\"" + m.title + "\">" + m.name + "<"), std::string::npos);
+        EXPECT_EQ(m.name.find_first_of("<>&\""), std::string::npos);
+    }
 }
 
 TEST(SimMarkets, FixedSizeForLoadTests) {
