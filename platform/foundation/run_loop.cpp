@@ -36,8 +36,8 @@ struct RunLoop::Scheduled {
 
 namespace {
 
-// Recorded during static initialisation, which runs on the main thread.
-const std::thread::id gMainThread = std::this_thread::get_id();
+// The main thread's kernel id is the process id, whichever thread asks first.
+bool onMainThread() { return gettid() == getpid(); }
 
 std::mutex& registryMutex() {
     static auto* m = new std::mutex;
@@ -60,9 +60,9 @@ void addModes(Modes& into, const Modes& more) {
 
 }  // namespace
 
-RunLoop::RunLoop() : RunLoop(std::this_thread::get_id()) {}
+RunLoop::RunLoop() : RunLoop(gettid()) {}
 
-RunLoop::RunLoop(std::thread::id owner) : owner_(owner) {
+RunLoop::RunLoop(int ownerTid) : owner_(ownerTid) {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) throw std::runtime_error("eventfd failed");
     std::lock_guard<std::mutex> lock(registryMutex());
@@ -96,12 +96,12 @@ RunLoop::~RunLoop() {
 
 RunLoop& RunLoop::Main() {
     // Never destroyed: other threads may post to it while the process exits.
-    static Ref<RunLoop>* main = new Ref<RunLoop>(new RunLoop(gMainThread));
+    static Ref<RunLoop>* main = new Ref<RunLoop>(new RunLoop(getpid()));
     return **main;
 }
 
 RunLoop& RunLoop::Current() {
-    if (std::this_thread::get_id() == gMainThread) return Main();
+    if (onMainThread()) return Main();
     thread_local Ref<RunLoop> loop;
     if (!loop) loop = std::make_shared<RunLoop>();
     return *loop;
@@ -112,7 +112,7 @@ void RunLoop::WakeAll() {
     for (RunLoop* loop : registry()) loop->wake();
 }
 
-bool RunLoop::isCurrentThread() const { return std::this_thread::get_id() == owner_; }
+bool RunLoop::isCurrentThread() const { return gettid() == owner_; }
 
 void RunLoop::wake() {
     uint64_t one = 1;

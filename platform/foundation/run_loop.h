@@ -122,7 +122,7 @@ private:
     struct Scheduled;
     friend class Timer;
     using Key = std::pair<double, uint64_t>;
-    explicit RunLoop(std::thread::id owner);
+    explicit RunLoop(int ownerTid);
 
     void wake();
     bool pass(double maxWait, const std::string& mode);
@@ -133,7 +133,7 @@ private:
     void dropTimer(Timer* timer);
     std::multimap<Key, std::shared_ptr<Scheduled>>::iterator findTimer(Timer* timer);
 
-    const std::thread::id owner_;
+    const int owner_;  // kernel thread id of the owning thread
     int wakeFd_ = -1;
     mutable std::mutex mutex_;
     std::map<SourceId, std::shared_ptr<FdSource>> fds_;

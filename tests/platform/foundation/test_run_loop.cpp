@@ -358,3 +358,15 @@ TEST_F(RunLoopTest, RunUntilAsksItsConditionOncePerLook) {
     EXPECT_TRUE(loop->runUntil([&] { return ++asked == 3; }, 10));
     EXPECT_EQ(asked, 3);  // a side-effecting condition is not asked again on the way out
 }
+
+TEST(RunLoopMain, MainBelongsToTheMainThreadEvenWhenFirstAskedElsewhere) {
+    RunLoop* seen = nullptr;
+    bool mainHere = true;
+    std::thread([&] {
+        seen = &RunLoop::Main();
+        mainHere = seen->isCurrentThread();
+    }).join();
+    EXPECT_EQ(seen, &RunLoop::Main());
+    EXPECT_FALSE(mainHere);
+    EXPECT_TRUE(RunLoop::Main().isCurrentThread());
+}
