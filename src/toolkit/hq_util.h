@@ -57,6 +57,8 @@ public:
     static std::string formatDate(int time, int ktype, bool showFullText);
     static void formatPowerDate(int word, int& pbeginDate, int& pendDate);
     static int getMinCount(int starttime, int endtime);
+    // The point size of the system font of that size, truncated.
+    static int GetSysFontWidth(int size);
 
     // ---- Codes and rights (an absent code is nil) ----
     static std::string getMarketCode(std::optional<std::string_view> code);

@@ -3,6 +3,7 @@
 // device id, numeric string tests, time texts, run-time counter, network check, length-prefixed strings.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,11 @@
 
 #include "foundation/data.h"
 #include "graphics/geometry.h"
+
+namespace cg {
+class Context;
+class Image;
+}  // namespace cg
 
 class Util {
 public:
@@ -32,6 +38,23 @@ public:
     static float GetValueFromRectByPoint(float max, float min, const cg::Rect& rect, cg::Point pos, bool Y);
     static float distanceBetweenPoints(cg::Point a, cg::Point b);
     static float radians(double degrees);
+
+    // ---- Text and paths (built with the graphics layer) ----------------------------------------------------
+    // Lowers `size` one point at a time until the text, in the bold system font, is at most `width` wide,
+    // or the size is 8 or less. An absent text leaves the size alone.
+    static void GetTextAutoSize(std::optional<std::string_view> text, int width, int& size);
+    // Adds a closed rounded rectangle to the context's path; corner values scale the ovals (1 an elliptic
+    // corner of ovalWidth by ovalHeight, 0 square). The corner names hold where y grows upwards (bitmap
+    // contexts). An oval of 0 adds the plain rectangle.
+    static void addRoundedRectToPath(cg::Context& context, const cg::Rect& rect, float ovalWidth, float ovalHeight,
+                                     int cLT, int cLB, int cRT, int cRB);
+    // Begins a new path holding a rounded frame `size` thick: the outer and the inner outline in opposite
+    // directions, so a non-zero fill paints only the frame. Nothing when the frame does not fit.
+    static void AddRoundedRectFrameToPath(cg::Context& context, const cg::Rect& rect, unsigned radius,
+                                          unsigned size);
+    // A new image of `size` pixels: the image drawn into it, clipped to corners of radius 10. Null for an
+    // empty size.
+    static std::shared_ptr<const cg::Image> createRoundedRectImage(const cg::Image& image, cg::Size size);
 
     // ---- Numbers and time -------------------------------------------------------------------------------
     // The platform's random number as a float divided by 2^31 (0 up to 1 inclusive).
