@@ -118,11 +118,10 @@ std::string code6(int n) {
 }
 
 // `count` distinct codes drawn from the ranges, ascending.
-std::vector<int> drawCodes(Rng& rng, const std::vector<CodeRange>& ranges, int count, const std::set<int>& taken) {
+std::vector<int> drawCodes(Rng& rng, const std::vector<CodeRange>& ranges, int count) {
     std::vector<int> all;
     for (auto r : ranges)
-        for (int c = r.from; c <= r.to; ++c)
-            if (!taken.count(c)) all.push_back(c);
+        for (int c = r.from; c <= r.to; ++c) all.push_back(c);
     count = std::min<int>(count, int(all.size()));
     for (int i = 0; i < count; ++i) std::swap(all[size_t(i)], all[size_t(i) + rng.below(uint32_t(all.size() - size_t(i)))]);
     all.resize(size_t(count));
@@ -191,7 +190,6 @@ Market makeStockMarket(const StockMarketDef& d, Rng rng, int size) {
     m.title = d.title;
     m.name = d.name;
     std::set<std::string> names;
-    std::set<int> taken;
     int indices = int(d.indices->size());
     int bShares = d.bShareCount, etfs = d.etfCount, lofs = d.lofCount, stocks = d.stockCount;
     if (size > 0) {
@@ -207,16 +205,16 @@ Market makeStockMarket(const StockMarketDef& d, Rng rng, int size) {
         m.instruments.push_back(make(x.code, x.name, InstrumentType::Index, 2));
     }
     std::vector<std::string> heads = pools::kCompanyHeads;  // B shares: one per head, at most
-    auto bCodes = drawCodes(rng, d.bShares, std::min<int>(bShares, int(heads.size())), taken);
+    auto bCodes = drawCodes(rng, d.bShares, std::min<int>(bShares, int(heads.size())));
     for (size_t i = 0; i < bCodes.size(); ++i) {
         std::swap(heads[i], heads[i + rng.below(uint32_t(heads.size() - i))]);
         m.instruments.push_back(make(code6(bCodes[i]), heads[i] + "B股", InstrumentType::BShare, 3));
     }
-    for (int c : drawCodes(rng, d.etfs, etfs, taken))
+    for (int c : drawCodes(rng, d.etfs, etfs))
         m.instruments.push_back(make(code6(c), fundName(rng, names, "ETF"), InstrumentType::Fund, 3));
-    for (int c : drawCodes(rng, d.lofs, lofs, taken))
+    for (int c : drawCodes(rng, d.lofs, lofs))
         m.instruments.push_back(make(code6(c), fundName(rng, names, "LOF"), InstrumentType::Fund, 3));
-    auto stockCodes = drawCodes(rng, d.stocks, stocks, taken);
+    auto stockCodes = drawCodes(rng, d.stocks, stocks);
     for (int c : stockCodes) m.instruments.push_back(make(code6(c), companyName(rng, names), InstrumentType::Stock, 2));
     if (size > 0 && int(m.instruments.size()) < size)
         throw std::invalid_argument("market " + m.title + " cannot hold " + std::to_string(size) + " instruments");
@@ -282,7 +280,7 @@ Market makeOpenFundMarket(Rng rng, int size) {
     static const std::vector<std::string> kinds = {"混合", "股票", "债券", "货币", "指数"};
     std::set<std::string> names;
     int count = size > 0 ? size : 900;
-    for (int c : drawCodes(rng, {{1, 19999}, {110001, 110999}, {161001, 161999}, {519001, 519999}}, count, {})) {
+    for (int c : drawCodes(rng, {{1, 19999}, {110001, 110999}, {161001, 161999}, {519001, 519999}}, count)) {
         std::string n;
         do n = rng.pick(pools::kFundHouses) + rng.pick(pools::kFundThemes) + rng.pick(kinds);
         while (!names.insert(n).second);
@@ -297,7 +295,7 @@ Market makeHongKongMarket(Rng rng, int size) {
     m.title = "HK";
     m.name = "香港";
     std::set<std::string> names;
-    for (int c : drawCodes(rng, {{1, 9999}}, size > 0 ? size : 600, {})) {
+    for (int c : drawCodes(rng, {{1, 9999}}, size > 0 ? size : 600)) {
         std::string code = code6(c).substr(1);
         m.instruments.push_back(make(code, companyName(rng, names), InstrumentType::Stock, 3));
     }
