@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +41,7 @@ struct WT_NetAskData {
     int32_t count = 0;
     int32_t head = 0;
     std::array<std::vector<uint8_t>, kRingSize> ring;
+    int wakeFd = -1;  // written when a packet is queued, so that the thread sends it at once
 };
 
 struct ServerInfo {
@@ -65,6 +67,20 @@ thread_local WT_RecvCallback tCallback;
 thread_local std::string tHost;
 thread_local uint16_t tPort = 0;
 thread_local std::optional<WT_ProxyInfo> tProxy;
+thread_local int tWakeFd = -1;
+
+// Waits until the socket is readable or a packet was queued; 1 when the socket is readable.
+int waitReadableOrQueued(int fd, int timeoutMs) {
+    pollfd p[2] = {{fd, POLLIN, 0}, {tWakeFd, POLLIN, 0}};
+    int r = ::poll(p, tWakeFd >= 0 ? 2 : 1, timeoutMs);
+    if (r <= 0) return r < 0 && errno != EINTR ? -1 : 0;
+    if (tWakeFd >= 0 && (p[1].revents & POLLIN)) {
+        uint64_t drained;
+        while (::read(tWakeFd, &drained, sizeof drained) > 0) {
+        }
+    }
+    return p[0].revents ? 1 : 0;
+}
 
 void sleepWhileRunning(int ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -253,7 +269,7 @@ void* WT_NetThreadProc(void*) {
             continue;
         }
 
-        if (WT_CanRead(fd, 0, tTiming.waitMs) != 0) {
+        if (waitReadableOrQueued(fd, tTiming.waitMs) != 0) {
             ssize_t n = ::recv(fd, rbuf.get(), kRecvSize, 0);
             if (n > 0) {
                 tCallback(rbuf.get(), uint32_t(n));
@@ -316,11 +332,13 @@ void* WT_NetThreadProc(void*) {
     closeSocket();
     {
         std::lock_guard lk(WT_gMutexNetAsk);
+        if (WT_gpNetAskData && WT_gpNetAskData->wakeFd >= 0) ::close(WT_gpNetAskData->wakeFd);
         WT_gpNetAskData.reset();
         WT_gpProxyInfo.reset();
         WT_gbStart.store(false);
     }
     tCallback = nullptr;
+    tWakeFd = -1;
     WT_LOG("WT_Thread end");
     return nullptr;
 }
@@ -331,6 +349,7 @@ struct ThreadStart {
     std::string host;
     uint16_t port;
     std::optional<WT_ProxyInfo> proxy;
+    int wakeFd;
 };
 
 void* threadEntry(void* arg) {
@@ -340,6 +359,7 @@ void* threadEntry(void* arg) {
     tHost = start->host;
     tPort = start->port;
     tProxy = start->proxy;
+    tWakeFd = start->wakeFd;
     start.reset();
     return WT_NetThreadProc(nullptr);
 }
@@ -389,7 +409,8 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
     block->callback = callback;
     block->host = targetHost;
     block->port = targetPort;
-    auto* start = new ThreadStart{gTiming, std::move(callback), targetHost, targetPort, std::nullopt};
+    block->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    auto* start = new ThreadStart{gTiming, std::move(callback), targetHost, targetPort, std::nullopt, block->wakeFd};
     if (WT_gpProxyInfo) start->proxy = *WT_gpProxyInfo;
     WT_gpNetAskData = std::move(block);
     WT_gbStart.store(true);
@@ -409,6 +430,7 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
     pthread_attr_destroy(&attr);
     if (!ok) {
         delete start;
+        if (WT_gpNetAskData->wakeFd >= 0) ::close(WT_gpNetAskData->wakeFd);
         WT_gpNetAskData.reset();
         WT_gpProxyInfo.reset();
         WT_gbStart.store(false);
@@ -443,6 +465,10 @@ bool WT_SendNetAsk(const uint8_t* data, int32_t length) {
     }
     b->ring[(b->head + b->count) % kRingSize].assign(data, data + length);
     ++b->count;
+    if (b->wakeFd >= 0) {
+        uint64_t one = 1;
+        (void)!::write(b->wakeFd, &one, sizeof one);
+    }
     WT_DUMP("WT_send", data, size_t(length));
     return true;
 }
