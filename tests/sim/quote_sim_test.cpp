@@ -140,6 +140,21 @@ TEST_F(QuoteSimTest, NavigationAnswersServerListWithPoolAndTradeServers) {
     EXPECT_EQ(server.connections(sim::QuoteRole::Navigation), 1);
 }
 
+// The documented sample reply: one pool server, one trade server, empty notice and address.
+TEST(QuoteSimReplies, ServerListSampleBytes) {
+    sim::QuoteSimOptions o;
+    o.loginNotice = "";
+    o.downloadAddress = "";
+    std::string pool = "127.0.0.1:9001", trade = "127.0.0.1:9100";
+    ns::Data want{0x01, 0x00, 0x0E, 0x00};
+    want.insert(want.end(), pool.begin(), pool.end());
+    want.insert(want.end(), {0x01, 0x00, 0x0E, 0x00});
+    want.insert(want.end(), trade.begin(), trade.end());
+    want.insert(want.end(), {0x00, 0x00, 0x04, 0x00, '1', '.', '0', '0', 0x00, 0x00, 0x00, 0x00});
+    want.insert(want.begin(), {0x7B, 0xE8, 0x03, 0x00, 0x00, uint8_t(want.size()), 0x00});
+    EXPECT_EQ(sim::serverListReply(o, 9001), want);
+}
+
 TEST_F(QuoteSimTest, MerchandiseMenuExtendsTheTitledItemDepthFirst) {
     start();
     Peer pool(ports.pool);
