@@ -161,10 +161,6 @@ void TradeDataEngine::doSendRequest() {
     startSessionThreads();
 }
 
-std::vector<std::string> TradeDataEngine::getServerAddressList() {
-    return serverAddressSource ? serverAddressSource() : std::vector<std::string>{};
-}
-
 void TradeDataEngine::InitSockServerList() {
     auto list = getServerAddressList();
     if (list.empty()) {

@@ -93,7 +93,7 @@ public:
     // ---- configuration ------------------------------------------------------------------------
     TradeEngineUI ui;
     void setTiming(const TradeEngineTiming& t);
-    // The trade server list of the quote side ("host:port" entries); the application supplies it.
+    // Replaces the quote side's trade server list ("host:port" entries) when set (tests, tools).
     std::function<std::vector<std::string>()> serverAddressSource;
 
     // ---- transport and session fields ---------------------------------------------------------
