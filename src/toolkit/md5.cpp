@@ -2,20 +2,14 @@
 
 #include <cstring>
 
+#include "toolkit/le_bytes.h"
+
 namespace {
 
 const uint8_t md5_padding[64] = {0x80};
 
-inline uint32_t load_le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-inline void store_le32(uint32_t v, uint8_t* p) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
+using toolkit_detail::load_le32;
+using toolkit_detail::store_le32;
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
