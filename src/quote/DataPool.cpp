@@ -11,7 +11,6 @@
 #include "foundation/timer.h"
 #include "net/proxy.h"
 #include "toolkit/base64_codec.h"
-#include "quote/ToolkitBridge.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -127,7 +126,7 @@ void DataPool::OnTimer() {
 }
 
 void DataPool::StartNetwork() {
-    if (!quote_bridge::networkAvailable()) {
+    if (!Util::CheckNetworkStatus()) {
         sendNetState(0);
         ns::Log("网络中断！");
         return;
@@ -333,6 +332,9 @@ void DataPool::MakeRequestGroup(const ns::Ref<RequestDescriptor>& desc) {
 
 void DataPool::SendRequest() {
     if (IO_RequestGroups.empty() || !m_isNetIdle) return;
+    // A request sent on a closed socket would wait in it and go out to whatever server comes next, after
+    // the ready state has emptied the queue it belonged to.
+    if (!m_StreamSocket->isConnected()) return;
     m_isNetIdle = false;
     auto head = IO_RequestGroups.front();
     long tag = head->netType;

@@ -10,7 +10,6 @@
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
-#include "quote/ToolkitBridge.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -85,7 +84,7 @@ void NetDataCenter::RequestServerAddress(const ns::Weak<DataPoolProtocol>& deleg
     if (role != 1 && role != 3) return;
     ns::Data body;
     Util::WriteString(body, "1.00");
-    Util::WriteString(body, quote_bridge::deviceID());
+    Util::WriteString(body, Util::setDeviceID());
     Util::WriteString(body, "ipad");
     Util::WriteByte(body, 0);
     ns::Data frame;

@@ -5,7 +5,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <mutex>
 #include <cstring>
 
 #include "foundation/log.h"
@@ -837,4 +841,266 @@ float StreamSocket::progressOfWriteReturningTag(long* tag, size_t* done, size_t*
     if (done) *done = d;
     if (total) *total = t;
     return static_cast<float>(d) / static_cast<float>(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connecting by raw address
+
+bool StreamSocket::connectToAddress(const ns::Data& address, SocketError* err) {
+    return connectToAddress(address, -1.0, err);
+}
+
+bool StreamSocket::connectToAddress(const ns::Data& address, double timeout, SocketError* err) {
+    if (!theDelegate.lock())
+        throw StreamSocketException("Attempting to connect without a delegate. Set a delegate first.");
+    if (theSocket || theSocket6 || m_opening)
+        throw StreamSocketException(
+            "Attempting to connect while connected or accepting connections. Disconnect first.");
+    auto fail = [&](const SocketError& e) {
+        if (err) *err = e;
+        close();
+        return false;
+    };
+    // The family is read the platform's way; anything but IPv4 and IPv6 is refused.
+    const int family = cf::addressFamily(address);
+    auto addr = cf::Address::fromData(address);
+    if ((family != AF_INET && family != AF_INET6) || !addr) return fail(makeError(StreamSocketCFSocketError));
+    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    auto sock = cf::Socket::create(family, SOCK_STREAM, IPPROTO_TCP, cf::SocketConnectCallBack,
+                                   [weak](cf::Socket&, cf::SocketCallBackType type, int value) {
+                                       auto s = weak.lock();
+                                       if (!s) return;
+                                       if (type == cf::SocketConnectCallBack)
+                                           s->doSocketConnectEvent(value != 0);
+                                       else
+                                           ns::Log("StreamSocket %p received unexpected CFSocketCallBackType %lu.",
+                                                   static_cast<void*>(s.get()), static_cast<unsigned long>(type));
+                                   });
+    if (!sock) return fail(makeError(StreamSocketCFSocketError));
+    (family == AF_INET ? theSocket : theSocket6) = sock;
+    theRunLoop = &ns::RunLoop::Current();
+    sock->schedule(*theRunLoop, theRunLoopModes);
+    SocketError e;
+    if (!configureStreams(&e)) return fail(e);
+    if (sock->connectToAddress(*addr, -1) == cf::SocketResult::Error) return fail(makeError(StreamSocketCFSocketError));
+    startConnectTimeout(timeout);
+    theFlags |= SockFlagNotifyClose;
+    m_opening = true;
+    return true;
+}
+
+void StreamSocket::doSocketConnectEvent(bool failed) {
+    auto guard = shared_from_this();
+    if (failed) {
+        auto e = makeError(StreamSocketCFSocketError);
+        closeWithError(&e);
+        return;
+    }
+    auto sock = theSocket ? theSocket : theSocket6;
+    if (!sock) return;
+    // The descriptor outlives its wrapper: it moves into a stream pair, which closes it in the end.
+    int fd = sock->native();
+    sock->setSocketFlags(0);
+    sock->invalidate();
+    theSocket.reset();
+    theSocket6.reset();
+    auto pair = cf::createPairWithSocket(fd);
+    theReadStream = pair.read;
+    theWriteStream = pair.write;
+    SocketError err;
+    if (!theReadStream || !theWriteStream) {
+        ns::Log("StreamSocket %p couldn't create streams from accepted socket: %s", static_cast<void*>(this),
+                getStreamError().domain.c_str());
+        err = getStreamError();
+        closeWithError(&err);
+        return;
+    }
+    theReadStream->setShouldCloseNativeSocket(true);
+    theWriteStream->setShouldCloseNativeSocket(true);
+    if (!attachStreamsToRunLoop(theRunLoop, &err) || !openStreams(&err)) closeWithError(&err);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listening
+
+namespace {
+
+std::mutex& getaddrinfoLock() {
+    static std::mutex m;
+    return m;
+}
+
+}  // namespace
+
+bool StreamSocket::acceptOnPort(uint16_t port, SocketError* err) { return acceptOnAddress("", port, err); }
+
+bool StreamSocket::acceptOnAddress(const std::string& address, uint16_t port, SocketError* err) {
+    if (!theDelegate.lock())
+        throw StreamSocketException("Attempting to accept without a delegate. Set a delegate first.");
+    if (theSocket || theSocket6 || m_opening)
+        throw StreamSocketException(
+            "Attempting to accept while connected or accepting connections. Disconnect first.");
+
+    std::optional<cf::Address> a4, a6;
+    if (address.empty()) {
+        a4 = cf::Address::numeric("0.0.0.0", port);
+        a6 = cf::Address::numeric("::", port);
+    } else if (address == "localhost" || address == "loopback") {
+        a4 = cf::Address::numeric("127.0.0.1", port);
+        a6 = cf::Address::numeric("::1", port);
+    } else {
+        std::lock_guard<std::mutex> lock(getaddrinfoLock());
+        addrinfo hints{};
+        hints.ai_flags = AI_PASSIVE;
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        addrinfo* res = nullptr;
+        char portText[8];
+        std::snprintf(portText, sizeof portText, "%hu", port);
+        int rc = getaddrinfo(address.c_str(), portText, &hints, &res);
+        if (rc != 0) {
+            if (err) *err = SocketError{"kCFStreamErrorDomainNetDB", rc, gai_strerror(rc)};
+            return false;
+        }
+        for (addrinfo* r = res; r; r = r->ai_next) {
+            if (r->ai_family == AF_INET && !a4) a4 = cf::Address(r->ai_addr, r->ai_addrlen);
+            if (r->ai_family == AF_INET6 && !a6) a6 = cf::Address(r->ai_addr, r->ai_addrlen);
+        }
+        freeaddrinfo(res);
+    }
+    if (!a4 && !a6) return false;
+
+    auto failed = [&] {
+        if (err) *err = makeError(StreamSocketCFSocketError);
+        for (auto* s : {&theSocket, &theSocket6})
+            if (*s) (*s)->invalidate(), s->reset();
+        return false;
+    };
+    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    auto handler = [weak](cf::Socket&, cf::SocketCallBackType type, int value) {
+        auto s = weak.lock();
+        if (!s) {
+            if (type == cf::SocketAcceptCallBack) ::close(value);
+            return;
+        }
+        if (type == cf::SocketAcceptCallBack) s->doAcceptWithSocket(value);
+    };
+    theRunLoop = &ns::RunLoop::Current();
+    auto listen = [&](const cf::Address& addr) -> std::shared_ptr<cf::Socket> {
+        auto sock = cf::Socket::create(addr.family(), SOCK_STREAM, 0, cf::SocketAcceptCallBack, handler);
+        if (!sock) return nullptr;
+        int one = 1;
+        setsockopt(sock->native(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sock->schedule(*theRunLoop, theRunLoopModes);
+        if (sock->setAddress(addr) != cf::SocketResult::Success) {
+            sock->invalidate();
+            return nullptr;
+        }
+        return sock;
+    };
+    if (a4 && !(theSocket = listen(*a4))) return failed();
+    if (a6) {
+        // With port 0 both families share the port the IPv4 socket was given.
+        if (port == 0 && theSocket) {
+            auto bound = theSocket->address();
+            if (bound) a6 = cf::Address::numeric(a6->host(), bound->port());
+        }
+        if (!(theSocket6 = listen(*a6))) return failed();
+    }
+    theFlags |= SockFlagNotifyClose;
+    return true;
+}
+
+uint16_t StreamSocket::listeningPort4() const {
+    auto a = theSocket ? theSocket->address() : std::nullopt;
+    return a ? a->port() : 0;
+}
+
+uint16_t StreamSocket::listeningPort6() const {
+    auto a = theSocket6 ? theSocket6->address() : std::nullopt;
+    return a ? a->port() : 0;
+}
+
+void StreamSocket::doAcceptWithSocket(int fd) {
+    auto guard = shared_from_this();
+    auto newSocket = StreamSocket::create(0);
+    newSocket->setRunLoopModes(theRunLoopModes);
+    auto d = theDelegate.lock();
+    if (d) d->onSocket_didAcceptNewSocket(this, newSocket);
+    ns::RunLoop* rl = d ? d->onSocket_wantsRunLoopForNewSocket(this, newSocket.get()) : nullptr;
+    if (!rl) rl = &ns::RunLoop::Current();
+    auto pair = cf::createPairWithSocket(fd);
+    newSocket->theReadStream = pair.read;
+    newSocket->theWriteStream = pair.write;
+    SocketError err;
+    bool ok = pair.read && pair.write;
+    if (ok) {
+        pair.read->setShouldCloseNativeSocket(true);
+        pair.write->setShouldCloseNativeSocket(true);
+        ok = newSocket->attachStreamsToRunLoop(rl, &err) && newSocket->configureStreams(&err) &&
+             newSocket->openStreams(&err);
+    } else {
+        ::close(fd);
+    }
+    if (ok)
+        newSocket->theFlags |= SockFlagNotifyClose;
+    else
+        newSocket->close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Run-loop modes and moving between loops
+
+bool StreamSocket::setRunLoopModes(const std::vector<std::string>& modes) {
+    if (modes.empty()) return false;
+    if (modes == theRunLoopModes) return true;
+    return rescheduleOn(theRunLoop, modes);
+}
+
+bool StreamSocket::moveToRunLoop(ns::RunLoop* runLoop) {
+    if (theRunLoop && !theRunLoop->isCurrentThread())
+        throw std::logic_error("moveToRunLoop must be called from within the current RunLoop!");
+    if (!runLoop) return false;
+    if (runLoop == theRunLoop) return true;
+    return rescheduleOn(runLoop, theRunLoopModes);
+}
+
+bool StreamSocket::rescheduleOn(ns::RunLoop* newLoop, const std::vector<std::string>& newModes) {
+    cancelDeferred();
+    // Take everything out of the old loop and modes, keeping the timers alive.
+    unscheduleStreams();
+    for (auto* s : {&theSocket, &theSocket6})
+        if (*s) (*s)->unschedule();
+    std::shared_ptr<ns::Timer> timers[] = {theConnectTimer, theReadTimer, theWriteTimer};
+    for (auto& t : timers)
+        if (t && theRunLoop) theRunLoop->removeTimer(t);
+    theRunLoopModes = newModes;
+    ns::RunLoop* loop = newLoop;
+    if (loop) {
+        for (auto& t : timers)
+            if (t) loop->addTimer(t, theRunLoopModes);
+        for (auto* s : {&theSocket, &theSocket6})
+            if (*s && !theReadStream) (*s)->schedule(*loop, theRunLoopModes);
+        if (theReadStream && theWriteStream) {
+            SocketError err;
+            if (!attachStreamsToRunLoop(loop, &err)) return false;
+        }
+        theRunLoop = loop;
+    }
+    // The queues go on in the new place.
+    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    ns::RunLoop* target = loop ? loop : &ns::RunLoop::Current();
+    auto post = [&](void (StreamSocket::*fn)(), const std::string& name) {
+        target->performAfter(
+            0, this, name,
+            [weak, fn] {
+                if (auto s = weak.lock()) ((*s).*fn)();
+            },
+            theRunLoopModes);
+    };
+    post(&StreamSocket::maybeDequeueRead, kDequeueRead);
+    post(&StreamSocket::maybeDequeueWrite, kDequeueWrite);
+    post(&StreamSocket::maybeScheduleDisconnect, kScheduleDisconnect);
+    return true;
 }

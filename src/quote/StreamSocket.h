@@ -199,6 +199,7 @@ private:
     void doWriteEvent(int type);
     void doSocketConnectEvent(bool failed);
     void doAcceptWithSocket(int fd);
+    bool rescheduleOn(ns::RunLoop* loop, const std::vector<std::string>& modes);
 
     void scheduleDequeueRead();
     void scheduleDequeueWrite();

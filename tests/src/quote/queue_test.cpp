@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "foundation/run_loop.h"
 #include "quote/DataPool.h"
 #include "quote_test_support.h"
 #include "sim/common/wire.h"
@@ -45,9 +46,19 @@ ns::Data cat(std::initializer_list<ns::Data> parts) {
     return out;
 }
 
+// A pool connected to a loopback peer that never answers: the tests hand it the reply bytes themselves.
+ns::Ref<DataPool> connectedPool(const quotetest::LoopbackPeer& peer) {
+    auto pool = DataPool::create();
+    pool->IO_ServersIPinf = "127.0.0.1:" + std::to_string(peer.port);
+    pool->StartNetwork();
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
+    return pool;
+}
+
 struct PoolFixture : ::testing::Test {
     ScratchEnv env;
-    ns::Ref<DataPool> pool = DataPool::create();
+    quotetest::LoopbackPeer peer;
+    ns::Ref<DataPool> pool = connectedPool(peer);
     ns::Ref<Recorder> frame = std::make_shared<Recorder>();
     void SetUp() override { pool->setIO_Delegate(frame); }
     void markLoaded() { pool->IO_IntProgress = 2.0f; }
@@ -115,7 +126,7 @@ TEST_F(PoolFixture, MultiFrameReplyInSeparateReadsKeepsEveryMarketAndEndsLoading
 TEST_F(PoolFixture, LoadingEndsForAnyNumberOfMarkets) {
     // 0.2 + 0.1 + n x 0.7/n in a float falls short of 1 for several n; loading must end anyway.
     for (size_t n : {1, 3, 5, 7, 8, 10, 13, 30}) {
-        auto p = DataPool::create();
+        auto p = connectedPool(peer);
         auto rec = std::make_shared<Recorder>();
         p->setIO_Delegate(rec);
         auto& lib = p->IO_NetDataCenter->IO_MktStockCodeLib;
@@ -125,8 +136,7 @@ TEST_F(PoolFixture, LoadingEndsForAnyNumberOfMarkets) {
             m->title = "M" + std::to_string(i);
             lib.push_back(m);
         }
-        inFlight(*p, 1000, rec, ns::Dictionary::create());
-        p->ReadHQ(sim::frame(1000, {}), 100);
+        p->IO_IntProgress = static_cast<float>(0.0 + 0.2);  // the server list (its reply reconnects)
         inFlight(*p, 2937, rec);
         p->ReadHQ(sim::frame(2937, {}), 100);
         inFlight(*p, 2956, rec, nullptr, int32_t(n));

@@ -13,6 +13,8 @@
 #include "foundation/value.h"
 #include "quote/DataPool.h"
 #include "quote/DataPoolProtocol.h"
+#include "sim/common/poll_server.h"
+#include <mutex>
 
 namespace quotetest {
 
@@ -72,6 +74,48 @@ public:
     ns::Ref<ns::Dictionary> lastParams;
     std::vector<float> progress_;
     std::vector<std::string> notes;
+};
+
+// A loopback peer that records what it receives and writes or closes on request.
+class LoopbackPeer : public sim::PollServer {
+public:
+    LoopbackPeer() { port = listenLoopback(0), startLoop(); }
+    ~LoopbackPeer() override { stopLoop(); }
+    void send(ns::Data bytes) {
+        post([this, b = std::move(bytes)] {
+            for (auto id : ids_) write(id, b);
+        });
+    }
+    void closeAll() {
+        post([this] {
+            for (auto id : ids_) closeNow(id);
+        });
+    }
+    ns::Data received() const {
+        std::lock_guard<std::mutex> l(m_);
+        return got_;
+    }
+    int accepted() const {
+        std::lock_guard<std::mutex> l(m_);
+        return int(ids_.size());
+    }
+    uint16_t port = 0;
+
+protected:
+    void onAccept(ConnId id, size_t) override {
+        std::lock_guard<std::mutex> l(m_);
+        ids_.push_back(id);
+    }
+    void onData(ConnId, ns::Data& in) override {
+        std::lock_guard<std::mutex> l(m_);
+        got_.insert(got_.end(), in.begin(), in.end());
+        in.clear();
+    }
+
+private:
+    mutable std::mutex m_;
+    std::vector<ConnId> ids_;
+    ns::Data got_;
 };
 
 }  // namespace quotetest

@@ -1,56 +1,16 @@
 // The run-loop TCP socket against a real loopback peer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "foundation/clock.h"
 #include "foundation/run_loop.h"
+#include "net/socket.h"
 #include "quote/StreamSocket.h"
-#include "sim/common/poll_server.h"
+#include "quote_test_support.h"
 
 namespace {
-
-// A loopback peer that records what it receives and writes or closes on request.
-class Peer : public sim::PollServer {
-public:
-    Peer() { port = listenLoopback(0), startLoop(); }
-    ~Peer() override { stopLoop(); }
-    void send(ns::Data bytes) {
-        post([this, b = std::move(bytes)] {
-            for (auto id : ids_) write(id, b);
-        });
-    }
-    void closeAll() {
-        post([this] {
-            for (auto id : ids_) closeNow(id);
-        });
-    }
-    ns::Data received() const {
-        std::lock_guard<std::mutex> l(m_);
-        return got_;
-    }
-    int accepted() const {
-        std::lock_guard<std::mutex> l(m_);
-        return int(ids_.size());
-    }
-    uint16_t port = 0;
-
-protected:
-    void onAccept(ConnId id, size_t) override {
-        std::lock_guard<std::mutex> l(m_);
-        ids_.push_back(id);
-    }
-    void onData(ConnId, ns::Data& in) override {
-        std::lock_guard<std::mutex> l(m_);
-        got_.insert(got_.end(), in.begin(), in.end());
-        in.clear();
-    }
-
-private:
-    mutable std::mutex m_;
-    std::vector<ConnId> ids_;
-    ns::Data got_;
-};
 
 struct Event {
     std::string what;
@@ -95,7 +55,7 @@ public:
 };
 
 struct SocketTest : ::testing::Test {
-    Peer peer;
+    quotetest::LoopbackPeer peer;
     std::shared_ptr<Delegate> del = std::make_shared<Delegate>();
     std::shared_ptr<StreamSocket> sock = StreamSocket::create(7);
     ns::RunLoop& loop = ns::RunLoop::Current();
@@ -247,7 +207,7 @@ TEST_F(SocketTest, DisconnectAfterWritingRefusesNewWorkAndClosesOnceWritten) {
     sock->writeData(ns::dataFrom("more"), -1, 6);
     sock->readDataWithTimeout(-1, 7);
     ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
-    EXPECT_EQ(ns::dataFrom("bye"), peer.received());
+    EXPECT_TRUE(runUntil([&] { return peer.received() == ns::dataFrom("bye"); }));
     int writes = 0;
     for (auto& e : del->events) writes += e.what == "write";
     EXPECT_EQ(1, writes);
@@ -260,4 +220,98 @@ TEST_F(SocketTest, AddressTextsAreNumeric) {
     EXPECT_EQ("127.0.0.1", sock->localHost());
     EXPECT_NE(0, sock->localPort());
     EXPECT_TRUE(sock->isIPv4());
+}
+
+namespace {
+
+// Listener delegate: gives each accepted socket the same recording delegate.
+class Listener : public Delegate {
+public:
+    std::shared_ptr<Delegate> child = std::make_shared<Delegate>();
+    std::vector<std::shared_ptr<StreamSocket>> accepted;
+    void onSocket_didAcceptNewSocket(StreamSocket*, const std::shared_ptr<StreamSocket>& s) override {
+        s->setTheDelegate(child);
+        accepted.push_back(s);
+    }
+};
+
+ns::Data addressBytes(int family, const char* host, uint16_t port) {
+    auto a = cf::Address::numeric(host, port);
+    EXPECT_TRUE(a);
+    EXPECT_EQ(family, a->family());
+    return a->data();
+}
+
+}  // namespace
+
+TEST_F(SocketTest, ListeningOnPortZeroBindsBothFamiliesToOnePortAndAccepts) {
+    auto listenerDel = std::make_shared<Listener>();
+    auto listener = StreamSocket::create();
+    listener->setTheDelegate(listenerDel);
+    ASSERT_TRUE(listener->acceptOnPort(0));
+    ASSERT_NE(0, listener->listeningPort4());
+    EXPECT_EQ(listener->listeningPort4(), listener->listeningPort6());
+    EXPECT_THROW(listener->acceptOnPort(0), StreamSocketException);
+
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener->listeningPort4()));
+    ASSERT_TRUE(runUntil([&] { return sock->isConnected() && listenerDel->child->saw("connect:127.0.0.1"); }));
+    ASSERT_EQ(1u, listenerDel->accepted.size());
+    sock->writeData(ns::dataFrom("ping"), -1, 1);
+    listenerDel->accepted[0]->readDataToLength(4, -1, 2);
+    ASSERT_TRUE(runUntil([&] { return !listenerDel->child->reads.empty(); }));
+    EXPECT_EQ(ns::dataFrom("ping"), listenerDel->child->reads[0]);
+}
+
+TEST_F(SocketTest, ListeningOnLocalhostIsLoopbackOnly) {
+    auto listenerDel = std::make_shared<Listener>();
+    auto listener = StreamSocket::create();
+    listener->setTheDelegate(listenerDel);
+    ASSERT_TRUE(listener->acceptOnAddress("localhost", 0));
+    EXPECT_EQ("127.0.0.1", listener->localHost());
+    auto bare = StreamSocket::create();
+    EXPECT_THROW(bare->acceptOnPort(0), StreamSocketException);  // no delegate
+}
+
+TEST_F(SocketTest, ConnectToAddressByFamily) {
+    SocketError err;
+    ns::Data unix_(sizeof(sockaddr_storage), 0);
+    sa_family_t fam = AF_UNIX;
+    std::memcpy(unix_.data(), &fam, sizeof fam);
+    EXPECT_FALSE(sock->connectToAddress(unix_, &err));
+    EXPECT_EQ(-1, err.code);
+    EXPECT_FALSE(sock->isIPv4() || sock->isIPv6());
+    ASSERT_TRUE(sock->connectToAddress(addressBytes(AF_INET, "127.0.0.1", peer.port), &err));
+    ASSERT_TRUE(runUntil([&] { return sock->isConnected(); }));
+    EXPECT_EQ("connect:127.0.0.1", del->events.at(0).what);
+    EXPECT_EQ(peer.port, sock->connectedPort());
+}
+
+TEST_F(SocketTest, ConnectToAddressThatRefusesClosesWithCodeMinusOne) {
+    // A port nobody listens on: a listener made and closed at once gives a free one.
+    uint16_t port;
+    {
+        auto d = std::make_shared<Listener>();
+        auto l = StreamSocket::create();
+        l->setTheDelegate(d);
+        ASSERT_TRUE(l->acceptOnAddress("localhost", 0));
+        port = l->listeningPort4();
+    }
+    ASSERT_TRUE(sock->connectToAddress(addressBytes(AF_INET, "127.0.0.1", port)));
+    ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
+    EXPECT_EQ(-1, del->find("willDisconnect")->code);
+}
+
+TEST_F(SocketTest, RunLoopModesCanChangeWhileAReadIsCurrent) {
+    EXPECT_FALSE(sock->setRunLoopModes({}));
+    connect();
+    sock->readDataToLength(3, -1, 4);
+    loop.runOnce(0.02);
+    ASSERT_TRUE(sock->setRunLoopModes({"QuoteTestMode"}));
+    EXPECT_TRUE(sock->moveToRunLoop(&loop));  // the same loop
+    EXPECT_FALSE(sock->moveToRunLoop(nullptr));
+    peer.send(ns::dataFrom("xyz"));
+    loop.runUntil([] { return false; }, 0.2);  // default mode: the socket is not served there
+    EXPECT_TRUE(del->reads.empty());
+    ASSERT_TRUE(loop.runUntil([&] { return !del->reads.empty(); }, 5, "QuoteTestMode"));
+    EXPECT_EQ(ns::dataFrom("xyz"), del->reads[0]);
 }
