@@ -377,3 +377,29 @@ TEST_F(StreamTest, PairOnAnAcceptedSocketOpensOnALaterPassAndLeavesTheSocketOpen
     EXPECT_EQ(fcntl(client, F_GETFD), FD_CLOEXEC);  // still open
     ::close(client);
 }
+
+TEST_F(StreamTest, ClosingWhileResolvingOrConnectingReportsNothing) {
+    Peer peer(*loop);
+    connect("127.0.0.1", peer.port());
+    pair.read->close();
+    pair.write->close();
+    loop->runUntil([&] { return peer.conn() >= 0; }, 0.3);  // the resolver's answer arrives meanwhile
+    EXPECT_TRUE(events.empty());
+    EXPECT_LT(peer.conn(), 0);  // no connection was made for closed streams
+
+    connect("127.0.0.1", peer.port());
+    pair = {};  // dropped outright
+    loop->runOnce(0.1);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(StreamLoop, LoopGoneBeforeTheResolverAnswers) {
+    auto loop = std::make_shared<ns::RunLoop>();
+    auto pair = createPairWithSocketToHost("127.0.0.1", 9);
+    pair.read->scheduleWithRunLoop(*loop, ns::DefaultRunLoopMode);
+    ASSERT_TRUE(pair.read->open());
+    pair = {};
+    loop.reset();  // the resolver thread finds no loop to post to
+    auto other = std::make_shared<ns::RunLoop>();
+    other->runOnce(0.1);
+}
