@@ -64,7 +64,7 @@ TradeDataEngine::~TradeDataEngine() {
 }
 
 std::weak_ptr<TradeDataEngine> TradeDataEngine::weakSelf() {
-    return std::static_pointer_cast<TradeDataEngine>(shared_from_this());
+    return std::static_pointer_cast<TradeDataEngine>(weak_from_this().lock());
 }
 
 void TradeDataEngine::setTiming(const TradeEngineTiming& t) {
@@ -171,8 +171,8 @@ void TradeDataEngine::InitSockServerList() {
     // refused for want of room, and never mixed with the previous broker's.
     WT_ClearServerInfo();
     for (const auto& entry : list) {
-        auto colon = entry.rfind(':');
-        if (colon == std::string::npos || colon == 0) continue;
+        auto colon = entry.find(':');
+        if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos) continue;
         std::string host = entry.substr(0, colon);
         auto port = uint16_t(ns::intValue(entry.substr(colon + 1)));
         if (!WT_AddServerInfo(host.c_str(), port)) {
@@ -406,13 +406,14 @@ void TradeDataEngine::startSessionThreads() {
         return;
     }
     uint64_t gen = generation_.load();
-    auto spawn = [this, gen](void (TradeDataEngine::*body)(uint64_t)) {
+    std::weak_ptr<TradeDataEngine> self = weakSelf();
+    auto spawn = [this, gen, self](void (TradeDataEngine::*body)(uint64_t, const std::weak_ptr<TradeDataEngine>&)) {
         {
             std::lock_guard lk(threadMutex_);
             ++activeThreads_;
         }
-        std::thread([this, gen, body] {
-            (this->*body)(gen);
+        std::thread([this, gen, self, body] {
+            (this->*body)(gen, self);
             std::lock_guard lk(threadMutex_);
             --activeThreads_;
             threadCv_.notify_all();
@@ -431,14 +432,14 @@ bool TradeDataEngine::waitTick(uint64_t generation, std::atomic<bool>& flag) {
     return !interrupted;
 }
 
-void TradeDataEngine::runOnMainAndWait(std::function<void(TradeDataEngine&)> fn) {
+void TradeDataEngine::runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& w,
+                                       std::function<void(TradeDataEngine&)> fn) {
     struct Done {
         std::mutex m;
         std::condition_variable cv;
         bool done = false;
     };
     auto done = std::make_shared<Done>();
-    std::weak_ptr<TradeDataEngine> w = weakSelf();
     mainLoop_->post([w, fn = std::move(fn), done] {
         if (auto e = w.lock()) fn(*e);
         std::lock_guard lk(done->m);
@@ -449,18 +450,18 @@ void TradeDataEngine::runOnMainAndWait(std::function<void(TradeDataEngine&)> fn)
     while (!done->done && !stopping_.load()) done->cv.wait_for(lk, std::chrono::milliseconds(50));
 }
 
-void TradeDataEngine::heartcheck(uint64_t generation) {
+void TradeDataEngine::heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self) {
     for (;;) {
         int ticks = timing().heartbeatTicks;
         for (int i = 0; i < ticks; ++i)
             if (!waitTick(generation, heartrun_)) return;
-        runOnMainAndWait([generation](TradeDataEngine& e) {
+        runOnMainAndWait(self, [generation](TradeDataEngine& e) {
             if (e.generation_.load() == generation) e.doHeart();
         });
     }
 }
 
-void TradeDataEngine::protectorcheck(uint64_t generation) {
+void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self) {
     for (;;) {
         if (!running_.load() || generation_.load() != generation || stopping_.load()) return;
         int minutes = protectorMinutes();
@@ -470,7 +471,7 @@ void TradeDataEngine::protectorcheck(uint64_t generation) {
         }
         if (!waitTick(generation, running_)) return;
         if (++protecttime >= minutes * 60) {
-            runOnMainAndWait([generation](TradeDataEngine& e) {
+            runOnMainAndWait(self, [generation](TradeDataEngine& e) {
                 if (e.generation_.load() == generation && e.isTradeLogin()) e.timeout();
             });
             protecttime = 0;

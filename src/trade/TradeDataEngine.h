@@ -205,11 +205,11 @@ public:
 
 private:
     void startSessionThreads();
-    void heartcheck(uint64_t generation);
-    void protectorcheck(uint64_t generation);
+    void heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self);
+    void protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self);
     bool waitTick(uint64_t generation, std::atomic<bool>& flag);
     // Runs fn on the main thread and waits for it, unless the engine stops meanwhile.
-    void runOnMainAndWait(std::function<void(TradeDataEngine&)> fn);
+    void runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& self, std::function<void(TradeDataEngine&)> fn);
     void handleTransportStatus(uint32_t status);
     void sendHandshake(const std::string& broker, int32_t ver, const std::string& cellnum,
                        const std::string& password, int32_t type);

@@ -163,6 +163,23 @@ TEST_F(Dispatcher, NewRequestCancelsTheUnsentOneButHeartbeatDoesNot) {
     EXPECT_NE(first->second.find("11146"), std::string::npos);
 }
 
+TEST_F(Dispatcher, VerificationCodeRequestGoesInClear) {
+    engine->request13028("13800138000", "3");
+    EXPECT_EQ(engine->TYPE13028, 3);
+    ASSERT_EQ(engine->requestQueue.size(), 1u);
+    const ns::Data& p = engine->requestQueue.front().data;
+    EXPECT_EQ(p[5], 15);
+    EXPECT_EQ(std::string(p.begin() + 22, p.end()), "8=QEL1.0\x01" "21004=13028\x01" "2002=13800138000\x01");
+}
+
+TEST_F(EngineTest, ServerRegistrationReplacesTheTable) {
+    engine->serverAddressSource = [] { return std::vector<std::string>{"a.example:1", "bad", "c:2:3", "d.example:4"}; };
+    engine->InitSockServerList();
+    EXPECT_EQ(WT_getServerCount(), 2);
+    for (int i = 0; i < 20; ++i) engine->InitSockServerList();
+    EXPECT_EQ(WT_getServerCount(), 2);
+}
+
 TEST_F(Dispatcher, AlertThrottle) {
     int shown = 0;
     engine->ui.showAlert = [&](const std::string&, const std::string&, const std::string& button) {
