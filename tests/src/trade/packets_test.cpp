@@ -12,6 +12,7 @@
 #include "trade/crc32.h"
 #include "trade/handshake.h"
 #include "trade/packets.h"
+#include "trade_fixture.h"
 
 namespace {
 
@@ -34,18 +35,7 @@ std::string toHex(const uint8_t* p, size_t n) {
     return s;
 }
 
-ns::Data opensslAes(const WTSessionKey& key, const ns::Data& in, bool encrypt) {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    ns::Data out(in.size() + 16);
-    int n = 0, m = 0;
-    EVP_CipherUpdate(ctx, out.data(), &n, in.data(), int(in.size()));
-    EVP_CipherFinal_ex(ctx, out.data() + n, &m);
-    EVP_CIPHER_CTX_free(ctx);
-    out.resize(size_t(n + m));
-    return out;
-}
+ns::Data opensslAes(const WTSessionKey& key, const ns::Data& in, bool encrypt) { return tt::aes(key, in, encrypt); }
 
 // An inner packet made with OpenSSL alone: any flags and lengths, a correct digest.
 ns::Data opensslInner(const WTSessionKey& key, int32_t seq, uint8_t flags, uint32_t n, const ns::Data& stored,

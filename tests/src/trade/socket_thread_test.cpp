@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "trade/socket_thread.h"
+#include "trade_fixture.h"
 
 namespace {
 
@@ -54,27 +55,7 @@ void recordCallback(const uint8_t* d, uint32_t n) {
 }
 
 // A loopback listener driven from the test thread with bounded waits.
-struct Peer {
-    int lfd = -1;
-    uint16_t port = 0;
-    Peer() {
-        lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        EXPECT_EQ(::listen(lfd, 8), 0);
-        socklen_t len = sizeof a;
-        getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Peer() { closeListener(); }
-    void closeListener() {
-        if (lfd >= 0) ::close(lfd);
-        lfd = -1;
-    }
+struct Peer : tt::Listener {
     int accept() {
         pollfd p{lfd, POLLIN, 0};
         if (::poll(&p, 1, 10000) != 1) return -1;
@@ -102,6 +83,18 @@ uint16_t refusedPort() {
     Peer p;
     uint16_t port = p.port;
     return port;  // the listener closes here
+}
+
+void useProxy(uint16_t port, bool needAuth = false, std::string user = "", std::string password = "") {
+    WT_setProxySource([=] {
+        WT_ProxyInfo p;
+        p.host = "127.0.0.1";
+        p.port = port;
+        p.needAuth = needAuth;
+        p.user = user;
+        p.password = password;
+        return std::optional<WT_ProxyInfo>(p);
+    });
 }
 
 bool waitThreadGone() {
@@ -284,12 +277,7 @@ class ProxyTunnel : public SocketThread, public ::testing::WithParamInterface<Pr
 TEST_P(ProxyTunnel, OpensOnlyOnACompleteSuccessReply) {
     Peer proxy;
     uint16_t proxyPort = proxy.port;
-    WT_setProxySource([proxyPort] {
-        WT_ProxyInfo p;
-        p.host = "127.0.0.1";
-        p.port = proxyPort;
-        return std::optional<WT_ProxyInfo>(p);
-    });
+    useProxy(proxyPort);
     ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
     int fd = proxy.accept();
     ASSERT_GE(fd, 0);
@@ -323,16 +311,7 @@ namespace {
 
 TEST_F(SocketThread, ProxyWithAuthenticationSendsBasicCredentials) {
     Peer proxy;
-    uint16_t proxyPort = proxy.port;
-    WT_setProxySource([proxyPort] {
-        WT_ProxyInfo p;
-        p.host = "127.0.0.1";
-        p.port = proxyPort;
-        p.needAuth = true;
-        p.user = "u";
-        p.password = "p:w";
-        return std::optional<WT_ProxyInfo>(p);
-    });
+    useProxy(proxy.port, true, "u", "p:w");
     ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
     int fd = proxy.accept();
     ASSERT_GE(fd, 0);
@@ -346,13 +325,7 @@ TEST_F(SocketThread, UnreachableProxyReportsStatusThreeThenOne) {
     t.proxyAttempts = 2;
     t.connectAttempts = 2;
     WT_setTiming(t);
-    uint16_t dead = refusedPort();
-    WT_setProxySource([dead] {
-        WT_ProxyInfo p;
-        p.host = "127.0.0.1";
-        p.port = dead;
-        return std::optional<WT_ProxyInfo>(p);
-    });
+    useProxy(refusedPort());
     ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.statuses.size() == 3; }));
     EXPECT_TRUE(waitThreadGone());

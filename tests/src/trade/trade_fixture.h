@@ -117,30 +117,36 @@ inline std::optional<std::pair<int32_t, std::string>> openInner(const Key& key, 
 
 constexpr auto kWait = std::chrono::seconds(10);
 
-// A scripted trade server on loopback, driven from the test thread with bounded waits.
-struct Peer {
+// A listening socket on a free loopback port.
+struct Listener {
     int lfd = -1;
-    int fd = -1;
     uint16_t port = 0;
-    Bytes pending;
-
-    Peer() {
+    Listener() {
         lfd = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(lfd, 8);
+        EXPECT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(lfd, 8), 0);
         socklen_t len = sizeof a;
         getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
     }
-    ~Peer() {
-        closeClient();
+    ~Listener() {
         if (lfd >= 0) ::close(lfd);
     }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+};
+
+// A scripted trade server on loopback, driven from the test thread with bounded waits.
+struct Peer : Listener {
+    int fd = -1;
+    Bytes pending;
+
+    ~Peer() { closeClient(); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port); }
     void closeClient() {
         if (fd >= 0) ::close(fd);
