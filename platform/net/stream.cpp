@@ -268,10 +268,30 @@ private:
             if (list) freeaddrinfo(list);
             if (auto loop = weakLoop.lock())
                 loop->post([self, rc, sysErr, addrs = std::move(addrs)] {
-                    if (auto c = self.lock()) c->resolved(rc, sysErr, addrs);
+                    if (auto c = self.lock()) c->resolvedLater(rc, sysErr, addrs);
                 });
         }).detach();
         return true;
+    }
+
+    // Posted calls run in any mode; connecting, and the events it may raise at once, wait for one
+    // of the streams' modes.
+    void resolvedLater(int rc, int sysErr, const std::vector<SockAddr>& addrs) {
+        auto loop = connectLoopRef_.lock();
+        if (!loop || phase_ != Phase::Resolving) return;
+        std::weak_ptr<Connection> self = weak_from_this();
+        loop->performAfter(0, this, "resolved", [self, rc, sysErr, addrs] {
+            if (auto c = self.lock()) c->resolved(rc, sysErr, addrs);
+        }, connectModes());
+    }
+
+    ns::Modes connectModes() const {
+        ns::Modes modes;
+        for (auto& s : sides_)
+            if (s.loop == connectLoop_)
+                for (auto& m : s.modes)
+                    if (std::find(modes.begin(), modes.end(), m) == modes.end()) modes.push_back(m);
+        return modes.empty() ? ns::Modes{ns::DefaultRunLoopMode} : modes;
     }
 
     void resolved(int rc, int sysErr, const std::vector<SockAddr>& addrs) {
@@ -362,6 +382,7 @@ private:
     // Both streams closed: the connection ends.
     void shutDown() {
         removeConnectSource();
+        if (auto loop = connectLoopRef_.lock()) loop->cancelPerforms(this);
         untrack();
         if (phase_ == Phase::Resolving || phase_ == Phase::Connecting) {
             if (fd_ >= 0) ::close(fd_);  // a half-open attempt belongs to nobody
@@ -410,11 +431,7 @@ private:
     // Brings the loop registrations in line with the state.
     void refresh() {
         if (phase_ == Phase::Connecting && fd_ >= 0 && connectLoop_ && !connectLoopRef_.expired()) {
-            ns::Modes modes;
-            for (auto& s : sides_)
-                if (s.loop == connectLoop_)
-                    for (auto& m : s.modes)
-                        if (std::find(modes.begin(), modes.end(), m) == modes.end()) modes.push_back(m);
+            const ns::Modes modes = connectModes();
             if (!connectSource_) {
                 std::weak_ptr<Connection> self = weak_from_this();
                 connectSource_ = connectLoop_->addFd(fd_, ns::FdWritable, [self](unsigned ev) {

@@ -403,3 +403,16 @@ TEST(StreamLoop, LoopGoneBeforeTheResolverAnswers) {
     auto other = std::make_shared<ns::RunLoop>();
     other->runOnce(0.1);
 }
+
+TEST_F(StreamTest, AFailedConnectWaitsForTheStreamsModeToo) {
+    uint16_t port;
+    {
+        Peer closed(*loop);
+        port = closed.port();
+    }
+    connect("127.0.0.1", port);
+    loop->runUntil([] { return false; }, 0.2, ns::TrackingRunLoopMode);
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(waitFor("Werror"));
+    EXPECT_EQ(events, (std::vector<std::string>{"Rerror", "Werror"}));
+}
