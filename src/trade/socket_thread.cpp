@@ -112,6 +112,7 @@ std::optional<WT_ProxyInfo> defaultProxySource() {
     info.needAuth = settings->httpProxyAuthenticated;
     info.user = settings->httpProxyUsername;
     info.password = settings->httpProxyPassword;
+    info.proxyType = 1;
     return info;
 }
 
@@ -127,10 +128,7 @@ void WT_setProxyInfo() {
         source = gProxySource;
     }
     auto info = source ? source() : defaultProxySource();
-    if (info && !info->host.empty()) {
-        info->proxyType = 1;
-        WT_gpProxyInfo = std::make_unique<WT_ProxyInfo>(*info);
-    }
+    if (info && !info->host.empty()) WT_gpProxyInfo = std::make_unique<WT_ProxyInfo>(*info);
 }
 
 int WT_ConnectProxyServer() {
@@ -223,6 +221,81 @@ int WT_ConnectHttp11() {
     report(NET_NOTIFY_LINKERROR);
     ::close(fd);
     return -1;
+}
+
+// Bounds every blocking read of a tunnel handshake, so that a proxy that never answers fails the
+// attempt instead of holding the thread.
+void setReceiveTimeout(int fd, int ms) {
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+int tunnelFailed(int fd, const char* line) {
+    report(NET_NOTIFY_LINKERROR);
+    ::close(fd);
+    WT_LOG("%s", line);
+    return -1;
+}
+
+int WT_ConnectSock4or4A() {
+    int fd = WT_ConnectProxyServer();
+    if (fd < 0) return -1;
+    setReceiveTimeout(fd, tTiming.proxyReplyTimeoutMs);
+    // The target goes by name (SOCKS4A): the client never resolves it itself.
+    std::vector<uint8_t> req = {4, 1, uint8_t(tPort >> 8), uint8_t(tPort), 0, 0, 0, 1, 0};
+    req.insert(req.end(), tHost.begin(), tHost.end());
+    req.push_back(0);
+    if (WT_Send(fd, req.data(), int32_t(req.size()), 0, 100) != int32_t(req.size()))
+        return tunnelFailed(fd, "Sock4往代理服务器发送数据失败！");
+    uint8_t reply[8];
+    if (WT_Recv(fd, reply, 8, 0, 100) != 8 || reply[0] != 0 || reply[1] != 0x5A)
+        return tunnelFailed(fd, "Sock4代理服务器返回的数据有误！");
+    setReceiveTimeout(fd, 0);
+    return fd;
+}
+
+int WT_ConnectSock5() {
+    int fd = WT_ConnectProxyServer();
+    if (fd < 0) return -1;
+    setReceiveTimeout(fd, tTiming.proxyReplyTimeoutMs);
+    std::vector<uint8_t> greeting = tProxy->needAuth ? std::vector<uint8_t>{5, 2, 2, 0} : std::vector<uint8_t>{5, 1, 0};
+    if (WT_Send(fd, greeting.data(), int32_t(greeting.size()), 0, 100) != int32_t(greeting.size()))
+        return tunnelFailed(fd, "Sock5往代理服务器发送数据失败！");
+    uint8_t choice[2];
+    if (WT_Recv(fd, choice, 2, 0, 100) != 2 || choice[0] != 5 || choice[1] == 0xFF)
+        return tunnelFailed(fd, "Sock5代理服务器返回数据错误！");
+    if (choice[1] == 2 && tProxy->needAuth) {
+        const std::string& u = tProxy->user;
+        const std::string& pw = tProxy->password;
+        if (u.size() > 255 || pw.size() > 255) return tunnelFailed(fd, "Sock5往代理服务器发送用户验证数据失败！");
+        std::vector<uint8_t> auth = {1, uint8_t(u.size())};
+        auth.insert(auth.end(), u.begin(), u.end());
+        auth.push_back(uint8_t(pw.size()));
+        auth.insert(auth.end(), pw.begin(), pw.end());
+        if (WT_Send(fd, auth.data(), int32_t(auth.size()), 0, 100) != int32_t(auth.size()))
+            return tunnelFailed(fd, "Sock5往代理服务器发送用户验证数据失败！");
+        uint8_t status[2];
+        if (WT_Recv(fd, status, 2, 0, 100) != 2 || status[1] != 0)
+            return tunnelFailed(fd, "Scok5代理服务器返回用户验证数据错误！");
+    } else if (choice[1] != 0) {
+        return tunnelFailed(fd, "Sock5代理服务器要求用户验证！");
+    }
+    if (tHost.size() > 255) return tunnelFailed(fd, "Sock5往代理服务器发送数据失败！");
+    std::vector<uint8_t> req = {5, 1, 0, 3, uint8_t(tHost.size())};
+    req.insert(req.end(), tHost.begin(), tHost.end());
+    req.push_back(uint8_t(tPort >> 8));
+    req.push_back(uint8_t(tPort));
+    if (WT_Send(fd, req.data(), int32_t(req.size()), 0, 100) != int32_t(req.size()))
+        return tunnelFailed(fd, "Sock5往代理服务器发送数据失败！");
+    // The whole reply is read, bound address included, so that none of it is taken for trade data.
+    uint8_t head[5];
+    if (WT_Recv(fd, head, 5, 0, 100) != 5 || head[0] != 5 || head[1] != 0)
+        return tunnelFailed(fd, "Sock5接收代理服务器返回数据失败！");
+    int32_t rest = head[3] == 1 ? 4 - 1 + 2 : head[3] == 4 ? 16 - 1 + 2 : head[3] == 3 ? head[4] + 2 : -1;
+    uint8_t tail[260];
+    if (rest < 0 || WT_Recv(fd, tail, rest, 0, 100) != rest) return tunnelFailed(fd, "Sock5接收代理服务器返回数据失败！");
+    setReceiveTimeout(fd, 0);
+    return fd;
 }
 
 void* WT_NetThreadProc(void*) {
@@ -591,6 +664,48 @@ int WT_ConnectServer() {
     switch (tProxy->proxyType) {
         case 0: return WT_Connect(tHost.c_str(), tPort, tTiming.connectTimeoutS);
         case 1: return WT_ConnectHttp11();
+        case 2:
+        case 3: return WT_ConnectSock4or4A();
+        case 4: return WT_ConnectSock5();
         default: return -1;
     }
+}
+
+int32_t WT_Send(int fd, const void* data, int32_t length, int seconds, int milliseconds) {
+    auto p = static_cast<const uint8_t*>(data);
+    int32_t moved = 0;
+    while (WT_gbStart.load() && moved < length) {
+        ssize_t n = ::send(fd, p + moved, size_t(length - moved), MSG_NOSIGNAL);
+        if (n > 0) {
+            moved += int32_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if ((seconds || milliseconds) && WT_CanWrite(fd, seconds, milliseconds) > 0) continue;
+            break;
+        }
+        return 0;
+    }
+    return moved > 0 ? moved : -1;
+}
+
+int32_t WT_Recv(int fd, void* buffer, int32_t length, int seconds, int milliseconds) {
+    auto p = static_cast<uint8_t*>(buffer);
+    int32_t moved = 0;
+    while (WT_gbStart.load() && moved < length) {
+        ssize_t n = ::recv(fd, p + moved, size_t(length - moved), 0);
+        if (n > 0) {
+            moved += int32_t(n);
+            continue;
+        }
+        if (n == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if ((seconds || milliseconds) && WT_CanRead(fd, seconds, milliseconds) > 0) continue;
+            break;
+        }
+        return 0;
+    }
+    return moved > 0 ? moved : -1;
 }

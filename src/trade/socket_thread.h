@@ -61,7 +61,9 @@ struct WT_ProxyInfo {
     std::string host, user, password;
     int32_t port = 0;
     bool needAuth = false;
-    uint8_t proxyType = 0;  // 0 direct, 1 HTTP CONNECT; other types are refused
+    // 0 direct, 1 HTTP CONNECT, 2 or 3 SOCKS4/4A, 4 SOCKS5; any other type fails every attempt.
+    // The system settings only ever give HTTP proxies.
+    uint8_t proxyType = 1;
 };
 // Where the thread reads the system HTTP proxy at each start. The default reads the platform's
 // proxy settings; tests install their own.
@@ -78,3 +80,9 @@ int WT_ConnectTimeOut(int fd, const struct sockaddr* addr, unsigned addrlen, int
 int WT_Connect(const char* host, uint16_t port, int seconds);
 // One connection attempt to the block's target, directly or through the proxy; a blocking socket or -1.
 int WT_ConnectServer();
+
+// Sends all of the data, waiting up to the given time whenever the socket would block. 0 when the
+// peer closed or a call failed (even after some bytes), else the bytes sent, -1 when none.
+int32_t WT_Send(int fd, const void* data, int32_t length, int seconds, int milliseconds);
+// Receives exactly length bytes by the same rules.
+int32_t WT_Recv(int fd, void* buffer, int32_t length, int seconds, int milliseconds);

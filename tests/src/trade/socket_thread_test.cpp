@@ -345,3 +345,73 @@ TEST_F(SocketThread, ProxySwitchedOnWithEmptyHostGoesDirect) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b) s.push_back(char(c));
+    return s;
+}
+
+void useSocks(uint16_t port, uint8_t type, bool needAuth = false) {
+    WT_setProxySource([=] {
+        WT_ProxyInfo p;
+        p.host = "127.0.0.1";
+        p.port = port;
+        p.proxyType = type;
+        p.needAuth = needAuth;
+        p.user = "u";
+        p.password = "pw";
+        return std::optional<WT_ProxyInfo>(p);
+    });
+}
+
+TEST_F(SocketThread, Socks4aTunnelByName) {
+    Peer proxy;
+    useSocks(proxy.port, 3);
+    ASSERT_TRUE(WT_InitialInstance("trade.example", 0x1B59, recordCallback, true));
+    int fd = proxy.accept();
+    ASSERT_GE(fd, 0);
+    std::string expect = bytes({4, 1, 0x1B, 0x59, 0, 0, 0, 1, 0}) + "trade.example" + std::string(1, '\0');
+    EXPECT_EQ(Peer::read(fd, expect.size()), expect);
+    Peer::write(fd, bytes({0, 0x5A, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("pkt"), 3));
+    EXPECT_EQ(Peer::read(fd, 3), "pkt");
+    ::close(fd);
+}
+
+TEST_F(SocketThread, Socks5TunnelWithCredentialsReadsTheWholeReply) {
+    Peer proxy;
+    useSocks(proxy.port, 4, true);
+    ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
+    int fd = proxy.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(Peer::read(fd, 4), bytes({5, 2, 2, 0}));
+    Peer::write(fd, bytes({5, 2}));
+    EXPECT_EQ(Peer::read(fd, 6), bytes({1, 1, 'u', 2, 'p', 'w'}));
+    Peer::write(fd, bytes({1, 0}));
+    std::string connect = bytes({5, 1, 0, 3, 13}) + "trade.example" + bytes({0x1B, 0x59});
+    EXPECT_EQ(Peer::read(fd, connect.size()), connect);
+    // The reply, then at once the first bytes of the tunnelled stream: they must reach the callback whole.
+    Peer::write(fd, bytes({5, 0, 0, 1, 10, 0, 0, 1, 0x1F, 0x90}) + "DATA");
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.bytes == "DATA"; }));
+    ::close(fd);
+}
+
+TEST_F(SocketThread, Socks5RefusalIsALinkError) {
+    Peer proxy;
+    useSocks(proxy.port, 4);
+    ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
+    int fd = proxy.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(Peer::read(fd, 3), bytes({5, 1, 0}));
+    Peer::write(fd, bytes({5, 0}));
+    Peer::read(fd, 20);
+    Peer::write(fd, bytes({5, 5, 0, 1, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
+    EXPECT_EQ(rec.statusList()[0], NET_NOTIFY_LINKERROR);
+    ::close(fd);
+}
+
+}  // namespace
