@@ -87,10 +87,10 @@ void GestureRecognizer::setState(GestureState s) {
     }
     state_ = s;
     if (s == GestureState::Failed) return;
-    if (starting) cancelPeersAndTouches();
     auto self = ns::self(this);
     auto actions = actions_;
     for (auto& a : actions) a(*this);
+    if (starting) cancelPeersAndTouches();
 }
 
 void GestureRecognizer::cancelPeersAndTouches() {
@@ -122,7 +122,7 @@ void GestureRecognizer::cancelPeersAndTouches() {
         t->delivering_ = false;
         auto v = t->view_.lock();
         // A touch that began in this same event has not reached its view yet.
-        if (!v || t->phase_ == TouchPhase::Began) continue;
+        if (!v || !t->delivered_) continue;
         event.all_.push_back(t);
         auto it = std::find_if(byView.begin(), byView.end(), [&](auto& p) { return p.first == v; });
         if (it == byView.end()) byView.push_back({v, {t}});

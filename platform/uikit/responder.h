@@ -54,6 +54,7 @@ private:
     int tapCount_ = 1;
     double timestamp_ = 0;
     bool delivering_ = true;  // false once a gesture recogniser cancelled it in its view
+    bool delivered_ = false;  // its view has seen it begin
     std::vector<ns::Weak<GestureRecognizer>> recognizers_;
 };
 

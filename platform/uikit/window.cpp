@@ -432,6 +432,7 @@ void Window::deliver(TouchPhase phase, const std::vector<TouchRef>& touches, con
         if (!t->delivering_) continue;
         auto v = t->view_.lock();
         if (!v) continue;
+        t->delivered_ = true;
         auto it = std::find_if(byView.begin(), byView.end(), [&](auto& p) { return p.first == v; });
         if (it == byView.end()) byView.push_back({v, {t}});
         else it->second.push_back(t);
