@@ -8,8 +8,11 @@
 // reference to the loop.
 //
 // Sources, timers and delayed calls are scheduled in a set of named modes; a loop running in a mode
-// serves only what is scheduled in that mode. CommonModes stands for the default and tracking modes.
-// Posted calls and the host source are served in every mode.
+// serves only what is scheduled in that mode. CommonRunLoopModes stands for the default and the
+// tracking mode. Posted calls and the host source are served in every mode.
+//
+// Time is ns::clock(). Under a ManualClock a loop never sleeps towards a timer: advancing the clock
+// wakes it, and what became due fires on its next pass.
 //
 // All members are thread-safe; callbacks run on the loop's own thread, never under a lock, so they
 // may add, change or remove anything (including themselves).
