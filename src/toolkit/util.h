@@ -10,12 +10,24 @@
 #include <string_view>
 
 #include "foundation/data.h"
+#include "foundation/object.h"
 #include "graphics/geometry.h"
 
 namespace cg {
 class Context;
 class Image;
 }  // namespace cg
+namespace ui {
+class View;
+class PanGestureRecognizer;
+}  // namespace ui
+
+// What a pan gesture added by Util::addPan calls.
+class PanGestureTarget {
+public:
+    virtual ~PanGestureTarget() = default;
+    virtual void handlePanFrom(ui::PanGestureRecognizer& recognizer) = 0;
+};
 
 class Util {
 public:
@@ -55,6 +67,17 @@ public:
     // A new image of `size` pixels: the image drawn into it, clipped to corners of radius 10. Null for an
     // empty size.
     static std::shared_ptr<const cg::Image> createRoundedRectImage(const cg::Image& image, cg::Size size);
+
+    // ---- Screen and views --------------------------------------------------------------------------------
+    // The usable content rectangle at (0, 0) for an interface orientation: the screen, turned for 3 and 4,
+    // less the status bar while it shows; any other orientation gives the application frame.
+    static cg::Rect GetRealRect(int orientation);
+    // Turns the view: 1 not at all, 2 by pi, 3 by pi/2, 4 by -pi/2, any other value not at all.
+    static void RotateView(ui::View* view, int orientation);
+    // Adds a pan recogniser of at most `mnt` touches to the view, calling handlePanFrom on the delegate,
+    // or on the view itself (when it is a PanGestureTarget) without one. The view keeps the recogniser;
+    // the delegate is not kept, and a gone delegate is not called.
+    static void addPan(ui::View* view, const ns::Weak<PanGestureTarget>& delegate, int mnt);
 
     // ---- Numbers and time -------------------------------------------------------------------------------
     // The platform's random number as a float divided by 2^31 (0 up to 1 inclusive).
