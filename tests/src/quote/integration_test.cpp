@@ -352,3 +352,44 @@ TEST_F(Integration, NoNetworkReportsStateZeroUntilItReturns) {
     EXPECT_TRUE(tickUntil([&] { return pool->loadingDone(); }, 3));
     EXPECT_EQ(1, frame->states[1]);
 }
+
+TEST_F(Integration, BorrowedServerAndBackToThePool) {
+    startServer();
+    startClient();
+    ASSERT_TRUE(loaded());
+    auto borrower = std::make_shared<Recorder>();
+    pool->ChangeServerType(borrower, 3, "127.0.0.1:" + std::to_string(ports.nav));
+    ASSERT_TRUE(runUntil([&] { return !borrower->states.empty() && borrower->states.back() == 2; }));
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), borrower->states);
+    EXPECT_EQ(3, pool->GetNetUser());
+    EXPECT_EQ(2, server.connections(sim::QuoteRole::Navigation));
+    // Writers keep to their roles: the menu is a pool message, the server list is allowed here.
+    auto& ndc = *pool->IO_NetDataCenter;
+    ndc.RequestMerchandiseMenu(borrower);
+    ndc.RequestHttpProxy(borrower, "CONNECT x:1 HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(pool->IO_RequestGroups.empty());
+    auto inf = std::make_shared<IndexServerINF>();
+    ndc.RequestServerAddress(borrower, ns::Dictionary::create({{"ServerINF", inf}}));
+    ASSERT_TRUE(runUntil([&] { return !borrower->replies.empty(); }));
+    EXPECT_TRUE(inf->hasQuoteServers());
+
+    // Back: no borrower, role 1, no address; the known server list leads to the pool again.
+    pool->ChangeServerType(nullptr, 1, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return pool->GetNetUser() == 2 && pool->socket()->isConnected() && pool->isNetIdle(); }));
+    EXPECT_EQ(2, server.connections(sim::QuoteRole::Pool));
+    EXPECT_EQ(2, borrower->states.size());  // no longer told
+}
+
+TEST_F(Integration, ChangeServerOnAClosedSocketWaitsForTheKeepAliveTick) {
+    startServer();
+    startClient();
+    ASSERT_TRUE(loaded());
+    pool->socket()->disconnect();
+    ASSERT_TRUE(runUntil([&] { return pool->isNetIdle() && !pool->socket()->isConnected(); }));
+    runUntil([] { return false; }, 0.1);
+    pool->ChangeServerType(nullptr, 1, std::nullopt);
+    runUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(pool->socket()->isConnected());  // no disconnection event, so no reconnect yet
+    EXPECT_TRUE(tickUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }, 1));
+    EXPECT_EQ(2, pool->GetNetUser());
+}
