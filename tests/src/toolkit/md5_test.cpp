@@ -40,7 +40,7 @@ TEST(Md5, Rfc1321Suite) {
 }
 
 // Lengths around the padding boundaries (55/56 switch between 1 and 64 padding bytes), fed whole and in
-// random pieces, against OpenSSL.
+// random chunks, against OpenSSL.
 TEST(Md5, MatchesOpenSslAcrossBlockBoundariesAndSplits) {
     std::mt19937 rng(1321);
     std::vector<size_t> lengths = {1, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 1000, 4096};
@@ -57,13 +57,13 @@ TEST(Md5, MatchesOpenSslAcrossBlockBoundariesAndSplits) {
         md5_starts(&st);
         size_t off = 0;
         while (off < len) {
-            size_t piece = std::min<size_t>(len - off, rng() % 150);
-            md5_update(&st, msg.data() + off, int32_t(piece));
-            off += piece;
+            size_t chunk = std::min<size_t>(len - off, rng() % 150);
+            md5_update(&st, msg.data() + off, int32_t(chunk));
+            off += chunk;
         }
-        uint8_t pieces[16];
-        md5_finish(&st, pieces);
-        EXPECT_EQ(toHex(pieces, 16), expected) << "length " << len << " in pieces";
+        uint8_t chunked[16];
+        md5_finish(&st, chunked);
+        EXPECT_EQ(toHex(chunked, 16), expected) << "length " << len << " in chunks";
     }
 }
 
