@@ -45,12 +45,13 @@ AffineTransform recompose(const PropValue& v) {
 struct Driver {
     std::vector<std::shared_ptr<AnimGroup>> open;
     std::vector<ns::Weak<View>> views;
-    ns::Ref<ns::Timer> timer;
+    bool scheduled = false;
     uint64_t seq = 0;
     int running = 0;  // groups committed and not yet stopped
     bool enabled = true;
     void tick();
     void ensureTimer();
+    void schedule(double delay);
 };
 
 static Driver& driver() {
@@ -65,10 +66,21 @@ static void fireStop(const std::shared_ptr<AnimGroup>& g) {
     if (g->didStop) g->didStop(g->name, g->finished, g->context);
 }
 
+// Frames every 1/60 s, and a pass exactly when the next animation ends, so a clock advanced by
+// hand ends animations at their due time.
+void Driver::schedule(double delay) {
+    auto& loop = ns::RunLoop::Current();
+    loop.cancelPerform(this, "ui.animation.tick");
+    scheduled = true;
+    loop.performAfter(delay, this, "ui.animation.tick", [] {
+        driver().scheduled = false;
+        driver().tick();
+    }, {ns::CommonRunLoopModes});
+}
+
 void Driver::ensureTimer() {
-    if (timer && timer->isValid()) return;
-    timer = ns::Timer::scheduled(1.0 / 60, true, [](ns::Timer&) { driver().tick(); }, "ui.animation",
-                                 {ns::CommonRunLoopModes});
+    // Rescheduled every time: a pass left from another clock must not hold the frames back.
+    schedule(1.0 / 60);
 }
 
 void Driver::tick() {
@@ -86,7 +98,7 @@ void Driver::tick() {
         auto& st = *v->anim_;
         bool changed = false;
         for (auto it = st.props.begin(); it != st.props.end();) {
-            if (t >= it->start + it->duration) {
+            if (t + 1e-9 >= it->start + it->duration) {
                 auto g = it->group;
                 it = st.props.erase(it);
                 if (--g->pending == 0 && !g->stopped)
@@ -98,7 +110,7 @@ void Driver::tick() {
         }
         if (st.transition) {
             changed = true;
-            if (t >= st.transition->start + st.transition->t.duration) {
+            if (t + 1e-9 >= st.transition->start + st.transition->t.duration) {
                 auto fn = st.transition->t.didStop;
                 double end = st.transition->start + st.transition->t.duration;
                 st.transition.reset();
@@ -112,9 +124,15 @@ void Driver::tick() {
         if (!st.empty()) keep.push_back(w);
     }
     views = std::move(keep);
-    if (views.empty() && timer) {
-        timer->invalidate();
-        timer.reset();
+    if (!views.empty()) {
+        double next = t + 1.0 / 60;
+        for (auto& w : views) {
+            auto v = w.lock();
+            if (!v || !v->anim_) continue;
+            for (auto& p : v->anim_->props) next = std::min(next, p.start + p.duration);
+            if (v->anim_->transition) next = std::min(next, v->anim_->transition->start + v->anim_->transition->t.duration);
+        }
+        schedule(std::max(0.0, next - t));
     }
     std::stable_sort(stops.begin(), stops.end(),
                      [](const Stop& a, const Stop& b) { return a.end != b.end ? a.end < b.end : a.seq < b.seq; });
