@@ -1,7 +1,6 @@
 // Packet formats of the trade protocol, with zlib and OpenSSL as independent oracles.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <openssl/md5.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -48,7 +47,7 @@ ns::Data opensslInner(const WTSessionKey& key, int32_t seq, uint8_t flags, uint3
     wtWriteLE32(clear.data() + 21, n);
     wtWriteLE32(clear.data() + 25, uint32_t(stored.size()));
     std::memcpy(clear.data() + 29, stored.data(), std::min(stored.size(), P - 29));
-    MD5(clear.data() + 16, P - 16, clear.data());
+    tt::md5(clear.data() + 16, P - 16, clear.data());
     return opensslAes(key, clear, true);
 }
 
@@ -240,7 +239,7 @@ TEST(Handshake, PasswordOf99BytesIsUsedWhole) {
     input.insert(input.end(), pw.begin(), pw.end());
     input.resize(131, 0);
     WTSessionKey expect;
-    MD5(input.data(), input.size(), expect.data());
+    tt::md5(input.data(), input.size(), expect.data());
     EXPECT_EQ(wtDeriveSessionKey(challenge, pw, rs), expect);
 }
 

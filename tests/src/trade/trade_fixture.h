@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
-#include <openssl/md5.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,6 +61,10 @@ inline Bytes aes(const Key& key, const Bytes& in, bool encrypt) {
     return out;
 }
 
+inline void md5(const uint8_t* data, size_t n, uint8_t out[16]) {
+    EVP_Digest(data, n, out, nullptr, EVP_md5(), nullptr);
+}
+
 inline Bytes zip(const std::string& s) {
     uLongf n = compressBound(uLong(s.size()));
     Bytes out(n);
@@ -94,7 +97,7 @@ inline Bytes inner(const Key& key, int32_t seq, const std::string& text, bool co
     putLE32(clear.data() + 21, uint32_t(text.size()));
     putLE32(clear.data() + 25, uint32_t(stored.size()));
     std::memcpy(clear.data() + 29, stored.data(), stored.size());
-    MD5(clear.data() + 16, P - 16, clear.data());
+    md5(clear.data() + 16, P - 16, clear.data());
     return aes(key, clear, true);
 }
 
@@ -109,7 +112,7 @@ inline std::optional<std::pair<int32_t, std::string>> openInner(const Key& key, 
     if (body.size() < 32 || body.size() % 16) return std::nullopt;
     Bytes clear = aes(key, body, false);
     uint8_t digest[16];
-    MD5(clear.data() + 16, clear.size() - 16, digest);
+    md5(clear.data() + 16, clear.size() - 16, digest);
     if (std::memcmp(digest, clear.data(), 16) != 0) return std::nullopt;
     uint32_t n = getLE32(clear.data() + 21);
     return std::make_pair(int32_t(getLE32(clear.data() + 16)), std::string(reinterpret_cast<char*>(clear.data() + 29), n));
