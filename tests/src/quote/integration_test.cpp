@@ -362,7 +362,7 @@ TEST_F(Integration, BorrowedServerAndBackToThePool) {
     ASSERT_TRUE(runUntil([&] { return !borrower->states.empty() && borrower->states.back() == 2; }));
     EXPECT_EQ((std::vector<int32_t>{1, 2}), borrower->states);
     EXPECT_EQ(3, pool->GetNetUser());
-    EXPECT_EQ(2, server.connections(sim::QuoteRole::Navigation));
+    EXPECT_TRUE(runUntil([&] { return server.connections(sim::QuoteRole::Navigation) == 2; }));
     // Writers keep to their roles: the menu is a pool message, the server list is allowed here.
     auto& ndc = *pool->IO_NetDataCenter;
     ndc.RequestMerchandiseMenu(borrower);
@@ -376,8 +376,8 @@ TEST_F(Integration, BorrowedServerAndBackToThePool) {
     // Back: no borrower, role 1, no address; the known server list leads to the pool again.
     pool->ChangeServerType(nullptr, 1, std::nullopt);
     ASSERT_TRUE(runUntil([&] { return pool->GetNetUser() == 2 && pool->socket()->isConnected() && pool->isNetIdle(); }));
-    EXPECT_EQ(2, server.connections(sim::QuoteRole::Pool));
-    EXPECT_EQ(2, borrower->states.size());  // no longer told
+    EXPECT_TRUE(runUntil([&] { return server.connections(sim::QuoteRole::Pool) == 2; }));
+    EXPECT_EQ(2u, borrower->states.size());  // no longer told
 }
 
 TEST_F(Integration, ChangeServerOnAClosedSocketWaitsForTheKeepAliveTick) {
