@@ -137,6 +137,11 @@ public:
     // ---- send path ----------------------------------------------------------------------------
     void sendRequest(const uint8_t* body, int32_t length, int32_t packtype, void* userdata);
     void requestCBase(const std::string& text);
+    // The session head of g_head in the engine's form (margin form when IS_MARGIN).
+    std::string loginhead() const { return ::loginhead(IS_MARGIN); }
+    // Sends a request text through requestCBase unless it is longer than a request buffer of
+    // bufferSize bytes allows (then it is refused whole and false is answered).
+    bool sendRequestText(const std::string& text, size_t bufferSize);
     void clearRequestQueue(bool flag = false);
     void doSendRequest();
     void InitSockServerList();

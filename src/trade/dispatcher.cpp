@@ -211,35 +211,44 @@ void TradeDataEngine::ExplanFix11101String(const char* p, int32_t len) {
 
 namespace {
 const char* const kLayoutTables22 =
-    "1325=22,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,"
-    "11907,11927,12097,12099,12093,13083\x01";
-const char* const kLayoutTablesMargin =
-    "1325=15,12141,12133,12131,12139,12143,12123,12127,12029,12147,12149,11125,12051,12155,12153,12145\x01";
-
-std::string field(const char* tag, const std::string& value) { return std::string(tag) + value + "\x01"; }
+    "22,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,11907,11927,"
+    "12097,12099,12093,13083";
+const char* const kLayoutTablesMargin = "15,12141,12133,12131,12139,12143,12123,12127,12029,12147,12149,11125,12051,12155,12153,12145";
 }  // namespace
+
+bool TradeDataEngine::sendRequestText(const std::string& text, size_t bufferSize) {
+    if (text.size() + 1 > bufferSize) {  // refused whole rather than cut into an invalid field
+        ns::Log("WT request too long (%zu bytes): not sent", text.size());
+        return false;
+    }
+    requestCBase(text);
+    return true;
+}
 
 bool TradeDataEngine::request11100(const std::string& a1, const std::string& a2, const std::string& a3,
                                    const std::string& a4, const std::string& a5, const std::string& a6,
                                    const std::string& a7, const std::string& a8, const std::string& a9,
                                    const std::string& a10, const std::string& a11, int32_t type) {
-    std::string t = "8=QEL1.0\x01" "21004=11100\x01";
-    t += field("1030=", a1) + field("1005=", a2) + field("1016=", a3) + field("1205=", a4) + field("1203=", a5) +
-         field("1021=", a6) + field("1019=", a7);
+    const auto C = WTHeadForm::C;
+    std::string t;
     if (IS_MARGIN) {
-        t += field("1324=", a9) + kLayoutTablesMargin + field("1329=", a10) + field("1330=", a11) + "1552=1\x01";
+        t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
+                                         {"1021", a6}, {"1019", a7}, {"1324", a9}, {"1325", kLayoutTablesMargin},
+                                         {"1329", a10}, {"1330", a11}, {"1552", "1"}});
     } else if (ns::intValue(a9) == -1) {
-        t += std::string(kLayoutTables22) + field("1329=", a10) + field("1330=", a11);
+        t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
+                                         {"1021", a6}, {"1019", a7}, {"1325", kLayoutTables22}, {"1329", a10},
+                                         {"1330", a11}});
     } else if (ns::intValue(a8) == -1) {
-        t += field("1324=", a9) + kLayoutTables22 + field("1329=", a10) + field("1330=", a11);
+        t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
+                                         {"1021", a6}, {"1019", a7}, {"1324", a9}, {"1325", kLayoutTables22},
+                                         {"1329", a10}, {"1330", a11}});
     } else {
-        t += field("1332=", a8) + field("1324=", a9) + kLayoutTables22 + field("1329=", a10) + field("1330=", a11);
+        t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
+                                         {"1021", a6}, {"1019", a7}, {"1332", a8}, {"1324", a9},
+                                         {"1325", kLayoutTables22}, {"1329", a10}, {"1330", a11}});
     }
-    if (t.size() > 511) {  // refused whole rather than cut into an invalid field
-        ns::Log("WT request 11100 too long: not sent");
-        return false;
-    }
-    requestCBase(t);
+    if (!sendRequestText(t, 512)) return false;
     LoginWTType = type;
     return true;
 }
@@ -250,15 +259,11 @@ bool TradeDataEngine::request11100(const std::string& a1, const std::string& a2,
                                    const std::string* version, const std::string* deviceId, int32_t type) {
     std::string ver = version ? wtToGB18030(*version, 9) : std::string();
     std::string dev = deviceId ? wtToGB18030(*deviceId, 99) : std::string();
-    std::string t = "8=QEL1.0\x01" "21004=11100\x01";
-    t += field("1030=", a1) + field("1005=", a2) + field("1016=", a3) + field("1205=", a4) + field("1203=", a5) +
-         field("1021=", a6) + field("1019=", a7) + kLayoutTables22 + field("1329=", a8) + field("1330=", a9) +
-         field("1202=", ver) + field("19006=", dev);
-    if (t.size() > 511) {
-        ns::Log("WT request 11100 too long: not sent");
-        return false;
-    }
-    requestCBase(t);
+    std::string t = wtRequestText(11100, WTHeadForm::C, "",
+                                  {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5}, {"1021", a6},
+                                   {"1019", a7}, {"1325", kLayoutTables22}, {"1329", a8}, {"1330", a9},
+                                   {"1202", ver}, {"19006", dev}});
+    if (!sendRequestText(t, 512)) return false;
     LoginWTType = type;
     return true;
 }

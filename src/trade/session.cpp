@@ -120,3 +120,18 @@ std::string wtRedactedText(std::string_view text) {
     }
     return out;
 }
+
+std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
+                          std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
+    std::string t = "8=QEL1.0\x01" "21004=" + std::to_string(function);
+    if (form == WTHeadForm::A) t += '\x01';
+    if (form == WTHeadForm::C) t += '\x01';
+    else t.append(head);
+    for (auto& [tag, value] : fields) {
+        t.append(tag);
+        t += '=';
+        t.append(value);
+        t += '\x01';
+    }
+    return t;
+}

@@ -51,6 +51,13 @@ std::string getDataHead(std::string_view v21010, std::string_view v1205, std::st
                         std::string_view v1030, bool margin);
 // The same from g_head.
 std::string loginhead(bool margin);
+
+// Head forms of request texts after "8=QEL1.0\x01" "21004=<fn>": A an empty field then the head, B the
+// head directly, C no head (one 0x01).
+enum class WTHeadForm { A, B, C };
+// "8=QEL1.0\x01" "21004=<fn>", the head in its form, then "tag=value\x01" for each field in order.
+std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
+                          std::initializer_list<std::pair<std::string_view, std::string_view>> fields);
 bool isSessionHeadLoggedIn();
 
 // Text in GB18030, at most maxBytes, never ending inside a character (what the server expects of

@@ -74,6 +74,16 @@ TEST(SessionHead, HeadTextForms) {
     EXPECT_EQ(wtRedactedText(h), "|21010=***|1205=15|1207=X|1203=138|1005=001|1016=ACC|1030=***|");
 }
 
+TEST(SessionHead, RequestTextForms) {
+    std::string head = getDataHead("T", "15", "", "", "", "", "", false);
+    EXPECT_EQ(wtRequestText(11146, WTHeadForm::A, head, {{"1019", "A1"}, {"1036", ""}}),
+              "8=QEL1.0\x01" "21004=11146\x01\x01" "21010=T\x01" "1205=15\x01" "1207=\x01" "1203=\x01" "1005=\x01"
+              "1016=\x01" "1030=\x01" "1019=A1\x01" "1036=\x01");
+    EXPECT_EQ(wtRequestText(11150, WTHeadForm::B, head, {}).substr(0, 29), "8=QEL1.0\x01" "21004=11150\x01" "21010=T\x01");
+    EXPECT_EQ(wtRequestText(12058, WTHeadForm::C, head, {{"1206", "0"}, {"1277", "20"}, {"1203", "138"}}),
+              "8=QEL1.0\x01" "21004=12058\x01" "1206=0\x01" "1277=20\x01" "1203=138\x01");
+}
+
 const std::string kLoginBody =
     text({"21000=1", "21002=0", "21010=TICKET", "1207=X", "1005=001", "21016=999", "1016=ACC1", "1322=R1", "1017=C7",
           "21003=0", "21001=1"}) +
