@@ -285,8 +285,12 @@ void NetDataCenter::ParseMarketStockList(const ns::Data& frame) {
         n = market->Lib ? market->Lib->size() : 0;
     } else {
         auto table = std::make_shared<CodeTable>();
-        // A table cut short keeps the entries read whole.
-        DecodeCodeEntries(entries, entriesLen, static_cast<size_t>(std::max(count, 0)), *table);
+        // A table shorter than its count is refused like one that fails to inflate: stored and cached under
+        // the server's CRC, a cut table would be taken for current on every later start.
+        if (!DecodeCodeEntries(entries, entriesLen, static_cast<size_t>(std::max(count, 0)), *table)) {
+            ns::Log("[2956码表]码表数据不完整,忽略");
+            return;
+        }
         uint32_t old = market->crc.value_or(0);
         n = table->size();
         market->Lib = std::move(table);

@@ -206,6 +206,11 @@ TEST(CodeTable, BadFramesLeaveTheMarketAsItWas) {
         {"announced length zero", codeFrame(1, 9, kTable, true, 0)},
         {"count zero compressed", codeFrame(1, 9, {}, true)},
         {"header only", ns::Data{1, 0x8C, 0x0B, 4, 0, 0, 0, 0, 0}},
+        {"count above the entries sent", [] {
+             auto f = codeFrame(1, 9, kTable, false);
+             f[17] = 3;  // three entries announced, two sent
+             return f;
+         }()},
     };
     for (auto& c : cases) {
         ndc->ParseMarketStockList(c.frame);

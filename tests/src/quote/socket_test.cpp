@@ -174,6 +174,33 @@ TEST_F(SocketTest, TerminatorReadOverItsMaximumClosesWithCode3) {
     EXPECT_FALSE(del->saw("read"));
 }
 
+TEST_F(SocketTest, BytesOfAnUnfinishedReadComeFirstFromUnreadDataAtAnErrorClose) {
+    connect();
+    std::optional<ns::Data> unread;
+    struct Catch : Delegate {
+        std::optional<ns::Data>* out;
+        void onSocket_willDisconnectWithError(StreamSocket* s, const SocketError* e) override {
+            *out = s->unreadData();
+            Delegate::onSocket_willDisconnectWithError(s, e);
+        }
+    };
+    auto c = std::make_shared<Catch>();
+    c->out = &unread;
+    sock->setTheDelegate(c);
+    sock->readDataToLength(10, -1, 3);
+    peer.send(ns::dataFrom("abcd"));
+    ASSERT_TRUE(runUntil([&] { return sock->progressOfReadReturningTag(nullptr, nullptr, nullptr) > 0.35f; }));
+    size_t done = 0, total = 0;
+    EXPECT_FLOAT_EQ(0.4f, sock->progressOfReadReturningTag(nullptr, &done, &total));
+    EXPECT_EQ(10u, total);
+    peer.closeAll();
+    ASSERT_TRUE(runUntil([&] { return c->saw("didDisconnect"); }));
+    EXPECT_TRUE(c->reads.empty());
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(ns::dataFrom("abcd"), *unread);
+    EXPECT_FALSE(sock->unreadData());  // only during an error close
+}
+
 TEST_F(SocketTest, ReadLengthForTermAsksOnlyForWhatCanEndTheTerminator) {
     StreamReadPacket p(ns::dataFrom("ab"), -1, 0, false, StreamSocket::CRLFData(), -1);
     p.bytesDone = 2;
