@@ -1,6 +1,8 @@
 #pragma once
 // Loose class operations shared by the whole client: the little-endian quote wire codec, Documents paths,
-// device id, numeric string tests, time texts, run-time counter, network check, length-prefixed strings.
+// device id, content rectangle, view rotation, fitting, text auto-size, pan shortcut, rounded outlines,
+// numeric string tests, random numbers, time texts, run-time counter, network check, length-prefixed strings.
+// The operations on text, paths and views are built when the graphics and view layers are in the build.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
