@@ -382,7 +382,8 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
         ns::Data frame(m_tempNetData.begin() + static_cast<long>(off),
                        m_tempNetData.begin() + static_cast<long>(off + header + bodyLen));
         if (head && m_NowReqNetDNA == head->NetDNA) {
-            ++m_framesForRequest;
+            // A code-table frame whose tag names no market answers nothing: it is not counted.
+            if (type != kMsgCodeTable || IO_NetDataCenter->marketForTag(frame[0])) ++m_framesForRequest;
             dispatchFrame(frame, type, static_cast<uint32_t>(bodyLen), head);
         } else {
             ns::Log("网络数据包已丢弃,取消数据解析！%s____%s", m_NowReqNetDNA.c_str(),
@@ -447,7 +448,9 @@ void DataPool::dispatchFrame(const ns::Data& frame, uint16_t type, uint32_t body
         break;
     case kMsgCodeTable:
         if (!empty) ndc.ParseMarketStockList(frame);
-        if (loading && !ndc.IO_MktStockCodeLib.empty()) {
+        if (!ndc.marketForTag(frame[0])) {
+            ns::Log("[2956码表]标记%d不对应任何市场,忽略", frame[0]);
+        } else if (loading) {
             auto market = ndc.marketForTag(frame[0]);
             IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) +
                                                 0.7 / static_cast<double>(ndc.IO_MktStockCodeLib.size()));

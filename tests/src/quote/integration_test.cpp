@@ -178,18 +178,21 @@ TEST_F(Integration, CorruptCacheIsAskedForAgain) {
 }
 
 TEST_F(Integration, FaultModesOfTheCodeTableReplyStillLoadEveryMarket) {
+    const sim::Fault perWrite{.kind = sim::FaultKind::FramePerWrite, .types = {2956}, .pauseMs = 30};
+    const sim::Fault unknownTag{.kind = sim::FaultKind::UnknownTag, .types = {2956}};
     struct Case {
         const char* name;
-        sim::Fault fault;
+        std::vector<sim::Fault> faults;
     } cases[] = {
-        {"frame per write", {.kind = sim::FaultKind::FramePerWrite, .types = {2956}, .pauseMs = 30}},
-        {"split frames", {.kind = sim::FaultKind::SplitFrames, .types = {2956, 1000, 2937}, .pauseMs = 20}},
-        {"unknown tag", {.kind = sim::FaultKind::UnknownTag, .types = {2956}}},
+        {"frame per write", {perWrite}},
+        {"split frames", {{.kind = sim::FaultKind::SplitFrames, .types = {2956, 1000, 2937}, .pauseMs = 20}}},
+        {"unknown tag", {unknownTag}},
+        {"unknown tag, frame per write", {unknownTag, perWrite}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim::QuoteSimOptions o;
-        o.faults = {c.fault};
+        o.faults = c.faults;
         startServer(o);
         frame = std::make_shared<MainFrame>();
         startClient();

@@ -162,10 +162,16 @@ TEST_F(PoolFixture, RepliesReachRequestersOnlyOnceLoadingIsDone) {
 
 TEST_F(PoolFixture, AFrameWhoseTagNamesNoMarketIsIgnored) {
     markLoaded();
+    pool->IO_IntProgress = 0.3f;
     inFlight(*pool, 2956, frame, nullptr, 2);
     pool->ReadHQ(cat({tableFrame(200, 9), tableFrame(0, 9)}), 100);
     for (auto& m : pool->IO_NetDataCenter->IO_MktStockCodeLib) EXPECT_FALSE(m->Lib);
-    EXPECT_EQ((std::vector<int32_t>{2956}), frame->replies);
+    EXPECT_FLOAT_EQ(0.3f, pool->IO_IntProgress);  // neither answers a market
+    EXPECT_FALSE(pool->isNetIdle());               // nor counts towards the reply
+    pool->ReadHQ(tableFrame(1, 9), 100);
+    pool->ReadHQ(tableFrame(2, 9), 100);
+    EXPECT_TRUE(pool->isNetIdle());
+    EXPECT_TRUE(pool->IO_NetDataCenter->IO_MktStockCodeLib[1]->Lib);
 }
 
 TEST_F(PoolFixture, APurgedHeadHasItsReplyConsumedWithoutParseOrCallback) {
