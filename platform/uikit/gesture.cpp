@@ -70,7 +70,7 @@ void GestureRecognizer::setState(GestureState s) {
     bool starting = state_ == GestureState::Possible && (s == GestureState::Began || s == GestureState::Ended);
     if (starting) {
         auto d = delegate_.lock();
-        if (d && !d->gestureRecognizerShouldBegin(*this)) s = GestureState::Failed;
+        if (!shouldBegin() || (d && !d->gestureRecognizerShouldBegin(*this))) s = GestureState::Failed;
         // Another continuous recogniser already running on these touches wins.
         if (s != GestureState::Failed) {
             for (auto& t : touches_)

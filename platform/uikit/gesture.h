@@ -61,6 +61,8 @@ public:
 
 protected:
     void setState(GestureState s);
+    // Asked with the delegate before Began or recognition; false makes the recogniser fail.
+    virtual bool shouldBegin() { return true; }
     // Touches still down (not ended or cancelled).
     const TouchSet& touches() const { return touches_; }
 
