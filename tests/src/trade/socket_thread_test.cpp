@@ -85,11 +85,13 @@ uint16_t refusedPort() {
     return port;  // the listener closes here
 }
 
-void useProxy(uint16_t port, bool needAuth = false, std::string user = "", std::string password = "") {
+void useProxy(uint16_t port, bool needAuth = false, std::string user = "", std::string password = "",
+              uint8_t type = 1) {
     WT_setProxySource([=] {
         WT_ProxyInfo p;
         p.host = "127.0.0.1";
         p.port = port;
+        p.proxyType = type;
         p.needAuth = needAuth;
         p.user = user;
         p.password = password;
@@ -354,18 +356,7 @@ std::string bytes(std::initializer_list<int> b) {
     return s;
 }
 
-void useSocks(uint16_t port, uint8_t type, bool needAuth = false) {
-    WT_setProxySource([=] {
-        WT_ProxyInfo p;
-        p.host = "127.0.0.1";
-        p.port = port;
-        p.proxyType = type;
-        p.needAuth = needAuth;
-        p.user = "u";
-        p.password = "pw";
-        return std::optional<WT_ProxyInfo>(p);
-    });
-}
+void useSocks(uint16_t port, uint8_t type, bool needAuth = false) { useProxy(port, needAuth, "u", "pw", type); }
 
 TEST_F(SocketThread, Socks4aTunnelByName) {
     Peer proxy;
