@@ -190,6 +190,16 @@ TEST_F(EngineTest, ServerRegistrationReplacesTheTable) {
     EXPECT_EQ(WT_getServerCount(), 2);
 }
 
+TEST_F(Dispatcher, OnlyLinkErrorsLeaveTheSocketThreadRunning) {
+    for (uint32_t status : {1u, 2u, 3u, 4u, 5u}) {
+        engine->isCreatNewSockCtx = false;
+        engine->WT_recvDataFunc(nullptr, status);
+        EXPECT_EQ(engine->isCreatNewSockCtx.load(), status >= 1 && status <= 3) << status;
+    }
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.01);
+    EXPECT_EQ(engine->nNetWorkStatus, 4);  // an unknown status is only logged
+}
+
 TEST_F(Dispatcher, AlertThrottle) {
     int shown = 0;
     engine->ui.showAlert = [&](const std::string&, const std::string&, const std::string& button) {
