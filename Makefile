@@ -13,8 +13,11 @@ build/release/build.ninja: | deps
 build/asan/build.ninja: | deps
 	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address,undefined
 
+# The threaded code lives below the screens: the ThreadSanitizer build leaves the drawing areas out.
+TSAN_AREAS := platform/foundation;platform/net;src/toolkit;src/quote;src/trade;sim
+
 build/tsan/build.ninja: | deps
-	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread
+	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread "-DQEL_AREAS=$(TSAN_AREAS)"
 
 build/fuzz/build.ninja: | deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON
