@@ -13,14 +13,15 @@ build/release/build.ninja: | deps
 build/asan/build.ninja: | deps
 	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address,undefined
 
-# The threaded code lives below the screens: the ThreadSanitizer build leaves the drawing areas out.
+# The threaded code and the parsers of server bytes live below the screens: the ThreadSanitizer and fuzzing
+# builds leave the drawing areas out.
 TSAN_AREAS := platform/foundation;platform/net;src/toolkit;src/quote;src/trade;sim
 
 build/tsan/build.ninja: | deps
 	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread "-DQEL_AREAS=$(TSAN_AREAS)"
 
 build/fuzz/build.ninja: | deps
-	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON "-DQEL_AREAS=$(TSAN_AREAS)"
 
 run: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
@@ -35,7 +36,7 @@ tsan: deps build/tsan/build.ninja
 	cd build/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --timeout 300
 
 fuzz: deps build/fuzz/build.ninja
-	cmake --build build/fuzz -j $(JOBS)
+	cmake --build build/fuzz -j $(JOBS) --target $$(cmake --build build/fuzz --target help | sed -n 's/^\(fuzz_[a-z_0-9]*\):.*/\1/p' | tr '\n' ' ')
 	cd build/fuzz && ctest --output-on-failure -j $(JOBS) -L fuzz --timeout 120
 
 bench: deps build/release/build.ninja
