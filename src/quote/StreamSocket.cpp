@@ -623,8 +623,10 @@ void StreamSocket::doBytesAvailable() {
     while (!done && !error && !maxoutError && hasBytesAvailable()) {
         bool preBuffering = false;
         auto& buf = pkt->buffer;
+        size_t space = buf.size() - static_cast<size_t>(pkt->bytesDone);
         if (pkt->readAllAvailableData) {
             buf.resize(static_cast<size_t>(pkt->bytesDone) + kReadChunk);
+            space = kReadChunk;
         } else if (pkt->term) {
             size_t want;
             if (m_partialReadBuffer.empty() && (theFlags & SockFlagPreBuffer)) {
@@ -635,8 +637,10 @@ void StreamSocket::doBytesAvailable() {
             }
             if (buf.size() < static_cast<size_t>(pkt->bytesDone) + want)
                 buf.resize(static_cast<size_t>(pkt->bytesDone) + want);
+            // Never more than asked for: room left over from an earlier pass must not take bytes past the
+            // terminator.
+            space = want;
         }
-        size_t space = buf.size() - static_cast<size_t>(pkt->bytesDone);
         long result = readIntoBuffer(buf.data() + pkt->bytesDone, space);
         if (result < 0) {
             error = true;

@@ -162,6 +162,14 @@ TEST_F(SocketTest, TerminatorReadKeepsWhatFollowsForTheNextRead) {
     sock->readDataToLength(3, -1, 2);
     ASSERT_TRUE(runUntil([&] { return del->reads.size() == 2; }));
     EXPECT_EQ(ns::dataFrom("def"), del->reads[1]);
+    // Reads fed from the kept bytes ask only for what can end the terminator.
+    sock->readDataToData(StreamSocket::CRLFData(), -1, 3);
+    sock->readDataToData(StreamSocket::CRLFData(), -1, 4);
+    peer.send(ns::dataFrom("gh\r\ni\r\njk"));
+    ASSERT_TRUE(runUntil([&] { return del->reads.size() == 4; }));
+    EXPECT_EQ(ns::dataFrom("gh\r\n"), del->reads[2]);
+    EXPECT_EQ(ns::dataFrom("i\r\n"), del->reads[3]);
+    EXPECT_EQ(ns::dataFrom("jk"), sock->partialReadBuffer());
 }
 
 TEST_F(SocketTest, TerminatorReadOverItsMaximumClosesWithCode3) {
