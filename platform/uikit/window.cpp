@@ -102,6 +102,8 @@ struct Compositor {
             cairo_rectangle(cr, 0, 0, std::min(sw, cw), std::min(sh, ch));
             cairo_clip(cr);
             cairo_set_source_surface(cr, v.content_, 0, 0);
+            // Stretched content keeps its edge pixels instead of fading into transparency.
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
             cairo_paint_with_alpha(cr, own);
             cairo_restore(cr);
         }

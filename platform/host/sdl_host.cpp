@@ -1,0 +1,230 @@
+#include "host/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <cairo.h>
+
+#include <cstring>
+
+#include "foundation/log.h"
+#include "foundation/run_loop.h"
+#include "uikit/application.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+namespace host {
+
+struct SdlHost::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    cairo_surface_t* surface = nullptr;
+    int width = 0, height = 0;
+    ui::Window* attached = nullptr;
+    bool mouseDown = false;
+    bool running = false;
+    uint64_t renders = 0;
+
+    ~Impl() {
+        if (attached) attached->setUpdateHandler(nullptr);
+        ns::RunLoop::Current().setHostSource(-1, 0, nullptr);
+        if (surface) cairo_surface_destroy(surface);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    ui::Window* uiWindow() const { return ui::Application::shared().keyWindow(); }
+
+    void attach() {
+        ui::Window* w = uiWindow();
+        if (w == attached) return;
+        if (attached) attached->setUpdateHandler(nullptr);
+        attached = w;
+        if (w) w->setUpdateHandler([this] { render(); });
+    }
+
+    // Keeps the window, texture and surface at the screen's size as seen.
+    void fit(int w, int h) {
+        if (w == width && h == height && texture) return;
+        width = w;
+        height = h;
+        SDL_SetWindowSize(window, w, h);
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (surface) cairo_surface_destroy(surface);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+
+    void render() {
+        attach();
+        ui::Window* w = uiWindow();
+        if (!w) return;
+        ui::Size s = w->screenSize();
+        fit(int(s.width), int(s.height));
+        cairo_t* cr = cairo_create(surface);
+        w->render(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        ++renders;
+    }
+
+    void touch(uint64_t id, ui::TouchPhase phase, double x, double y) {
+        if (ui::Window* w = uiWindow()) w->sendTouches({{id, phase, ui::Point(x, y)}});
+    }
+
+    static bool mapKey(SDL_Keycode k, ui::Key& out) {
+        switch (k) {
+        case SDLK_RETURN: case SDLK_KP_ENTER: out = ui::Key::Return; return true;
+        case SDLK_BACKSPACE: out = ui::Key::Backspace; return true;
+        case SDLK_DELETE: out = ui::Key::Delete; return true;
+        case SDLK_TAB: out = ui::Key::Tab; return true;
+        case SDLK_ESCAPE: out = ui::Key::Escape; return true;
+        case SDLK_LEFT: out = ui::Key::Left; return true;
+        case SDLK_RIGHT: out = ui::Key::Right; return true;
+        case SDLK_UP: out = ui::Key::Up; return true;
+        case SDLK_DOWN: out = ui::Key::Down; return true;
+        case SDLK_HOME: out = ui::Key::Home; return true;
+        case SDLK_END: out = ui::Key::End; return true;
+        default: return false;
+        }
+    }
+
+    void handle(const SDL_Event& e) {
+        ui::Window* w = uiWindow();
+        switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            ns::RunLoop::Current().stop();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && w) w->setNeedsUpdate();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown = true;
+            touch(0, ui::TouchPhase::Began, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+            touch(0, ui::TouchPhase::Moved, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            mouseDown = false;
+            touch(0, ui::TouchPhase::Ended, e.button.x, e.button.y);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            ui::TouchPhase phase = e.type == SDL_FINGERDOWN   ? ui::TouchPhase::Began
+                                   : e.type == SDL_FINGERUP ? ui::TouchPhase::Ended
+                                                            : ui::TouchPhase::Moved;
+            touch(1000 + uint64_t(e.tfinger.fingerId), phase, e.tfinger.x * width, e.tfinger.y * height);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (w) w->sendText(e.text.text);
+            break;
+        case SDL_KEYDOWN: {
+            if (!w) break;
+            if (e.key.keysym.sym == SDLK_F11) {
+                w->setOrientation(ui::isLandscape(w->orientation()) ? ui::OrientationPortrait
+                                                                    : ui::OrientationLandscapeRight);
+                break;
+            }
+            ui::Key k;
+            if (mapKey(e.key.keysym.sym, k)) w->sendKey(k);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    void dispatch() {
+        attach();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+};
+
+SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::~SdlHost() = default;
+
+bool SdlHost::open(const std::string& title) {
+    // Software rendering throughout: no GL driver is loaded for a window that only shows pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    ui::Window* w = impl_->uiWindow();
+    ui::Size s = w ? w->screenSize() : ui::Size(ui::Window::kScreenWidth, ui::Window::kScreenHeight);
+    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(s.width),
+                                     int(s.height), 0);
+    if (!impl_->window) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+    if (!impl_->renderer) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    impl_->fit(int(s.width), int(s.height));
+    SDL_StartTextInput();
+    // Wake on the display connection where there is one; otherwise look for input 30 times a
+    // second. Events already read into the client library's queue are caught by the interval.
+    int fd = -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11)
+        fd = ConnectionNumber(info.info.x11.display);
+#endif
+    Impl* impl = impl_.get();
+    ns::RunLoop::Current().setHostSource(fd, fd >= 0 ? 0.25 : 1.0 / 30, [impl] { impl->dispatch(); });
+    impl_->attach();
+    if (auto* uw = impl_->uiWindow()) uw->setNeedsUpdate();
+    return true;
+}
+
+void SdlHost::run() {
+    impl_->running = true;
+    while (impl_->running) {
+        ns::RunLoop::Current().run();
+    }
+}
+
+void SdlHost::quit() {
+    impl_->running = false;
+    ns::RunLoop::Current().stop();
+}
+
+void SdlHost::dispatch() { impl_->dispatch(); }
+
+uint64_t SdlHost::renders() const { return impl_->renders; }
+
+bool SdlHost::screenshot(const std::string& path) {
+    if (!impl_->renderer) return false;
+    int w = impl_->width, h = impl_->height;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(s);
+    int rc = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),
+                                  cairo_image_surface_get_stride(s));
+    cairo_surface_mark_dirty(s);
+    bool ok = rc == 0 && cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+}  // namespace host

@@ -1,0 +1,36 @@
+#pragma once
+// Shows the key window in a real window at one pixel per point. The mouse (left button) and touch
+// fingers become touches, typed text and editing keys go to the first responder, F11 turns the
+// screen between portrait and landscape. The host renders only when the window says something
+// changed, and waits for input on the display connection inside the run loop (no busy waiting).
+#include <memory>
+#include <string>
+
+namespace host {
+
+class SdlHost {
+public:
+    SdlHost();
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Opens the display window; false (with the reason in error()) when there is no display.
+    bool open(const std::string& title);
+    const std::string& error() const { return error_; }
+    // Runs the main run loop until the window is closed or quit() is called.
+    void run();
+    void quit();
+    // Reads back what the window shows now into a PNG file.
+    bool screenshot(const std::string& path);
+    // Handles the input waiting now and renders if needed (also what run() does on each wake).
+    void dispatch();
+    uint64_t renders() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+};
+
+}  // namespace host
