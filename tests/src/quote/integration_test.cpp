@@ -396,3 +396,13 @@ TEST_F(Integration, ChangeServerOnAClosedSocketWaitsForTheKeepAliveTick) {
     EXPECT_TRUE(tickUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }, 1));
     EXPECT_EQ(2, pool->GetNetUser());
 }
+
+TEST_F(Integration, EmptyMenuAndCodeTableRepliesEndLoadingWithoutParsing) {
+    sim::QuoteSimOptions o;
+    o.faults = {{.kind = sim::FaultKind::EmptyBody, .types = {2937, 2956}}};
+    startServer(o);
+    startClient();
+    ASSERT_TRUE(loaded());
+    for (auto& m : pool->IO_NetDataCenter->IO_MktStockCodeLib) EXPECT_FALSE(m->Lib) << m->title;
+    for (auto& v : *pool->IO_StockListMenu) EXPECT_LE(v.dictionary()->intForKey("id"), 200);
+}
