@@ -14,6 +14,7 @@
 
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
+#include "foundation/string_table.h"
 #include "foundation/timer.h"
 #include "net/socket.h"
 #include "net/stream.h"
@@ -98,17 +99,22 @@ bool StreamSocket::isIPv4() const { return theSocket != nullptr; }
 bool StreamSocket::isIPv6() const { return theSocket6 != nullptr; }
 
 SocketError StreamSocket::makeError(int code) {
-    static const std::pair<int, const char*> texts[] = {
-        {StreamSocketCFSocketError, "General CFSocket error"},
-        {StreamSocketCanceledError, "Connection canceled"},
-        {StreamSocketConnectTimeoutError, "Attempt to connect to host timed out"},
-        {StreamSocketReadMaxedOutError, "Read operation reached set maximum length"},
-        {StreamSocketReadTimeoutError, "Read operation timed out"},
-        {StreamSocketWriteTimeoutError, "Write operation timed out"},
+    struct Text {
+        int code;
+        const char* key;
+        const char* fallback;
+    };
+    static const Text texts[] = {
+        {StreamSocketCFSocketError, "StreamSocketCFSocketError", "General CFSocket error"},
+        {StreamSocketCanceledError, "StreamSocketCanceledError", "Connection canceled"},
+        {StreamSocketConnectTimeoutError, "StreamSocketConnectTimeoutError", "Attempt to connect to host timed out"},
+        {StreamSocketReadMaxedOutError, "StreamSocketReadMaxedOutError", "Read operation reached set maximum length"},
+        {StreamSocketReadTimeoutError, "StreamSocketReadTimeoutError", "Read operation timed out"},
+        {StreamSocketWriteTimeoutError, "StreamSocketWriteTimeoutError", "Write operation timed out"},
     };
     SocketError e{StreamSocketErrorDomain, code, ""};
-    for (auto& [c, text] : texts)
-        if (c == code) e.description = text;
+    for (auto& t : texts)
+        if (t.code == code) e.description = ns::localizedString(t.key, "StreamSocket", t.fallback);
     return e;
 }
 

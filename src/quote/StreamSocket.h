@@ -120,6 +120,11 @@ public:
     std::shared_ptr<StreamSocketDelegate> delegate() const { return theDelegate.lock(); }
     int32_t theUserData() const { return m_userData; }
     void setTheUserData(int32_t v) { m_userData = v; }
+    int32_t userData() const { return m_userData; }
+    void setUserData(int32_t v) { m_userData = v; }
+    std::shared_ptr<cf::Socket> getCFSocket() const { return theSocket ? theSocket : theSocket6; }
+    std::shared_ptr<cf::ReadStream> getCFReadStream() const { return theReadStream; }
+    std::shared_ptr<cf::WriteStream> getCFWriteStream() const { return theWriteStream; }
     bool canSafelySetDelegate() const;
     void enablePreBuffering() { theFlags |= SockFlagPreBuffer; }
     uint16_t flags() const { return theFlags; }

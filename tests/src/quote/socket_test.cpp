@@ -19,6 +19,7 @@ struct Event {
     int64_t code = 0;
     bool hadError = false;
     uint64_t pass = 0;
+    std::string domain, description;
 };
 
 class Delegate : public StreamSocketDelegate {
@@ -39,7 +40,8 @@ public:
     }
     void onSocket_didWriteDataWithTag(StreamSocket*, long tag) override { events.push_back({"write", tag}); }
     void onSocket_willDisconnectWithError(StreamSocket*, const SocketError* e) override {
-        events.push_back({"willDisconnect", 0, 0, e ? e->code : 0, e != nullptr, pass()});
+        events.push_back({"willDisconnect", 0, 0, e ? e->code : 0, e != nullptr, pass(), e ? e->domain : "",
+                          e ? e->description : ""});
     }
     void onSocketDidDisconnect(StreamSocket*) override { events.push_back({"didDisconnect", 0, 0, 0, false, pass()}); }
     bool saw(const std::string& what) const {
@@ -232,6 +234,8 @@ TEST_F(SocketTest, ReadTimeoutClosesTheConnectionWithCode4) {
     clock->advance(0.2);
     ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
     EXPECT_EQ(4, del->find("willDisconnect")->code);
+    EXPECT_EQ("StreamSocketErrorDomain", del->find("willDisconnect")->domain);
+    EXPECT_EQ("Read operation timed out", del->find("willDisconnect")->description);
     ns::setClock(nullptr);
 }
 
