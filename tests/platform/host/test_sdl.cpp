@@ -36,6 +36,9 @@ void push(SDL_Event e) { SDL_PushEvent(&e); }
 
 }  // namespace
 
+// The display's session bus and font libraries keep allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
 TEST(SdlHost, MapsInputRendersAndRotates) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     auto window = std::make_shared<Window>();
@@ -94,4 +97,37 @@ TEST(SdlHost, MapsInputRendersAndRotates) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->size(), Size(1024, 768));
     EXPECT_EQ(shot->pixel(500, 400) & 0xFFFFFF, 0x0080FFu);
+}
+
+// Under a real X display only (e.g. xvfb-run): the demonstration scene on the real clock, a page
+// pushed by a touch, and an idle loop that sleeps on the display connection.
+#include "demo_scene.h"
+
+TEST(SdlHost, DemoSceneOnARealDisplay) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    auto demo = std::make_shared<demo::DemoController>();
+    window->setRootViewController(demo);
+    host::SdlHost sdl;
+    if (!sdl.open("demo")) GTEST_SKIP() << sdl.error();
+    auto& loop = ns::RunLoop::Current();
+    loop.runUntil([&] { return sdl.renders() > 0; }, 5);
+    Point button(demo::kPageButton.midX(), demo::kPageButton.midY() + 20);
+    window->sendTouches({{1, TouchPhase::Began, button}});
+    window->sendTouches({{1, TouchPhase::Ended, button}});
+    ASSERT_TRUE(loop.runUntil([&] { return !demo->log.empty(); }, 5));
+    loop.runUntil([&] { return !window->needsUpdate(); }, 5);
+    // Idle: the loop waits on the display connection, waking a few times at most.
+    uint64_t wakes = loop.wakeUps(), renders = sdl.renders();
+    loop.runUntil([] { return false; }, 0.5);
+    EXPECT_LE(loop.wakeUps() - wakes, 15u);
+    EXPECT_EQ(sdl.renders(), renders);
+    const char* dir = std::getenv("QEL_TEST_TMP");
+    std::string path = std::string(dir ? dir : "/tmp") + "/sdl-demo.png";
+    ASSERT_TRUE(sdl.screenshot(path));
+    auto shot = cg::Image::fromPNGFile(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixel(int(demo::kPageArea.origin.x) + 100, int(demo::kPageArea.origin.y) + 170) & 0xFFFFFF,
+              0x3CA03Cu);
 }
