@@ -225,6 +225,9 @@ TEST_F(SocketTest, ReadLengthForTermAsksOnlyForWhatCanEndTheTerminator) {
 TEST_F(SocketTest, ReadTimeoutClosesTheConnectionWithCode4) {
     auto clock = std::make_shared<ns::ManualClock>();
     ns::setClock(clock);
+    struct Restore {
+        ~Restore() { ns::setClock(nullptr); }
+    } restore;
     connect();
     sock->readDataWithTimeout(10.0, 100);
     loop.runOnce(0.02);
@@ -236,7 +239,6 @@ TEST_F(SocketTest, ReadTimeoutClosesTheConnectionWithCode4) {
     EXPECT_EQ(4, del->find("willDisconnect")->code);
     EXPECT_EQ("StreamSocketErrorDomain", del->find("willDisconnect")->domain);
     EXPECT_EQ("Read operation timed out", del->find("willDisconnect")->description);
-    ns::setClock(nullptr);
 }
 
 TEST_F(SocketTest, DisconnectAfterWritingRefusesNewWorkAndClosesOnceWritten) {
