@@ -301,6 +301,16 @@ TEST_F(SocketTest, ListeningOnPortZeroBindsBothFamiliesToOnePortAndAccepts) {
     listenerDel->accepted[0]->readDataToLength(4, -1, 2);
     ASSERT_TRUE(runUntil([&] { return !listenerDel->child->reads.empty(); }));
     EXPECT_EQ(ns::dataFrom("ping"), listenerDel->child->reads[0]);
+
+    // The same listener over IPv6: the peer's family is read the platform's way.
+    auto del6 = std::make_shared<Delegate>();
+    auto sock6 = StreamSocket::create();
+    sock6->setTheDelegate(del6);
+    ASSERT_TRUE(sock6->connectToAddress(addressBytes(AF_INET6, "::1", listener->listeningPort6())));
+    ASSERT_TRUE(runUntil([&] { return sock6->isConnected(); }));
+    EXPECT_TRUE(sock6->isIPv6());
+    EXPECT_FALSE(sock6->isIPv4());
+    EXPECT_EQ("connect:::1", del6->events.at(0).what);
 }
 
 TEST_F(SocketTest, ListeningOnLocalhostIsLoopbackOnly) {
