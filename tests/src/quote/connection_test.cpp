@@ -1,0 +1,97 @@
+// Server choice and the proxy verdict of the quote connection.
+#include <gtest/gtest.h>
+
+#include "foundation/plist.h"
+#include "foundation/run_loop.h"
+#include "net/proxy.h"
+#include "quote/DataPool.h"
+#include "quote_test_support.h"
+#include "sim/quote/quote_sim.h"
+
+using quotetest::Recorder;
+using quotetest::ScratchEnv;
+
+namespace {
+
+struct ProxyGuard {
+    explicit ProxyGuard(std::optional<cf::ProxySettings> s) {
+        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::move(s)));
+    }
+    ~ProxyGuard() { cf::setProxyProvider(nullptr); }
+};
+
+}  // namespace
+
+TEST(QuoteConnection, ProxyVerdicts) {
+    ScratchEnv env;
+    auto pool = DataPool::create();
+    cf::ProxySettings usable{.httpEnable = true, .httpProxyType = 1, .httpProxy = "127.0.0.1", .httpPort = 3128};
+    struct Case {
+        const char* what;
+        std::optional<cf::ProxySettings> settings;
+        bool proxy;
+    };
+    auto with = [&](auto change) {
+        auto s = usable;
+        change(s);
+        return std::optional<cf::ProxySettings>(s);
+    };
+    const Case cases[] = {
+        {"no settings at all", std::nullopt, false},
+        {"usable", usable, true},
+        {"type other than 1", with([](auto& s) { s.httpProxyType = 0; }), false},
+        {"no host", with([](auto& s) { s.httpProxy.clear(); }), false},
+        {"port 0", with([](auto& s) { s.httpPort = 0; }), false},
+        {"authentication without password",
+         with([](auto& s) { s.httpProxyAuthenticated = true, s.httpProxyUsername = "u"; }), false},
+        {"authentication with user and password",
+         with([](auto& s) { s.httpProxyAuthenticated = true, s.httpProxyUsername = "u", s.httpProxyPassword = "p"; }),
+         true},
+        {"disabled flag plays no part", with([](auto& s) { s.httpEnable = false; }), true},
+    };
+    for (auto& c : cases) {
+        ProxyGuard g(c.settings);
+        pool->IO_ProxyInfo = ProxyInfo{};
+        EXPECT_EQ(c.proxy, pool->IsProxyAble(false)) << c.what;
+    }
+}
+
+TEST(QuoteConnection, DefaultStartIPPicksTheNavigationServer) {
+    sim::QuoteSim server;
+    auto ports = server.start({});
+    // The first navigation server is a port nobody listens on; the setting picks the second.
+    ScratchEnv env(1, ports.nav);
+    ASSERT_TRUE(ns::ensureDocumentsFolder());
+    ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Dictionary::create({{"DefaultStartIP", 1}})),
+                                      DataPool::userConfigPath()));
+    ProxyGuard g(std::nullopt);
+    auto pool = DataPool::create();
+    auto rec = std::make_shared<Recorder>();
+    pool->setIO_Delegate(rec);
+    pool->StartNetwork();
+    EXPECT_EQ(1, pool->GetNetUser());
+    ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return !rec->states.empty() && rec->states.back() == 2; }, 5));
+    EXPECT_EQ(ports.nav, pool->socket()->connectedPort());
+    pool.reset();
+    server.stop();
+}
+
+TEST(QuoteConnection, AStartIPOutsideTheListMakesNoAttempt) {
+    ScratchEnv env;
+    ASSERT_TRUE(ns::ensureDocumentsFolder());
+    ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Dictionary::create({{"DefaultStartIP", 5}})),
+                                      DataPool::userConfigPath()));
+    ProxyGuard g(std::nullopt);
+    auto pool = DataPool::create();
+    auto rec = std::make_shared<Recorder>();
+    pool->setIO_Delegate(rec);
+    pool->StartNetwork();
+    EXPECT_EQ((std::vector<int32_t>{1}), rec->states);
+    EXPECT_TRUE(pool->isNetIdle());
+    EXPECT_FALSE(pool->IO_ServersIPinf.has_value());
+    EXPECT_EQ(0, pool->GetNetUser());
+    // An address without a port is no address either.
+    pool->IO_ServersIPinf = "127.0.0.1";
+    pool->StartNetwork();
+    EXPECT_TRUE(pool->isNetIdle());
+}
