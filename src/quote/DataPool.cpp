@@ -22,6 +22,7 @@ constexpr double kKeepAlivePeriod = 5.0;
 constexpr uint16_t kMsgServerList = 1000;
 constexpr uint16_t kMsgMenu = 2937;
 constexpr uint16_t kMsgCodeTable = 2956;
+constexpr uint64_t kMaxCodeTableBody = 64u << 20;
 
 uint16_t u16At(const ns::Data& d, size_t off) { return static_cast<uint16_t>(d[off] | (d[off + 1] << 8)); }
 uint32_t u32At(const ns::Data& d, size_t off) {
@@ -374,6 +375,14 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
             if (m_tempNetData.size() - off < 9) break;
             bodyLen = u32At(m_tempNetData, off + 5);
             header = 9;
+            if (bodyLen > kMaxCodeTableBody) {
+                // No code table comes near this size: the stream is corrupt, and waiting for the body would
+                // only grow the buffer until the time-out. The connection starts again.
+                ns::Log("[2956码表]包长度异常:%llu,断开连接", static_cast<unsigned long long>(bodyLen));
+                CleanTempData(0);
+                m_StreamSocket->disconnect();
+                return;
+            }
         } else {
             bodyLen = u16At(m_tempNetData, off + 5);
         }

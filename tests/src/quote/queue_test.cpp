@@ -200,3 +200,11 @@ TEST_F(PoolFixture, APurgedHeadHasItsReplyConsumedWithoutParseOrCallback) {
     pool->DelRequestByAppID(std::nullopt, frame.get());
     EXPECT_TRUE(pool->IO_RequestGroups.empty());
 }
+
+TEST_F(PoolFixture, AnAbsurdCodeTableLengthEndsTheConnectionInsteadOfBuffering) {
+    markLoaded();
+    inFlight(*pool, 2956, frame, nullptr, 1);
+    pool->ReadHQ(ns::Data{1, 0x8C, 0x0B, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, 100);
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return !pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
+    EXPECT_TRUE(frame->replies.empty());
+}
