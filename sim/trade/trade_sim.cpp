@@ -1,0 +1,265 @@
+#include "sim/trade/trade_sim.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "sim/trade/trade_packets.h"
+
+namespace sim {
+
+using trade::Reply;
+
+class TradeSim::Impl : public PollServer {
+public:
+    explicit Impl(std::shared_ptr<trade::TradeService> service) : service_(std::move(service)) {}
+    ~Impl() override { stopLoop(); }
+
+    uint16_t begin(const TradeSimOptions& o) {
+        setFaults(o.faults);
+        uint16_t port = listenLoopback(o.port);
+        startLoop();
+        return port;
+    }
+
+    void setFaults(const std::vector<TradeFault>& faults) {
+        std::lock_guard lock(mutex_);
+        armed_.clear();
+        for (const auto& f : faults) armed_.push_back(Armed{f, f.times});
+    }
+
+    std::vector<trade::SeenPacket> requests() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+    int connections() const {
+        std::lock_guard lock(mutex_);
+        return connections_;
+    }
+
+protected:
+    void onAccept(ConnId, size_t) override {
+        std::lock_guard lock(mutex_);
+        ++connections_;
+    }
+
+    void onData(ConnId id, ns::Data& in) override {
+        for (;;) {
+            trade::OuterPacket packet;
+            trade::TakeResult got = trade::takeOuterPacket(in, packet);
+            if (got == trade::TakeResult::NeedMore) return;
+            if (got == trade::TakeResult::Absurd) {
+                // Nothing after a length like that can be framed again.
+                trade::SeenPacket seen;
+                seen.connection = id;
+                seen.disposition = trade::Disposition::Malformed;
+                record(std::move(seen));
+                closeNow(id);
+                return;
+            }
+            if (!serve(id, packet)) return;  // the connection is gone, and `in` with it
+        }
+    }
+
+private:
+    struct Armed {
+        TradeFault fault;
+        int left;
+    };
+
+    void record(trade::SeenPacket seen) {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(std::move(seen));
+    }
+
+    // The fault that spoils a reply to `function` of packet type `type`, if any; uses up one of
+    // its times.
+    std::optional<TradeFault> takeFault(int function, uint8_t type) {
+        std::lock_guard lock(mutex_);
+        for (auto& a : armed_) {
+            if (a.left == 0) continue;
+            const auto& fns = a.fault.functions;
+            if (!fns.empty() && std::find(fns.begin(), fns.end(), function) == fns.end()) continue;
+            if (a.fault.kind == TradeFaultKind::RefuseHandshake) continue;  // see peekRefusal
+            if (a.fault.kind == TradeFaultKind::CompressInner && type != trade::kTypeCipher) continue;
+            if (a.left > 0) --a.left;
+            return a.fault;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<TradeFault> peekRefusal() {
+        std::lock_guard lock(mutex_);
+        for (auto& a : armed_) {
+            if (a.left == 0 || a.fault.kind != TradeFaultKind::RefuseHandshake) continue;
+            const auto& fns = a.fault.functions;
+            if (!fns.empty() && std::find(fns.begin(), fns.end(), trade::kHandshakeFunction) == fns.end()) continue;
+            if (a.left > 0) --a.left;
+            return a.fault;
+        }
+        return std::nullopt;
+    }
+
+    // Answers one packet; false when the connection was closed.
+    bool serve(ConnId id, const trade::OuterPacket& packet) {
+        trade::SeenPacket seen;
+        seen.connection = id;
+        std::optional<Reply> reply;
+        std::optional<TradeFault> refusal;
+        if (packet.type == trade::kTypeHandshake && packet.crcOk && packet.inflateOk) refusal = peekRefusal();
+        if (refusal) {
+            seen.type = packet.type;
+            seen.function = trade::kHandshakeFunction;
+            if (auto r = trade::parseHandshake(packet.body)) seen.cell = r->cell;
+            reply = service_->refusal(0, refusal->message);
+        } else {
+            reply = service_->answer(packet, seen);
+        }
+        if (!reply) {
+            record(std::move(seen));
+            return true;
+        }
+        std::optional<TradeFault> fault = refusal ? std::nullopt : takeFault(reply->function, reply->type);
+        if (fault && (fault->kind == TradeFaultKind::Silence || fault->kind == TradeFaultKind::Reset))
+            seen.disposition = trade::Disposition::Withheld;
+        record(std::move(seen));
+        return send(id, *reply, fault);
+    }
+
+    ns::Data frame(const Reply& r, bool outerZlib, bool innerZlib, int32_t seq) const {
+        switch (r.type) {
+            case trade::kTypeHandshake: return trade::outerPacket(r.type, r.cookie, r.handshake, outerZlib);
+            case trade::kTypeCipher:
+                return trade::outerPacket(r.type, r.cookie, trade::innerPacket(r.key, seq, r.text, innerZlib), outerZlib);
+            default: return trade::outerPacket(r.type, r.cookie, ns::Data(r.text.begin(), r.text.end()), outerZlib);
+        }
+    }
+
+    // A copy of the reply under a fresh sequence number, as a server sending it again would.
+    ns::Data again(const Reply& r) {
+        return frame(r, false, false, r.type == trade::kTypeCipher ? service_->takeSeq(r.cookie) : 0);
+    }
+
+    bool send(ConnId id, const Reply& r, const std::optional<TradeFault>& fault) {
+        if (!fault) {
+            write(id, frame(r, false, false, r.seq));
+            return true;
+        }
+        const Millis pause(fault->pauseMs);
+        switch (fault->kind) {
+            case TradeFaultKind::BadCrc: {
+                ns::Data p = frame(r, false, false, r.seq);
+                p[0] ^= 0xFF;
+                write(id, std::move(p));
+                break;
+            }
+            case TradeFaultKind::SplitChunks: {
+                ns::Data p = frame(r, false, false, r.seq);
+                std::vector<size_t> cuts;
+                if (fault->chunkBytes > 0) {
+                    for (size_t at = size_t(fault->chunkBytes); at < p.size(); at += size_t(fault->chunkBytes)) cuts.push_back(at);
+                } else {
+                    cuts = {2, 22};
+                }
+                size_t from = 0;
+                cuts.push_back(p.size());
+                for (size_t cut : cuts) {
+                    cut = std::min(cut, p.size());
+                    if (cut <= from) continue;
+                    write(id, ns::Data(p.begin() + long(from), p.begin() + long(cut)), from ? pause : Millis(0));
+                    from = cut;
+                }
+                break;
+            }
+            case TradeFaultKind::TwoInOne: {
+                ns::Data p = frame(r, false, false, r.seq);
+                ns::Data second = again(r);
+                p.insert(p.end(), second.begin(), second.end());
+                if (!fault->partialThird) {
+                    write(id, std::move(p));
+                    break;
+                }
+                ns::Data third = again(r);
+                size_t half = third.size() / 2;
+                p.insert(p.end(), third.begin(), third.begin() + long(half));
+                write(id, std::move(p));
+                write(id, ns::Data(third.begin() + long(half), third.end()), pause);
+                break;
+            }
+            case TradeFaultKind::RefuseHandshake:  // answered before the service was asked
+                write(id, frame(r, false, false, r.seq));
+                break;
+            case TradeFaultKind::Silence: break;
+            case TradeFaultKind::Reset: closeNow(id); return false;
+            case TradeFaultKind::CompressOuter: write(id, frame(r, true, false, r.seq)); break;
+            case TradeFaultKind::CompressInner: write(id, frame(r, false, true, r.seq)); break;
+        }
+        return true;
+    }
+
+    std::shared_ptr<trade::TradeService> service_;
+
+    mutable std::mutex mutex_;  // guards what follows
+    std::vector<Armed> armed_;
+    std::vector<trade::SeenPacket> seen_;
+    int connections_ = 0;
+};
+
+TradeSim::TradeSim() = default;
+TradeSim::~TradeSim() { stop(); }
+
+uint16_t TradeSim::start(const TradeSimOptions& options) {
+    if (impl_ && impl_->running()) throw std::logic_error("trade-sim already running");
+    bool sameBook = service_ && service_->options().seed == options.seed &&
+                    service_->options().customers == options.customers && service_->options().broker == options.broker;
+    if (!sameBook) service_ = std::make_shared<trade::TradeService>(
+                       trade::ServiceOptions{options.seed, options.customers, options.broker});
+    auto impl = std::make_unique<Impl>(service_);
+    port_ = impl->begin(options);
+    impl_ = std::move(impl);
+    return port_;
+}
+
+void TradeSim::stop() {
+    if (impl_) impl_->stopLoop();
+}
+
+void TradeSim::setFaults(std::vector<TradeFault> faults) {
+    if (impl_) impl_->setFaults(faults);
+}
+
+std::vector<trade::SeenPacket> TradeSim::requests() const {
+    return impl_ ? impl_->requests() : std::vector<trade::SeenPacket>{};
+}
+
+int TradeSim::connections() const { return impl_ ? impl_->connections() : 0; }
+
+std::vector<WriteStep> TradeSim::writes() const { return impl_ ? impl_->journal() : std::vector<WriteStep>{}; }
+
+std::vector<TradeSessionInfo> TradeSim::sessions() const {
+    std::vector<TradeSessionInfo> out;
+    if (!service_) return out;
+    for (const auto& s : service_->sessions()) {
+        TradeSessionInfo i;
+        i.cookie = s.cookie;
+        i.cell = s.cell;
+        i.loggedIn = s.loggedIn;
+        i.ticket = s.ticket;
+        if (s.loggedIn) i.account = service_->book().customers[s.customer].capitalAccount;
+        i.lastClientSeq = s.lastClientSeq;
+        i.clientSeqBackwards = s.clientSeqBackwards;
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::optional<std::string> TradeSim::verificationCode(const std::string& cell) const {
+    return service_ ? service_->verificationCode(cell) : std::nullopt;
+}
+
+const trade::AccountBook& TradeSim::book() const {
+    static const trade::AccountBook none;
+    return service_ ? service_->book() : none;
+}
+
+}  // namespace sim

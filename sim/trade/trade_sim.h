@@ -1,0 +1,101 @@
+#pragma once
+// The trade test server: one loopback port speaking the trade protocol (handshake and session
+// key, encrypted and plain packets, login with session head, shareholder accounts and column
+// layouts, heartbeat answers, error replies). It runs on a thread of its own, so tests start it
+// in-process:
+//
+//     sim::TradeSim server;
+//     uint16_t port = server.start(options);
+//     ...
+//     server.stop();
+//
+// Sessions are kept by cookie, not by connection: a client that reconnects goes on with its
+// key and sequence numbers. Fault modes are chosen per instance and may be changed while it runs.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/common/poll_server.h"
+#include "sim/trade/account_book.h"
+#include "sim/trade/trade_service.h"
+
+namespace sim {
+
+enum class TradeFaultKind {
+    BadCrc,           // the reply's CRC field is damaged
+    SplitChunks,      // the reply in tiny writes `pauseMs` apart: 2 bytes, 20 bytes, the rest; or
+                      // `chunkBytes` each when that is above 0
+    TwoInOne,         // the reply and a second copy (next sequence number) in one write; with
+                      // `partialThird`, also the first half of a third copy, whose rest follows
+                      // `pauseMs` later
+    RefuseHandshake,  // handshakes are refused with `message`
+    Silence,          // the request is read and never answered
+    Reset,            // the connection is closed in place of the reply; the session lives on
+    CompressOuter,    // the reply's outer body goes out as zlib data
+    CompressInner,    // the reply's inner text goes out as zlib data (encrypted replies only)
+};
+
+struct TradeFault {
+    TradeFaultKind kind = TradeFaultKind::BadCrc;
+    // Request function numbers it applies to (trade::kHandshakeFunction for handshakes,
+    // trade::kHeartbeatFunction for heartbeats); empty: every request.
+    std::vector<int> functions;
+    int times = -1;  // how many replies it spoils; -1: all of them
+    int chunkBytes = 0;
+    int pauseMs = 20;
+    bool partialThird = false;
+    std::string message = "系统维护中,暂停交易服务";
+};
+
+struct TradeSimOptions {
+    uint64_t seed = 1;
+    uint16_t port = 0;  // 0: a free port
+    int customers = 8;  // the demo customer and as many more as this makes
+    std::string broker;  // the broker name handshakes must give; empty: any
+    std::vector<TradeFault> faults;
+};
+
+struct TradeSessionInfo {
+    int32_t cookie = 0;
+    std::string cell;
+    bool loggedIn = false;
+    std::string ticket;
+    std::string account;  // the customer's capital account once logged in
+    int32_t lastClientSeq = 0;
+    bool clientSeqBackwards = false;
+};
+
+class TradeSim {
+public:
+    TradeSim();
+    ~TradeSim();
+
+    // Makes the book (unless a stopped run with the same seed and size left one, whose sessions
+    // then go on), binds the port and starts serving. Throws std::system_error when the port
+    // cannot be had, std::logic_error when already running.
+    uint16_t start(const TradeSimOptions& options);
+    // Closes every socket and stops the thread; what the server saw stays readable.
+    void stop();
+    uint16_t port() const { return port_; }
+
+    // Thread-safe.
+    void setFaults(std::vector<TradeFault> faults);
+    std::vector<trade::SeenPacket> requests() const;
+    int connections() const;
+    std::vector<WriteStep> writes() const;  // how each reply was cut and paced
+    std::vector<TradeSessionInfo> sessions() const;
+    // The latest code handed out for a cell by request 13028.
+    std::optional<std::string> verificationCode(const std::string& cell) const;
+    // Valid after start().
+    const trade::AccountBook& book() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<trade::TradeService> service_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace sim
