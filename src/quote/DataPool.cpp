@@ -10,25 +10,19 @@
 #include "foundation/number.h"
 #include "foundation/timer.h"
 #include "net/proxy.h"
+#include "quote/QuoteFrames.h"
 #include "toolkit/base64_codec.h"
 #include "toolkit/util.h"
 
 namespace {
 
-constexpr long kTagQuote = 100;
-constexpr long kTagProxy = 102;
+using namespace quote_frames;
+
+constexpr long kTagQuote = kNetTypeQuote;
+constexpr long kTagProxy = kNetTypeProxy;
 constexpr double kIOTimeout = 10.0;
 constexpr double kKeepAlivePeriod = 5.0;
-constexpr uint16_t kMsgServerList = 1000;
-constexpr uint16_t kMsgMenu = 2937;
-constexpr uint16_t kMsgCodeTable = 2956;
 constexpr uint64_t kMaxCodeTableBody = 64u << 20;
-
-uint16_t u16At(const ns::Data& d, size_t off) { return static_cast<uint16_t>(d[off] | (d[off + 1] << 8)); }
-uint32_t u32At(const ns::Data& d, size_t off) {
-    return static_cast<uint32_t>(d[off]) | (static_cast<uint32_t>(d[off + 1]) << 8) |
-           (static_cast<uint32_t>(d[off + 2]) << 16) | (static_cast<uint32_t>(d[off + 3]) << 24);
-}
 
 std::string fmt(const char* f, auto... args) {
     char buf[512];

@@ -10,24 +10,14 @@
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
+#include "quote/QuoteFrames.h"
 #include "toolkit/util.h"
 
 namespace {
 
-constexpr uint16_t kMsgServerList = 1000;
-constexpr uint16_t kMsgMenu = 2937;
-constexpr uint16_t kMsgCodeTable = 2956;
-constexpr int32_t kNetTypeQuote = 100;
-constexpr int32_t kNetTypeProxy = 102;
-constexpr size_t kCodeTableHeader = 9;
+using namespace quote_frames;
 
 std::span<const uint8_t> span(const ns::Data& d) { return {d.data(), d.size()}; }
-
-uint16_t u16At(const ns::Data& d, size_t off) { return static_cast<uint16_t>(d[off] | (d[off + 1] << 8)); }
-uint32_t u32At(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The merchandise menu never nests deeper than a few levels; a deeper tree is corrupt.
 constexpr int kMaxMenuDepth = 32;

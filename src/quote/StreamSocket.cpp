@@ -364,56 +364,36 @@ void StreamSocket::doStreamOpen() {
     if (theCurrentWrite) doSendBytes(); else maybeDequeueWrite();
 }
 
-void StreamSocket::doReadEvent(int type) {
+void StreamSocket::doReadEvent(int type) { doStreamEvent(true, type); }
+void StreamSocket::doWriteEvent(int type) { doStreamEvent(false, type); }
+
+void StreamSocket::doStreamEvent(bool read, int type) {
     auto guard = shared_from_this();
-    if (!theReadStream) {
-        ns::Log("theReadStream is NULL %lu.", static_cast<unsigned long>(type));
+    if (read ? !theReadStream : !theWriteStream) {
+        ns::Log(read ? "theReadStream is NULL %lu." : "theWriteStream is NULL %lu.", static_cast<unsigned long>(type));
         return;
     }
     switch (type) {
     case cf::StreamEventOpenCompleted:
-        theFlags |= SockFlagReadOpened;
+        theFlags |= read ? SockFlagReadOpened : SockFlagWriteOpened;
         doStreamOpen();
-        break;
-    case cf::StreamEventHasBytesAvailable:
-        doBytesAvailable();
-        break;
+        return;
     case cf::StreamEventErrorOccurred:
     case cf::StreamEventEndEncountered: {
-        auto e = readStreamError();
+        auto e = read ? readStreamError() : writeStreamError();
         closeWithError(e ? &*e : nullptr);
-        break;
-    }
-    default:
-        ns::Log("StreamSocket %p received unexpected CFReadStream callback, CFStreamEventType %lu.",
-                static_cast<void*>(this), static_cast<unsigned long>(type));
-    }
-}
-
-void StreamSocket::doWriteEvent(int type) {
-    auto guard = shared_from_this();
-    if (!theWriteStream) {
-        ns::Log("theWriteStream is NULL %lu.", static_cast<unsigned long>(type));
         return;
     }
-    switch (type) {
-    case cf::StreamEventOpenCompleted:
-        theFlags |= SockFlagWriteOpened;
-        doStreamOpen();
+    case cf::StreamEventHasBytesAvailable:
+        if (read) return doBytesAvailable();
         break;
     case cf::StreamEventCanAcceptBytes:
-        doSendBytes();
-        break;
-    case cf::StreamEventErrorOccurred:
-    case cf::StreamEventEndEncountered: {
-        auto e = writeStreamError();
-        closeWithError(e ? &*e : nullptr);
+        if (!read) return doSendBytes();
         break;
     }
-    default:
-        ns::Log("StreamSocket %p received unexpected CFWriteStream callback, CFStreamEventType %lu.",
-                static_cast<void*>(this), static_cast<unsigned long>(type));
-    }
+    ns::Log(read ? "StreamSocket %p received unexpected CFReadStream callback, CFStreamEventType %lu."
+                 : "StreamSocket %p received unexpected CFWriteStream callback, CFStreamEventType %lu.",
+            static_cast<void*>(this), static_cast<unsigned long>(type));
 }
 
 // ---------------------------------------------------------------------------------------------

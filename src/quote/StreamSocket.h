@@ -202,6 +202,7 @@ private:
     void doStreamOpen();
     void doReadEvent(int type);
     void doWriteEvent(int type);
+    void doStreamEvent(bool read, int type);
     void doSocketConnectEvent(bool failed);
     void doAcceptWithSocket(int fd);
     bool rescheduleOn(ns::RunLoop* loop, const std::vector<std::string>& modes);

@@ -20,12 +20,27 @@ struct ProxyGuard {
     ~ProxyGuard() { cf::setProxyProvider(nullptr); }
 };
 
+// A pool whose settings name the navigation server at this index, started once.
+ns::Ref<DataPool> startWithStartIP(int index, const ns::Ref<Recorder>& rec) {
+    EXPECT_TRUE(ns::ensureDocumentsFolder());
+    EXPECT_TRUE(ns::writePropertyList(ns::Value(ns::Dictionary::create({{"DefaultStartIP", index}})),
+                                      DataPool::userConfigPath()));
+    auto pool = DataPool::create();
+    pool->setIO_Delegate(rec);
+    pool->StartNetwork();
+    return pool;
+}
+
 }  // namespace
 
 TEST(QuoteConnection, ProxyVerdicts) {
     ScratchEnv env;
     auto pool = DataPool::create();
-    cf::ProxySettings usable{.httpEnable = true, .httpProxyType = 1, .httpProxy = "127.0.0.1", .httpPort = 3128};
+    cf::ProxySettings usable;
+    usable.httpEnable = true;
+    usable.httpProxyType = 1;
+    usable.httpProxy = "127.0.0.1";
+    usable.httpPort = 3128;
     struct Case {
         const char* what;
         std::optional<cf::ProxySettings> settings;
@@ -61,14 +76,9 @@ TEST(QuoteConnection, DefaultStartIPPicksTheNavigationServer) {
     auto ports = server.start({});
     // The first navigation server is a port nobody listens on; the setting picks the second.
     ScratchEnv env(1, ports.nav);
-    ASSERT_TRUE(ns::ensureDocumentsFolder());
-    ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Dictionary::create({{"DefaultStartIP", 1}})),
-                                      DataPool::userConfigPath()));
     ProxyGuard g(std::nullopt);
-    auto pool = DataPool::create();
     auto rec = std::make_shared<Recorder>();
-    pool->setIO_Delegate(rec);
-    pool->StartNetwork();
+    auto pool = startWithStartIP(1, rec);
     EXPECT_EQ(1, pool->GetNetUser());
     ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return !rec->states.empty() && rec->states.back() == 2; }, 5));
     EXPECT_EQ(ports.nav, pool->socket()->connectedPort());
@@ -78,14 +88,9 @@ TEST(QuoteConnection, DefaultStartIPPicksTheNavigationServer) {
 
 TEST(QuoteConnection, AStartIPOutsideTheListMakesNoAttempt) {
     ScratchEnv env;
-    ASSERT_TRUE(ns::ensureDocumentsFolder());
-    ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Dictionary::create({{"DefaultStartIP", 5}})),
-                                      DataPool::userConfigPath()));
     ProxyGuard g(std::nullopt);
-    auto pool = DataPool::create();
     auto rec = std::make_shared<Recorder>();
-    pool->setIO_Delegate(rec);
-    pool->StartNetwork();
+    auto pool = startWithStartIP(5, rec);
     EXPECT_EQ((std::vector<int32_t>{1}), rec->states);
     EXPECT_TRUE(pool->isNetIdle());
     EXPECT_FALSE(pool->IO_ServersIPinf.has_value());

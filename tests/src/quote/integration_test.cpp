@@ -173,7 +173,9 @@ TEST_F(Integration, CorruptCacheIsAskedForAgain) {
     ASSERT_TRUE(loaded());
     auto all = server.requests();
     for (size_t i = before; i < all.size(); ++i)
-        if (all[i].type == 2956 && all[i].tag == 2) EXPECT_EQ(ns::Data({'S', 'Z', 0, 0, 0, 0}), all[i].body);
+        if (all[i].type == 2956 && all[i].tag == 2) {
+            EXPECT_EQ(ns::Data({'S', 'Z', 0, 0, 0, 0}), all[i].body);
+        }
     expectTablesLoaded();
 }
 

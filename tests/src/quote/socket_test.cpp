@@ -13,12 +13,16 @@
 namespace {
 
 struct Event {
+    Event(std::string w, long t = 0, size_t b = 0, int64_t c = 0, bool e = false, uint64_t p = 0,
+          std::string d = {}, std::string desc = {})
+        : what(std::move(w)), tag(t), bytes(b), code(c), hadError(e), pass(p), domain(std::move(d)),
+          description(std::move(desc)) {}
     std::string what;
-    long tag = 0;
-    size_t bytes = 0;
-    int64_t code = 0;
-    bool hadError = false;
-    uint64_t pass = 0;
+    long tag;
+    size_t bytes;
+    int64_t code;
+    bool hadError;
+    uint64_t pass;
     std::string domain, description;
 };
 
