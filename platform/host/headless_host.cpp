@@ -14,7 +14,7 @@ HeadlessHost::HeadlessHost(std::shared_ptr<ui::Window> window, std::shared_ptr<n
 }
 
 HeadlessHost::~HeadlessHost() {
-    if (attached_) attached_->setUpdateHandler(nullptr);
+    if (auto w = attached_.lock()) w->setUpdateHandler(nullptr);
     if (surface_) cairo_surface_destroy(surface_);
     ns::setClock(nullptr);
 }
@@ -25,9 +25,10 @@ ui::Window* HeadlessHost::window() const {
 
 void HeadlessHost::attach() {
     ui::Window* w = window();
-    if (w == attached_) return;
-    if (attached_) attached_->setUpdateHandler(nullptr);
-    attached_ = w;
+    auto old = attached_.lock();
+    if (w == old.get()) return;
+    if (old) old->setUpdateHandler(nullptr);
+    attached_ = w ? ns::Weak<ui::Window>(ns::self(w)) : ns::Weak<ui::Window>();
     // Drawing happens on the update pass itself, as on screen, so drawing side effects run.
     if (w) w->setUpdateHandler([this] { render(); });
 }

@@ -59,7 +59,7 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cg::ImageRef image_;  // copy of surface_ since the last render
     uint64_t renders_ = 0;
-    ui::Window* attached_ = nullptr;
+    ns::Weak<ui::Window> attached_;
 };
 
 }  // namespace host

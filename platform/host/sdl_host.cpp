@@ -22,13 +22,13 @@ struct SdlHost::Impl {
     SDL_Texture* texture = nullptr;
     cairo_surface_t* surface = nullptr;
     int width = 0, height = 0;
-    ui::Window* attached = nullptr;
+    ns::Weak<ui::Window> attached;
     bool mouseDown = false;
     bool running = false;
     uint64_t renders = 0;
 
     ~Impl() {
-        if (attached) attached->setUpdateHandler(nullptr);
+        if (auto w = attached.lock()) w->setUpdateHandler(nullptr);
         ns::RunLoop::Current().setHostSource(-1, 0, nullptr);
         if (surface) cairo_surface_destroy(surface);
         if (texture) SDL_DestroyTexture(texture);
@@ -41,9 +41,10 @@ struct SdlHost::Impl {
 
     void attach() {
         ui::Window* w = uiWindow();
-        if (w == attached) return;
-        if (attached) attached->setUpdateHandler(nullptr);
-        attached = w;
+        auto old = attached.lock();
+        if (w == old.get()) return;
+        if (old) old->setUpdateHandler(nullptr);
+        attached = w ? ns::Weak<ui::Window>(ns::self(w)) : ns::Weak<ui::Window>();
         if (w) w->setUpdateHandler([this] { render(); });
     }
 
@@ -106,6 +107,9 @@ struct SdlHost::Impl {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED && w) w->setNeedsUpdate();
+            // Minimising stands for leaving the foreground; focus changes alone do not.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) ui::Application::shared().enterBackground();
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) ui::Application::shared().enterForeground();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

@@ -72,6 +72,13 @@ void ScrollView::setBounds(const Rect& b) {
         if (auto d = delegate_.lock()) d->scrollViewDidScroll(*this);
 }
 
+void ScrollView::stopForTouch() {
+    if (!decelerating_) return;
+    stopDeceleration();
+    Point o = contentOffset(), min = minimumOffset(), max = maximumOffset();
+    setContentOffset(Point(std::clamp(o.x, min.x, std::max(min.x, max.x)), std::clamp(o.y, min.y, std::max(min.y, max.y))));
+}
+
 void ScrollView::setContentOffset(Point offset, bool animated) {
     if (offset == contentOffset()) return;
     if (animated) {

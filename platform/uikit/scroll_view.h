@@ -52,6 +52,9 @@ public:
     Point maximumOffset() const;
 
     void setBounds(const Rect& bounds) override;
+    // A finger coming down on moving content stops it (the window then gives that touch to the
+    // scroll view rather than to the content under it).
+    void stopForTouch();
 
 private:
     class Pan;

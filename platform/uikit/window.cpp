@@ -10,6 +10,7 @@
 #include "uikit/animation_internal.h"
 #include "uikit/application.h"
 #include "uikit/gesture.h"
+#include "uikit/scroll_view.h"
 #include "uikit/view_controller.h"
 
 namespace ui {
@@ -333,6 +334,12 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs) {
             t->location_ = t->previous_ = t->beganAt_ = p;
             t->timestamp_ = now;
             View* hit = hitTest(p, nullptr);
+            for (View* v = hit; v; v = v->superview())
+                if (auto* s = dynamic_cast<ScrollView*>(v); s && s->isDecelerating()) {
+                    s->stopForTouch();
+                    hit = s;
+                    break;
+                }
             bool ok = hit && !blocksOthers(active_, hit);
             if (ok && !hit->isMultipleTouchEnabled()) {
                 for (auto& o : active_)

@@ -182,8 +182,21 @@ TEST_F(ScrollTest, FlickDeceleratesToRestInsideTheContent) {
     double afterLift = scroll->contentOffset().y;
     advance(0.1);
     EXPECT_GT(scroll->contentOffset().y, afterLift);
+    // A finger on the moving content stops it; the row under it does not get the touch.
+    row->log.clear();
+    window->sendTouches({{2, TouchPhase::Began, Point(150, 100)}});
+    EXPECT_FALSE(scroll->isDecelerating());
+    double held = scroll->contentOffset().y;
+    advance(0.5);
+    EXPECT_EQ(scroll->contentOffset().y, held);
+    window->sendTouches({{2, TouchPhase::Ended, Point(150, 100)}});
+    EXPECT_EQ(row->log, "");
+    // Flick again and let it run out.
+    drag(380, 200, 30);
+    lift(200);
+    delegate->events.clear();
     advance(10);
-    EXPECT_EQ(delegate->events, "drag end+ stopped ");
+    EXPECT_EQ(delegate->events, "stopped ");
     double rest = scroll->contentOffset().y;
     EXPECT_GE(rest, 0);
     EXPECT_LE(rest, 600);

@@ -178,7 +178,7 @@ TEST_F(WebTest, FailuresEndTheLoadWithTheirCodes) {
     web->loadHTMLString("<p>b</p>");
     pump();
     EXPECT_EQ(log->log, "load? start fail-999 start finish ");
-    // Nothing listens on this port.
+    // Nothing listens on this port: it stays bound without listening, so no one else takes it.
     log->log.clear();
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -188,9 +188,10 @@ TEST_F(WebTest, FailuresEndTheLoadWithTheirCodes) {
     socklen_t len = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     int port = ntohs(a.sin_port);
-    close(fd);
     web->loadRequest("http://127.0.0.1:" + std::to_string(port) + "/");
-    ASSERT_TRUE(waitFor("fail"));
+    bool failed = waitFor("fail");
+    close(fd);
+    ASSERT_TRUE(failed) << log->log;
     EXPECT_EQ(log->lastError, -1004);
 }
 
