@@ -14,6 +14,7 @@
 namespace tradetest {
 
 using namespace std::chrono_literals;
+using simtest::Peer;
 using Block = std::array<uint8_t, 16>;
 
 inline uint32_t le32(const ns::Data& d, size_t at) {
@@ -196,6 +197,13 @@ struct Client {
 inline std::string fields(std::initializer_list<std::string> fs) {
     std::string s;
     for (const auto& f : fs) s += f + '\x01';
+    return s;
+}
+
+// The same without the last separator: the start of a text whose last field goes on.
+inline std::string head(std::initializer_list<std::string> fs) {
+    std::string s = fields(fs);
+    s.pop_back();
     return s;
 }
 
