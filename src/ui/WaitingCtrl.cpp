@@ -1,0 +1,183 @@
+#include "ui/WaitingCtrl.h"
+
+#include <algorithm>
+
+#include "graphics/path.h"
+#include "ui/UIDraw.h"
+#include "ui/UIImage.h"
+
+namespace {
+
+// Clamped progress, or nothing for a negative value or not a number.
+bool clampProgress(float& p) {
+    if (!(p >= 0)) return false;
+    if (p > 1) p = 1;
+    return true;
+}
+
+ns::Ref<UIB> barView(const cg::Rect& frame, const ns::Weak<ns::Object>& owner) {
+    auto v = std::make_shared<UIB>(frame);
+    v->isAutoResize = true;
+    v->setTheDelegate(owner);
+    return v;
+}
+
+void placeContainer(ui::View& root, ui::View* content, double bottom) {
+    if (!content) return;
+    cg::Rect f = content->frame();
+    content->setFrame(cg::Rect((root.bounds().width() - f.width()) / 2, root.bounds().height() - bottom, f.width(),
+                               f.height()));
+}
+
+void animateSelfFrame(UIB& bar, float p, int barWidth, double duration) {
+    float width = p * float(barWidth - 20) + 20;
+    cg::Rect f = bar.frame();
+    ui::View::beginAnimations("");
+    ui::View::setAnimationBeginsFromCurrentState(true);
+    ui::View::setAnimationDuration(duration);
+    bar.SetSelfFrame(cg::Rect(f.origin.x, f.origin.y, width, f.height()));
+    ui::View::commitAnimations();
+}
+
+}  // namespace
+
+// ---- WaitingCtrlC ---------------------------------------------------------------------------------------
+
+void WaitingCtrlC::loadView() {
+    VCtrlB::loadView();
+    BarWidth = 500;
+    BottomMarge = 200;
+    ImgMapInf = cg::Rect(4, 4, 0, 0);
+    loadIMG = UIImageNamed(imgFile);
+    double iw = loadIMG ? loadIMG->width() : 0, ih = loadIMG ? loadIMG->height() : 0;
+    cg::Size root = view()->bounds().size;
+    contentView = std::make_shared<ui::View>(cg::Rect((root.width - iw) / 2, root.height - BottomMarge, BarWidth, ih / 2));
+    contentView->setTag(kContentTag);
+    view()->addSubview(contentView);
+    cg::Size c = contentView->bounds().size;
+    loadbgView = barView(cg::Rect(0, 0, c.width, c.height), weak_from_this());
+    contentView->addSubview(loadbgView);
+    loadfrView = barView(cg::Rect(0, 0, 70, c.height), weak_from_this());
+    contentView->addSubview(loadfrView);
+}
+
+void WaitingCtrlC::UpdateProgress(float p) {
+    if (!clampProgress(p)) return;
+    view();
+    animateSelfFrame(*loadfrView, p, BarWidth, kProgressDuration);
+}
+
+bool WaitingCtrlC::UIB_drawRect(UIB& v, cg::Context& c) {
+    bool track = &v == loadbgView.get(), fill = &v == loadfrView.get();
+    if ((!track && !fill) || !loadIMG) {
+        UIBDelegate::UIB_drawRect(v, c);
+        return true;
+    }
+    double w = v.bounds().width();
+    double iw = loadIMG->width(), h2 = loadIMG->height() / 2.0;
+    double L = ImgMapInf.origin.x, R = ImgMapInf.origin.y;
+    cg::Path middle;
+    UIDraw::CreateRectRoundedBtnPath(middle, cg::Rect(L, 0, w - L - R, h2), cg::Rect());
+    cg::Rect tile(L, 0, iw - L - R, h2);
+    if (track) {
+        UIDraw::DIAW(c, *loadIMG, cg::Rect(0, 0, 4, h2), cg::Rect(0, 0, 4, h2), nullptr, false);
+        UIDraw::DIAW(c, *loadIMG, tile, cg::Rect(L, 0, iw - L - R, h2), &middle, true);
+        UIDraw::DIAW(c, *loadIMG, cg::Rect(w - R, 0, 4, h2), cg::Rect(iw - R, 0, 4, h2), nullptr, false);
+    } else {
+        UIDraw::DIAW(c, *loadIMG, tile, cg::Rect(L, h2, iw - L - R, h2), &middle, true);
+    }
+    return true;
+}
+
+void WaitingCtrlC::SetHorOrVer(const cg::Rect& rect) {
+    ResetRect(rect);
+    placeContainer(*view(), contentView.get(), BottomMarge);
+}
+
+void WaitingCtrlC::ResetRect(const cg::Rect& rect) { view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height())); }
+
+// ---- WaitingCtrlA ---------------------------------------------------------------------------------------
+
+void WaitingCtrlA::loadView() {
+    VCtrlB::loadView();
+    BarWidth = 500;
+    loadbgIMG = UIImageNamed(bgsrc);
+    loadfrIMG = UIImageNamed(frsrc);
+    double tw = loadbgIMG ? loadbgIMG->width() : 0, th = loadbgIMG ? loadbgIMG->height() : 0;
+    cg::Size root = view()->bounds().size;
+    contentView = std::make_shared<ui::View>(cg::Rect((root.width - tw) / 2, root.height - 100, BarWidth, th));
+    contentView->setTag(WaitingCtrlC::kContentTag);
+    view()->addSubview(contentView);
+    cg::Size c = contentView->bounds().size;
+    loadbgView = barView(cg::Rect(0, 0, c.width, c.height), weak_from_this());
+    loadbgView->setAlpha(0.4);
+    contentView->addSubview(loadbgView);
+    loadfrView = barView(cg::Rect(0, 0, 70, c.height), weak_from_this());
+    contentView->addSubview(loadfrView);
+}
+
+void WaitingCtrlA::UpdateProgress(float p) {
+    if (!clampProgress(p)) return;
+    view();
+    animateSelfFrame(*loadfrView, p, BarWidth, kProgressDuration);
+}
+
+bool WaitingCtrlA::UIB_drawRect(UIB& v, cg::Context& c) {
+    const cg::ImageRef& image = &v == loadbgView.get() ? loadbgIMG : &v == loadfrView.get() ? loadfrIMG : nullptr;
+    if (!image) {
+        UIBDelegate::UIB_drawRect(v, c);
+        return true;
+    }
+    cg::Rect f(0, 0, v.bounds().width(), v.bounds().height());
+    double r = f.height() / 2;
+    cg::Path pill;
+    UIDraw::CreateRectRoundedBtnPath(pill, f, cg::Rect(r, r, r, r));
+    // One tile of the view's size: the image stretched to the view.
+    UIDraw::DIAW(c, *image, f, cg::Rect(0, 0, image->width(), image->height()), &pill, true);
+    return true;
+}
+
+void WaitingCtrlA::SetHorOrVer(const cg::Rect& rect) {
+    ResetRect(rect);
+    placeContainer(*view(), contentView.get(), 100);
+}
+
+void WaitingCtrlA::ResetRect(const cg::Rect& rect) { view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height())); }
+
+// ---- WaitingCtrlB ---------------------------------------------------------------------------------------
+
+void WaitingCtrlB::loadView() {
+    VCtrlB::loadView();
+    cg::ImageRef track = UIImageNamed(bgsrc), marker = UIImageNamed(frsrc);
+    double tw = track ? track->width() : 0, th = track ? track->height() : 0;
+    cg::Size root = view()->bounds().size;
+    contentView = std::make_shared<ui::View>(cg::Rect((root.width - tw) / 2, root.height - 100, tw, th));
+    contentView->setTag(WaitingCtrlC::kContentTag);
+    view()->addSubview(contentView);
+    loadbgIMG = std::make_shared<ui::ImageView>(cg::Rect(0, 0, tw, th));
+    if (track) loadbgIMG->setImage(track);
+    contentView->addSubview(loadbgIMG);
+    loadfrIMG = std::make_shared<ui::ImageView>(
+        cg::Rect(0, 0, marker ? marker->width() : 0, marker ? marker->height() : 0));
+    if (marker) loadfrIMG->setImage(marker);
+    contentView->addSubview(loadfrIMG);
+}
+
+void WaitingCtrlB::UpdateProgress(float p) {
+    if (!clampProgress(p)) return;
+    view();
+    cg::Rect f = loadfrIMG->frame();
+    double x = (loadbgIMG->frame().width() - f.width()) * p;
+    ui::View::beginAnimations("");
+    ui::View::setAnimationBeginsFromCurrentState(true);
+    ui::View::setAnimationDuration(kProgressDuration);
+    loadfrIMG->setFrame(cg::Rect(x, f.origin.y, f.width(), f.height()));
+    ui::View::commitAnimations();
+}
+
+void WaitingCtrlB::SetHorOrVer(const cg::Rect& rect) {
+    ResetRect(rect);
+    placeContainer(*view(), contentView.get(), 100);
+}
+
+void WaitingCtrlB::ResetRect(const cg::Rect& rect) { view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height())); }
