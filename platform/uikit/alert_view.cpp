@@ -136,13 +136,27 @@ void AlertView::present() {
     if (!w) return;
     auto keep = ns::self(this);
     if (auto d = delegate_.lock()) d->willPresentAlertView(*this);
+    overlay_ = std::make_shared<Overlay>();
+    overlay_->setBackgroundColor(cg::argb(100, 0, 0, 0));
+    auto box = std::make_shared<AlertBox>(this, Rect());
+    box_ = box;
+    overlay_->addSubview(box);
+    relayout();
+    w->addSubview(overlay_);
+    visible_ = true;
+    if (auto d = delegate_.lock()) d->didPresentAlertView(*this);
+}
+
+void AlertView::relayout() {
+    Window* w = Application::shared().keyWindow();
+    auto box = box_.lock();
+    if (!w || !overlay_ || !box) return;
     // The overlay reads upright in the current orientation, as the root view does.
     Size screen = w->screenSize();
     AffineTransform toWindow = w->windowToScreen().inverted();
-    overlay_ = std::make_shared<Overlay>(Rect(0, 0, screen.width, screen.height));
-    overlay_->setCenter(w->bounds().center());
     overlay_->setTransform(AffineTransform{toWindow.a, toWindow.b, toWindow.c, toWindow.d, 0, 0});
-    overlay_->setBackgroundColor(cg::argb(100, 0, 0, 0));
+    overlay_->setBounds(Rect(0, 0, screen.width, screen.height));
+    overlay_->setCenter(w->bounds().center());
     // Layout: text, then one row of buttons for two, a column otherwise.
     auto bold = cg::Font::boldSystemFont(17), plain = cg::Font::systemFont(15);
     double th = cg::measureText(title_, *bold, Size(kWidth - 2 * kPad, 0), cg::LineBreakMode::WordWrap).height;
@@ -161,13 +175,8 @@ void AlertView::present() {
         }
         if (n) y += kPad - 8;
     }
-    auto box = std::make_shared<AlertBox>(this, Rect(std::floor((screen.width - kWidth) / 2),
-                                                     std::floor((screen.height - y) / 2), kWidth, y));
-    box_ = box;
-    overlay_->addSubview(box);
-    w->addSubview(overlay_);
-    visible_ = true;
-    if (auto d = delegate_.lock()) d->didPresentAlertView(*this);
+    box->setFrame(Rect(std::floor((screen.width - kWidth) / 2), std::floor((screen.height - y) / 2), kWidth, y));
+    box->setNeedsDisplay();
 }
 
 Rect AlertView::buttonFrame(int index) const {

@@ -54,6 +54,9 @@ public:
     // Screen rectangle of a button of the visible alert (for tests and scripted input).
     Rect buttonFrame(int index) const;
 
+    // Lays the visible alert out again for the window's current orientation.
+    void relayout();
+
 private:
     friend class AlertBox;
     void present();

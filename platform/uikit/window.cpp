@@ -7,6 +7,7 @@
 #include "foundation/clock.h"
 #include "foundation/run_loop.h"
 #include "graphics/text.h"
+#include "uikit/alert_view.h"
 #include "uikit/animation_internal.h"
 #include "uikit/application.h"
 #include "uikit/gesture.h"
@@ -221,6 +222,7 @@ void Window::setOrientation(int o, double duration) {
     if (keep) keep->willAnimateRotationToInterfaceOrientation(o, duration);
     layoutRootView(duration > 0, duration);
     commitAnimations();
+    if (AlertView* alert = AlertView::current()) alert->relayout();
     setNeedsUpdate();
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/clock.h"
 #include "foundation/run_loop.h"
 #include "graphics/color.h"
+#include "graphics/context.h"
 #include "uikit/application.h"
 #include "uikit/window.h"
 
@@ -59,6 +60,17 @@ protected:
     std::shared_ptr<ns::ManualClock> clock;
     std::shared_ptr<ui::Window> window;
     cairo_surface_t* surface = nullptr;
+};
+
+// Fills its bounds with one colour (and counts its redraws through drawCount()).
+class Painted : public ui::View {
+public:
+    Painted(ui::Rect frame, ui::Color c) : View(frame), color(c) {}
+    void drawRect(cg::Context& ctx, const ui::Rect& rect) override {
+        ctx.setFillColor(color);
+        ctx.fillRect(rect);
+    }
+    ui::Color color;
 };
 
 // Channel distance, for colours that went through blending.

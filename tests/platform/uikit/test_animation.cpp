@@ -5,6 +5,7 @@
 
 using namespace ui;
 using uitest::near;
+using uitest::Painted;
 using uitest::UiTest;
 
 namespace {
@@ -18,15 +19,6 @@ struct StopLog {
     }
 };
 
-class Painted : public View {
-public:
-    Painted(Rect f, Color c) : View(f), color(c) {}
-    void drawRect(cg::Context& ctx, const Rect& r) override {
-        ctx.setFillColor(color);
-        ctx.fillRect(r);
-    }
-    Color color;
-};
 
 }  // namespace
 

@@ -319,8 +319,13 @@ TEST_F(UiTest, AlertsAreModalQueuedAndNeverBlockTheCaller) {
     window->sendTouches({{1, TouchPhase::Began, Point(5, 500)}});
     window->sendTouches({{1, TouchPhase::Ended, Point(5, 500)}});
     EXPECT_EQ(under->log, "");
-    // Pressing the button closes it and brings the next one up.
-    Point p = first->buttonFrame(0).center();
+    // Turned with the screen, the alert stays centred and upright; pressing its button closes it
+    // and brings the next one up.
+    window->setOrientation(OrientationLandscapeRight, 0);
+    Rect button = first->buttonFrame(0);
+    EXPECT_NEAR(button.midX(), 512, 1);
+    EXPECT_GT(button.size.width, button.size.height);
+    Point p = button.center();
     window->sendTouches({{1, TouchPhase::Began, p}});
     window->sendTouches({{1, TouchPhase::Ended, p}});
     EXPECT_EQ(d->log, "提示:click0 提示:will0 提示:did0 ");

@@ -7,6 +7,7 @@
 
 using namespace ui;
 using uitest::near;
+using uitest::Painted;
 using uitest::UiTest;
 
 namespace {
@@ -17,16 +18,6 @@ ns::Ref<View> makeView(Rect frame, Color bg = cg::kClear) {
     return v;
 }
 
-// Counts its redraws and fills its bounds with one colour.
-class Painted : public View {
-public:
-    Painted(Rect frame, Color c) : View(frame), color(c) {}
-    void drawRect(cg::Context& ctx, const Rect& rect) override {
-        ctx.setFillColor(color);
-        ctx.fillRect(rect);
-    }
-    Color color;
-};
 
 bool rectNear(Rect a, Rect b) {
     return std::fabs(a.origin.x - b.origin.x) < 1e-6 && std::fabs(a.origin.y - b.origin.y) < 1e-6 &&
