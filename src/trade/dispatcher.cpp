@@ -6,57 +6,91 @@
 #include "foundation/log.h"
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/reply_fields.h"
 
 namespace {
 
-// Decoders by reply number. The table grows with the decoders of the other replies.
+// Decoders by reply number.
 const std::map<int, TradeDataEngine::Decoder>& decoders() {
     static const std::map<int, TradeDataEngine::Decoder> table = {
         {11101, &TradeDataEngine::ExplanFix11101String},
+        {11103, &TradeDataEngine::ExplanFix11103String},
+        {11105, &TradeDataEngine::ExplanFix11105String},
+        {11107, &TradeDataEngine::ExplanFix11107String},
+        {11109, &TradeDataEngine::ExplanFix11109String},
+        {11111, &TradeDataEngine::ExplanFix11111String},
+        {11115, &TradeDataEngine::ExplanFix11115String},
+        {11117, &TradeDataEngine::ExplanFix11117String},
+        {11123, &TradeDataEngine::ExplanFix11123String},
+        {11125, &TradeDataEngine::ExplanFix11125String},
+        {11127, &TradeDataEngine::ExplanFix11127String},
+        {11133, &TradeDataEngine::ExplanFix11133String},
+        {11135, &TradeDataEngine::ExplanFix11135String},
+        {11137, &TradeDataEngine::ExplanFix11137String},
+        {11141, &TradeDataEngine::ExplanFix11141String},
+        {11143, &TradeDataEngine::ExplanFix11143String},
+        {11147, &TradeDataEngine::ExplanFix11147String},
+        {11149, &TradeDataEngine::ExplanFix11149String},
+        {11151, &TradeDataEngine::ExplanFix11151String},
+        {11155, &TradeDataEngine::ExplanFix11155String},
+        {11901, &TradeDataEngine::ExplanFix11901String},
+        {11903, &TradeDataEngine::ExplanFix11903String},
+        {11905, &TradeDataEngine::ExplanFix11905String},
+        {11907, &TradeDataEngine::ExplanFix11907String},
+        {11909, &TradeDataEngine::ExplanFix11909String},
+        {11913, &TradeDataEngine::ExplanFix11913String},
+        {11915, &TradeDataEngine::ExplanFix11915String},
+        {11917, &TradeDataEngine::ExplanFix11917String},
+        {11919, &TradeDataEngine::ExplanFix11919String},
+        {11925, &TradeDataEngine::ExplanFix11925String},
+        {11927, &TradeDataEngine::ExplanFix11927String},
+        {12011, &TradeDataEngine::ExplanFix12011String},
+        {12015, &TradeDataEngine::ExplanFix12015String},
+        {12019, &TradeDataEngine::ExplanFix12019String},
+        {12021, &TradeDataEngine::ExplanFix12021String},
+        {12027, &TradeDataEngine::ExplanFix12027String},
+        {12053, &TradeDataEngine::ExplanFix12053String},
+        {12057, &TradeDataEngine::ExplanFix12057String},
+        {12059, &TradeDataEngine::ExplanFix12059String},
+        {12065, &TradeDataEngine::ExplanFix12065String},
+        {12069, &TradeDataEngine::ExplanFix12069String},
+        {12073, &TradeDataEngine::ExplanFix12073String},
+        {12075, &TradeDataEngine::ExplanFix12075String},
+        {12093, &TradeDataEngine::ExplanFix12093String},
+        {12095, &TradeDataEngine::ExplanFix12095String},
+        {12097, &TradeDataEngine::ExplanFix12097String},
+        {12099, &TradeDataEngine::ExplanFix12099String},
+        {12101, &TradeDataEngine::ExplanFix12101String},
+        {12121, &TradeDataEngine::ExplanFix12121String},
+        {12125, &TradeDataEngine::ExplanFix12125String},
+        {12135, &TradeDataEngine::ExplanFix12135String},
+        {12137, &TradeDataEngine::ExplanFix12137String},
+        {12151, &TradeDataEngine::ExplanFix12151String},
+        {13029, &TradeDataEngine::ExplanFix13029String},
+        {13055, &TradeDataEngine::ExplanFix13055String},
+        {13075, &TradeDataEngine::ExplanFix13075String},
+        {13081, &TradeDataEngine::ExplanFix13081String},
     };
     return table;
 }
 
 const std::map<int, TradeDataEngine::RawDecoder>& rawDecoders() {
-    static const std::map<int, TradeDataEngine::RawDecoder> table = {};
+    static const std::map<int, TradeDataEngine::RawDecoder> table = {
+        {13057, &TradeDataEngine::ExplanFix13057String},
+        {13065, &TradeDataEngine::ExplanFix13065String},
+    };
     return table;
 }
 
 bool startsWith(const char* field, const char* prefix) { return std::strncmp(field, prefix, std::strlen(prefix)) == 0; }
 
-// Walks the zero-separated fields of [p, p + len).
-struct FieldCursor {
-    const char* p;
-    int32_t len;
-    int32_t pos = 0;
+using wt::FieldCursor;
 
-    // A field is read only while at least eight bytes of the text remain from its start.
-    bool readable() const { return pos >= 0 && len - pos >= 8; }
-    bool inside() const { return pos < len; }
-    const char* field() const { return p + pos; }
-    int tag() const { return std::atoi(field()); }
-    // The block count: the number from the seventh character of the field on.
-    int count() const {
-        size_t n = strnlen(field(), size_t(len - pos));
-        return n > 6 ? std::atoi(field() + 6) : 0;
-    }
-    void next() {
-        if (pos >= len) {
-            pos = len + 1;
-            return;
-        }
-        pos += int32_t(strnlen(field(), size_t(len - pos))) + 1;
-    }
-    // The value begins at the sixth character of the field.
-    std::string value() const {
-        size_t n = strnlen(field(), size_t(len - pos));
-        return n > 5 ? std::string(field() + 5, n - 5) : std::string();
-    }
-};
+}  // namespace
 
 // "fn,k,tag=title:X tag=title:X ..." (each item closed by ':' and one more character). Items are taken
 // while the text keeps that form; a malformed item ends the layout, keeping the items before it.
-void parseLayout(const std::string& v, int& fn, WTTextList& titles, WTTextList& tags) {
+void wtParseLayout(const std::string& v, int& fn, WTTextList& titles, WTTextList& tags) {
     fn = 0;
     size_t c1 = v.find(',');
     if (c1 == std::string::npos) return;
@@ -76,8 +110,6 @@ void parseLayout(const std::string& v, int& fn, WTTextList& titles, WTTextList& 
         pos = colon + 2;
     }
 }
-
-}  // namespace
 
 void TradeDataEngine::parseC(const char* text, size_t length, void*) {
     std::string t(text, strnlen(text, length));  // used up to its first zero byte
@@ -197,7 +229,7 @@ void TradeDataEngine::ExplanFix11101String(const char* p, int32_t len) {
             if (tag != 21002 && tag != 21003) {
                 int fn = 0;
                 WTTextList titles, tags;
-                parseLayout(c.value(), fn, titles, tags);
+                wtParseLayout(c.value(), fn, titles, tags);
                 if (auto layout = columnLayout(fn)) {
                     layout->headers->insert(layout->headers->end(), titles.begin(), titles.end());
                     layout->fields->insert(layout->fields->end(), tags.begin(), tags.end());

@@ -5,6 +5,7 @@
 //
 // Layout form (the engine holds a column layout for the reply): WTHead/WTField filled with every
 // field, the tag fields null. Fixed form: the known tag fields set, the lists null.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,3 +130,6 @@ public:
     MobileAccountList(std::string m, std::string p, std::string q)
         : mobile(std::move(m)), password(std::move(p)), qsname(std::move(q)) {}
 };
+
+// A reply's records in reply order; the engine owns the list, screens share the records.
+template <class T> using WTRecordList = std::vector<std::shared_ptr<T>>;

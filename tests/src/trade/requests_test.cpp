@@ -1,0 +1,176 @@
+// Request texts of the trade functions, compared byte for byte: head forms, the special values some
+// functions derive from their arguments, caller tags, plain packets and over-long texts.
+#include "trade_fixture.h"
+
+namespace {
+
+using tt::EngineTest;
+
+class Requests : public EngineTest {
+protected:
+    std::string H;  // the session head every form A and B request carries
+    void SetUp() override {
+        EngineTest::SetUp();
+        TradeEngineTiming fast;  // no server is registered: give up starting the socket thread at once
+        fast.startAttempts = 1;
+        fast.restartPauseMs = 1;
+        engine->setTiming(fast);
+        wtCopyField(g_head.f21010, sizeof g_head.f21010, "TK");
+        wtCopyField(g_head.f1205, sizeof g_head.f1205, "15");
+        wtCopyField(g_head.f1207, sizeof g_head.f1207, "S7");
+        wtCopyField(g_head.f1203, sizeof g_head.f1203, "138");
+        wtCopyField(g_head.f1005, sizeof g_head.f1005, "001");
+        wtCopyField(g_head.f1016, sizeof g_head.f1016, "ACC");
+        wtCopyField(g_head.f1030, sizeof g_head.f1030, "pw");
+        H = "\x01" "21010=TK\x01" "1205=15\x01" "1207=S7\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01";
+    }
+    void TearDown() override {
+        std::memset(&g_head, 0, sizeof g_head);
+        EngineTest::TearDown();
+    }
+    // The text of the last encrypted request (each one replaces the unsent one before it).
+    std::string sent() {
+        if (engine->requestQueue.empty()) return "<nothing queued>";
+        auto& block = engine->requestQueue.back();
+        tt::Bytes body(block.data.begin() + 22, block.data.end());
+        auto opened = tt::openInner(engine->privatepws, body);
+        return opened ? opened->second : "<unreadable>";
+    }
+    std::string sentPlain() {
+        if (engine->requestQueue.empty()) return "<nothing queued>";
+        auto& p = engine->requestQueue.back().data;
+        EXPECT_EQ(p[5], 15);
+        return std::string(p.begin() + 22, p.end());
+    }
+    static std::string pre(int fn) { return "8=QEL1.0\x01" "21004=" + std::to_string(fn); }
+};
+
+TEST_F(Requests, HeadFormsAndFieldOrder) {
+    struct Case {
+        std::function<bool(TradeDataEngine&)> call;
+        std::string expected;  // with "H" standing for the session head
+    };
+    std::vector<Case> cases = {
+        {[](auto& e) { return e.request11146("SH1", "600000", "0", "10", 2); },
+         "A|1019=SH1\x01" "1036=600000\x01" "1206=0\x01" "1277=10\x01"},
+        {[](auto& e) { return e.request11150("20240101", "20240131", "0", "0", "20"); },
+         "B|1022=20240101\x01" "1023=20240131\x01" "1028=0\x01" "1206=0\x01" "1277=20\x01"},
+        {[](auto& e) { return e.request12058("0", "20", "138"); }, "C|1206=0\x01" "1277=20\x01" "1203=138\x01"},
+        {[](auto& e) { return e.request11102("1", "600000", 7); }, "A|1003=1\x01" "1036=600000\x01"},
+        {[](auto& e) { return e.request11114("1", "600000", "n", "1", "E9", "SH1", "1"); },
+         "B|1212=1\x01" "1036=600000\x01" "1037=n\x01" "1026=1\x01" "1042=E9\x01" "1019=SH1\x01" "1003=1\x01"},
+        {[](auto& e) { return e.request11130(3); }, "A|\x01"},
+        {[](auto& e) { return e.request12052(); }, "A|\x01"},
+        {[](auto& e) { return e.request12092(); }, "B|"},
+        {[](auto& e) { return e.request12078("2"); }, "B|\x01"},
+        {[](auto& e) { return e.request12076("a", "b"); }, "B|\x01" "1352=a\x01" "1353=b\x01"},
+        {[](auto& e) { return e.request11108("0", "old", "new"); }, "B|1349=0\x01" "1031=old\x01" "1033=new\x01"},
+        {[](auto& e) { return e.request12122("0"); }, "A|1028=0\x01"},
+        {[](auto& e) { return e.request12120("15", "S", "138", "001", "ACC", "pw"); },
+         "C|1205=15\x01" "1207=S\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01"},
+        {[](auto& e) { return e.request13074("138", "C7"); }, "C|2002=138\x01" "1016=C7\x01"},
+        {[](auto& e) { return e.request13008("15", "138", "D", "0", 4); },
+         "C|1205=15\x01" "2002=138\x01" "2007=D\x01" "32003=0\x01"},
+        {[](auto& e) { return e.request11916("F1", "0", "10", "x", "y", 1); },
+         "A|1090=F1\x01" "1206=0\x01" "1277=10\x01" "1321=x\x01" "1395=y\x01"},
+        {[](auto& e) { return e.request12064(); },
+         "A|1325=18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,"
+         "11907,11927\x01"},
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(c.call(*engine)) << c.expected;
+        std::string got = sent();
+        size_t bar = c.expected.find('|');
+        char form = c.expected[0];
+        std::string rest = c.expected.substr(bar + 1);
+        // The function number is the one in the text just sent.
+        size_t numEnd = got.find_first_not_of("0123456789", 15);
+        std::string prefix = got.substr(0, numEnd);
+        std::string head = form == 'A' ? "\x01" + H : form == 'B' ? H : std::string("\x01");
+        EXPECT_EQ(got, prefix + head + rest) << c.expected;
+    }
+}
+
+TEST_F(Requests, ArgumentDerivedValues) {
+    // A fund code of -1 asks for all funds: 1090 is left out.
+    ASSERT_TRUE(engine->request11906("-1", "0", "10", 5));
+    EXPECT_EQ(sent(), pre(11906) + "\x01" + H + "1206=0\x01" "1277=10\x01");
+    EXPECT_EQ(engine->TYPE11906, 5);
+    ASSERT_TRUE(engine->request11906("F1", "0", "10", 5));
+    EXPECT_EQ(sent(), pre(11906) + "\x01" + H + "1090=F1\x01" "1206=0\x01" "1277=10\x01");
+
+    ASSERT_TRUE(engine->request11908("a", "b", "0", "10", 0));
+    EXPECT_NE(sent().find("\x01" "1277=10\x01" "1214=1\x01"), std::string::npos);
+    ASSERT_TRUE(engine->request11908("a", "b", "0", "10", 2));
+    EXPECT_NE(sent().find("\x01" "1214=0\x01"), std::string::npos);
+    EXPECT_EQ(engine->TYPE11908, 2);
+
+    ASSERT_TRUE(engine->request11900("2", "F1", "100", "0", "1", "R", true));
+    EXPECT_EQ(sent(), pre(11900) + "\x01" + H +
+                          "1088=2\x01" "1090=F1\x01" "1093=100\x01" "1092=0\x01" "1097=1\x01" "1396=1\x01" "1515=0\x01"
+                          "1583=R\x01");
+    EXPECT_EQ(engine->FundEntrustType, 2);
+    ASSERT_TRUE(engine->request11904("F1", "F2", "10", "0", false));
+    EXPECT_NE(sent().find("1396=0\x01" "1515=1\x01"), std::string::npos);
+
+    ASSERT_TRUE(engine->request11116("1", "SH", "A1", "1", "600000", "9.8", "0", "100", 6));
+    EXPECT_EQ(engine->EntrustType, 1);
+    EXPECT_EQ(engine->TYPE11116, 6);
+    ASSERT_TRUE(engine->request11122("2", "B1", "fp", "bp", "100", "0", 8));
+    EXPECT_EQ(engine->TransferType, 2);
+    EXPECT_EQ(engine->TYPE11122, 8);
+
+    ASSERT_TRUE(engine->request12078("x"));
+    EXPECT_EQ(engine->TYPE12078, 0);
+    ASSERT_TRUE(engine->request12078("2"));
+    EXPECT_EQ(engine->TYPE12078, 2);
+    ASSERT_TRUE(engine->request12134("1", "SH", "A1", "1", "600000", "9.8", "100", 3));
+    EXPECT_EQ(engine->TYPE12134, 3);
+    EXPECT_EQ(sent(), pre(12134) + "\x01" + H +
+                          "1026=1\x01" "1021=SH\x01" "1019=A1\x01" "1003=1\x01" "1036=600000\x01" "1041=9.8\x01"
+                          "1040=100\x01");
+}
+
+TEST_F(Requests, SelfListUploadBlock) {
+    ASSERT_TRUE(engine->request13080("138", "C7", {"0", "1"}, {"000001", "600000"}));
+    EXPECT_EQ(sent(), pre(13080) + "\x01" "2002=138\x01" "1016=C7\x01" "1289=2\x01" "21000=2\x01" "21002=0\x01"
+                                   "1003=0\x01" "1036=000001\x01" "21003=0\x01" "21002=1\x01" "1003=1\x01"
+                                   "1036=600000\x01" "21003=1\x01" "21001=2\x01");
+    ASSERT_TRUE(engine->request13080("138", "C7", {}, {}));
+    EXPECT_EQ(sent(), pre(13080) + "\x01" "2002=138\x01" "1016=C7\x01" "1289=0\x01" "21000=0\x01" "21001=0\x01");
+    // A list too long for one request is refused whole, not cut inside a field.
+    WTTextList types(60, "0"), codes(60, "000001");
+    engine->requestQueue.clear();
+    EXPECT_FALSE(engine->request13080("138", "C7", types, codes));
+    EXPECT_TRUE(engine->requestQueue.empty());
+}
+
+TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
+    ASSERT_TRUE(engine->request13054(""));
+    EXPECT_EQ(sentPlain(), pre(13054) + "\x01" "2002=\x01");
+    ASSERT_TRUE(engine->request13056());
+    EXPECT_EQ(sentPlain(), pre(13056) + "\x01");
+    ASSERT_TRUE(engine->request13064("15"));
+    EXPECT_EQ(sentPlain(), pre(13064) + "\x01" "1205=15\x01");
+    ASSERT_TRUE(engine->requestCheckCodeSetting("2"));
+    EXPECT_EQ(sentPlain(), pre(13068) + "\x01" "1324=2\x01");
+    EXPECT_EQ(engine->requestQueue.size(), 4u);  // plain requests do not drop the ones before them
+    ASSERT_TRUE(engine->request11924("0", "10", "C", "S7", "15", "138", "001", "ACC", "pw", "TK", 9));
+    EXPECT_EQ(sentPlain(), pre(11924) + "\x01" "1206=0\x01" "1277=10\x01" "1011=C\x01" "1207=S7\x01" "1205=15\x01"
+                                        "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01" "21010=TK\x01");
+    EXPECT_EQ(engine->TYPE11924, 9);
+}
+
+TEST_F(Requests, OverlongTextsAreRefusedWhole) {
+    engine->TYPE11146 = 1;
+    EXPECT_FALSE(engine->request11146(std::string(1000, '9'), "", "", "", 2));
+    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(engine->TYPE11146, 1);  // the caller tag of a refused request is not kept
+    // The login-phase texts have 512-byte buffers; 13010 has 1024.
+    std::string v(480, '1');
+    EXPECT_FALSE(engine->request13006(v, "", "", "", "", ""));
+    EXPECT_TRUE(engine->request13010(v, "", "", "", "", ""));
+    EXPECT_FALSE(engine->request13054(std::string(500, '1')));
+}
+
+}  // namespace
