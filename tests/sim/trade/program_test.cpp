@@ -1,0 +1,67 @@
+// trade-sim as a program: port and seed from the command line, stops on SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <regex>
+
+#include "sim/trade/account_book.h"
+#include "trade_client.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace tradetest;
+
+TEST(TradeSimProgram, ServesOnThePortItPrintsAndStopsOnSigterm) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    std::vector<std::string> args = {TRADE_SIM_PATH, "--port", "0", "--seed", "42", "--customers", "3"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, TRADE_SIM_PATH, &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    char ch;
+    while (line.empty() || line.back() != '\n') {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0 || read(fds[0], &ch, 1) != 1) break;
+        line += ch;
+    }
+    close(fds[0]);
+    std::smatch m;
+    bool printed = std::regex_search(line, m, std::regex("127\\.0\\.0\\.1:(\\d+) seed 42, 3 customers"));
+    if (printed) {
+        Client c(uint16_t(std::stoi(m[1])));
+        EXPECT_TRUE(c.handshake(sim::trade::kDemoCell, sim::trade::kDemoPhonePassword));
+        EXPECT_EQ(c.ask(fields({"8=CTRL1.0", "21004=10"})), fields({"8=CTRL1.0", "21004=11"}));
+    }
+    kill(pid, SIGTERM);
+    int status = -1;
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, 10);  // child exit is not pollable here; look again shortly
+        status = -1;
+    }
+    if (status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(printed) << line;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
