@@ -1,8 +1,6 @@
 // Each fault mode of trade-sim as the bytes on the wire show it.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "sim/trade/trade_sim.h"
 #include "trade_client.h"
 
@@ -30,14 +28,8 @@ struct TradeFaults : ::testing::Test {
         server.setFaults({fault});
     }
 
-    // The write steps of the last reply, for pacing checks; waits until `n` steps exist.
     std::vector<sim::WriteStep> writes(size_t n) {
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        for (;;) {
-            auto w = server.writes();
-            if (w.size() >= n || std::chrono::steady_clock::now() > deadline) return w;
-            std::this_thread::yield();
-        }
+        return atLeast(n, [&] { return server.writes(); });
     }
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "../test_peer.h"
 
@@ -192,6 +193,18 @@ struct Client {
         return reply().text;
     }
 };
+
+// Polls `get` until what it returns holds at least n items, or 5 s pass: the server records on
+// its own thread.
+template <class F>
+auto atLeast(size_t n, F get) {
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+        auto r = get();
+        if (r.size() >= n || std::chrono::steady_clock::now() > deadline) return r;
+        std::this_thread::yield();
+    }
+}
 
 // Builds request and reply texts: fields joined with 0x01.
 inline std::string fields(std::initializer_list<std::string> fs) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <thread>
 
 #include "sim/trade/session_functions.h"
 #include "sim/trade/trade_sim.h"
@@ -27,14 +26,8 @@ struct TradeSimTest : ::testing::Test {
         return c;
     }
 
-    // Waits until the server has recorded n packets.
     std::vector<st::SeenPacket> seen(size_t n) {
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        for (;;) {
-            auto r = server.requests();
-            if (r.size() >= n || std::chrono::steady_clock::now() > deadline) return r;
-            std::this_thread::yield();
-        }
+        return atLeast(n, [&] { return server.requests(); });
     }
 };
 
