@@ -152,24 +152,41 @@ void DataPool::StartNetwork() {
     std::string rest = addr.substr(colon + 1);
     uint16_t port = static_cast<uint16_t>(ns::intValue(rest.substr(0, rest.find(':'))));
 
+    enum class Attempt { Started, Failed, Busy };
     auto connect = [&](const std::string& h, uint16_t p, bool viaProxy) {
         SocketError err;
-        bool ok = viaProxy ? m_StreamSocket->connectToHost(h, p, -1.0, &err)
-                           : m_StreamSocket->connectToHost(h, p, &err);
-        if (!ok) ns::Log("网络连接超时或错误[onSocket:%p Error:%s]", static_cast<void*>(m_StreamSocket.get()),
-                         err.domain.c_str());
-        return ok;
+        try {
+            bool ok = viaProxy ? m_StreamSocket->connectToHost(h, p, -1.0, &err)
+                               : m_StreamSocket->connectToHost(h, p, &err);
+            if (!ok)
+                ns::Log("网络连接超时或错误[onSocket:%p Error:%s]", static_cast<void*>(m_StreamSocket.get()),
+                        err.domain.c_str());
+            return ok ? Attempt::Started : Attempt::Failed;
+        } catch (const StreamSocketException& e) {
+            // A keep-alive tick and an immediate reconnect can meet between a close and its deferred report;
+            // the attempt already under way stands.
+            ns::Log("%s", e.what());
+            return Attempt::Busy;
+        }
     };
 
     if (!IsProxyAble(true)) {
-        if (connect(host, port, false)) m_isNetIdle = false;
+        if (connect(host, port, false) == Attempt::Started) m_isNetIdle = false;
     } else if (!m_ProxyOk) {
-        m_tmpNetUserID = m_StreamSocket->theUserData();
+        // -1 is never saved as the role to restore: the tunnel it stands for is not a server.
+        const int32_t before = m_StreamSocket->theUserData();
+        if (before != -1) m_tmpNetUserID = before;
         m_StreamSocket->setTheUserData(-1);
-        if (connect(IO_ProxyInfo.proxy, static_cast<uint16_t>(IO_ProxyInfo.port), true)) {
+        switch (connect(IO_ProxyInfo.proxy, static_cast<uint16_t>(IO_ProxyInfo.port), true)) {
+        case Attempt::Started:
             m_isNetIdle = false;
-        } else {
+            break;
+        case Attempt::Failed:
             m_StreamSocket->setTheUserData(m_tmpNetUserID);  // nothing started: keep the role
+            break;
+        case Attempt::Busy:
+            m_StreamSocket->setTheUserData(before);  // the attempt under way keeps its role
+            break;
         }
     } else {
         std::string text;

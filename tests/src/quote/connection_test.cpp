@@ -100,3 +100,29 @@ TEST(QuoteConnection, AStartIPOutsideTheListMakesNoAttempt) {
     pool->StartNetwork();
     EXPECT_TRUE(pool->isNetIdle());
 }
+
+TEST(QuoteConnection, AStartMeetingAnAttemptUnderWayLeavesIt) {
+    ScratchEnv env;
+    quotetest::LoopbackPeer peer;
+    ProxyGuard g(std::nullopt);
+    auto pool = DataPool::create();
+    pool->IO_ServersIPinf = "127.0.0.1:" + std::to_string(peer.port);
+    pool->StartNetwork();
+    EXPECT_NO_THROW(pool->StartNetwork());  // still opening: refused by the socket, not thrown out of the pool
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return peer.accepted() == 1; }, 5));
+
+    // Through a proxy: a second start while the first tunnel opens must not save -1 as the role to restore.
+    cf::ProxySettings s;
+    s.httpProxyType = 1;
+    s.httpProxy = "127.0.0.1";
+    s.httpPort = peer.port;
+    ProxyGuard viaProxy(s);
+    pool->ChangeServerType(nullptr, 2, "127.0.0.1:1");
+    ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->GetNetUser() == -1; }, 5));
+    pool->StartNetwork();
+    ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return peer.accepted() == 2; }, 5));
+    peer.closeAll();  // the "proxy" goes away before answering
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return !pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
+    EXPECT_EQ(2, pool->GetNetUser());
+}
