@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace cg { class Context; struct Rect; }
+
 class HQUtil {
 public:
     // ---- Number texts ("--" for a missing figure) ----
@@ -68,4 +70,8 @@ public:
     static bool isQHType(int type) { return type == 7 || type == 8; }
     // Bit `index` of the rights word; an index outside 0-63 is no right.
     static bool isValidPower(uint64_t power, int index);
+
+    // ---- Drawing ----
+    // The charts' value box: a rounded box with a dark vertical gradient and a lighter inner edge.
+    static void DrawBox(cg::Context& context, const cg::Rect& rc);
 };
