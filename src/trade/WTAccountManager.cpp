@@ -1,0 +1,270 @@
+#include "trade/WTAccountManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/log.h"
+#include "foundation/random.h"
+#include "foundation/user_defaults.h"
+
+namespace {
+
+#define WT_ACCOUNT_FIELDS(X) \
+    X(accountID) X(accountType) X(accountTypeCode) X(phoneNumber) X(verifyCode) X(traderName) X(departmentName) \
+        X(departmentCode)
+
+bool sameAccount(const WTAccount& a, const WTAccount& b) {
+    return a.accountID == b.accountID && a.accountType == b.accountType;
+}
+
+ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
+
+}  // namespace
+
+// ---- WTAccount ------------------------------------------------------------------------------------
+
+ns::Ref<WTAccount> WTAccount::initWithCoder(const ns::Ref<ns::Dictionary>& keys) {
+    if (!ns::isArchiveOf(keys, "WTAccount")) return nullptr;
+    auto a = std::make_shared<WTAccount>();
+#define WT_DECODE(f) a->f = keys->stringForKey(#f);
+    WT_ACCOUNT_FIELDS(WT_DECODE)
+#undef WT_DECODE
+    return a;
+}
+
+void WTAccount::encodeWithCoder(ns::Dictionary& keys) const {
+#define WT_ENCODE(f) keys.setObject(#f, f);
+    WT_ACCOUNT_FIELDS(WT_ENCODE)
+#undef WT_ENCODE
+}
+
+ns::Ref<WTAccount> WTAccount::copy() const {
+    auto a = std::make_shared<WTAccount>();
+#define WT_COPY(f) a->f = f;
+    WT_ACCOUNT_FIELDS(WT_COPY)
+#undef WT_COPY
+    return a;
+}
+
+void WTAccount::accountLog() const {
+    ns::Log("Account ID: %s", accountID.c_str());
+    ns::Log("Account Type: %s", accountType.c_str());
+    ns::Log("Account TypeCode: %s", accountTypeCode.c_str());
+    ns::Log("Phone Num: %s", phoneNumber.c_str());
+    ns::DebugLog("Verify Code: %s", verifyCode.c_str());
+    ns::Log("Trader Name: %s", traderName.c_str());
+    ns::Log("Department Name: %s", departmentName.c_str());
+    ns::Log("Department Code: %s", departmentCode.c_str());
+}
+
+// ---- WTAccountGroup -------------------------------------------------------------------------------
+
+void WTAccountGroup::addAccount(ns::Ref<WTAccount> account) {
+    if (account) accounts->push_back(std::move(account));
+}
+
+void WTAccountGroup::deleteAccount(const WTAccount& account) {
+    std::erase_if(*accounts, [&](const ns::Ref<WTAccount>& a) { return sameAccount(*a, account); });
+}
+
+ns::Ref<WTAccount> WTAccountGroup::lastAccount() const { return accounts->empty() ? nullptr : accounts->back(); }
+
+ns::Ref<WTAccountGroup> WTAccountGroup::initWithCoder(const ns::Ref<ns::Dictionary>& keys) {
+    if (!ns::isArchiveOf(keys, "WTAccountGroup")) return nullptr;
+    auto g = std::make_shared<WTAccountGroup>(keys->stringForKey("traderName"));
+    g->phoneNumber = keys->stringForKey("phoneNumber");
+    g->verifyCode = keys->stringForKey("verifyCode");
+    if (auto list = keys->arrayForKey("accounts")) {
+        for (const ns::Value& item : *list) {
+            if (auto a = WTAccount::initWithCoder(item.dictionary()))
+                g->accounts->push_back(std::move(a));
+            else
+                ns::Log("WTAccountGroup: an unreadable account of %s is left out", g->traderName.c_str());
+        }
+    }
+    return g;
+}
+
+void WTAccountGroup::encodeWithCoder(ns::Dictionary& keys) const {
+    keys.setObject("traderName", traderName);
+    keys.setObject("phoneNumber", phoneNumber);
+    keys.setObject("verifyCode", verifyCode);
+    auto list = ns::Array::create();
+    for (const auto& a : *accounts) list->addObject(ns::archiveDictionary(*a));
+    keys.setObject("accounts", list);
+}
+
+ns::Ref<WTAccountGroup> WTAccountGroup::copy() const {
+    auto g = std::make_shared<WTAccountGroup>(traderName);
+    g->phoneNumber = phoneNumber;
+    g->verifyCode = verifyCode;
+    g->accounts = accounts;
+    return g;
+}
+
+void WTAccountGroup::accountGroupLog() const {
+    ns::Log("Trader name: %s", traderName.c_str());
+    ns::Log("Phone num: %s", phoneNumber.c_str());
+    ns::DebugLog("Verify code: %s", verifyCode.c_str());
+    ns::Log("accounts:");
+    for (const auto& a : *accounts) a->accountLog();
+}
+
+// ---- WTAccountManager -----------------------------------------------------------------------------
+
+WTAccountManager::WTAccountManager() {
+    auto list = defaults().arrayForKey(kWTAccountGroupsKey);
+    if (!list) return;
+    for (const ns::Value& item : *list) {
+        const ns::Data* bytes = item.data();
+        auto group = bytes ? WTAccountGroup::initWithCoder(ns::unarchiveDictionary(*bytes, "WTAccountGroup"))
+                           : nullptr;
+        if (group)
+            _AccountGroups.push_back(std::move(group));
+        else
+            ns::Log("WTAccountManager: an unreadable account group is left out");
+    }
+}
+
+ns::Ref<WTAccount> WTAccountManager::lastAccount() const {
+    for (auto it = _AccountGroups.rbegin(); it != _AccountGroups.rend(); ++it)
+        if (!(*it)->accounts->empty()) return (*it)->lastAccount();
+    return nullptr;
+}
+
+void WTAccountManager::saveAccountList() {
+    auto list = ns::Array::create();
+    for (const auto& g : _AccountGroups) {
+        if (auto bytes = ns::archivedData(*g)) list->addObject(std::move(*bytes));
+    }
+    if (!defaults().setObject(kWTAccountGroupsKey, list)) ns::Log("WTAccountManager: the accounts were not saved");
+}
+
+bool WTAccountManager::addNewAccount(const WTAccount& account) {
+    auto it = std::find_if(_AccountGroups.begin(), _AccountGroups.end(),
+                           [&](const auto& g) { return g->traderName == account.traderName; });
+    ns::Ref<WTAccountGroup> group;
+    if (it == _AccountGroups.end()) {
+        group = std::make_shared<WTAccountGroup>(account.traderName);
+        _AccountGroups.push_back(group);
+    } else {
+        group = *it;
+    }
+    for (const auto& a : *group->accounts)
+        if (a->accountID == account.accountID) return false;
+    group->addAccount(account.copy());
+    saveAccountList();
+    return true;
+}
+
+void WTAccountManager::deleteAccount(const WTAccount& account) {
+    for (const auto& g : _AccountGroups)
+        if (g->traderName == account.traderName) g->deleteAccount(account);
+}
+
+std::vector<std::string> WTAccountManager::allGroupNames() const {
+    std::vector<std::string> names;
+    for (const auto& g : _AccountGroups) names.push_back(g->traderName);
+    return names;
+}
+
+std::vector<std::string> WTAccountManager::allValidGroupNames() const {
+    std::vector<std::string> names;
+    for (const auto& g : allValidGroups()) names.push_back(g->traderName);
+    return names;
+}
+
+WTAccountGroupArray WTAccountManager::allValidGroups() const {
+    WTAccountGroupArray groups;
+    for (const auto& g : _AccountGroups)
+        if (!g->accounts->empty()) groups.push_back(g);
+    return groups;
+}
+
+ns::Ref<WTAccountGroup> WTAccountManager::groupOfName(const std::string& name) const {
+    for (auto it = _AccountGroups.rbegin(); it != _AccountGroups.rend(); ++it)
+        if ((*it)->traderName == name) return *it;
+    return nullptr;
+}
+
+ns::Ref<WTAccountGroup> WTAccountManager::currentGroup() const {
+    ns::Value name = defaults().objectForKey(kCurrentGroupName);
+    return name.string() ? groupOfName(*name.string()) : nullptr;
+}
+
+void WTAccountManager::setCurrentGroup(const ns::Ref<WTAccountGroup>& group) {
+    if (!group) return;
+    if (!groupOfName(group->traderName)) _AccountGroups.push_back(group);
+    saveAccountList();
+    defaults().setObject(kCurrentGroupName, group->traderName);
+}
+
+std::optional<WTAccountArray> WTAccountManager::accountsOfGroup(const std::string& name) const {
+    auto g = groupOfName(name);
+    if (!g) return std::nullopt;
+    return *g->accounts;
+}
+
+void WTAccountManager::setAccountGroups(const WTAccountGroupArray& groups) {
+    _AccountGroups = groups;
+    saveAccountList();
+}
+
+bool WTAccountManager::isSavedAccount(const WTAccount& account) const {
+    auto accounts = accountsOfGroup(account.traderName);
+    if (!accounts) return false;
+    return std::any_of(accounts->begin(), accounts->end(),
+                       [&](const ns::Ref<WTAccount>& a) { return sameAccount(*a, account); });
+}
+
+void WTAccountManager::sortAccounts(WTAccountArray& accounts) {
+    std::stable_sort(accounts.begin(), accounts.end(),
+                     [](const auto& a, const auto& b) { return a->accountID < b->accountID; });
+}
+
+WTAccountGroupArray WTAccountManager::groupsWithAccounts(const WTAccountArray& accounts) {
+    WTAccountGroupArray groups;
+    for (const auto& a : accounts) {
+        if (!a) continue;
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const auto& g) { return g->traderName == a->traderName; });
+        if (it == groups.end()) {
+            groups.push_back(std::make_shared<WTAccountGroup>(a->traderName));
+            it = groups.end() - 1;
+        }
+        (*it)->addAccount(a);
+    }
+    for (const auto& g : groups) sortAccounts(*g->accounts);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a->traderName < b->traderName; });
+    return groups;
+}
+
+ns::Ref<WTAccount> WTAccountManager::latestUsedAccount() {
+    auto bytes = defaults().dataForKey(kWTLatestUsedAccountKey);
+    if (!bytes) return nullptr;
+    return WTAccount::initWithCoder(ns::unarchiveDictionary(*bytes, "WTAccount"));
+}
+
+void WTAccountManager::setLatestUsedAccount(const WTAccount& account) {
+    if (auto bytes = ns::archivedData(account)) defaults().setObject(kWTLatestUsedAccountKey, std::move(*bytes));
+}
+
+std::optional<std::string> WTAccountManager::getFirstCharOfAccountType(const std::string& type) {
+    if (type == "上海A股") return "A";
+    if (type == "上海B股") return "C";
+    return std::nullopt;
+}
+
+std::string WTAccountManager::getRandomCheckCode(int n) {
+    if (n <= 0) return "";
+    // The random number has at most 10 digits; more digits than that are leading zeros.
+    uint64_t modulus = 1;
+    for (int i = 0; i < n && i < 10; ++i) modulus *= 10;
+    uint64_t value = ns::randomNumber() % modulus;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*llu", n < 20 ? n : 20, static_cast<unsigned long long>(value));
+    std::string code(buf);
+    if (n > 20) code.insert(0, size_t(n - 20), '0');
+    return code;
+}

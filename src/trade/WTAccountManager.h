@@ -1,0 +1,111 @@
+#pragma once
+// The trading accounts a user has logged in with, remembered per broker so that the next login only
+// asks for a password. Each broker's group also keeps the phone number and code of its phone
+// verification.
+//
+// Stored in the user defaults: "qelAccountGroups" (one keyed archive per group, in list order),
+// "qelLatestUsedAccount" (keyed archive of the last account used) and "kWTCurrentGroupName". A
+// manager loads the groups once, when it is made; every change it makes is saved at once. Main thread.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/archive.h"
+#include "foundation/object.h"
+#include "foundation/value.h"
+
+inline constexpr const char* kCurrentGroupName = "kWTCurrentGroupName";
+inline constexpr const char* kWTAccountGroupsKey = "qelAccountGroups";
+inline constexpr const char* kWTLatestUsedAccountKey = "qelLatestUsedAccount";
+
+class WTAccount : public ns::Object, public ns::Archivable {
+public:
+    std::string accountID;        // login account number
+    std::string accountType;      // type name as chosen at login, e.g. "上海A股"
+    std::string accountTypeCode;  // code of that type, sent with the login
+    std::string phoneNumber;      // verified mobile phone number
+    std::string verifyCode;       // code of the phone verification (a key of the handshake)
+    std::string traderName;       // broker name: puts the account into its group
+    std::string departmentName;   // branch name
+    std::string departmentCode;   // branch code
+
+    // The account of an archive dictionary; null when it is not a WTAccount archive.
+    static ns::Ref<WTAccount> initWithCoder(const ns::Ref<ns::Dictionary>& keys);
+    std::string archiveClassName() const override { return "WTAccount"; }
+    void encodeWithCoder(ns::Dictionary& keys) const override;
+    ns::Ref<WTAccount> copy() const;
+    // The eight fields on the console; the verification code only in debug builds.
+    void accountLog() const;
+};
+
+using WTAccountArray = std::vector<ns::Ref<WTAccount>>;
+
+class WTAccountGroup : public ns::Object, public ns::Archivable {
+public:
+    explicit WTAccountGroup(std::string traderName = "") : traderName(std::move(traderName)) {}
+
+    std::string traderName;  // broker name; identifies the group
+    std::string phoneNumber;  // phone number verified with this broker
+    std::string verifyCode;   // that verification's code
+    // The broker's accounts in the order added. Copies of a group share this list.
+    ns::Ref<WTAccountArray> accounts = std::make_shared<WTAccountArray>();
+
+    // Appends the account; null is ignored.
+    void addAccount(ns::Ref<WTAccount> account);
+    // Removes every account with the same accountID and accountType.
+    void deleteAccount(const WTAccount& account);
+    ns::Ref<WTAccount> lastAccount() const;
+
+    static ns::Ref<WTAccountGroup> initWithCoder(const ns::Ref<ns::Dictionary>& keys);
+    std::string archiveClassName() const override { return "WTAccountGroup"; }
+    void encodeWithCoder(ns::Dictionary& keys) const override;
+    // Same name, phone number and code; the account list is shared with this group.
+    ns::Ref<WTAccountGroup> copy() const;
+    void accountGroupLog() const;
+};
+
+using WTAccountGroupArray = std::vector<ns::Ref<WTAccountGroup>>;
+
+class WTAccountManager : public ns::Object {
+public:
+    // Loads the groups from the user defaults; unreadable entries are left out.
+    WTAccountManager();
+
+    // The last account of the last group that holds accounts.
+    ns::Ref<WTAccount> lastAccount() const;
+    void saveAccountList();
+    // Adds a copy of the account to its broker's group (made when missing) and saves; false, with
+    // nothing saved, when that group already holds the account number.
+    bool addNewAccount(const WTAccount& account);
+    // Removes the account from every group of its broker; does not save.
+    void deleteAccount(const WTAccount& account);
+
+    std::vector<std::string> allGroupNames() const;
+    std::vector<std::string> allValidGroupNames() const;  // groups holding at least one account
+    const WTAccountGroupArray& allGroups() const { return _AccountGroups; }
+    WTAccountGroupArray allValidGroups() const;
+    // The last group of that broker name, or null.
+    ns::Ref<WTAccountGroup> groupOfName(const std::string& name) const;
+    ns::Ref<WTAccountGroup> currentGroup() const;
+    // Adds the group unless one of its name is held, saves, and makes its name the current one.
+    void setCurrentGroup(const ns::Ref<WTAccountGroup>& group);
+    // A copy of the accounts of the last group with that broker name; none when no group has it.
+    std::optional<WTAccountArray> accountsOfGroup(const std::string& name) const;
+    // Replaces the whole list, then saves.
+    void setAccountGroups(const WTAccountGroupArray& groups);
+    // Whether the account's broker group holds an account of the same number and type.
+    bool isSavedAccount(const WTAccount& account) const;
+
+    // By accountID, plain text order ("10" before "9").
+    static void sortAccounts(WTAccountArray& accounts);
+    // Groups made from a flat list, each sorted, the groups ordered by broker name.
+    static WTAccountGroupArray groupsWithAccounts(const WTAccountArray& accounts);
+    static ns::Ref<WTAccount> latestUsedAccount();
+    static void setLatestUsedAccount(const WTAccount& account);
+    // "上海A股" gives "A", "上海B股" gives "C"; any other type none.
+    static std::optional<std::string> getFirstCharOfAccountType(const std::string& type);
+    // n random decimal digits, leading zeros kept.
+    static std::string getRandomCheckCode(int n);
+
+    WTAccountGroupArray _AccountGroups;
+};

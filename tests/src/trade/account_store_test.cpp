@@ -1,0 +1,255 @@
+// The stored trading accounts: groups per broker in the user defaults, round trips through a new
+// manager, duplicates, the current group, and stored data that cannot be read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "foundation/archive.h"
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+#include "foundation/random.h"
+#include "foundation/user_defaults.h"
+#include "trade/WTAccountManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ns::Ref<WTAccount> account(const std::string& id, const std::string& type, const std::string& trader) {
+    auto a = std::make_shared<WTAccount>();
+    a->accountID = id;
+    a->accountType = type;
+    a->accountTypeCode = type == "上海A股" ? "3" : "0";
+    a->phoneNumber = "13800000000";
+    a->verifyCode = "4711";
+    a->traderName = trader;
+    a->departmentName = "营业部";
+    a->departmentCode = "0101";
+    return a;
+}
+
+std::vector<std::string> ids(const WTAccountArray& accounts) {
+    std::vector<std::string> out;
+    for (const auto& a : accounts) out.push_back(a->accountID);
+    return out;
+}
+
+class AccountStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("QEL_TEST_TMP");
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        fs::path dir = fs::path(base ? base : "/tmp/qel-test") / "tradecfg-accounts" / info->name();
+        fs::remove_all(dir);
+        ns::setDocumentsPath((dir / "Documents").string());
+        ns::UserDefaults::resetStandard();
+    }
+    void TearDown() override {
+        ns::setDocumentsPath("");
+        ns::UserDefaults::resetStandard();
+        ns::setRandomSource(nullptr);
+    }
+    // What a later run of the application reads.
+    static void restart() { ns::UserDefaults::resetStandard(); }
+    static size_t storedGroups() {
+        auto list = ns::UserDefaults::standard().arrayForKey(kWTAccountGroupsKey);
+        return list ? list->count() : 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(AccountStore, AddedAccountsSurviveARestartWhole) {
+    WTAccountManager m;
+    EXPECT_EQ(m.lastAccount(), nullptr);
+    auto a = account("880001", "上海A股", "测试证券");
+    // Long texts are kept whole, whatever their length.
+    a->departmentName = std::string(300, 'x') + "营业部";
+    a->verifyCode = std::string(120, '7');
+    EXPECT_TRUE(m.addNewAccount(*a));
+    EXPECT_EQ(storedGroups(), 1u);
+    a->accountID = "880002";  // the manager stored a copy
+    EXPECT_TRUE(m.addNewAccount(*account("880002", "深圳A股", "测试证券")));
+    EXPECT_TRUE(m.addNewAccount(*account("990001", "资金账户", "其他证券")));
+
+    restart();
+    WTAccountManager again;
+    EXPECT_EQ(again.allGroupNames(), (std::vector<std::string>{"测试证券", "其他证券"}));
+    auto accounts = again.accountsOfGroup("测试证券");
+    ASSERT_TRUE(accounts.has_value());
+    ASSERT_EQ(ids(*accounts), (std::vector<std::string>{"880001", "880002"}));
+    const WTAccount& first = *(*accounts)[0];
+    EXPECT_EQ(first.accountType, "上海A股");
+    EXPECT_EQ(first.accountTypeCode, "3");
+    EXPECT_EQ(first.phoneNumber, "13800000000");
+    EXPECT_EQ(first.verifyCode, std::string(120, '7'));
+    EXPECT_EQ(first.departmentName, std::string(300, 'x') + "营业部");
+    EXPECT_EQ(first.departmentCode, "0101");
+    EXPECT_EQ(again.lastAccount()->accountID, "990001");
+    EXPECT_TRUE(again.isSavedAccount(*account("880002", "深圳A股", "测试证券")));
+    EXPECT_FALSE(again.isSavedAccount(*account("880002", "上海A股", "测试证券")));  // same number, other type
+    EXPECT_FALSE(again.isSavedAccount(*account("880002", "深圳A股", "无此证券")));
+}
+
+TEST_F(AccountStore, DuplicateAccountNumberIsRefusedAndNothingSaved) {
+    WTAccountManager m;
+    ASSERT_TRUE(m.addNewAccount(*account("880001", "上海A股", "测试证券")));
+    auto before = ns::UserDefaults::standard().arrayForKey(kWTAccountGroupsKey);
+    // Same number with another type: still the same account number.
+    EXPECT_FALSE(m.addNewAccount(*account("880001", "深圳A股", "测试证券")));
+    EXPECT_EQ(*ns::UserDefaults::standard().arrayForKey(kWTAccountGroupsKey), *before);
+    EXPECT_EQ(m.accountsOfGroup("测试证券")->size(), 1u);
+    // The same number under another broker is another account.
+    EXPECT_TRUE(m.addNewAccount(*account("880001", "上海A股", "其他证券")));
+}
+
+TEST_F(AccountStore, CurrentGroupAndValidGroups) {
+    WTAccountManager m;
+    EXPECT_EQ(m.currentGroup(), nullptr);
+    // A verified phone makes a group before it has any account.
+    auto verified = std::make_shared<WTAccountGroup>("新证券");
+    verified->phoneNumber = "13900000000";
+    verified->verifyCode = "1234";
+    m.setCurrentGroup(verified);
+    m.setCurrentGroup(nullptr);  // ignored
+    EXPECT_EQ(m.currentGroup(), verified);
+    ASSERT_TRUE(m.addNewAccount(*account("1", "上海A股", "测试证券")));
+    EXPECT_EQ(m.allGroupNames(), (std::vector<std::string>{"新证券", "测试证券"}));
+    EXPECT_EQ(m.allValidGroupNames(), (std::vector<std::string>{"测试证券"}));
+
+    // Setting a group whose name is held keeps the held object.
+    m.setCurrentGroup(std::make_shared<WTAccountGroup>("测试证券"));
+    EXPECT_EQ(m.allGroups().size(), 2u);
+    EXPECT_EQ(m.currentGroup()->accounts->size(), 1u);
+
+    restart();
+    WTAccountManager again;
+    ASSERT_TRUE(again.currentGroup());
+    EXPECT_EQ(again.currentGroup()->traderName, "测试证券");
+    auto phone = again.groupOfName("新证券");
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->phoneNumber, "13900000000");
+    EXPECT_EQ(phone->verifyCode, "1234");
+    EXPECT_EQ(again.allValidGroups().size(), 1u);
+}
+
+TEST_F(AccountStore, LastAccountSkipsGroupsWithoutAccounts) {
+    WTAccountManager m;
+    ASSERT_TRUE(m.addNewAccount(*account("1", "上海A股", "甲")));
+    ASSERT_TRUE(m.addNewAccount(*account("2", "上海A股", "甲")));
+    m.setCurrentGroup(std::make_shared<WTAccountGroup>("乙"));
+    EXPECT_EQ(m.lastAccount()->accountID, "2");
+    m.setAccountGroups({std::make_shared<WTAccountGroup>("丙")});
+    EXPECT_EQ(m.lastAccount(), nullptr);
+    restart();
+    EXPECT_EQ(WTAccountManager().allGroupNames(), (std::vector<std::string>{"丙"}));
+}
+
+TEST_F(AccountStore, LatestUsedAccountRoundTrip) {
+    EXPECT_EQ(WTAccountManager::latestUsedAccount(), nullptr);
+    auto a = account("880001", "上海B股", "测试证券");
+    WTAccountManager::setLatestUsedAccount(*a);
+    restart();
+    auto back = WTAccountManager::latestUsedAccount();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->accountID, "880001");
+    EXPECT_EQ(back->accountType, "上海B股");
+    EXPECT_EQ(back->traderName, "测试证券");
+    EXPECT_EQ(back->verifyCode, "4711");
+}
+
+TEST_F(AccountStore, UnreadableStoredEntriesAreLeftOut) {
+    auto& d = ns::UserDefaults::standard();
+    WTAccountGroup good("测试证券");
+    good.addAccount(account("1", "上海A股", "测试证券"));
+    auto goodBytes = ns::archivedData(good);
+    ASSERT_TRUE(goodBytes);
+    // A group archive with one bad account inside.
+    auto mixed = ns::archiveDictionary(WTAccountGroup("其他证券"));
+    mixed->setObject("accounts",
+                     ns::Array::create({ns::Value("garbage"), ns::Value(ns::archiveDictionary(*account("2", "x", "其他证券")))}));
+    auto mixedBytes = ns::dataFromPropertyList(ns::Value(mixed), ns::PlistFormat::Binary);
+    ASSERT_TRUE(mixedBytes);
+    ns::Data junk = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2, 3};
+    d.setObject(kWTAccountGroupsKey,
+                ns::Array::create({ns::Value(*goodBytes), ns::Value(junk), ns::Value("text"),
+                                   ns::Value(*ns::archivedData(*account("3", "x", "y"))),  // an account, not a group
+                                   ns::Value(*mixedBytes)}));
+    d.setObject(kWTLatestUsedAccountKey, ns::Value(junk));
+    WTAccountManager m;
+    EXPECT_EQ(m.allGroupNames(), (std::vector<std::string>{"测试证券", "其他证券"}));
+    EXPECT_EQ(ids(*m.accountsOfGroup("其他证券")), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(WTAccountManager::latestUsedAccount(), nullptr);
+
+    // A value of the wrong kind under the key gives an empty store.
+    d.setObject(kWTAccountGroupsKey, "not a list");
+    EXPECT_TRUE(WTAccountManager().allGroups().empty());
+}
+
+TEST_F(AccountStore, GroupOperations) {
+    WTAccountGroup g("测试证券");
+    g.addAccount(nullptr);
+    EXPECT_TRUE(g.accounts->empty());
+    EXPECT_EQ(g.lastAccount(), nullptr);
+    g.addAccount(account("1", "上海A股", "测试证券"));
+    g.addAccount(account("1", "深圳A股", "测试证券"));
+    g.addAccount(account("1", "上海A股", "测试证券"));
+    g.deleteAccount(*account("1", "上海A股", "测试证券"));  // every match, only of that type
+    ASSERT_EQ(g.accounts->size(), 1u);
+    EXPECT_EQ(g.lastAccount()->accountType, "深圳A股");
+
+    // A copy shares the account list with its original.
+    auto c = g.copy();
+    c->addAccount(account("2", "上海A股", "测试证券"));
+    EXPECT_EQ(g.accounts->size(), 2u);
+
+    // The manager's deletion reaches every group of the broker and does not save.
+    WTAccountManager m;
+    m.setAccountGroups({g.copy(), c});
+    m.deleteAccount(*account("2", "上海A股", "测试证券"));
+    EXPECT_EQ(g.accounts->size(), 1u);
+    restart();
+    EXPECT_EQ(WTAccountManager().accountsOfGroup("测试证券")->size(), 2u);
+}
+
+TEST(AccountHelpers, SortingAndGrouping) {
+    WTAccountArray list;
+    for (auto [id, trader] : {std::pair{"9", "z"}, {"10", "a"}, {"2", "z"}, {"1", "a"}})
+        list.push_back(account(id, "上海A股", trader));
+    auto groups = WTAccountManager::groupsWithAccounts(list);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0]->traderName, "a");
+    EXPECT_EQ(ids(*groups[0]->accounts), (std::vector<std::string>{"1", "10"}));
+    EXPECT_EQ(ids(*groups[1]->accounts), (std::vector<std::string>{"2", "9"}));  // text order
+    WTAccountManager::sortAccounts(list);
+    EXPECT_EQ(ids(list), (std::vector<std::string>{"1", "10", "2", "9"}));
+}
+
+TEST(AccountHelpers, AccountTypeLetter) {
+    EXPECT_EQ(WTAccountManager::getFirstCharOfAccountType("上海A股"), "A");
+    EXPECT_EQ(WTAccountManager::getFirstCharOfAccountType("上海B股"), "C");
+    EXPECT_EQ(WTAccountManager::getFirstCharOfAccountType("深圳A股"), std::nullopt);
+    EXPECT_EQ(WTAccountManager::getFirstCharOfAccountType(""), std::nullopt);
+}
+
+TEST(AccountHelpers, RandomCheckCodeHasExactlyNDigits) {
+    struct Case {
+        uint32_t random;
+        int n;
+        const char* code;
+    };
+    for (Case c : {Case{7, 4, "0007"}, Case{123456, 4, "3456"}, Case{1000, 4, "1000"}, Case{0, 4, "0000"},
+                   Case{2147483647, 4, "3647"}, Case{5, 1, "5"}, Case{2147483647, 12, "002147483647"},
+                   Case{42, 0, ""}, Case{42, -3, ""}}) {
+        ns::setRandomSource([&] { return c.random; });
+        EXPECT_EQ(WTAccountManager::getRandomCheckCode(c.n), c.code) << c.random << " " << c.n;
+    }
+    ns::setRandomSource(nullptr);
+    for (int i = 0; i < 50; ++i) {
+        std::string code = WTAccountManager::getRandomCheckCode(4);
+        EXPECT_EQ(code.size(), 4u);
+        EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+    }
+}
