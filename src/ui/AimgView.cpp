@@ -1,7 +1,7 @@
 #include "ui/AimgView.h"
 
 #include "graphics/image.h"
-#include "ui/UIDraw.h"
+#include "toolkit/draw_tool.h"
 
 void AimgView::CreateImg(const std::string& path) {
     imgstr = path;
@@ -13,5 +13,5 @@ void AimgView::drawRect(cg::Context& c, const cg::Rect& r) {
     cg::ImageRef image = cg::Image::fromPNGFile(imgstr);
     if (!image) return;
     cg::Rect whole(0, 0, image->width(), image->height());
-    UIDraw::DIAW(c, *image, whole, whole, nullptr, true);
+    DrawTool::DIAW(c, image, whole, whole, nullptr, true);
 }

@@ -3,7 +3,7 @@
 #include "graphics/font.h"
 #include "graphics/path.h"
 #include "graphics/text.h"
-#include "ui/UIDraw.h"
+#include "toolkit/draw_tool.h"
 #include "ui/UIImage.h"
 
 namespace {
@@ -52,24 +52,24 @@ void MenuItem::drawRect(cg::Context& c, const cg::Rect&) {
     bool pinned = !(S < 1 || L < 1);
 
     cg::Path whole, veil;
-    UIDraw::CreateRectRoundedBtnPath(whole, cg::Rect(0, 0, W, H), cg::Rect());
-    UIDraw::FPOCL(c, whole, BackColor);
-    UIDraw::CreateRectRoundedBtnPath(veil, cg::Rect(0, 0, W, H - 1), cg::Rect());
-    UIDraw::FPOCL(c, veil, 0x33FFFFFF);
+    DrawTool::CreateRectRoundedBtnPath(whole, cg::Rect(0, 0, W, H), cg::Rect());
+    DrawTool::FPOCL(c, whole, BackColor);
+    DrawTool::CreateRectRoundedBtnPath(veil, cg::Rect(0, 0, W, H - 1), cg::Rect());
+    DrawTool::FPOCL(c, veil, 0x33FFFFFF);
     c.setShouldAntialias(false);
-    UIDraw::PRTL(c, cg::Rect(0, H - 1, W, H - 1), 0x16FFFFFF, 1, cg::Size());
+    DrawTool::PRTL(c, cg::Rect(0, H - 1, W, H - 1), 0x16FFFFFF, 1, cg::Size());
 
     cg::Path body;
     body.addRect(cg::Rect(1, 1, W - 2, H - 3));
     if (selectedLeaf) {
-        UIDraw::FPTCR(c, body, cg::Rect(W / 2, 140, W / 2, 140), cg::Point(0, 150), 0xFF00FFFF, 0x00FFFFFF, 0);
+        DrawTool::FPTCR(c, body, cg::Rect(W / 2, 140, W / 2, 140), cg::Point(0, 150), 0xFF00FFFF, 0x00FFFFFF, 0);
         cg::Path upper;
         upper.addRect(cg::Rect(1, 1, W - 2, (H - 3) / 2));
-        UIDraw::FPTCL(c, upper, cg::Rect(0, -60, 0, 85), 0xFFFFFFFF, 0x00FFFFFF, true, 0);
+        DrawTool::FPTCL(c, upper, cg::Rect(0, -60, 0, 85), 0xFFFFFFFF, 0x00FFFFFF, true, 0);
     } else if (!pinned) {
-        UIDraw::FPTCR(c, body, cg::Rect(W / 2, H / 2, W / 2, H / 2), cg::Point(0, 2 * W), 0x44000000, 0x00FFFFFF, 0);
+        DrawTool::FPTCR(c, body, cg::Rect(W / 2, H / 2, W / 2, H / 2), cg::Point(0, 2 * W), 0x44000000, 0x00FFFFFF, 0);
     } else {
-        UIDraw::FPTCL(c, body, cg::Rect(0, -100, 0, H - 3 + 100), 0xFFFFFF00, 0x00FFFFFF, true, 0);
+        DrawTool::FPTCL(c, body, cg::Rect(0, -100, 0, H - 3 + 100), 0xFFFFFF00, 0x00FFFFFF, true, 0);
     }
 
     if (cg::ImageRef sheet = sheetOf(d)) {

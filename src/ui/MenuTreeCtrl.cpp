@@ -1,7 +1,7 @@
 #include "ui/MenuTreeCtrl.h"
 
 #include "foundation/number.h"
-#include "ui/UIDraw.h"
+#include "toolkit/draw_tool.h"
 #include "ui/UIImage.h"
 
 namespace {
@@ -260,7 +260,7 @@ bool MenuTreeCtrl::UIB_drawRect(UIB& v, cg::Context& c) {
     c.strokeRect(cg::Rect(p.x, p.y + 1, W - 2 * p.x - 1, H - 2 * p.y - 1));
     c.setStrokeColor(cg::RGBA{1, 1, 1, 0.1});
     c.strokeRect(cg::Rect(p.x - 1, p.y, W - 2 * p.x + 1, H - 2 * p.y + 1));
-    UIDraw::PRTL(c, cg::Rect(W - 1, 0, W - 1, H), 0x12FFFFFF, 1, cg::Size());
+    DrawTool::PRTL(c, cg::Rect(W - 1, 0, W - 1, H), 0x12FFFFFF, 1, cg::Size());
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "graphics/font.h"
 #include "graphics/text.h"
-#include "ui/UIDraw.h"
+#include "toolkit/draw_tool.h"
 
 namespace {
 
@@ -104,15 +104,15 @@ bool POPCtrlB::UIB_drawRect(UIB& v, cg::Context& c) {
     for (const Layer& layer : layers) {
         cg::Rect r = cg::inset(R, layer.inset, layer.inset);
         cg::Path path;
-        UIDraw::CreateRectRoundedBtnPath(path, r, cg::Rect(6, 6, 6, 6));
+        DrawTool::CreateRectRoundedBtnPath(path, r, cg::Rect(6, 6, 6, 6));
         // Straight down the layer's own rectangle.
-        UIDraw::FPTCL(c, path, cg::Rect(r.origin.x, r.origin.y, 0, r.height()), layer.top, layer.bottom, true, 0);
+        DrawTool::FPTCL(c, path, cg::Rect(r.origin.x, r.origin.y, 0, r.height()), layer.top, layer.bottom, true, 0);
     }
 
     c.setShouldAntialias(false);
     double x0 = WorkArea.origin.x, y0 = WorkArea.origin.y;
-    UIDraw::PRTL(c, cg::Rect(x0, y0 - 1, W - x0, y0 - 1), 0x1EFFFFFF, 1, cg::Size());
-    UIDraw::PRTL(c, cg::Rect(x0, y0, W - x0, y0), 0x32000000, 1, cg::Size());
+    DrawTool::PRTL(c, cg::Rect(x0, y0 - 1, W - x0, y0 - 1), 0x1EFFFFFF, 1, cg::Size());
+    DrawTool::PRTL(c, cg::Rect(x0, y0, W - x0, y0), 0x32000000, 1, cg::Size());
 
     c.setStrokeColor(cg::RGBA{0, 0, 0, 0.4});
     c.setFillColor(cg::RGBA{1, 1, 1, 0.4});

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/path.h"
-#include "ui/UIDraw.h"
+#include "toolkit/draw_tool.h"
 #include "ui/UIImage.h"
 
 namespace {
@@ -77,14 +77,14 @@ bool WaitingCtrlC::UIB_drawRect(UIB& v, cg::Context& c) {
     double iw = loadIMG->width(), h2 = loadIMG->height() / 2.0;
     double L = ImgMapInf.origin.x, R = ImgMapInf.origin.y;
     cg::Path middle;
-    UIDraw::CreateRectRoundedBtnPath(middle, cg::Rect(L, 0, w - L - R, h2), cg::Rect());
+    DrawTool::CreateRectRoundedBtnPath(middle, cg::Rect(L, 0, w - L - R, h2), cg::Rect());
     cg::Rect tile(L, 0, iw - L - R, h2);
     if (track) {
-        UIDraw::DIAW(c, *loadIMG, cg::Rect(0, 0, 4, h2), cg::Rect(0, 0, 4, h2), nullptr, false);
-        UIDraw::DIAW(c, *loadIMG, tile, cg::Rect(L, 0, iw - L - R, h2), &middle, true);
-        UIDraw::DIAW(c, *loadIMG, cg::Rect(w - R, 0, 4, h2), cg::Rect(iw - R, 0, 4, h2), nullptr, false);
+        DrawTool::DIAW(c, loadIMG, cg::Rect(0, 0, 4, h2), cg::Rect(0, 0, 4, h2), nullptr, false);
+        DrawTool::DIAW(c, loadIMG, tile, cg::Rect(L, 0, iw - L - R, h2), &middle, true);
+        DrawTool::DIAW(c, loadIMG, cg::Rect(w - R, 0, 4, h2), cg::Rect(iw - R, 0, 4, h2), nullptr, false);
     } else {
-        UIDraw::DIAW(c, *loadIMG, tile, cg::Rect(L, h2, iw - L - R, h2), &middle, true);
+        DrawTool::DIAW(c, loadIMG, tile, cg::Rect(L, h2, iw - L - R, h2), &middle, true);
     }
     return true;
 }
@@ -131,9 +131,9 @@ bool WaitingCtrlA::UIB_drawRect(UIB& v, cg::Context& c) {
     cg::Rect f(0, 0, v.bounds().width(), v.bounds().height());
     double r = f.height() / 2;
     cg::Path pill;
-    UIDraw::CreateRectRoundedBtnPath(pill, f, cg::Rect(r, r, r, r));
+    DrawTool::CreateRectRoundedBtnPath(pill, f, cg::Rect(r, r, r, r));
     // One tile of the view's size: the image stretched to the view.
-    UIDraw::DIAW(c, *image, f, cg::Rect(0, 0, image->width(), image->height()), &pill, true);
+    DrawTool::DIAW(c, image, f, cg::Rect(0, 0, image->width(), image->height()), &pill, true);
     return true;
 }
 
