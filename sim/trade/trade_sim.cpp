@@ -1,6 +1,7 @@
 #include "sim/trade/trade_sim.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "sim/trade/trade_packets.h"
@@ -37,11 +38,21 @@ public:
         return connections_;
     }
 
+    void dropConnections() {
+        post([this] {
+            for (ConnId id : open_) closeNow(id);
+            open_.clear();
+        });
+    }
+
 protected:
-    void onAccept(ConnId, size_t) override {
+    void onAccept(ConnId id, size_t) override {
+        open_.insert(id);
         std::lock_guard lock(mutex_);
         ++connections_;
     }
+
+    void onClosed(ConnId id) override { open_.erase(id); }
 
     void onData(ConnId id, ns::Data& in) override {
         for (;;) {
@@ -54,6 +65,7 @@ protected:
                 seen.connection = id;
                 seen.disposition = trade::Disposition::Malformed;
                 record(std::move(seen));
+                open_.erase(id);
                 closeNow(id);
                 return;
             }
@@ -190,7 +202,10 @@ private:
                 write(id, frame(r, false, false, r.seq));
                 break;
             case TradeFaultKind::Silence: break;
-            case TradeFaultKind::Reset: closeNow(id); return false;
+            case TradeFaultKind::Reset:
+                open_.erase(id);
+                closeNow(id);
+                return false;
             case TradeFaultKind::CompressOuter: write(id, frame(r, true, false, r.seq)); break;
             case TradeFaultKind::CompressInner: write(id, frame(r, false, true, r.seq)); break;
         }
@@ -198,6 +213,7 @@ private:
     }
 
     std::shared_ptr<trade::TradeService> service_;
+    std::set<ConnId> open_;  // server thread only
 
     mutable std::mutex mutex_;  // guards what follows
     std::vector<Armed> armed_;
@@ -226,6 +242,10 @@ void TradeSim::stop() {
 
 void TradeSim::setFaults(std::vector<TradeFault> faults) {
     if (impl_) impl_->setFaults(faults);
+}
+
+void TradeSim::dropConnections() {
+    if (impl_) impl_->dropConnections();
 }
 
 std::vector<trade::SeenPacket> TradeSim::requests() const {

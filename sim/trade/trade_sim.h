@@ -82,6 +82,8 @@ public:
 
     // Thread-safe.
     void setFaults(std::vector<TradeFault> faults);
+    // Closes every open connection now, as a server-side outage would; sessions live on.
+    void dropConnections();
     std::vector<trade::SeenPacket> requests() const;
     int connections() const;
     std::vector<WriteStep> writes() const;  // how each reply was cut and paced

@@ -154,6 +154,20 @@ TEST_F(TradeFaults, ResetClosesInPlaceOfTheReplyAndTheSessionLivesOn) {
     EXPECT_EQ(client->ask(kHeartbeat), kHeartbeatReply);
 }
 
+TEST_F(TradeFaults, DroppedConnectionsEndAndTheSessionLivesOn) {
+    start(fault(TradeFaultKind::BadCrc));
+    Peer idle(port);
+    // Dropped are the connections the server has taken in.
+    atLeast(2, [&] { return std::string(size_t(server.connections()), 'c'); });
+    server.dropConnections();
+    EXPECT_TRUE(client->peer->readToEnd().empty());
+    EXPECT_TRUE(idle.readToEnd().empty());
+    EXPECT_TRUE(idle.closed());
+    client->reconnect();
+    client->send(fields({"8=QEL1.0", "21004=19998"}));
+    EXPECT_EQ(client->reply().text.rfind(head({"8=QEL1.0", "21004=19998", "21008="}), 0), 0u);
+}
+
 TEST_F(TradeFaults, CompressedOuterBody) {
     start(fault(TradeFaultKind::CompressOuter));
     client->send(kHeartbeat);
