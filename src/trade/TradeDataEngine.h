@@ -22,7 +22,10 @@
 
 #include "foundation/data.h"
 #include "foundation/object.h"
+#include "trade/JJTestList.h"
 #include "trade/WTDataEngineObserver.h"
+#include "trade/account_records.h"
+#include "trade/margin_records.h"
 #include "trade/packets.h"
 #include "trade/records.h"
 #include "trade/session.h"
@@ -433,6 +436,41 @@ public:
     void ExplanFix12125String(const char* p, int32_t len);
     void ExplanFix12137String(const char* p, int32_t len);
     void ExplanFix12151String(const char* p, int32_t len);
+
+    // Bank list, account check, questionnaire.
+    WTRecordList<TransferList> CXBA11130;
+    WTTextList Array1186, Array1187, Array1303, Array1339, Array1340, Array1028;
+    WTRecordList<TradeAccountList> ACCO13008;
+    WTRecordList<JudgeNewAccountList> JUDGE13008;
+    WTRecordList<JJTestList> JJTEST12076;
+    WTRecordList<JJBZList> JJBZ12078;
+    void ExplanFix11131String(const char* p, int32_t len);
+    void ExplanFix13009String(const char* p, int32_t len);
+    void ExplanFix12077String(const char* p, int32_t len);
+    void ExplanFix12079String(const char* p, int32_t len);
+
+    // Margin trading lists: records and count per request number.
+#define WT_MARGIN_SLOTS(n)          \
+    WTRecordList<List##n> NSMU##n; \
+    int32_t COUNT##n = 0;
+    WT_MARGIN_TABLES(WT_MARGIN_SLOTS)
+#undef WT_MARGIN_SLOTS
+    void ExplanFix12025String(const char* p, int32_t len);
+    void ExplanFix12029String(const char* p, int32_t len);
+    void ExplanFix12051String(const char* p, int32_t len);
+    void ExplanFix12123String(const char* p, int32_t len);
+    void ExplanFix12127String(const char* p, int32_t len);
+    void ExplanFix12131String(const char* p, int32_t len);
+    void ExplanFix12133String(const char* p, int32_t len);
+    void ExplanFix12139String(const char* p, int32_t len);
+    void ExplanFix12141String(const char* p, int32_t len);
+    void ExplanFix12143String(const char* p, int32_t len);
+    void ExplanFix12145String(const char* p, int32_t len);
+    void ExplanFix12147String(const char* p, int32_t len);
+    void ExplanFix12149String(const char* p, int32_t len);
+    void ExplanFix12153String(const char* p, int32_t len);
+    void ExplanFix12155String(const char* p, int32_t len);
+    void ExplanFix13083String(const char* p, int32_t len);
 
     // ---- heartbeat and idle logout ------------------------------------------------------------
     void doHeart();

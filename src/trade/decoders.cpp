@@ -551,3 +551,123 @@ void TradeDataEngine::ExplanFix12125String(const char* p, int32_t len) {
         if (tag == 1568) Fun12124No1568 = v;
     });
 }
+
+// ---- bank list, account check, questionnaire ---------------------------------------------------
+
+void TradeDataEngine::ExplanFix11131String(const char* p, int32_t len) {
+    CXBA11130.clear();
+    for (auto* l : {&Array1186, &Array1187, &Array1303, &Array1339, &Array1340, &Array1028}) l->clear();
+    std::shared_ptr<TransferList> r;
+    wt::readNumbered(
+        p, len, [&](int) { r = std::make_shared<TransferList>(); },
+        [&](const FieldCursor& f) {
+            int tag = f.tag();
+            std::string v = f.value();
+            switch (tag) {
+                case 1186: r->setTag(tag, v); Array1186.push_back(v); break;
+                case 1187: r->setTag(tag, v); Array1187.push_back(v); break;
+                case 1303: r->setTag(tag, v); Array1303.push_back(v); break;
+                case 1339: Array1339.push_back(v); break;
+                case 1340: Array1340.push_back(v); break;
+                case 1028: Array1028.push_back(v); break;
+                default: break;
+            }
+        },
+        [&](int) { CXBA11130.push_back(r); });
+}
+
+void TradeDataEngine::ExplanFix13009String(const char* p, int32_t len) {
+    ACCO13008.clear();
+    Array1021.clear();
+    Array1016.clear();
+    Array1005.clear();
+    if (len < 8) return;
+    std::shared_ptr<TradeAccountList> r;
+    int32_t end = 0;
+    bool whole = wt::readNumbered(
+        p, len, [&](int) { r = std::make_shared<TradeAccountList>(); },
+        [&](const FieldCursor& f) {
+            int tag = f.tag();
+            std::string v = f.value();
+            if (tag == 1005) Array1005.push_back(v);
+            if (tag == 1016) Array1016.push_back(v);
+            if (tag == 1021) Array1021.push_back(v);
+            r->setTag(tag, v);
+        },
+        [&](int) { ACCO13008.push_back(r); }, &end);
+    if (!whole) return;  // the previous decision stays
+    auto judge = std::make_shared<JudgeNewAccountList>();
+    FieldCursor c{p, len, end};
+    c.next();  // the block's end field
+    // Five-digit tags: the values start after "=" at the seventh character. Looked for in this order.
+    if (c.inside() && c.tag() == 32003) {
+        judge->str32003 = c.valueFrom(6);
+        c.next();
+    }
+    if (c.inside() && c.tag() == 32002) judge->str32002 = c.valueFrom(6);
+    JUDGE13008 = {judge};
+}
+
+namespace {
+// Indexed records of one class: a 21001 field ends the block and drops the record it stands in.
+template <class R, class Done>
+void readIndexedRecords(const char* p, int32_t len, WTRecordList<R>& list, Done done) {
+    std::shared_ptr<R> r;
+    wt::readNumbered(
+        p, len, [&](int) { r = std::make_shared<R>(); },
+        [&](const FieldCursor& f) { r->setTag(f.tag(), f.value()); },
+        [&](int) {
+            done(*r);
+            list.push_back(r);
+        });
+}
+}  // namespace
+
+void TradeDataEngine::ExplanFix12077String(const char* p, int32_t len) {
+    if (len <= 7) return;  // the previous questions stay
+    JJTEST12076.clear();
+    readIndexedRecords(p, len, JJTEST12076, [](JJTestList& q) { q.buildAnswerLists(); });
+}
+
+void TradeDataEngine::ExplanFix12079String(const char* p, int32_t len) {
+    if (len <= 7) return;  // the previous bands stay
+    JJBZ12078.clear();
+    readIndexedRecords(p, len, JJBZ12078, [](JJBZList&) {});
+}
+
+// ---- margin trading lists ----------------------------------------------------------------------
+
+#define WT_MARGIN_TOTALLED(reply, request)                                 \
+    void TradeDataEngine::ExplanFix##reply##String(const char* p, int32_t len) { \
+        readTotalledList(p, len, NSMU##request, COUNT##request);          \
+    }
+WT_MARGIN_TOTALLED(12025, 12024)
+WT_MARGIN_TOTALLED(12029, 12028)
+WT_MARGIN_TOTALLED(12051, 12050)
+WT_MARGIN_TOTALLED(12127, 12126)
+WT_MARGIN_TOTALLED(12131, 12130)
+WT_MARGIN_TOTALLED(12139, 12138)
+WT_MARGIN_TOTALLED(12141, 12140)
+WT_MARGIN_TOTALLED(12143, 12142)
+WT_MARGIN_TOTALLED(12145, 12144)
+WT_MARGIN_TOTALLED(12147, 12146)
+WT_MARGIN_TOTALLED(12149, 12148)
+WT_MARGIN_TOTALLED(12153, 12152)
+WT_MARGIN_TOTALLED(12155, 12154)
+WT_MARGIN_TOTALLED(13083, 13082)
+#undef WT_MARGIN_TOTALLED
+
+// Without a total the count is the block's own, 0 for a malformed reply.
+void TradeDataEngine::ExplanFix12123String(const char* p, int32_t len) {
+    NSMU12122.clear();
+    COUNT12122 = 0;
+    FieldCursor c{p, len};
+    readGenericList(c, NSMU12122, &COUNT12122);
+}
+
+void TradeDataEngine::ExplanFix12133String(const char* p, int32_t len) {
+    NSMU12132.clear();
+    COUNT12132 = 0;
+    FieldCursor c{p, len};
+    readGenericList(c, NSMU12132, &COUNT12132);
+}

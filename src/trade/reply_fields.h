@@ -64,16 +64,17 @@ struct FieldCursor {
 // "21002=<i>" and closed by a field with tag 21003. A missing or wrong marker ends the reading.
 // Inside a record every other field goes to onField(cursor); tag 21001 ends the block (the record
 // it stands in is not completed). onBegin(i) runs once the marker matched, onEnd(i) after a
-// completed record. Reading never goes past the text.
+// completed record. Reading never goes past the text. Answers true when every declared record was
+// read whole; *endPos is then where the text goes on after the last record.
 template <class Begin, class Field, class End>
-void readNumbered(const char* p, int32_t len, Begin onBegin, Field onField, End onEnd) {
-    if (len <= 7) return;
+bool readNumbered(const char* p, int32_t len, Begin onBegin, Field onField, End onEnd, int32_t* endPos = nullptr) {
+    if (len <= 7) return false;
     FieldCursor c{p, len};
     int m = c.count();
     c.next();
     for (int i = 0; i < m; ++i) {
         std::string marker = "21002=" + std::to_string(i);
-        if (!c.inside() || c.text() != marker) return;
+        if (!c.inside() || c.text() != marker) return false;
         onBegin(i);
         c.next();
         bool closed = false;
@@ -84,13 +85,15 @@ void readNumbered(const char* p, int32_t len, Begin onBegin, Field onField, End 
                 closed = true;
                 break;
             }
-            if (tag == 21001) return;
+            if (tag == 21001) return false;
             onField(c);
             c.next();
         }
         onEnd(i);
-        if (!closed) return;
+        if (!closed) return false;
     }
+    if (endPos) *endPos = c.pos;
+    return true;
 }
 
 // List reading after the optional total: c at the "21000=" field. Records are read while the block

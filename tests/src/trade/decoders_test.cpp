@@ -373,4 +373,99 @@ TEST_F(Decoders, MultiBankLists) {
     EXPECT_EQ(*engine->DRDB12099[0]->WTField, WTTextList{"x"});
 }
 
+// ---- bank list, account check, questionnaire ---------------------------------------------------
+
+TEST_F(Decoders, BankList) {
+    feed(11131, cat({{"21000=2"}, rec(0, {"1186=B1", "1186=B2", "1187=n", "1303=1", "1339=a", "1028=0"}),
+                     rec(1, {"1186=B3", "1340=z"}), {"21001=2"}}));
+    ASSERT_EQ(engine->CXBA11130.size(), 2u);
+    EXPECT_EQ(engine->CXBA11130[0]->str1186, "B2");
+    EXPECT_EQ(engine->Array1186, (WTTextList{"B1", "B2", "B3"}));
+    EXPECT_EQ(engine->Array1303, WTTextList{"1"});  // no entry from a record without the tag
+    EXPECT_EQ(engine->Array1339, WTTextList{"a"});
+    EXPECT_EQ(engine->Array1340, WTTextList{"z"});
+    EXPECT_EQ(engine->Array1028, WTTextList{"0"});
+}
+
+TEST_F(Decoders, AccountCheck) {
+    feed(13009, cat({{"21000=2"}, rec(0, {"1005=001", "1016=A1", "1021=1"}), rec(1, {"1016=A2"}),
+                     {"21001=2", "32003=1", "32002=0105"}}));
+    ASSERT_EQ(engine->ACCO13008.size(), 2u);
+    EXPECT_EQ(engine->ACCO13008[0]->str1005, "001");
+    EXPECT_EQ(engine->Array1016, (WTTextList{"A1", "A2"}));
+    ASSERT_EQ(engine->JUDGE13008.size(), 1u);
+    EXPECT_EQ(engine->JUDGE13008[0]->str32003, "1");
+    EXPECT_EQ(engine->JUDGE13008[0]->str32002, "0105");
+
+    feed(13009, {"21000=0", "21001=0", "32003=0", "32002="});
+    ASSERT_EQ(engine->JUDGE13008.size(), 1u);
+    EXPECT_EQ(engine->JUDGE13008[0]->str32003, "0");
+    EXPECT_EQ(engine->JUDGE13008[0]->str32002, "");
+
+    feed(13009, {"21000=0", "21001=0", "32002=7", "32003=1"});  // 32003 is looked for first, once
+    EXPECT_FALSE(engine->JUDGE13008[0]->str32003);
+    EXPECT_EQ(engine->JUDGE13008[0]->str32002, "7");
+
+    feed(13009, {"21000=0", "21001=0"});
+    EXPECT_FALSE(engine->JUDGE13008[0]->str32002);
+
+    auto before = engine->JUDGE13008[0];
+    feed(13009, cat({{"21000=2"}, rec(0, {"1016=A1"}), {"21001=1"}}));  // incomplete: the decision stays
+    EXPECT_EQ(engine->JUDGE13008[0], before);
+    EXPECT_EQ(engine->ACCO13008.size(), 1u);
+}
+
+TEST_F(Decoders, RiskQuestionnaire) {
+    feed(12077, cat({{"21000=3"},
+                     rec(0, {"1360=Q1", "1381=3", "1361=a", "1371=1", "1362=b", "1372=2", "1363=c", "1373=3",
+                             "1364=d", "1374=4"}),
+                     rec(1, {"1360=Q2", "1381=11", "1361=a", "1371=1"}),
+                     rec(2, {"1360=Q3", "1381=3", "1361=a", "1371=1", "1363=c", "1373=3"}),
+                     {"21001=3"}}));
+    ASSERT_EQ(engine->JJTEST12076.size(), 3u);
+    auto& q1 = *engine->JJTEST12076[0];
+    EXPECT_EQ(*q1.TestTitle, (WTTextList{"a", "b", "c"}));
+    EXPECT_EQ(*q1.TestValue, (WTTextList{"1", "2", "3"}));
+    EXPECT_EQ(q1.str1364, "d");
+    EXPECT_EQ(q1.answerIndex, 0);
+    EXPECT_FALSE(engine->JJTEST12076[1]->TestTitle);
+    // Fewer answers than declared: both lists keep the same length.
+    auto& q3 = *engine->JJTEST12076[2];
+    ASSERT_TRUE(q3.TestTitle && q3.TestValue);
+    EXPECT_EQ(q3.TestTitle->size(), q3.TestValue->size());
+
+    feed(12079, cat({{"21000=2"}, rec(0, {"1322=1", "1336=保守", "1354=0", "1355=20"}),
+                     rec(1, {"1322=2", "1336=稳健", "1354=21", "1355=40"}), {"21001=2"}}));
+    ASSERT_EQ(engine->JJBZ12078.size(), 2u);
+    EXPECT_EQ(engine->JJBZ12078[1]->str1336, "稳健");
+    // Seven bytes or fewer leave both lists as they were.
+    engine->ExplanFixString("8=QEL1.0\x01" "21004=12079\x01" "21000=\x01");
+    EXPECT_EQ(engine->JJBZ12078.size(), 2u);
+    engine->ExplanFixString("8=QEL1.0\x01" "21004=12077\x01" "21000=\x01");
+    EXPECT_EQ(engine->JJTEST12076.size(), 3u);
+}
+
+TEST_F(Decoders, MarginLists) {
+    Fields page{"1289=57", "21000=25"};
+    for (int i = 0; i < 25; ++i) {
+        auto r = rec(i, {"1036=" + std::to_string(600000 + i), "1040=100"});
+        page.insert(page.end(), r.begin(), r.end());
+    }
+    page.push_back("21001=25");
+    feed(12141, page);
+    EXPECT_EQ(engine->COUNT12140, 57);
+    ASSERT_EQ(engine->NSMU12140.size(), 25u);
+    EXPECT_EQ(*engine->NSMU12140[24]->WTField, (WTTextList{"600024", "100"}));
+
+    engine->COUNT12132 = 5;
+    feed(12133, cat({{"1289=3", "21000=1"}, rec(0, {"1036=x"}), {"21001=1"}}));
+    EXPECT_EQ(engine->COUNT12132, 0);
+    EXPECT_TRUE(engine->NSMU12132.empty());
+    feed(12123, cat({{"21000=1"}, rec(0, {"1028=0"}), {"21001=1"}}));
+    EXPECT_EQ(engine->COUNT12122, 1);
+    EXPECT_EQ(engine->NSMU12122.size(), 1u);
+    feed(13083, {"21000=1", "21002=0"});
+    EXPECT_EQ(engine->COUNT13082, 0);
+}
+
 }  // namespace
