@@ -59,7 +59,8 @@ void layoutBlock(ReplyText& r, const std::vector<int>& tables) {
 // 11100 -> 11101: the session head values, the shareholder accounts, the layouts asked for.
 std::string login(Context& ctx) {
     const RequestText& q = ctx.request;
-    if (!ctx.session) return errorReply(11100, -100, "请先完成通讯握手");
+    // A trading password never travels in clear.
+    if (!ctx.session || !ctx.encrypted) return errorReply(11100, -100, "请先完成通讯握手");
     std::string account = q.value("1016"), type = q.value("1021");
     const Customer* c = ctx.book.byLogin(account, type);
     if (!c) return errorReply(11100, kLoginUnknownAccount, "账号不存在");

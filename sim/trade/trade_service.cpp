@@ -154,7 +154,7 @@ std::optional<Reply> TradeService::text(const OuterPacket& packet, SeenPacket& s
     r.type = packet.type;
     r.cookie = packet.cookie;
     r.function = request.function;
-    r.text = dispatch(request, session);
+    r.text = dispatch(request, session, packet.type == kTypeCipher);
     if (packet.type == kTypeCipher) {
         r.key = session->key;
         r.seq = session->nextReplySeq++;
@@ -162,12 +162,12 @@ std::optional<Reply> TradeService::text(const OuterPacket& packet, SeenPacket& s
     return r;
 }
 
-std::string TradeService::dispatch(const RequestText& request, Session* session) {
+std::string TradeService::dispatch(const RequestText& request, Session* session, bool encrypted) {
     auto it = handlers_.find(request.function);
     if (it == handlers_.end() || request.control != (request.function == kHeartbeatFunction))
         return errorReply(request.function, kUnknownFunction,
                           "功能号" + std::to_string(request.function) + "暂不支持");
-    Context ctx{request, session, book_, rng_, codes_};
+    Context ctx{request, session, book_, rng_, codes_, encrypted};
     return it->second(ctx);
 }
 

@@ -100,6 +100,7 @@ public:
         const AccountBook& book;
         Rng& rng;
         std::map<std::string, std::string>& codes;  // cell -> latest verification code
+        bool encrypted;  // came as an inner packet (type 12), not in clear
     };
     using Handler = std::function<std::string(Context&)>;
     // Functions with a handler; the others get an error reply. Handlers run under the lock.
@@ -111,7 +112,7 @@ public:
 private:
     std::optional<Reply> handshake(const OuterPacket& packet, SeenPacket& seen);
     std::optional<Reply> text(const OuterPacket& packet, SeenPacket& seen);
-    std::string dispatch(const RequestText& request, Session* session);
+    std::string dispatch(const RequestText& request, Session* session, bool encrypted);
     int32_t newCookie();
 
     const ServiceOptions options_;

@@ -183,6 +183,11 @@ TEST_F(TradeSimTest, RefusedLoginsAnswerUnderTheRequestNumber) {
             << r;
         EXPECT_EQ(field(r, "1459"), std::to_string(k.code));
     }
+    // A login in clear is refused even with the session's cookie: the password must not travel so.
+    c.peer->send(outer(15, c.cookie, bytes(loginText(st::kDemoAccount, st::kDemoTradePassword))));
+    Outer o = readOuter(*c.peer);
+    EXPECT_EQ(o.type, 15);
+    EXPECT_EQ(std::string(o.body.begin(), o.body.end()).rfind(head({"8=QEL1.0", "21004=11100", "21008=-100"}), 0), 0u);
     EXPECT_FALSE(server.sessions()[0].loggedIn);
 }
 
