@@ -1,0 +1,86 @@
+#include "ui/WebViewCtrl.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "ui/RootCtrl.h"
+
+namespace {
+
+bool hasPrefixIgnoringCase(const std::string& s, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void WebViewCtrl::loadView() {
+    VCtrlB::loadView();
+    ui::View* root = view();
+    theUIWebView = std::make_shared<ui::WebView>(cg::Rect(0, 0, root->bounds().width(), root->bounds().height()));
+    theUIWebView->setBackgroundColor(cg::kClear);
+    theUIWebView->setOpaque(false);
+    theUIWebView->setWebDelegate(ns::Weak<ui::WebViewDelegate>(ns::self(this)));
+    root->addSubview(theUIWebView);
+    LoadWebUrl();
+}
+
+void WebViewCtrl::LoadWebUrl() {
+    if (weburl.empty() || !theUIWebView) return;
+    // Decided by the scheme: an https address is never a file, and a path is never taken for an address
+    // because it holds "http://" somewhere.
+    if (hasPrefixIgnoringCase(weburl, "http://") || hasPrefixIgnoringCase(weburl, "https://"))
+        theUIWebView->loadRequest(weburl);
+    else
+        theUIWebView->loadRequest("file://" + weburl);
+}
+
+bool WebViewCtrl::webViewShouldStartLoad(ui::WebView&, const std::string& url, ui::NavigationType) {
+    if (auto root = RootCtrlAs<WebCmdProtocol>()) return root->parseWebCmd(url, this);
+    return true;
+}
+
+void WebViewCtrl::webViewDidStartLoad(ui::WebView&) {
+    if (auto busy = GLoadCtrl.lock()) busy->CreateWait(view(), 1);
+}
+
+void WebViewCtrl::webViewDidFinishLoad(ui::WebView&) {
+    ContentShowed();
+    if (auto busy = GLoadCtrl.lock()) busy->AddWait(-1);
+}
+
+void WebViewCtrl::webViewDidFailLoad(ui::WebView&, const ui::WebError&) {
+    if (auto busy = GLoadCtrl.lock()) busy->AddWait(-1);
+}
+
+void WebViewCtrl::GetSize() {
+    if (!theUIWebView) return;
+    char script[128];
+    std::snprintf(script, sizeof script, "SetSize(%f,%f)", view()->bounds().width(), view()->bounds().height());
+    theUIWebView->stringByEvaluatingJavaScript(script);
+}
+
+void WebViewCtrl::ResetRect(const cg::Rect& rect) {
+    if (auto owner = delegateAs<VCtrlB>()) {
+        owner->OnSubCtrlCallRect(this);
+        return;
+    }
+    view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height()));
+}
+
+void WebViewCtrl::SetHorOrVer(const cg::Rect& rect) {
+    ResetRect(rect);
+    if (theUIWebView) theUIWebView->setFrame(cg::Rect(0, 0, view()->bounds().width(), view()->bounds().height()));
+}
+
+void WebViewCtrl::killObject() {
+    if (theUIWebView) theUIWebView->removeFromSuperview();
+    VCtrlB::killObject();
+}
+
+void WebViewCtrl::viewDidUnload() {
+    theUIWebView.reset();
+    VCtrlB::viewDidUnload();
+}

@@ -1,0 +1,126 @@
+// Web screen: what is loaded as an address and what as a file, the root controller's hook, the busy
+// indicator around loads, and sizing through the owner.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ui/RootCtrl.h"
+#include "ui/WebViewCtrl.h"
+#include "ui_fixture.h"
+
+namespace {
+
+// Refuses every navigation and remembers it, so no address is fetched.
+class Hook : public ns::Object, public WebCmdProtocol {
+public:
+    bool parseWebCmd(const std::string& url, VCtrlB*) override {
+        urls.push_back(url);
+        return answer;
+    }
+    std::vector<std::string> urls;
+    bool answer = false;
+};
+
+class Page : public WebViewCtrl {
+public:
+    void ContentShowed() override { ++showed; }
+    int showed = 0;
+};
+
+class Owner : public VCtrlB {
+public:
+    void OnSubCtrlCallRect(VCtrlB* child) override {
+        ++asked;
+        child->view()->setFrame(cg::Rect(5, 6, 300, 200));
+    }
+    int asked = 0;
+};
+
+class WebScreenTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        hook = std::make_shared<Hook>();
+        SetRootCtrlProvider([this] { return hook; });
+        busy = std::make_shared<LoadingCtrl>();
+    }
+    void TearDown() override {
+        SetRootCtrlProvider(nullptr);
+        UiTest::TearDown();
+    }
+    ns::Ref<Page> open(const std::string& url) {
+        auto page = std::make_shared<Page>();
+        page->GLoadCtrl = busy;
+        page->weburl = url;
+        window->addSubview(page->viewRef());
+        pump();
+        return page;
+    }
+    bool waitFor(const std::function<bool()>& done) {
+        return ns::RunLoop::Current().runUntil(done, 10.0);
+    }
+    ns::Ref<Hook> hook;
+    ns::Ref<LoadingCtrl> busy;
+};
+
+TEST_F(WebScreenTest, TheSchemeDecidesBetweenAddressAndFile) {
+    struct Case {
+        std::string weburl, asked;
+    } cases[] = {
+        {"http://news.example/a.html", "http://news.example/a.html"},
+        {"https://news.example/a.html", "https://news.example/a.html"},  // never a file
+        {"HTTPS://news.example/b", "HTTPS://news.example/b"},
+        {"/data/pages/http://x.html", "file:///data/pages/http://x.html"},  // a path, whatever it holds
+        {"/data/pages/index.html", "file:///data/pages/index.html"},
+    };
+    for (const Case& c : cases) {
+        hook->urls.clear();
+        auto page = open(c.weburl);
+        EXPECT_EQ(hook->urls, std::vector<std::string>({c.asked})) << c.weburl;
+        EXPECT_FALSE(busy->isViewLoaded() && busy->view()->superview());  // refused: no load started
+        page->killObject();
+    }
+}
+
+TEST_F(WebScreenTest, NoAddressLoadsNothing) {
+    auto page = open("");
+    EXPECT_TRUE(hook->urls.empty());
+    EXPECT_FALSE(busy->isViewLoaded());
+}
+
+TEST_F(WebScreenTest, WithoutAHookEveryNavigationLoadsUnderTheBusyIndicator) {
+    SetRootCtrlProvider(nullptr);
+    std::string path = std::string(std::getenv("QEL_TEST_TMP") ? std::getenv("QEL_TEST_TMP") : "/tmp") + "/page.html";
+    std::ofstream(path) << "<html><body><p>页面</p></body></html>";
+    auto page = open(path);
+    ASSERT_TRUE(waitFor([&] { return page->showed == 1; }));
+    EXPECT_EQ(busy->m_waitCount, 0);
+    ASSERT_TRUE(busy->isViewLoaded());
+    EXPECT_EQ(busy->view()->superview(), page->view());  // shown at the start, leaving with its half turn
+    advance(0.61);
+    EXPECT_EQ(busy->view()->superview(), nullptr);
+    page->GetSize();  // the page has no SetSize: nothing happens
+
+    auto missing = open(path + ".gone");
+    ASSERT_TRUE(waitFor([&] { return busy->m_waitCount == 0; }));
+    EXPECT_EQ(missing->showed, 0);
+}
+
+TEST_F(WebScreenTest, AnOwnerThatLaysChildrenOutChoosesTheFrame) {
+    auto owner = std::make_shared<Owner>();
+    auto page = std::make_shared<Page>();
+    page->setTheDelegate(owner);
+    page->SetHorOrVer(cg::Rect(0, 0, 768, 900));
+    EXPECT_GE(owner->asked, 1);
+    EXPECT_EQ(page->view()->frame(), cg::Rect(5, 6, 300, 200));
+    EXPECT_EQ(page->theUIWebView->frame(), cg::Rect(0, 0, 300, 200));
+
+    auto alone = std::make_shared<Page>();
+    alone->SetHorOrVer(cg::Rect(10, 10, 500, 400));
+    EXPECT_EQ(alone->view()->frame(), cg::Rect(0, 0, 500, 400));
+    EXPECT_EQ(alone->theUIWebView->frame(), cg::Rect(0, 0, 500, 400));
+}
+
+}  // namespace
