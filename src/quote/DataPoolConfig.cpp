@@ -5,6 +5,7 @@
 #include "foundation/number.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
+#include "foundation/private_files.h"
 #include "quote/DataPool.h"
 #include "toolkit/xml_center.h"
 
@@ -71,9 +72,9 @@ void DataPool::loadUserConfig() {
 
 bool DataPool::saveUserConfig() {
     if (!IO_UserConfig) return false;
-    if (!ns::ensureDocumentsFolder()) return false;
-    // Written whole through a temporary file: a crash mid-write must not lose the favourites.
-    return ns::writePropertyList(ns::Value(IO_UserConfig), userConfigPath());
+    // Written whole through a temporary file (a crash mid-write must not lose the favourites), and readable
+    // by the owner only: it holds the quote-service password.
+    return ns::writePrivatePropertyList(kUserConfigFile, ns::Value(IO_UserConfig));
 }
 
 ns::Value DataPool::GetUserConfigByKey(std::string_view key) const {

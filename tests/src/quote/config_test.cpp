@@ -59,6 +59,9 @@ TEST(UserSettings, FirstStartWritesEveryDefault) {
     auto saved = ns::readPropertyList(DataPool::userConfigPath()).dictionary();
     ASSERT_TRUE(saved);
     EXPECT_EQ(12u, saved->count());
+    // It holds the quote-service password: owner only.
+    EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+              std::filesystem::status(DataPool::userConfigPath()).permissions());
     EXPECT_EQ("滚动栏显示", saved->stringForKey("RealNewOpenWay"));
     EXPECT_EQ("5", saved->stringForKey("DaPanRefurbishTime"));
     EXPECT_EQ("5", saved->stringForKey("StockListRefurbishTime"));
