@@ -67,7 +67,7 @@ protected:
     // Writes the screen to <build>/gallery/<name>.png for a person to look at.
     void snapshot(const std::string& name) {
         const char* tmp = std::getenv("QEL_TEST_TMP");
-        std::string folder = std::string(tmp ? tmp : ".") + "/../gallery";
+        std::string folder = tmp ? std::string(tmp) + "/../gallery" : std::string("gallery");
         std::string cmd = "mkdir -p '" + folder + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         ASSERT_TRUE(render()->writePNG(folder + "/" + name + ".png"));
