@@ -309,10 +309,12 @@ void StreamSocket::startConnectTimeout(double timeout) {
     if (timeout >= 0.0) theConnectTimer = addTimer(timeout, &StreamSocket::doConnectTimeout);
 }
 
-void StreamSocket::endConnectTimeout() {
-    if (theConnectTimer) {
-        theConnectTimer->invalidate();
-        theConnectTimer.reset();
+void StreamSocket::endConnectTimeout() { stopTimer(theConnectTimer); }
+
+void StreamSocket::stopTimer(std::shared_ptr<ns::Timer>& timer) {
+    if (timer) {
+        timer->invalidate();
+        timer.reset();
     }
 }
 
@@ -683,10 +685,7 @@ void StreamSocket::completeCurrentRead() {
 }
 
 void StreamSocket::endCurrentRead() {
-    if (theReadTimer) {
-        theReadTimer->invalidate();
-        theReadTimer.reset();
-    }
+    stopTimer(theReadTimer);
     theCurrentRead.reset();
 }
 
@@ -750,10 +749,7 @@ void StreamSocket::completeCurrentWrite() {
 }
 
 void StreamSocket::endCurrentWrite() {
-    if (theWriteTimer) {
-        theWriteTimer->invalidate();
-        theWriteTimer.reset();
-    }
+    stopTimer(theWriteTimer);
     theCurrentWrite.reset();
 }
 

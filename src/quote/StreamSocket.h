@@ -197,6 +197,7 @@ private:
     bool openStreams(SocketError* err);
     void startConnectTimeout(double timeout);
     void endConnectTimeout();
+    static void stopTimer(std::shared_ptr<ns::Timer>& timer);
     void doConnectTimeout();
     bool setSocketFromStreams(SocketError* err);
     void doStreamOpen();
