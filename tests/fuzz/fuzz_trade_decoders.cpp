@@ -1,0 +1,66 @@
+// The reply decoders of the trade functions, fed bytes that need not be terminated: the first byte
+// picks the decoder, the rest is its body exactly as long as given, so any read past it is caught.
+// Column layouts are set on every other input so that both branches of the table decoders run.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/paths.h"
+#include "foundation/run_loop.h"
+#include "trade/TradeDataEngine.h"
+
+namespace {
+using D = TradeDataEngine::Decoder;
+const D kDecoders[] = {
+    &TradeDataEngine::ExplanFix11103String, &TradeDataEngine::ExplanFix11105String,
+    &TradeDataEngine::ExplanFix11107String, &TradeDataEngine::ExplanFix11109String,
+    &TradeDataEngine::ExplanFix11125String, &TradeDataEngine::ExplanFix11131String,
+    &TradeDataEngine::ExplanFix11133String, &TradeDataEngine::ExplanFix11135String,
+    &TradeDataEngine::ExplanFix11137String, &TradeDataEngine::ExplanFix11141String,
+    &TradeDataEngine::ExplanFix11143String, &TradeDataEngine::ExplanFix11147String,
+    &TradeDataEngine::ExplanFix11149String, &TradeDataEngine::ExplanFix11151String,
+    &TradeDataEngine::ExplanFix11155String, &TradeDataEngine::ExplanFix11901String,
+    &TradeDataEngine::ExplanFix11903String, &TradeDataEngine::ExplanFix11905String,
+    &TradeDataEngine::ExplanFix11907String, &TradeDataEngine::ExplanFix11909String,
+    &TradeDataEngine::ExplanFix11913String, &TradeDataEngine::ExplanFix11917String,
+    &TradeDataEngine::ExplanFix11925String, &TradeDataEngine::ExplanFix11927String,
+    &TradeDataEngine::ExplanFix12011String, &TradeDataEngine::ExplanFix12053String,
+    &TradeDataEngine::ExplanFix12057String, &TradeDataEngine::ExplanFix12059String,
+    &TradeDataEngine::ExplanFix12065String, &TradeDataEngine::ExplanFix12075String,
+    &TradeDataEngine::ExplanFix12077String, &TradeDataEngine::ExplanFix12079String,
+    &TradeDataEngine::ExplanFix12093String, &TradeDataEngine::ExplanFix12095String,
+    &TradeDataEngine::ExplanFix12097String, &TradeDataEngine::ExplanFix12099String,
+    &TradeDataEngine::ExplanFix12121String, &TradeDataEngine::ExplanFix12125String,
+    &TradeDataEngine::ExplanFix12133String, &TradeDataEngine::ExplanFix12141String,
+    &TradeDataEngine::ExplanFix13009String, &TradeDataEngine::ExplanFix13029String,
+    &TradeDataEngine::ExplanFix13055String, &TradeDataEngine::ExplanFix13075String,
+    &TradeDataEngine::ExplanFix13081String,
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::shared_ptr<TradeDataEngine> engine = [] {
+        ns::setDocumentsPath("/tmp/qel-fuzz-trade/Documents");
+        ns::RunLoop::Main();
+        return std::make_shared<TradeDataEngine>();
+    }();
+    if (size < 1) return 0;
+    const uint8_t pick = data[0];
+    std::vector<char> body(data + 1, data + size);  // no terminator after the last byte
+    const bool layouts = pick & 0x80;
+#define WT_SET_LAYOUT(n) engine->Headers##n = layouts ? WTTextList{"t"} : WTTextList{};
+    WT_LAYOUT_TABLES(WT_SET_LAYOUT)
+#undef WT_SET_LAYOUT
+    for (char& c : body)
+        if (c == '\x01') c = '\0';  // as the dispatcher hands the fields over
+    const size_t n = sizeof kDecoders / sizeof kDecoders[0];
+    (engine.get()->*kDecoders[(pick & 0x7f) % n])(body.empty() ? nullptr : body.data(), int32_t(body.size()));
+    // The raw-text decoders see the text with its separators.
+    std::string raw(reinterpret_cast<const char*>(data + 1), size - 1);
+    engine->ExplanFix13057String(raw);
+    engine->ExplanFix13065String(raw);
+    return 0;
+}
