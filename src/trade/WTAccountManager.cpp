@@ -194,7 +194,15 @@ ns::Ref<WTAccountGroup> WTAccountManager::currentGroup() const {
 
 void WTAccountManager::setCurrentGroup(const ns::Ref<WTAccountGroup>& group) {
     if (!group) return;
-    if (!groupOfName(group->traderName)) _AccountGroups.push_back(group);
+    auto held = groupOfName(group->traderName);
+    if (!held) {
+        _AccountGroups.push_back(group);
+    } else if (held != group) {
+        // The held group stays; a phone verification recorded on another object of the same broker
+        // would otherwise be dropped unsaved.
+        if (!group->phoneNumber.empty()) held->phoneNumber = group->phoneNumber;
+        if (!group->verifyCode.empty()) held->verifyCode = group->verifyCode;
+    }
     saveAccountList();
     defaults().setObject(kCurrentGroupName, group->traderName);
 }

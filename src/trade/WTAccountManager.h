@@ -87,7 +87,9 @@ public:
     // The last group of that broker name, or null.
     ns::Ref<WTAccountGroup> groupOfName(const std::string& name) const;
     ns::Ref<WTAccountGroup> currentGroup() const;
-    // Adds the group unless one of its name is held, saves, and makes its name the current one.
+    // Adds the group unless one of its name is held, saves, and makes its name the current one. When
+    // another group of that name is held, it stays and takes over the given group's phone number and
+    // code where those are set.
     void setCurrentGroup(const ns::Ref<WTAccountGroup>& group);
     // A copy of the accounts of the last group with that broker name; none when no group has it.
     std::optional<WTAccountArray> accountsOfGroup(const std::string& name) const;

@@ -119,15 +119,23 @@ TEST_F(AccountStore, CurrentGroupAndValidGroups) {
     EXPECT_EQ(m.allGroupNames(), (std::vector<std::string>{"新证券", "测试证券"}));
     EXPECT_EQ(m.allValidGroupNames(), (std::vector<std::string>{"测试证券"}));
 
-    // Setting a group whose name is held keeps the held object.
-    m.setCurrentGroup(std::make_shared<WTAccountGroup>("测试证券"));
+    // Setting a group whose name is held keeps the held object, which takes over a newly verified
+    // phone instead of losing it.
+    auto fresh = std::make_shared<WTAccountGroup>("测试证券");
+    fresh->phoneNumber = "13700000000";
+    fresh->verifyCode = "9999";
+    m.setCurrentGroup(fresh);
     EXPECT_EQ(m.allGroups().size(), 2u);
     EXPECT_EQ(m.currentGroup()->accounts->size(), 1u);
+    EXPECT_EQ(m.currentGroup()->phoneNumber, "13700000000");
+    m.setCurrentGroup(std::make_shared<WTAccountGroup>("测试证券"));  // nothing verified: nothing changes
+    EXPECT_EQ(m.currentGroup()->verifyCode, "9999");
 
     restart();
     WTAccountManager again;
     ASSERT_TRUE(again.currentGroup());
     EXPECT_EQ(again.currentGroup()->traderName, "测试证券");
+    EXPECT_EQ(again.currentGroup()->phoneNumber, "13700000000");
     auto phone = again.groupOfName("新证券");
     ASSERT_TRUE(phone);
     EXPECT_EQ(phone->phoneNumber, "13900000000");
