@@ -27,7 +27,7 @@ enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, For
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
-    virtual bool webViewShouldStartLoad(WebView&, const std::string& url, NavigationType) { return true; }
+    virtual bool webViewShouldStartLoad(WebView&, const std::string& url, NavigationType) { (void)url; return true; }
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
     virtual void webViewDidFailLoad(WebView&, const WebError&) {}

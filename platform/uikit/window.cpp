@@ -273,8 +273,6 @@ void Window::render(cairo_t* cr) {
     Compositor::draw(cr, *this, true);
     cairo_restore(cr);
     if (!statusBarHidden_) drawStatusBar(cr);
-    // Animations in flight need the next frame.
-    if (View::hasRunningAnimations()) needsUpdate_ = true;
 }
 
 void Window::drawStatusBar(cairo_t* cr) {
