@@ -6,6 +6,7 @@
 //
 // What an owner "answers" is what it implements: the view looks for the interface below on the owner
 // (dynamic_cast) before each call, and falls back to its own hook when the owner does not implement it.
+#include <functional>
 #include <string>
 
 #include "foundation/object.h"
@@ -84,6 +85,10 @@ public:
     float systemVer = 0;  // the system version, read at creation
     cg::Size ShadowV;     // text shadow offset: (1, 1) from system 5.0 on, else (2, 2)
     cg::Color MBColor = 0xFF000000;  // underlay colour for subclasses
+    // The action a drawn widget performs with itself when a touch ends on it (the owner is captured in
+    // it). The plain view never performs it; widgets that do say so, and some read its answer (1 steps
+    // or latches the widget).
+    std::function<int(UIB*)> touchesEndedSEL;
 
     // --- gestures ------------------------------------------------------------------------------------
     void addTap();
