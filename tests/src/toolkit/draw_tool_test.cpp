@@ -1,8 +1,5 @@
 // The drawing routines rendered into view-like bitmaps (y down); pixels are checked where a fault would
 // show: gradient extents, clips left in force or not, shadow offset, image orientation and tiling origin.
-// A build without the graphics layer (the threaded and fuzzed builds) has no drawing to test: Cairo's
-// headers are on the include path exactly when that layer is linked.
-#if __has_include(<cairo.h>)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -638,4 +635,3 @@ TEST(DrawToolSample, WritesOutlineSheet) {
     EXPECT_TRUE(std::filesystem::file_size(out) > 0);
 }
 
-#endif  // __has_include(<cairo.h>)
