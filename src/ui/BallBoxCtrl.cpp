@@ -20,27 +20,25 @@ void BallView::drawRect(cg::Context& c, const cg::Rect&) {
 void BallView::selfMove(const cg::Rect& r) {
     setTransform(transform().translated(ballspeed.x, ballspeed.y));
     cg::Rect f = frame();
-    bool hit = false;
-    if (f.origin.x <= r.origin.x) {
-        f.origin.x = r.origin.x;
-        ballspeed.x = -ballspeed.x;
-        hit = true;
-    }
-    if (f.origin.x >= r.origin.x + r.width() - f.width()) {
-        f.origin.x = r.origin.x + r.width() - f.width();
-        ballspeed.x = -ballspeed.x;
-        hit = true;
-    }
-    if (f.origin.y <= r.origin.y) {
-        f.origin.y = r.origin.y;
-        ballspeed.y = -ballspeed.y;
-        hit = true;
-    }
-    if (f.origin.y >= r.origin.y + r.height() - f.height()) {
-        f.origin.y = r.origin.y + r.height() - f.height();
-        ballspeed.y = -ballspeed.y;
-        hit = true;
-    }
+    // Past an edge: back on it and that axis turns round (a ball as large as the page meets both edges
+    // and turns twice).
+    auto bounce = [](double& pos, double& speed, double low, double high) {
+        bool hit = false;
+        if (pos <= low) {
+            pos = low;
+            speed = -speed;
+            hit = true;
+        }
+        if (pos >= high) {
+            pos = high;
+            speed = -speed;
+            hit = true;
+        }
+        return hit;
+    };
+    bool hitX = bounce(f.origin.x, ballspeed.x, r.origin.x, r.origin.x + r.width() - f.width());
+    bool hitY = bounce(f.origin.y, ballspeed.y, r.origin.y, r.origin.y + r.height() - f.height());
+    bool hit = hitX || hitY;
     if (hit) setFrame(f);
 }
 

@@ -22,6 +22,15 @@ ns::Ref<UIB> barView(const cg::Rect& frame, const ns::Weak<ns::Object>& owner) {
     return v;
 }
 
+// The bar's container, centred on an image of width imageWidth, `bottom` above the root's bottom edge.
+ns::Ref<ui::View> addContainer(ui::View& root, double imageWidth, double bottom, double width, double height) {
+    cg::Size s = root.bounds().size;
+    auto content = std::make_shared<ui::View>(cg::Rect((s.width - imageWidth) / 2, s.height - bottom, width, height));
+    content->setTag(WaitingCtrlC::kContentTag);
+    root.addSubview(content);
+    return content;
+}
+
 void placeContainer(ui::View& root, ui::View* content, double bottom) {
     if (!content) return;
     cg::Rect f = content->frame();
@@ -50,10 +59,7 @@ void WaitingCtrlC::loadView() {
     ImgMapInf = cg::Rect(4, 4, 0, 0);
     loadIMG = UIImageNamed(imgFile);
     double iw = loadIMG ? loadIMG->width() : 0, ih = loadIMG ? loadIMG->height() : 0;
-    cg::Size root = view()->bounds().size;
-    contentView = std::make_shared<ui::View>(cg::Rect((root.width - iw) / 2, root.height - BottomMarge, BarWidth, ih / 2));
-    contentView->setTag(kContentTag);
-    view()->addSubview(contentView);
+    contentView = addContainer(*view(), iw, BottomMarge, BarWidth, ih / 2);
     cg::Size c = contentView->bounds().size;
     loadbgView = barView(cg::Rect(0, 0, c.width, c.height), weak_from_this());
     contentView->addSubview(loadbgView);
@@ -104,10 +110,7 @@ void WaitingCtrlA::loadView() {
     loadbgIMG = UIImageNamed(bgsrc);
     loadfrIMG = UIImageNamed(frsrc);
     double tw = loadbgIMG ? loadbgIMG->width() : 0, th = loadbgIMG ? loadbgIMG->height() : 0;
-    cg::Size root = view()->bounds().size;
-    contentView = std::make_shared<ui::View>(cg::Rect((root.width - tw) / 2, root.height - 100, BarWidth, th));
-    contentView->setTag(WaitingCtrlC::kContentTag);
-    view()->addSubview(contentView);
+    contentView = addContainer(*view(), tw, 100, BarWidth, th);
     cg::Size c = contentView->bounds().size;
     loadbgView = barView(cg::Rect(0, 0, c.width, c.height), weak_from_this());
     loadbgView->setAlpha(0.4);
@@ -150,10 +153,7 @@ void WaitingCtrlB::loadView() {
     VCtrlB::loadView();
     cg::ImageRef track = UIImageNamed(bgsrc), marker = UIImageNamed(frsrc);
     double tw = track ? track->width() : 0, th = track ? track->height() : 0;
-    cg::Size root = view()->bounds().size;
-    contentView = std::make_shared<ui::View>(cg::Rect((root.width - tw) / 2, root.height - 100, tw, th));
-    contentView->setTag(WaitingCtrlC::kContentTag);
-    view()->addSubview(contentView);
+    contentView = addContainer(*view(), tw, 100, tw, th);
     loadbgIMG = std::make_shared<ui::ImageView>(cg::Rect(0, 0, tw, th));
     if (track) loadbgIMG->setImage(track);
     contentView->addSubview(loadbgIMG);

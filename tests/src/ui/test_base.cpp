@@ -9,7 +9,7 @@
 
 namespace {
 
-using uitest::UiTest;
+using uifwtest::UiTest;
 
 // A widget-like view that records its own hooks.
 class ProbeView : public UIB {
@@ -246,7 +246,7 @@ TEST_F(BaseControllerTest, RootViewIsABaseViewOfTheUsableScreenDrawnThroughTheCo
 
 TEST_F(BaseControllerTest, LandscapeRootViewIsTheLongSideByTheShortSideLessTheStatusBar) {
     window->setOrientation(ui::OrientationLandscapeRight, 0);
-    pump();
+    pumpAll();
     auto ctrl = std::make_shared<CountingCtrl>();
     EXPECT_EQ(ctrl->rootView()->frame(), cg::Rect(0, 0, 1024, 748));
     window->setStatusBarHidden(true);

@@ -53,7 +53,7 @@ public:
     Journal& j_;
 };
 
-class PageStackTest : public uitest::UiTest {
+class PageStackTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();

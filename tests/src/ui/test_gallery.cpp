@@ -39,7 +39,7 @@ public:
     }
 };
 
-class Gallery : public uitest::UiTest {
+class Gallery : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -19,7 +19,7 @@ public:
     std::vector<std::string> reports;
 };
 
-class MenuTest : public uitest::UiTest {
+class MenuTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -16,7 +16,7 @@ public:
     std::vector<int> calls;
 };
 
-class PopupTest : public uitest::UiTest {
+class PopupTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -106,7 +106,7 @@ TEST_F(PopupTest, OpeningGrowsAndFadesIn) {
     auto pop = std::make_shared<POPCtrlB>();
     window->addSubview(pop->viewRef());
     pop->ActPlayForOpen();
-    pump();
+    pumpAll();
     EXPECT_LT(pop->view()->presentationAlpha(), 0.05);
     EXPECT_LT(pop->ContentView->presentationTransform().a, 0.15);
     advance(0.31);
@@ -129,7 +129,7 @@ TEST_F(PopupTest, CentringTruncatesAndTheBackdropTakesTheClassColour) {
 
 // ---- busy indicator ------------------------------------------------------------------------------------
 
-class BusyTest : public uitest::UiTest {
+class BusyTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -35,7 +35,7 @@ std::string writePlainImage(int w, int h, cg::Color color, const std::string& na
     return path;
 }
 
-class ProgressTest : public uitest::UiTest {
+class ProgressTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -11,7 +11,7 @@
 
 namespace {
 
-class TextPopupTest : public uitest::UiTest {
+class TextPopupTest : public uifwtest::UiTest {
 protected:
     ns::Ref<TextPOPCtrl> open(double width) {
         POPCtrlB::SetSizeType(cg::Rect(0, 0, width, 240));
@@ -83,7 +83,7 @@ TEST(SmallViews, ABallPastAnEdgeIsPutBackOnItAndTurnsRound) {
     EXPECT_EQ(big->frame().origin.x, 0);
 }
 
-class SmallViewTest : public uitest::UiTest {};
+class SmallViewTest : public uifwtest::UiTest {};
 
 TEST_F(SmallViewTest, TheBallPageMovesItsBallsUntilItIsTornDown) {
     auto page = std::make_shared<BallBoxCtrl>();

@@ -38,7 +38,7 @@ public:
     int asked = 0;
 };
 
-class WebScreenTest : public uitest::UiTest {
+class WebScreenTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -55,7 +55,7 @@ protected:
         page->GLoadCtrl = busy;
         page->weburl = url;
         window->addSubview(page->viewRef());
-        pump();
+        pumpAll();
         return page;
     }
     bool waitFor(const std::function<bool()>& done) {
