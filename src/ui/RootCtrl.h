@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "foundation/object.h"
+#include "toolkit/global.h"
 
 // Popups and page changes close the open popup through it: 1 or more with the closing animation, below 1
 // at once.
@@ -21,3 +22,12 @@ ns::Ref<ns::Object> RootCtrl();
 // The root controller as an interface it may implement.
 template <class T> ns::Ref<T> RootCtrlAs() { return std::dynamic_pointer_cast<T>(RootCtrl()); }
 void SetRootCtrlProvider(std::function<ns::Ref<ns::Object>()> provider);
+
+// Reads the root controller from the registry at each call (it is replaced at every restart). The
+// application shell calls UseRegistryRootCtrl<FuturesHalvoraMainCtrl>() where that class is complete.
+template <class Main> void UseRegistryRootCtrl() {
+    SetRootCtrlProvider([]() -> ns::Ref<ns::Object> {
+        ns::Ref<Main> root = Global::Instance()->IO_RootCtrl;
+        return root;
+    });
+}

@@ -204,3 +204,26 @@ TEST_F(BusyTest, ASecondPageCannotMoveTheShownLayerAndKillObjectEndsAtOnce) {
 }
 
 }  // namespace
+
+// The main frame as the registry holds it: the framework reaches it once the shell says how.
+class FuturesHalvoraMainCtrl : public ns::Object, public MainCtrlProtocol {
+public:
+    void OnCancel(int n) override { calls.push_back(n); }
+    std::vector<int> calls;
+};
+
+namespace {
+
+TEST_F(PopupTest, TheCloseMarkReachesTheRegistrysRootController) {
+    UseRegistryRootCtrl<FuturesHalvoraMainCtrl>();
+    auto mainFrame = std::make_shared<FuturesHalvoraMainCtrl>();
+    Global::Instance()->IO_RootCtrl = mainFrame;
+    auto pop = open({0, 0, 400, 240});
+    tap(screenPoint(*pop, {370, 28}));
+    EXPECT_EQ(mainFrame->calls, std::vector<int>({1}));
+    Global::Instance(true);
+    tap(screenPoint(*pop, {370, 28}));  // a fresh registry without a controller: nobody to ask
+    EXPECT_EQ(mainFrame->calls, std::vector<int>({1}));
+}
+
+}  // namespace
