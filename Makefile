@@ -15,7 +15,7 @@ build/asan/build.ninja: | deps
 
 # The threaded code and the parsers of server bytes live below the screens: the ThreadSanitizer and fuzzing
 # builds leave the drawing areas out.
-TSAN_AREAS := platform/foundation;platform/net;src/toolkit;src/quote;src/trade;sim
+TSAN_AREAS := platform/foundation;platform/net;src/toolkit;src/quote;src/trade;sim;integration
 
 build/tsan/build.ninja: | deps
 	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread "-DQEL_AREAS=$(TSAN_AREAS)"
