@@ -84,20 +84,9 @@ std::optional<std::string> rawField(const std::string& raw, std::string_view tag
     return raw.substr(start, end - start);
 }
 
-// Value-list reading of the areas and branches: the head fields in either order, then `passes`
-// records; a noted value of each tag is appended after its record.
-void readValueList(const char* p, int32_t len, int tagA, WTTextList& listA, int tagB, WTTextList& listB,
-                   int fixedPasses) {
-    listA.clear();
-    listB.clear();
-    if (len < 8) return;
-    FieldCursor c{p, len};
-    if (c.startsWith("21000=")) c.next();
-    if (len - c.pos < 7 || !c.startsWith("1289=")) return;
-    int n = wt::leadingInt(c.text().substr(5));
-    c.next();
-    c.next();
-    int passes = fixedPasses >= 0 ? fixedPasses : n;
+// `passes` records, each read to its 21003 field; the last value of each tag in a record is appended
+// to its list after the record. Passes stop where the text ends.
+void readPasses(FieldCursor& c, int passes, int tagA, WTTextList& listA, int tagB, WTTextList& listB) {
     for (int i = 0; i < passes && c.readable(); ++i) {
         std::optional<std::string> a, b;
         while (c.readable()) {
@@ -112,6 +101,23 @@ void readValueList(const char* p, int32_t len, int tagA, WTTextList& listA, int 
     }
 }
 
+// Value-list reading of the areas and branches: the head fields in either order, then `passes`
+// records; a noted value of each tag is appended after its record.
+void readValueList(const char* p, int32_t len, int tagA, WTTextList& listA, int tagB, WTTextList& listB,
+                   int fixedPasses) {
+    listA.clear();
+    listB.clear();
+    if (len < 8) return;
+    FieldCursor c{p, len};
+    if (c.startsWith("21000=")) c.next();
+    if (len - c.pos < 7 || !c.startsWith("1289=")) return;
+    int n = wt::leadingInt(c.text().substr(5));
+    c.next();
+    c.next();
+    int passes = fixedPasses >= 0 ? fixedPasses : n;
+    readPasses(c, passes, tagA, listA, tagB, listB);
+}
+
 // The same with the head in one fixed order: "1289=" then "21000=" with the number of passes.
 void readStrictValueList(const char* p, int32_t len, int tagA, WTTextList& listA, int tagB, WTTextList& listB) {
     listA.clear();
@@ -122,18 +128,7 @@ void readStrictValueList(const char* p, int32_t len, int tagA, WTTextList& listA
     if (len - c.pos < 8 || !c.startsWith("21000=")) return;
     int n = c.count();
     c.next();
-    for (int i = 0; i < n && c.readable(); ++i) {
-        std::optional<std::string> a, b;
-        while (c.readable()) {
-            int tag = c.tag();
-            if (tag == tagA) a = c.value();
-            if (tag == tagB) b = c.value();
-            c.next();
-            if (tag == 21003) break;
-        }
-        if (a) listA.push_back(*a);
-        if (b) listB.push_back(*b);
-    }
+    readPasses(c, n, tagA, listA, tagB, listB);
 }
 
 }  // namespace
