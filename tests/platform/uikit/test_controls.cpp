@@ -340,3 +340,26 @@ TEST_F(UiTest, AlertsAreModalQueuedAndNeverBlockTheCaller) {
     window->sendTouches({{1, TouchPhase::Ended, Point(5, 500)}});
     EXPECT_EQ(under->log, "BE");
 }
+
+TEST_F(ScrollTest, NestedScrollViewsTakeTheDragAlongTheirOwnAxis) {
+    auto inner = std::make_shared<ScrollView>(Rect(0, 0, 300, 100));
+    inner->setContentSize(Size(900, 100));
+    row->addSubview(inner);
+    // Vertical drag on the horizontal strip: the outer view scrolls.
+    drag(90, 30, 10);
+    lift(30);
+    EXPECT_EQ(inner->contentOffset(), Point(0, 0));
+    EXPECT_NEAR(scroll->contentOffset().y, 60, 1e-9);
+    advance(5);
+    scroll->setContentOffset(Point(0, 0));
+    // Horizontal drag: the strip scrolls, the outer view stays.
+    window->sendTouches({{1, TouchPhase::Began, Point(250, 50)}});
+    for (double x = 240; x >= 50; x -= 10) {
+        clock->advance(1.0 / 60);
+        window->sendTouches({{1, TouchPhase::Moved, Point(x, 52)}});
+    }
+    window->sendTouches({{1, TouchPhase::Ended, Point(50, 52)}});
+    EXPECT_NEAR(inner->contentOffset().x, 200, 1e-9);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    advance(5);
+}
