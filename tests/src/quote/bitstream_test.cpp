@@ -280,25 +280,16 @@ TEST(BitStream, DayBarDates) {
 
 // ---- the examples through the encoder
 
-TEST(BitStreamRoundTrip, EncoderUsesTheShortFormsOfTheExamples) {
-    using sim::KLineBar;
-    // Day bars: +1, next month day 15, month 13 from December, then a year change that needs the
-    // absolute form. Bits per bar: date + open + high + low + close + volume + amount.
-    std::vector<KLineBar> days = {
-        {20120130, 100, 110, 90, 105, 1000, 5000, 0}, {20120131, 105, 110, 90, 105, 1000, 5000, 0},
-        {20120215, 105, 110, 90, 105, 1000, 5000, 0}, {20121231, 105, 110, 90, 105, 1000, 5000, 0},
-        {20121315, 105, 110, 90, 105, 1000, 5000, 0}, {20130115, 105, 110, 90, 105, 1000, 5000, 0},
-    };
-    // The bits each date takes, read back bar by bar.
-    ns::Data body = sim::codedKLineBody(false, 7, days);
+// The bits each date of a coded day-bar body takes, read back bar by bar.
+std::vector<int32_t> dateBits(const ns::Data& body, size_t bars, int32_t step) {
     BitStream s;
     InitialBitStream(s, body.data() + 6, int32_t(body.size() - 6));
-    std::vector<int32_t> dateBits;
+    std::vector<int32_t> bits;
     int32_t previous = 0, close = 0, volume = 0, amount = 0;
-    for (size_t i = 0; i < days.size(); ++i) {
+    for (size_t i = 0; i < bars; ++i) {
         int32_t at = GetCurPos(s);
-        previous = ExpandDayKLDate(s, previous, 1);
-        dateBits.push_back(GetCurPos(s) - at);
+        previous = ExpandDayKLDate(s, previous, step);
+        bits.push_back(GetCurPos(s) - at);
         SetBitCode(s, KLineOpenpriceCode, 4);
         int32_t open = DecodeData(s, close, false);
         SetBitCode(s, KLinepriceCode, 4);
@@ -309,13 +300,36 @@ TEST(BitStreamRoundTrip, EncoderUsesTheShortFormsOfTheExamples) {
         volume = DecodeData(s, volume, false);
         SetBitCode(s, KLamountCode, 4);
         amount = DecodeData(s, amount, false);
-        ASSERT_EQ(GetStatus(s), 0);
+        EXPECT_EQ(GetStatus(s), 0);
     }
-    EXPECT_EQ(dateBits, (std::vector<int32_t>{34, 1, 7, 34, 7, 34}));
+    return bits;
+}
+
+TEST(BitStreamRoundTrip, EncoderUsesTheShortFormsOfTheExamples) {
+    using sim::KLineBar;
+    // Day bars: +1, next month day 15, month 13 from December, then a year change that needs the
+    // absolute form.
+    std::vector<KLineBar> days = {
+        {20120130, 100, 110, 90, 105, 1000, 5000, 0}, {20120131, 105, 110, 90, 105, 1000, 5000, 0},
+        {20120215, 105, 110, 90, 105, 1000, 5000, 0}, {20121231, 105, 110, 90, 105, 1000, 5000, 0},
+        {20121315, 105, 110, 90, 105, 1000, 5000, 0}, {20130115, 105, 110, 90, 105, 1000, 5000, 0},
+    };
+    ns::Data body = sim::codedKLineBody(false, 7, days);
+    EXPECT_EQ(dateBits(body, days.size(), 1), (std::vector<int32_t>{34, 1, 7, 34, 7, 34}));
     Expanded e = expandBars(coded(2944, body));
     ASSERT_EQ(e.result, 6);
     const int32_t expectedDates[] = {20120130, 20120131, 20120215, 20121231, 20121315, 20130115};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(e.field(i, 28, 0, 10), expectedDates[i]) << i;
+
+    // Weeks add 7 to the YYYYMMDD number: 20120128 + 7 is 20120135 in the short form.
+    std::vector<KLineBar> weeks = {{20120128, 1, 1, 1, 1, 1, 1, 0}, {20120135, 1, 1, 1, 1, 1, 1, 0},
+                                   {20120204, 1, 1, 1, 1, 1, 1, 0}};
+    body = sim::codedKLineBody(false, 8, weeks);
+    EXPECT_EQ(dateBits(body, weeks.size(), 7), (std::vector<int32_t>{34, 1, 7}));
+    e = expandBars(coded(2944, body));
+    ASSERT_EQ(e.result, 3);
+    EXPECT_EQ(e.field(1, 28, 0, 10), 20120135);
+    EXPECT_EQ(e.field(2, 28, 0, 10), 20120204);
 
     // Minute 58 plus 5 goes to minute 3 of the next hour with the one-bit form.
     std::vector<KLineBar> bars = {{sim::packedBarTime(2012, 3, 14, 9, 58), 100, 100, 100, 100, 0, 0, 0},
@@ -420,11 +434,18 @@ TEST(BitStreamExpand, SessionsAreReadOnlyInsideTheirBlock) {
     tooLong[12] = uint8_t(body.size());
     EXPECT_EQ(expandMinutes(coded(2942, tooLong)).result, 0);
 
-    ns::Data overCounted = body;
-    overCounted[13 + 2] = 200;  // 200 sessions claimed, 2 in the block
+    // One session in the block, 200 claimed: the points past 1130 have no time, rather than times
+    // made from the coded bytes that follow the block.
+    sim::CodedMinuteLine line = dayLine(125, false, 0);
+    line.sessions = {{930, 1130}};
+    ns::Data overCounted = sim::codedMinuteBody(line);
+    ASSERT_EQ(overCounted[12], 8);
+    overCounted[13 + 2] = 200;
     Expanded e = expandMinutes(coded(2942, overCounted));
-    ASSERT_EQ(e.result, 4);
-    EXPECT_EQ(e.field(3, 16, 0, 14), 933);
+    ASSERT_EQ(e.result, 125);
+    EXPECT_EQ(e.field(120, 16, 0, 14), 1130);
+    for (size_t i = 121; i < 125; ++i) EXPECT_EQ(e.field(i, 16, 0, 14), 0) << i;
+    EXPECT_EQ(e.field(124, 16, 1, 14), line.points[124].price);
 }
 
 TEST(BitStreamExpand, PlainTailThatDoesNotFitStaysZero) {
