@@ -5,6 +5,7 @@
 #include <url.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -99,6 +100,17 @@ std::string toUtf8(const std::string& bytes, const std::string& contentType) {
         if (auto s = ns::decode(bytes.data(), bytes.size(), ns::Encoding::GB18030)) return *s;
     }
     return bytes;
+}
+
+std::atomic<int> inFlight{0};
+
+// Runs a fetch on its own thread; the count lets the process (and tests) know when none is left.
+template <class F> void startFetch(F&& job) {
+    ++inFlight;
+    std::thread([job = std::forward<F>(job)]() mutable {
+        job();
+        --inFlight;
+    }).detach();
 }
 
 struct FetchResult {
@@ -270,7 +282,7 @@ struct WebView::Page : litehtml::document_container {
         ns::Weak<View> weak = ns::Weak<View>(ns::self(owner));
         auto* self = this;
         double timeout = owner->timeout;
-        std::thread([weak, self, u, timeout] {
+        startFetch([weak, self, u, timeout] {
             auto r = fetchHttp(u, timeout);
             ns::RunLoop::Main().post([weak, self, u, r] {
                 auto v = std::static_pointer_cast<WebView>(weak.lock());
@@ -280,7 +292,7 @@ struct WebView::Page : litehtml::document_container {
                 v->laidOutWidth_ = -1;
                 v->setNeedsLayout();
             });
-        }).detach();
+        });
     }
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override {
         std::string u = resolveUrl(baseurl && *baseurl ? baseurl : url, src ? src : "");
@@ -435,6 +447,8 @@ std::string WebView::url() const { return index_ >= 0 ? history_[size_t(index_)]
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string&) { return ""; }
 
+int WebView::pendingFetches() { return inFlight.load(); }
+
 Size WebView::documentSize() const {
     if (!page_ || !page_->doc) return Size();
     return Size(page_->doc->width(), page_->doc->height());
@@ -497,10 +511,10 @@ void WebView::navigate(const std::string& u, NavigationType type, int historyInd
         return;
     }
     double t = timeout;
-    std::thread([finish, u, t] {
+    startFetch([finish, u, t] {
         auto r = fetchHttp(u, t);
         ns::RunLoop::Main().post([finish, r] { finish(r); });
-    }).detach();
+    });
 }
 
 void WebView::fail(const WebError& e) {

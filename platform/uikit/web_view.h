@@ -57,6 +57,8 @@ public:
     Size documentSize() const;
     // Seconds before an http(s) request gives up.
     double timeout = 30;
+    // Fetches still running on their threads (pages and images of every web view).
+    static int pendingFetches();
 
     void layoutSubviews() override;
 

@@ -105,6 +105,11 @@ protected:
         web->setWebDelegate(log);
         window->addSubview(web);
     }
+    void TearDown() override {
+        // No fetch thread may outlive the test.
+        ns::RunLoop::Current().runUntil([] { return WebView::pendingFetches() == 0; }, 30);
+        UiTest::TearDown();
+    }
     bool waitFor(const std::string& text) {
         return ns::RunLoop::Current().runUntil([&] { return log->log.find(text) != std::string::npos; }, 10);
     }
