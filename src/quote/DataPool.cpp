@@ -68,6 +68,8 @@ DataPool::DataPool()
 }
 
 ns::Ref<DataPool> DataPool::create() {
+    static const bool parsersRegistered = (NetDataCenter::RegisterMessageParsers(), true);
+    (void)parsersRegistered;
     auto pool = std::make_shared<DataPool>();
     pool->IO_NetDataCenter->theDelegate = pool;
     pool->m_StreamSocket->setTheDelegate(std::static_pointer_cast<StreamSocketDelegate>(pool));

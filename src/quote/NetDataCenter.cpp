@@ -33,6 +33,7 @@ NetDataCenter::NetDataCenter()
 NetDataCenter::~NetDataCenter() { ns::Log("dealloc:%s", "NetDataCenter"); }
 
 int32_t NetDataCenter::GetNetUser() const {
+    if (roleOverride) return *roleOverride;
     auto pool = theDelegate.lock();
     return pool ? pool->GetNetUser() : 0;
 }
@@ -52,7 +53,10 @@ void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& 
     d->delegateKey = delegate.lock().get();
     d->reqParams = reqParams;
     d->expectedFrames = expectedFrames;
-    if (auto pool = theDelegate.lock()) pool->MakeRequestGroup(d);
+    if (requestSink)
+        requestSink(d);
+    else if (auto pool = theDelegate.lock())
+        pool->MakeRequestGroup(d);
 }
 
 bool NetDataCenter::IsEmptyPack(const ns::Data& frame) {
