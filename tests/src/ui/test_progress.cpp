@@ -19,9 +19,7 @@ std::string writeBarImage(int w, int h) {
     ctx->fillRect(cg::Rect(w - 4, 0, 4, h / 2));
     ctx->setFillColor(0xFF0000FF);
     ctx->fillRect(cg::Rect(0, h / 2, w, h - h / 2));
-    std::string path = std::string(std::getenv("QEL_TEST_TMP") ? std::getenv("QEL_TEST_TMP") : "/tmp") + "/bar_" +
-                       std::to_string(w) + "x" + std::to_string(h) + ".png";
-    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    std::string path = uifwtest::scratchPath("bar_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
     EXPECT_TRUE(ctx->makeImage()->writePNG(path));
     return path;
 }
@@ -30,7 +28,7 @@ std::string writePlainImage(int w, int h, cg::Color color, const std::string& na
     auto ctx = cg::Context::createBitmap(w, h, cg::Origin::TopLeft);
     ctx->setFillColor(color);
     ctx->fillRect(cg::Rect(0, 0, w, h));
-    std::string path = std::string(std::getenv("QEL_TEST_TMP") ? std::getenv("QEL_TEST_TMP") : "/tmp") + "/" + name;
+    std::string path = uifwtest::scratchPath(name);
     EXPECT_TRUE(ctx->makeImage()->writePNG(path));
     return path;
 }

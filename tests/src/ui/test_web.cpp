@@ -92,7 +92,7 @@ TEST_F(WebScreenTest, NoAddressLoadsNothing) {
 
 TEST_F(WebScreenTest, WithoutAHookEveryNavigationLoadsUnderTheBusyIndicator) {
     SetRootCtrlProvider(nullptr);
-    std::string path = std::string(std::getenv("QEL_TEST_TMP") ? std::getenv("QEL_TEST_TMP") : "/tmp") + "/page.html";
+    std::string path = uifwtest::scratchPath("page.html");
     std::ofstream(path) << "<html><body><p>页面</p></body></html>";
     auto page = open(path);
     ASSERT_TRUE(waitFor([&] { return page->showed == 1; }));

@@ -2,6 +2,8 @@
 // Shared set-up for the UI framework tests, on the view tests' own (clock, window, run-loop passes): clock
 // steps that land exactly on delays, touches in screen coordinates, and rendering the screen to an image
 // or to a PNG under the build folder.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +11,15 @@
 #include "graphics/image.h"
 
 namespace uifwtest {
+
+// A file name of this test process in the scratch folder (QEL_TEST_TMP, else the working folder, which
+// ctest puts in the build folder): test processes running side by side never share a file.
+inline std::string scratchPath(const std::string& name) {
+    const char* tmp = std::getenv("QEL_TEST_TMP");
+    std::string folder = tmp ? tmp : ".";
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    return folder + "/" + std::to_string(getpid()) + "_" + name;
+}
 
 class UiTest : public uitest::UiTest {
 protected:
