@@ -130,7 +130,7 @@ std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
     for (auto& [tag, value] : fields) {
         t.append(tag);
         t += '=';
-        t.append(value);
+        t.append(value.substr(0, value.find('\0')));  // the arguments are C texts: a zero ends them
         t += '\x01';
     }
     return t;

@@ -161,6 +161,11 @@ TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
     EXPECT_EQ(engine->TYPE11924, 9);
 }
 
+TEST_F(Requests, ArgumentsEndAtTheirFirstZeroByte) {
+    ASSERT_TRUE(engine->request11102(std::string("1\0" "1036=x", 8), "600000", 1));
+    EXPECT_EQ(sent(), pre(11102) + "\x01" + H + "1003=1\x01" "1036=600000\x01");
+}
+
 TEST_F(Requests, OverlongTextsAreRefusedWhole) {
     engine->TYPE11146 = 1;
     EXPECT_FALSE(engine->request11146(std::string(1000, '9'), "", "", "", 2));
