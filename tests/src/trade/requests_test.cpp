@@ -91,6 +91,102 @@ TEST_F(Requests, HeadFormsAndFieldOrder) {
     }
 }
 
+// Every operation's tags in order, each carrying its argument: arguments are "a", "b", "c"... in
+// argument order, so a tag written from the wrong argument or in the wrong place shows.
+TEST_F(Requests, TagsFollowTheirArguments) {
+    using E = TradeDataEngine;
+    const std::string a = "a", b = "b", c = "c", d = "d", e = "e", f = "f", g = "g", h = "h", i = "i", j = "j",
+                      k = "k", l = "l";
+    struct Case {
+        int fn;
+        char form;
+        std::function<bool(E&)> call;
+        std::vector<std::string> tags;
+    };
+    std::vector<Case> cases = {
+        {11104, 'A', [&](E& x) { return x.request11104(a, b, 1); }, {"1028", "1234"}},
+        {11106, 'B', [&](E& x) { return x.request11106(a); }, {"1032"}},
+        {11110, 'A', [&](E& x) { return x.request11110(a, b, c, d, e, f, g, 1); },
+         {"1021", "1019", "1003", "1036", "1041", "1078", "1247"}},
+        {11110, 'A', [&](E& x) { return x.request11110(a, b, c, d, e, f, g, h, 1); },
+         {"1026", "1021", "1019", "1003", "1036", "1041", "1078", "1247"}},
+        {11116, 'A', [&](E& x) { return x.request11116(a, b, c, d, e, f, g, h, 1); },
+         {"1026", "1021", "1019", "1003", "1036", "1041", "1029", "1040"}},
+        {11122, 'A', [&](E& x) { return x.request11122(a, b, c, d, e, f, 1); },
+         {"1193", "1186", "1031", "1189", "1192", "1028"}},
+        {11124, 'A', [&](E& x) { return x.request11124(a, b, c, d, e, f); },
+         {"1186", "1022", "1023", "1206", "1277", "1028"}},
+        {11126, 'B', [&](E& x) { return x.request11126(a, b, c, d); }, {"1186", "1031", "1189", "1028"}},
+        {11132, 'A', [&](E& x) { return x.request11132(a, b, c, d); }, {"1206", "1277", "1036", "1026"}},
+        {11134, 'A', [&](E& x) { return x.request11134(a, b, c, d); }, {"1206", "1277", "1036", "1026"}},
+        {11136, 'B', [&](E& x) { return x.request11136(a, b, c, d); }, {"1022", "1023", "1206", "1277"}},
+        {11140, 'A', [&](E& x) { return x.request11140(a, b, c, d, e); }, {"1206", "1277", "1217", "1036", "1026"}},
+        {11142, 'A', [&](E& x) { return x.request11142(a, b, c, d, e, f, g); },
+         {"1022", "1023", "1206", "1277", "1217", "1036", "1026"}},
+        {11148, 'A', [&](E& x) { return x.request11148(a, b, c, d); }, {"1022", "1023", "1206", "1277"}},
+        {11154, 'B', [&](E& x) { return x.request11154(a, b, 1); }, {"1206", "1277"}},
+        {11902, 'B', [&](E& x) { return x.request11902(a, b, c, d); }, {"1090", "1042", "1038", "1092"}},
+        {11912, 'A', [&](E& x) { return x.request11912(a, b, c, d); }, {"1022", "1023", "1206", "1277"}},
+        {11914, 'B', [&](E& x) { return x.request11914(a, b); }, {"1090", "1096"}},
+        {11916, 'A', [&](E& x) { return x.request11916(a, b, c, 1); }, {"1090", "1206", "1277"}},
+        {11918, 'B', [&](E& x) { return x.request11918(a, b, c, d, e, f, g, h, i, j, k, l); },
+         {"1115", "1031", "1182", "1185", "1290", "2002", "1025", "1293", "1114", "1018", "1184", "1183"}},
+        {11924, 'A', [&](E& x) { return x.request11924(a, b, c); }, {"1011", "1206", "1277"}},
+        {11926, 'A', [&](E& x) { return x.request11926(a, b); }, {"1206", "1277"}},
+        {12010, 'A', [&](E& x) { return x.request12010(a, b, 1); }, {"1208", "1205"}},
+        {12014, 'A', [&](E& x) { return x.request12014(a, b, c, d, e, f, g, h, 1); },
+         {"1026", "1021", "1019", "1003", "1036", "1213", "1029", "1040"}},
+        {12018, 'A', [&](E& x) { return x.request12018(a, b, c, d, e, f, g, 1); },
+         {"1026", "1021", "1019", "1003", "1036", "1041", "1040"}},
+        {12020, 'B', [&](E& x) { return x.request12020(a, b, c, d, e, f); },
+         {"1021", "1019", "1003", "1036", "1041", "1040"}},
+        {12056, 'C', [&](E& x) { return x.request12056(a, b, c, d); }, {"1206", "1277", "1203", "1295"}},
+        {12072, 'A', [&](E& x) { return x.request12072(a, b, c, d, e, f, g, h); },
+         {"1026", "1021", "1019", "1036", "1041", "1040", "1059", "1347"}},
+        {12074, 'A', [&](E& x) { return x.request12074(a, b, c, d); }, {"1206", "1277", "1036", "1026"}},
+        {13006, 'C', [&](E& x) { return x.request13006(a, b, c, d, e, f); },
+         {"2002", "2007", "1021", "1016", "1019", "1005"}},
+        {13010, 'C', [&](E& x) { return x.request13010(a, b, c, d, e, f); },
+         {"2002", "2007", "1021", "1016", "1019", "1005"}},
+        {12068, 'b', [&](E& x) { return x.request12068(a, b, c); }, {"1334", "1333", "1322"}},
+        {12096, 'B', [&](E& x) { return x.request12096(a, b, c, d, e); }, {"1028", "1022", "1023", "1206", "1277"}},
+        {12098, 'B', [&](E& x) { return x.request12098(a, b, c); }, {"1028", "1206", "1277"}},
+        {12094, 'B', [&](E& x) { return x.request12094(a, b, c, d, e); }, {"1405", "1406", "1192", "1028", "1031"}},
+        {12100, 'B', [&](E& x) { return x.request12100(a, b, c); }, {"1406", "1028", "1031"}},
+        {12026, 'A', [&](E& x) { return x.request12026(a, b, c, d, e, f, g, h, 1); },
+         {"1026", "1021", "1019", "1036", "1041", "1040", "1028", "1558"}},
+        {12124, 'A', [&](E& x) { return x.request12124(a, b, c, d, e, f); },
+         {"1026", "1021", "1019", "1036", "1041", "1028"}},
+        {12136, 'A', [&](E& x) { return x.request12136(a, b, c, d, e, f, g); },
+         {"1212", "1036", "1037", "1026", "1042", "1019", "1003"}},
+        {12140, 'A', [&](E& x) { return x.request12140(a, b, c, d); }, {"1206", "1277", "1036", "1026"}},
+        {12132, 'A', [&](E& x) { return x.request12132(a, b); }, {"1028", "1234"}},
+        {12130, 'A', [&](E& x) { return x.request12130(a, b, c, d, 1); }, {"1206", "1277", "1036", "1019"}},
+        {12138, 'A', [&](E& x) { return x.request12138(a, b, c, d); }, {"1206", "1277", "1036", "1026"}},
+        {12142, 'A', [&](E& x) { return x.request12142(a, b, c, d, e); }, {"1206", "1277", "1036", "1026", "1217"}},
+        {12126, 'A', [&](E& x) { return x.request12126(a, b, c); }, {"1206", "1277", "1028"}},
+        {12028, 'A', [&](E& x) { return x.request12028(a, b, c, d); }, {"1206", "1277", "1036", "1019"}},
+        {12050, 'A', [&](E& x) { return x.request12050(a, b, c, d); }, {"1206", "1277", "1036", "1026"}},
+        {12024, 'A', [&](E& x) { return x.request12024(a, b, c, d); }, {"1022", "1023", "1206", "1277"}},
+        {12154, 'A', [&](E& x) { return x.request12154(a, b); }, {"1206", "1277"}},
+        {12152, 'A', [&](E& x) { return x.request12152(a, b); }, {"1206", "1277"}},
+        {12144, 'A', [&](E& x) { return x.request12144(a, b, c, d); }, {"1022", "1023", "1206", "1277"}},
+        {12150, 'A', [&](E& x) { return x.request12150(a, b, c, d, e, 1); }, {"1026", "1021", "1019", "1036", "1040"}},
+        {13082, 'A', [&](E& x) { return x.request13082(a, b); }, {"1206", "1277"}},
+        {12146, 'A', [&](E& x) { return x.request12146(a, b, c, d, e, f, g); },
+         {"1022", "1023", "1206", "1277", "1217", "1036", "1026"}},
+        {12148, 'A', [&](E& x) { return x.request12148(a, b, c, d, e); }, {"1022", "1023", "1206", "1277", "1028"}},
+    };
+    for (auto& cs : cases) {
+        ASSERT_TRUE(cs.call(*engine)) << cs.fn;
+        // form 'b': the head directly, then one empty field.
+        std::string head = cs.form == 'A' ? "\x01" + H : cs.form == 'B' ? H : cs.form == 'b' ? H + "\x01" : "\x01";
+        std::string expected = pre(cs.fn) + head;
+        for (size_t n = 0; n < cs.tags.size(); ++n) expected += cs.tags[n] + "=" + std::string(1, char('a' + n)) + "\x01";
+        EXPECT_EQ(sent(), expected) << cs.fn;
+    }
+}
+
 TEST_F(Requests, ArgumentDerivedValues) {
     // A fund code of -1 asks for all funds: 1090 is left out.
     ASSERT_TRUE(engine->request11906("-1", "0", "10", 5));
