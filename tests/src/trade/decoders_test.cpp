@@ -130,6 +130,41 @@ TEST_F(Decoders, FundInformationTextSlots) {
     EXPECT_EQ(engine->Str1091, "");
 }
 
+// Every table reply reaches its own list and count: one record, kept tags in the fixed branch.
+TEST_F(Decoders, EveryTableReplyFillsItsOwnSlots) {
+    using E = TradeDataEngine;
+    struct Case {
+        int fn;
+        std::function<size_t(E&)> size;
+        std::function<int32_t(E&)> count;
+    };
+#define WT_CASE(fn, list, count) {fn, [](E& x) { return x.list.size(); }, [](E& x) { return x.count; }}
+    std::vector<Case> cases = {
+        WT_CASE(11125, ZZCX11124, ZZCXCOUNT),   WT_CASE(11133, JYCD11132, JYCDCOUNT),
+        WT_CASE(11135, DRWT11134, DRWTCOUNT),   WT_CASE(11137, LSWT11136, LSWTCOUNT),
+        WT_CASE(11141, DRCJ11140, DRCJCOUNT),   WT_CASE(11143, LSCJ11142, LSCJCOUNT),
+        WT_CASE(11147, CGMX11146, CGMXCOUNT),   WT_CASE(11149, XGPH11148, COUNT11149),
+        WT_CASE(11151, ZJLS11150, ZJLSCOUNT),   WT_CASE(11907, FUHO11906, COUNT11907),
+        WT_CASE(11909, JJDR11908, COUNT11909),  WT_CASE(11913, JJCJ11912, JJLSCOUNT),
+        WT_CASE(11917, JJXX11917, JJXXCOUNT),   WT_CASE(11927, KHCX11926, KHCXCOUNT),
+        WT_CASE(12075, GFZR12074, GFZRCOUNT),   WT_CASE(12097, LSZJ12097, COUNT12097),
+        WT_CASE(12099, DRDB12099, COUNT12099),  WT_CASE(12025, NSMU12024, COUNT12024),
+        WT_CASE(12029, NSMU12028, COUNT12028),  WT_CASE(12051, NSMU12050, COUNT12050),
+        WT_CASE(12127, NSMU12126, COUNT12126),  WT_CASE(12131, NSMU12130, COUNT12130),
+        WT_CASE(12139, NSMU12138, COUNT12138),  WT_CASE(12141, NSMU12140, COUNT12140),
+        WT_CASE(12143, NSMU12142, COUNT12142),  WT_CASE(12145, NSMU12144, COUNT12144),
+        WT_CASE(12147, NSMU12146, COUNT12146),  WT_CASE(12149, NSMU12148, COUNT12148),
+        WT_CASE(12153, NSMU12152, COUNT12152),  WT_CASE(12155, NSMU12154, COUNT12154),
+        WT_CASE(13083, NSMU13082, COUNT13082),
+    };
+#undef WT_CASE
+    for (auto& c : cases) {
+        feed(c.fn, cat({{"1289=" + std::to_string(c.fn), "21000=1"}, rec(0, {"1036=600000"}), {"21001=1"}}));
+        EXPECT_EQ(c.size(*engine), 1u) << c.fn;
+        EXPECT_EQ(c.count(*engine), c.fn) << c.fn;
+    }
+}
+
 // ---- numbered records --------------------------------------------------------------------------
 
 TEST_F(Decoders, CapitalRecords) {
