@@ -10,6 +10,7 @@
 //
 // Fault modes for tests are chosen per instance and may be changed while it runs.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +58,8 @@ struct QuoteSimOptions {
     int marketSize = 0;  // see MarketOptions
     int baseMonth = 2601;
     std::vector<Fault> faults;
+    // Seconds since the epoch that the prices follow; empty: the system clock.
+    std::function<int64_t()> clock;
 };
 
 struct QuoteSimPorts {

@@ -401,8 +401,8 @@ TEST_F(QuoteSimTest, RequestSplitAcrossWritesIsAnsweredOnceWhole) {
 TEST_F(QuoteSimTest, TypesNotServedGetAnEmptyBody) {
     start();
     Peer pool(ports.pool);
-    pool.send(request(2207));
-    EXPECT_EQ(pool.frame(), (ns::Data{0x7B, 0x9F, 0x08, 0, 0, 0, 0}));
+    pool.send(request(2999));
+    EXPECT_EQ(pool.frame(), (ns::Data{0x7B, 0xB7, 0x0B, 0, 0, 0, 0}));
     Peer nav(ports.nav);
     nav.send(codeTableRequest(3, "SH", 0));
     EXPECT_EQ(nav.frame(), (ns::Data{3, 0x8C, 0x0B, 0, 0, 0, 0, 0, 0}));

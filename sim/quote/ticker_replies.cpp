@@ -1,0 +1,64 @@
+// The status bar's index ticker (2207) and rolling news (2600). A news item lasts five minutes;
+// its text quotes the Shanghai index as the ticker shows it.
+#include <cstdio>
+
+#include "sim/common/wire.h"
+#include "sim/quote/quote_replies.h"
+#include "sim/quote/quote_service.h"
+
+namespace sim {
+
+namespace {
+
+const char* const kTickerCodes[] = {"SH000001", "SZ399001", "SZ399006", "SH000300", "SH000016",
+                                    "IXDJIA",   "IXNDX",    "IXN225",   "IXFTSE"};
+
+std::string priceText(int32_t v, int decimals) {
+    int32_t p = 1;
+    for (int i = 0; i < decimals; ++i) p *= 10;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d.%0*d", v / p, decimals, v % p);
+    return decimals ? buf : std::to_string(v);
+}
+
+ns::Data answer2207(const MarketModel& model) {
+    BodyWriter entries;
+    uint32_t n = 0;
+    for (const char* code : kTickerCodes) {
+        const Listed* l = model.find(code);
+        if (!l) continue;
+        const Snapshot s = model.snapshot(*l);
+        entries.str(l->inst->name).u8(l->inst->decimals).i32(s.last).i32(s.prevClose);
+        entries.i32(int32_t(std::min<int64_t>(s.amount, INT32_MAX)));
+        ++n;
+    }
+    BodyWriter w;
+    w.u16(n).bytes(entries.data());
+    return frame(2207, w.data());
+}
+
+ns::Data answer2600(const MarketModel& model) {
+    static const char* const kHeadlines[] = {
+        "两市成交活跃，板块轮动加快", "期货夜盘开盘，贵金属走势平稳", "央行开展公开市场操作",
+        "多家上市公司发布业绩预告",   "基金发行节奏放缓",           "交易所发布市场运行简报",
+    };
+    const int64_t id = model.nowMinute() / 5 - 5000000;  // a new item every five minutes
+    if (id <= 0) return frame(2600, BodyWriter().i32(0).take());
+    std::string text = kHeadlines[id % 6];
+    if (const Listed* l = model.find("SH000001")) {
+        const Snapshot s = model.snapshot(*l);
+        text += "；" + l->inst->name + "报" + priceText(s.last, l->inst->decimals) + "点";
+    }
+    BodyWriter w;
+    w.i32(int32_t(id)).str(text);
+    return frame(2600, w.data());
+}
+
+}  // namespace
+
+void serveTicker(QuoteService& service, std::shared_ptr<const MarketModel> model) {
+    service.serve(2207, [model](const RequestFrame&) { return answer2207(*model); });
+    service.serve(2600, [model](const RequestFrame&) { return answer2600(*model); });
+}
+
+}  // namespace sim
