@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
+#include "quote/WTTrader.h"
 
 WTConfigLoader::WTConfigLoader() { loadConfigFile(); }
 
@@ -48,4 +49,28 @@ std::optional<std::string> WTConfigLoader::text(std::string_view key) const {
     ns::Value v = getConfigOfKey(key);
     if (const std::string* s = v.string()) return *s;
     return std::nullopt;
+}
+
+ns::Ref<WTTrader> WTConfigLoader::configTrader() const {
+    auto section = traderSection();
+    if (!section) return nullptr;
+    auto trader = std::make_shared<WTTrader>();
+    trader->name = section->stringForKey("Name");
+    trader->pinYin = section->stringForKey("PinYin");
+    trader->searchKey = section->stringForKey("SearchKey");
+    if (auto attributes = section->dictionaryForKey("AttributeList")) trader->attributeList = attributes;
+    if (auto addresses = section->arrayForKey("AddressList")) {
+        for (const ns::Value& v : *addresses) {
+            auto entry = v.dictionary();
+            if (!entry) continue;
+            auto a = std::make_shared<WTTraderAddress>();
+            a->address = entry->stringForKey("address");
+            a->port = entry->intForKey("port");
+            a->addressType = entry->intForKey("addressType");
+            a->tradeType = entry->intForKey("tradeType");
+            a->title = entry->stringForKey("title");
+            trader->addressList.push_back(std::move(a));
+        }
+    }
+    return trader;
 }

@@ -14,6 +14,8 @@
 #include "foundation/object.h"
 #include "foundation/value.h"
 
+class WTTrader;
+
 inline constexpr const char* kWTTraderCode = "WTTraderCode";
 inline constexpr const char* kWTTraderConfigList = "WTTraderConfigList";
 inline constexpr const char* kMainPageTitle = "MainPageTitle";
@@ -86,10 +88,14 @@ public:
     bool hideLoginTraderName() const { return getConfigOfKey(kWTHideLoginTraderName).boolValue(); }
     bool hideLoginDepartment() const { return getConfigOfKey(kWTHideLoginDepartment).boolValue(); }
 
-    // The fixed broker's section under "WTTraderConfigList", or null (common version, no section).
-    ns::Ref<ns::Dictionary> traderSection() const;
+    // The fixed broker's directory entry from its section ("Name", "PinYin", "SearchKey",
+    // "AttributeList", "AddressList"); null without a broker code or a section for it. A section
+    // without "AddressList" gives a broker without addresses.
+    ns::Ref<WTTrader> configTrader() const;
 
 private:
+    // The fixed broker's section under "WTTraderConfigList", or null (common version, no section).
+    ns::Ref<ns::Dictionary> traderSection() const;
     // The top-level broker code as text; a number there is taken as its decimal text.
     std::string traderCode() const;
     ns::Ref<ns::Array> array(std::string_view key) const { return getConfigOfKey(key).array(); }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WTConfigLoader config;
     config.configData = ns::propertyListFromData(bytes).dictionary();
     (void)config.isCommonVersion();
-    (void)config.traderSection();
+    (void)config.configTrader();
     for (auto list : {config.mainMenuItems(), config.marginMainMenuItems(), config.headerMenuItems(),
                       config.popupMenuItems(), config.quickEntrustMenuItems(), config.currency(),
                       config.timeoutSetting(), config.checkCodeTypes(), config.entrustTypes()}) {

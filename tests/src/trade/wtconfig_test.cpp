@@ -9,6 +9,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/plist.h"
+#include "quote/WTTrader.h"
 #include "trade/WTConfigLoader.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
     WTConfigLoader c;
     ASSERT_TRUE(c.configData);
     EXPECT_TRUE(c.isCommonVersion());
-    EXPECT_EQ(c.traderSection(), nullptr);
+    EXPECT_EQ(c.configTrader(), nullptr);
 
     // Every menu item's page name is one the trade window can act on, or a documented no-op name.
     const std::set<std::string> pages = {
@@ -128,8 +129,33 @@ TEST_F(WTConfigTest, BrokerSectionOverridesTopLevel) {
     EXPECT_FALSE(c.hideLoginDepartment());
     EXPECT_EQ(c.intrestedStockType(), 0);
     // A broker code inside a section is just another key: the top-level code chose section 8001.
-    ASSERT_TRUE(c.traderSection());
-    EXPECT_EQ(c.traderSection()->stringForKey("Name"), "测试证券");
+    auto t = c.configTrader();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->name, "测试证券");
+    EXPECT_EQ(t->pinYin, "cszq");
+    EXPECT_EQ(t->searchKey, "c");
+    EXPECT_EQ(t->attributeList->intForKey("4"), 1);
+    EXPECT_EQ(t->attributeList->intForKey("5"), 1);
+    ASSERT_EQ(t->addressList.size(), 2u);
+    EXPECT_EQ(t->addressList[0]->address, "127.0.0.1");
+    EXPECT_EQ(t->addressList[0]->port, 7001);
+    EXPECT_EQ(t->addressList[0]->addressType, 1);
+    EXPECT_EQ(t->addressList[0]->tradeType, 0);
+    EXPECT_EQ(t->addressList[0]->title, "交易主站");
+    EXPECT_EQ(t->addressList[1]->port, 7002);  // a port written as text reads as its number
+    EXPECT_EQ(t->addressList[1]->addressType, 2);
+    EXPECT_EQ(t->addressList[1]->tradeType, 1);
+}
+
+TEST_F(WTConfigTest, BrokerSectionWithoutAddressListGivesNoAddresses) {
+    useFixture("no_address_list");
+    WTConfigLoader c;
+    EXPECT_FALSE(c.isCommonVersion());
+    auto t = c.configTrader();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->name, "无址证券");
+    EXPECT_EQ(t->attributeList->intForKey("4"), 3);
+    EXPECT_TRUE(t->addressList.empty());
 }
 
 TEST_F(WTConfigTest, CodeZeroIsCommonYetItsSectionStillOverrides) {
@@ -149,7 +175,7 @@ TEST_F(WTConfigTest, CodeWithoutSectionsFallsBackToTopLevel) {
                                       {"InterestedStockType", "1"}}));
     WTConfigLoader c;
     EXPECT_FALSE(c.isCommonVersion());
-    EXPECT_EQ(c.traderSection(), nullptr);
+    EXPECT_EQ(c.configTrader(), nullptr);
     EXPECT_TRUE(c.isSupportInterestedStock());  // text read as a boolean
     EXPECT_EQ(c.intrestedStockType(), 1);       // text read as a number
 }
@@ -171,7 +197,7 @@ TEST_F(WTConfigTest, MissingOrMalformedFileGivesNoValues) {
         WTConfigLoader c;
         EXPECT_EQ(c.configData, nullptr);
         EXPECT_TRUE(c.isCommonVersion());
-        EXPECT_EQ(c.traderSection(), nullptr);
+        EXPECT_EQ(c.configTrader(), nullptr);
         EXPECT_EQ(c.headerMenuItems(), nullptr);
         EXPECT_FALSE(c.createAccountMessage().has_value());
         EXPECT_FALSE(c.hasMultipleEntrustType());
