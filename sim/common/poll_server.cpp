@@ -139,6 +139,14 @@ void PollServer::closeAfterWrites(ConnId id, Millis delay) {
 
 void PollServer::closeNow(ConnId id) { drop(id, false); }
 
+void PollServer::resetNow(ConnId id) {
+    auto it = conns_.find(id);
+    if (it == conns_.end()) return;
+    linger l{1, 0};
+    setsockopt(it->second.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    drop(id, false);
+}
+
 void PollServer::armFront(Conn& c, Clock::time_point from) {
     c.sent = 0;
     c.started = false;

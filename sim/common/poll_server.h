@@ -61,6 +61,9 @@ protected:
     void write(ConnId id, ns::Data bytes, Millis delay = Millis(0));
     void closeAfterWrites(ConnId id, Millis delay = Millis(0));
     void closeNow(ConnId id);
+    // Closes with a TCP reset (linger 0) instead of an orderly close: the peer's next read fails
+    // with ECONNRESET, as when a server process dies.
+    void resetNow(ConnId id);
     bool isOpen(ConnId id) const { return conns_.count(id) != 0; }
 
 private:
