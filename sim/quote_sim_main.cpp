@@ -1,40 +1,23 @@
 // quote-sim: the quote test server as a program, for `make run` and manual tests.
 //   quote-sim [--nav PORT] [--pool PORT] [--seed N] [--trade HOST:PORT]... [--size N]
 // Port 0 picks a free port; the ports in use are printed on the first line.
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "sim/common/program.h"
 #include "sim/quote/quote_sim.h"
 
-namespace {
-
-void usage() {
-    std::fprintf(stderr,
-                 "usage: quote-sim [--nav PORT] [--pool PORT] [--seed N] [--trade HOST:PORT]... [--size N]\n");
-    std::exit(2);
-}
-
-long number(const char* s, long lo, long hi) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!*s || *end || v < lo || v > hi) usage();
-    return v;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+    const sim::Program program("quote-sim [--nav PORT] [--pool PORT] [--seed N] [--trade HOST:PORT]... [--size N]");
+    auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::QuoteSimOptions o;
     o.navPort = 9000;
     o.poolPort = 9001;
     bool tradeGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (i + 1 >= argc) usage();
+        if (i + 1 >= argc) program.usage();
         const char* v = argv[++i];
         if (a == "--nav") o.navPort = uint16_t(number(v, 0, 65535));
         else if (a == "--pool") o.poolPort = uint16_t(number(v, 0, 65535));
@@ -44,15 +27,8 @@ int main(int argc, char** argv) {
             if (!tradeGiven) o.tradeServers.clear();
             tradeGiven = true;
             o.tradeServers.push_back(v);
-        } else usage();
+        } else program.usage();
     }
-
-    // Wait for SIGINT or SIGTERM on this thread; the server's thread must not take them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     sim::QuoteSim server;
     sim::QuoteSimPorts ports;
@@ -68,8 +44,7 @@ int main(int argc, char** argv) {
                 ports.nav, ports.pool, (unsigned long long)o.seed, server.markets().size(), instruments);
     std::fflush(stdout);
 
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    program.wait();
     server.stop();
     return 0;
 }

@@ -1,50 +1,28 @@
 // trade-sim: the trade test server as a program, for `make run` and manual tests.
 //   trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME]
 // Port 0 picks a free port; the port in use and the demo login are printed on the first line.
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "sim/common/program.h"
 #include "sim/trade/trade_sim.h"
 
-namespace {
-
-void usage() {
-    std::fprintf(stderr, "usage: trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME]\n");
-    std::exit(2);
-}
-
-long number(const char* s, long lo, long hi) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!*s || *end || v < lo || v > hi) usage();
-    return v;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+    const sim::Program program("trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME]");
+    auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::TradeSimOptions o;
     o.port = 9100;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (i + 1 >= argc) usage();
+        if (i + 1 >= argc) program.usage();
         const char* v = argv[++i];
         if (a == "--port") o.port = uint16_t(number(v, 0, 65535));
         else if (a == "--seed") o.seed = uint64_t(std::strtoull(v, nullptr, 10));
         else if (a == "--customers") o.customers = int(number(v, 1, 10000));
         else if (a == "--broker") o.broker = v;
-        else usage();
+        else program.usage();
     }
-
-    // Wait for SIGINT or SIGTERM on this thread; the server's thread must not take them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     sim::TradeSim server;
     uint16_t port = 0;
@@ -59,8 +37,7 @@ int main(int argc, char** argv) {
                 sim::trade::kDemoAccount);
     std::fflush(stdout);
 
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    program.wait();
     server.stop();
     return 0;
 }
