@@ -302,8 +302,11 @@ Snapshot MarketModel::snapshot(const Listed& l) const {
     s.average = int32_t(weighted / std::max<int64_t>(1, s.volume));
     s.amount = weighted / pow10(l.inst->decimals);
     if (l.futures()) s.openInterest = p->openInterest[size_t(s.points) - 1];
-    auto t = ticks(l);
-    s.lastVolume = t.empty() ? 0 : t.back().volume;
+    // The last tick of the last minute, as ticks() cuts it.
+    const int k = s.points - 1;
+    const int32_t vol = p->volume[size_t(k)];
+    const int c = k == 0 ? 1 : 1 + int(hash(l, 400 + uint64_t(k), uint64_t(s.day)) % 3);
+    s.lastVolume = std::max<int32_t>(1, vol - vol * (c - 1) / c);
     return s;
 }
 

@@ -145,7 +145,7 @@ protected:
 };
 
 struct Quote {
-    int32_t last, open, high, low, volume;
+    int32_t last, open, high, low, volume, lastTrade;
     std::vector<std::pair<int32_t, int32_t>> book;
 };
 
@@ -156,7 +156,9 @@ Quote readQuote(const ns::Data& frame) {
     Quote q;
     q.last = int32_t(f.u32()), q.open = int32_t(f.u32()), q.high = int32_t(f.u32()), q.low = int32_t(f.u32());
     q.volume = int32_t(f.u32());
-    for (int i = 0; i < 4; ++i) f.u32();
+    f.u32(), f.u32();
+    q.lastTrade = int32_t(f.u32());
+    f.u32();
     if (k == 1) f.u32(), f.u32(), f.u32();
     f.u16();
     int n = int16_t(f.u16());
@@ -462,15 +464,22 @@ TEST_F(QuoteMessagesTest, TicksPageForwardAndBackAndEndAtTheLastPrice) {
         headerOf(f);
         EXPECT_EQ(f.u8(), 1);
         int pos = int32_t(f.u32()), n = int16_t(f.u16());
-        std::vector<int32_t> prices;
-        for (int i = 0; i < n; ++i) f.u32(), prices.push_back(int32_t(f.u32() & 0x7FFFFFFF)), f.u32(), f.u32();
+        std::vector<std::pair<int32_t, int32_t>> trades;  // price, volume
+        for (int i = 0; i < n; ++i) {
+            f.u32();
+            const int32_t price = int32_t(f.u32() & 0x7FFFFFFF);
+            trades.emplace_back(price, int32_t(f.u32()));
+            f.u32();
+        }
         EXPECT_TRUE(f.atEnd() && !f.bad);
-        return std::make_tuple(pos, n, prices);
+        return std::make_tuple(pos, n, trades);
     };
-    auto [pos, n, prices] = page(0, 30);
+    auto [pos, n, trades] = page(0, 30);
     ASSERT_EQ(n, 30);
     const int total = pos + n - 1;
-    EXPECT_EQ(prices.back(), readQuote(ask(request(2940, codeBody(code)))).last);
+    const Quote q = readQuote(ask(request(2940, codeBody(code))));
+    EXPECT_EQ(trades.back().first, q.last);
+    EXPECT_EQ(trades.back().second, q.lastTrade);
     EXPECT_EQ(std::get<0>(page(pos - 1, -30)), pos - 30);
     EXPECT_EQ(std::get<1>(page(5, -30)), 5);
     EXPECT_EQ(std::get<0>(page(5, -30)), 1);
