@@ -40,7 +40,7 @@ std::vector<BigOrder> bigOrders(const Listed& l, const std::vector<Tick>& ticks)
 ns::Data answer2931(const MarketModel& model, const RequestFrame& r) {
     BodyReader in(r.body);
     const Listed* l = model.find(in.str());
-    const int pos = std::max<int>(0, in.i16()), count = std::max<int>(0, in.i16());
+    const int pos = std::max<int>(0, in.i16()), count = std::clamp<int>(in.i16(), 0, kMostShortRows);
     if (!l) return frame(r.type, {});
     const auto ticks = model.ticks(*l);
     const auto orders = bigOrders(*l, ticks);
@@ -71,7 +71,7 @@ ns::Data answer2931(const MarketModel& model, const RequestFrame& r) {
 ns::Data answer2932(const MarketModel& model, const RequestFrame& r) {
     BodyReader in(r.body);
     const std::string market = in.str();
-    const int pos = std::max<int>(0, in.i16()), count = std::max<int>(0, in.i16());
+    const int pos = std::max<int>(0, in.i16()), count = std::clamp<int>(in.i16(), 0, kMostNamedRows);
     std::vector<const Listed*> stocks;
     for (const Listed* l : model.ofMarket(market))
         if (l->inst->type == InstrumentType::Stock) stocks.push_back(l);
@@ -100,7 +100,7 @@ ns::Data answer2970(const MarketModel& model, const RequestFrame& r) {
     BodyReader in(r.body);
     const Listed* l = model.find(in.str());
     const int32_t last = in.i32();
-    const int count = in.i16();
+    const int count = std::clamp<int>(in.i16(), -kMostShortRows, kMostShortRows);
     if (!l) return frame(r.type, {});
     const auto ticks = model.ticks(*l);
     const int total = int(ticks.size());
@@ -136,7 +136,7 @@ ns::Data answer2929(const MarketModel& model, const RequestFrame& r) {
     market += char(in.u8());
     const int order = in.u8();
     in.u16();
-    const int count = in.u16();
+    const int count = std::min<int>(in.u16(), kMostNamedRows);
     const Listed* index = model.find(market == "SZ" ? "SZ399001" : "SH000001");
     struct Item {
         const Listed* l;

@@ -118,13 +118,13 @@ ns::Data answer2955(const MarketModel& model, const RequestFrame& r) {
         // Codes chosen by the client, answered in its order; unknown codes are left out.
         const uint16_t n = in.u16();
         std::vector<const Listed*> ls;
-        for (uint16_t i = 0; i < n && !in.bad(); ++i)
+        for (uint16_t i = 0; i < n && !in.bad() && int(ls.size()) < kMostListRows; ++i)
             if (const Listed* l = model.find(in.str())) ls.push_back(l);
         auto rows = rowsOf(model, ls);
         return stockListReply(model, listId, mask, uint32_t(rows.size()), rows, {});
     }
     const int column = in.u8(), direction = in.u8();
-    const uint16_t start = in.u16(), count = in.u16();
+    const uint16_t start = in.u16(), count = uint16_t(std::min<int>(in.u16(), kMostListRows));
     std::vector<const Listed*> ls;
     if (listId == kIndexListId) {
         for (const char* m : {"SH", "SZ"})
@@ -162,7 +162,7 @@ ns::Data answer2938(const MarketModel& model, const RequestFrame& r) {
     BodyReader in(r.body);
     const uint16_t listId = in.u16();
     const int direction = in.u8(), column = in.u8();  // the reverse of 2955
-    const uint16_t start = in.u16(), count = in.u16();
+    const uint16_t start = in.u16(), count = uint16_t(std::min<int>(in.u16(), kMostListRows));
     std::vector<const Listed*> ls;
     std::vector<const Market*> futuresMarkets;
     for (const auto& l : model.all())
@@ -191,7 +191,7 @@ bool moneyFund(const Listed& l) { return l.inst->name.find("货币") != std::str
 ns::Data answerFunds(const MarketModel& model, const RequestFrame& r) {
     BodyReader in(r.body);
     const int column = in.u8(), direction = in.u8();
-    const uint16_t start = in.u16(), count = in.u16();
+    const uint16_t start = in.u16(), count = uint16_t(std::min<int>(in.u16(), kMostListRows));
     std::vector<const Listed*> ls;
     for (const Listed* l : model.ofMarket("OF"))
         if (moneyFund(*l) == (r.type == 2301)) ls.push_back(l);

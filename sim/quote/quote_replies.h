@@ -27,6 +27,12 @@ void serveAccounts(QuoteService& service, const QuoteSimOptions& options, uint16
 
 // Shared by the families: the list id of the index list carrying constituent numbers.
 constexpr uint16_t kIndexListId = 105;
+// Rows a paged reply carries at most, by the size of its largest record, so that the body stays
+// within the frame's 16-bit length whatever count is asked for.
+constexpr int kMostListRows = 400;     // 2955, 2938, 2300/2301
+constexpr int kMostNamedRows = 1000;   // 2932, 2929
+constexpr int kMostShortRows = 4000;   // 2931, 2970
+
 // Change against the previous close in 0.01 %.
 int32_t changeRate(int32_t last, int32_t prevClose);
 

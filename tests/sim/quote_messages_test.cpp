@@ -486,10 +486,31 @@ TEST_F(QuoteMessagesTest, TicksPageForwardAndBackAndEndAtTheLastPrice) {
     EXPECT_EQ(std::get<1>(page(total + 1, 30)), 0);
 }
 
-struct ListRow {
-    std::string code;
-    int32_t close, last;
-};
+// Asking for more rows than a frame can carry gets a whole frame: the stream stays aligned.
+TEST_F(QuoteMessagesTest, HugeCountsStillFitOneFrame) {
+    start();
+    const std::string stock = first("SH", sim::InstrumentType::Stock);
+    Body list, futures, funds, big, market, ticks, contribution, codes;
+    list.u16(2), list.u16(4095), list.u8(0), list.u8(0), list.u16(0), list.u16(65535);
+    futures.u16(2), futures.u8(0), futures.u8(0), futures.u16(0), futures.u16(65535);
+    funds.u8(0), funds.u8(0), funds.u16(0), funds.u16(65535);
+    big.str(stock), big.u16(0), big.u16(32767);
+    market.str("SZ"), market.u16(0), market.u16(32767);
+    ticks.str(stock), ticks.u32(0), ticks.u16(32767);
+    contribution.u8('S'), contribution.u8('Z'), contribution.u8(1), contribution.u16(0), contribution.u16(65535);
+    codes.u16(106), codes.u16(4095), codes.u16(2000);
+    for (int i = 0; i < 2000; ++i) codes.str(stock);
+    for (const ns::Data& req : {request(2955, list.d), request(2938, futures.d), request(2300, funds.d),
+                                request(2931, big.d), request(2932, market.d), request(2970, ticks.d),
+                                request(2929, contribution.d), request(2955, codes.d)}) {
+        SCOPED_TRACE(req[1] | req[2] << 8);
+        ns::Data f = ask(req);
+        ASSERT_GE(f.size(), 7u);
+        EXPECT_EQ(f.size(), 7u + (f[5] | f[6] << 8));
+        EXPECT_GT(f.size(), 7u);
+        EXPECT_EQ(ask(request(2207))[1], 2207 & 0xFF);
+    }
+}
 
 TEST_F(QuoteMessagesTest, ListsPageSortAndCarryTheirTotals) {
     start();
