@@ -1,6 +1,8 @@
 #pragma once
 // The quote test server: a navigation role and a pool role on two loopback ports, serving the
-// server list (1000), the merchandise menu (2937) and the code tables (2956) from its own markets.
+// server list (1000), the merchandise menu (2937) and the code tables (2956) from its own markets,
+// and every market-data and account message from the prices of MarketModel (market_model.h),
+// which follow `QuoteSimOptions::clock`; the families are listed in quote_replies.h.
 // It runs on a thread of its own, so tests start it in-process:
 //
 //     sim::QuoteSim server;
