@@ -1,5 +1,7 @@
 #include "foundation/plist.h"
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
@@ -80,11 +82,11 @@ Value fromPlist(plist_t node) {
         return Value(d);
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        Value v(std::string(s ? s : ""));
-        std::free(s);
-        return v;
+        // Read with its length: the copying getter aborts on a text holding a NUL byte, which a
+        // damaged file can carry. The library keeps nothing reliable past the NUL, so the text ends there.
+        uint64_t n = 0;
+        const char* s = plist_get_string_ptr(node, &n);
+        return Value(s ? std::string(s, strnlen(s, n)) : std::string());
     }
     case PLIST_DATA: {
         char* bytes = nullptr;

@@ -1,5 +1,7 @@
 #include "foundation/user_defaults.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "foundation/log.h"
@@ -74,9 +76,13 @@ bool UserDefaults::synchronize() {
 
 bool UserDefaults::flushLocked() {
     if (!dirty_) return true;
+    // The defaults hold stored accounts and verification codes: owner-only folder and file.
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    if (!writePropertyList(Value(values_), path_)) {
+    auto folder = std::filesystem::path(path_).parent_path();
+    std::filesystem::create_directories(folder, ec);
+    ::chmod(folder.c_str(), 0700);
+    auto bytes = dataFromPropertyList(Value(values_));
+    if (!bytes || !writeFileAtomically(path_, *bytes, 0600)) {
         Log("UserDefaults: cannot write %s", path_.c_str());
         return false;
     }

@@ -151,6 +151,14 @@ TEST(Plist, ReadsHandWrittenXml) {
     EXPECT_EQ(*d->dataForKey("raw"), (ns::Data{0, 1, 0xff}));
 }
 
+TEST(Plist, TextHoldingANulByteIsReadSafely) {
+    // A damaged file may carry a NUL inside a text; reading it must not abort. The text ends at the NUL.
+    const char xml[] = "<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>";
+    auto d = ns::propertyListFromData(ns::Data(xml, xml + sizeof xml - 1)).dictionary();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->stringForKey("k"), "a");
+}
+
 struct Address : ns::Archivable {
     Address(std::string a, int p) : address(std::move(a)), port(p) {}
     std::string address;

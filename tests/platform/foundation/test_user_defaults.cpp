@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/plist.h"
 #include "foundation/user_defaults.h"
 #include "scratch.h"
@@ -33,6 +35,11 @@ TEST(UserDefaults, PersistsAcrossInstancesAtEveryWrite) {
     EXPECT_TRUE(d.objectForKey("gone").isNull());
     EXPECT_TRUE(d.objectForKey("bad").isNull());
     EXPECT_TRUE(ns::readPropertyList(path).dictionary());
+    // Stored accounts and verification codes live here: owner-only file and folder.
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(docs.root).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 
     // A container read from the defaults is a copy: changing it changes nothing stored.
     d.arrayForKey("qelAccountGroups")->removeAllObjects();
