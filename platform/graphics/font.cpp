@@ -54,13 +54,19 @@ Font::Font(std::string name, double size) : name_(std::move(name)), size_(size) 
         pango_font_metrics_unref(m);
         g_object_unref(font);
     }
-    PangoLayout* x = pango_layout_new(ctx);
-    pango_layout_set_font_description(x, desc_);
-    pango_layout_set_text(x, "x", 1);
-    PangoRectangle ink;
-    pango_layout_get_extents(x, &ink, nullptr);
-    xHeight_ = double(pango_layout_get_baseline(x) - ink.y) / PANGO_SCALE;
-    g_object_unref(x);
+    // Heights above the baseline of a lower-case "x" and a capital "H", from their ink.
+    auto inkHeight = [&](const char* letter) {
+        PangoLayout* layout = pango_layout_new(ctx);
+        pango_layout_set_font_description(layout, desc_);
+        pango_layout_set_text(layout, letter, 1);
+        PangoRectangle ink;
+        pango_layout_get_extents(layout, &ink, nullptr);
+        double h = double(pango_layout_get_baseline(layout) - ink.y) / PANGO_SCALE;
+        g_object_unref(layout);
+        return h;
+    };
+    xHeight_ = inkHeight("x");
+    capHeight_ = inkHeight("H");
 }
 
 Font::~Font() { pango_font_description_free(desc_); }

@@ -40,6 +40,8 @@ public:
     double lineHeight() const { return ascender_ - descender_ + leading_; }
     // Height of a lower-case "x" above the baseline (HTML layout needs it).
     double xHeight() const { return xHeight_; }
+    // Height of a capital "H" above the baseline.
+    double capHeight() const { return capHeight_; }
 
     const PangoFontDescription* description() const { return desc_; }
     // Identifies name and size; used in cache keys.
@@ -50,7 +52,7 @@ private:
     std::string name_, family_, key_;
     double size_ = 12;
     bool bold_ = false, italic_ = false;
-    double ascender_ = 0, descender_ = 0, leading_ = 0, xHeight_ = 0;
+    double ascender_ = 0, descender_ = 0, leading_ = 0, xHeight_ = 0, capHeight_ = 0;
     PangoFontDescription* desc_ = nullptr;
 };
 

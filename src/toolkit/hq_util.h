@@ -59,6 +59,8 @@ public:
     static std::string formatDate(int time, int ktype, bool showFullText);
     static void formatPowerDate(int word, int& pbeginDate, int& pendDate);
     static int getMinCount(int starttime, int endtime);
+    // x-height plus cap height of "Helvetica" at size 16.
+    static float GetSysFontHeight();
     // The point size of the system font of that size, truncated.
     static int GetSysFontWidth(int size);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "foundation/clock.h"
@@ -36,6 +37,21 @@ std::string integerPart(double v) {
 }  // namespace
 
 std::string Util::getFilePath(std::string_view name) { return ns::documentsPath() + "/" + std::string(name); }
+
+std::string Util::GetSystemInf() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+    struct utsname u {};
+    uname(&u);
+    const double batteryLevel = -1;
+    const int batteryState = 0;
+    static const char* const kStates[] = {"外接电源", "使用内电", "使用外电", "内电已满"};
+    char battery[64];
+    // The lone "%" after the level is printed as a percent sign.
+    std::snprintf(battery, sizeof battery, "电池电量：%0.2f%%\n", batteryLevel * 100);
+    return std::string("设备名称：") + host + "\n" + "设备类型：" + u.machine + "\n" + "操作系统：" + u.sysname + " " +
+           u.release + "\n" + battery + "电池状态：" + kStates[batteryState] + "\n";
+}
 
 std::string Util::setDeviceID() {
     // The machine's name stands for the name the user gave the device.

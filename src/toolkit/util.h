@@ -42,6 +42,9 @@ public:
     static std::string setDeviceID();
     // The same with a given device name.
     static std::string setDeviceID(std::string_view deviceName);
+    // Five labelled lines: device name, type, operating system, battery level and state. This machine
+    // reports no battery, as a device with battery monitoring off does: level -1, state unknown.
+    static std::string GetSystemInf();
 
     // ---- Geometry ---------------------------------------------------------------------------------------
     // fitRC's origin with a size fitted to the frame: model 0 shrinks to fit, 1 scales to cover, any other

@@ -52,6 +52,11 @@ TEST(UtilText, AutoSizeShrinksUntilTheTextFits) {
     EXPECT_EQ(absent, 20);
 
     EXPECT_EQ(HQUtil::GetSysFontWidth(16), 16);
+    // A capital stands taller than a lower-case x; both are inside the font's ascender.
+    auto helvetica = cg::Font::withName("Helvetica", 16);
+    EXPECT_GT(helvetica->capHeight(), helvetica->xHeight());
+    EXPECT_LT(helvetica->capHeight(), helvetica->ascender());
+    EXPECT_FLOAT_EQ(HQUtil::GetSysFontHeight(), float(helvetica->xHeight() + helvetica->capHeight()));
 }
 
 // In a bitmap context y grows upwards, so the "top-right" corner value rounds the image's top-right.

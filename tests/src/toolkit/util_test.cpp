@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -166,6 +168,18 @@ TEST_F(ClockTest, RunTimeCounter) {
     EXPECT_EQ(Util::CountRunTime(0), 0);          // restarts, keeps the total
     clock->advance(1);
     EXPECT_DOUBLE_EQ(Util::CountRunTime(2), 6);
+}
+
+TEST(UtilDevice, SystemInformationLines) {
+    std::string info = Util::GetSystemInf();
+    const char* labels[] = {"设备名称：", "设备类型：", "操作系统：", "电池电量：", "电池状态："};
+    size_t at = 0;
+    for (const char* label : labels) {
+        at = info.find(label, at);
+        ASSERT_NE(at, std::string::npos) << label;
+    }
+    EXPECT_NE(info.find("电池电量：-100.00%\n电池状态：外接电源\n"), std::string::npos);
+    EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 5);
 }
 
 TEST(UtilNetwork, ReachabilityFlags) {
