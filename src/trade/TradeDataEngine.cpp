@@ -1,4 +1,5 @@
 #include "trade/TradeDataEngine.h"
+#include "trade/TradeHelper.h"
 
 #include <chrono>
 #include <cstring>
@@ -573,3 +574,6 @@ void TradeDataEngine::tradeLogout() {
 std::string TradeDataEngine::prefixWithExchangeCode(const std::string& text) {
     return ns::intValue(text) == 0 ? "SZ" : "SH";
 }
+
+std::string TradeDataEngine::getAmountString(const std::string& amount) { return wt::getAmountString(amount); }
+std::string TradeDataEngine::FormatNum(float amount) { return wt::FormatNum(amount); }

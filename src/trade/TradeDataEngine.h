@@ -202,6 +202,10 @@ public:
                       const std::string& a9, const std::string* version, const std::string* deviceId,
                       int32_t type);
 
+    // ---- amounts as the capital screens show them, with 万 and 亿 (TradeHelper.h) ---------------------
+    static std::string getAmountString(const std::string& amount);
+    static std::string FormatNum(float amount);
+
     // ---- request operations -------------------------------------------------------------------
     // One per trade function, named after its number; the texts go into the request unchanged
     // (GB18030 or ASCII). Each answers false when its text is longer than the function's buffer and
