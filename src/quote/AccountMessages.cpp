@@ -36,6 +36,8 @@ void NetDataCenter::RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, c
 }
 
 void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
+    // Without a status byte there is no outcome: neither a login nor a refusal is recorded ("82" stays).
+    if (IsEmptyPack(frame)) return;
     MessageReader r(frame);
     int32_t status = r.u8();
     if (reqParams) reqParams->setObject("sendStatu", status);
@@ -45,6 +47,7 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
         int64_t session = r.i64();
         int64_t power = r.i64();
         int32_t n = r.u16();
+        const bool rightsRead = r.ok();
         auto dates = ns::Array::create();
         // Every date is read, so that the notes after them are found however many the service sends.
         for (int32_t i = 0; i < n && r.ok(); ++i) {
@@ -57,7 +60,8 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
             std::string note = r.str();
             if (r.ok()) ns::Log("%d:power:%d:tip:%s", i, right, note.c_str());
         }
-        if (inf) {
+        // A reply cut before its rights would store zeros as the user's rights: the stored login is kept.
+        if (inf && rightsRead) {
             inf->setObject("loginStatu", std::to_string(status));
             inf->setObject("powerPool", power);
             inf->setObject("sessionID", session);
@@ -84,6 +88,7 @@ void NetDataCenter::RequestRecommUser(const ns::Weak<DataPoolProtocol>& delegate
 }
 
 void NetDataCenter::ParseRecommUser(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
+    if (IsEmptyPack(frame)) return;
     MessageReader r(frame);
     int32_t status = r.u8();
     if (reqParams) reqParams->setObject("sendStatu", status);

@@ -100,6 +100,18 @@ TEST(AccountMessages, LoginStoresRightsOrFallsBackToGuest) {
     EXPECT_EQ("-1", inf()->stringForKey("loginStatu"));
     EXPECT_EQ(5, inf()->longLongForKey("powerPool"));  // kept
 
+    // An empty reply, or one cut before the rights, is no login: nothing stored is changed.
+    inf()->setObject("loginStatu", "6");
+    auto q = ns::Dictionary::create({{"sendStatu", "82"}});
+    m.ndc->ParseUserInf(sim::frame(2936, {}), q);
+    EXPECT_EQ("82", q->stringForKey("sendStatu"));
+    m.ndc->ParseUserInf(sim::frame(2936, sim::BodyWriter().u8(0).u32(1).take()), q);
+    EXPECT_EQ("6", inf()->stringForKey("loginStatu"));
+    EXPECT_EQ(5, inf()->longLongForKey("powerPool"));
+    m.ndc->ParseRecommUser(sim::frame(2908, {}), q);
+    m.ndc->ParseRecommUser(sim::frame(2908, sim::BodyWriter().u8(0).take()), q);
+    EXPECT_EQ(0, q->intForKey("sendStatu"));
+
     m.ndc->RequestUserInf({}, "alice", "pw");
     EXPECT_EQ(body({sim::BodyWriter().u32(0).u16(0).str("alice").str("pw").take()}), m.lastBody());
 }
