@@ -130,6 +130,13 @@ MarketModel::MarketModel(const std::vector<Market>& markets, uint64_t seed, Quot
 
 const Listed* MarketModel::find(std::string_view code) const {
     auto it = byCode_.find(code);
+    if (it == byCode_.end() && code.size() > 2) {
+        // Favourites may hold a lower-case market prefix ("sz000002").
+        std::string upper(code);
+        for (size_t i = 0; i < 2; ++i)
+            if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = char(upper[i] - 'a' + 'A');
+        it = byCode_.find(upper);
+    }
     return it == byCode_.end() ? nullptr : &all_[it->second];
 }
 

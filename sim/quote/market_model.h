@@ -70,7 +70,7 @@ public:
     MarketModel(const std::vector<Market>& markets, uint64_t seed, QuoteClock clock);
 
     const std::vector<Listed>& all() const { return all_; }
-    const Listed* find(std::string_view code) const;
+    const Listed* find(std::string_view code) const;  // the market prefix in either case
     std::vector<const Listed*> ofMarket(std::string_view title) const;
 
     int64_t nowMinute() const;  // market-time minutes since the epoch

@@ -199,7 +199,9 @@ TEST_F(QuoteMessagesTest, LastPriceAgreesAcrossQuoteMinuteLineKLinesAndLists) {
             EXPECT_EQ(int32_t(s.u32()), days[3].close);
             // The list row by code.
             Body lb;
-            lb.u16(106), lb.u16(0x201), lb.u16(1), lb.str(code);
+            std::string lower = code;  // as favourites may hold it
+            lower[0] = char(lower[0] - 'A' + 'a'), lower[1] = char(lower[1] - 'A' + 'a');
+            lb.u16(106), lb.u16(0x201), lb.u16(1), lb.str(lower);
             Fields l{ask(request(2955, lb.d))};
             headerOf(l);
             EXPECT_EQ(l.u16(), 106);
