@@ -78,6 +78,13 @@ struct Messages : ::testing::Test {
         return m.title.substr(0, 2) + m.instruments[i].code;
     }
     ns::Weak<DataPoolProtocol> me() const { return screen; }
+    // The first instrument of a kind in a market.
+    std::string firstOf(size_t market, sim::InstrumentType type) const {
+        const auto& m = server.markets()[market];
+        for (const auto& i : m.instruments)
+            if (i.type == type) return m.title.substr(0, 2) + i.code;
+        return {};
+    }
 };
 
 }  // namespace
@@ -210,4 +217,55 @@ TEST_F(Messages, LoginFavouritesAndBrokerDirectory) {
     ASSERT_FALSE(first->addressList.empty());
     EXPECT_EQ("127.0.0.1", first->addressList[0]->address);
     EXPECT_TRUE(first->attributeList->contains("4"));
+}
+
+TEST_F(Messages, LocalListsIndexBreadthContributionAndExRights) {
+    auto fav = pool->GetUserConfigByKey("SelfSelectStock").array();
+    fav->removeAllObjects();
+    for (size_t i = 0; i < 5; ++i) fav->addObject(code(0, i + 1));
+    ASSERT_TRUE(ask(2955, [&] { ndc->RequestSelfStockList(me(), "hqlist", 107, 4095, 1, 2, 1); }));
+    auto rows = ndc->IO_StockListData->arrayForKey("data");
+    ASSERT_EQ(2u, rows->count());
+    EXPECT_EQ(code(0, 4), rows->objectAtIndex(0).objectAs<StockBasicInf>()->code);  // newest first
+    EXPECT_EQ("5", ndc->IO_StockListData->stringForKey("allRecord"));
+    ASSERT_TRUE(ask(2955, [&] { ndc->RequestPauseList(me(), "hqlist_1", 4095, {code(1), code(0)}); }));
+    rows = ndc->IO_StockListData->arrayForKey("data");
+    ASSERT_EQ(2u, rows->count());
+    EXPECT_EQ(code(1), rows->objectAtIndex(0).objectAs<StockBasicInf>()->code);
+
+    const std::string index = firstOf(0, sim::InstrumentType::Index);
+    ASSERT_FALSE(index.empty());
+    auto basic = std::make_shared<StockBasicInf>();
+    auto b = ns::Dictionary::create({{"basicInf", basic}});
+    ASSERT_TRUE(ask(2206, [&] { ndc->RequestByStkCode(me(), index, 2206, b); }));
+    EXPECT_GT(basic->riseCount + basic->planeCount + basic->fallCount, 0);
+
+    auto g = ns::Dictionary::create({{"basicInf", basic}, {"orderType", 1}, {"reqCount", 20}, {"reqPos", 0},
+                                     {"IGXlist", ns::Array::create()}});
+    ASSERT_TRUE(ask(2929, [&] { ndc->RequestIndexGX(me(), g, index, 1, 20); }));
+    auto igx = g->arrayForKey("IGXlist");
+    ASSERT_GT(igx->count(), 0u);
+    EXPECT_LE(igx->count(), 20u);
+    EXPECT_FALSE(igx->objectAtIndex(0).objectAs<IndexGXItem>()->name.empty());
+
+    auto d = ns::Dictionary::create({{"dataPos", 0}, {"reqcount", 10}, {"basicInf", basic}, {"ddilist", ns::Array::create()}});
+    ASSERT_TRUE(ask(2932, [&] { ndc->RequestIndexDDDetail(me(), index, d); }));
+    EXPECT_EQ(int(d->arrayForKey("ddilist")->count()), d->intForKey("dataPos"));
+
+    auto exr = ns::Array::create();
+    auto e = ns::Dictionary::create({{"StkKLineDict", ns::Dictionary::create({{"exrlist", exr}})}});
+    ASSERT_TRUE(ask(2966, [&] { ndc->RequestByStkCode(me(), firstOf(0, sim::InstrumentType::Stock), 2966, e); }));
+    EXPECT_GT(exr->count(), 0u);
+    for (size_t i = 1; i < exr->count(); ++i)
+        EXPECT_LT(exr->objectAtIndex(i - 1).objectAs<NewExrightItem>()->date, exr->objectAtIndex(i).objectAs<NewExrightItem>()->date);
+
+    ASSERT_TRUE(ask(2908, [&] { ndc->RequestRecommUser(me(), "", "13800000000"); }));
+    EXPECT_TRUE(screen->lastParams->objectForKey("sendStatu").isNumber());
+    fav->removeAllObjects();
+    fav->addObject(code(0, 1));
+    ASSERT_TRUE(ask(1902, [&] { ndc->RequestCrmSellStock(me(), "13800000000", "123456", 1); }));
+    fav->removeAllObjects();
+    ASSERT_TRUE(ask(1902, [&] { ndc->RequestCrmSellStock(me(), "13800000000", "123456", 2); }));
+    ASSERT_EQ(1u, fav->count());
+    EXPECT_EQ(code(0, 1), fav->stringAtIndex(0));
 }
