@@ -21,7 +21,93 @@ std::string digits(Rng& rng, int n) {
     return s;
 }
 
+const std::vector<std::string> kBankNames = {"工商银行", "建设银行", "农业银行", "招商银行"};
+
+// Capital, holdings, last week's orders and trades, two banks and a second fund account. The
+// history is dated in the past so that it never mixes with today's orders.
+Ledger makeLedger(Rng& r, const Customer& c, bool demo) {
+    Ledger l;
+    l.capital = {{"0", demo ? 10000000 : int64_t(100000 + r.below(5000000)) * 100, 0},
+                 {"1", demo ? 500000 : int64_t(r.below(100000)) * 100, 0},
+                 {"2", demo ? 300000 : int64_t(r.below(100000)) * 100, 0}};
+    const auto& all = securities();
+    for (size_t k = 0; k < all.size(); k += 2) {
+        const Security& s = all[k];
+        for (const auto& sh : c.shareholders)
+            if (sh.type == s.accountType) {
+                int64_t q = demo ? 1000 : int64_t(1 + r.below(20)) * 100;
+                l.holdings.push_back({sh.account, s.code, q, 0, s.previousClose - 10});
+                break;
+            }
+    }
+    for (int day = 1; day <= 5; ++day) {
+        const Security& s = all[size_t(day) % all.size()];
+        std::string account;
+        for (const auto& sh : c.shareholders)
+            if (sh.type == s.accountType) account = sh.account;
+        Order o;
+        o.contract = l.nextNumber();
+        o.date = "2026110" + std::to_string(day);
+        o.time = "093000";
+        o.account = account;
+        o.accountType = s.accountType;
+        o.exchange = s.exchange;
+        o.code = s.code;
+        o.direction = day % 2 ? "0" : "1";
+        o.price = s.previousClose;
+        o.quantity = o.filled = 100 * day;
+        l.orders.push_back(o);
+        l.trades.push_back({l.nextNumber(), o.contract, o.date, "093001", o.code, o.direction, o.price, o.quantity});
+    }
+    for (size_t b = 0; b < 2; ++b) {
+        Bank bank;
+        bank.id = std::to_string(b + 1);
+        bank.name = kBankNames[(b + (demo ? 0 : r.below(3))) % kBankNames.size()];
+        bank.currency = "0";
+        bank.password = demo ? "333333" : digits(r, 6);
+        bank.balance = demo ? 5000000 : int64_t(r.below(1000000)) * 100;
+        bank.brokerToBank = c.fundPasswordForTransfers ? 2 : 0;
+        l.banks.push_back(bank);
+    }
+    l.fundAccounts = {{c.capitalAccount, "0", l.banks[0].name, l.capital[0].balance, true},
+                      {c.capitalAccount + "1", "0", l.banks[1].name, demo ? 2000000 : int64_t(r.below(100000)) * 100,
+                       false}};
+    return l;
+}
+
 }  // namespace
+
+const std::vector<Security>& securities() {
+    static const std::vector<Security> all = {
+        {"600000", "示范银行", "1", kShanghaiAType, 1050, 1040},
+        {"600519", "高原酒业", "1", kShanghaiAType, 168000, 167500},
+        {"601318", "平和保险", "1", kShanghaiAType, 4520, 4580},
+        {"000001", "南方银行", "0", kShenzhenAType, 1180, 1175},
+        {"000858", "五谷酒业", "0", kShenzhenAType, 15230, 15000},
+        {"300750", "新能电池", "0", kShenzhenAType, 21050, 21400},
+    };
+    return all;
+}
+
+const Security* findSecurity(const std::string& code) {
+    for (const auto& s : securities())
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+Capital* Ledger::capitalIn(const std::string& currency) {
+    for (auto& c : capital)
+        if (c.currency == currency) return &c;
+    return nullptr;
+}
+
+Holding* Ledger::holding(const std::string& account, const std::string& code) {
+    for (auto& h : holdings)
+        if (h.account == account && h.code == code) return &h;
+    return nullptr;
+}
+
+std::string Ledger::nextNumber() { return std::to_string(100001 + serial++); }
 
 AccountBook AccountBook::generate(uint64_t seed, int customers) {
     AccountBook book;
@@ -40,6 +126,12 @@ AccountBook AccountBook::generate(uint64_t seed, int customers) {
     demo.riskScore = "45";
     book.customers.push_back(demo);
     book.phones.push_back(Phone{kDemoCell, kDemoPhonePassword, 0});
+    // Ledgers draw from a stream of their own, so the customers stay what they were for a seed.
+    Rng ledgerRng(seed ^ 0x1ED6E5);
+    {
+        Rng r = ledgerRng.fork(0);
+        book.ledgers.push_back(makeLedger(r, demo, true));
+    }
 
     for (int i = 1; i < std::max(customers, 1); ++i) {
         Rng r = rng.fork(uint64_t(i));
@@ -65,6 +157,8 @@ AccountBook AccountBook::generate(uint64_t seed, int customers) {
         }
         book.customers.push_back(c);
         book.phones.push_back(Phone{"139" + digits(r, 4) + serial, digits(r, 6), size_t(i)});
+        Rng lr = ledgerRng.fork(uint64_t(i));
+        book.ledgers.push_back(makeLedger(lr, c, false));
     }
     return book;
 }

@@ -39,9 +39,102 @@ struct Phone {
     size_t customer = 0;
 };
 
+// What a customer owns and did, changed by the trade functions. Amounts are in cents, prices in
+// cents per share, so that sums stay exact.
+struct Capital {
+    std::string currency;  // tag 1028: "0" yuan, "1" US dollar, "2" Hong Kong dollar
+    int64_t balance = 0;   // what the account holds, frozen part included
+    int64_t frozen = 0;    // held for open buy orders
+    int64_t available() const { return balance - frozen; }
+};
+
+struct Holding {
+    std::string account;  // shareholder account
+    std::string code;
+    int64_t quantity = 0;
+    int64_t frozen = 0;  // held for open sell orders
+    int64_t cost = 0;    // cents per share
+};
+
+struct Order {
+    std::string contract;  // tag 1042
+    std::string date;      // yyyyMMdd
+    std::string time;      // HHmmss
+    std::string account, accountType, exchange, code;
+    std::string direction;  // "0" buy, "1" sell
+    int64_t price = 0;
+    int64_t quantity = 0;
+    int64_t filled = 0;
+    bool cancelled = false;
+    bool open() const { return !cancelled && filled < quantity; }
+};
+
+struct Trade {
+    std::string number;  // tag 1294
+    std::string contract, date, time, code, direction;
+    int64_t price = 0, quantity = 0;
+};
+
+struct Bank {
+    std::string id;  // tag 1186
+    std::string name;
+    std::string currency;
+    std::string password;
+    int64_t balance = 0;
+    // Which passwords each direction asks for: bit 1 the bank's, bit 2 the fund password.
+    int bankToBroker = 1, brokerToBank = 2, balanceQuery = 1;
+};
+
+struct Transfer {
+    std::string serial, date, time, bankId, bankName;
+    std::string kind;  // tag 1193: "0" bank to broker, "1" broker to bank
+    std::string currency;
+    int64_t amount = 0;
+};
+
+// A further fund account at another bank, between which cash moves inside the broker.
+struct FundAccount {
+    std::string account;  // tag 1017
+    std::string currency, bankName;
+    int64_t balance = 0;
+    bool main = false;
+};
+
+struct InternalTransfer {
+    std::string date, currency, from, to;
+    int64_t amount = 0;
+};
+
+struct Ledger {
+    std::vector<Capital> capital;
+    std::vector<Holding> holdings;
+    std::vector<Order> orders;  // today's and earlier ones
+    std::vector<Trade> trades;
+    std::vector<Bank> banks;
+    std::vector<Transfer> transfers;
+    std::vector<FundAccount> fundAccounts;
+    std::vector<InternalTransfer> internalTransfers;
+    int serial = 0;  // numbers contracts, trades and transfers
+
+    Capital* capitalIn(const std::string& currency);
+    Holding* holding(const std::string& account, const std::string& code);
+    std::string nextNumber();
+};
+
+// A security the server trades at one fixed price.
+struct Security {
+    std::string code, name;
+    std::string exchange;     // tag 1003: "1" Shanghai, "0" Shenzhen
+    std::string accountType;  // tag 1021: the shareholder account type it trades under
+    int64_t price = 0, previousClose = 0;
+};
+const std::vector<Security>& securities();
+const Security* findSecurity(const std::string& code);
+
 struct AccountBook {
     std::vector<Customer> customers;
     std::vector<Phone> phones;  // phones[i] belongs to customers[i]
+    std::vector<Ledger> ledgers;  // ledgers[i] belongs to customers[i]
 
     // `customers` at least 1 (the demo customer).
     static AccountBook generate(uint64_t seed, int customers);

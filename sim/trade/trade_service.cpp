@@ -1,6 +1,7 @@
 #include "sim/trade/trade_service.h"
 
 #include "sim/trade/session_functions.h"
+#include "sim/trade/stock_functions.h"
 
 namespace sim::trade {
 
@@ -14,6 +15,7 @@ constexpr int kUnknownFunction = -1;
 TradeService::TradeService(const ServiceOptions& options)
     : options_(options), book_(AccountBook::generate(options.seed, options.customers)), rng_(options.seed ^ 0x7A11E) {
     addSessionFunctions(*this);
+    addStockFunctions(*this);
 }
 
 void TradeService::handle(int function, Handler handler) {

@@ -87,6 +87,7 @@ public:
     // A further inner packet for a session (a reply sent twice takes a new sequence number).
     int32_t takeSeq(int32_t cookie);
 
+    // The customers and phones; the ledgers change while requests are served.
     const AccountBook& book() const { return book_; }
     const ServiceOptions& options() const { return options_; }
     std::optional<std::string> verificationCode(const std::string& cell) const;
@@ -97,7 +98,7 @@ public:
     struct Context {
         const RequestText& request;
         Session* session;
-        const AccountBook& book;
+        AccountBook& book;  // handlers may change the ledgers, never the customers
         Rng& rng;
         std::map<std::string, std::string>& codes;  // cell -> latest verification code
         bool encrypted;  // came as an inner packet (type 12), not in clear
@@ -108,6 +109,9 @@ public:
 
     // Error replies that handlers share.
     static std::optional<std::string> requireLogin(const Context& ctx);
+    // The logged-in customer's ledger; only after requireLogin let the request through.
+    static Ledger& ledger(Context& ctx) { return ctx.book.ledgers[ctx.session->customer]; }
+    static const Customer& customer(const Context& ctx) { return ctx.book.customers[ctx.session->customer]; }
 
 private:
     std::optional<Reply> handshake(const OuterPacket& packet, SeenPacket& seen);
@@ -116,7 +120,7 @@ private:
     int32_t newCookie();
 
     const ServiceOptions options_;
-    const AccountBook book_;
+    AccountBook book_;
     mutable std::mutex mutex_;
     Rng rng_;
     std::map<int32_t, Session> sessions_;

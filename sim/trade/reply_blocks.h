@@ -1,0 +1,45 @@
+#pragma once
+// Record blocks shared by the trade functions' replies, and the money, date and paging values
+// their requests carry.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/trade/trade_text.h"
+
+namespace sim::trade {
+
+using Record = std::vector<std::pair<std::string, std::string>>;  // tag, value
+
+// "21000=" count first, records numbered from 0, "21001=" count.
+std::string numberedReply(int function, const std::vector<Record>& records);
+// One record with one field: the answer of an order, a transfer or a change.
+std::string resultReply(int function, const std::string& tag, const std::string& value);
+// "1289=" the total first, then the page the request asks for with 1206 (first index) and 1277
+// (page size; none or 0: all the rest).
+std::string pagedReply(int function, const std::vector<Record>& all, const RequestText& request);
+
+// Cents as "123.45" and back; an amount with more than two decimals, a sign or other text is
+// refused.
+std::string money(int64_t cents);
+std::optional<int64_t> parseMoney(const std::string& text);
+// A whole positive number of shares.
+std::optional<int64_t> parseQuantity(const std::string& text);
+
+// Local calendar date and time, "yyyyMMdd" and "HHmmss".
+std::string today();
+std::string timeNow();
+// Whether a yyyyMMdd date lies in the request's 1022..1023 range (an empty bound is open).
+bool inDateRange(const std::string& date, const RequestText& request);
+
+// Error codes of refused business requests.
+constexpr int kRefusedBadValue = -210;
+constexpr int kRefusedFunds = -220;
+constexpr int kRefusedShares = -230;
+constexpr int kRefusedPassword = -240;
+constexpr int kRefusedUnknownCode = -250;
+constexpr int kRefusedState = -260;
+
+}  // namespace sim::trade

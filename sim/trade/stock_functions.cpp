@@ -1,0 +1,300 @@
+#include "sim/trade/stock_functions.h"
+
+#include "sim/trade/reply_blocks.h"
+#include "sim/trade/trade_service.h"
+
+namespace sim::trade {
+
+namespace {
+
+using Context = TradeService::Context;
+
+const char* kYuan = "0";
+
+std::string unknownCode(int fn, const std::string& code) {
+    return errorReply(fn, kRefusedUnknownCode, "证券代码" + code + "不存在");
+}
+
+// 11102 -> 11103: the security's quote, five levels around its price.
+std::string lookUp(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    std::string code = ctx.request.value("1036");
+    const Security* s = findSecurity(code);
+    if (!s) return unknownCode(11102, code);
+    int64_t step = 1;
+    Record r = {{"1021", s->accountType}, {"1003", s->exchange},          {"1037", s->name},
+                {"1181", money(s->price)}, {"1178", money(s->previousClose)},
+                {"1172", money(s->previousClose * 11 / 10)}, {"1173", money(s->previousClose * 9 / 10)}};
+    const char* bids[] = {"1156", "1157", "1158", "1160", "1161"};
+    const char* asks[] = {"1167", "1168", "1169", "1170", "1171"};
+    for (int i = 0; i < 5; ++i) {
+        r.push_back({bids[i], money(s->price - step * i)});
+        r.push_back({std::to_string(1151 + i), std::to_string(100 * (i + 1))});
+        r.push_back({asks[i], money(s->price + step * (i + 1))});
+        r.push_back({std::to_string(1162 + i), std::to_string(200 * (i + 1))});
+    }
+    return numberedReply(11103, {r});
+}
+
+int64_t marketValue(const Ledger& l) {
+    int64_t v = 0;
+    for (const auto& h : l.holdings)
+        if (const Security* s = findSecurity(h.code)) v += s->price * h.quantity;
+    return v;
+}
+
+// 11104 -> 11105: one record per currency.
+std::string capital(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const Ledger& l = TradeService::ledger(ctx);
+    std::vector<Record> out;
+    for (const auto& c : l.capital) {
+        int64_t assets = c.balance + (c.currency == kYuan ? marketValue(l) : 0);
+        out.push_back({{"1028", c.currency},
+                       {"1415", "1"},
+                       {"1065", money(c.balance)},
+                       {"1078", money(c.available())},
+                       {"1077", money(c.available())},
+                       {"1087", money(assets)}});
+    }
+    return numberedReply(11105, out);
+}
+
+const ShareholderAccount* ownAccount(const Customer& c, const std::string& account, const std::string& type) {
+    for (const auto& s : c.shareholders)
+        if (s.account == account && (type.empty() || s.type == type)) return &s;
+    return nullptr;
+}
+
+// 11110 -> 11111: how many shares the capital buys at the price, or how many can be sold.
+std::string maxQuantity(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const RequestText& q = ctx.request;
+    Ledger& l = TradeService::ledger(ctx);
+    const Security* s = findSecurity(q.value("1036"));
+    if (!s) return unknownCode(11110, q.value("1036"));
+    if (q.value("1026") == "1") {
+        const Holding* h = l.holding(q.value("1019"), s->code);
+        return resultReply(11111, "1061", std::to_string(h ? h->quantity - h->frozen : 0));
+    }
+    auto price = parseMoney(q.value("1041"));
+    if (!price || *price == 0) price = s->price;
+    int64_t lots = l.capitalIn(kYuan)->available() / (*price * 100);
+    return resultReply(11111, "1061", std::to_string(lots * 100));
+}
+
+void fill(Ledger& l, Order& o, const Security& s) {
+    int64_t amount = s.price * o.quantity;
+    Capital& cash = *l.capitalIn(kYuan);
+    Holding* h = l.holding(o.account, o.code);
+    if (o.direction == "0") {
+        cash.frozen -= o.price * o.quantity;
+        cash.balance -= amount;
+        if (!h) {
+            l.holdings.push_back({o.account, o.code, 0, 0, s.price});
+            h = &l.holdings.back();
+        }
+        h->cost = (h->cost * h->quantity + amount) / (h->quantity + o.quantity);
+        h->quantity += o.quantity;
+    } else {
+        h->frozen -= o.quantity;
+        h->quantity -= o.quantity;
+        cash.balance += amount;
+    }
+    o.filled = o.quantity;
+    l.trades.push_back({l.nextNumber(), o.contract, o.date, o.time, o.code, o.direction, s.price, o.quantity});
+}
+
+// 11116 -> 11117: an order. Buying freezes its price times its quantity, selling freezes the
+// shares; an order priced through the market fills at once at the market price, the others stay
+// open until cancelled.
+std::string order(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const RequestText& q = ctx.request;
+    Ledger& l = TradeService::ledger(ctx);
+    std::string direction = q.value("1026");
+    if (direction != "0" && direction != "1") return errorReply(11116, kRefusedBadValue, "委托类别不正确");
+    const Security* s = findSecurity(q.value("1036"));
+    if (!s) return unknownCode(11116, q.value("1036"));
+    const ShareholderAccount* account = ownAccount(TradeService::customer(ctx), q.value("1019"), q.value("1021"));
+    if (!account || account->type != s->accountType) return errorReply(11116, kRefusedBadValue, "股东账号不正确");
+    auto price = parseMoney(q.value("1041"));
+    if (!price || *price == 0) return errorReply(11116, kRefusedBadValue, "委托价格不正确");
+    auto quantity = parseQuantity(q.value("1040"));
+    if (!quantity || (direction == "0" && *quantity % 100)) return errorReply(11116, kRefusedBadValue, "委托数量不正确");
+
+    Order o;
+    o.date = today();
+    o.time = timeNow();
+    o.account = account->account;
+    o.accountType = account->type;
+    o.exchange = s->exchange;
+    o.code = s->code;
+    o.direction = direction;
+    o.price = *price;
+    o.quantity = *quantity;
+    if (direction == "0") {
+        Capital& cash = *l.capitalIn(kYuan);
+        if (*price > cash.available() / *quantity) return errorReply(11116, kRefusedFunds, "可用资金不足");
+        cash.frozen += *price * *quantity;
+    } else {
+        Holding* h = l.holding(o.account, o.code);
+        if (!h || h->quantity - h->frozen < *quantity) return errorReply(11116, kRefusedShares, "可用股份不足");
+        h->frozen += *quantity;
+    }
+    o.contract = l.nextNumber();
+    if (direction == "0" ? *price >= s->price : *price <= s->price) fill(l, o, *s);
+    l.orders.push_back(o);
+    return resultReply(11117, "1042", o.contract);
+}
+
+// 11114 -> 11115: cancels an open order of today and releases what it froze.
+std::string cancel(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    Ledger& l = TradeService::ledger(ctx);
+    std::string contract = ctx.request.value("1042");
+    for (auto& o : l.orders) {
+        if (o.contract != contract) continue;
+        if (!o.open() || o.date != today()) return errorReply(11114, kRefusedState, "该委托不能撤单");
+        o.cancelled = true;
+        if (o.direction == "0") l.capitalIn(kYuan)->frozen -= o.price * (o.quantity - o.filled);
+        else if (Holding* h = l.holding(o.account, o.code)) h->frozen -= o.quantity - o.filled;
+        return resultReply(11115, "1208", "撤单成功");
+    }
+    return errorReply(11114, kRefusedState, "委托编号" + contract + "不存在");
+}
+
+std::string statusText(const Order& o) {
+    if (o.cancelled) return o.filled ? "部撤" : "已撤";
+    if (o.filled == o.quantity) return "已成";
+    return o.filled ? "部成" : "已报";
+}
+
+Record orderRecord(const Order& o, bool withDate) {
+    const Security* s = findSecurity(o.code);
+    Record r;
+    if (withDate) r.push_back({"1038", o.date});
+    r.insert(r.end(), {{"1042", o.contract},
+                       {"1036", o.code},
+                       {"1037", s ? s->name : ""},
+                       {"1026", o.direction},
+                       {"1041", money(o.price)},
+                       {"1040", std::to_string(o.quantity)},
+                       {"1047", std::to_string(o.filled)},
+                       {"1048", o.filled ? money(s ? s->price : o.price) : "0.00"},
+                       {"1043", statusText(o)},
+                       {"1039", o.time},
+                       {"1019", o.account},
+                       {"1003", o.exchange},
+                       {"1028", kYuan}});
+    return r;
+}
+
+bool matches(const RequestText& q, const std::string& code, const std::string& direction) {
+    std::string c = q.value("1036"), d = q.value("1026");
+    return (c.empty() || c == code) && (d.empty() || d == direction);
+}
+
+// 11132/11134/11136 -> cancellable, today's and earlier orders.
+std::string orders(Context& ctx, int fn) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const Ledger& l = TradeService::ledger(ctx);
+    std::string day = today();
+    std::vector<Record> out;
+    for (const auto& o : l.orders) {
+        bool take = fn == 11136 ? o.date != day && inDateRange(o.date, ctx.request)
+                                : o.date == day && (fn == 11134 || o.open());
+        if (take && (fn == 11136 || matches(ctx.request, o.code, o.direction))) out.push_back(orderRecord(o, fn == 11136));
+    }
+    return pagedReply(fn + 1, out, ctx.request);
+}
+
+// 11140/11142 -> today's and earlier trades.
+std::string trades(Context& ctx, int fn) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const Ledger& l = TradeService::ledger(ctx);
+    std::string day = today();
+    std::vector<Record> out;
+    for (const auto& t : l.trades) {
+        bool take = fn == 11142 ? t.date != day && inDateRange(t.date, ctx.request) : t.date == day;
+        if (!take || !matches(ctx.request, t.code, t.direction)) continue;
+        const Security* s = findSecurity(t.code);
+        Record r;
+        if (fn == 11142) r.push_back({"1045", t.date});
+        r.insert(r.end(), {{"1046", t.time},
+                           {"1036", t.code},
+                           {"1037", s ? s->name : ""},
+                           {"1026", t.direction},
+                           {"1027", t.direction},
+                           {"1048", money(t.price)},
+                           {"1047", std::to_string(t.quantity)},
+                           {"1294", t.number},
+                           {"1042", t.contract}});
+        out.push_back(r);
+    }
+    return pagedReply(fn + 1, out, ctx.request);
+}
+
+// 11146 -> 11147: holdings, of one account and code when the request names them.
+std::string holdings(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const Ledger& l = TradeService::ledger(ctx);
+    std::string account = ctx.request.value("1019"), code = ctx.request.value("1036");
+    std::vector<Record> out;
+    for (const auto& h : l.holdings) {
+        if (h.quantity == 0 || (!account.empty() && h.account != account) || (!code.empty() && h.code != code)) continue;
+        const Security* s = findSecurity(h.code);
+        int64_t price = s ? s->price : h.cost;
+        out.push_back({{"1019", h.account},
+                       {"1036", h.code},
+                       {"1037", s ? s->name : ""},
+                       {"1060", std::to_string(h.quantity)},
+                       {"1061", std::to_string(h.quantity - h.frozen)},
+                       {"1062", money(h.cost)},
+                       {"1181", money(price)},
+                       {"1064", money(price * h.quantity)},
+                       {"1320", money((price - h.cost) * h.quantity)},
+                       {"1028", kYuan}});
+    }
+    return pagedReply(11147, out, ctx.request);
+}
+
+// 11148 -> 11149: no new issue was subscribed, so no allotment numbers.
+std::string allotments(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    return pagedReply(11149, {}, ctx.request);
+}
+
+// 11150 -> 11151: the cash each trade moved.
+std::string fundFlow(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const Ledger& l = TradeService::ledger(ctx);
+    std::vector<Record> out;
+    for (const auto& t : l.trades) {
+        if (!inDateRange(t.date, ctx.request)) continue;
+        int64_t amount = t.price * t.quantity * (t.direction == "0" ? -1 : 1);
+        out.push_back({{"1045", t.date},
+                       {"1083", t.direction == "0" ? "证券买入" : "证券卖出"},
+                       {"1080", money(amount)},
+                       {"1047", std::to_string(t.quantity)},
+                       {"1028", kYuan}});
+    }
+    return pagedReply(11151, out, ctx.request);
+}
+
+}  // namespace
+
+void addStockFunctions(TradeService& service) {
+    service.handle(11102, lookUp);
+    service.handle(11104, capital);
+    service.handle(11110, maxQuantity);
+    service.handle(11116, order);
+    service.handle(11114, cancel);
+    for (int fn : {11132, 11134, 11136}) service.handle(fn, [fn](Context& ctx) { return orders(ctx, fn); });
+    for (int fn : {11140, 11142}) service.handle(fn, [fn](Context& ctx) { return trades(ctx, fn); });
+    service.handle(11146, holdings);
+    service.handle(11148, allotments);
+    service.handle(11150, fundFlow);
+}
+
+}  // namespace sim::trade

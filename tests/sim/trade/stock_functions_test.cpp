@@ -1,0 +1,159 @@
+// Stock trading functions of trade-sim, read back with the tests' own reader: the book stays
+// consistent as orders freeze and move capital and holdings.
+#include <gtest/gtest.h>
+
+#include "book_reader.h"
+
+namespace {
+
+using namespace tradetest;
+
+struct StockFunctions : ::testing::Test {
+    sim::TradeSim server;
+    uint16_t port = server.start(sim::TradeSimOptions{});
+    Trader t{server, port};
+
+    long long available() {
+        Answer a = t.ask(11104, {{"1028", ""}, {"1234", "1"}});
+        EXPECT_EQ(a.function, 11105);
+        EXPECT_EQ(a.at(0, "1028"), "0");
+        return cents(a.at(0, "1078"));
+    }
+    long long balance() { return cents(t.ask(11104, {{"1028", ""}, {"1234", "1"}}).at(0, "1065")); }
+    std::map<std::string, std::string> holding(const std::string& code) {
+        Answer a = t.ask(11146, {{"1019", ""}, {"1036", code}, {"1206", "0"}, {"1277", "25"}});
+        return a.records.empty() ? std::map<std::string, std::string>{} : a.records[0];
+    }
+    Answer order(const std::string& direction, const std::string& account, const std::string& code,
+                 const std::string& price, const std::string& quantity, const std::string& type = "") {
+        return t.ask(11116, {{"1026", direction}, {"1021", type}, {"1019", account}, {"1003", ""}, {"1036", code},
+                             {"1041", price}, {"1029", "1"}, {"1040", quantity}});
+    }
+};
+
+TEST_F(StockFunctions, LookUpGivesTheSecurityAndRefusesAnUnknownCode) {
+    Answer a = t.ask(11102, {{"1003", "0"}, {"1036", "600000"}});
+    ASSERT_EQ(a.function, 11103);
+    ASSERT_EQ(a.records.size(), 1u);
+    EXPECT_EQ(a.at(0, "1021"), "1");
+    EXPECT_EQ(a.at(0, "1003"), "1");
+    EXPECT_EQ(a.at(0, "1181"), "10.50");
+    EXPECT_EQ(a.at(0, "1156"), "10.50");
+    EXPECT_EQ(a.at(0, "1167"), "10.51");
+    EXPECT_EQ(a.at(0, "1159"), "<none>");  // the fourth bid is 1160
+    EXPECT_TRUE(a.closed);
+    Answer bad = t.ask(11102, {{"1003", "0"}, {"1036", "999999"}});
+    EXPECT_EQ(bad.function, 11102);
+    EXPECT_FALSE(bad.error.empty());
+}
+
+TEST_F(StockFunctions, ARestingBuyFreezesCapitalAndItsCancelReleasesIt) {
+    long long before = available(), total = balance();
+    // Below the market price of 10.50: stays open.
+    Answer o = order("0", "A100000001", "600000", "10.00", "1000", "1");
+    ASSERT_EQ(o.function, 11117) << o.message;
+    std::string contract = o.at(0, "1042");
+    EXPECT_EQ(available(), before - 1000000);
+    EXPECT_EQ(balance(), total);
+
+    Answer open = t.ask(11132, {{"1206", "0"}, {"1277", "25"}, {"1036", ""}, {"1026", ""}});
+    ASSERT_EQ(open.total, 1);
+    EXPECT_EQ(open.at(0, "1042"), contract);
+    EXPECT_EQ(open.at(0, "1019"), "A100000001");
+
+    Answer c = t.ask(11114, {{"1212", "1"}, {"1036", "600000"}, {"1037", ""}, {"1026", "0"}, {"1042", contract},
+                             {"1019", "A100000001"}, {"1003", "1"}});
+    EXPECT_EQ(c.function, 11115);
+    EXPECT_EQ(available(), before);
+    EXPECT_EQ(t.ask(11132, {{"1206", "0"}, {"1277", "25"}}).total, 0);
+    EXPECT_EQ(t.ask(11134, {{"1206", "0"}, {"1277", "25"}}).at(0, "1043"), "已撤");
+    // A second cancel is refused and changes nothing.
+    EXPECT_FALSE(t.ask(11114, {{"1042", contract}}).error.empty());
+    EXPECT_EQ(available(), before);
+}
+
+TEST_F(StockFunctions, AMarketableBuyFillsMovesCashIntoSharesAndLeavesATrade) {
+    long long before = balance();
+    long long shares = std::stoll(holding("600000")["1060"]);
+    Answer o = order("0", "A100000001", "600000", "11.00", "200");
+    ASSERT_EQ(o.function, 11117) << o.message;
+    EXPECT_EQ(balance(), before - 200 * 1050);  // filled at the market price
+    EXPECT_EQ(available(), balance());          // nothing stays frozen
+    EXPECT_EQ(std::stoll(holding("600000")["1060"]), shares + 200);
+    Answer trades = t.ask(11140, {{"1206", "0"}, {"1277", "25"}, {"1217", "1"}});
+    ASSERT_EQ(trades.total, 1);
+    EXPECT_EQ(trades.at(0, "1042"), o.at(0, "1042"));
+    EXPECT_EQ(trades.at(0, "1047"), "200");
+    EXPECT_EQ(trades.at(0, "1048"), "10.50");
+    // Filled orders cannot be cancelled.
+    EXPECT_FALSE(t.ask(11114, {{"1042", o.at(0, "1042")}}).error.empty());
+}
+
+TEST_F(StockFunctions, SellingFreezesSharesAndTheMaximumFollows) {
+    auto h = holding("600000");
+    long long free = std::stoll(h["1061"]);
+    ASSERT_GT(free, 100);
+    Answer o = order("1", "A100000001", "600000", "12.00", "100");  // above the market: rests
+    ASSERT_EQ(o.function, 11117) << o.message;
+    EXPECT_EQ(std::stoll(holding("600000")["1061"]), free - 100);
+    Answer max = t.ask(11110, {{"1026", "1"}, {"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+                               {"1041", "12.00"}, {"1078", "0"}, {"1247", "0"}});
+    EXPECT_EQ(max.at(0, "1061"), std::to_string(free - 100));
+    Answer buyMax = t.ask(11110, {{"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+                                  {"1041", "10.00"}, {"1078", "0"}, {"1247", "0"}});
+    EXPECT_EQ(buyMax.at(0, "1061"), std::to_string(available() / 1000 / 100 * 100));
+}
+
+TEST_F(StockFunctions, RefusedOrdersChangeNothing) {
+    long long before = available();
+    struct Case {
+        const char *direction, *account, *code, *price, *quantity;
+    } cases[] = {
+        {"0", "A100000001", "600000", "10.00", "100000000"},  // more than the capital
+        {"1", "A100000001", "600000", "10.00", "99999900"},   // more than the shares
+        {"0", "A100000001", "999999", "10.00", "100"},        // unknown code
+        {"0", "0100000001", "600000", "10.00", "100"},        // Shenzhen account for a Shanghai code
+        {"0", "A100000001", "600000", "abc", "100"},          // bad price
+        {"0", "A100000001", "600000", "10.00", "150"},        // not whole lots
+        {"0", "A999999999", "600000", "10.00", "100"},        // someone else's account
+    };
+    for (const auto& c : cases) {
+        Answer a = order(c.direction, c.account, c.code, c.price, c.quantity);
+        EXPECT_EQ(a.function, 11116) << c.code << " " << c.quantity;
+        EXPECT_FALSE(a.error.empty());
+        EXPECT_FALSE(a.message.empty());
+    }
+    EXPECT_EQ(available(), before);
+    EXPECT_EQ(t.ask(11134, {{"1206", "0"}, {"1277", "25"}}).total, 0);
+}
+
+TEST_F(StockFunctions, HistoryIsPagedAndFilteredByDate) {
+    Answer all = t.ask(11136, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "0"}, {"1277", "25"}});
+    ASSERT_EQ(all.function, 11137);
+    ASSERT_EQ(all.total, 5);
+    Answer page = t.ask(11136, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "3"}, {"1277", "2"}});
+    EXPECT_EQ(page.total, 5);
+    ASSERT_EQ(page.count, 2);
+    ASSERT_EQ(page.records.size(), 2u);
+    EXPECT_EQ(page.at(0, "1042"), all.at(3, "1042"));
+    Answer past = t.ask(11136, {{"1022", "20261102"}, {"1023", "20261103"}, {"1206", "0"}, {"1277", "25"}});
+    EXPECT_EQ(past.total, 2);
+    EXPECT_EQ(past.at(0, "1038"), "20261102");
+    Answer beyond = t.ask(11142, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "9"}, {"1277", "25"}});
+    EXPECT_EQ(beyond.total, 5);
+    EXPECT_EQ(beyond.count, 0);
+    EXPECT_TRUE(beyond.closed);
+    EXPECT_EQ(t.ask(11148, {{"1206", "0"}, {"1277", "25"}}).total, 0);
+    EXPECT_EQ(t.ask(11150, {{"1022", "20261101"}, {"1023", "20261130"}, {"1028", "0"}}).total, 5);
+}
+
+TEST_F(StockFunctions, EveryFunctionNeedsTheLoginTicket) {
+    t.ticket = "forged";
+    for (int fn : {11102, 11104, 11110, 11114, 11116, 11132, 11134, 11136, 11140, 11142, 11146, 11148, 11150}) {
+        Answer a = t.ask(fn, {});
+        EXPECT_EQ(a.function, fn);
+        EXPECT_EQ(a.error, "-100") << fn;
+    }
+}
+
+}  // namespace
