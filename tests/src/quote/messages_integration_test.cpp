@@ -269,3 +269,30 @@ TEST_F(Messages, LocalListsIndexBreadthContributionAndExRights) {
     ASSERT_EQ(1u, fav->count());
     EXPECT_EQ(code(0, 1), fav->stringAtIndex(0));
 }
+
+TEST_F(Messages, FundListsStaticDataAndNetValueLine) {
+    size_t of = 0;
+    while (of < server.markets().size() && server.markets()[of].title != "OF") ++of;
+    ASSERT_LT(of, server.markets().size());
+    size_t listed = 0;
+    for (int32_t type : {2300, 2301}) {
+        ASSERT_TRUE(ask(type, [&] { ndc->RequestFundList(me(), "fund", type, 1, 0, 0, 400); }));
+        auto rows = ndc->IO_StockListData->arrayForKey("data");
+        ASSERT_TRUE(rows);
+        listed += rows->count();
+        for (auto& v : *rows) EXPECT_EQ("OF", v.objectAs<StockBasicInf>()->code.substr(0, 2));
+    }
+    EXPECT_GT(listed, 0u);
+
+    const std::string fund = code(of);
+    auto basic = std::make_shared<StockBasicInf>();
+    ASSERT_TRUE(ask(2310, [&] { ndc->RequestByStkCode(me(), fund, 2310, ns::Dictionary::create({{"basicInf", basic}})); }));
+    EXPECT_EQ(fund, basic->code);
+    EXPECT_EQ(server.markets()[of].instruments[0].name, basic->name);
+    auto klist = ns::Array::create();
+    ASSERT_TRUE(ask(2311, [&] { ndc->RequestByStkCode(me(), fund, 2311, ns::Dictionary::create({{"klist7", klist}})); }));
+    ASSERT_GT(klist->count(), 0u);
+    auto bar = klist->objectAtIndex(0).objectAs<KLineItem>();
+    EXPECT_EQ(bar->openprice, bar->closeprice);
+    EXPECT_EQ(bar->oopenprice, bar->closeprice);
+}
