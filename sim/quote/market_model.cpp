@@ -257,7 +257,7 @@ std::shared_ptr<const DayPath> MarketModel::path(const Listed& l, int day) const
         p->price.push_back(std::max<int32_t>(1, int32_t(open + (close - open) * t + bridge * sigma)));
         const double u = unit(hash(l, 302 + uint64_t(k), uint64_t(day)));
         p->volume.push_back(std::max<int32_t>(1, int32_t(base * (0.3 + u) * (k == 0 ? 5 : 1))));
-        if (l.futures()) p->openInterest.push_back(int32_t(oiFrom + (oiTo - oiFrom) * t + bridge * base * 0.5));
+        if (l.futures()) p->openInterest.push_back(int32_t(oiFrom + (oiTo - oiFrom) * t + bridge * base * 0.25));
     }
     // Market-time minute of each point: the opening minute, then each trading minute's end.
     for (size_t i = 0; i < lay.start.size(); ++i) {

@@ -3,6 +3,7 @@
 // follow the clock, the same seed gives the same bytes, and a night session crosses midnight.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <tuple>
@@ -466,12 +467,12 @@ TEST_F(QuoteMessagesTest, TicksPageForwardAndBackAndEndAtTheLastPrice) {
         headerOf(f);
         EXPECT_EQ(f.u8(), 1);
         int pos = int32_t(f.u32()), n = int16_t(f.u16());
-        std::vector<std::pair<int32_t, int32_t>> trades;  // price, volume
+        std::vector<std::array<int32_t, 3>> trades;  // price, volume, open interest
         for (int i = 0; i < n; ++i) {
             f.u32();
             const int32_t price = int32_t(f.u32() & 0x7FFFFFFF);
-            trades.emplace_back(price, int32_t(f.u32()));
-            f.u32();
+            const int32_t volume = int32_t(f.u32());
+            trades.push_back({price, volume, int32_t(f.u32())});
         }
         EXPECT_TRUE(f.atEnd() && !f.bad);
         return std::make_tuple(pos, n, trades);
@@ -480,8 +481,12 @@ TEST_F(QuoteMessagesTest, TicksPageForwardAndBackAndEndAtTheLastPrice) {
     ASSERT_EQ(n, 30);
     const int total = pos + n - 1;
     const Quote q = readQuote(ask(request(2940, codeBody(code))));
-    EXPECT_EQ(trades.back().first, q.last);
-    EXPECT_EQ(trades.back().second, q.lastTrade);
+    EXPECT_EQ(trades.back()[0], q.last);
+    EXPECT_EQ(trades.back()[1], q.lastTrade);
+    // Open interest moves by no more than the volume traded, mostly, so that ticks classify.
+    int classified = 0;
+    for (size_t i = 1; i < trades.size(); ++i) classified += std::abs(trades[i][2] - trades[i - 1][2]) <= trades[i][1];
+    EXPECT_GE(classified, 24);
     EXPECT_EQ(std::get<0>(page(pos - 1, -30)), pos - 30);
     EXPECT_EQ(std::get<1>(page(5, -30)), 5);
     EXPECT_EQ(std::get<0>(page(5, -30)), 1);
