@@ -48,6 +48,7 @@ bool Responder::becomeFirstResponder() {
     if (current == this) return true;
     if (current && !current->resignFirstResponder()) return false;
     w->firstResponder_ = std::static_pointer_cast<Responder>(shared_from_this());
+    didBecomeFirstResponder();
     return true;
 }
 
@@ -56,6 +57,7 @@ bool Responder::resignFirstResponder() {
     if (!w || w->firstResponder() != this) return true;
     if (!canResignFirstResponder()) return false;
     w->firstResponder_.reset();
+    didResignFirstResponder();
     return true;
 }
 

@@ -103,6 +103,11 @@ public:
     virtual void keyPressed(Key key);
 
 protected:
+    friend class Window;
+    // Called once the responder has become, or stopped being, its window's first responder (also
+    // when it stops because its view left the window).
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
     // The window whose first responder this can be (null when not in one).
     virtual Window* responderWindow() const { return nullptr; }
 };

@@ -298,7 +298,10 @@ Responder* Window::firstResponder() const { return firstResponder_.lock().get();
 
 void Window::viewLeftWindow(View* view) {
     Responder* fr = firstResponder();
-    if (auto* v = dynamic_cast<View*>(fr); v && v->isDescendantOf(view)) firstResponder_.reset();
+    if (auto* v = dynamic_cast<View*>(fr); v && v->isDescendantOf(view)) {
+        firstResponder_.reset();
+        fr->didResignFirstResponder();
+    }
 }
 
 Responder* Window::nextResponder() const { return &Application::shared(); }

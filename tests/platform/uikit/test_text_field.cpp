@@ -1,0 +1,207 @@
+#include "control_fixture.h"
+#include "foundation/notification_center.h"
+#include "uikit/keyboard.h"
+#include "uikit/text_field.h"
+
+using namespace ui;
+using namespace uitest;
+
+namespace {
+
+// Logs every delegate call, answering as told.
+class Delegate : public TextFieldDelegate {
+public:
+    explicit Delegate(std::string* log) : log_(log) {}
+    bool textFieldShouldBeginEditing(TextField&) override { return note("shouldBegin"), allowBegin; }
+    void textFieldDidBeginEditing(TextField& f) override { note("didBegin:" + name(f)); }
+    bool textFieldShouldEndEditing(TextField&) override { return note("shouldEnd"), allowEnd; }
+    void textFieldDidEndEditing(TextField& f) override { note("didEnd:" + name(f)); }
+    bool textFieldShouldChangeCharacters(TextField& f, TextRange r, const std::string& s) override {
+        note("change(" + std::to_string(r.location) + "," + std::to_string(r.length) + ",'" + s + "')");
+        if (digitsOnly)
+            for (char c : s)
+                if (c < '0' || c > '9') return false;
+        (void)f;
+        return true;
+    }
+    bool textFieldShouldClear(TextField&) override { return note("shouldClear"), true; }
+    bool textFieldShouldReturn(TextField&) override { return note("shouldReturn"), false; }
+    bool allowBegin = true, allowEnd = true, digitsOnly = false;
+
+private:
+    static std::string name(TextField& f) { return std::to_string(f.tag()); }
+    void note(const std::string& s) { *log_ += (log_->empty() ? "" : ",") + s; }
+    std::string* log_;
+};
+
+class TextFieldTest : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        delegate = std::make_shared<Delegate>(&log);
+        for (const char* n : {kKeyboardWillShowNotification, kKeyboardDidShowNotification,
+                              kKeyboardWillHideNotification, kKeyboardDidHideNotification}) {
+            std::string shortName = std::string(n).substr(10);  // after "UIKeyboard"
+            ns::NotificationCenter::Default().addObserver(this, n, nullptr, [this, shortName](const ns::Notification&) {
+                log += (log.empty() ? "" : ",") + shortName;
+            });
+        }
+    }
+    void TearDown() override {
+        endEditing(*window, true);
+        advance(1);
+        ns::NotificationCenter::Default().removeObserver(this);
+        ControlTest::TearDown();
+    }
+    ns::Ref<TextField> field(double y, int tag) {
+        auto f = std::make_shared<TextField>(Rect(100, y, 300, 40));
+        f->setTag(tag);
+        f->setBorderStyle(TextBorderStyle::RoundedRect);
+        f->setDelegate(delegate);
+        window->addSubview(f);
+        record(*f, {{ControlEventEditingDidBegin, "ev-begin"},
+                    {ControlEventEditingChanged, "ev-changed"},
+                    {ControlEventEditingDidEnd, "ev-end"}});
+        ns::NotificationCenter::Default().addObserver(this, kTextFieldTextDidChangeNotification, f.get(),
+                                                      [this](const ns::Notification&) { log += ",notified"; });
+        return f;
+    }
+    std::shared_ptr<Delegate> delegate;
+};
+
+}  // namespace
+
+TEST_F(TextFieldTest, UserEditsAreAskedAndAnnouncedInOrderTextFromCodeIsNot) {
+    auto f = field(100, 1);
+    tap(150, 120);
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_EQ(window->firstResponder(), f.get());
+    EXPECT_EQ(log, "shouldBegin,didBegin:1,ev-begin,WillShowNotification,DidShowNotification");
+    EXPECT_TRUE(Keyboard::isVisible());
+    EXPECT_EQ(Keyboard::frame(), Rect(0, 1024 - Keyboard::kPortraitHeight, 768, Keyboard::kPortraitHeight));
+
+    log.clear();
+    window->sendText("ab");
+    window->sendText("中文");
+    EXPECT_EQ(f->text(), "ab中文");
+    window->sendKey(Key::Backspace);  // one character, three bytes
+    EXPECT_EQ(f->text(), "ab中");
+    EXPECT_EQ(log,
+              "change(0,0,'ab'),ev-changed,notified,change(2,0,'中文'),ev-changed,notified,"
+              "change(5,3,''),ev-changed,notified");
+
+    log.clear();
+    f->setText("code");
+    window->sendKey(Key::Return);  // the delegate answers no: the field keeps editing
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_EQ(f->text(), "code");
+    EXPECT_EQ(log, "shouldReturn");
+
+    log.clear();
+    EXPECT_TRUE(f->resignFirstResponder());
+    pump();
+    advance(1);
+    EXPECT_EQ(log, "shouldEnd,didEnd:1,ev-end,WillHideNotification,DidHideNotification");
+    EXPECT_FALSE(Keyboard::isVisible());
+
+    // Not editing: typed text goes nowhere.
+    window->sendText("x");
+    EXPECT_EQ(f->text(), "code");
+}
+
+TEST_F(TextFieldTest, RefusedFocusOpensNoKeyboardAndTakesNoText) {
+    auto f = field(100, 1);
+    delegate->allowBegin = false;
+    tap(150, 120);
+    EXPECT_FALSE(f->becomeFirstResponder());
+    window->sendText("1");
+    EXPECT_EQ(log, "shouldBegin,shouldBegin");
+    EXPECT_FALSE(f->isEditing());
+    EXPECT_EQ(f->text(), "");
+    EXPECT_FALSE(Keyboard::isVisible());
+
+    // A disabled field is never asked.
+    log.clear();
+    delegate->allowBegin = true;
+    f->setEnabled(false);
+    tap(150, 120);
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(TextFieldTest, FocusMovingBetweenFieldsKeepsTheKeyboardUp) {
+    auto a = field(100, 1), b = field(200, 2);
+    EXPECT_TRUE(a->becomeFirstResponder());
+    advance(1);
+    log.clear();
+    EXPECT_TRUE(b->becomeFirstResponder());
+    advance(1);
+    EXPECT_EQ(log, "shouldBegin,shouldEnd,didEnd:1,ev-end,didBegin:2,ev-begin");
+    EXPECT_TRUE(Keyboard::isVisible());
+
+    // A field that refuses to end keeps focus, unless editing is ended by force.
+    log.clear();
+    delegate->allowEnd = false;
+    EXPECT_FALSE(a->becomeFirstResponder());
+    EXPECT_TRUE(b->isEditing());
+    EXPECT_FALSE(endEditing(*window, false));
+    EXPECT_TRUE(endEditing(*window, true));
+    advance(1);
+    EXPECT_FALSE(b->isEditing());
+    EXPECT_FALSE(Keyboard::isVisible());
+
+    // A field taken out of the window while editing ends editing and the keyboard goes.
+    delegate->allowEnd = true;
+    EXPECT_TRUE(a->becomeFirstResponder());
+    advance(1);
+    log.clear();
+    a->removeFromSuperview();
+    advance(0.1);
+    advance(1);
+    EXPECT_EQ(log, "didEnd:1,ev-end,WillHideNotification,DidHideNotification");
+    EXPECT_EQ(window->firstResponder(), nullptr);
+}
+
+TEST_F(TextFieldTest, FiltersRefusalsAndRewritesInsideTheChangeHandler) {
+    auto f = field(100, 1);
+    f->setKeyboardType(KeyboardType::NumberPad);
+    ASSERT_TRUE(f->becomeFirstResponder());
+    log.clear();
+    window->sendText("1a2");  // the number pad has no letters
+    EXPECT_EQ(f->text(), "12");
+    f->setKeyboardType(KeyboardType::Default);
+    delegate->digitsOnly = true;
+    window->sendText("x");
+    EXPECT_EQ(f->text(), "12");
+    EXPECT_EQ(log, "change(0,0,'12'),ev-changed,notified,change(2,0,'x')");
+
+    // A handler that rewrites the text hears no second change.
+    int heard = 0;
+    f->addTarget(&heard, [&](Control& c) { ++heard; static_cast<TextField&>(c).setText("0" + f->text()); },
+                 ControlEventEditingChanged);
+    window->sendText("3");
+    EXPECT_EQ(f->text(), "0123");
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(TextFieldTest, ClearButtonAndClearOnBeginAreUserEditsOrSilentAsTheyShouldBe) {
+    auto f = field(100, 1);
+    f->setClearButtonMode(TextFieldViewMode::Always);
+    f->setText("abc");
+    Rect c = f->convertRectTo(f->clearButtonRect(), nullptr);
+    EXPECT_TRUE(f->isClearButtonShown());
+    log.clear();
+    tap(c.midX(), c.midY());
+    EXPECT_EQ(f->text(), "");
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_EQ(log.substr(0, 11), "shouldClear");
+    EXPECT_NE(log.find("change(0,3,''),ev-changed,notified"), std::string::npos);
+    EXPECT_FALSE(f->isClearButtonShown());  // nothing to clear
+
+    auto g = field(200, 2);
+    g->setClearsOnBeginEditing(true);
+    g->setText("old");
+    log.clear();
+    tap(150, 220);
+    EXPECT_EQ(g->text(), "");
+    EXPECT_EQ(log.find("notified"), std::string::npos);
+}
