@@ -69,7 +69,7 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo) {
         bank.brokerToBank = c.fundPasswordForTransfers ? 2 : 0;
         l.banks.push_back(bank);
     }
-    l.fundAccounts = {{c.capitalAccount, "0", l.banks[0].name, l.capital[0].balance, true},
+    l.fundAccounts = {{c.capitalAccount, "0", l.banks[0].name, 0, true},
                       {c.capitalAccount + "1", "0", l.banks[1].name, demo ? 2000000 : int64_t(r.below(100000)) * 100,
                        false}};
     return l;

@@ -96,7 +96,7 @@ struct Transfer {
 struct FundAccount {
     std::string account;  // tag 1017
     std::string currency, bankName;
-    int64_t balance = 0;
+    int64_t balance = 0;  // not used by the main account, whose cash is the capital's
     bool main = false;
 };
 

@@ -1,5 +1,6 @@
 #include "sim/trade/trade_service.h"
 
+#include "sim/trade/bank_functions.h"
 #include "sim/trade/session_functions.h"
 #include "sim/trade/stock_functions.h"
 
@@ -16,6 +17,7 @@ TradeService::TradeService(const ServiceOptions& options)
     : options_(options), book_(AccountBook::generate(options.seed, options.customers)), rng_(options.seed ^ 0x7A11E) {
     addSessionFunctions(*this);
     addStockFunctions(*this);
+    addBankFunctions(*this);
 }
 
 void TradeService::handle(int function, Handler handler) {
