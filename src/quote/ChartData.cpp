@@ -91,13 +91,8 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
     std::vector<ns::Ref<KLineItem>> N;
     for (int32_t i = 0; i < n && r.ok(); ++i) {
         auto b = std::make_shared<KLineItem>();
-        b->time = r.i32();
-        b->openprice = r.i32();
-        b->highprice = r.i32();
-        b->lowprice = r.i32();
-        b->closeprice = r.i32();
-        b->vol = r.i32();
-        b->amount = r.i32();
+        quote_msg::readInts(r, *b, &KLineItem::time, &KLineItem::openprice, &KLineItem::highprice, &KLineItem::lowprice,
+                            &KLineItem::closeprice, &KLineItem::vol, &KLineItem::amount);
         b->holdVol = hold ? r.i32() : 0;
         if (!r.ok()) break;
         if (b->openprice <= 0) b->openprice = b->closeprice;
@@ -242,10 +237,8 @@ void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictio
     const int32_t pKey = hasP ? clock.key(P->time) : -1;
     for (int32_t i = 0; i < n && r.ok(); ++i) {
         auto m = std::make_shared<StkMinLineItem>();
-        m->time = r.i32();
-        m->price = r.i32();
-        m->totalVol = r.i32();
-        m->ave = r.i32();
+        quote_msg::readInts(r, *m, &StkMinLineItem::time, &StkMinLineItem::price, &StkMinLineItem::totalVol,
+                            &StkMinLineItem::ave);
         if (hold == 1) m->holdVol = r.i32();
         if (!r.ok()) break;
         if (m->totalVol >= 1) {

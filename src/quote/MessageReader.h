@@ -38,6 +38,10 @@ private:
 };
 
 namespace quote_msg {
+// Reads one i32 into each of the given fields, in order.
+template <class T, class... F> void readInts(MessageReader& r, T& obj, F T::*... fields) {
+    ((obj.*fields = r.i32()), ...);
+}
 // A frame for the queue: the message type and its body.
 inline ns::Data frameOf(uint16_t type, const ns::Data& body, bool coded = false) {
     ns::Data f;

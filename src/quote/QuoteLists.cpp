@@ -9,6 +9,7 @@
 namespace {
 
 using quote_msg::frameOf;
+using quote_msg::readInts;
 using quote_frames::kNetTypeQuote;
 using quote_frames::u16At;
 
@@ -122,12 +123,8 @@ void NetDataCenter::ParseStockListCom(const ns::Data& frame, const ns::Ref<ns::D
         s->name = r.str();
         s->decimal = int8_t(r.i8());
         s->type = int8_t(r.i8());
-        s->closeprice = r.i32();
-        s->openprice = r.i32();
-        s->newprice = r.i32();
-        s->highprice = r.i32();
-        s->lowprice = r.i32();
-        s->amount = r.i32();
+        using S = StockBasicInf;
+        readInts(r, *s, &S::closeprice, &S::openprice, &S::newprice, &S::highprice, &S::lowprice, &S::amount);
         if (rid == kMemberList) s->chengfenID = int16_t(r.i16());
         if (mask & 0x001) {
             s->sellVolUnit = int16_t(r.i16());
@@ -148,12 +145,9 @@ void NetDataCenter::ParseStockListCom(const ns::Data& frame, const ns::Ref<ns::D
             s->sellPrice[0] = r.i32();
             s->buyPrice[0] = r.i32();
         }
-        if (mask & 0x400) {
-            s->riseRate7 = r.i32();
-            s->transpRate7 = r.i32();
-            s->riseRate30 = r.i32();
-            s->transpRate30 = r.i32();
-        }
+        if (mask & 0x400)
+            readInts(r, *s, &StockBasicInf::riseRate7, &StockBasicInf::transpRate7, &StockBasicInf::riseRate30,
+                     &StockBasicInf::transpRate30);
         if (mask & 0x800) {
             s->ddx1 = int16_t(r.i16());
             s->ddy1 = int16_t(r.i16());
@@ -184,17 +178,9 @@ void NetDataCenter::ParseMerchandiseList(const ns::Data& frame) {
         s->name = r.str();
         s->decimal = int8_t(r.i8());
         s->sellVolUnit = int16_t(r.i16());
-        s->newprice = r.i32();
-        s->closeprice = r.i32();
-        s->vol = r.i32();
-        s->highprice = r.i32();
-        s->lowprice = r.i32();
-        s->openprice = r.i32();
-        s->amount = r.i32();
-        s->settlement = r.i32();
-        s->ysettlement = r.i32();
-        s->position = r.i32();
-        s->yposition = r.i32();
+        using S = StockBasicInf;
+        readInts(r, *s, &S::newprice, &S::closeprice, &S::vol, &S::highprice, &S::lowprice, &S::openprice, &S::amount,
+                 &S::settlement, &S::ysettlement, &S::position, &S::yposition);
         if (!r.ok()) break;
         data->addObject(s);
     }

@@ -16,6 +16,14 @@ ns::Ref<StockBasicInf> basicInfOf(const ns::Data& frame, const ns::Ref<ns::Dicti
     return reqParams->objectForKey("basicInf").objectAs<StockBasicInf>();
 }
 
+// Code, name, type and decimal count, as the static replies begin.
+void readIdentity(MessageReader& r, StockBasicInf& s) {
+    s.code = r.str();
+    s.name = r.str();
+    s.type = int8_t(r.i8());
+    s.decimal = int8_t(r.i8());
+}
+
 }  // namespace
 
 void NetDataCenter::RequestByStkCode(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code,
@@ -31,10 +39,7 @@ void NetDataCenter::ParseStkBaseInfo(const ns::Data& frame, const ns::Ref<ns::Di
     auto s = basicInfOf(frame, reqParams);
     if (!s) return;
     MessageReader r(frame);
-    s->code = r.str();
-    s->name = r.str();
-    s->type = int8_t(r.i8());
-    s->decimal = int8_t(r.i8());
+    readIdentity(r, *s);
     s->sellVolUnit = int16_t(r.i16());
     s->closeprice = r.i32();
     s->upStopPrice = r.i32();
@@ -56,10 +61,7 @@ void NetDataCenter::ParseFundBaseInfo(const ns::Data& frame, const ns::Ref<ns::D
     auto s = basicInfOf(frame, reqParams);
     if (!s) return;
     MessageReader r(frame);
-    s->code = r.str();
-    s->name = r.str();
-    s->type = int8_t(r.i8());
-    s->decimal = int8_t(r.i8());
+    readIdentity(r, *s);
     ns::Log("NDC:[2310]开放式基金静态数据解析完毕!");
 }
 
@@ -68,21 +70,12 @@ void NetDataCenter::ParseDynamicInfo(const ns::Data& frame, const ns::Ref<ns::Di
     if (!s) return;
     MessageReader r(frame);
     int32_t kind = r.i8();
-    s->newprice = r.i32();
-    s->openprice = r.i32();
-    s->highprice = r.i32();
-    s->lowprice = r.i32();
-    s->vol = r.i32();
-    s->amount = r.i32();
-    s->npSellVol = r.i32();
-    s->xianshou = r.i32();
+    using S = StockBasicInf;
+    quote_msg::readInts(r, *s, &S::newprice, &S::openprice, &S::highprice, &S::lowprice, &S::vol, &S::amount,
+                        &S::npSellVol, &S::xianshou);
     int32_t ave = r.i32();
     if (s->type != 0) s->avePrice = ave;
-    if (kind == 1) {
-        s->settlement = r.i32();
-        s->position = r.i32();
-        s->incPosition = r.i32();
-    }
+    if (kind == 1) quote_msg::readInts(r, *s, &S::settlement, &S::position, &S::incPosition);
     s->liangbi = int16_t(r.i16());
     int32_t n = r.i16();
     // The first n/2 entries are the sell side, farthest level first; the rest the buy side, nearest first.
@@ -119,10 +112,8 @@ void NetDataCenter::ParseRiseFallCount(const ns::Data& frame, const ns::Ref<ns::
     s->riseCount = int16_t(r.i16());
     s->planeCount = int16_t(r.i16());
     s->fallCount = int16_t(r.i16());
-    s->avePrice = r.i32();
-    s->weightingAvePrice = r.i32();
-    s->circulatedMarketValue = r.i32();
-    s->totalMarketValue = r.i32();
+    quote_msg::readInts(r, *s, &StockBasicInf::avePrice, &StockBasicInf::weightingAvePrice,
+                        &StockBasicInf::circulatedMarketValue, &StockBasicInf::totalMarketValue);
     ns::Log("NDC:[2206]大盘涨跌家数解析完毕!");
 }
 
@@ -177,11 +168,8 @@ void NetDataCenter::ParseStockExright(const ns::Data& frame, const ns::Ref<ns::D
     int32_t n = r.i16();
     for (int32_t i = 0; i < n && r.ok(); ++i) {
         auto e = std::make_shared<NewExrightItem>();
-        e->date = r.i32();
-        e->give = r.i32();
-        e->pei = r.i32();
-        e->peiPrice = r.i32();
-        e->profit = r.i32();
+        quote_msg::readInts(r, *e, &NewExrightItem::date, &NewExrightItem::give, &NewExrightItem::pei,
+                            &NewExrightItem::peiPrice, &NewExrightItem::profit);
         if (!r.ok()) break;
         list->addObject(e);
     }

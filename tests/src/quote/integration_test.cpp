@@ -13,30 +13,11 @@
 #include "sim/common/connect_proxy.h"
 #include "sim/quote/quote_sim.h"
 
+using quotetest::MainFrame;
 using quotetest::Recorder;
 using quotetest::ScratchEnv;
 
 namespace {
-
-// Plays the main frame: asks for the server list on the navigation server, then for the menu and every
-// code table once connected to a pool server.
-class MainFrame : public Recorder {
-public:
-    std::weak_ptr<DataPool> pool;
-    void OnNetState(int32_t state) override {
-        Recorder::OnNetState(state);
-        auto p = pool.lock();
-        if (state != 2 || !p) return;
-        auto self = std::static_pointer_cast<MainFrame>(shared_from_this());
-        if (!p->IO_IndexServerINF->hasQuoteServers()) {
-            p->IO_NetDataCenter->RequestServerAddress(self,
-                                                      ns::Dictionary::create({{"ServerINF", p->IO_IndexServerINF}}));
-        } else {
-            p->IO_NetDataCenter->RequestMerchandiseMenu(self);
-            p->IO_NetDataCenter->RequestMarketStockList(self);
-        }
-    }
-};
 
 struct Integration : ::testing::Test {
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();

@@ -13,27 +13,11 @@
 #include "quote_test_support.h"
 #include "sim/quote/quote_sim.h"
 
+using quotetest::MainFrame;
 using quotetest::Recorder;
 using quotetest::ScratchEnv;
 
 namespace {
-
-class MainFrame : public Recorder {
-public:
-    std::weak_ptr<DataPool> pool;
-    void OnNetState(int32_t state) override {
-        Recorder::OnNetState(state);
-        auto p = pool.lock();
-        if (state != 2 || !p) return;
-        auto self = std::static_pointer_cast<MainFrame>(shared_from_this());
-        if (!p->IO_IndexServerINF->hasQuoteServers())
-            p->IO_NetDataCenter->RequestServerAddress(self, ns::Dictionary::create({{"ServerINF", p->IO_IndexServerINF}}));
-        else {
-            p->IO_NetDataCenter->RequestMerchandiseMenu(self);
-            p->IO_NetDataCenter->RequestMarketStockList(self);
-        }
-    }
-};
 
 struct Messages : ::testing::Test {
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();

@@ -76,6 +76,26 @@ public:
     std::vector<std::string> notes;
 };
 
+// Plays the main frame: asks for the server list on the navigation server, then for the menu and every
+// code table once connected to a pool server.
+class MainFrame : public Recorder {
+public:
+    std::weak_ptr<DataPool> pool;
+    void OnNetState(int32_t state) override {
+        Recorder::OnNetState(state);
+        auto p = pool.lock();
+        if (state != 2 || !p) return;
+        auto self = std::static_pointer_cast<MainFrame>(shared_from_this());
+        if (!p->IO_IndexServerINF->hasQuoteServers()) {
+            p->IO_NetDataCenter->RequestServerAddress(self,
+                                                      ns::Dictionary::create({{"ServerINF", p->IO_IndexServerINF}}));
+        } else {
+            p->IO_NetDataCenter->RequestMerchandiseMenu(self);
+            p->IO_NetDataCenter->RequestMarketStockList(self);
+        }
+    }
+};
+
 // A loopback peer that records what it receives and writes or closes on request.
 class LoopbackPeer : public sim::PollServer {
 public:
