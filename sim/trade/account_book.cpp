@@ -69,6 +69,19 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo) {
         bank.brokerToBank = c.fundPasswordForTransfers ? 2 : 0;
         l.banks.push_back(bank);
     }
+    l.funds = {{"110011", demo ? 100000 : int64_t(r.below(100000)), 0, "1"},
+               {"160505", demo ? 50000 : int64_t(r.below(100000)), 0, "4"}};
+    l.openedFundAccounts = {{"01", c.capitalAccount.substr(0, 4) + "01" + c.capitalAccount.substr(4), "20250301"}};
+    for (int day = 1; day <= 2; ++day) {
+        FundOrder o;
+        o.contract = l.nextNumber();
+        o.date = "2026110" + std::to_string(day);
+        o.code = day == 1 ? "110011" : "160505";
+        o.kind = "1";
+        o.amount = 1000000;
+        o.confirmed = true;
+        l.fundOrders.push_back(o);
+    }
     l.fundAccounts = {{c.capitalAccount, "0", l.banks[0].name, 0, true},
                       {c.capitalAccount + "1", "0", l.banks[1].name, demo ? 2000000 : int64_t(r.below(100000)) * 100,
                        false}};
@@ -87,6 +100,33 @@ const std::vector<Security>& securities() {
         {"300750", "新能电池", "0", kShenzhenAType, 21050, 21400},
     };
     return all;
+}
+
+const std::vector<FundCompany>& fundCompanies() {
+    static const std::vector<FundCompany> all = {{"01", "稳健基金"}, {"02", "远景基金"}, {"03", "长河基金"}};
+    return all;
+}
+
+const std::vector<Fund>& funds() {
+    static const std::vector<Fund> all = {
+        {"110011", "稳健成长混合", "01", 23456, "正常", 3, false},
+        {"160505", "远景价值股票", "02", 18210, "正常", 4, false},
+        {"000198", "长河货币A", "03", 10000, "正常", 1, false},
+        {"519888", "远景新兴产业", "02", 10000, "认购期", 5, true},
+    };
+    return all;
+}
+
+const Fund* findFund(const std::string& code) {
+    for (const auto& f : funds())
+        if (f.code == code) return &f;
+    return nullptr;
+}
+
+FundHolding* Ledger::fund(const std::string& code) {
+    for (auto& f : funds)
+        if (f.code == code) return &f;
+    return nullptr;
 }
 
 const Security* findSecurity(const std::string& code) {

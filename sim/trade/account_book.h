@@ -105,6 +105,30 @@ struct InternalTransfer {
     int64_t amount = 0;
 };
 
+// Open-end funds: net values in ten-thousandths, shares in hundredths.
+struct FundHolding {
+    std::string code;
+    int64_t shares = 0;
+    int64_t frozen = 0;  // held for redemptions and conversions not yet confirmed
+    std::string dividendMode = "1";  // tag 1096: "1" cash, "4" reinvested
+};
+
+struct FundOrder {
+    std::string contract, date, code;
+    std::string kind;  // tag 1027: "0" subscription, "1" purchase, "2" redemption, "3" conversion
+    std::string into;  // conversion: the fund converted into
+    int64_t amount = 0;  // cents, subscription and purchase
+    int64_t shares = 0;  // redemption and conversion
+    bool confirmed = false, cancelled = false;
+    bool open() const { return !confirmed && !cancelled; }
+};
+
+struct OpenedFundAccount {
+    std::string company;  // tag 1115
+    std::string account;  // tag 1020
+    std::string date;
+};
+
 struct Ledger {
     std::vector<Capital> capital;
     std::vector<Holding> holdings;
@@ -114,11 +138,16 @@ struct Ledger {
     std::vector<Transfer> transfers;
     std::vector<FundAccount> fundAccounts;
     std::vector<InternalTransfer> internalTransfers;
+    std::vector<FundHolding> funds;
+    std::vector<FundOrder> fundOrders;  // confirmed ones are the fund trades
+    std::vector<OpenedFundAccount> openedFundAccounts;
+    std::string riskLevel, riskScore;  // the latest questionnaire, empty: as at login
     int serial = 0;  // numbers contracts, trades and transfers
 
     Capital* capitalIn(const std::string& currency);
     Holding* holding(const std::string& account, const std::string& code);
     std::string nextNumber();
+    FundHolding* fund(const std::string& code);
 };
 
 // A security the server trades at one fixed price.
@@ -129,6 +158,20 @@ struct Security {
     int64_t price = 0, previousClose = 0;
 };
 const std::vector<Security>& securities();
+
+struct FundCompany {
+    std::string code, name;
+};
+struct Fund {
+    std::string code, name, company;  // company: FundCompany::code
+    int64_t netValue = 0;             // ten-thousandths
+    std::string status;               // tag 1123
+    int risk = 1;                     // 1 lowest .. 5, compared with the customer's level
+    bool subscribing = false;         // still in its subscription period
+};
+const std::vector<FundCompany>& fundCompanies();
+const std::vector<Fund>& funds();
+const Fund* findFund(const std::string& code);
 const Security* findSecurity(const std::string& code);
 
 struct AccountBook {

@@ -1,6 +1,7 @@
 #include "sim/trade/trade_service.h"
 
 #include "sim/trade/bank_functions.h"
+#include "sim/trade/fund_functions.h"
 #include "sim/trade/session_functions.h"
 #include "sim/trade/stock_functions.h"
 
@@ -18,6 +19,7 @@ TradeService::TradeService(const ServiceOptions& options)
     addSessionFunctions(*this);
     addStockFunctions(*this);
     addBankFunctions(*this);
+    addFundFunctions(*this);
 }
 
 void TradeService::handle(int function, Handler handler) {
