@@ -121,22 +121,20 @@ SocketError StreamSocket::makeError(int code) {
 // ---------------------------------------------------------------------------------------------
 // Deferred calls and timers: they hold the socket weakly, so a released socket gets none.
 
+std::function<void()> StreamSocket::weakCall(void (StreamSocket::*fn)()) {
+    std::weak_ptr<StreamSocket> weak = ns::self(this);
+    return [weak, fn] {
+        if (auto s = weak.lock()) ((*s).*fn)();
+    };
+}
+
 void StreamSocket::defer(void (StreamSocket::*fn)(), const char* name) {
     ns::RunLoop* rl = theRunLoop ? theRunLoop : &ns::RunLoop::Current();
-    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
-    rl->performAfter(
-        0, this, name,
-        [weak, fn] {
-            if (auto s = weak.lock()) ((*s).*fn)();
-        },
-        theRunLoopModes);
+    rl->performAfter(0, this, name, weakCall(fn), theRunLoopModes);
 }
 
 std::shared_ptr<ns::Timer> StreamSocket::addTimer(double seconds, void (StreamSocket::*fn)()) {
-    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
-    auto timer = ns::Timer::create(seconds, false, [weak, fn](ns::Timer&) {
-        if (auto s = weak.lock()) ((*s).*fn)();
-    });
+    auto timer = ns::Timer::create(seconds, false, [call = weakCall(fn)](ns::Timer&) { call(); });
     (theRunLoop ? theRunLoop : &ns::RunLoop::Current())->addTimer(timer, theRunLoopModes);
     return timer;
 }
@@ -189,23 +187,24 @@ SocketError errorFromCFStreamError(const cf::StreamError& e) {
     return out;
 }
 
-bool isNoError(const cf::StreamError& e) { return e.domain == 0 && e.code == 0; }
+template <class Stream> std::optional<SocketError> errorOfStream(const std::shared_ptr<Stream>& stream) {
+    if (!stream) return std::nullopt;
+    auto e = stream->error();
+    if (e.domain == 0 && e.code == 0) return std::nullopt;
+    return errorFromCFStreamError(e);
+}
 
 }  // namespace
 
-std::optional<SocketError> StreamSocket::readStreamError() const {
-    if (!theReadStream) return std::nullopt;
-    auto e = theReadStream->error();
-    if (isNoError(e)) return std::nullopt;
-    return errorFromCFStreamError(e);
+std::optional<SocketError> StreamSocket::readStreamError() const { return errorOfStream(theReadStream); }
+std::optional<SocketError> StreamSocket::writeStreamError() const { return errorOfStream(theWriteStream); }
+
+void StreamSocket::closeWithCode(int code) {
+    auto e = makeError(code);
+    closeWithError(&e);
 }
 
-std::optional<SocketError> StreamSocket::writeStreamError() const {
-    if (!theWriteStream) return std::nullopt;
-    auto e = theWriteStream->error();
-    if (isNoError(e)) return std::nullopt;
-    return errorFromCFStreamError(e);
-}
+void StreamSocket::closeWithStreamError(const std::optional<SocketError>& e) { closeWithError(e ? &*e : nullptr); }
 
 SocketError StreamSocket::getStreamError() const {
     if (theReadStream && theReadStream->error().code != 0) return *readStreamError();
@@ -216,25 +215,39 @@ SocketError StreamSocket::getStreamError() const {
 // ---------------------------------------------------------------------------------------------
 // Connecting by host name
 
+void StreamSocket::requireIdle(const char* what) const {
+    if (!theDelegate.lock())
+        throw StreamSocketException(std::string("Attempting to ") + what +
+                                    " without a delegate. Set a delegate first.");
+    // An attempt still opening is refused like a connected socket: a second pair of streams would
+    // overwrite the first while its events are still scheduled.
+    if (theSocket || theSocket6 || m_opening)
+        throw StreamSocketException(std::string("Attempting to ") + what +
+                                    " while connected or accepting connections. Disconnect first.");
+}
+
+bool StreamSocket::failConnect(const SocketError& e, SocketError* err) {
+    if (err) *err = e;
+    close();
+    return false;
+}
+
+bool StreamSocket::startedConnecting(double timeout) {
+    startConnectTimeout(timeout);
+    theFlags |= SockFlagNotifyClose;
+    m_opening = true;
+    return true;
+}
+
 bool StreamSocket::connectToHost(const std::string& host, uint16_t port, SocketError* err) {
     ns::Log("connectToHost:%s:%d", host.c_str(), port);
     return connectToHost(host, port, -1.0, err);
 }
 
 bool StreamSocket::connectToHost(const std::string& host, uint16_t port, double timeout, SocketError* err) {
-    if (!theDelegate.lock())
-        throw StreamSocketException("Attempting to connect without a delegate. Set a delegate first.");
-    // An attempt still opening is refused like a connected socket: a second pair of streams would
-    // overwrite the first while its events are still scheduled.
-    if (theSocket || theSocket6 || m_opening)
-        throw StreamSocketException(
-            "Attempting to connect while connected or accepting connections. Disconnect first.");
+    requireIdle("connect");
 
-    auto fail = [&](const SocketError& e) {
-        if (err) *err = e;
-        close();
-        return false;
-    };
+    auto fail = [&](const SocketError& e) { return failConnect(e, err); };
 
     auto pair = cf::createPairWithSocketToHost(host, port);
     theReadStream = pair.read;
@@ -247,15 +260,12 @@ bool StreamSocket::connectToHost(const std::string& host, uint16_t port, double 
     if (!attachStreamsToRunLoop(nullptr, &e)) return fail(e);
     if (!configureStreams(&e)) return fail(e);
     if (!openStreams(&e)) return fail(e);
-    startConnectTimeout(timeout);
-    theFlags |= SockFlagNotifyClose;
-    m_opening = true;
-    return true;
+    return startedConnecting(timeout);
 }
 
 bool StreamSocket::attachStreamsToRunLoop(ns::RunLoop* rl, SocketError* err) {
     theRunLoop = rl ? rl : &ns::RunLoop::Current();
-    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    std::weak_ptr<StreamSocket> weak = ns::self(this);
     const unsigned readMask = cf::StreamEventOpenCompleted | cf::StreamEventHasBytesAvailable |
                               cf::StreamEventErrorOccurred | cf::StreamEventEndEncountered;
     const unsigned writeMask = cf::StreamEventOpenCompleted | cf::StreamEventCanAcceptBytes |
@@ -320,8 +330,7 @@ void StreamSocket::stopTimer(std::shared_ptr<ns::Timer>& timer) {
 
 void StreamSocket::doConnectTimeout() {
     endConnectTimeout();
-    auto e = makeError(StreamSocketConnectTimeoutError);
-    closeWithError(&e);
+    closeWithCode(StreamSocketConnectTimeoutError);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,8 +391,7 @@ void StreamSocket::doStreamEvent(bool read, int type) {
         return;
     case cf::StreamEventErrorOccurred:
     case cf::StreamEventEndEncountered: {
-        auto e = read ? readStreamError() : writeStreamError();
-        closeWithError(e ? &*e : nullptr);
+        closeWithStreamError(read ? readStreamError() : writeStreamError());
         return;
     }
     case cf::StreamEventHasBytesAvailable:
@@ -426,38 +434,35 @@ uint16_t StreamSocket::addressPort(const ns::Data& a) {
 
 namespace {
 
-std::shared_ptr<cf::Socket> either(const std::shared_ptr<cf::Socket>& a, const std::shared_ptr<cf::Socket>& b) {
-    return a ? a : b;
+std::optional<cf::Address> peerOf(const std::shared_ptr<cf::Socket>& sock) {
+    return sock ? sock->peerAddress() : std::nullopt;
 }
+std::optional<cf::Address> localOf(const std::shared_ptr<cf::Socket>& sock) {
+    return sock ? sock->address() : std::nullopt;
+}
+std::string hostOf(const std::optional<cf::Address>& a) { return a ? a->host() : std::string(); }
+uint16_t portOf(const std::optional<cf::Address>& a) { return a ? a->port() : 0; }
 
 }  // namespace
 
-std::string StreamSocket::connectedHost() const {
-    auto sock = either(theSocket, theSocket6);
-    auto a = sock ? sock->peerAddress() : std::nullopt;
-    return a ? a->host() : std::string();
-}
-
-uint16_t StreamSocket::connectedPort() const {
-    auto sock = either(theSocket, theSocket6);
-    auto a = sock ? sock->peerAddress() : std::nullopt;
-    return a ? a->port() : 0;
-}
-
-std::string StreamSocket::localHost() const {
-    auto sock = either(theSocket, theSocket6);
-    auto a = sock ? sock->address() : std::nullopt;
-    return a ? a->host() : std::string();
-}
-
-uint16_t StreamSocket::localPort() const {
-    auto sock = either(theSocket, theSocket6);
-    auto a = sock ? sock->address() : std::nullopt;
-    return a ? a->port() : 0;
-}
+std::string StreamSocket::connectedHost() const { return hostOf(peerOf(getCFSocket())); }
+uint16_t StreamSocket::connectedPort() const { return portOf(peerOf(getCFSocket())); }
+std::string StreamSocket::localHost() const { return hostOf(localOf(getCFSocket())); }
+uint16_t StreamSocket::localPort() const { return portOf(localOf(getCFSocket())); }
 
 // ---------------------------------------------------------------------------------------------
 // Closing
+
+namespace {
+
+template <class Stream> void closeStream(std::shared_ptr<Stream>& stream) {
+    if (!stream) return;
+    stream->setClient(0, nullptr);
+    stream->close();
+    stream.reset();
+}
+
+}  // namespace
 
 void StreamSocket::closeWithError(const SocketError* err) {
     auto guard = shared_from_this();
@@ -495,16 +500,8 @@ void StreamSocket::close() {
     if (theRunLoop) theRunLoop->cancelPerform(this, kDisconnect);
     endConnectTimeout();
     unscheduleStreams();
-    if (theReadStream) {
-        theReadStream->setClient(0, nullptr);
-        theReadStream->close();
-        theReadStream.reset();
-    }
-    if (theWriteStream) {
-        theWriteStream->setClient(0, nullptr);
-        theWriteStream->close();
-        theWriteStream.reset();
-    }
+    closeStream(theReadStream);
+    closeStream(theWriteStream);
     for (auto* s : {&theSocket, &theSocket6}) {
         if (*s) {
             (*s)->invalidate();
@@ -519,7 +516,7 @@ void StreamSocket::close() {
         // delegate weakly and is cancelled when the socket goes away.
         std::weak_ptr<StreamSocketDelegate> d = theDelegate;
         if (d.lock()) {
-            std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+            std::weak_ptr<StreamSocket> weak = ns::self(this);
             (rl ? rl : &ns::RunLoop::Current())
                 ->performAfter(
                     0, this, kDidDisconnect,
@@ -579,12 +576,8 @@ void StreamSocket::maybeDequeueRead() {
         if (theCurrentRead->timeout >= 0.0)
             theReadTimer = addTimer(theCurrentRead->timeout, &StreamSocket::doReadTimeout);
         doBytesAvailable();
-    } else if (theFlags & SockFlagCloseAfterReads) {
-        if (theFlags & SockFlagCloseAfterWrites) {
-            if (theWriteQueue.empty() && !theCurrentWrite) disconnect();
-        } else {
-            disconnect();
-        }
+    } else if ((theFlags & SockFlagCloseAfterReads) && closeIsDue()) {
+        disconnect();
     }
 }
 
@@ -667,13 +660,10 @@ void StreamSocket::doBytesAvailable() {
         if (auto d = theDelegate.lock())
             d->onSocket_didReadPartialDataOfLength(this, static_cast<size_t>(totalRead), pkt->tag);
     }
-    if (error) {
-        auto e = readStreamError();
-        closeWithError(e ? &*e : nullptr);
-    } else if (maxoutError) {
-        auto e = makeError(StreamSocketReadMaxedOutError);
-        closeWithError(&e);
-    }
+    if (error)
+        closeWithStreamError(readStreamError());
+    else if (maxoutError)
+        closeWithCode(StreamSocketReadMaxedOutError);
 }
 
 void StreamSocket::completeCurrentRead() {
@@ -691,8 +681,7 @@ void StreamSocket::endCurrentRead() {
 
 void StreamSocket::doReadTimeout() {
     if (theCurrentRead) endCurrentRead();
-    auto e = makeError(StreamSocketReadTimeoutError);
-    closeWithError(&e);
+    closeWithCode(StreamSocketReadTimeoutError);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -706,12 +695,8 @@ void StreamSocket::maybeDequeueWrite() {
         if (theCurrentWrite->timeout >= 0.0)
             theWriteTimer = addTimer(theCurrentWrite->timeout, &StreamSocket::doWriteTimeout);
         doSendBytes();
-    } else if (theFlags & SockFlagCloseAfterWrites) {
-        if (theFlags & SockFlagCloseAfterReads) {
-            if (theReadQueue.empty() && !theCurrentRead) disconnect();
-        } else {
-            disconnect();
-        }
+    } else if ((theFlags & SockFlagCloseAfterWrites) && closeIsDue()) {
+        disconnect();
     }
 }
 
@@ -736,10 +721,7 @@ void StreamSocket::doSendBytes() {
         completeCurrentWrite();
         if (!error) scheduleDequeueWrite();
     }
-    if (error) {
-        auto e = writeStreamError();
-        closeWithError(e ? &*e : nullptr);
-    }
+    if (error) closeWithStreamError(writeStreamError());
 }
 
 void StreamSocket::completeCurrentWrite() {
@@ -755,8 +737,7 @@ void StreamSocket::endCurrentWrite() {
 
 void StreamSocket::doWriteTimeout() {
     if (theCurrentWrite) endCurrentWrite();
-    auto e = makeError(StreamSocketWriteTimeoutError);
-    closeWithError(&e);
+    closeWithCode(StreamSocketWriteTimeoutError);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -777,17 +758,15 @@ void StreamSocket::disconnectAfterReadingAndWriting() {
     maybeScheduleDisconnect();
 }
 
-void StreamSocket::maybeScheduleDisconnect() {
-    bool should = false;
+bool StreamSocket::closeIsDue() const {
     bool readsDone = theReadQueue.empty() && !theCurrentRead;
     bool writesDone = theWriteQueue.empty() && !theCurrentWrite;
-    if (theFlags & SockFlagCloseAfterReads) {
-        should = readsDone;
-        if (should && (theFlags & SockFlagCloseAfterWrites)) should = writesDone;
-    } else if (theFlags & SockFlagCloseAfterWrites) {
-        should = writesDone;
-    }
-    if (should) defer(&StreamSocket::close, kDisconnect.c_str());
+    if (theFlags & SockFlagCloseAfterReads) return readsDone && (!(theFlags & SockFlagCloseAfterWrites) || writesDone);
+    return (theFlags & SockFlagCloseAfterWrites) && writesDone;
+}
+
+void StreamSocket::maybeScheduleDisconnect() {
+    if (closeIsDue()) defer(&StreamSocket::close, kDisconnect.c_str());
 }
 
 std::optional<ns::Data> StreamSocket::unreadData() {
@@ -837,21 +816,13 @@ bool StreamSocket::connectToAddress(const ns::Data& address, SocketError* err) {
 }
 
 bool StreamSocket::connectToAddress(const ns::Data& address, double timeout, SocketError* err) {
-    if (!theDelegate.lock())
-        throw StreamSocketException("Attempting to connect without a delegate. Set a delegate first.");
-    if (theSocket || theSocket6 || m_opening)
-        throw StreamSocketException(
-            "Attempting to connect while connected or accepting connections. Disconnect first.");
-    auto fail = [&](const SocketError& e) {
-        if (err) *err = e;
-        close();
-        return false;
-    };
+    requireIdle("connect");
+    auto fail = [&](const SocketError& e) { return failConnect(e, err); };
     // The family is read the platform's way; anything but IPv4 and IPv6 is refused.
     const int family = cf::addressFamily(address);
     auto addr = cf::Address::fromData(address);
     if ((family != AF_INET && family != AF_INET6) || !addr) return fail(makeError(StreamSocketCFSocketError));
-    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    std::weak_ptr<StreamSocket> weak = ns::self(this);
     auto sock = cf::Socket::create(family, SOCK_STREAM, IPPROTO_TCP, cf::SocketConnectCallBack,
                                    [weak](cf::Socket&, cf::SocketCallBackType type, int value) {
                                        auto s = weak.lock();
@@ -869,17 +840,13 @@ bool StreamSocket::connectToAddress(const ns::Data& address, double timeout, Soc
     SocketError e;
     if (!configureStreams(&e)) return fail(e);
     if (sock->connectToAddress(*addr, -1) == cf::SocketResult::Error) return fail(makeError(StreamSocketCFSocketError));
-    startConnectTimeout(timeout);
-    theFlags |= SockFlagNotifyClose;
-    m_opening = true;
-    return true;
+    return startedConnecting(timeout);
 }
 
 void StreamSocket::doSocketConnectEvent(bool failed) {
     auto guard = shared_from_this();
     if (failed) {
-        auto e = makeError(StreamSocketCFSocketError);
-        closeWithError(&e);
+        closeWithCode(StreamSocketCFSocketError);
         return;
     }
     auto sock = theSocket ? theSocket : theSocket6;
@@ -921,11 +888,7 @@ std::mutex& getaddrinfoLock() {
 bool StreamSocket::acceptOnPort(uint16_t port, SocketError* err) { return acceptOnAddress("", port, err); }
 
 bool StreamSocket::acceptOnAddress(const std::string& address, uint16_t port, SocketError* err) {
-    if (!theDelegate.lock())
-        throw StreamSocketException("Attempting to accept without a delegate. Set a delegate first.");
-    if (theSocket || theSocket6 || m_opening)
-        throw StreamSocketException(
-            "Attempting to accept while connected or accepting connections. Disconnect first.");
+    requireIdle("accept");
 
     std::optional<cf::Address> a4, a6;
     if (address.empty()) {
@@ -963,7 +926,7 @@ bool StreamSocket::acceptOnAddress(const std::string& address, uint16_t port, So
             if (*s) (*s)->invalidate(), s->reset();
         return false;
     };
-    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
+    std::weak_ptr<StreamSocket> weak = ns::self(this);
     auto handler = [weak](cf::Socket&, cf::SocketCallBackType type, int value) {
         auto s = weak.lock();
         if (!s) {
@@ -998,15 +961,8 @@ bool StreamSocket::acceptOnAddress(const std::string& address, uint16_t port, So
     return true;
 }
 
-uint16_t StreamSocket::listeningPort4() const {
-    auto a = theSocket ? theSocket->address() : std::nullopt;
-    return a ? a->port() : 0;
-}
-
-uint16_t StreamSocket::listeningPort6() const {
-    auto a = theSocket6 ? theSocket6->address() : std::nullopt;
-    return a ? a->port() : 0;
-}
+uint16_t StreamSocket::listeningPort4() const { return portOf(localOf(theSocket)); }
+uint16_t StreamSocket::listeningPort6() const { return portOf(localOf(theSocket6)); }
 
 void StreamSocket::doAcceptWithSocket(int fd) {
     auto guard = shared_from_this();
@@ -1074,19 +1030,10 @@ bool StreamSocket::rescheduleOn(ns::RunLoop* newLoop, const std::vector<std::str
         }
         theRunLoop = loop;
     }
-    // The queues go on in the new place.
-    std::weak_ptr<StreamSocket> weak = std::static_pointer_cast<StreamSocket>(shared_from_this());
-    ns::RunLoop* target = loop ? loop : &ns::RunLoop::Current();
-    auto post = [&](void (StreamSocket::*fn)(), const std::string& name) {
-        target->performAfter(
-            0, this, name,
-            [weak, fn] {
-                if (auto s = weak.lock()) ((*s).*fn)();
-            },
-            theRunLoopModes);
-    };
-    post(&StreamSocket::maybeDequeueRead, kDequeueRead);
-    post(&StreamSocket::maybeDequeueWrite, kDequeueWrite);
-    post(&StreamSocket::maybeScheduleDisconnect, kScheduleDisconnect);
+    // The queues go on in the new place. theRunLoop is left null only when no loop was given and there
+    // was none before, so these go to the current loop then.
+    scheduleDequeueRead();
+    scheduleDequeueWrite();
+    defer(&StreamSocket::maybeScheduleDisconnect, kScheduleDisconnect.c_str());
     return true;
 }

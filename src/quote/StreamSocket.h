@@ -3,6 +3,7 @@
 // streams' readiness events, every event reported to a delegate. Nothing blocks and no thread is made.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -189,12 +190,19 @@ private:
 
     void close();
     void closeWithError(const SocketError* err);
+    void closeWithCode(int code);
+    void closeWithStreamError(const std::optional<SocketError>& e);
     void recoverUnreadData();
     void emptyQueues();
     bool attachStreamsToRunLoop(ns::RunLoop* rl, SocketError* err);
     bool configureStreams(SocketError* err);
     void unscheduleStreams();
     bool openStreams(SocketError* err);
+    // Throws unless a delegate is set and nothing is connected, listening or opening; what is "connect"
+    // or "accept".
+    void requireIdle(const char* what) const;
+    bool failConnect(const SocketError& e, SocketError* err);
+    bool startedConnecting(double timeout);
     void startConnectTimeout(double timeout);
     void endConnectTimeout();
     static void stopTimer(std::shared_ptr<ns::Timer>& timer);
@@ -213,6 +221,8 @@ private:
     void maybeDequeueRead();
     void maybeDequeueWrite();
     void maybeScheduleDisconnect();
+    // A disconnect after reading and/or writing is asked for and what it waits on is done.
+    bool closeIsDue() const;
     bool hasBytesAvailable() const;
     long readIntoBuffer(uint8_t* buf, size_t len);
     void doBytesAvailable();
@@ -229,6 +239,8 @@ private:
     std::optional<SocketError> writeStreamError() const;
     static SocketError makeError(int code);
     void cancelDeferred();
+    // A call of fn that does nothing once the socket is gone.
+    std::function<void()> weakCall(void (StreamSocket::*fn)());
     void defer(void (StreamSocket::*fn)(), const char* name);
     std::shared_ptr<ns::Timer> addTimer(double seconds, void (StreamSocket::*fn)());
 
