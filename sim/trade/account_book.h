@@ -3,6 +3,7 @@
 // customer with fixed values whatever the seed, so that `make run` and integration tests can log
 // in without reading the book first; the others vary with the seed.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,8 @@ struct AccountBook {
     std::vector<Customer> customers;
     std::vector<Phone> phones;  // phones[i] belongs to customers[i]
     std::vector<Ledger> ledgers;  // ledgers[i] belongs to customers[i]
+    // Self-selected instruments by "phone/account": market type ("0" Shenzhen, "1" Shanghai), code.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> selfLists;
 
     // `customers` at least 1 (the demo customer).
     static AccountBook generate(uint64_t seed, int customers);

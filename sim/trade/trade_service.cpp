@@ -4,6 +4,7 @@
 #include "sim/trade/fund_functions.h"
 #include "sim/trade/session_functions.h"
 #include "sim/trade/stock_functions.h"
+#include "sim/trade/verification_functions.h"
 
 namespace sim::trade {
 
@@ -20,6 +21,7 @@ TradeService::TradeService(const ServiceOptions& options)
     addStockFunctions(*this);
     addBankFunctions(*this);
     addFundFunctions(*this);
+    addVerificationFunctions(*this);
 }
 
 void TradeService::handle(int function, Handler handler) {
