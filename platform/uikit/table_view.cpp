@@ -247,6 +247,17 @@ private:
     int last_ = -1;
 };
 
+// Section header: the title set 12 points in from the left edge.
+class HeaderLabel : public Label {
+public:
+    void drawRect(cg::Context& ctx, const Rect&) override {
+        Rect b = cg::inset(bounds(), 6, 0);
+        b.origin.x += 6;
+        ctx.setFillColor(textColor());
+        cg::drawText(ctx, text(), b, *font(), cg::LineBreakMode::TailTruncation, cg::TextAlignment::Left);
+    }
+};
+
 // --- table --------------------------------------------------------------------------------
 
 double TableView::Section::height() const {
@@ -337,7 +348,7 @@ void TableView::buildLayout() {
         if (grouped && s == n - 1) sec.footer = kGroupedGap;
         y += sec.height();
         if (!sec.title.empty()) {
-            auto label = std::make_shared<Label>();
+            auto label = std::make_shared<HeaderLabel>();
             label->setText(sec.title);
             label->setFont(cg::Font::boldSystemFont(grouped ? 17 : 18));
             label->setTextColor(grouped ? cg::rgb(0x4C, 0x56, 0x6C) : cg::kWhite);
