@@ -29,6 +29,10 @@ public:
     virtual void viewWillDisappear(bool animated) { (void)animated; }
     virtual void viewDidDisappear(bool animated) { (void)animated; }
 
+    // The size a popover showing this controller takes (320 x 1100 unless set; popovers fit it to the screen).
+    Size contentSizeForViewInPopover() const { return popoverSize_; }
+    void setContentSizeForViewInPopover(Size size) { popoverSize_ = size; }
+
     const std::string& title() const { return title_; }
     virtual void setTitle(const std::string& title) { title_ = title; }
 
@@ -51,6 +55,7 @@ protected:
 private:
     ns::Ref<View> view_;
     std::string title_;
+    Size popoverSize_{320, 1100};
 };
 
 }  // namespace ui
