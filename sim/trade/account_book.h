@@ -142,7 +142,6 @@ struct Ledger {
     std::vector<FundHolding> funds;
     std::vector<FundOrder> fundOrders;  // confirmed ones are the fund trades
     std::vector<OpenedFundAccount> openedFundAccounts;
-    std::string riskLevel, riskScore;  // the latest questionnaire, empty: as at login
     int serial = 0;  // numbers contracts, trades and transfers
 
     Capital* capitalIn(const std::string& currency);

@@ -34,10 +34,9 @@ std::string unknownFund(int fn, const std::string& code) {
     return errorReply(fn, kRefusedUnknownCode, "基金代码" + code + "不存在");
 }
 
-// The customer's risk level now: the latest questionnaire, else what the login said.
+// The customer's risk level, 0 when never assessed.
 int riskLevel(Context& ctx) {
-    const Ledger& l = TradeService::ledger(ctx);
-    std::string level = l.riskLevel.empty() ? TradeService::customer(ctx).riskLevel : l.riskLevel;
+    const std::string& level = TradeService::customer(ctx).riskLevel;
     return level.empty() ? 0 : std::atoi(level.c_str());
 }
 

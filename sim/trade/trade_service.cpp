@@ -1,5 +1,6 @@
 #include "sim/trade/trade_service.h"
 
+#include "sim/trade/account_functions.h"
 #include "sim/trade/bank_functions.h"
 #include "sim/trade/fund_functions.h"
 #include "sim/trade/session_functions.h"
@@ -22,6 +23,7 @@ TradeService::TradeService(const ServiceOptions& options)
     addBankFunctions(*this);
     addFundFunctions(*this);
     addVerificationFunctions(*this);
+    addAccountFunctions(*this);
 }
 
 void TradeService::handle(int function, Handler handler) {

@@ -98,7 +98,7 @@ public:
     struct Context {
         const RequestText& request;
         Session* session;
-        AccountBook& book;  // handlers may change the ledgers, never the customers
+        AccountBook& book;  // handlers change ledgers, passwords and risk ratings, never the accounts
         Rng& rng;
         std::map<std::string, std::string>& codes;  // cell -> latest verification code
         bool encrypted;  // came as an inner packet (type 12), not in clear
@@ -111,7 +111,7 @@ public:
     static std::optional<std::string> requireLogin(const Context& ctx);
     // The logged-in customer's ledger; only after requireLogin let the request through.
     static Ledger& ledger(Context& ctx) { return ctx.book.ledgers[ctx.session->customer]; }
-    static const Customer& customer(const Context& ctx) { return ctx.book.customers[ctx.session->customer]; }
+    static Customer& customer(Context& ctx) { return ctx.book.customers[ctx.session->customer]; }
 
 private:
     std::optional<Reply> handshake(const OuterPacket& packet, SeenPacket& seen);
