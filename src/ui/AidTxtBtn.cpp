@@ -55,7 +55,11 @@ void AidTxtBtn::CreateBitData() {
     if (!canRender()) return;
     Canvas cv = beginLooks();
     if (!cv.ctx) return;
-    cg::Context& ctx = *cv.ctx;
+    drawLooks(*cv.ctx, cv);
+    endLooks(cv);
+}
+
+void AidTxtBtn::drawLooks(cg::Context& ctx, const Canvas& cv) {
     const bool border = !(borderColor1 == kNoBorder && borderColor2 == kNoBorder);
     struct Look {
         cg::Color border, top, bottom, text;
@@ -76,7 +80,6 @@ void AidTxtBtn::CreateBitData() {
                         look.bottom, true, 0);
         drawTitle(ctx, y0, cv.W, cv.H, look.text, 0, true, int(cg::LineBreakMode::Clip));
     }
-    endLooks(cv);
 }
 
 void AidTxtBtn::drawRect(cg::Context& ctx, const cg::Rect& rect) {

@@ -35,8 +35,8 @@ public:
     // A title replaces ShowTitle and non-null data replaces CmdData (nullopt / null keep them); then both
     // looks are rendered again from the current fields.
     void ResetData(std::optional<std::string> title, ns::Value data = {});
-    // Renders both looks into BtnBgBit. Nothing happens for an empty title or one containing "$": the old
-    // bitmap stays.
+    // Renders both looks into BtnBgBit (through drawLooks). Nothing happens for an empty title or one
+    // containing "$": the old bitmap stays.
     virtual void CreateBitData();
 
     // The platform view.
@@ -86,6 +86,8 @@ protected:
         double band = 0;  // y offset of look 1
     };
     Canvas beginLooks() const;
+    // Draws both looks of this style onto a fresh canvas; the styles override it.
+    virtual void drawLooks(cg::Context& ctx, const Canvas& cv);
     // Keeps the canvas's image as BtnBgBit and asks for a redraw.
     void endLooks(Canvas& canvas);
     // The title rectangle of a look: (textSpace, top, W - 2 textSpace, H).

@@ -14,11 +14,7 @@ void AidTxtBtn01::ReInitBtn() {
     ShadowFC = 0xFFFFFFFF;
 }
 
-void AidTxtBtn01::CreateBitData() {
-    if (!canRender()) return;
-    Canvas cv = beginLooks();
-    if (!cv.ctx) return;
-    cg::Context& ctx = *cv.ctx;
+void AidTxtBtn01::drawLooks(cg::Context& ctx, const Canvas& cv) {
     const cg::Color tops[2] = {backColor1, backColor3}, bottoms[2] = {backColor2, backColor4};
     const cg::Color texts[2] = {fontColor1, fontColor2};
     for (int i = 0; i < 2; ++i) {
@@ -33,5 +29,4 @@ void AidTxtBtn01::CreateBitData() {
         DrawTool::FPTCL(ctx, gloss, cg::Rect(1, y0 + 1, 0, glossH), 0xFFFFFFFF, 0x22FFFFFF, true, 0);
         drawTitle(ctx, y0, cv.W, cv.H, texts[i], 1, true, int(cg::LineBreakMode::WordWrap));
     }
-    endLooks(cv);
 }

@@ -7,5 +7,7 @@ class AidTxtBtn01 : public AidTxtBtn {
 public:
     using AidTxtBtn::AidTxtBtn;
     void ReInitBtn() override;
-    void CreateBitData() override;
+
+protected:
+    void drawLooks(cg::Context& ctx, const Canvas& cv) override;
 };

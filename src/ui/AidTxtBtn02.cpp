@@ -13,11 +13,7 @@ void AidTxtBtn02::ReInitBtn() {
     FontSize = 22;
 }
 
-void AidTxtBtn02::CreateBitData() {
-    if (!canRender()) return;
-    Canvas cv = beginLooks();
-    if (!cv.ctx) return;
-    cg::Context& ctx = *cv.ctx;
+void AidTxtBtn02::drawLooks(cg::Context& ctx, const Canvas& cv) {
     const cg::Color fills[2] = {backColor3, backColor1};
     const cg::Color texts[2] = {fontColor1, fontColor2};
     for (int i = 0; i < 2; ++i) {
@@ -32,5 +28,4 @@ void AidTxtBtn02::CreateBitData() {
         ctx.setShouldAntialias(true);
         drawTitle(ctx, y0, cv.W, cv.H, texts[i], 1, false, int(cg::LineBreakMode::WordWrap));
     }
-    endLooks(cv);
 }

@@ -7,5 +7,7 @@ class AidTxtBtn02 : public AidTxtBtn {
 public:
     using AidTxtBtn::AidTxtBtn;
     void ReInitBtn() override;
-    void CreateBitData() override;
+
+protected:
+    void drawLooks(cg::Context& ctx, const Canvas& cv) override;
 };

@@ -16,11 +16,7 @@ void AidTxtBtn03::ReInitBtn() {
     borderSize = 1;
 }
 
-void AidTxtBtn03::CreateBitData() {
-    if (!canRender()) return;
-    Canvas cv = beginLooks();
-    if (!cv.ctx) return;
-    cg::Context& ctx = *cv.ctx;
+void AidTxtBtn03::drawLooks(cg::Context& ctx, const Canvas& cv) {
     drawTitle(ctx, 0, cv.W, cv.H, fontColor1, 1, true, int(cg::LineBreakMode::WordWrap));
     // The pressed plate; its gradient points are fixed and do not scale with the button.
     const double y0 = cv.band;
@@ -40,5 +36,4 @@ void AidTxtBtn03::CreateBitData() {
     ctx.drawLinearGradient(cg::Gradient(backColor1, backColor2), {9, y0 - 18}, {34, y0 + 42}, 2);
     ctx.restore();
     drawTitle(ctx, y0, cv.W, cv.H, fontColor2, 1, true, int(cg::LineBreakMode::WordWrap));
-    endLooks(cv);
 }

@@ -7,6 +7,8 @@ class AidTxtBtn03 : public AidTxtBtn {
 public:
     using AidTxtBtn::AidTxtBtn;
     void ReInitBtn() override;
-    void CreateBitData() override;
     int borderSize = 1;
+
+protected:
+    void drawLooks(cg::Context& ctx, const Canvas& cv) override;
 };
