@@ -108,20 +108,22 @@ void fill(Ledger& l, Order& o, const Security& s) {
 // 11116 -> 11117: an order. Buying freezes its price times its quantity, selling freezes the
 // shares; an order priced through the market fills at once at the market price, the others stay
 // open until cancelled.
-std::string order(Context& ctx) {
+}  // namespace
+
+std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const RequestText& q = ctx.request;
     Ledger& l = TradeService::ledger(ctx);
     std::string direction = q.value("1026");
-    if (direction != "0" && direction != "1") return errorReply(11116, kRefusedBadValue, "委托类别不正确");
+    if (direction != "0" && direction != "1") return errorReply(fn, kRefusedBadValue, "委托类别不正确");
     const Security* s = findSecurity(q.value("1036"));
-    if (!s) return unknownCode(11116, q.value("1036"));
+    if (!s) return unknownCode(fn, q.value("1036"));
     const ShareholderAccount* account = ownAccount(TradeService::customer(ctx), q.value("1019"), q.value("1021"));
-    if (!account || account->type != s->accountType) return errorReply(11116, kRefusedBadValue, "股东账号不正确");
-    auto price = parseMoney(q.value("1041"));
-    if (!price || *price == 0) return errorReply(11116, kRefusedBadValue, "委托价格不正确");
+    if (!account || account->type != s->accountType) return errorReply(fn, kRefusedBadValue, "股东账号不正确");
+    auto price = atMarket ? std::optional<int64_t>(s->price) : parseMoney(q.value("1041"));
+    if (!price || *price == 0) return errorReply(fn, kRefusedBadValue, "委托价格不正确");
     auto quantity = parseQuantity(q.value("1040"));
-    if (!quantity || (direction == "0" && *quantity % 100)) return errorReply(11116, kRefusedBadValue, "委托数量不正确");
+    if (!quantity || (direction == "0" && *quantity % 100)) return errorReply(fn, kRefusedBadValue, "委托数量不正确");
 
     Order o;
     o.date = today();
@@ -135,34 +137,36 @@ std::string order(Context& ctx) {
     o.quantity = *quantity;
     if (direction == "0") {
         Capital& cash = *l.capitalIn(kYuan);
-        if (*price > cash.available() / *quantity) return errorReply(11116, kRefusedFunds, "可用资金不足");
+        if (*price > cash.available() / *quantity) return errorReply(fn, kRefusedFunds, "可用资金不足");
         cash.frozen += *price * *quantity;
     } else {
         Holding* h = l.holding(o.account, o.code);
-        if (!h || h->quantity - h->frozen < *quantity) return errorReply(11116, kRefusedShares, "可用股份不足");
+        if (!h || h->quantity - h->frozen < *quantity) return errorReply(fn, kRefusedShares, "可用股份不足");
         h->frozen += *quantity;
     }
     o.contract = l.nextNumber();
     if (direction == "0" ? *price >= s->price : *price <= s->price) fill(l, o, *s);
     l.orders.push_back(o);
-    return resultReply(11117, "1042", o.contract);
+    return resultReply(reply, "1042", o.contract);
 }
 
 // 11114 -> 11115: cancels an open order of today and releases what it froze.
-std::string cancel(Context& ctx) {
+std::string cancelOrder(Context& ctx, int fn, int reply) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     Ledger& l = TradeService::ledger(ctx);
     std::string contract = ctx.request.value("1042");
     for (auto& o : l.orders) {
         if (o.contract != contract) continue;
-        if (!o.open() || o.date != today()) return errorReply(11114, kRefusedState, "该委托不能撤单");
+        if (!o.open() || o.date != today()) return errorReply(fn, kRefusedState, "该委托不能撤单");
         o.cancelled = true;
         if (o.direction == "0") l.capitalIn(kYuan)->frozen -= o.price * (o.quantity - o.filled);
         else if (Holding* h = l.holding(o.account, o.code)) h->frozen -= o.quantity - o.filled;
-        return resultReply(11115, "1208", "撤单成功");
+        return resultReply(reply, "1208", "撤单成功");
     }
-    return errorReply(11114, kRefusedState, "委托编号" + contract + "不存在");
+    return errorReply(fn, kRefusedState, "委托编号" + contract + "不存在");
 }
+
+namespace {
 
 std::string statusText(const Order& o) {
     if (o.cancelled) return o.filled ? "部撤" : "已撤";
@@ -195,32 +199,34 @@ bool matches(const RequestText& q, const std::string& code, const std::string& d
     return (c.empty() || c == code) && (d.empty() || d == direction);
 }
 
-// 11132/11134/11136 -> cancellable, today's and earlier orders.
-std::string orders(Context& ctx, int fn) {
+}  // namespace
+
+std::string orderTable(Context& ctx, int reply, Period period) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
     std::string day = today();
+    bool history = period == Period::Earlier;
     std::vector<Record> out;
     for (const auto& o : l.orders) {
-        bool take = fn == 11136 ? o.date != day && inDateRange(o.date, ctx.request)
-                                : o.date == day && (fn == 11134 || o.open());
-        if (take && (fn == 11136 || matches(ctx.request, o.code, o.direction))) out.push_back(orderRecord(o, fn == 11136));
+        bool take = history ? o.date != day && inDateRange(o.date, ctx.request)
+                            : o.date == day && (period == Period::Today || o.open());
+        if (take && matches(ctx.request, o.code, o.direction)) out.push_back(orderRecord(o, history));
     }
-    return pagedReply(fn + 1, out, ctx.request);
+    return pagedReply(reply, out, ctx.request);
 }
 
-// 11140/11142 -> today's and earlier trades.
-std::string trades(Context& ctx, int fn) {
+std::string tradeTable(Context& ctx, int reply, Period period) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
     std::string day = today();
+    bool history = period == Period::Earlier;
     std::vector<Record> out;
     for (const auto& t : l.trades) {
-        bool take = fn == 11142 ? t.date != day && inDateRange(t.date, ctx.request) : t.date == day;
+        bool take = history ? t.date != day && inDateRange(t.date, ctx.request) : t.date == day;
         if (!take || !matches(ctx.request, t.code, t.direction)) continue;
         const Security* s = findSecurity(t.code);
         Record r;
-        if (fn == 11142) r.push_back({"1045", t.date});
+        if (history) r.push_back({"1045", t.date});
         r.insert(r.end(), {{"1046", t.time},
                            {"1036", t.code},
                            {"1037", s ? s->name : ""},
@@ -232,11 +238,10 @@ std::string trades(Context& ctx, int fn) {
                            {"1042", t.contract}});
         out.push_back(r);
     }
-    return pagedReply(fn + 1, out, ctx.request);
+    return pagedReply(reply, out, ctx.request);
 }
 
-// 11146 -> 11147: holdings, of one account and code when the request names them.
-std::string holdings(Context& ctx) {
+std::string holdingTable(Context& ctx, int reply) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
     std::string account = ctx.request.value("1019"), code = ctx.request.value("1036");
@@ -256,8 +261,10 @@ std::string holdings(Context& ctx) {
                        {"1320", money((price - h.cost) * h.quantity)},
                        {"1028", kYuan}});
     }
-    return pagedReply(11147, out, ctx.request);
+    return pagedReply(reply, out, ctx.request);
 }
+
+namespace {
 
 // 11148 -> 11149: no new issue was subscribed, so no allotment numbers.
 std::string allotments(Context& ctx) {
@@ -265,8 +272,9 @@ std::string allotments(Context& ctx) {
     return pagedReply(11149, {}, ctx.request);
 }
 
-// 11150 -> 11151: the cash each trade moved.
-std::string fundFlow(Context& ctx) {
+}  // namespace
+
+std::string flowTable(Context& ctx, int reply) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
     std::vector<Record> out;
@@ -279,22 +287,23 @@ std::string fundFlow(Context& ctx) {
                        {"1047", std::to_string(t.quantity)},
                        {"1028", kYuan}});
     }
-    return pagedReply(11151, out, ctx.request);
+    return pagedReply(reply, out, ctx.request);
 }
-
-}  // namespace
 
 void addStockFunctions(TradeService& service) {
     service.handle(11102, lookUp);
     service.handle(11104, capital);
     service.handle(11110, maxQuantity);
-    service.handle(11116, order);
-    service.handle(11114, cancel);
-    for (int fn : {11132, 11134, 11136}) service.handle(fn, [fn](Context& ctx) { return orders(ctx, fn); });
-    for (int fn : {11140, 11142}) service.handle(fn, [fn](Context& ctx) { return trades(ctx, fn); });
-    service.handle(11146, holdings);
+    service.handle(11116, [](Context& ctx) { return placeOrder(ctx, 11116, 11117, false); });
+    service.handle(11114, [](Context& ctx) { return cancelOrder(ctx, 11114, 11115); });
+    service.handle(11132, [](Context& ctx) { return orderTable(ctx, 11133, Period::Open); });
+    service.handle(11134, [](Context& ctx) { return orderTable(ctx, 11135, Period::Today); });
+    service.handle(11136, [](Context& ctx) { return orderTable(ctx, 11137, Period::Earlier); });
+    service.handle(11140, [](Context& ctx) { return tradeTable(ctx, 11141, Period::Today); });
+    service.handle(11142, [](Context& ctx) { return tradeTable(ctx, 11143, Period::Earlier); });
+    service.handle(11146, [](Context& ctx) { return holdingTable(ctx, 11147); });
     service.handle(11148, allotments);
-    service.handle(11150, fundFlow);
+    service.handle(11150, [](Context& ctx) { return flowTable(ctx, 11151); });
 }
 
 }  // namespace sim::trade

@@ -3,6 +3,7 @@
 #include "sim/trade/account_functions.h"
 #include "sim/trade/bank_functions.h"
 #include "sim/trade/fund_functions.h"
+#include "sim/trade/margin_functions.h"
 #include "sim/trade/session_functions.h"
 #include "sim/trade/stock_functions.h"
 #include "sim/trade/verification_functions.h"
@@ -24,6 +25,7 @@ TradeService::TradeService(const ServiceOptions& options)
     addFundFunctions(*this);
     addVerificationFunctions(*this);
     addAccountFunctions(*this);
+    addMarginFunctions(*this);
 }
 
 void TradeService::handle(int function, Handler handler) {
