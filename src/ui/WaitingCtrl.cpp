@@ -31,13 +31,6 @@ ns::Ref<ui::View> addContainer(ui::View& root, double imageWidth, double bottom,
     return content;
 }
 
-void placeContainer(ui::View& root, ui::View* content, double bottom) {
-    if (!content) return;
-    cg::Rect f = content->frame();
-    content->setFrame(cg::Rect((root.bounds().width() - f.width()) / 2, root.bounds().height() - bottom, f.width(),
-                               f.height()));
-}
-
 void animateSelfFrame(UIB& bar, float p, int barWidth, double duration) {
     float width = p * float(barWidth - 20) + 20;
     cg::Rect f = bar.frame();
@@ -49,6 +42,21 @@ void animateSelfFrame(UIB& bar, float p, int barWidth, double duration) {
 }
 
 }  // namespace
+
+// ---- all three ----------------------------------------------------------------------------------------
+
+void WaitingCtrlBase::SetHorOrVer(const cg::Rect& rect) {
+    ResetRect(rect);
+    ui::View& root = *view();
+    if (!contentView) return;
+    cg::Rect f = contentView->frame();
+    contentView->setFrame(cg::Rect((root.bounds().width() - f.width()) / 2, root.bounds().height() - containerBottom(),
+                                   f.width(), f.height()));
+}
+
+void WaitingCtrlBase::ResetRect(const cg::Rect& rect) {
+    view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height()));
+}
 
 // ---- WaitingCtrlC ---------------------------------------------------------------------------------------
 
@@ -95,13 +103,6 @@ bool WaitingCtrlC::UIB_drawRect(UIB& v, cg::Context& c) {
     return true;
 }
 
-void WaitingCtrlC::SetHorOrVer(const cg::Rect& rect) {
-    ResetRect(rect);
-    placeContainer(*view(), contentView.get(), BottomMarge);
-}
-
-void WaitingCtrlC::ResetRect(const cg::Rect& rect) { view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height())); }
-
 // ---- WaitingCtrlA ---------------------------------------------------------------------------------------
 
 void WaitingCtrlA::loadView() {
@@ -140,13 +141,6 @@ bool WaitingCtrlA::UIB_drawRect(UIB& v, cg::Context& c) {
     return true;
 }
 
-void WaitingCtrlA::SetHorOrVer(const cg::Rect& rect) {
-    ResetRect(rect);
-    placeContainer(*view(), contentView.get(), 100);
-}
-
-void WaitingCtrlA::ResetRect(const cg::Rect& rect) { view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height())); }
-
 // ---- WaitingCtrlB ---------------------------------------------------------------------------------------
 
 void WaitingCtrlB::loadView() {
@@ -174,10 +168,3 @@ void WaitingCtrlB::UpdateProgress(float p) {
     loadfrIMG->setFrame(cg::Rect(x, f.origin.y, f.width(), f.height()));
     ui::View::commitAnimations();
 }
-
-void WaitingCtrlB::SetHorOrVer(const cg::Rect& rect) {
-    ResetRect(rect);
-    placeContainer(*view(), contentView.get(), 100);
-}
-
-void WaitingCtrlB::ResetRect(const cg::Rect& rect) { view()->setFrame(cg::Rect(0, 0, rect.width(), rect.height())); }

@@ -15,12 +15,25 @@
 #include "uikit/image_view.h"
 #include "ui/VCtrlB.h"
 
-class WaitingCtrlC : public VCtrlB {
+// What the three screens share: the root fills the owner's rectangle and the bar's container keeps
+// containerBottom() above the root's bottom edge, centred.
+class WaitingCtrlBase : public VCtrlB {
+public:
+    ns::Ref<ui::View> contentView;
+
+    void SetHorOrVer(const cg::Rect& rect) override;
+    using VCtrlB::SetHorOrVer;
+    void ResetRect(const cg::Rect& rect) override;
+
+protected:
+    virtual double containerBottom() const { return 100; }
+};
+
+class WaitingCtrlC : public WaitingCtrlBase {
 public:
     static constexpr int kContentTag = 8212;
     static constexpr double kProgressDuration = 0.8;
 
-    ns::Ref<ui::View> contentView;
     cg::ImageRef loadIMG;
     std::string imgFile;  // bundle path of the bar image, set before the view loads
     int BottomMarge = 200;
@@ -33,16 +46,15 @@ public:
     // Negative (or not a number) is ignored, above 1 is 1; fill width p * (BarWidth - 20) + 20.
     void UpdateProgress(float p);
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
-    void SetHorOrVer(const cg::Rect& rect) override;
-    using VCtrlB::SetHorOrVer;
-    void ResetRect(const cg::Rect& rect) override;
+
+protected:
+    double containerBottom() const override { return BottomMarge; }
 };
 
-class WaitingCtrlA : public VCtrlB {
+class WaitingCtrlA : public WaitingCtrlBase {
 public:
     static constexpr double kProgressDuration = 0.6;
 
-    ns::Ref<ui::View> contentView;
     cg::ImageRef loadbgIMG, loadfrIMG;
     std::string bgsrc, frsrc;  // track and fill images
     ns::Ref<UIB> loadbgView, loadfrView;
@@ -51,24 +63,17 @@ public:
     void loadView() override;
     void UpdateProgress(float p);
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
-    void SetHorOrVer(const cg::Rect& rect) override;
-    using VCtrlB::SetHorOrVer;
-    void ResetRect(const cg::Rect& rect) override;
 };
 
-class WaitingCtrlB : public VCtrlB {
+class WaitingCtrlB : public WaitingCtrlBase {
 public:
     static constexpr double kProgressDuration = 0.6;
 
     ns::Ref<ui::ImageView> loadbgIMG;  // the track
     ns::Ref<ui::ImageView> loadfrIMG;  // the marker
-    ns::Ref<ui::View> contentView;
     std::string bgsrc, frsrc;
 
     void loadView() override;
     // Marker x = (track width - marker width) * p.
     void UpdateProgress(float p);
-    void SetHorOrVer(const cg::Rect& rect) override;
-    using VCtrlB::SetHorOrVer;
-    void ResetRect(const cg::Rect& rect) override;
 };
