@@ -110,11 +110,12 @@ void fill(Ledger& l, Order& o, const Security& s) {
 // open until cancelled.
 }  // namespace
 
-std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket) {
+std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket, const char* buyOrSell) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const RequestText& q = ctx.request;
     Ledger& l = TradeService::ledger(ctx);
-    std::string direction = q.value("1026");
+    std::string direction = buyOrSell ? buyOrSell : q.value("1026");
+    if (atMarket && q.find("1213") && q.value("1213").empty()) return errorReply(fn, kRefusedBadValue, "报价方式不正确");
     if (direction != "0" && direction != "1") return errorReply(fn, kRefusedBadValue, "委托类别不正确");
     const Security* s = findSecurity(q.value("1036"));
     if (!s) return unknownCode(fn, q.value("1036"));
@@ -295,6 +296,12 @@ void addStockFunctions(TradeService& service) {
     service.handle(11104, capital);
     service.handle(11110, maxQuantity);
     service.handle(11116, [](Context& ctx) { return placeOrder(ctx, 11116, 11117, false); });
+    // 12014 names a price type (1213) instead of a price: it trades at the market price.
+    service.handle(12014, [](Context& ctx) { return placeOrder(ctx, 12014, 12015, true); });
+    // 12020 carries no direction: it buys (exercising a right to buy at the given price).
+    service.handle(12020, [](Context& ctx) { return placeOrder(ctx, 12020, 12021, false, "0"); });
+    service.handle(12072, [](Context& ctx) { return placeOrder(ctx, 12072, 12073, false); });
+    service.handle(12074, [](Context& ctx) { return orderTable(ctx, 12075, Period::Today); });
     service.handle(11114, [](Context& ctx) { return cancelOrder(ctx, 11114, 11115); });
     service.handle(11132, [](Context& ctx) { return orderTable(ctx, 11133, Period::Open); });
     service.handle(11134, [](Context& ctx) { return orderTable(ctx, 11135, Period::Today); });

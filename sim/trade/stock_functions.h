@@ -11,8 +11,9 @@ namespace sim::trade {
 void addStockFunctions(TradeService& service);
 
 // An order from tags 1026, 1021, 1019, 1036, 1041 and 1040 (1041 not read when at the market
-// price), answered with its contract number under `reply`, refused under `fn`.
-std::string placeOrder(TradeService::Context& ctx, int fn, int reply, bool atMarket);
+// price; `buyOrSell` in place of 1026 when given), answered with its contract number under
+// `reply`, refused under `fn`.
+std::string placeOrder(TradeService::Context& ctx, int fn, int reply, bool atMarket, const char* buyOrSell = nullptr);
 // Cancels the open order of tag 1042.
 std::string cancelOrder(TradeService::Context& ctx, int fn, int reply);
 

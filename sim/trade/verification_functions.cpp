@@ -108,6 +108,20 @@ std::string accountCheck(Context& ctx) {
     return r.field("32003", "1").field("32002", c.branch).endBlock(0).text();
 }
 
+// 13006 / 13010 -> 13007 / 13011: a verified phone confirms one of its customer's accounts.
+std::string phoneAccount(Context& ctx, int fn) {
+    if (!ctx.session || !ctx.encrypted) return errorReply(fn, -100, "请先完成通讯握手");
+    const RequestText& q = ctx.request;
+    std::string cell = q.value("2002"), password = phonePassword(ctx, cell);
+    if (password.empty() || q.value("2007") != password) return errorReply(fn, kRefusedPassword, "手机号码未经验证");
+    const Phone* p = ctx.book.phone(cell);
+    const Customer* c = ctx.book.byLogin(q.value("1016"), q.value("1021"));
+    if (!p || !c || c != &ctx.book.customers[p->customer]) return errorReply(fn, kRefusedBadValue, "账号与手机号码不符");
+    std::string branch = q.value("1005");
+    if (!branch.empty() && branch != c->branch) return errorReply(fn, kRefusedBadValue, "营业部不正确");
+    return resultReply(fn + 1, "1208", "1");
+}
+
 // 12010 -> 12011: the account types a new account may log in with; the head may be empty.
 std::string accountTypes(Context&) {
     return numberedReply(12011, {{{"1021", kCapitalAccountType}}, {{"1021", kShanghaiAType}}, {{"1021", kShenzhenAType}}});
@@ -198,6 +212,7 @@ void addVerificationFunctions(TradeService& service) {
     service.handle(13064, automatic);
     service.handle(13068, checkCodeSetting);
     service.handle(13008, accountCheck);
+    for (int fn : {13006, 13010}) service.handle(fn, [fn](Context& ctx) { return phoneAccount(ctx, fn); });
     service.handle(12010, accountTypes);
     service.handle(12058, areas);
     service.handle(12056, branchList);

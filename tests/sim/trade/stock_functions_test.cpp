@@ -157,3 +157,29 @@ TEST_F(StockFunctions, EveryFunctionNeedsTheLoginTicket) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StockFunctions, OtherOrderFormsGoThroughTheSameBook) {
+    long long before = available();
+    // A price type instead of a price: filled at the market price.
+    Answer m = t.ask(12014, {{"1026", "0"}, {"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+                             {"1213", "1"}, {"1029", "1"}, {"1040", "100"}});
+    ASSERT_EQ(m.function, 12015) << m.message;
+    EXPECT_EQ(available(), before - 105000);
+    EXPECT_EQ(t.ask(12014, {{"1026", "0"}, {"1019", "A100000001"}, {"1036", "600000"}, {"1213", ""}, {"1040", "100"}})
+                  .function,
+              12014);
+    Answer x = t.ask(12020, {{"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+                             {"1041", "10.00"}, {"1040", "100"}});
+    ASSERT_EQ(x.function, 12021) << x.message;
+    Answer g = t.ask(12072, {{"1026", "1"}, {"1021", "1"}, {"1019", "A100000001"}, {"1036", "600000"},
+                             {"1041", "12.00"}, {"1040", "100"}, {"1059", ""}, {"1347", ""}});
+    ASSERT_EQ(g.function, 12073) << g.message;
+    Answer today = t.ask(12074, {{"1206", "0"}, {"1277", "25"}, {"1036", ""}, {"1026", ""}});
+    ASSERT_EQ(today.function, 12075);
+    EXPECT_EQ(today.total, 3);
+    EXPECT_EQ(available(), before - 105000 - 100000);
+}
+
+}  // namespace

@@ -134,3 +134,24 @@ TEST_F(VerificationFunctions, SelfListRoundTripsUnderPhoneAndAccount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerificationFunctions, PhoneAccountConfirmationChecksPhoneAndAccount) {
+    Client c(port);
+    ASSERT_TRUE(c.handshake(st::kDemoCell, st::kDemoPhonePassword));
+    auto ask = [&](int fn, const std::string& password, const std::string& account) {
+        return readAnswer(c.ask(fields({"8=QEL1.0", "21004=" + std::to_string(fn), "2002=" + std::string(st::kDemoCell),
+                                        "2007=" + password, "1021=Z", "1016=" + account, "1019=",
+                                        "1005=" + std::string(st::kDemoBranch)})));
+    };
+    for (int fn : {13006, 13010}) {
+        Answer ok = ask(fn, st::kDemoPhonePassword, st::kDemoAccount);
+        EXPECT_EQ(ok.function, fn + 1);
+        EXPECT_EQ(ok.at(0, "1208"), "1");
+        EXPECT_EQ(ask(fn, "000000", st::kDemoAccount).function, fn);
+        EXPECT_EQ(ask(fn, st::kDemoPhonePassword, "999").function, fn);
+    }
+}
+
+}  // namespace
