@@ -34,29 +34,19 @@ Record creditRecord(const Ledger& l, const Capital& c) {
             {"1568", money(yuan ? creditAvailable(l) : 0)}};
 }
 
-// 12122 / 12132 -> 12123 / 12133: credit figures by currency, lists without total.
-std::string credit(Context& ctx, int reply) {
+// 12122 / 12132 -> 12123 / 12133: credit figures by currency, lists without total; 12126 ->
+// 12127: the same paged, with a total.
+std::string credit(Context& ctx, int reply, bool paged) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
     std::string currency = ctx.request.value("1028");
     std::vector<Record> out;
     for (const auto& c : l.capital)
         if (currency.empty() || currency == c.currency) out.push_back(creditRecord(l, c));
-    return numberedReply(reply, out);
+    return paged ? pagedReply(reply, out, ctx.request) : numberedReply(reply, out);
 }
 
-// 12126 -> 12127: the same, paged with a total.
-std::string creditPaged(Context& ctx) {
-    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
-    const Ledger& l = TradeService::ledger(ctx);
-    std::string currency = ctx.request.value("1028");
-    std::vector<Record> out;
-    for (const auto& c : l.capital)
-        if (currency.empty() || currency == c.currency) out.push_back(creditRecord(l, c));
-    return pagedReply(12127, out, ctx.request);
-}
-
-// 12152 / 12154 / 13082: the securities open to margin trading, with their collateral rate.
+// 12152 / 12154 / 13082: the securities open to margin trading.
 std::string securityList(Context& ctx, int reply) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     std::vector<Record> out;
@@ -83,9 +73,9 @@ void addMarginFunctions(TradeService& service) {
     service.handle(12130, [](Context& ctx) { return holdingTable(ctx, 12131); });
     service.handle(12028, [](Context& ctx) { return holdingTable(ctx, 12029); });
     service.handle(12148, [](Context& ctx) { return flowTable(ctx, 12149); });
-    service.handle(12122, [](Context& ctx) { return credit(ctx, 12123); });
-    service.handle(12132, [](Context& ctx) { return credit(ctx, 12133); });
-    service.handle(12126, creditPaged);
+    service.handle(12122, [](Context& ctx) { return credit(ctx, 12123, false); });
+    service.handle(12132, [](Context& ctx) { return credit(ctx, 12133, false); });
+    service.handle(12126, [](Context& ctx) { return credit(ctx, 12127, true); });
     for (int fn : {12152, 12154, 13082})
         service.handle(fn, [fn](Context& ctx) { return securityList(ctx, fn + 1); });
 }
