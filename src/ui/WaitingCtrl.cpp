@@ -22,6 +22,15 @@ ns::Ref<UIB> barView(const cg::Rect& frame, const ns::Weak<ns::Object>& owner) {
     return v;
 }
 
+// The track (the container's size) and the fill (70 wide), both drawn by the owner.
+void addBars(ui::View& content, const ns::Weak<ns::Object>& owner, ns::Ref<UIB>& track, ns::Ref<UIB>& fill) {
+    cg::Size c = content.bounds().size;
+    track = barView(cg::Rect(0, 0, c.width, c.height), owner);
+    content.addSubview(track);
+    fill = barView(cg::Rect(0, 0, 70, c.height), owner);
+    content.addSubview(fill);
+}
+
 // The bar's container, centred on an image of width imageWidth, `bottom` above the root's bottom edge.
 ns::Ref<ui::View> addContainer(ui::View& root, double imageWidth, double bottom, double width, double height) {
     cg::Size s = root.bounds().size;
@@ -68,11 +77,7 @@ void WaitingCtrlC::loadView() {
     loadIMG = UIImageNamed(imgFile);
     double iw = loadIMG ? loadIMG->width() : 0, ih = loadIMG ? loadIMG->height() : 0;
     contentView = addContainer(*view(), iw, BottomMarge, BarWidth, ih / 2);
-    cg::Size c = contentView->bounds().size;
-    loadbgView = barView(cg::Rect(0, 0, c.width, c.height), weak_from_this());
-    contentView->addSubview(loadbgView);
-    loadfrView = barView(cg::Rect(0, 0, 70, c.height), weak_from_this());
-    contentView->addSubview(loadfrView);
+    addBars(*contentView, weak_from_this(), loadbgView, loadfrView);
 }
 
 void WaitingCtrlC::UpdateProgress(float p) {
@@ -112,12 +117,8 @@ void WaitingCtrlA::loadView() {
     loadfrIMG = UIImageNamed(frsrc);
     double tw = loadbgIMG ? loadbgIMG->width() : 0, th = loadbgIMG ? loadbgIMG->height() : 0;
     contentView = addContainer(*view(), tw, 100, BarWidth, th);
-    cg::Size c = contentView->bounds().size;
-    loadbgView = barView(cg::Rect(0, 0, c.width, c.height), weak_from_this());
+    addBars(*contentView, weak_from_this(), loadbgView, loadfrView);
     loadbgView->setAlpha(0.4);
-    contentView->addSubview(loadbgView);
-    loadfrView = barView(cg::Rect(0, 0, 70, c.height), weak_from_this());
-    contentView->addSubview(loadfrView);
 }
 
 void WaitingCtrlA::UpdateProgress(float p) {
