@@ -24,6 +24,15 @@ public:
     void touchesMoved(const TouchSet&, const Event&) override {}
     void touchesEnded(const TouchSet&, const Event&) override {}
     void touchesCancelled(const TouchSet&, const Event&) override {}
+    // Taken off the screen with whatever held it (or the window went): the popover is closed.
+    void didMoveToWindow() override {
+        if (window() || !owner_) return;
+        auto o = std::move(owner_);
+        if (o->overlay_.get() == this) {
+            o->overlay_.reset();
+            o->panel_.reset();
+        }
+    }
     ns::Ref<PopoverController> owner_;  // the shown popover lives as long as its overlay is up
 };
 

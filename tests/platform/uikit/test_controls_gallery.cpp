@@ -4,6 +4,11 @@
 
 #include "control_fixture.h"
 #include "uikit/button.h"
+#include "uikit/date_picker.h"
+#include "uikit/popover.h"
+#include "uikit/search_bar.h"
+#include "uikit/table_view_controller.h"
+#include "uikit/toolbar.h"
 #include "uikit/segmented_control.h"
 #include "uikit/table_view.h"
 #include "uikit/text_field.h"
@@ -12,6 +17,18 @@ using namespace ui;
 using namespace uitest;
 
 namespace {
+class Choices : public TableViewController {
+public:
+    int numberOfRowsInSection(TableView&, int) override { return 4; }
+    ns::Ref<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath p) override {
+        static const char* names[] = {"限价委托", "市价委托", "条件单", "止损单"};
+        auto c = std::make_shared<TableViewCell>();
+        c->textLabel()->setText(names[p.row]);
+        if (p.row == 0) c->setAccessoryType(TableViewCellAccessoryType::Checkmark);
+        return c;
+    }
+};
+
 class Rows : public TableViewDataSource, public TableViewDelegate {
 public:
     int numberOfSectionsInTableView(TableView&) override { return 2; }
@@ -90,6 +107,31 @@ TEST_F(ControlTest, GalleryOfTheStandardControls) {
     window->layoutAndDisplay();
     plain->selectRowAtIndexPath({0, 2}, false, TableViewScrollPosition::None);
     grouped->setEditing(true);
+    advance(1);
+
+    auto toolbar = std::make_shared<Toolbar>(Rect(0, 660, 768, Toolbar::kHeight));
+    toolbar->setBarStyle(BarStyle::Black);
+    auto next = std::make_shared<BarButtonItem>("下一题目", BarButtonItemStyle::Bordered);
+    next->setWidth(80);
+    auto done = std::make_shared<BarButtonItem>("确定", BarButtonItemStyle::Done);
+    done->setWidth(80);
+    toolbar->setItems({BarButtonItem::withSystemItem(BarButtonSystemItem::Refresh),
+                   BarButtonItem::withSystemItem(BarButtonSystemItem::FlexibleSpace), next, done});
+    window->addSubview(toolbar);
+    auto search = std::make_shared<SearchBar>(Rect(0, 704, 768, 0));
+    search->setPlaceholder("输入代码或拼音");
+    search->setShowsCancelButton(true);
+    window->addSubview(search);
+    auto picker = std::make_shared<DatePicker>(Rect(20, 760, 0, 0));
+    picker->setDate(*ns::parseDate("2026-12-12 09:30:00", "yyyy-MM-dd HH:mm:ss"));
+    window->addSubview(picker);
+    auto anchor = Button::buttonWithType(ButtonType::RoundedRect, Rect(480, 760, 160, 36));
+    anchor->setTitle("委托类型", ControlStateNormal);
+    window->addSubview(anchor);
+    auto choices = std::make_shared<Choices>();
+    choices->setContentSizeForViewInPopover(Size(260, 4 * 44));
+    auto popover = std::make_shared<PopoverController>(choices);
+    popover->presentPopoverFromRect(anchor->bounds(), anchor.get(), PopoverArrowDirectionUp, false);
     advance(1);
 
     render();
