@@ -32,6 +32,17 @@ const std::vector<Question>& questions() {
 
 int points(size_t answer) { return 1 + 3 * int(answer); }
 
+// A small count from a request; anything else counts as 0.
+size_t count(const std::string& s) {
+    if (s.empty() || s.size() > 4) return 0;
+    size_t n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + size_t(c - '0');
+    }
+    return n;
+}
+
 struct Level {
     std::string code, name;
     int low, high;
@@ -70,10 +81,9 @@ std::string fundPassword(Context& ctx) {
 // 12076 -> 12077: the questions, from index 1352, at most 1353 of them.
 std::string quiz(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
-    size_t from = size_t(std::atoi(ctx.request.value("1352").c_str()));
-    int most = std::atoi(ctx.request.value("1353").c_str());
+    size_t from = count(ctx.request.value("1352")), most = count(ctx.request.value("1353"));
     std::vector<Record> out;
-    for (size_t i = from; i < questions().size() && (most <= 0 || out.size() < size_t(most)); ++i) {
+    for (size_t i = from; i < questions().size() && (most == 0 || out.size() < most); ++i) {
         const Question& q = questions()[i];
         Record r = {{"1360", std::to_string(i + 1) + "." + q.text}, {"1381", std::to_string(q.answers.size())}};
         for (size_t k = 0; k < q.answers.size(); ++k) {
@@ -116,14 +126,15 @@ std::string commit(Context& ctx) {
 std::optional<int> questionnaireScore(const std::string& answers) {
     size_t comma = answers.find(',');
     if (comma == std::string::npos) return std::nullopt;
-    int n = std::atoi(answers.substr(0, comma).c_str());
-    if (n < 0 || size_t(n) > questions().size()) return std::nullopt;
+    std::string head = answers.substr(0, comma);
+    size_t n = count(head);
+    if (n > questions().size() || (n == 0 && head != "0")) return std::nullopt;
     int score = 0;
     size_t at = comma + 1;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         if (at >= answers.size()) return std::nullopt;
         size_t k = size_t(answers[at] - 'A');
-        if (answers[at] < 'A' || k >= questions()[size_t(i)].answers.size()) return std::nullopt;
+        if (answers[at] < 'A' || k >= questions()[i].answers.size()) return std::nullopt;
         score += points(k);
         at = answers.find(';', at);
         if (at == std::string::npos) return std::nullopt;

@@ -37,7 +37,7 @@ std::string unknownFund(int fn, const std::string& code) {
 // The customer's risk level, 0 when never assessed.
 int riskLevel(Context& ctx) {
     const std::string& level = TradeService::customer(ctx).riskLevel;
-    return level.empty() ? 0 : std::atoi(level.c_str());
+    return level.size() == 1 && level[0] >= '0' && level[0] <= '9' ? level[0] - '0' : 0;
 }
 
 // A warning instead of an order when the customer asked for the check and the fund's risk is
@@ -47,9 +47,14 @@ std::optional<std::string> riskWarning(Context& ctx, const Fund& f, const std::s
     return "风险提示:" + f.name + "的风险等级(" + std::to_string(f.risk) + ")高于您的风险承受能力,是否继续?";
 }
 
+// A placed order's contract number, or the error reply that refused it.
+struct Placed {
+    std::string contract, refusal;
+};
+
 // Places a fund order. Subscription and purchase freeze cash, redemption and conversion freeze
 // shares; orders stay open (cancellable) until the fund company confirms them.
-std::string placeFundOrder(Context& ctx, int fn, const Fund& f, const std::string& kind, const std::string& value,
+Placed placeFundOrder(Context& ctx, int fn, const Fund& f, const std::string& kind, const std::string& value,
                            const Fund* into) {
     Ledger& l = TradeService::ledger(ctx);
     FundOrder o;
@@ -57,28 +62,27 @@ std::string placeFundOrder(Context& ctx, int fn, const Fund& f, const std::strin
     o.code = f.code;
     o.kind = kind;
     if (kind == "0" || kind == "1") {
-        if ((kind == "0") != f.subscribing) return errorReply(fn, kRefusedState, f.name + (f.subscribing ? "处于认购期" : "不在认购期"));
+        if ((kind == "0") != f.subscribing)
+            return {"", errorReply(fn, kRefusedState, f.name + (f.subscribing ? "处于认购期" : "不在认购期"))};
         auto amount = parseMoney(value);
-        if (!amount || *amount == 0) return errorReply(fn, kRefusedBadValue, "委托金额不正确");
+        if (!amount || *amount == 0) return {"", errorReply(fn, kRefusedBadValue, "委托金额不正确")};
         Capital& cash = *l.capitalIn(kYuan);
-        if (cash.available() < *amount) return errorReply(fn, kRefusedFunds, "可用资金不足");
+        if (cash.available() < *amount) return {"", errorReply(fn, kRefusedFunds, "可用资金不足")};
         cash.frozen += *amount;
         o.amount = *amount;
     } else {
         auto shares = parseMoney(value);
-        if (!shares || *shares == 0) return errorReply(fn, kRefusedBadValue, "委托份额不正确");
+        if (!shares || *shares == 0) return {"", errorReply(fn, kRefusedBadValue, "委托份额不正确")};
         FundHolding* h = l.fund(f.code);
-        if (!h || h->shares - h->frozen < *shares) return errorReply(fn, kRefusedShares, "可用份额不足");
+        if (!h || h->shares - h->frozen < *shares) return {"", errorReply(fn, kRefusedShares, "可用份额不足")};
         h->frozen += *shares;
         o.shares = *shares;
         if (into) o.into = into->code;
     }
     o.contract = l.nextNumber();
     l.fundOrders.push_back(o);
-    return o.contract;
+    return {o.contract, ""};
 }
-
-bool isNumber(const std::string& s) { return !s.empty() && s[0] >= '1' && s[0] <= '9'; }
 
 // 11900 -> 11901: subscription ("1088=0"), purchase ("1") or redemption ("2").
 std::string fundOrder(Context& ctx) {
@@ -90,8 +94,8 @@ std::string fundOrder(Context& ctx) {
     if (!f) return unknownFund(11900, q.value("1090"));
     if (kind != "2")
         if (auto warning = riskWarning(ctx, *f, q.value("1396"))) return resultReply(11901, "1208", *warning);
-    std::string r = placeFundOrder(ctx, 11900, *f, kind, kind == "2" ? q.value("1092") : q.value("1093"), nullptr);
-    return isNumber(r) ? resultReply(11901, "1042", r) : r;
+    Placed p = placeFundOrder(ctx, 11900, *f, kind, kind == "2" ? q.value("1092") : q.value("1093"), nullptr);
+    return p.refusal.empty() ? resultReply(11901, "1042", p.contract) : p.refusal;
 }
 
 // 11904 -> 11905: converts shares of one fund into another of the same company.
@@ -106,8 +110,8 @@ std::string conversion(Context& ctx) {
         return errorReply(11904, kRefusedState, "不能转换为" + into->name);
     if (auto warning = riskWarning(ctx, *into, q.value("1396")))
         return numberedReply(11905, {{{"1396", "1"}, {"1208", *warning}}});
-    std::string r = placeFundOrder(ctx, 11904, *from, "3", q.value("1092"), into);
-    return isNumber(r) ? numberedReply(11905, {{{"1396", "0"}, {"1208", r}}}) : r;
+    Placed p = placeFundOrder(ctx, 11904, *from, "3", q.value("1092"), into);
+    return p.refusal.empty() ? numberedReply(11905, {{{"1396", "0"}, {"1208", p.contract}}}) : p.refusal;
 }
 
 // 11902 -> 11903: cancels an open fund order of today and releases what it froze.
@@ -283,8 +287,8 @@ std::string listedFundOrder(Context& ctx) {
     if (!own) return errorReply(12018, kRefusedBadValue, "股东账号不正确");
     const Fund* f = findFund(q.value("1036"));
     if (!f) return unknownFund(12018, q.value("1036"));
-    std::string r = placeFundOrder(ctx, 12018, *f, kind->second, q.value("1040"), nullptr);
-    return isNumber(r) ? resultReply(12019, "1042", r) : r;
+    Placed p = placeFundOrder(ctx, 12018, *f, kind->second, q.value("1040"), nullptr);
+    return p.refusal.empty() ? resultReply(12019, "1042", p.contract) : p.refusal;
 }
 
 }  // namespace

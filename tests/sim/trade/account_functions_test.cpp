@@ -87,6 +87,7 @@ TEST(QuestionnaireScore, AnswersTexts) {
         {"2,A(1);", std::nullopt},  // fewer answers than counted
         {"1,Z(1);,1, ,", std::nullopt},
         {"11,", std::nullopt},
+        {"x,", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(st::questionnaireScore(c.text), c.score) << c.text;
