@@ -123,6 +123,12 @@ void AidSelectBtn::ScrollItem() {
     ui::View::commitAnimations();
 }
 
+void AidSelectBtn::selectTouched(const ui::TouchSet& touches) {
+    if (touches.empty()) return;
+    int i = hitIndex(touches.front()->locationInView(this));
+    if (i >= 0) SelectID = i;
+}
+
 int AidSelectBtn::hitIndex(cg::Point p) const {
     const int half = BTWDMG / 2;
     for (size_t i = 0; i < rects_.size(); ++i) {
@@ -162,20 +168,14 @@ void AidSelectBtn::drawRect(cg::Context& ctx, const cg::Rect& rect) {
 }
 
 bool AidSelectBtn::UIB_touchesBegan(const ui::TouchSet& touches, const ui::Event&, UIB&) {
-    if (!touches.empty()) {
-        int i = hitIndex(touches.front()->locationInView(this));
-        if (i >= 0) SelectID = i;
-    }
+    selectTouched(touches);
     setNeedsDisplay();
     return false;
 }
 
 bool AidSelectBtn::UIB_touchesEnded(const ui::TouchSet& touches, const ui::Event&, UIB&) {
     auto keep = shared_from_this();
-    if (!touches.empty()) {
-        int i = hitIndex(touches.front()->locationInView(this));
-        if (i >= 0) SelectID = i;
-    }
+    selectTouched(touches);
     const int n = int(titles_.size());
     if (SelectID == 1 || SelectID == 2)
         PosIndex = PosIndex + 1 >= n ? 0 : PosIndex + 1;

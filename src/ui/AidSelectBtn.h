@@ -54,6 +54,8 @@ public:
     int BTWDMG = 8;
 
 private:
+    // The area under the first touch, if any, becomes SelectID.
+    void selectTouched(const ui::TouchSet& touches);
     void CreateBG(cg::Context& ctx, cg::Color fill, double W, double H);
     std::vector<std::string> titles_;
     std::vector<cg::Rect> rects_;

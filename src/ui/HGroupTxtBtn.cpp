@@ -115,6 +115,12 @@ cg::Rect HGroupTxtBtn::litSlice(int i) const {
     return cg::Rect(X, 2, L, H - 4);
 }
 
+void HGroupTxtBtn::selectTouched(const ui::TouchSet& touches) {
+    if (touches.empty()) return;
+    int i = hitIndex(touches.front()->locationInView(this));
+    if (i >= 0) SelectID = i;
+}
+
 int HGroupTxtBtn::hitIndex(cg::Point p) const {
     const size_t n = rects_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -149,20 +155,14 @@ void HGroupTxtBtn::drawRect(cg::Context& ctx, const cg::Rect& rect) {
 
 void HGroupTxtBtn::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
     UIB::touchesBegan(touches, event);
-    if (!touches.empty()) {
-        int i = hitIndex(touches.front()->locationInView(this));
-        if (i >= 0) SelectID = i;
-    }
+    selectTouched(touches);
     setNeedsDisplay();
 }
 
 void HGroupTxtBtn::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
     auto keep = shared_from_this();
     UIB::touchesEnded(touches, event);
-    if (!touches.empty()) {
-        int i = hitIndex(touches.front()->locationInView(this));
-        if (i >= 0) SelectID = i;
-    }
+    selectTouched(touches);
     if (touchesEndedSEL) {
         auto action = touchesEndedSEL;
         int answer = action(this);

@@ -40,6 +40,8 @@ public:
     cg::ImageRef BtnBgBit;
 
 private:
+    // The button under the first touch, if any, becomes SelectID.
+    void selectTouched(const ui::TouchSet& touches);
     void CreateBG(cg::Context& ctx, int row, cg::Color fill, double W, double H);
     std::vector<std::string> titles_;
     std::vector<cg::Rect> rects_;
