@@ -1,0 +1,83 @@
+#include "app/FuturesHalvoraAppDelegate.h"
+
+#include "app/FuturesHalvoraMainCtrl.h"
+#include "foundation/log.h"
+#include "foundation/run_loop.h"
+#include "foundation/user_defaults.h"
+#include "quote/DataPool.h"
+#include "toolkit/global.h"
+#include "toolkit/util.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/WTConfigLoader.h"
+#include "uikit/window.h"
+
+bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
+    UseRegistryRootCtrl<FuturesHalvoraMainCtrl>();
+    window = std::make_shared<ui::Window>(ui::Screen::bounds());
+    window->makeKeyAndVisible();
+    // Covers the 768 x 1024 screen in either orientation.
+    BackView = std::make_shared<UIB>(cg::Rect(0, 0, 1024, 1024));
+    BackView->setCenter(cg::Point(384, 512));
+    window->addSubview(BackView);
+    RestartApp();
+    WTConfigLoader loader;
+    ns::UserDefaults::standard().setObject("QelIsCommonVersion", ns::Value(loader.isCommonVersion()));
+    return true;
+}
+
+void FuturesHalvoraAppDelegate::SetBgImg(const ns::Ref<ui::View>& view) {
+    if (!BackView) return;
+    auto subs = BackView->subviews();
+    for (auto& v : subs) v->removeFromSuperview();
+    if (view) BackView->addSubview(view);
+}
+
+void FuturesHalvoraAppDelegate::SetBgColor(uint32_t argb) {
+    if (window) window->setBackgroundColor(argb);
+}
+
+void FuturesHalvoraAppDelegate::SetBgAlpha(float alpha) {
+    if (BackView) BackView->setAlpha(alpha);
+}
+
+void FuturesHalvoraAppDelegate::RestartApp() {
+    if (BackView) BackView->setAlpha(1);
+    if (auto old = m_MainCtrl.lock()) {
+        if (old->isViewLoaded()) old->view()->removeFromSuperview();
+        old->killObject();
+    }
+    auto reg = Global::Instance();
+    if (reg->IO_AppDPool) reg->IO_AppDPool->EndMainData();
+    reg.reset();
+    Global::Instance(true);
+
+    auto fresh = Global::Instance();
+    fresh->InitDataPool(weak_from_this(), window, nullptr);
+    auto main = FuturesHalvoraMainCtrl::create();
+    m_MainCtrl = main;
+    fresh->IO_RootCtrl = main;
+    auto pool = DataPool::create();
+    fresh->IO_AppDPool = pool;
+    if (window) window->setRootViewController(main);
+    pool->setIO_Delegate(main);
+    if (window) window->addSubview(ns::self(main->view()));
+    pool->StartMainData();
+}
+
+void FuturesHalvoraAppDelegate::RestartApp(double seconds) {
+    ns::Weak<ns::Object> weak = weak_from_this();
+    ns::RunLoop::Main().performAfter(seconds, this, "RestartApp", [weak] {
+        if (auto me = std::static_pointer_cast<FuturesHalvoraAppDelegate>(weak.lock())) me->RestartApp();
+    });
+}
+
+void FuturesHalvoraAppDelegate::WRTIO(int orientation) { Util::RotateView(BackView.get(), orientation); }
+
+void FuturesHalvoraAppDelegate::willResignActive(ui::Application&) {
+    ns::Log("将要退出前台");
+    TradeDataEngine::Instance().tradeLogout();
+}
+void FuturesHalvoraAppDelegate::didEnterBackground(ui::Application&) { ns::Log("已经进入后台"); }
+void FuturesHalvoraAppDelegate::willEnterForeground(ui::Application&) { ns::Log("将要进入前台"); }
+void FuturesHalvoraAppDelegate::didBecomeActive(ui::Application&) { ns::Log("已经进入前台"); }
+void FuturesHalvoraAppDelegate::willTerminate(ui::Application&) { ns::Log("程序将要结束"); }

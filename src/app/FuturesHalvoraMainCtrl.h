@@ -1,0 +1,117 @@
+#pragma once
+// The main frame of one run of the application: top bar, page area, status bar and bottom menu bar, with
+// the start-up screen (welcome picture, progress bar, two banners) until the quote side has loaded. It is
+// the quote data pool's delegate, the registry's root controller through which screens open pages and the
+// one popup, and the judge of the addresses web screens are about to load.
+#include <optional>
+#include <string>
+
+#include "quote/DataPoolProtocol.h"
+#include "ui/BtnEventDelegate.h"
+#include "ui/CenterCtrl.h"
+#include "ui/RootCtrl.h"
+#include "ui/VCtrlB.h"
+#include "ui/WebViewCtrl.h"
+
+class WaitingCtrlC;
+class POPCtrlB;
+class FuturesHalvoraTopCtrl;
+class FuturesHalvoraStatuCtrl;
+class FuturesHalvoraBottomCtrl;
+class LoadingCtrl;
+class AidImgBtn_AD;
+
+// The page area: below the top bar, leaving 100 points at the bottom for the status and bottom bars.
+class QELCenterCtrl : public CenterCtrl {
+public:
+    void ResetRect(const cg::Rect& rect) override;
+    static cg::Rect PageRect(const cg::Rect& rect);
+};
+
+class FuturesHalvoraMainCtrl : public VCtrlB,
+                               public MainCtrlProtocol,
+                               public DataPoolProtocol,
+                               public CenterProtocol,
+                               public BtnEventDelegate,
+                               public WebCmdProtocol {
+public:
+    // Made and initialised (the children need a reference back to the frame).
+    static ns::Ref<FuturesHalvoraMainCtrl> create();
+    FuturesHalvoraMainCtrl();
+    ~FuturesHalvoraMainCtrl() override;
+
+    static std::string ResPath(const std::string& file);  // "./res_FuturesHalvora/<file>"
+
+    ns::Ref<WaitingCtrlC> theWaitingCtrl;
+    ns::Ref<POPCtrlB> thePopWinCtrl;
+    ns::Ref<FuturesHalvoraTopCtrl> theTopCtrl;
+    ns::Ref<QELCenterCtrl> theCenterCtrl;
+    ns::Ref<FuturesHalvoraStatuCtrl> theStatuCtrl;
+    ns::Ref<FuturesHalvoraBottomCtrl> theBottomCtrl;
+    ns::Ref<LoadingCtrl> theLoadingCtrl;
+    int32_t m_NetStateMes = 1;
+    ns::Ref<AidImgBtn_AD> m_adTopImg;
+    ns::Ref<AidImgBtn_AD> m_adButtonImg;
+
+    void loadView() override;
+    void StartCreateView();
+    void ResetRect(const cg::Rect& rect) override;
+    void SetHorOrVer(const cg::Rect& rect) override;
+    using VCtrlB::SetHorOrVer;
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(int from) override;
+    void animationFinished(const std::string& animationID, bool finished);
+    void killObject() override;
+
+    // --- page creation
+    bool needShowTradePopupWin();
+    void CreateWebView(std::optional<std::string> classid, std::optional<std::string> appDNA,
+                       std::optional<std::string> atitle, std::optional<std::string> url);
+    void CreateHQList(std::optional<std::string> classid, std::optional<std::string> appDNA,
+                      std::optional<std::string> atitle, std::optional<std::string> code);
+    void CreateJCList(std::optional<std::string> classid, std::optional<std::string> appDNA,
+                      std::optional<std::string> atitle, std::optional<std::string> cmd);
+    void CreateDetailView(std::optional<std::string> classid, std::optional<std::string> appDNA,
+                          std::optional<std::string> atitle, std::optional<std::string> code, int index);
+    void CreateTraderView();
+    void CreateEntrustTraderView(const std::string& classid, std::optional<std::string> appDNA,
+                                 std::optional<std::string> atitle);
+
+    // --- popups
+    ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string> atitle);
+    void OnCancel(int n) override;
+    int OnConfigBtnClick(ns::Object* sender);
+    // The rectangle a popup's full-screen view gets for the class-wide placement code.
+    cg::Rect PopupRect() const;
+
+    // --- relays to the top bar
+    void TopCtrl_SetTitle(const std::optional<std::string>& title);
+    void TopCtrl_ResetRightBtn(const std::optional<std::string>& titles, ns::Weak<ns::Object> delegate);
+    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object> target);
+    bool TopCtrl_RefurbishLoginBTN();
+
+    // --- callbacks
+    void OnBtnEvent(UIB* btn) override;
+    void OnNetState(int32_t state) override;
+    void ReportHQBP(float progress, const std::string& note) override;
+    void AppCtrlAdded(const std::string& title, const std::optional<std::string>& backTitle) override;
+    bool parseWebCmd(const std::string& url, VCtrlB* obj) override;
+
+    // Page classes of later parts of the application register their makers here; a class without one is
+    // not built (the request is logged).
+    using PageMaker = std::function<ns::Ref<VCtrlB>()>;
+    static void RegisterPageClass(const std::string& name, PageMaker maker);
+    static ns::Ref<VCtrlB> MakePage(const std::string& name);
+    using PopupMaker = std::function<ns::Ref<POPCtrlB>()>;
+    static void RegisterPopupClass(int id, PopupMaker maker);
+
+    // The advisor web host and its salt (configured endpoints of the service).
+    static const char* const kAdvisorHost;
+    static const char* const kAdvisorSalt;
+    // The advisor token for a login name, a random value in [0, 1) and a time in milliseconds.
+    static std::string AdvisorToken(const std::string& name, double random, double millis);
+
+private:
+    void init();
+    ns::Ref<POPCtrlB> buildPopup(int id, const std::optional<std::string>& atitle);
+};

@@ -1,0 +1,294 @@
+#include "app/FuturesHalvoraStatuCtrl.h"
+
+#include <cmath>
+
+#include "app/FuturesHalvoraMainCtrl.h"
+#include "foundation/encoding.h"
+#include "foundation/timer.h"
+#include "graphics/path.h"
+#include "graphics/text.h"
+#include "quote/DataPool.h"
+#include "quote/QuoteItems.h"
+#include "toolkit/draw_tool.h"
+#include "toolkit/global.h"
+#include "toolkit/hq_util.h"
+#include "ui/POPCtrlB.h"
+#include "ui/TextPOPCtrl.h"
+#include "uikit/text_view.h"
+
+namespace {
+const char* const kFont = "Arial-BoldMT";
+constexpr double kFontSize = 16;
+
+ns::Ref<DataPool> Pool() { return Global::Instance()->IO_AppDPool; }
+}  // namespace
+
+ns::Ref<FuturesHalvoraStatuCtrl> FuturesHalvoraStatuCtrl::create() {
+    auto c = std::make_shared<FuturesHalvoraStatuCtrl>();
+    c->init();
+    return c;
+}
+
+void FuturesHalvoraStatuCtrl::init() {
+    NewUpdateLock = 0;
+    ns::Weak<ns::Object> weak = weak_from_this();
+    auto fire = [weak](ns::Timer& t) {
+        if (auto me = std::static_pointer_cast<FuturesHalvoraStatuCtrl>(weak.lock())) me->OnTimer(t.userInfo());
+    };
+    DPScrollKeeper = ns::Timer::scheduled(4.0, true, fire, "MIS");
+    RNScrollKeeper = ns::Timer::scheduled(0.03, true, fire, "RNS");
+    MarketIndexScrollWay = 0;
+    MarketIndexScrollPos = cg::Point(0, 0);
+}
+
+void FuturesHalvoraStatuCtrl::loadView() {
+    VCtrlB::loadView();
+    UIB* v = rootView();
+    if (auto pool = Pool())
+        v->setBackgroundColor(static_cast<cg::Color>(pool->GetUserConfigByKey("UImainBackColor").longLongValue()));
+    const double W = v->bounds().width(), H = v->bounds().height();
+    ns::Weak<ns::Object> weak = weak_from_this();
+    NewsScrollView = std::make_shared<ui::View>(cg::Rect(10, 1, W - 350, H - 2));
+    NewsScrollView->setClipsToBounds(true);
+    v->addSubview(NewsScrollView);
+    NewsView = std::make_shared<UIB>(cg::Rect(0, 0, W - kTickerWidth, H));
+    NewsView->setExclusiveTouch(true);
+    NewsView->setTheDelegate(weak);
+    NewsScrollView->addSubview(NewsView);
+    MarketIndexScrollView = std::make_shared<ui::View>(cg::Rect(W - kTickerWidth, 1, kTickerWidth, H - 2));
+    MarketIndexScrollView->setClipsToBounds(true);
+    v->addSubview(MarketIndexScrollView);
+    MarketIndexView = std::make_shared<UIB>(cg::Rect(0, 0, kTickerWidth, H));
+    MarketIndexView->setTheDelegate(weak);
+    MarketIndexScrollView->addSubview(MarketIndexView);
+}
+
+void FuturesHalvoraStatuCtrl::ResetRect(const cg::Rect& rect) {
+    if (isViewLoaded()) view()->setFrame(cg::Rect(0, rect.height() - 100, rect.width(), 28));
+}
+
+void FuturesHalvoraStatuCtrl::SetHorOrVer(const cg::Rect& rect) {
+    ResetRect(rect);
+    if (!isViewLoaded() || !NewsScrollView) return;
+    const double W = view()->bounds().width();
+    cg::Rect n = NewsScrollView->frame();
+    NewsScrollView->setFrame(cg::Rect(n.minX(), n.minY(), W - n.minX() - kTickerWidth, n.height()));
+    cg::Rect m = MarketIndexScrollView->frame();
+    MarketIndexScrollView->setFrame(cg::Rect(W - kTickerWidth, m.minY(), m.width(), m.height()));
+}
+
+void FuturesHalvoraStatuCtrl::viewDidUnload() {
+    NewsScrollView.reset();
+    NewsView.reset();
+    MarketIndexScrollView.reset();
+    MarketIndexView.reset();
+    VCtrlB::viewDidUnload();
+}
+
+void FuturesHalvoraStatuCtrl::killObject() {
+    for (auto* t : {&UpDateKeeper, &DPScrollKeeper, &RNScrollKeeper}) {
+        if (*t) (*t)->invalidate();
+        t->reset();
+    }
+    if (auto pool = Pool()) pool->DelRequestByAppID(std::string(kAppID), this);
+    VCtrlB::killObject();
+}
+
+void FuturesHalvoraStatuCtrl::StartUpdateKeeper() {
+    auto pool = Pool();
+    if (!pool) return;
+    auto me = std::static_pointer_cast<FuturesHalvoraStatuCtrl>(shared_from_this());
+    pool->IO_NetDataCenter->RequestMarketIndex(me, std::string(kAppID));
+    pool->IO_NetDataCenter->RequestRealInformation(me, std::string(kAppID));
+    int period = pool->GetUserConfigByKey("DaPanRefurbishTime").intValue();
+    // A period of 0 or less would spin the loop; such a stored setting falls back to the default.
+    if (period <= 0) period = 5;
+    ns::Weak<ns::Object> weak = weak_from_this();
+    if (UpDateKeeper) UpDateKeeper->invalidate();
+    UpDateKeeper = ns::Timer::scheduled(
+        period, true,
+        [weak](ns::Timer& t) {
+            if (auto m = std::static_pointer_cast<FuturesHalvoraStatuCtrl>(weak.lock())) m->OnTimer(t.userInfo());
+        },
+        "UDK");
+}
+
+void FuturesHalvoraStatuCtrl::UpDateCMD() {
+    auto pool = Pool();
+    if (!pool) return;
+    auto me = std::static_pointer_cast<FuturesHalvoraStatuCtrl>(shared_from_this());
+    pool->IO_NetDataCenter->RequestMarketIndex(me, std::string(kAppID));
+    if (NewUpdateLock == 0 || NewUpdateLock > 3) {
+        pool->IO_NetDataCenter->RequestRealInformation(me, std::string(kAppID));
+        NewUpdateLock = 0;
+    }
+    if (NewUpdateLock >= 0) ++NewUpdateLock;
+}
+
+void FuturesHalvoraStatuCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
+    auto pool = Pool();
+    if (!pool || !isViewLoaded()) return;
+    if (reqType == 2207) {
+        auto list = pool->IO_NetDataCenter->IO_MarketIndex;
+        size_t n = list ? list->count() : 0;
+        const double H = view()->bounds().height();
+        cg::Rect f = MarketIndexView->frame();
+        MarketIndexView->setFrame(cg::Rect(f.minX(), f.minY(), f.width(), H * static_cast<double>(n)));
+        MarketIndexView->setNeedsDisplay();
+    } else if (reqType == 2600) {
+        auto news = pool->IO_NetDataCenter->IO_RealNewsJP;
+        if (news) TakeNews(news->content);
+    }
+}
+
+void FuturesHalvoraStatuCtrl::TakeNews(const std::optional<std::string>& text) {
+    if (!text || text->empty() || (SaveNewsString && *SaveNewsString == *text)) return;
+    SaveNewsString = *text;
+    auto pool = Pool();
+    if (pool && pool->GetUserConfigByKey("RealNewOpenWay").stringValue() == "弹出显示") {
+        if (auto root = Global::Instance()->IO_RootCtrl) {
+            // A news text arriving while the news popup is open updates it; asking for the open id again
+            // would close it.
+            ns::Ref<POPCtrlB> pop = POPCtrlB::GetAppType() == 104 && root->thePopWinCtrl && !root->thePopWinCtrl->Closing
+                                        ? root->thePopWinCtrl
+                                        : root->PopWinCreate(104, std::nullopt);
+            if (auto tp = std::dynamic_pointer_cast<TextPOPCtrl>(pop); tp && tp->theTextView)
+                tp->theTextView->setText(*SaveNewsString);
+        }
+    }
+    std::string m = *text;
+    if (auto p = m.find('\n'); p != std::string::npos) m.erase(p, 1);
+    m += " \xE2\x88\xB7 ";
+    if (!isViewLoaded() || !NewsView) return;
+    double w = cg::measureText(m, *cg::Font::withName(kFont, kFontSize)).width;
+    cg::Rect f = NewsView->frame();
+    if (w <= NewsScrollView->frame().width()) {
+        NewsString = m;
+        NewsView->setFrame(cg::Rect(f.minX(), f.minY(), w, f.height()));
+    } else {
+        NewsString = m + m;
+        NewsView->setFrame(cg::Rect(f.minX(), f.minY(), 2 * w, f.height()));
+    }
+    NewsView->setNeedsDisplay();
+}
+
+void FuturesHalvoraStatuCtrl::OnTimer(const std::string& info) {
+    if (info == "UDK") {
+        UpDateCMD();
+        return;
+    }
+    if (!isViewLoaded() || !MarketIndexView) return;
+    const double H = view()->bounds().height();
+    if (info == "MIS") {
+        const double V = MarketIndexView->frame().height();
+        if (V <= H) return;
+        if (MarketIndexScrollWay == 0) {
+            MarketIndexScrollPos.y -= H;
+            if (MarketIndexScrollPos.y <= -(V - H)) {
+                MarketIndexScrollWay = 1;
+                MarketIndexScrollPos.y = -(V - H);
+            }
+        } else {
+            MarketIndexScrollPos.y += H;
+            if (MarketIndexScrollPos.y >= 0) {
+                MarketIndexScrollWay = 0;
+                MarketIndexScrollPos.y = 0;
+            }
+        }
+        ui::View::beginAnimations("MIS");
+        ui::View::setAnimationDuration(0.6);
+        ui::View::setAnimationBeginsFromCurrentState(true);
+        MarketIndexView->setTransform(cg::AffineTransform::makeTranslation(MarketIndexScrollPos.x, MarketIndexScrollPos.y));
+        ui::View::commitAnimations();
+    } else if (info == "RNS") {
+        cg::Rect f = NewsView->frame();
+        double x = f.minX() - 1;
+        if (std::trunc(std::fabs(x)) >= f.width() / 2) x = 0;
+        NewsView->setFrame(cg::Rect(x, f.minY(), f.width(), f.height()));
+    }
+}
+
+bool FuturesHalvoraStatuCtrl::UIB_drawRect(UIB& v, cg::Context& ctx) {
+    if (&v == MarketIndexView.get()) RedrawMarketIndex(v, ctx);
+    else if (&v == NewsView.get()) RedrawNews(v, ctx);
+    else if (isViewLoaded() && &v == rootView()) RedrawBackground(v, ctx);
+    return true;
+}
+
+void FuturesHalvoraStatuCtrl::RedrawBackground(UIB& v, cg::Context& ctx) {
+    const double W = v.bounds().width(), H = v.bounds().height();
+    cg::Path path;
+    DrawTool::CreateRectRoundedBtnPath(path, cg::Rect(0, 0, W, H), cg::Rect());
+    DrawTool::FPTCL(ctx, path, cg::Rect(0, 0, 0, H), 0x33FFFFFF, 0x22FFFFFF, true, 0);
+    ctx.setShouldAntialias(false);
+    DrawTool::PRTL(ctx, cg::Rect(0, 1, W, 1), 0x77000000, 1, cg::Size());
+    DrawTool::PRTL(ctx, cg::Rect(0, 2, W, 2), 0x18FFFFFF, 1, cg::Size());
+}
+
+void FuturesHalvoraStatuCtrl::RedrawNews(UIB& v, cg::Context& ctx) {
+    if (NewsString.empty()) return;
+    ctx.setShouldAntialias(true);
+    ctx.setFillColor(cg::fromRGBA(1, 1, 1, 0.4));
+    auto font = cg::Font::withName(kFont, kFontSize);
+    const double W = v.bounds().width(), H = v.bounds().height();
+    double th = cg::measureText(NewsString, *font).height;
+    cg::drawText(ctx, NewsString, cg::Rect(0, (H - th) / 2, W, H), *font, cg::LineBreakMode::WordWrap,
+                 cg::TextAlignment::Left);
+}
+
+void FuturesHalvoraStatuCtrl::RedrawMarketIndex(UIB& v, cg::Context& ctx) {
+    auto pool = Pool();
+    auto list = pool ? pool->IO_NetDataCenter->IO_MarketIndex : nullptr;
+    if (!list || list->count() == 0) return;
+    ctx.setShouldAntialias(true);
+    auto font = cg::Font::withName(kFont, kFontSize);
+    const double h = cg::measureText("HI", *font).height;
+    const double r = std::trunc(v.bounds().height() / static_cast<double>(list->count()));
+    double y = 0;
+    for (size_t i = 0; i < list->count(); ++i) {
+        auto item = list->objectAtIndex(i).objectAs<DPIndexItem>();
+        if (!item) {
+            y += r;
+            continue;
+        }
+        cg::Color pc = HQUtil::getColorFromPrice(item->closeprice, item->price);
+        const struct {
+            std::string text;
+            cg::Color color;
+            double width;
+            cg::TextAlignment align;
+        } cells[] = {
+            {"[" + item->stockName + "]", HQUtil::getNameColor(), 51, cg::TextAlignment::Left},
+            {HQUtil::FormatPrice(item->price, 8, item->dot), pc, 72, cg::TextAlignment::Right},
+            {HQUtil::FormatZDString(item->price, item->closeprice, item->dot), pc, 65, cg::TextAlignment::Right},
+            {HQUtil::FormatZAFString(item->price, item->closeprice, true), pc, 65, cg::TextAlignment::Right},
+            {HQUtil::FormatAmount(item->amount, 5, 2), HQUtil::getMountColor(), 72, cg::TextAlignment::Right},
+        };
+        double x = 10;
+        for (auto& c : cells) {
+            ctx.setFillColor(c.color);
+            cg::drawText(ctx, c.text, cg::Rect(x, y + (r - h) / 2, c.width, r), *font, cg::LineBreakMode::WordWrap,
+                         c.align);
+            x += c.width;
+        }
+        y += r;
+    }
+}
+
+bool FuturesHalvoraStatuCtrl::UIB_touchesBegan(const ui::TouchSet& touches, const ui::Event&, UIB&) {
+    auto root = Global::Instance()->IO_RootCtrl;
+    if (!root) return false;
+    for (const auto& t : touches) {
+        ui::View* tv = t->view();
+        if (tv == NewsView.get()) {
+            auto tp = std::dynamic_pointer_cast<TextPOPCtrl>(root->PopWinCreate(104, std::nullopt));
+            if (tp && tp->theTextView) tp->theTextView->setText(SaveNewsString.value_or(""));
+            return false;
+        }
+        if (tv == MarketIndexView.get()) {
+            root->CreateHQList(std::nullopt, std::nullopt, std::string("大盘指数"), std::string("101"));
+            return false;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The 28-point status bar above the bottom menu: the latest rolling news scrolling right to left, and the
+// market-index ticker stepping through its rows. It refreshes both from the quote service itself.
+#include <string>
+
+#include "quote/DataPoolProtocol.h"
+#include "ui/VCtrlB.h"
+
+namespace ns {
+class Timer;
+}
+
+class FuturesHalvoraStatuCtrl : public VCtrlB, public DataPoolProtocol {
+public:
+    static constexpr const char* kAppID = "winStatu";
+    static constexpr double kTickerWidth = 340;
+
+    // Made and initialised (the timers hold a weak reference to the bar).
+    static ns::Ref<FuturesHalvoraStatuCtrl> create();
+
+    ns::Ref<ns::Timer> DPScrollKeeper;
+    ns::Ref<ns::Timer> RNScrollKeeper;
+    ns::Ref<ns::Timer> UpDateKeeper;
+    int32_t NewUpdateLock = 0;
+    ns::Ref<ui::View> NewsScrollView;
+    ns::Ref<UIB> NewsView;
+    std::optional<std::string> SaveNewsString;
+    std::string NewsString;
+    ns::Ref<ui::View> MarketIndexScrollView;
+    ns::Ref<UIB> MarketIndexView;
+    char MarketIndexScrollWay = 0;
+    cg::Point MarketIndexScrollPos;
+
+    void init();
+    void loadView() override;
+    bool UIB_touchesBegan(const ui::TouchSet& touches, const ui::Event& event, UIB& obj) override;
+    void SetHorOrVer(const cg::Rect& rect) override;
+    using VCtrlB::SetHorOrVer;
+    void ResetRect(const cg::Rect& rect) override;
+    void viewDidUnload() override;
+    void killObject() override;
+    void StartUpdateKeeper();
+    void UpDateCMD();
+    void RedrawBackground(UIB& view, cg::Context& context);
+    void RedrawNews(UIB& view, cg::Context& context);
+    void RedrawMarketIndex(UIB& view, cg::Context& context);
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    bool UIB_drawRect(UIB& view, cg::Context& context) override;
+    void OnTimer(const std::string& userInfo);
+    // Sets the news text as a 2600 reply would.
+    void TakeNews(const std::optional<std::string>& text);
+};
