@@ -1,0 +1,51 @@
+// The generated ledgers are consistent for every customer and seed: holdings sit on the
+// customer's own accounts and markets, nothing starts frozen, history lies in the past.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "sim/trade/account_book.h"
+
+namespace {
+
+namespace st = sim::trade;
+
+TEST(TradeLedger, EveryCustomerStartsWithAConsistentLedger) {
+    for (uint64_t seed : {1u, 2u, 77u}) {
+        st::AccountBook book = st::AccountBook::generate(seed, 12);
+        ASSERT_EQ(book.ledgers.size(), book.customers.size());
+        std::set<std::string> contracts;
+        for (size_t i = 0; i < book.customers.size(); ++i) {
+            const st::Customer& c = book.customers[i];
+            st::Ledger& l = book.ledgers[i];
+            ASSERT_EQ(l.capital.size(), 3u);
+            for (const char* currency : {"0", "1", "2"}) {
+                ASSERT_NE(l.capitalIn(currency), nullptr);
+                EXPECT_EQ(l.capitalIn(currency)->frozen, 0);
+                EXPECT_GE(l.capitalIn(currency)->balance, 0);
+            }
+            for (const auto& h : l.holdings) {
+                const st::Security* s = st::findSecurity(h.code);
+                ASSERT_NE(s, nullptr);
+                bool own = false;
+                for (const auto& sh : c.shareholders) own |= sh.account == h.account && sh.type == s->accountType;
+                EXPECT_TRUE(own) << h.account << " " << h.code;
+                EXPECT_GT(h.quantity, 0);
+                EXPECT_EQ(h.frozen, 0);
+            }
+            for (const auto& o : l.orders) {
+                EXPECT_FALSE(o.open());
+                EXPECT_LT(o.date, "20261201");
+                EXPECT_TRUE(contracts.insert(c.capitalAccount + "/" + o.contract).second);
+            }
+            for (const auto& f : l.funds) EXPECT_NE(st::findFund(f.code), nullptr);
+            ASSERT_EQ(l.banks.size(), 2u);
+            EXPECT_NE(l.banks[0].id, l.banks[1].id);
+            int mains = 0;
+            for (const auto& a : l.fundAccounts) mains += a.main;
+            EXPECT_EQ(mains, 1);
+        }
+    }
+}
+
+}  // namespace
