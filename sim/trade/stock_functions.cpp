@@ -1,5 +1,7 @@
 #include "sim/trade/stock_functions.h"
 
+#include <algorithm>
+
 #include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_service.h"
 
@@ -278,16 +280,31 @@ std::string allotments(Context& ctx) {
 std::string flowTable(Context& ctx, int reply) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
-    std::vector<Record> out;
+    std::string currency = ctx.request.value("1028");
+    // Trades and bank transfers, in the order they happened.
+    std::vector<std::pair<std::string, Record>> flows;
     for (const auto& t : l.trades) {
-        if (!inDateRange(t.date, ctx.request)) continue;
+        if (!inDateRange(t.date, ctx.request) || (!currency.empty() && currency != kYuan)) continue;
         int64_t amount = t.price * t.quantity * (t.direction == "0" ? -1 : 1);
-        out.push_back({{"1045", t.date},
-                       {"1083", t.direction == "0" ? "证券买入" : "证券卖出"},
-                       {"1080", money(amount)},
-                       {"1047", std::to_string(t.quantity)},
-                       {"1028", kYuan}});
+        flows.push_back({t.date + t.time,
+                         {{"1045", t.date},
+                          {"1083", t.direction == "0" ? "证券买入" : "证券卖出"},
+                          {"1080", money(amount)},
+                          {"1047", std::to_string(t.quantity)},
+                          {"1028", kYuan}}});
     }
+    for (const auto& t : l.transfers) {
+        if (!inDateRange(t.date, ctx.request) || (!currency.empty() && currency != t.currency)) continue;
+        flows.push_back({t.date + t.time,
+                         {{"1045", t.date},
+                          {"1083", t.kind == "0" ? "银行转证券" : "证券转银行"},
+                          {"1080", money(t.kind == "0" ? t.amount : -t.amount)},
+                          {"1047", "0"},
+                          {"1028", t.currency}}});
+    }
+    std::stable_sort(flows.begin(), flows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Record> out;
+    for (auto& f : flows) out.push_back(std::move(f.second));
     return pagedReply(reply, out, ctx.request);
 }
 

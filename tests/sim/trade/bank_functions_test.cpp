@@ -58,6 +58,13 @@ TEST_F(BankFunctions, TransfersMoveCashBothWaysAndLeaveRecords) {
     EXPECT_EQ(r.at(1, "1193"), "1");
     EXPECT_EQ(r.at(1, "1192"), "500.00");
     EXPECT_NE(r.at(0, "1042"), r.at(1, "1042"));
+
+    // The fund flow shows both, signed.
+    Answer flow = t.ask(11150, {{"1022", ""}, {"1023", ""}, {"1028", "0"}, {"1206", "0"}, {"1277", "25"}});
+    ASSERT_EQ(flow.function, 11151);
+    ASSERT_EQ(flow.total, 7);  // five earlier trades, then the two transfers
+    EXPECT_EQ(flow.at(5, "1080"), "1000.50");
+    EXPECT_EQ(flow.at(6, "1080"), "-500.00");
 }
 
 TEST_F(BankFunctions, RefusedTransfersChangeNothing) {
