@@ -156,20 +156,10 @@ void Button::drawRect(cg::Context& ctx, const Rect&) {
     unsigned st = state();
     if (type_ == ButtonType::RoundedRect) {
         Rect r = cg::inset(b, 0.5, 0.5);
-        auto roundRect = [&] {
-            double rad = std::min(kRoundedRadius, std::min(r.size.width, r.size.height) / 2);
-            ctx.beginPath();
-            ctx.moveTo(Point(r.origin.x + rad, r.origin.y));
-            ctx.addArcToPoint(Point(r.maxX(), r.origin.y), Point(r.maxX(), r.maxY()), rad);
-            ctx.addArcToPoint(Point(r.maxX(), r.maxY()), Point(r.origin.x, r.maxY()), rad);
-            ctx.addArcToPoint(Point(r.origin.x, r.maxY()), Point(r.origin.x, r.origin.y), rad);
-            ctx.addArcToPoint(Point(r.origin.x, r.origin.y), Point(r.maxX(), r.origin.y), rad);
-            ctx.closePath();
-        };
-        roundRect();
+        addRoundedRectPath(ctx, r, kRoundedRadius);
         ctx.setFillColor(isHighlighted() ? kRoundedHighlight : cg::kWhite);
         ctx.fillPath();
-        roundRect();
+        addRoundedRectPath(ctx, r, kRoundedRadius);
         ctx.setLineWidth(1);
         ctx.setStrokeColor(kRoundedBorder);
         ctx.strokePath();

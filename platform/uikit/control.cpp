@@ -134,4 +134,15 @@ void Control::touchesCancelled(const TouchSet& touches, const Event&) {
     }
 }
 
+void addRoundedRectPath(cg::Context& ctx, const Rect& r, double radius) {
+    double rad = std::min(radius, std::min(r.size.width, r.size.height) / 2);
+    ctx.beginPath();
+    ctx.moveTo(Point(r.origin.x + rad, r.origin.y));
+    ctx.addArcToPoint(Point(r.maxX(), r.origin.y), Point(r.maxX(), r.maxY()), rad);
+    ctx.addArcToPoint(Point(r.maxX(), r.maxY()), Point(r.origin.x, r.maxY()), rad);
+    ctx.addArcToPoint(Point(r.origin.x, r.maxY()), Point(r.origin.x, r.origin.y), rad);
+    ctx.addArcToPoint(Point(r.origin.x, r.origin.y), Point(r.maxX(), r.origin.y), rad);
+    ctx.closePath();
+}
+
 }  // namespace ui

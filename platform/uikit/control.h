@@ -105,4 +105,8 @@ private:
     ContentVerticalAlignment vAlign_ = ContentVerticalAlignment::Center;
 };
 
+// Starts a new path: the rectangle with its corners rounded by `radius` (at most half its shorter
+// side), as the controls draw their frames.
+void addRoundedRectPath(cg::Context& ctx, const Rect& r, double radius);
+
 }  // namespace ui

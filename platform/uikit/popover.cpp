@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uikit/control.h"
 #include "uikit/window.h"
 
 namespace ui {
@@ -59,13 +60,7 @@ public:
         if (dir == PopoverArrowDirectionRight) box = Rect(b.origin.x, b.origin.y, b.size.width - a, b.size.height);
         double r = 10;
         ctx.setFillColor(kFrameColor);
-        ctx.beginPath();
-        ctx.moveTo(Point(box.origin.x + r, box.origin.y));
-        ctx.addArcToPoint(Point(box.maxX(), box.origin.y), Point(box.maxX(), box.maxY()), r);
-        ctx.addArcToPoint(Point(box.maxX(), box.maxY()), Point(box.origin.x, box.maxY()), r);
-        ctx.addArcToPoint(Point(box.origin.x, box.maxY()), Point(box.origin.x, box.origin.y), r);
-        ctx.addArcToPoint(Point(box.origin.x, box.origin.y), Point(box.maxX(), box.origin.y), r);
-        ctx.closePath();
+        addRoundedRectPath(ctx, box, r);
         ctx.fillPath();
         double o = owner_->arrowOffset_, w = kArrowWidth / 2;
         ctx.beginPath();

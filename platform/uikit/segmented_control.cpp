@@ -167,19 +167,9 @@ void SegmentedControl::endTracking(Point p, bool) {
 
 void SegmentedControl::drawRect(cg::Context& ctx, const Rect&) {
     Rect b = cg::inset(bounds(), 0.5, 0.5);
-    auto outline = [&] {
-        double rad = std::min(kRadius, b.size.height / 2);
-        ctx.beginPath();
-        ctx.moveTo(Point(b.origin.x + rad, b.origin.y));
-        ctx.addArcToPoint(Point(b.maxX(), b.origin.y), Point(b.maxX(), b.maxY()), rad);
-        ctx.addArcToPoint(Point(b.maxX(), b.maxY()), Point(b.origin.x, b.maxY()), rad);
-        ctx.addArcToPoint(Point(b.origin.x, b.maxY()), Point(b.origin.x, b.origin.y), rad);
-        ctx.addArcToPoint(Point(b.origin.x, b.origin.y), Point(b.maxX(), b.origin.y), rad);
-        ctx.closePath();
-    };
     bool bar = style_ == SegmentedControlStyle::Bar;
     ctx.save();
-    outline();
+    addRoundedRectPath(ctx, b, kRadius);
     ctx.clip();
     ctx.setFillColor(bar ? tint_ : cg::kWhite);
     ctx.fillRect(bounds());
@@ -217,7 +207,7 @@ void SegmentedControl::drawRect(cg::Context& ctx, const Rect&) {
         }
     }
     ctx.restore();
-    outline();
+    addRoundedRectPath(ctx, b, kRadius);
     ctx.setStrokeColor(bar ? cg::withAlpha(cg::kBlack, 0.6) : kBorder);
     ctx.setLineWidth(1);
     ctx.strokePath();

@@ -27,16 +27,6 @@ size_t characterCount(const std::string& s) {
     return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
 }
 
-void roundedRectPath(cg::Context& ctx, const Rect& r, double radius) {
-    double rad = std::min(radius, std::min(r.size.width, r.size.height) / 2);
-    ctx.beginPath();
-    ctx.moveTo(Point(r.origin.x + rad, r.origin.y));
-    ctx.addArcToPoint(Point(r.maxX(), r.origin.y), Point(r.maxX(), r.maxY()), rad);
-    ctx.addArcToPoint(Point(r.maxX(), r.maxY()), Point(r.origin.x, r.maxY()), rad);
-    ctx.addArcToPoint(Point(r.origin.x, r.maxY()), Point(r.origin.x, r.origin.y), rad);
-    ctx.addArcToPoint(Point(r.origin.x, r.origin.y), Point(r.maxX(), r.origin.y), rad);
-    ctx.closePath();
-}
 }  // namespace
 
 TextField::TextField(const Rect& frame) : Control(frame), font_(cg::Font::systemFont(12)) {
@@ -196,10 +186,10 @@ void TextField::drawRect(cg::Context& ctx, const Rect&) {
             ctx.strokeLineSegments({Point(b.origin.x, b.origin.y + 1.5), Point(b.maxX(), b.origin.y + 1.5)});
             break;
         case TextBorderStyle::RoundedRect:
-            roundedRectPath(ctx, cg::inset(b, 0.5, 0.5), kRoundedRadius);
+            addRoundedRectPath(ctx, cg::inset(b, 0.5, 0.5), kRoundedRadius);
             ctx.setFillColor(cg::kWhite);
             ctx.fillPath();
-            roundedRectPath(ctx, cg::inset(b, 0.5, 0.5), kRoundedRadius);
+            addRoundedRectPath(ctx, cg::inset(b, 0.5, 0.5), kRoundedRadius);
             ctx.setStrokeColor(kBorderGrey);
             ctx.setLineWidth(1);
             ctx.strokePath();

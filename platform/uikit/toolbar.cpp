@@ -101,13 +101,7 @@ public:
             if (isHighlighted()) fill = cg::withAlpha(fill, 0.6);
             double r = 5;
             Rect q = cg::inset(b, 0.5, 0.5);
-            ctx.beginPath();
-            ctx.moveTo(Point(q.origin.x + r, q.origin.y));
-            ctx.addArcToPoint(Point(q.maxX(), q.origin.y), Point(q.maxX(), q.maxY()), r);
-            ctx.addArcToPoint(Point(q.maxX(), q.maxY()), Point(q.origin.x, q.maxY()), r);
-            ctx.addArcToPoint(Point(q.origin.x, q.maxY()), Point(q.origin.x, q.origin.y), r);
-            ctx.addArcToPoint(Point(q.origin.x, q.origin.y), Point(q.maxX(), q.origin.y), r);
-            ctx.closePath();
+            addRoundedRectPath(ctx, q, r);
             ctx.setFillColor(fill);
             ctx.setStrokeColor(cg::withAlpha(cg::kBlack, 0.5));
             ctx.setLineWidth(1);
