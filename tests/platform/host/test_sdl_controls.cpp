@@ -1,0 +1,80 @@
+// Controls driven through the SDL host's own input path: mouse clicks and SDL text input events
+// (Chinese as an input method commits it), on a real display when there is one.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "foundation/notification_center.h"
+#include "foundation/run_loop.h"
+#include "host/sdl_host.h"
+#include "uikit/button.h"
+#include "uikit/text_field.h"
+#include "uikit/window.h"
+
+using namespace ui;
+
+namespace {
+void click(double x, double y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(x), e.button.y = int(y);
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+}
+void text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+}
+void key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+}
+}  // namespace
+
+TEST(SdlHost, TypesIntoATextFieldAndPressesAButton) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    window->setBackgroundColor(cg::rgb(0xC8, 0xCE, 0xD6));
+    auto field = std::make_shared<TextField>(Rect(40, 100, 400, 40));
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    field->setFont(cg::Font::systemFont(20));
+    field->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    field->setPlaceholder("股票代码");
+    window->addSubview(field);
+    auto button = Button::buttonWithType(ButtonType::RoundedRect, Rect(40, 160, 160, 40));
+    button->setTitle("查询", ControlStateNormal);
+    window->addSubview(button);
+    int changes = 0, presses = 0;
+    ns::NotificationCenter::Default().addObserver(&changes, kTextFieldTextDidChangeNotification, field.get(),
+                                                  [&](const ns::Notification&) { ++changes; });
+    button->addTarget(&presses, [&](Control&) { ++presses; }, ControlEventTouchUpInside);
+
+    host::SdlHost sdl;
+    if (!sdl.open("controls")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    click(200, 120);
+    text("600036");
+    text("招商银行");
+    key(SDLK_BACKSPACE);
+    sdl.dispatch();
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(field->text(), "600036招商银");
+    EXPECT_EQ(changes, 3);
+    click(120, 180);
+    sdl.dispatch();
+    EXPECT_EQ(presses, 1);
+    ns::RunLoop::Current().runOnce(0);
+    sdl.dispatch();
+    const char* dir = std::getenv("QEL_TEST_TMP");
+    EXPECT_TRUE(sdl.screenshot(std::string(dir ? dir : "/tmp") + "/sdl-controls.png"));
+    ns::NotificationCenter::Default().removeObserver(&changes);
+    field->resignFirstResponder();
+    ns::RunLoop::Current().runOnce(0);
+}
