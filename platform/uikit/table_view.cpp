@@ -474,7 +474,11 @@ void TableView::tile() {
     auto ds = dataSource_.lock();
     for (int si = 0; ds && si < numberOfSections(); ++si) {
         if (!overlaps(rectForSection(si), vis)) continue;
-        for (int r = 0; r < numberOfRowsInSection(si); ++r) {
+        // Rows are in order: start at the last one beginning above the visible area.
+        const Section& sec = sections_[size_t(si)];
+        double y0 = vis.origin.y - sec.top - sec.header;
+        int first = std::max(0, int(std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), y0) - sec.rowTops.begin()) - 1);
+        for (int r = first; r < numberOfRowsInSection(si); ++r) {
             IndexPath p{si, r};
             Rect rr = rectForRowAtIndexPath(p);
             if (rr.maxY() <= vis.origin.y) continue;
