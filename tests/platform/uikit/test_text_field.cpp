@@ -205,3 +205,39 @@ TEST_F(TextFieldTest, ClearButtonAndClearOnBeginAreUserEditsOrSilentAsTheyShould
     EXPECT_EQ(g->text(), "");
     EXPECT_EQ(log.find("notified"), std::string::npos);
 }
+
+TEST_F(TextFieldTest, SideViewsAndClearButtonShowAsTheirModesSayAndNarrowTheText) {
+    auto f = field(100, 1);
+    f->setBorderStyle(TextBorderStyle::None);
+    f->setLeftView(std::make_shared<View>(Rect(0, 0, 30, 20)));
+    f->setRightView(std::make_shared<View>(Rect(0, 0, 40, 20)));
+    f->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    f->setText("abc");
+    struct Case {
+        TextFieldViewMode left, right;
+        bool editing;
+        double x, width;
+        bool clear;
+    } cases[] = {
+        {TextFieldViewMode::Always, TextFieldViewMode::Never, false, 30, 270, false},
+        {TextFieldViewMode::Never, TextFieldViewMode::Always, false, 0, 260, false},
+        {TextFieldViewMode::UnlessEditing, TextFieldViewMode::Never, true, 0, 300 - TextField::kClearButtonSize - 2, true},
+        {TextFieldViewMode::WhileEditing, TextFieldViewMode::Always, true, 30,
+         300 - 40 - TextField::kClearButtonSize - 2 - 30, true},
+    };
+    for (auto& c : cases) {
+        f->setLeftViewMode(c.left);
+        f->setRightViewMode(c.right);
+        if (c.editing)
+            f->becomeFirstResponder();
+        else
+            f->resignFirstResponder();
+        window->layoutAndDisplay();
+        SCOPED_TRACE(::testing::Message() << int(c.left) << int(c.right) << c.editing);
+        EXPECT_EQ(f->textRect().origin.x, c.x);
+        EXPECT_EQ(f->textRect().size.width, c.width);
+        EXPECT_EQ(f->isClearButtonShown(), c.clear);
+        EXPECT_EQ(f->leftView()->isHidden(), c.x == 0);
+        EXPECT_EQ(f->rightView()->isHidden(), c.right == TextFieldViewMode::Never);
+    }
+}
