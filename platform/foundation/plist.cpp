@@ -1,5 +1,7 @@
 #include "foundation/plist.h"
 
+#include "foundation/encoding.h"
+
 #include <cstring>
 
 #include <fcntl.h>
@@ -25,13 +27,17 @@ struct PlistFree {
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-plist_t toPlist(const Value& v) {
+// The binary form stores texts as UTF-16; the library writes a broken file, not an error, for a text
+// that is not valid UTF-8, so such a text makes the value unwritable in that form.
+plist_t toPlist(const Value& v, bool binary) {
     switch (v.type()) {
     case Value::Type::Bool: return plist_new_bool(v.boolValue());
     // Integers are kept as their 64-bit pattern: negative numbers are written signed.
     case Value::Type::Int: return plist_new_uint(static_cast<uint64_t>(v.longLongValue()));
     case Value::Type::Real: return plist_new_real(v.doubleValue());
-    case Value::Type::String: return plist_new_string(v.string()->c_str());
+    case Value::Type::String:
+        if (binary && !isValidUTF8(*v.string())) return nullptr;
+        return plist_new_string(v.string()->c_str());
     case Value::Type::Data: {
         const Data& d = *v.data();
         return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
@@ -45,7 +51,8 @@ plist_t toPlist(const Value& v) {
     case Value::Type::Dictionary: {
         PlistPtr dict(plist_new_dict());
         for (auto& [key, item] : *v.dictionary()) {
-            plist_t node = toPlist(item);
+            if (binary && !isValidUTF8(key)) return nullptr;
+            plist_t node = toPlist(item, binary);
             if (!node) return nullptr;
             plist_dict_set_item(dict.get(), key.c_str(), node);
         }
@@ -54,7 +61,7 @@ plist_t toPlist(const Value& v) {
     case Value::Type::Array: {
         PlistPtr array(plist_new_array());
         for (auto& item : *v.array()) {
-            plist_t node = toPlist(item);
+            plist_t node = toPlist(item, binary);
             if (!node) return nullptr;
             plist_array_append_item(array.get(), node);
         }
@@ -151,7 +158,7 @@ Value propertyListFromData(const Data& bytes) {
 }
 
 std::optional<Data> dataFromPropertyList(const Value& v, PlistFormat format) {
-    PlistPtr root(toPlist(v));
+    PlistPtr root(toPlist(v, format == PlistFormat::Binary));
     if (!root) return std::nullopt;
     char* out = nullptr;
     uint32_t n = 0;

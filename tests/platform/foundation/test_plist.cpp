@@ -159,6 +159,33 @@ TEST(Plist, TextHoldingANulByteIsReadSafely) {
     EXPECT_EQ(d->stringForKey("k"), "a");
 }
 
+TEST(Plist, TextThatIsNotUtf8IsNotWrittenAsABrokenBinary) {
+    // An XML file may carry a text that is not UTF-8; the binary form cannot hold it and must refuse it
+    // rather than answer bytes that no longer read back. XML keeps the bytes as they are.
+    const std::string xml = "<plist version=\"1.0\"><dict><key>k</key><string>\xe1</string></dict></plist>";
+    Value v = ns::propertyListFromData(ns::Data(xml.begin(), xml.end()));
+    ASSERT_TRUE(v.dictionary());
+    EXPECT_FALSE(ns::dataFromPropertyList(v, ns::PlistFormat::Binary));
+    auto asXml = ns::dataFromPropertyList(v, ns::PlistFormat::XML);
+    ASSERT_TRUE(asXml);
+    EXPECT_EQ(ns::propertyListFromData(*asXml).dictionary()->stringForKey("k"), "\xe1");
+
+    for (const char* bad : {"\xe1", "a\xc0\x80"}) {
+        auto inKey = Dictionary::create();
+        inKey->setObject(bad, 1);
+        EXPECT_FALSE(ns::dataFromPropertyList(Value(inKey), ns::PlistFormat::Binary)) << "key";
+        auto inArray = Array::create();
+        inArray->addObject(std::string(bad));
+        EXPECT_FALSE(ns::dataFromPropertyList(Value(inArray), ns::PlistFormat::Binary)) << "array";
+    }
+    // Valid multi-byte texts are still written and read back.
+    auto ok = ns::dataFromPropertyList(Value(std::string("\xe8\x82\xa1\xf0\x9f\x98\x80")), ns::PlistFormat::Binary);
+    ASSERT_TRUE(ok);
+    Value back = ns::propertyListFromData(*ok);
+    ASSERT_TRUE(back.string());
+    EXPECT_EQ(*back.string(), "\xe8\x82\xa1\xf0\x9f\x98\x80");
+}
+
 struct Address : ns::Archivable {
     Address(std::string a, int p) : address(std::move(a)), port(p) {}
     std::string address;
