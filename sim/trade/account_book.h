@@ -9,9 +9,10 @@
 
 namespace sim::trade {
 
-// Account type codes (tag 1021): the capital account, and the market of a shareholder account.
-inline constexpr const char* kCapitalAccountType = "Z";
-inline constexpr const char* kShanghaiAType = "1";
+// Account type codes (tag 1021), as the client names them: the capital account, and the market of a
+// shareholder account.
+inline constexpr const char* kCapitalAccountType = "0";
+inline constexpr const char* kShanghaiAType = "3";
 inline constexpr const char* kShenzhenAType = "2";
 
 struct ShareholderAccount {
@@ -185,7 +186,7 @@ struct AccountBook {
     static AccountBook generate(uint64_t seed, int customers);
 
     const Phone* phone(const std::string& cell) const;
-    // The customer whose capital account (type "Z" or empty) or shareholder account (its own
+    // The customer whose capital account (type kCapitalAccountType or empty) or shareholder account (its own
     // type or empty) is `account`; nothing when none is.
     const Customer* byLogin(const std::string& account, const std::string& type) const;
 };

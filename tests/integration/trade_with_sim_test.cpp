@@ -41,7 +41,7 @@ protected:
 
     void login(const std::string& password = kTradePassword) {
         wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
-        ASSERT_TRUE(engine->request11100(password, kBranch, kAccount, "15", kCell, "Z", "", "", "-1", "", "", 2));
+        ASSERT_TRUE(engine->request11100(password, kBranch, kAccount, "15", kCell, "0", "", "", "-1", "", "", 2));
         ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
     }
 
@@ -60,6 +60,7 @@ TEST_F(TradeWithSim, HandshakeAndLoginFillTheSession) {
     EXPECT_EQ(rec->c.front(), 11101);
     EXPECT_TRUE(engine->isTradeLogin());
     EXPECT_EQ(engine->GDYD1019, (WTTextList{"A100000001", "0100000001"}));
+    EXPECT_EQ(engine->GDYD1021, (WTTextList{"3", "2"}));  // Shanghai A, Shenzhen A
     EXPECT_STRNE(g_head.f21010, "");
     auto sessions = server.sessions();
     ASSERT_EQ(sessions.size(), 1u);

@@ -141,7 +141,7 @@ TEST_F(FundFunctions, InformationCompaniesAccountsAndTrades) {
 
 TEST_F(FundFunctions, ListedFundOrdersGoThroughTheShareholderAccount) {
     long long before = available();
-    Answer o = t.ask(12018, {{"1026", "0"}, {"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "110011"},
+    Answer o = t.ask(12018, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "110011"},
                              {"1041", ""}, {"1040", "500"}});
     ASSERT_EQ(o.function, 12019) << o.message;
     EXPECT_EQ(available(), before - 50000);

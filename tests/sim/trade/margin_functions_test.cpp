@@ -17,7 +17,7 @@ struct MarginFunctions : ::testing::Test {
 
 TEST_F(MarginFunctions, CreditOrderShowsInTheTablesAndItsCancelReleasesTheCredit) {
     std::string before = creditLeft();
-    Answer o = t.ask(12134, {{"1026", "0"}, {"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+    Answer o = t.ask(12134, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
                              {"1041", "10.00"}, {"1040", "100"}});
     ASSERT_EQ(o.function, 12135) << o.message;
     std::string contract = o.at(0, "1042");
@@ -32,7 +32,7 @@ TEST_F(MarginFunctions, CreditOrderShowsInTheTablesAndItsCancelReleasesTheCredit
     EXPECT_EQ(creditLeft(), before);
 
     // At the market price: filled at once, a trade of today.
-    Answer m = t.ask(12150, {{"1026", "0"}, {"1021", "1"}, {"1019", "A100000001"}, {"1036", "600000"}, {"1040", "100"}});
+    Answer m = t.ask(12150, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1036", "600000"}, {"1040", "100"}});
     ASSERT_EQ(m.function, 12151) << m.message;
     EXPECT_EQ(t.ask(12142, {{"1206", "0"}, {"1277", "25"}}).at(0, "1048"), "10.50");
 }
@@ -53,7 +53,7 @@ TEST_F(MarginFunctions, EveryTableAnswersInItsForm) {
     }
     EXPECT_EQ(t.ask(12144, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "0"}, {"1277", "25"}}).total, 5);
     EXPECT_EQ(t.ask(12024, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "0"}, {"1277", "25"}}).total, 5);
-    Answer refused = t.ask(12026, {{"1026", "0"}, {"1021", "1"}, {"1019", "A100000001"}, {"1036", "600000"},
+    Answer refused = t.ask(12026, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1036", "600000"},
                                    {"1041", "10.00"}, {"1040", "100000000"}, {"1028", "0"}, {"1558", ""}});
     EXPECT_EQ(refused.function, 12026);
 }

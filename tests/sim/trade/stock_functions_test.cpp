@@ -35,7 +35,7 @@ TEST_F(StockFunctions, LookUpGivesTheSecurityAndRefusesAnUnknownCode) {
     Answer a = t.ask(11102, {{"1003", "0"}, {"1036", "600000"}});
     ASSERT_EQ(a.function, 11103);
     ASSERT_EQ(a.records.size(), 1u);
-    EXPECT_EQ(a.at(0, "1021"), "1");
+    EXPECT_EQ(a.at(0, "1021"), "3");
     EXPECT_EQ(a.at(0, "1003"), "1");
     EXPECT_EQ(a.at(0, "1181"), "10.50");
     EXPECT_EQ(a.at(0, "1156"), "10.50");
@@ -50,7 +50,7 @@ TEST_F(StockFunctions, LookUpGivesTheSecurityAndRefusesAnUnknownCode) {
 TEST_F(StockFunctions, ARestingBuyFreezesCapitalAndItsCancelReleasesIt) {
     long long before = available(), total = balance();
     // Below the market price of 10.50: stays open.
-    Answer o = order("0", "A100000001", "600000", "10.00", "1000", "1");
+    Answer o = order("0", "A100000001", "600000", "10.00", "1000", "3");
     ASSERT_EQ(o.function, 11117) << o.message;
     std::string contract = o.at(0, "1042");
     EXPECT_EQ(available(), before - 1000000);
@@ -96,10 +96,10 @@ TEST_F(StockFunctions, SellingFreezesSharesAndTheMaximumFollows) {
     Answer o = order("1", "A100000001", "600000", "12.00", "100");  // above the market: rests
     ASSERT_EQ(o.function, 11117) << o.message;
     EXPECT_EQ(std::stoll(holding("600000")["1061"]), free - 100);
-    Answer max = t.ask(11110, {{"1026", "1"}, {"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+    Answer max = t.ask(11110, {{"1026", "1"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
                                {"1041", "12.00"}, {"1078", "0"}, {"1247", "0"}});
     EXPECT_EQ(max.at(0, "1061"), std::to_string(free - 100));
-    Answer buyMax = t.ask(11110, {{"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+    Answer buyMax = t.ask(11110, {{"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
                                   {"1041", "10.00"}, {"1078", "0"}, {"1247", "0"}});
     EXPECT_EQ(buyMax.at(0, "1061"), std::to_string(available() / 1000 / 100 * 100));
 }
@@ -163,17 +163,17 @@ namespace {
 TEST_F(StockFunctions, OtherOrderFormsGoThroughTheSameBook) {
     long long before = available();
     // A price type instead of a price: filled at the market price.
-    Answer m = t.ask(12014, {{"1026", "0"}, {"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+    Answer m = t.ask(12014, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
                              {"1213", "1"}, {"1029", "1"}, {"1040", "100"}});
     ASSERT_EQ(m.function, 12015) << m.message;
     EXPECT_EQ(available(), before - 105000);
     EXPECT_EQ(t.ask(12014, {{"1026", "0"}, {"1019", "A100000001"}, {"1036", "600000"}, {"1213", ""}, {"1040", "100"}})
                   .function,
               12014);
-    Answer x = t.ask(12020, {{"1021", "1"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
+    Answer x = t.ask(12020, {{"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
                              {"1041", "10.00"}, {"1040", "100"}});
     ASSERT_EQ(x.function, 12021) << x.message;
-    Answer g = t.ask(12072, {{"1026", "1"}, {"1021", "1"}, {"1019", "A100000001"}, {"1036", "600000"},
+    Answer g = t.ask(12072, {{"1026", "1"}, {"1021", "3"}, {"1019", "A100000001"}, {"1036", "600000"},
                              {"1041", "12.00"}, {"1040", "100"}, {"1059", ""}, {"1347", ""}});
     ASSERT_EQ(g.function, 12073) << g.message;
     Answer today = t.ask(12074, {{"1206", "0"}, {"1277", "25"}, {"1036", ""}, {"1026", ""}});

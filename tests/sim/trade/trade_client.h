@@ -220,7 +220,7 @@ inline std::string head(std::initializer_list<std::string> fs) {
     return s;
 }
 
-inline std::string loginText(const std::string& account, const std::string& password, const std::string& type = "Z",
+inline std::string loginText(const std::string& account, const std::string& password, const std::string& type = "0",
                              const std::string& tables = "3,11147,11105,99999") {
     return fields({"8=QEL1.0", "21004=11100", "1030=" + password, "1005=", "1016=" + account, "1205=15",
                    "1203=13800000000", "1021=" + type, "1019=" + account, "1325=" + tables, "1329=", "1330=1"});

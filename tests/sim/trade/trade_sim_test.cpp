@@ -127,7 +127,7 @@ TEST_F(TradeSimTest, LoginFillsTheHeadAccountsAndAskedLayouts) {
     Client c(port);
     ASSERT_TRUE(c.handshake(st::kDemoCell, st::kDemoPhonePassword));
     int32_t first = c.seq;
-    c.send(loginText(st::kDemoAccount, st::kDemoTradePassword, "Z", "3,11147,11105,99999"));
+    c.send(loginText(st::kDemoAccount, st::kDemoTradePassword, "0", "3,11147,11105,99999"));
     Inner in = c.reply();
     ASSERT_TRUE(in.digestOk);
     EXPECT_EQ(in.seq, first);  // the server's packets count from the same first number
@@ -147,7 +147,7 @@ TEST_F(TradeSimTest, LoginFillsTheHeadAccountsAndAskedLayouts) {
     EXPECT_EQ(field(r, "1580"), "1");
 
     // Three blocks: head record, the two shareholder accounts, two layouts (99999 is unknown).
-    std::string accounts = fields({"21000=2", "21002=0", "1019=A100000001", "1021=1", "21003=0", "21002=1",
+    std::string accounts = fields({"21000=2", "21002=0", "1019=A100000001", "1021=3", "21003=0", "21002=1",
                                    "1019=0100000001", "1021=2", "21003=1", "21001=2"});
     EXPECT_NE(r.find(fields({"21003=0", "21001=1"}) + accounts + "21000=2\x01"), std::string::npos) << r;
     EXPECT_NE(r.find("\x01" "1325=11147,8,1036=证券代码:;1037=证券名称:;"), std::string::npos);
@@ -320,7 +320,7 @@ TEST(TradeSimBook, SameSeedSameBookAndTheDemoCustomerIsFixed) {
         ++total;
     }
     EXPECT_EQ(names.size(), total);
-    EXPECT_EQ(a.byLogin(a.customers[3].capitalAccount, "Z"), &a.customers[3]);
+    EXPECT_EQ(a.byLogin(a.customers[3].capitalAccount, "0"), &a.customers[3]);
     EXPECT_EQ(a.byLogin(a.customers[3].shareholders[0].account, ""), &a.customers[3]);
 }
 

@@ -142,7 +142,7 @@ TEST_F(VerificationFunctions, PhoneAccountConfirmationChecksPhoneAndAccount) {
     ASSERT_TRUE(c.handshake(st::kDemoCell, st::kDemoPhonePassword));
     auto ask = [&](int fn, const std::string& password, const std::string& account) {
         return readAnswer(c.ask(fields({"8=QEL1.0", "21004=" + std::to_string(fn), "2002=" + std::string(st::kDemoCell),
-                                        "2007=" + password, "1021=Z", "1016=" + account, "1019=",
+                                        "2007=" + password, "1021=0", "1016=" + account, "1019=",
                                         "1005=" + std::string(st::kDemoBranch)})));
     };
     for (int fn : {13006, 13010}) {
