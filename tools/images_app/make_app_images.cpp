@@ -150,7 +150,7 @@ void logo(cg::Context& c) {
     c.lineTo({29, 12});
     c.lineTo({29, 18});
     c.strokePath();
-    text(c, "汇盈期货", cg::Rect(40, 0, w - 40, h), "bold system", 20, 0xE6FFFFFF, cg::TextAlignment::Left);
+    text(c, "Halvora 期货", cg::Rect(40, 0, w - 40, h), "bold system", 20, 0xE6FFFFFF, cg::TextAlignment::Left);
 }
 
 // A round button with a chevron pointing left (prior) or right (next).
