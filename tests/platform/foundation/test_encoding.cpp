@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,7 +25,9 @@ std::string hex(const void* p, size_t n) {
 
 // The system's iconv program as an oracle, fed through a file.
 std::string iconvProgram(const std::string& utf8) {
-    std::string path = std::string(std::getenv("QEL_TEST_TMP") ? std::getenv("QEL_TEST_TMP") : "/tmp") + "/enc-in.txt";
+    // Named by process: ctest runs the tests of this file as parallel processes.
+    std::string path = std::string(std::getenv("QEL_TEST_TMP") ? std::getenv("QEL_TEST_TMP") : "/tmp") + "/enc-in-" +
+                       std::to_string(getpid()) + ".txt";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(utf8.data(), 1, utf8.size(), f);

@@ -10,7 +10,9 @@ namespace {
 
 std::string writeConfig(const std::string& name, const std::string& text) {
     const char* tmp = std::getenv("QEL_TEST_TMP");
-    std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "xml_center";
+    // One folder per test: ctest runs the tests of this file as parallel processes.
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "xml_center" / info->name();
     std::filesystem::create_directories(dir);
     auto path = dir / name;
     std::ofstream(path, std::ios::binary) << text;
