@@ -49,8 +49,8 @@ void BM_TradeRoundTrip(benchmark::State& state) {
     bool ready = pump([&] { return heard->d == 1; }) && engine->Judgekey == 1;
     if (ready) {
         wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
-        engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "Z", "",
-                             "", "-1", "", "", 2);
+        engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell,
+                             st::kCapitalAccountType, "", "", "-1", "", "", 2);
         ready = pump([&] { return heard->c == 1; }) && engine->isTradeLogin();
     }
     if (!ready) {
