@@ -6,41 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "common/image_kit.h"
 #include "graphics/context.h"
 #include "graphics/path.h"
 
 namespace {
 
-using Draw = std::function<void(cg::Context&)>;
-
-bool write(const std::string& folder, const std::string& name, int w, int h, const Draw& draw) {
-    auto ctx = cg::Context::createBitmap(w, h, cg::Origin::TopLeft);
-    if (!ctx) return false;
-    draw(*ctx);
-    std::string path = folder + "/" + name;
-    bool ok = ctx->makeImage()->writePNG(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
-    return ok;
-}
-
-cg::Path rounded(const cg::Rect& r, double radius) {
-    cg::Path p;
-    p.moveTo({r.midX(), r.minY()});
-    p.addArcToPoint({r.maxX(), r.minY()}, {r.maxX(), r.midY()}, radius);
-    p.addArcToPoint({r.maxX(), r.maxY()}, {r.midX(), r.maxY()}, radius);
-    p.addArcToPoint({r.minX(), r.maxY()}, {r.minX(), r.midY()}, radius);
-    p.addArcToPoint({r.minX(), r.minY()}, {r.midX(), r.minY()}, radius);
-    p.closeSubpath();
-    return p;
-}
-
-void fillGradient(cg::Context& c, const cg::Path& clip, cg::Color top, cg::Color bottom, double y0, double y1) {
-    c.save();
-    c.addPath(clip);
-    c.clip();
-    c.drawLinearGradient(cg::Gradient(top, bottom), {0, y0}, {0, y1}, cg::kGradientDrawsBeforeStart | cg::kGradientDrawsAfterEnd);
-    c.restore();
-}
+using imagekit::Draw;
+using imagekit::fillGradient;
+using imagekit::rounded;
+using imagekit::write;
 
 // A dark rounded plate.
 void loadBackground(cg::Context& c) {
