@@ -37,6 +37,8 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 ScrollView::~ScrollView() { ns::RunLoop::Current().cancelPerforms(this); }
 
 void ScrollView::setContentSize(Size s) {
+    // Unchanged sizes must not ask for layout: subclasses set it from layoutSubviews.
+    if (s == contentSize_) return;
     contentSize_ = s;
     setNeedsLayout();
 }

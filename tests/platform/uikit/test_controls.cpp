@@ -270,6 +270,8 @@ TEST_F(UiTest, ReadOnlyTextViewScrollsLongText) {
     window->addSubview(tv);
     pump();
     EXPECT_GT(tv->contentSize().height, 300);
+    // Laid out once, it settles: no pass asks for another layout and redraw.
+    EXPECT_FALSE(ns::RunLoop::Current().runOnce(0));
     window->sendTouches({{1, TouchPhase::Began, Point(50, 150)}});
     window->sendTouches({{1, TouchPhase::Ended, Point(50, 150)}});
     EXPECT_EQ(d->asked, 1);

@@ -195,8 +195,8 @@ TEST_F(Shell, PopupFactoryOpensTogglesAndRefusesById) {
     EXPECT_EQ(p, m->PopWinCreate(104, std::nullopt));
     EXPECT_TRUE(p->Closing);
     EXPECT_EQ(104, POPCtrlB::GetAppType());
-    // The popup base reports the end of its closing animation with 0.
-    m->OnCancel(0);
+    // The end of the closing animation removes it.
+    host->advance(POPCtrlB::kCloseDuration + 0.1);
     EXPECT_FALSE(m->thePopWinCtrl);
     EXPECT_EQ(100, POPCtrlB::GetAppType());
     // Popup classes not built yet and ids outside 101-109 remove an open popup at once and answer nil.
@@ -220,7 +220,8 @@ TEST_F(Shell, PopupFactoryOpensTogglesAndRefusesById) {
     m->OnNetState(1);  // network back closes it
     ASSERT_TRUE(m->thePopWinCtrl);
     EXPECT_TRUE(m->thePopWinCtrl->Closing);
-    m->OnCancel(0);
+    host->advance(POPCtrlB::kCloseDuration + 0.1);
+    EXPECT_FALSE(m->thePopWinCtrl);
     m->m_NetStateMes = 0;  // "不再提示"
     m->OnNetState(0);
     EXPECT_FALSE(m->thePopWinCtrl);
