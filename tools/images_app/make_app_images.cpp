@@ -108,7 +108,7 @@ void banner(cg::Context& c, int w, int h, const std::string& title, const std::s
 
 // The logo: a rounded badge with a rising arrow and the name.
 void logo(cg::Context& c) {
-    const int w = 150, h = 40;
+    const int w = 170, h = 40;
     fillGradient(c, rounded(cg::Rect(2, 4, 32, 32), 7), 0xFFFFB040, 0xFFD05A00, 4, 36);
     c.setStrokeColor(cg::kWhite);
     c.setLineWidth(3);
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
                [](cg::Context& c) { banner(c, 600, 56, "全品种实时行情", "沪深 · 期货 · 黄金 · 港股 · 国际指数，一屏尽览"); }) && ok;
     ok = write(folder, "ad_b.png", 600, 56,
                [](cg::Context& c) { banner(c, 600, 56, "移动委托 安全便捷", "账户加密传输，随时随地下单查询"); }) && ok;
-    ok = write(folder, "topLogo.png", 150, 40, logo) && ok;
+    ok = write(folder, "topLogo.png", 170, 40, logo) && ok;
     ok = write(folder, "priorstock.png", 42, 36, [](cg::Context& c) { stockArrow(c, false); }) && ok;
     ok = write(folder, "nextstock.png", 42, 36, [](cg::Context& c) { stockArrow(c, true); }) && ok;
     const struct {
