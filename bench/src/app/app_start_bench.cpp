@@ -136,7 +136,7 @@ StartTimes startOnce(const std::string& documents, const std::string& bundle) {
         auto reg = Global::Instance();
         ns::Ref<FuturesHalvoraMainCtrl> m = reg->IO_RootCtrl;
         auto pool = reg->IO_AppDPool;
-        if (!t.loaded && pool && pool->IO_IntProgress >= 1) t.loaded = since();
+        if (!t.loaded && pool && pool->loadingDone()) t.loaded = since();
         if (m && !m->theWaitingCtrl && m->theStatuCtrl && m->theStatuCtrl->isViewLoaded() &&
             m->theStatuCtrl->view()->alpha() == 1) {
             t.shown = since();
