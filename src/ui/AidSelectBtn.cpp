@@ -11,16 +11,6 @@
 
 int AidSelectBtn::CreateCount = 0;
 
-namespace {
-
-cg::Path rounded(const cg::Rect& r) {
-    cg::Path p;
-    DrawTool::CreateRectRoundedBtnPath(p, r, cg::Rect(6, 6, 6, 6));
-    return p;
-}
-
-}  // namespace
-
 AidSelectBtn::AidSelectBtn(cg::Point pos, std::optional<std::string> title, int height)
     : UIB(cg::Rect(pos.x, pos.y, 82, height)) {
     ++CreateCount;
@@ -81,14 +71,14 @@ void AidSelectBtn::CreateBG(cg::Context& ctx, cg::Color fill, double W, double H
     ctx.setShouldAntialias(true);
     ctx.save();
     ctx.setLineWidth(1);
-    DrawTool::FPOCL(ctx, rounded(cg::Rect(2, 2, W - 4, H - 4)), fill);
-    ctx.addPath(rounded(cg::Rect(0, 0, W, H)));
+    DrawTool::FPOCL(ctx, RoundedButtonPath(cg::Rect(2, 2, W - 4, H - 4)), fill);
+    ctx.addPath(RoundedButtonPath(cg::Rect(0, 0, W, H)));
     ctx.clip();
     ctx.drawLinearGradient(cg::Gradient(cg::fromRGBA(1, 1, 1, 0), cg::fromRGBA(1, 1, 1, 0.2)), {0, 0}, {0, H}, 0);
     ctx.setStrokeColor(cg::fromRGBA(0, 0, 0, 0.7));
-    ctx.addPath(rounded(cg::Rect(1, 1, W - 2, H - 3)));
+    ctx.addPath(RoundedButtonPath(cg::Rect(1, 1, W - 2, H - 3)));
     ctx.strokePath();
-    ctx.addPath(rounded(cg::Rect(2, 2, W - 4, H - 4)));
+    ctx.addPath(RoundedButtonPath(cg::Rect(2, 2, W - 4, H - 4)));
     ctx.clip();
     ctx.drawRadialGradient(cg::Gradient(cg::fromRGBA(1, 1, 1, 0.3), cg::fromRGBA(1, 1, 0, 0)), {W / 2, H / 2}, 0,
                            {W / 2, H / 2}, W / 2 + 10, 0);

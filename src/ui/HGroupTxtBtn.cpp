@@ -10,16 +10,6 @@
 
 int HGroupTxtBtn::CreateCount = 0;
 
-namespace {
-
-cg::Path rounded(const cg::Rect& r) {
-    cg::Path p;
-    DrawTool::CreateRectRoundedBtnPath(p, r, cg::Rect(6, 6, 6, 6));
-    return p;
-}
-
-}  // namespace
-
 HGroupTxtBtn::HGroupTxtBtn(cg::Point pos, std::optional<std::string> title, int height)
     : UIB(cg::Rect(pos.x, pos.y, 82, height)) {
     ++CreateCount;
@@ -59,15 +49,15 @@ void HGroupTxtBtn::SetTitle(std::optional<std::string> title) {
 
 void HGroupTxtBtn::CreateBG(cg::Context& ctx, int, cg::Color fill, double W, double H) {
     ctx.save();
-    DrawTool::FPOCL(ctx, rounded(cg::Rect(2, 2, W - 4, H - 4)), fill);
-    DrawTool::FPTCL(ctx, rounded(cg::Rect(0, 0, W, H)), cg::Rect(0, 0, 0, H), 0x00FFFFFF, 0x20FFFFFF, false, 2);
+    DrawTool::FPOCL(ctx, RoundedButtonPath(cg::Rect(2, 2, W - 4, H - 4)), fill);
+    DrawTool::FPTCL(ctx, RoundedButtonPath(cg::Rect(0, 0, W, H)), cg::Rect(0, 0, 0, H), 0x00FFFFFF, 0x20FFFFFF, false, 2);
     ctx.setLineWidth(1);
     ctx.setStrokeColor(cg::fromRGBA(0, 0, 0, 0.7));
-    ctx.addPath(rounded(cg::Rect(1, 1, W - 2, H - 3)));
+    ctx.addPath(RoundedButtonPath(cg::Rect(1, 1, W - 2, H - 3)));
     ctx.strokePath();
-    DrawTool::FPTCR(ctx, rounded(cg::Rect(2, 2, W - 4, H - 4)), cg::Rect(W / 2, H / 2, W / 2, H / 2),
+    DrawTool::FPTCR(ctx, RoundedButtonPath(cg::Rect(2, 2, W - 4, H - 4)), cg::Rect(W / 2, H / 2, W / 2, H / 2),
                     cg::Point(0, W / 2 + 10), 0x44FFFFFF, 0x00FFFF00, 0);
-    DrawTool::FPTCL(ctx, rounded(cg::Rect(2, 2, W - 4, H - 4)), cg::Rect(2, 2, 0, (H - 4) / 2), 0x44FFFFFF,
+    DrawTool::FPTCL(ctx, RoundedButtonPath(cg::Rect(2, 2, W - 4, H - 4)), cg::Rect(2, 2, 0, (H - 4) / 2), 0x44FFFFFF,
                     0x08FFFFFF, true, 0);
     ctx.restore();
     if (rects_.size() >= 2) {

@@ -2,6 +2,7 @@
 
 #include "foundation/number.h"
 #include "foundation/run_loop.h"
+#include "toolkit/draw_tool.h"
 #include "uikit/application.h"
 
 namespace {
@@ -171,4 +172,10 @@ void UIB::handleDblTapFrom(ui::GestureRecognizer* recognizer) {
                                          target->handleDblTapFrom_(
                                              static_cast<ui::GestureRecognizer*>(argument.get()));
                                      });
+}
+
+cg::Path RoundedButtonPath(const cg::Rect& rect) {
+    cg::Path p;
+    DrawTool::CreateRectRoundedBtnPath(p, rect, cg::Rect(6, 6, 6, 6));
+    return p;
 }

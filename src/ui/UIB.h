@@ -12,11 +12,15 @@
 #include "foundation/object.h"
 #include "graphics/context.h"
 #include "graphics/geometry.h"
+#include "graphics/path.h"
 #include "toolkit/util.h"
 #include "uikit/gesture.h"
 #include "uikit/view.h"
 
 class UIB;
+
+// The rounded outline (corner radius 6) that the grouped and selectable text buttons draw in layers.
+cg::Path RoundedButtonPath(const cg::Rect& rect);
 
 // Drawing and touch hand-offs. The defaults answer NO: a YES means "done, the view adds nothing".
 class UIBDelegate {

@@ -7,16 +7,6 @@
 
 int VGroupTxtBtn::CreateCount = 0;
 
-namespace {
-
-cg::Path rounded(const cg::Rect& r) {
-    cg::Path p;
-    DrawTool::CreateRectRoundedBtnPath(p, r, cg::Rect(6, 6, 6, 6));
-    return p;
-}
-
-}  // namespace
-
 VGroupTxtBtn::VGroupTxtBtn(const cg::Rect& frame) : UIB(frame) {
     ++CreateCount;
     setAlpha(0);
@@ -64,9 +54,9 @@ void VGroupTxtBtn::SetSelfFrame(const cg::Rect& f) {
 bool VGroupTxtBtn::UIB_drawRect(UIB& view, cg::Context& ctx) {
     if (&view == this) {
         const double W = bounds().width(), H = bounds().height();
-        DrawTool::FPOCL(ctx, rounded(cg::Rect(0, 0, W, H)), 0x55FFFFFF);
-        DrawTool::FPOCL(ctx, rounded(cg::Rect(1, 1, W - 2, H - 2)), BackColor);
-        DrawTool::FPTCL(ctx, rounded(cg::Rect(2, 2, W - 4, H - 4)), cg::Rect(0, 0, 2 * W, 2 * H), 0x26FFFFFF,
+        DrawTool::FPOCL(ctx, RoundedButtonPath(cg::Rect(0, 0, W, H)), 0x55FFFFFF);
+        DrawTool::FPOCL(ctx, RoundedButtonPath(cg::Rect(1, 1, W - 2, H - 2)), BackColor);
+        DrawTool::FPTCL(ctx, RoundedButtonPath(cg::Rect(2, 2, W - 4, H - 4)), cg::Rect(0, 0, 2 * W, 2 * H), 0x26FFFFFF,
                         0x46000000, true, 0);
     } else if (&view == buttonsView.get()) {
         const double w = view.bounds().width();
