@@ -1,6 +1,8 @@
 # Thin wrapper over CMake. See README.md.
 JOBS  ?= $(shell nproc)
-CMAKE := cmake -G Ninja -Wno-dev
+# A compiler cache, where the machine has one, makes rebuilds of several checkouts cheap.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CMAKE := cmake -G Ninja -Wno-dev $(LAUNCHER)
 
 .PHONY: deps run test bench tsan fuzz clean
 
