@@ -1,6 +1,7 @@
 #include "app/FuturesHalvoraAppDelegate.h"
 
 #include "app/FuturesHalvoraMainCtrl.h"
+#include "app/RegisterScreens.h"
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
@@ -13,6 +14,7 @@
 #include "uikit/window.h"
 
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
+    RegisterScreens();
     window = std::make_shared<ui::Window>(ui::Screen::bounds());
     window->makeKeyAndVisible();
     // Covers the 768 x 1024 screen in either orientation.

@@ -1,6 +1,7 @@
 #include "app/FuturesHalvoraMainCtrl.h"
 
 #include <cmath>
+#include <map>
 
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
@@ -16,6 +17,7 @@
 #include "ui/AidTxtBtn01.h"
 #include "ui/LoadingCtrl.h"
 #include "ui/POPCtrlB.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/TextPOPCtrl.h"
 #include "ui/UIImage.h"
 #include "ui/WaitingCtrl.h"
@@ -288,15 +290,6 @@ void FuturesHalvoraMainCtrl::ReportHQBP(float progress, const std::string&) {
 
 // --- popups -------------------------------------------------------------------------------------------------
 
-namespace {
-std::map<int, FuturesHalvoraMainCtrl::PopupMaker>& popupMakers() {
-    static std::map<int, FuturesHalvoraMainCtrl::PopupMaker> m;
-    return m;
-}
-}  // namespace
-
-void FuturesHalvoraMainCtrl::RegisterPopupClass(int id, PopupMaker maker) { popupMakers()[id] = std::move(maker); }
-
 cg::Rect FuturesHalvoraMainCtrl::PopupRect() const {
     cg::Rect code = POPCtrlB::GetSizeType();
     double x = code.minX(), y = code.minY();
@@ -315,12 +308,9 @@ ns::Ref<POPCtrlB> FuturesHalvoraMainCtrl::buildPopup(int id, const std::optional
     };
     auto it = kPopups.find(id);
     if (it == kPopups.end()) return nullptr;
-    ns::Ref<POPCtrlB> pop;
-    if (id == 104) {
-        pop = std::make_shared<TextPOPCtrl>();
-    } else if (auto m = popupMakers().find(id); m != popupMakers().end()) {
-        pop = m->second();
-    } else {
+    // The text popup is the frame's own; the others come from the areas that provide them.
+    ns::Ref<POPCtrlB> pop = id == 104 ? std::make_shared<TextPOPCtrl>() : ScreenRegistry::MakePopup(id);
+    if (!pop) {
         ns::Log("弹出窗口%d(%s)尚未提供,不创建", id, it->second.first);
         return nullptr;
     }

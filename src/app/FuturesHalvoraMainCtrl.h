@@ -98,14 +98,6 @@ public:
     void AppCtrlAdded(const std::string& title, const std::optional<std::string>& backTitle) override;
     bool parseWebCmd(const std::string& url, VCtrlB* obj) override;
 
-    // Page classes of later parts of the application register their makers here; a class without one is
-    // not built (the request is logged).
-    using PageMaker = std::function<ns::Ref<VCtrlB>()>;
-    static void RegisterPageClass(const std::string& name, PageMaker maker);
-    static ns::Ref<VCtrlB> MakePage(const std::string& name);
-    using PopupMaker = std::function<ns::Ref<POPCtrlB>()>;
-    static void RegisterPopupClass(int id, PopupMaker maker);
-
     // The advisor web host and its salt (configured endpoints of the service).
     static const char* const kAdvisorHost;
     static const char* const kAdvisorSalt;

@@ -1,6 +1,5 @@
 // Page creation: every page of the page area is opened through these, keyed by its opening group
 // (classid) and its id (appDNA) in the page stack.
-#include <map>
 
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraWebCtrl.h"
@@ -9,30 +8,7 @@
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
 #include "ui/LoadingCtrl.h"
-
-namespace {
-
-std::map<std::string, FuturesHalvoraMainCtrl::PageMaker>& pageMakers() {
-    static std::map<std::string, FuturesHalvoraMainCtrl::PageMaker> m;
-    return m;
-}
-
-// What the creators need of a quote-list screen, an instrument detail screen and the trade window; the
-// screens implement it when they are built.
-}  // namespace
-
-void FuturesHalvoraMainCtrl::RegisterPageClass(const std::string& name, PageMaker maker) {
-    pageMakers()[name] = std::move(maker);
-}
-
-ns::Ref<VCtrlB> FuturesHalvoraMainCtrl::MakePage(const std::string& name) {
-    auto it = pageMakers().find(name);
-    if (it == pageMakers().end()) {
-        ns::Log("页面类%s尚未提供,不创建", name.c_str());
-        return nullptr;
-    }
-    return it->second();
-}
+#include "ui/ScreenRegistry.h"
 
 void FuturesHalvoraMainCtrl::CreateWebView(std::optional<std::string> classid, std::optional<std::string> appDNA,
                                            std::optional<std::string> atitle, std::optional<std::string> url) {
@@ -64,7 +40,7 @@ void FuturesHalvoraMainCtrl::CreateHQList(std::optional<std::string> classid, st
     }
     if (theCenterCtrl_->ShowAppWIN(cid, dna, false)) return;
     // The quote-list screen belongs to the lists; until it is built the request is only logged.
-    MakePage("IndexCtrl");
+    ScreenRegistry::MakePage("IndexCtrl");
 }
 
 void FuturesHalvoraMainCtrl::CreateJCList(std::optional<std::string> classid, std::optional<std::string> appDNA,
@@ -76,7 +52,7 @@ void FuturesHalvoraMainCtrl::CreateJCList(std::optional<std::string> classid, st
         return;
     }
     if (theCenterCtrl_->ShowAppWIN(cid, dna, false)) return;
-    MakePage("IndexCtrl");
+    ScreenRegistry::MakePage("IndexCtrl");
 }
 
 void FuturesHalvoraMainCtrl::CreateDetailView(std::optional<std::string> classid, std::optional<std::string> appDNA,
@@ -88,7 +64,7 @@ void FuturesHalvoraMainCtrl::CreateDetailView(std::optional<std::string> classid
         return;
     }
     if (theCenterCtrl_->ShowAppWIN(cid, dna, true)) return;
-    MakePage("StockDetailCtrl");
+    ScreenRegistry::MakePage("StockDetailCtrl");
 }
 
 bool FuturesHalvoraMainCtrl::needShowTradePopupWin() {
@@ -116,5 +92,5 @@ void FuturesHalvoraMainCtrl::CreateEntrustTraderView(const std::string& classid,
         return;
     }
     if (theCenterCtrl_->ShowAppWIN(classid, dna, true)) return;
-    MakePage("WTContainerViewController");
+    ScreenRegistry::MakePage("WTContainerViewController");
 }

@@ -25,6 +25,7 @@
 #include "toolkit/md5.h"
 #include "ui/POPCtrlB.h"
 #include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/TextPOPCtrl.h"
 #include "uikit/text_view.h"
 
@@ -253,13 +254,13 @@ TEST_F(Shell, NewsArrivingWhileTheNewsPopupIsOpenUpdatesItsText) {
 TEST_F(Shell, WebCommandHookDecidesByAddress) {
     ASSERT_TRUE(runUntil([&] { return mainFrameShown(); }));
     auto m = main();
-    FuturesHalvoraMainCtrl::RegisterPageClass("IndexCtrl", [] {
+    ScreenRegistry::RegisterPageClass("IndexCtrl", [] {
         ++g_pagesBuilt;
-        return ns::Ref<VCtrlB>();
+        return ns::Ref<ui::ViewController>();
     });
-    FuturesHalvoraMainCtrl::RegisterPageClass("StockDetailCtrl", [] {
+    ScreenRegistry::RegisterPageClass("StockDetailCtrl", [] {
         ++g_pagesBuilt;
-        return ns::Ref<VCtrlB>();
+        return ns::Ref<ui::ViewController>();
     });
     const struct {
         const char* url;
@@ -288,8 +289,8 @@ TEST_F(Shell, WebCommandHookDecidesByAddress) {
         EXPECT_EQ(c.pages, g_pagesBuilt) << c.url;
         EXPECT_EQ(c.popup, POPCtrlB::GetAppType()) << c.url;
     }
-    FuturesHalvoraMainCtrl::RegisterPageClass("IndexCtrl", nullptr);
-    FuturesHalvoraMainCtrl::RegisterPageClass("StockDetailCtrl", nullptr);
+    ScreenRegistry::RegisterPageClass("IndexCtrl", nullptr);
+    ScreenRegistry::RegisterPageClass("StockDetailCtrl", nullptr);
 }
 
 TEST(ShellLayout, BarsAndBannersFollowTheirTables) {
