@@ -1,9 +1,11 @@
 #include "app/FuturesHalvoraAppDelegate.h"
 
 #include "app/FuturesHalvoraMainCtrl.h"
+#include "app/RegisterScreens.h"
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/global.h"
 #include "toolkit/util.h"
@@ -12,7 +14,7 @@
 #include "uikit/window.h"
 
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
-    UseRegistryRootCtrl<FuturesHalvoraMainCtrl>();
+    RegisterScreens();
     window = std::make_shared<ui::Window>(ui::Screen::bounds());
     window->makeKeyAndVisible();
     // Covers the 768 x 1024 screen in either orientation.
@@ -46,9 +48,7 @@ void FuturesHalvoraAppDelegate::RestartApp() {
         if (old->isViewLoaded()) old->view()->removeFromSuperview();
         old->killObject();
     }
-    auto reg = Global::Instance();
-    if (reg->IO_AppDPool) reg->IO_AppDPool->EndMainData();
-    reg.reset();
+    if (auto pool = AppDataPool()) pool->EndMainData();
     Global::Instance(true);
 
     auto fresh = Global::Instance();

@@ -1,56 +1,31 @@
 // Page creation: every page of the page area is opened through these, keyed by its opening group
 // (classid) and its id (appDNA) in the page stack.
-#include <map>
 
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraWebCtrl.h"
 #include "foundation/log.h"
 #include "quote/DataPool.h"
-#include "toolkit/global.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
 #include "ui/LoadingCtrl.h"
-
-namespace {
-
-std::map<std::string, FuturesHalvoraMainCtrl::PageMaker>& pageMakers() {
-    static std::map<std::string, FuturesHalvoraMainCtrl::PageMaker> m;
-    return m;
-}
-
-// What the creators need of a quote-list screen, an instrument detail screen and the trade window; the
-// screens implement it when they are built.
-}  // namespace
-
-void FuturesHalvoraMainCtrl::RegisterPageClass(const std::string& name, PageMaker maker) {
-    pageMakers()[name] = std::move(maker);
-}
-
-ns::Ref<VCtrlB> FuturesHalvoraMainCtrl::MakePage(const std::string& name) {
-    auto it = pageMakers().find(name);
-    if (it == pageMakers().end()) {
-        ns::Log("页面类%s尚未提供,不创建", name.c_str());
-        return nullptr;
-    }
-    return it->second();
-}
+#include "ui/ScreenRegistry.h"
 
 void FuturesHalvoraMainCtrl::CreateWebView(std::optional<std::string> classid, std::optional<std::string> appDNA,
                                            std::optional<std::string> atitle, std::optional<std::string> url) {
     std::string cid = classid.value_or("BMCreate");
     std::string dna = appDNA.value_or("Web浏览器");
-    if (theCenterCtrl->isbusy) {
+    if (theCenterCtrl_->isbusy) {
         ns::Log("新建%s，动画转换中！", dna.c_str());
         return;
     }
-    auto page = std::dynamic_pointer_cast<FuturesHalvoraWebCtrl>(theCenterCtrl->ShowAppWIN(cid, dna, true));
+    auto page = std::dynamic_pointer_cast<FuturesHalvoraWebCtrl>(theCenterCtrl_->ShowAppWIN(cid, dna, true));
     bool fresh = !page;
     if (fresh) page = std::make_shared<FuturesHalvoraWebCtrl>();
-    page->GLoadCtrl = theLoadingCtrl;
+    page->GLoadCtrl = theLoadingCtrl_;
     page->setTitle(atitle.value_or(dna));
     page->weburl = url.value_or("");
     if (fresh)
-        theCenterCtrl->AddViewCtrl(page, cid, nullptr, dna, true);
+        theCenterCtrl_->AddViewCtrl(page, cid, nullptr, dna, true);
     else
         page->LoadWebUrl();
 }
@@ -59,37 +34,37 @@ void FuturesHalvoraMainCtrl::CreateHQList(std::optional<std::string> classid, st
                                           std::optional<std::string>, std::optional<std::string>) {
     std::string cid = classid.value_or("BMCreate");
     std::string dna = appDNA.value_or("涨跌排行");
-    if (theCenterCtrl->isbusy) {
+    if (theCenterCtrl_->isbusy) {
         ns::Log("新建%s，动画转换中A！", dna.c_str());
         return;
     }
-    if (theCenterCtrl->ShowAppWIN(cid, dna, false)) return;
+    if (theCenterCtrl_->ShowAppWIN(cid, dna, false)) return;
     // The quote-list screen belongs to the lists; until it is built the request is only logged.
-    MakePage("IndexCtrl");
+    ScreenRegistry::MakePage("IndexCtrl");
 }
 
 void FuturesHalvoraMainCtrl::CreateJCList(std::optional<std::string> classid, std::optional<std::string> appDNA,
                                           std::optional<std::string>, std::optional<std::string>) {
     std::string cid = classid.value_or("BMCreate");
     std::string dna = appDNA.value_or("决策系统");
-    if (theCenterCtrl->isbusy) {
+    if (theCenterCtrl_->isbusy) {
         ns::Log("新建%s，动画转换中A！", dna.c_str());
         return;
     }
-    if (theCenterCtrl->ShowAppWIN(cid, dna, false)) return;
-    MakePage("IndexCtrl");
+    if (theCenterCtrl_->ShowAppWIN(cid, dna, false)) return;
+    ScreenRegistry::MakePage("IndexCtrl");
 }
 
 void FuturesHalvoraMainCtrl::CreateDetailView(std::optional<std::string> classid, std::optional<std::string> appDNA,
                                               std::optional<std::string>, std::optional<std::string>, int) {
     std::string cid = classid.value_or("BMCreate");
     std::string dna = appDNA.value_or("股票详情页面");
-    if (theCenterCtrl->isbusy) {
+    if (theCenterCtrl_->isbusy) {
         ns::Log("新建%s，动画转换中！", dna.c_str());
         return;
     }
-    if (theCenterCtrl->ShowAppWIN(cid, dna, true)) return;
-    MakePage("StockDetailCtrl");
+    if (theCenterCtrl_->ShowAppWIN(cid, dna, true)) return;
+    ScreenRegistry::MakePage("StockDetailCtrl");
 }
 
 bool FuturesHalvoraMainCtrl::needShowTradePopupWin() {
@@ -99,7 +74,7 @@ bool FuturesHalvoraMainCtrl::needShowTradePopupWin() {
 
 void FuturesHalvoraMainCtrl::CreateTraderView() {
     if (needShowTradePopupWin()) {
-        if (auto root = Global::Instance()->IO_RootCtrl) root->PopWinCreate(109, std::nullopt);
+        PopWinCreate(109, std::nullopt);
         return;
     }
     CreateEntrustTraderView("TraderCreate", std::string("委托交易"), std::nullopt);
@@ -108,14 +83,14 @@ void FuturesHalvoraMainCtrl::CreateTraderView() {
 void FuturesHalvoraMainCtrl::CreateEntrustTraderView(const std::string& classid, std::optional<std::string> appDNA,
                                                      std::optional<std::string>) {
     if (!TradeDataEngine::Instance().isTradeLogin()) {
-        if (auto root = Global::Instance()->IO_RootCtrl) root->PopWinCreate(108, std::nullopt);
+        PopWinCreate(108, std::nullopt);
         return;
     }
     std::string dna = appDNA.value_or("委托交易");
-    if (theCenterCtrl->isbusy) {
+    if (theCenterCtrl_->isbusy) {
         ns::Log("新建%s，动画转换中！", dna.c_str());
         return;
     }
-    if (theCenterCtrl->ShowAppWIN(classid, dna, true)) return;
-    MakePage("WTContainerViewController");
+    if (theCenterCtrl_->ShowAppWIN(classid, dna, true)) return;
+    ScreenRegistry::MakePage("WTContainerViewController");
 }

@@ -6,19 +6,20 @@
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "graphics/path.h"
 #include "graphics/text.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
-#include "toolkit/global.h"
 #include "ui/AidImgBtn.h"
 #include "ui/ArrowBtn.h"
 #include "ui/HGroupTxtBtn.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "uikit/label.h"
 
 namespace {
 constexpr double kMaxTitleWidth = 215;
 
 cg::Color BackColor() {
-    auto pool = Global::Instance()->IO_AppDPool;
+    auto pool = AppDataPool();
     return pool ? static_cast<cg::Color>(pool->GetUserConfigByKey("UImainBackColor").longLongValue()) : 0xFF110011;
 }
 
@@ -196,13 +197,13 @@ void FuturesHalvoraTopCtrl::AnimationDidStop() {
 }
 
 int FuturesHalvoraTopCtrl::OnCtrlGoBack(UIB*) {
-    if (auto root = Global::Instance()->IO_RootCtrl) root->theCenterCtrl->CtrlGoBack();
+    if (auto root = RootCtrl()) root->theCenterCtrl()->CtrlGoBack();
     return 0;
 }
 
 int FuturesHalvoraTopCtrl::OnComLogoBtnClick(UIB*) {
     // The settings popup opens on its "关于我们" page once it is built.
-    if (auto root = Global::Instance()->IO_RootCtrl) root->PopWinCreate(103, std::nullopt);
+    if (auto root = RootCtrl()) root->PopWinCreate(103, std::nullopt);
     return 0;
 }
 

@@ -41,21 +41,9 @@ public:
     void AnimationDidStop();
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
 
-    // The receiver of the right-hand group's taps (the page in front, or the bar itself).
+    // The receiver of the right-hand group's taps (the page in front, or the bar itself), answering
+    // TopRightBtnTarget.
     ns::Weak<ns::Object> rightDelegate;
-    // The receiver of the previous and next buttons.
+    // The receiver of the previous and next buttons, answering PrNeBtnTarget.
     ns::Weak<ns::Object> prNeTarget;
-};
-
-// A page in front that fills the top bar's right-hand group answers its taps.
-class TopRightBtnTarget {
-public:
-    virtual ~TopRightBtnTarget() = default;
-    virtual int OnTRBtnClick(HGroupTxtBtn* group) = 0;
-};
-// The receiver of the previous and next instrument buttons (texts "$$PR" and "$$NE").
-class PrNeBtnTarget {
-public:
-    virtual ~PrNeBtnTarget() = default;
-    virtual int OnPRNEClick(AidImgBtn* btn) = 0;
 };

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         frame = std::make_shared<Frame>(j);
-        SetRootCtrlProvider([this] { return frame; });
+        Global::Instance()->IO_RootCtrl = frame;
         stack = std::make_shared<CenterCtrl>();
         stack->setTheDelegate(frame);
         window->addSubview(stack->viewRef());
@@ -66,7 +67,7 @@ protected:
         j.take();
     }
     void TearDown() override {
-        SetRootCtrlProvider(nullptr);
+        Global::Instance(true);
         stack->killObject();
         stack.reset();
         UiTest::TearDown();
