@@ -5,7 +5,7 @@
 #include "graphics/path.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
-#include "toolkit/global.h"
+#include "quote/AppDataPool.h"
 #include "ui/POPCtrlB.h"
 #include "uikit/alert_view.h"
 
@@ -13,7 +13,7 @@ namespace popups {
 
 std::string ResPath(const char* folder, const std::string& file) { return std::string(folder) + "/" + file; }
 
-ns::Ref<DataPool> Pool() { return Global::Instance()->IO_AppDPool; }
+ns::Ref<DataPool> Pool() { return AppDataPool(); }
 
 void Notice(const std::string& title, const std::string& message, const std::string& button) {
     auto alert = std::make_shared<ui::AlertView>(title, message, ns::Weak<ui::AlertViewDelegate>(), button);

@@ -8,7 +8,7 @@
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
 #include "ui/AidTxtBtn01.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void ShareToFriendPOPCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dict
     if (reqType != kMsgRecommend || !params) return;
     if (params->intForKey("sendStatu") == 0) {
         popups::Notice("提示", "\n推荐成功", "确定");
-        if (auto root = RootCtrlAs<MainCtrlProtocol>()) root->OnCancel(1);
+        if (auto root = RootCtrl()) root->OnCancel(1);
     } else {
         popups::Notice("提示", "\n推荐失败", "确定");
     }

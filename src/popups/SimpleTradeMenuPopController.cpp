@@ -7,7 +7,7 @@
 #include "popups/PopupSupport.h"
 #include "trade/WTConfigLoader.h"
 #include "ui/AidImgBtn.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 void SimpleTradeMenuPopController::loadView() {
     POPCtrlB::loadView();
@@ -57,7 +57,7 @@ int SimpleTradeMenuPopController::OnItemBtnClick(UIB* b) {
     int64_t index = item->intForKey("cmdid");
     ns::NotificationCenter::Default().post(WTPopMenuDidFinishSelectNotification, this,
                                            ns::Dictionary::create({{kWTPopMenuPageIndex, index}}));
-    if (auto root = RootCtrlAs<MainCtrlProtocol>()) root->OnCancel(0);
+    if (auto root = RootCtrl()) root->OnCancel(0);
     return 0;
 }
 
@@ -70,7 +70,7 @@ bool SimpleTradeMenuPopController::UIB_drawRect(UIB& v, cg::Context& c) {
 
 bool SimpleTradeMenuPopController::UIB_touchesEnded(const ui::TouchSet& touches, const ui::Event& event, UIB& obj) {
     if (&obj == view()) {
-        if (auto root = RootCtrlAs<MainCtrlProtocol>()) root->OnCancel(1);
+        if (auto root = RootCtrl()) root->OnCancel(1);
         return true;
     }
     return POPCtrlB::UIB_touchesEnded(touches, event, obj);

@@ -35,11 +35,12 @@ void plate(cg::Context& c, const cg::Rect& r, double radius, cg::Color top, cg::
     c.strokePath();
 }
 
-// 3 x 2 cells of 66 x 50: plain keys grey, control keys blue, delete red; the pressed row brighter.
+// 3 x 2 cells of 66 x 50: plain keys light grey, control keys light blue, delete light red (the keys'
+// text is drawn dark over them); the pressed row darker.
 void keySheet(cg::Context& c) {
     const int cw = 66, ch = 50;
-    const cg::Color tops[2][3] = {{0xFF5E636B, 0xFF2F5F9A, 0xFF9A3232}, {0xFF8A9099, 0xFF4C86CC, 0xFFCC4C4C}};
-    const cg::Color bottoms[2][3] = {{0xFF2E3136, 0xFF173258, 0xFF561818}, {0xFF4A4F56, 0xFF25507F, 0xFF7F2525}};
+    const cg::Color tops[2][3] = {{0xFFF4F5F7, 0xFFDCEAFB, 0xFFFBE0E0}, {0xFFB9BEC6, 0xFF9DBBE2, 0xFFE2A3A3}};
+    const cg::Color bottoms[2][3] = {{0xFFC5CAD1, 0xFFA4C3EA, 0xFFEAA9A9}, {0xFF8E949C, 0xFF6C93C6, 0xFFC67070}};
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 3; ++col)
             plate(c, cg::Rect(col * cw + 2, row * ch + 2, cw - 4, ch - 4), 7, tops[row][col], bottoms[row][col],
