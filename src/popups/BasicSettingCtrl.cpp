@@ -78,13 +78,7 @@ void BasicSettingCtrl::loadView() {
         const Row& row = rows[n];
         if (ShowConfig().find(row.keyword) == std::string::npos) continue;
         const double y = RowY(n);
-        auto label = std::make_shared<ui::Label>(cg::Rect(26, y, 150, 29));
-        label->setBackgroundColor(cg::kClear);
-        label->setTextColor(cg::fromRGBA(0, 0, 0, 0.6));
-        label->setFont(cg::Font::systemFont(18));
-        label->setTextAlignment(cg::TextAlignment::Left);
-        label->setText(row.label);
-        view()->addSubview(label);
+        view()->addSubview(popups::RowLabel(row.label, y));
         // With nothing to choose (an empty menu or server list) the row stores nothing: no widget.
         if (row.choices->empty()) continue;
         if (!row.group) {

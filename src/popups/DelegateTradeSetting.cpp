@@ -7,6 +7,7 @@
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
 #include "ui/HGroupTxtBtn.h"
+#include "popups/PopupSupport.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "uikit/application.h"
 #include "uikit/label.h"
@@ -35,13 +36,7 @@ void DelegateTradeSetting::build() {
     const Row rows[] = {{"更改登录账号", "选择账号", kTagChangeAccount, 40}, {"委托数据清除", "清除数据", kTagClearData, 90}};
     ns::Weak<DelegateTradeSetting> weak = ns::self(this);
     for (const Row& row : rows) {
-        auto label = std::make_shared<ui::Label>(cg::Rect(26, row.y, 150, 29));
-        label->setBackgroundColor(cg::kClear);
-        label->setTextColor(cg::fromRGBA(0, 0, 0, 0.6));
-        label->setFont(cg::Font::systemFont(18));
-        label->setTextAlignment(cg::TextAlignment::Left);
-        label->setText(row.label);
-        addSubview(label);
+        addSubview(popups::RowLabel(row.label, row.y));
         auto group = std::make_shared<HGroupTxtBtn>(cg::Point(0, 0), std::string(row.button), 30);
         group->setTag(row.tag);
         const cg::Rect f = group->frame();
@@ -90,10 +85,12 @@ void DelegateTradeSetting::alertViewClickedButtonAtIndex(ui::AlertView& alert, i
 }
 
 void DelegateTradeSetting::WipeAndExit() {
+    // The engine first: made now, its start-up defaults are written before the wipe, not after it.
+    TradeDataEngine& engine = TradeDataEngine::Instance();
     auto& defaults = ns::UserDefaults::standard();
     for (const char* key : kTradeKeys) defaults.removeObjectForKey(key);
     defaults.synchronize();
-    TradeDataEngine::Instance().clearUserData();
+    engine.clearUserData();
     auto& app = ui::Application::shared();
     if (auto* delegate = app.delegate()) delegate->willTerminate(app);
     std::exit(0);

@@ -37,6 +37,30 @@ void DrawSettingsTitle(cg::Context& c, const POPCtrlB& pop, const UIB& window) {
     c.restore();
 }
 
+ns::Ref<ui::TextField> InputField(const cg::Rect& frame, ns::Weak<ui::TextFieldDelegate> delegate) {
+    auto f = std::make_shared<ui::TextField>(frame);
+    f->setDelegate(std::move(delegate));
+    f->setTextColor(0xFF333333);
+    f->setFont(cg::Font::withName("Arial", 20));
+    f->setTextAlignment(cg::TextAlignment::Left);
+    f->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    f->setSecureTextEntry(false);
+    f->setAutocorrectionEnabled(false);
+    f->setAutocapitalizationEnabled(false);
+    return f;
+}
+
+ns::Ref<ui::Label> RowLabel(const std::string& text, double y) {
+    auto label = std::make_shared<ui::Label>(cg::Rect(26, y, 150, 29));
+    label->setBackgroundColor(cg::kClear);
+    label->setTextColor(cg::fromRGBA(0, 0, 0, 0.6));
+    label->setFont(cg::Font::systemFont(18));
+    label->setTextAlignment(cg::TextAlignment::Left);
+    label->setText(text);
+    return label;
+}
+
 void DrawMenuPanel(cg::Context& c, const cg::Rect& bounds) {
     auto rounded = [](const cg::Rect& r) {
         cg::Path path;

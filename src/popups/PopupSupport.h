@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/object.h"
+#include "uikit/label.h"
+#include "uikit/text_field.h"
 #include "graphics/context.h"
 #include "graphics/geometry.h"
 
@@ -36,6 +38,13 @@ bool IsLoggedInStatus(int status);
 // The settings and login popups' window title: grey 0.8 on a black shadow at the window's text-shadow
 // offset, centred across the title bar.
 void DrawSettingsTitle(cg::Context& ctx, const POPCtrlB& pop, const UIB& window);
+
+// The popups' input field: grey 0.2 "Arial" 20 text, left-aligned, a rounded border, a clear button while
+// editing, no correction and no capitals. Callers set the placeholder, keys and secure entry.
+ns::Ref<ui::TextField> InputField(const cg::Rect& frame, ns::Weak<ui::TextFieldDelegate> delegate);
+
+// The label of a settings row at y: 26 points in, 150 wide, black at alpha 0.6 in the system font 18.
+ns::Ref<ui::Label> RowLabel(const std::string& text, double y);
 
 // The dark panel of the decision menu and the trade quick menu over the whole window: a bevelled frame
 // around a dark face with an inner shadow.

@@ -79,19 +79,11 @@ void SeachStockPOPCtrl::loadView() {
     rowCursor->setUserInteractionEnabled(false);
     RightViewScroll->addSubview(rowCursor);
 
-    theUITextField = std::make_shared<ui::TextField>(cg::Rect(4, 5, LeftView->bounds().width() - 8, 30));
+    theUITextField = popups::InputField(cg::Rect(4, 5, LeftView->bounds().width() - 8, 30),
+                                        ns::Weak<ui::TextFieldDelegate>(ns::self(this)));
     auto& f = *theUITextField;
-    f.setDelegate(ns::Weak<ui::TextFieldDelegate>(ns::self(this)));
-    f.setTextColor(0xff333333);
-    f.setFont(cg::Font::withName("Arial", 20));
     f.setPlaceholder("点击这里使用系统键盘");
     f.setReturnKeyType(ui::ReturnKeyType::Search);
-    f.setTextAlignment(cg::TextAlignment::Left);
-    f.setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    f.setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    f.setSecureTextEntry(false);
-    f.setAutocorrectionEnabled(false);
-    f.setAutocapitalizationEnabled(false);
     ns::Weak<SeachStockPOPCtrl> weak = ns::self(this);
     f.addTarget(this, [weak](ui::Control& sender) {
         if (auto me = weak.lock()) me->textFieldDidChange(static_cast<ui::TextField&>(sender));

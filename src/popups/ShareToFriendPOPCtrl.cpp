@@ -56,20 +56,12 @@ void ShareToFriendPOPCtrl::loadView() {
     computeWorkArea();
     const cg::Rect& wa = WorkArea;
 
-    theUITextField = std::make_shared<ui::TextField>(cg::Rect(wa.minX() + 150, wa.minY() + 46, 190, 30));
+    theUITextField = popups::InputField(cg::Rect(wa.minX() + 150, wa.minY() + 46, 190, 30),
+                                        ns::Weak<ui::TextFieldDelegate>(ns::self(this)));
     auto& f = *theUITextField;
-    f.setDelegate(ns::Weak<ui::TextFieldDelegate>(ns::self(this)));
-    f.setTextColor(0xFF333333);
-    f.setFont(cg::Font::withName("Arial", 20));
     f.setPlaceholder("输入好友手机号码");
     f.setReturnKeyType(ui::ReturnKeyType::Done);
-    f.setTextAlignment(cg::TextAlignment::Left);
-    f.setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    f.setBorderStyle(ui::TextBorderStyle::RoundedRect);
     f.setKeyboardType(ui::KeyboardType::NumberPad);
-    f.setSecureTextEntry(false);
-    f.setAutocorrectionEnabled(false);
-    f.setAutocapitalizationEnabled(false);
     ns::Weak<ShareToFriendPOPCtrl> weak = ns::self(this);
     f.addTarget(this, [weak](ui::Control& sender) {
         if (auto me = weak.lock()) me->textFieldDidChange(static_cast<ui::TextField&>(sender));

@@ -32,17 +32,10 @@ void UserLoginPOPCtrl::loadView() {
     computeWorkArea();
     const cg::Rect wa = WorkArea;
     auto field = [&](double y) {
-        auto f = std::make_shared<ui::TextField>(cg::Rect(wa.minX() + 150, wa.minY() + y, 160, 30));
-        f->setDelegate(ns::Weak<ui::TextFieldDelegate>(ns::self(this)));
-        f->setTextColor(0xFF333333);
-        f->setFont(cg::Font::withName("Arial", 20));
-        f->setTextAlignment(cg::TextAlignment::Left);
-        f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-        f->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+        auto f = popups::InputField(cg::Rect(wa.minX() + 150, wa.minY() + y, 160, 30),
+                                    ns::Weak<ui::TextFieldDelegate>(ns::self(this)));
         f->setReturnKeyType(ui::ReturnKeyType::Done);
         f->setKeyboardType(ui::KeyboardType::NumberPad);
-        f->setAutocorrectionEnabled(false);
-        f->setAutocapitalizationEnabled(false);
         ContentView->addSubview(f);
         return f;
     };
