@@ -1,5 +1,7 @@
 #include "popups/AccountSettingView.h"
 
+#include <cstdio>
+
 #include "popups/PopupSupport.h"
 #include "popups/SysConfigPOPCtrl.h"
 #include "quote/DataPool.h"
@@ -73,7 +75,9 @@ std::vector<std::string> AccountSettingView::RightCells(const ns::Ref<ns::Dictio
     auto dates = inf ? inf->arrayForKey("powerDateArr") : nullptr;
     const uint64_t power = inf ? uint64_t(inf->longLongForKey("powerPool")) : 0;
     for (int n = 0; n < 15; ++n) {
-        out.push_back(cell("[" + std::to_string(n + 1) + "]" + kRightNames[n], 'L'));
+        char name[64];
+        std::snprintf(name, sizeof name, "[%d]%s", n + 1, kRightNames[n]);
+        out.push_back(cell(name, 'L'));
         if (!dates) {
             out.push_back(cell("－", 'R'));
             continue;

@@ -273,9 +273,9 @@ TEST(AccountPage, CellsFollowTheLoginRecord) {
     // Rights 0 and 14 valid with end dates (bits 16-31: year 12, month 3, day 5 → 2012-03-05); right 1
     // holds dates but is not valid; rights past the dates have no date.
     const int64_t packed = 0x298C088C;
-    auto dates = ns::Array::create({packed, packed});
-    for (int i = 2; i < 14; ++i) dates->addObject(int64_t(0));
-    dates->addObject(packed);
+    std::vector<ns::Value> entries(15, ns::Value(int64_t(0)));
+    entries[0] = entries[1] = entries[14] = ns::Value(packed);
+    auto dates = ns::Array::create(entries);
     auto inf = ns::Dictionary::create({{"loginName", "张三"},
                                        {"loginStatu", "6"},
                                        {"powerPool", int64_t(1) | (int64_t(1) << 14)},
