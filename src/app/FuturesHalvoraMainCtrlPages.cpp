@@ -39,51 +39,61 @@ bool DataHolds(const ns::Dictionary& item, const std::string& number) {
     return item.stringForKey("data").find(":" + number) != std::string::npos;
 }
 
-// A new page of the class as the interface the creator needs; null (with a console line) when no area
-// provides that class or it lacks the interface.
-template <class P> std::pair<ns::Ref<VCtrlB>, P*> NewScreen(const std::string& className) {
+// A page the creators work on, as the interface they need of it; no screen when there is none to work
+// on.
+template <class P> struct Opened {
+    ns::Ref<VCtrlB> page;
+    P* screen = nullptr;
+    bool fresh = false;  // built now, still to be pushed
+};
+
+// A new page of the class; no screen (and a console line) when no area provides the class or it lacks the
+// interface.
+template <class P> Opened<P> NewScreen(const std::string& className) {
     auto page = ScreenRegistry::MakePageAs<VCtrlB>(className);
     auto* screen = dynamic_cast<P*>(page.get());
     if (page && !screen) ns::Log("页面类%s不是所需的页面,不创建", className.c_str());
-    if (!screen) return {nullptr, nullptr};
-    return {page, screen};
+    return screen ? Opened<P>{page, screen, true} : Opened<P>{};
 }
 
 // An open page found under a key is expected to be of the creator's kind; another page there is left
 // alone.
-template <class P> P* AsScreen(const ns::Ref<VCtrlB>& page, const std::string& dna) {
+template <class P> Opened<P> FoundScreen(const ns::Ref<VCtrlB>& page, const std::string& dna) {
     auto* screen = dynamic_cast<P*>(page.get());
     if (!screen) ns::Log("新建%s，已有其他页面！", dna.c_str());
-    return screen;
+    return screen ? Opened<P>{page, screen, false} : Opened<P>{};
 }
 
-struct ListScreen {
-    ns::Ref<VCtrlB> page;
-    IndexCtrlProtocol* screen = nullptr;
-    bool fresh = false;
-};
+// The open page of the key shown again, or a new page of the class.
+template <class P>
+Opened<P> ShowOrBuild(CenterCtrl& stack, const std::string& cid, const std::string& dna, const std::string& className) {
+    if (auto found = stack.ShowAppWIN(cid, dna, true)) return FoundScreen<P>(found, dna);
+    return NewScreen<P>(className);
+}
+
+using ListScreen = Opened<IndexCtrlProtocol>;
 
 // What the two list creators share: the open quote-list screen of the key shown again (unless it is
 // opening a list), or a new one given the busy indicator, the page stack and the menu `menu` makes.
 ListScreen OpenListScreen(const ns::Ref<CenterCtrl>& stack, const ns::Ref<LoadingCtrl>& busy, const std::string& cid,
                           const std::string& dna, const std::function<ns::Ref<ns::Array>()>& menu) {
     if (auto found = stack->ShowAppWIN(cid, dna, false)) {
-        auto* screen = AsScreen<IndexCtrlProtocol>(found, dna);
-        if (!screen) return {};
-        if (screen->Isbusy()) {
+        auto list = FoundScreen<IndexCtrlProtocol>(found, dna);
+        if (!list.screen) return {};
+        if (list.screen->Isbusy()) {
             ns::Log("新建%s，动画转换中B！", dna.c_str());
             return {};
         }
-        screen->setIsReload(false);
+        list.screen->setIsReload(false);
         stack->ShowAppWIN(cid, dna, true);
-        return {found, screen, false};
+        return list;
     }
-    auto [page, screen] = NewScreen<IndexCtrlProtocol>("IndexCtrl");
-    if (!screen) return {};
-    screen->setTheLoadingCtrl(busy);
-    screen->setTheCenterCtrl(stack);
-    if (auto tree = screen->theMenuTreeCtrl()) tree->MenuData = menu();
-    return {page, screen, true};
+    auto list = NewScreen<IndexCtrlProtocol>("IndexCtrl");
+    if (!list.screen) return {};
+    list.screen->setTheLoadingCtrl(busy);
+    list.screen->setTheCenterCtrl(stack);
+    if (auto tree = list.screen->theMenuTreeCtrl()) tree->MenuData = menu();
+    return list;
 }
 
 // The end both list creators share: a new screen is pushed as a full page; the screen opens its item as
@@ -191,17 +201,13 @@ void FuturesHalvoraMainCtrl::CreateDetailView(std::optional<std::string> classid
         ns::Log("新建%s，动画转换中！", dna.c_str());
         return;
     }
-    ns::Ref<VCtrlB> page = theCenterCtrl_->ShowAppWIN(cid, dna, true);
-    const bool fresh = !page;
-    StockDetailCtrlProtocol* screen = nullptr;
-    if (fresh) std::tie(page, screen) = NewScreen<StockDetailCtrlProtocol>("StockDetailCtrl");
-    else screen = AsScreen<StockDetailCtrlProtocol>(page, dna);
-    if (!screen) return;
-    page->setTitle(atitle.value_or(dna));
-    screen->setTheCenterCtrl(theCenterCtrl_);
-    screen->setTheLoadingCtrl(theLoadingCtrl_);
-    if (fresh) theCenterCtrl_->AddViewCtrl(page, cid, nullptr, dna, true);
-    screen->openStock(code, index);
+    auto detail = ShowOrBuild<StockDetailCtrlProtocol>(*theCenterCtrl_, cid, dna, "StockDetailCtrl");
+    if (!detail.screen) return;
+    detail.page->setTitle(atitle.value_or(dna));
+    detail.screen->setTheCenterCtrl(theCenterCtrl_);
+    detail.screen->setTheLoadingCtrl(theLoadingCtrl_);
+    if (detail.fresh) theCenterCtrl_->AddViewCtrl(detail.page, cid, nullptr, dna, true);
+    detail.screen->openStock(code, index);
 }
 
 bool FuturesHalvoraMainCtrl::needShowTradePopupWin() {
@@ -231,13 +237,9 @@ void FuturesHalvoraMainCtrl::CreateEntrustTraderView(const std::string& classid,
         ns::Log("新建%s，动画转换中！", dna.c_str());
         return;
     }
-    ns::Ref<VCtrlB> page = theCenterCtrl_->ShowAppWIN(classid, dna, true);
-    const bool fresh = !page;
-    WTContainerProtocol* window = nullptr;
-    if (fresh) std::tie(page, window) = NewScreen<WTContainerProtocol>("WTContainerViewController");
-    else window = AsScreen<WTContainerProtocol>(page, dna);
-    if (!window) return;
-    window->setTheCenterCtrl(theCenterCtrl_);
-    page->setTitle(atitle.value_or(dna));
-    if (fresh) theCenterCtrl_->AddViewCtrl(page, classid, nullptr, dna, true);
+    auto window = ShowOrBuild<WTContainerProtocol>(*theCenterCtrl_, classid, dna, "WTContainerViewController");
+    if (!window.screen) return;
+    window.screen->setTheCenterCtrl(theCenterCtrl_);
+    window.page->setTitle(atitle.value_or(dna));
+    if (window.fresh) theCenterCtrl_->AddViewCtrl(window.page, classid, nullptr, dna, true);
 }

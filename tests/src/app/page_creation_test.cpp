@@ -26,13 +26,8 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-struct Journal {
-    Log lines;
-    void add(const std::string& s) { lines.push_back(s); }
-    Log take() { return std::exchange(lines, {}); }
-};
+using uifwtest::Journal;
+using uifwtest::Log;
 
 // Every test screen journals what the creators do to it.
 class Screen : public VCtrlB {
@@ -57,17 +52,23 @@ protected:
     Journal& j_;
 };
 
-class ListScreen : public Screen, public IndexCtrlProtocol {
+// A screen with the interface P; every interface has the page stack setter, two the busy indicator's.
+template <class P> class ScreenWith : public Screen, public P {
 public:
     using Screen::Screen;
-    void setTheLoadingCtrl(ns::Weak<LoadingCtrl> c) override {
-        loading = c;
-        note("loading");
-    }
     void setTheCenterCtrl(ns::Weak<CenterCtrl> c) override {
         center = c;
         note("center");
     }
+    void setTheLoadingCtrl(ns::Weak<LoadingCtrl> c) {
+        loading = c;
+        note("loading");
+    }
+};
+
+class ListScreen : public ScreenWith<IndexCtrlProtocol> {
+public:
+    using ScreenWith::ScreenWith;
     void setItemData(const ns::Ref<ns::Dictionary>& item) override {
         itemData = item;
         note("item " + item->stringForKey("id"));
@@ -103,17 +104,9 @@ public:
     int32_t marketID = 0;
 };
 
-class DetailScreen : public Screen, public StockDetailCtrlProtocol {
+class DetailScreen : public ScreenWith<StockDetailCtrlProtocol> {
 public:
-    using Screen::Screen;
-    void setTheCenterCtrl(ns::Weak<CenterCtrl> c) override {
-        center = c;
-        note("center");
-    }
-    void setTheLoadingCtrl(ns::Weak<LoadingCtrl> c) override {
-        loading = c;
-        note("loading");
-    }
+    using ScreenWith::ScreenWith;
     void openStock(const std::optional<std::string>& code, int32_t index) override {
         note("stock " + code.value_or("nil") + " " + std::to_string(index));
     }
@@ -121,14 +114,7 @@ public:
     bool tradable = false;
 };
 
-class TradeWindow : public Screen, public WTContainerProtocol {
-public:
-    using Screen::Screen;
-    void setTheCenterCtrl(ns::Weak<CenterCtrl> c) override {
-        center = c;
-        note("center");
-    }
-};
+using TradeWindow = ScreenWith<WTContainerProtocol>;
 
 class SettingsPopup : public POPCtrlB, public SysConfigProtocol {
 public:
