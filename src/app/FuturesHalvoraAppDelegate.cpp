@@ -11,10 +11,41 @@
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
+#include "uikit/alert_view.h"
 #include "uikit/window.h"
+
+namespace {
+
+// A message of the data pool (the favourites list's): the pool that showed it hears which button closed
+// it, which is how "不再提示" turns the messages off.
+class DataPoolAlert : public ui::AlertView, public ui::AlertViewDelegate {
+public:
+    DataPoolAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  ns::Weak<DataPool> pool)
+        : AlertView(title, message, {}, buttons.empty() ? std::string() : buttons.front(),
+                    buttons.empty() ? std::vector<std::string>() : std::vector<std::string>(buttons.begin() + 1, buttons.end())),
+          pool_(std::move(pool)) {}
+    void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int index) override {
+        if (auto pool = pool_.lock()) pool->alertViewWillDismiss(alert.tag, index);
+    }
+
+private:
+    ns::Weak<DataPool> pool_;
+};
+
+void ShowDataPoolAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                       int32_t tag) {
+    auto alert = std::make_shared<DataPoolAlert>(title, message, buttons, AppDataPool());
+    alert->setDelegate(std::static_pointer_cast<ui::AlertViewDelegate>(alert));
+    alert->tag = tag;
+    alert->show();
+}
+
+}  // namespace
 
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
     RegisterScreens();
+    DataPool::setAlertPresenter(ShowDataPoolAlert);
     window = std::make_shared<ui::Window>(ui::Screen::bounds());
     window->makeKeyAndVisible();
     // Covers the 768 x 1024 screen in either orientation.

@@ -38,6 +38,9 @@ public:
     void ResetRect(const cg::Rect& rect) override;
     int OnCtrlGoBack(UIB* btn);
     int OnComLogoBtnClick(UIB* btn);
+    // A login button group's taps (no control of the bar uses it): "登 陆" opens the quote-service login,
+    // "注 册" the registration, any other title the settings on "账号设置".
+    int OnLoginBtnClick(HGroupTxtBtn* group);
     void AnimationDidStop();
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
 

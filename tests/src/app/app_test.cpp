@@ -13,6 +13,7 @@
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "app/FuturesHalvoraTopCtrl.h"
 #include "foundation/paths.h"
+#include "foundation/plist.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "host/headless_host.h"
@@ -27,6 +28,7 @@
 #include "ui/QELMainCtrlProtocol.h"
 #include "ui/ScreenRegistry.h"
 #include "ui/TextPOPCtrl.h"
+#include "uikit/alert_view.h"
 #include "uikit/text_view.h"
 
 namespace fs = std::filesystem;
@@ -291,6 +293,42 @@ TEST_F(Shell, WebCommandHookDecidesByAddress) {
     }
     ScreenRegistry::RegisterPageClass("IndexCtrl", nullptr);
     ScreenRegistry::RegisterPageClass("StockDetailCtrl", nullptr);
+}
+
+// The favourites messages of the data pool reach the user as alerts, and "不再提示" turns them off for good.
+TEST_F(Shell, FavouritesMessagesAreAlertsUntilNoMoreReminders) {
+    auto pool = AppDataPool();
+    ASSERT_TRUE(pool);
+    auto press = [&](int button) {
+        auto* alert = ui::AlertView::current();
+        ASSERT_TRUE(alert);
+        ui::Rect r = alert->buttonFrame(button);
+        host->tap({r.minX() + r.width() / 2, r.minY() + r.height() / 2});
+        host->advance(0.5);
+        EXPECT_FALSE(ui::AlertView::current());
+    };
+    EXPECT_TRUE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, false, 100, "自选股"));
+    host->advance(0.5);
+    auto* alert = ui::AlertView::current();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ("自选股", alert->title());
+    EXPECT_EQ(0u, alert->message().find("添加记录［SH600000］成功！\n系统支持最大数量:100 已加入:"));
+    EXPECT_EQ(2, alert->numberOfButtons());
+    EXPECT_EQ("确 定", alert->buttonTitleAtIndex(0));
+    EXPECT_EQ("不再提示", alert->buttonTitleAtIndex(1));
+    press(0);  // "确 定": the messages stay on
+    EXPECT_EQ(1, pool->GetUserConfigByKey("sssAlertAble").intValue());
+
+    EXPECT_FALSE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, true, 100, "自选股"));  // removed again
+    host->advance(0.5);
+    ASSERT_TRUE(ui::AlertView::current());
+    EXPECT_EQ(0u, ui::AlertView::current()->message().find("删除记录［SH600000］成功！"));
+    press(1);  // "不再提示"
+    EXPECT_EQ(0, pool->GetUserConfigByKey("sssAlertAble").intValue());
+    EXPECT_EQ(0, ns::readPropertyList(DataPool::userConfigPath()).dictionary()->intForKey("sssAlertAble"));
+    EXPECT_TRUE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, false, 100, "自选股"));
+    host->advance(0.5);
+    EXPECT_FALSE(ui::AlertView::current());
 }
 
 TEST(ShellLayout, BarsAndBannersFollowTheirTables) {

@@ -11,13 +11,8 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-struct Journal {
-    Log lines;
-    void add(const std::string& s) { lines.push_back(s); }
-    Log take() { return std::exchange(lines, {}); }
-};
+using uifwtest::Journal;
+using uifwtest::Log;
 
 class Page : public VCtrlB {
 public:
