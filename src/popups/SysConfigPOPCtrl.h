@@ -7,6 +7,7 @@
 
 #include "ui/BtnEventDelegate.h"
 #include "ui/POPCtrlB.h"
+#include "ui/ScreenProtocols.h"
 #include "uikit/alert_view.h"
 #include "uikit/text_view.h"
 
@@ -34,7 +35,8 @@ public:
 class SysConfigPOPCtrl : public POPCtrlB,
                          public BtnEventDelegate,
                          public ui::AlertViewDelegate,
-                         public SysConfigPageOwner {
+                         public SysConfigPageOwner,
+                         public SysConfigProtocol {
 public:
     static constexpr const char* kVersion = "1.00";
     static constexpr int kRestartTag = 40;
@@ -49,7 +51,7 @@ public:
 
     void loadView() override;
     void OnBtnEvent(UIB* btn) override;
-    void OpenWin(const std::string& title);
+    void OpenWin(const std::string& title) override;
     void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int index) override;
     void CleanRightWin();
     bool UIB_drawRect(UIB& view, cg::Context& context) override;

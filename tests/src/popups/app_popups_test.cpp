@@ -135,10 +135,16 @@ TEST_F(RunningApp, EachPopupOpensFromWhereTheApplicationPutsIt) {
     EXPECT_EQ(cg::Rect(0, 0, 768, 1004), settings->view()->frame());  // over the whole screen
     bothOrientations("settings");
 
-    // The company logo: the system settings again (it closes the open one first, then opens anew).
+    // The company logo: the system settings on their about page.
     m->OnCancel(0);
     tapView(*m->theTopCtrl->ComLogoBtn);
-    ASSERT_TRUE(open<SysConfigPOPCtrl>());
+    settings = open<SysConfigPOPCtrl>();
+    ASSERT_TRUE(settings);
+    ASSERT_FALSE(settings->RightView->subviews().empty());
+    auto* about = dynamic_cast<TextNoter*>(settings->RightView->subviews().back().get());
+    ASSERT_TRUE(about);
+    EXPECT_NE(std::string::npos, about->theTextView->text().find("版本：1.00\n"));
+    bothOrientations("about");
 
     // The frame web page's "查 询": the stock search, over the page area.
     auto web = std::make_shared<FuturesHalvoraWebCtrl>();
