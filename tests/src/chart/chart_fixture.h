@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../ui/ui_fixture.h"
+#include "chart/ChartDelegate.h"
+#include "quote/DataPoolProtocol.h"
 #include "foundation/paths.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
@@ -90,5 +92,27 @@ protected:
     ns::Ref<DataPool> pool;
     std::vector<Sent> sent;
 };
+
+}  // namespace charttest
+
+namespace charttest {
+
+// A container that records what the charts pass up.
+class Container : public ns::Object, public EvtDblClickTarget, public OnMCETarget, public DataPoolProtocol {
+public:
+    void EvtDblClick(ns::Object* sender, ns::Object*) override { doubleTaps.push_back(sender); }
+    void OnMCE(ns::Object* sender, int dx) override { swipes.push_back(dx), (void)sender; }
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) override { replies.push_back(reqType); }
+    std::vector<ns::Object*> doubleTaps;
+    std::vector<int> swipes;
+    std::vector<int32_t> replies;
+};
+
+// Puts a chart's view into the window at `frame` (window coordinates) and lays it out there.
+template <class Chart> void place(ui::Window& window, Chart& chart, const cg::Rect& frame) {
+    auto view = std::static_pointer_cast<ui::View>(chart.view()->shared_from_this());
+    window.addSubview(view);
+    chart.SetHorOrVer(frame);
+}
 
 }  // namespace charttest
