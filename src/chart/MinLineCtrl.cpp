@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "chart/ChartDelegate.h"
 #include "chart/ChartMath.h"
@@ -133,6 +134,10 @@ void MinLineCtrl::calcMaxMinPriceVol() {
     int64_t hi = m_basicInf->highprice, lo = m_basicInf->lowprice;
     const bool index = m_basicInf->type == 0;
     const bool scan = index || hi < 1 || lo < 1;
+    // A quote without a low (nothing traded yet) gives the scan no floor of 0: that would stretch the
+    // scale to twice the previous close. The minutes alone then set the low.
+    constexpr int64_t kNoLow = INT64_MAX;
+    if (lo < 1) lo = kNoLow;
     int maxVol = 0;
     for (size_t i = 0; i < n; ++i) {
         const StkMinLineItem* m = minute(i);
@@ -143,6 +148,7 @@ void MinLineCtrl::calcMaxMinPriceVol() {
         }
         maxVol = std::max(maxVol, m->vol);
     }
+    if (lo == kNoLow) lo = close;
     int64_t d = std::max(hi - close, close - lo);
     if (!index) {
         if (close > 0 && float(d) / float(close) < 0.01f) d = chart::truncSat(0.01 * double(close));
