@@ -174,14 +174,21 @@ void MinLineCtrl::drawMinVolLine(cg::Context& ctx, const cg::Rect&) {
     const float vTop = float(m_VolAct.minY()), vBottom = float(m_VolAct.maxY());
     const float mx = float(m_nMaxPrice), mn = float(m_nMinPrice);
     ctx.setShouldAntialias(false);
+    cg::Path volumes;  // the bars never overlap, so one stroke draws them all
     placeMinutes([&](const StkMinLineItem& m, float x, int32_t P, int32_t A) {
         DrawTool::APTP(price, cg::Point(x, HQUtil::mappingAsixYValue(mx, mn, float(P), top, bottom)));
         DrawTool::APTP(average, cg::Point(x, HQUtil::mappingAsixYValue(mx, mn, float(A), top, bottom)));
-        if (m_VolFAble && m.vol > 0)
-            line(ctx, x, HQUtil::mappingAsixYValue(float(m_nMaxVol), 0, float(m.vol), vTop, vBottom), x, vBottom,
-                 0x66FFFF52);
+        if (m_VolFAble && m.vol > 0) {
+            volumes.moveTo(cg::Point(x, HQUtil::mappingAsixYValue(float(m_nMaxVol), 0, float(m.vol), vTop, vBottom)));
+            volumes.lineTo(cg::Point(x, vBottom));
+        }
     });
     placed_ = true;
+    if (!volumes.isEmpty()) {
+        ctx.save();
+        DrawTool::SPWC(ctx, volumes, 0x66FFFF52, 1, false);
+        ctx.restore();
+    }
     DrawTool::SPWC(ctx, price, 0xFFFFFFFF, 1, false);
     DrawTool::SPWC(ctx, average, 0xFFFFFF00, 1, false);
 }
