@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/ChartCommon.h"
 #include "chart/ChartMath.h"
 #include "chart/KLineCtrl.h"
 #include "graphics/context.h"
@@ -16,37 +17,13 @@
 
 namespace {
 
-const cg::Size kSolid(0, 0);
-const cg::Size kDash(2, 2);
-
-const cg::Font& boldFont() {
-    static const cg::FontRef f = cg::Font::withName("Helvetica-Bold", 16);
-    return *f;
-}
-const cg::Font& plainFont(int size) {
-    static const cg::FontRef f16 = cg::Font::withName("Helvetica", 16);
-    static const cg::FontRef f15 = cg::Font::withName("Helvetica", 15);
-    return size == 15 ? *f15 : *f16;
-}
-
-void line(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color c, cg::Size dash = kSolid) {
-    DrawTool::PRTL(ctx, cg::Rect(x1, y1, x2, y2), c, 1, dash);
-}
+using chart::boldFont;
+using chart::line;
+using chart::panel;
+using chart::plainFont;
 
 float mapY(float max, float min, float v, float top, float bottom) {
     return HQUtil::mappingAsixYValue(max, min, v, top, bottom);
-}
-
-// A rounded panel with a one-point rim: the rim colour as a top-to-bottom gradient, the body filled.
-void panel(cg::Context& ctx, const cg::Rect& outer, cg::Color rim, cg::Color body) {
-    cg::Path o;
-    DrawTool::CreateRectRoundedBtnPath(o, outer, cg::Rect(6, 6, 6, 6));
-    DrawTool::FPTCL(ctx, o, cg::Rect(outer.minX(), outer.minY(), 0, outer.height()), rim, rim, true, 0);
-    const cg::Rect inner = cg::inset(outer, 1, 1);
-    if (inner.isNull()) return;
-    cg::Path i;
-    DrawTool::CreateRectRoundedBtnPath(i, inner, cg::Rect(6, 6, 6, 6));
-    DrawTool::FPOCL(ctx, i, body);
 }
 
 // Display decimals of the scales: 3 below 9.99 currency units.
@@ -57,19 +34,9 @@ int displayDigits(int maxPrice, int decimal) {
 }  // namespace
 
 void KLineCtrl::drawBackground(cg::Context& ctx, const cg::Rect& rect) {
-    int n = std::max(4, chart::truncSat(m_ActBox.height() / 40));
-    if (n % 2) n -= 1;
+    const int n = chart::gridCount(m_ActBox.height());
     const double W = rect.width(), H = rect.height();
-    ctx.clearRect(cg::Rect(0, 0, W, H));
-    ctx.setShouldAntialias(true);
-    if (m_VolFAble)
-        panel(ctx, cg::Rect(0, m_VolBox.minY(), m_VolBox.width(), m_VolBox.height() + m_MainBox.minY()), 0x33FFFFFF,
-              m_BackColor);
-    panel(ctx,
-          cg::Rect(m_MainBox.minX(), m_MainBox.minY() - 23, m_MainBox.width(),
-                   m_MainBox.height() + (m_VolFAble ? 23 : 46)),
-          0x33FFFFFF, m_BackColor);
-    ctx.setShouldAntialias(false);
+    chart::drawPanels(ctx, rect, m_MainBox, m_VolBox, m_VolFAble, m_BackColor);
     line(ctx, 1, m_MainBox.minY() + 1, m_MainBox.width() - 1, m_MainBox.minY() + 1, 0x22FFFFFF);
     if (m_PriceFAble) {
         line(ctx, 66, 1, 66, m_MainBox.maxY() - 1, 0x22FFFFFF);
@@ -78,7 +45,7 @@ void KLineCtrl::drawBackground(cg::Context& ctx, const cg::Rect& rect) {
     const double s = m_MainAct.height() / n;
     for (int i = 1; i < n; ++i) {
         const double y = std::trunc(m_MainAct.minY() + s * i);
-        line(ctx, m_MainAct.minX(), y, m_ActBox.minX() + m_MainAct.width(), y, 0x22FFFFFF, kDash);
+        line(ctx, m_MainAct.minX(), y, m_ActBox.minX() + m_MainAct.width(), y, 0x22FFFFFF, true);
     }
     if (m_VolFAble) {
         line(ctx, 1, m_VolBox.minY() + 24, W - 1, m_VolBox.minY() + 24, 0x33FFFFFF);

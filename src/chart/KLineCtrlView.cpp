@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/ChartCommon.h"
 #include "chart/ChartDelegate.h"
 #include "chart/ChartMath.h"
 #include "chart/KLineCtrl.h"
@@ -20,14 +21,6 @@ constexpr const char* kPeriodItems = "1分钟:5分钟:15分钟:30分钟:60分钟
 constexpr const char* kExrightItems = "不复权:前复权:后复权";
 constexpr const char* kTechItems = "VOL:MACD:KDJ:CCI:RSI:BIAS:WR:DMA:BOLL";
 
-// A user setting as an int, or the fallback when there is no pool or no usable value.
-int64_t setting(const char* key, int64_t fallback) {
-    auto g = Global::Instance();
-    if (!g->IO_AppDPool) return fallback;
-    ns::Value v = g->IO_AppDPool->GetUserConfigByKey(key);
-    return v.isNull() ? fallback : v.longLongValue();
-}
-
 float clampf(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 
 }  // namespace
@@ -36,32 +29,15 @@ void KLineCtrl::loadView() {
     VCtrlB::loadView();
     UIB* root = rootView();
     root->setClipsToBounds(true);
-    m_BackColor = cg::Color(setting("UImainBackColor", m_BackColor));
-    // A period of 0 or less would make the refresh timer spin.
-    const int64_t period = setting("StockDetailRefurbishTime", m_RefurbishTime);
-    if (period > 0) m_RefurbishTime = int(std::min<int64_t>(period, 86400));
+    m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
+    m_RefurbishTime = chart::refreshPeriod(m_RefurbishTime);
     m_bollList.setTechType(TechIndex::BOLL);
     m_techIndex.setTechType(m_MainTechIndex);
 
     auto self = std::static_pointer_cast<KLineCtrl>(shared_from_this());
     const cg::Rect frame = root->frame();
-    auto surface = [&](bool cursor) {
-        auto v = std::make_shared<UIB>(frame);
-        v->setTheDelegate(self);
-        v->isAutoResize = true;
-        v->setHidden(cursor);
-        v->addTap();
-        v->addDblTap();
-        Util::addPan(v.get(), ns::Weak<PanGestureTarget>(self), 2);
-        if (!cursor) {
-            v->addLongPress();
-            v->addPinch();
-        }
-        root->addSubview(v);
-        return v;
-    };
-    m_frView = surface(false);
-    m_cursorView = surface(true);
+    m_frView = chart::makeSurface(*root, self, false, 2, true);
+    m_cursorView = chart::makeSurface(*root, self, true, 2, false);
 
     ns::Weak<KLineCtrl> weak = self;
     auto onButton = [weak](UIB* b) {
@@ -350,8 +326,7 @@ void KLineCtrl::handleDblTapFrom_(ui::GestureRecognizer*) {
 void KLineCtrl::handleLongPressFrom(ui::GestureRecognizer* recognizer) {
     if (!recognizer || recognizer->view() != m_frView.get()) return;
     const cg::Point p = recognizer->locationInView(m_frView.get());
-    m_touchPos = cg::Point(std::clamp(p.x, m_ActBox.minX(), m_ActBox.maxX()),
-                           std::clamp(p.y, m_ActBox.minY(), m_ActBox.maxY()));
+    m_touchPos = chart::clampToArea(m_ActBox, p);
     m_CurIndex = cursorIndexAt(float(m_touchPos.x));
     m_frView->setNeedsDisplay();
     m_cursorView->setNeedsDisplay();
@@ -361,9 +336,7 @@ void KLineCtrl::handleLongPressFrom(ui::GestureRecognizer* recognizer) {
 void KLineCtrl::handlePanFrom(ui::PanGestureRecognizer& recognizer) {
     ui::View* v = recognizer.view();
     if (v == m_cursorView.get()) {
-        const cg::Point p = recognizer.locationInView(v);
-        m_touchPos = cg::Point(std::clamp(p.x, m_ActBox.minX(), std::max(m_ActBox.minX(), m_ActBox.maxX() - 1)),
-                               std::clamp(p.y, m_ActBox.minY() + 1, std::max(m_ActBox.minY() + 1, m_ActBox.maxY())));
+        m_touchPos = chart::clampForCursorPan(m_ActBox, recognizer.locationInView(v));
         m_CurIndex = cursorIndexAt(float(m_touchPos.x));
         m_cursorView->setNeedsDisplay();
     } else if (v == m_frView.get()) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "chart/ChartCommon.h"
 #include "chart/ChartDelegate.h"
 #include "chart/ChartMath.h"
 #include "foundation/timer.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr int32_t kMsgDynamic = 2940;
 constexpr int32_t kMsgMinLine = 2942;
 constexpr int32_t kMsgFundSeries = 2311;
-
-int64_t setting(const char* key, int64_t fallback) {
-    auto g = Global::Instance();
-    if (!g->IO_AppDPool) return fallback;
-    ns::Value v = g->IO_AppDPool->GetUserConfigByKey(key);
-    return v.isNull() ? fallback : v.longLongValue();
-}
 
 }  // namespace
 
@@ -173,24 +167,11 @@ void MinLineCtrl::loadView() {
     VCtrlB::loadView();
     UIB* root = rootView();
     root->setClipsToBounds(true);
-    m_BackColor = cg::Color(setting("UImainBackColor", m_BackColor));
-    const int64_t period = setting("StockDetailRefurbishTime", m_RefurbishTime);
-    if (period > 0) m_RefurbishTime = int(std::min<int64_t>(period, 86400));
+    m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
+    m_RefurbishTime = chart::refreshPeriod(m_RefurbishTime);
     auto self = std::static_pointer_cast<MinLineCtrl>(shared_from_this());
-    auto surface = [&](bool cursor) {
-        auto v = std::make_shared<UIB>(root->frame());
-        v->setTheDelegate(self);
-        v->isAutoResize = true;
-        v->setHidden(cursor);
-        v->addTap();
-        v->addDblTap();
-        Util::addPan(v.get(), ns::Weak<PanGestureTarget>(self), 1);
-        if (!cursor) v->addLongPress();
-        root->addSubview(v);
-        return v;
-    };
-    m_frView = surface(false);
-    m_cursorView = surface(true);
+    m_frView = chart::makeSurface(*root, self, false, 1, false);
+    m_cursorView = chart::makeSurface(*root, self, true, 1, false);
 }
 
 void MinLineCtrl::ResetRect(const cg::Rect& rect) {
@@ -287,8 +268,7 @@ void MinLineCtrl::handleDblTapFrom_(ui::GestureRecognizer*) {
 void MinLineCtrl::handleLongPressFrom(ui::GestureRecognizer* recognizer) {
     if (!recognizer || recognizer->view() != m_frView.get()) return;
     const cg::Point p = recognizer->locationInView(m_frView.get());
-    m_touchPos = cg::Point(std::clamp(p.x, m_ActBox.minX(), m_ActBox.maxX()),
-                           std::clamp(p.y, m_ActBox.minY(), m_ActBox.maxY()));
+    m_touchPos = chart::clampToArea(m_ActBox, p);
     m_CurIndex = getXPosIndex(float(m_touchPos.x));
     m_frView->setNeedsDisplay();
     m_cursorView->setNeedsDisplay();
@@ -299,8 +279,7 @@ void MinLineCtrl::handlePanFrom(ui::PanGestureRecognizer& recognizer) {
     ui::View* v = recognizer.view();
     const cg::Point p = recognizer.locationInView(v);
     if (v == m_cursorView.get()) {
-        m_touchPos = cg::Point(std::clamp(p.x, m_ActBox.minX(), std::max(m_ActBox.minX(), m_ActBox.maxX() - 1)),
-                               std::clamp(p.y, m_ActBox.minY() + 1, std::max(m_ActBox.minY() + 1, m_ActBox.maxY())));
+        m_touchPos = chart::clampForCursorPan(m_ActBox, p);
         m_CurIndex = getXPosIndex(float(m_touchPos.x));
         m_cursorView->setNeedsDisplay();
     } else if (v == m_frView.get()) {

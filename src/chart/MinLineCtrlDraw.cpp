@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/ChartCommon.h"
 #include "chart/ChartMath.h"
 #include "chart/MinLineCtrl.h"
 #include "graphics/context.h"
@@ -16,32 +17,11 @@
 
 namespace {
 
-const cg::Size kSolid(0, 0);
-const cg::Size kDash(2, 2);
+using chart::boldFont;
+using chart::line;
+using chart::panel;
 
-const cg::Font& boldFont() {
-    static const cg::FontRef f = cg::Font::withName("Helvetica-Bold", 16);
-    return *f;
-}
-const cg::Font& plainFont() {
-    static const cg::FontRef f = cg::Font::withName("Helvetica", 16);
-    return *f;
-}
-
-void line(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color c, cg::Size dash = kSolid) {
-    DrawTool::PRTL(ctx, cg::Rect(x1, y1, x2, y2), c, 1, dash);
-}
-
-void panel(cg::Context& ctx, const cg::Rect& outer, cg::Color rim, cg::Color body) {
-    cg::Path o;
-    DrawTool::CreateRectRoundedBtnPath(o, outer, cg::Rect(6, 6, 6, 6));
-    DrawTool::FPTCL(ctx, o, cg::Rect(outer.minX(), outer.minY(), 0, outer.height()), rim, rim, true, 0);
-    const cg::Rect inner = cg::inset(outer, 1, 1);
-    if (inner.isNull()) return;
-    cg::Path i;
-    DrawTool::CreateRectRoundedBtnPath(i, inner, cg::Rect(6, 6, 6, 6));
-    DrawTool::FPTCL(ctx, i, cg::Rect(inner.minX(), inner.minY(), 0, inner.height()), body, body, true, 0);
-}
+const cg::Font& plainFont() { return chart::plainFont(16); }
 
 std::string withoutMinus(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '-'), s.end());
@@ -51,18 +31,9 @@ std::string withoutMinus(std::string s) {
 }  // namespace
 
 void MinLineCtrl::drawBackground(cg::Context& ctx, const cg::Rect& rect) {
-    int n = std::max(4, chart::truncSat(m_ActBox.height() / 40));
-    if (n % 2) n -= 1;
+    const int n = chart::gridCount(m_ActBox.height());
     const double W = rect.width(), H = rect.height();
-    ctx.clearRect(cg::Rect(0, 0, W, H));
-    ctx.setShouldAntialias(true);
-    if (m_VolFAble)
-        panel(ctx, cg::Rect(0, m_VolBox.minY(), m_VolBox.width(), m_VolBox.height() + 23), 0x33FFFFFF, m_BackColor);
-    panel(ctx,
-          cg::Rect(m_MainBox.minX(), m_MainBox.minY() - 23, m_MainBox.width(),
-                   m_MainBox.height() + (m_VolFAble ? 23 : 46)),
-          0x33FFFFFF, m_BackColor);
-    ctx.setShouldAntialias(false);
+    chart::drawPanels(ctx, rect, m_MainBox, m_VolBox, m_VolFAble, m_BackColor);
     line(ctx, 1, m_MainBox.minY() + 1, m_MainBox.width() - 1, m_MainBox.minY() + 1, 0x33FFFFFF);
     auto margins = [&](double y1, double y2) {
         if (m_PriceFAble) line(ctx, 66, y1, 66, y2, 0x33FFFFFF);
@@ -71,14 +42,14 @@ void MinLineCtrl::drawBackground(cg::Context& ctx, const cg::Rect& rect) {
     margins(m_MainBox.minY() + 1, m_MainBox.maxY() - 1);
     for (int i = 1; i < n; ++i) {
         const double y = std::trunc(m_MainAct.minY() + i * m_MainAct.height() / n);
-        line(ctx, m_MainAct.minX(), y, m_MainAct.maxX(), y, i == n / 2 ? 0x55FFFFFF : 0x22FFFFFF, kDash);
+        line(ctx, m_MainAct.minX(), y, m_MainAct.maxX(), y, i == n / 2 ? 0x55FFFFFF : 0x22FFFFFF, true);
     }
     if (m_VolFAble) {
         margins(m_VolBox.minY() + 1, m_VolBox.maxY() - 1);
         const int m = std::max(2, chart::truncSat(m_VolBox.height() / 30));
         for (int j = 1; j < m; ++j) {
             const double y = m_VolBox.minY() + j * m_VolBox.height() / m;
-            line(ctx, m_VolAct.minX(), y, m_VolAct.maxX(), y, 0x22FFFFFF, kDash);
+            line(ctx, m_VolAct.minX(), y, m_VolAct.maxX(), y, 0x22FFFFFF, true);
         }
     }
     line(ctx, 1, H - 23, W - 1, H - 23, 0x33FFFFFF);
@@ -90,8 +61,8 @@ void MinLineCtrl::drawBackground(cg::Context& ctx, const cg::Rect& rect) {
     const float count = float(m_maxMinCount);
     auto x = [&](int minutes) { return HQUtil::mappingAsixXValue(count, 0, float(minutes), left, right); };
     auto vertical = [&](double X, cg::Color c) {
-        line(ctx, X, m_MainAct.minY(), X, m_MainAct.maxY(), c, kDash);
-        if (m_VolFAble) line(ctx, X, m_VolAct.minY(), X, m_VolAct.maxY(), c, kDash);
+        line(ctx, X, m_MainAct.minY(), X, m_MainAct.maxY(), c, true);
+        if (m_VolFAble) line(ctx, X, m_VolAct.minY(), X, m_VolAct.maxY(), c, true);
     };
     const cg::Font& font = boldFont();
     int s = 0;
