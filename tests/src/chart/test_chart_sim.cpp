@@ -108,7 +108,9 @@ TEST_F(ChartsOnServer, KLinePagesPeriodsAndRefresh) {
         return chart->m_klineList->front()->time < oldest || info->boolForKey("isGetFirstKLine");
     }));
     EXPECT_TRUE(ascending(*chart->m_klineList));
-    if (!info->boolForKey("isGetFirstKLine")) EXPECT_GT(chart->m_klineList->size(), first);
+    if (!info->boolForKey("isGetFirstKLine")) {
+        EXPECT_GT(chart->m_klineList->size(), first);
+    }
 
     // A refresh of a few bars comes back plain and merges at the newest end.
     const size_t before = chart->m_klineList->size();

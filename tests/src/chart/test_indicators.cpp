@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "chart/ChartMath.h"
 #include "chart/TechIndex.h"
 #include "chart_fixture.h"
 
@@ -308,4 +309,19 @@ TEST(Indicators, VolumeRangeStartsAtTheFirstBar) {
     v.getMaxMinInfo(2, 3, &max, &min);
     EXPECT_EQ(max, 400);
     EXPECT_EQ(min, 0);
+}
+
+// Every float-to-int truncation of the charts goes through one helper: toward zero, NaN as 0, out-of-range
+// values held at the ends of the int range (a plain cast would be undefined there).
+TEST(ChartMath, SaturatingTruncation) {
+    const std::pair<double, int32_t> cases[] = {
+        {949.9999, 949},
+        {-949.9999, -949},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::max()},
+        {-std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::min()},
+        {3e12, std::numeric_limits<int32_t>::max()},
+        {-3e12, std::numeric_limits<int32_t>::min()},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(chart::truncSat(in), out) << in;
 }

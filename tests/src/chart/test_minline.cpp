@@ -91,6 +91,17 @@ TEST_F(MinLineTest, RequestsDynamicQuoteForTheContainerAndMinutesIncrementally) 
     EXPECT_TRUE(sent.empty());
 }
 
+// A refresh period of 0 in the settings would make the timer spin: the chart keeps its own period.
+TEST_F(MinLineTest, RefreshPeriodOfZeroIsNotTaken) {
+    pool->IO_UserConfig->setObject("StockDetailRefurbishTime", "0");
+    show();
+    EXPECT_EQ(chart->m_RefurbishTime, 50);
+    chart->ChangeStock(stock("SH600000"));
+    sent.clear();
+    advance(1);
+    EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(MinLineTest, FundSeriesWithoutVolumeBoxAndNullInstrumentEmpties) {
     show();
     chart->ChangeStock(stock("OF110022", 4, 0));
