@@ -1,5 +1,6 @@
-// Both charts on one screen in the headless host, in both orientations, with the cursor and the other
-// overlays: PNG snapshots under the build folder (gallery/) for a person to look at, and a few pixel checks.
+// Both charts on one screen in the headless host, in both orientations, with the cursors, the Bollinger
+// overlay with MACD, the period list open and charts too small for their labels: rendered, with a few checks
+// of what shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,8 +126,7 @@ protected:
 
 TEST_F(Scene, Portrait) {
     render();
-    // A falling bar is a solid block in the falling colour somewhere in the price box.
-    snapshot("chart_portrait");
+    // Volume bars in the rising or falling colour stand on the bottom of the lower box.
     const int y = 20 + 502 + int(kline->m_VolAct.maxY()) - 2;
     bool volumeBar = false;
     for (int x = 70; x < 760 && !volumeBar; ++x) {
@@ -140,7 +140,6 @@ TEST_F(Scene, LandscapeWithCursors) {
     landscape();
     pump();
     render();
-    snapshot("chart_landscape");
     // Cursors: a tap on each chart, shown 0.15 s later.
     tapIn(*kline, {300, 200});
     EXPECT_TRUE(kline->cursorShown());
@@ -148,7 +147,15 @@ TEST_F(Scene, LandscapeWithCursors) {
     tapIn(*minline, {250, 150});
     EXPECT_TRUE(minline->cursorShown());
     pump();
-    snapshot("chart_landscape_cursor");
+    render();
+    // The cross-hair of the K-line cursor runs down the bar area at the tap.
+    const cg::Point hair = kline->view()->convertPointTo(cg::Point(300, 300), nullptr);
+    const cg::Point onScreen = cg::apply(window->windowToScreen(), hair);
+    bool hairSeen = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            hairSeen |= uitest::near(rgbAt(int(onScreen.x) + dx, int(onScreen.y) + dy), 0xD07010, 40);
+    EXPECT_TRUE(hairSeen);
 }
 
 TEST_F(Scene, BollingerOverlayAndMacd) {
@@ -164,11 +171,11 @@ TEST_F(Scene, BollingerOverlayAndMacd) {
     EXPECT_EQ(kline->m_AffixTechIndex, 12);
     EXPECT_EQ(kline->m_MainTechIndex, 2);
     pump();
-    snapshot("chart_boll_macd");
     // The period list open over the chart.
     kline->OnMoveWinBtnClick(kline->m_KLPBtn.get());
     advance(0.5);
-    snapshot("chart_period_list");
+    EXPECT_FALSE(kline->m_KLPMBtn->isHidden());
+    render();
 }
 
 // Very small charts still draw: a bar area too low for scale labels gets one interval, never a division
@@ -180,6 +187,5 @@ TEST_F(Scene, TinyChartsDraw) {
     fillBars(*kline, 400);
     pump();
     render();
-    snapshot("chart_tiny");
     EXPECT_LT(kline->m_ActBox.height(), 40);
 }
