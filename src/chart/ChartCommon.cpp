@@ -5,6 +5,7 @@
 #include "graphics/context.h"
 #include "graphics/font.h"
 #include "graphics/path.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
 #include "toolkit/global.h"
@@ -14,9 +15,9 @@
 namespace chart {
 
 int64_t userSetting(const char* key, int64_t fallback) {
-    auto g = Global::Instance();
-    if (!g->IO_AppDPool) return fallback;
-    ns::Value v = g->IO_AppDPool->GetUserConfigByKey(key);
+    auto pool = AppDataPool();
+    if (!pool) return fallback;
+    ns::Value v = pool->GetUserConfigByKey(key);
     return v.isNull() ? fallback : v.longLongValue();
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/clock.h"
 #include "foundation/log.h"
 #include "foundation/timer.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
 #include "toolkit/global.h"
@@ -69,15 +70,15 @@ ns::Weak<DataPoolProtocol> KLineCtrl::requester() {
 }
 
 void KLineCtrl::sendKLineRequest() {
-    auto g = Global::Instance();
-    if (!g->IO_AppDPool) return;
-    g->IO_AppDPool->IO_NetDataCenter->RequestKLine(requester(), StkKLineDict);
+    auto pool = AppDataPool();
+    if (!pool) return;
+    pool->IO_NetDataCenter->RequestKLine(requester(), StkKLineDict);
 }
 
 void KLineCtrl::sendByStkCode(int32_t type, const ns::Ref<ns::Dictionary>& params) {
-    auto g = Global::Instance();
-    if (!g->IO_AppDPool || !m_basicInf) return;
-    g->IO_AppDPool->IO_NetDataCenter->RequestByStkCode(requester(), m_basicInf->code, type, params);
+    auto pool = AppDataPool();
+    if (!pool || !m_basicInf) return;
+    pool->IO_NetDataCenter->RequestByStkCode(requester(), m_basicInf->code, type, params);
 }
 
 void KLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {

@@ -9,6 +9,7 @@
 #include "chart/ChartDelegate.h"
 #include "chart/ChartMath.h"
 #include "foundation/timer.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/MarketTimes.h"
 #include "quote/NetDataCenter.h"
@@ -41,15 +42,15 @@ ns::Weak<DataPoolProtocol> MinLineCtrl::requester() {
 }
 
 void MinLineCtrl::sendMinLine() {
-    auto g = Global::Instance();
-    if (!g->IO_AppDPool || !m_basicInf) return;
-    g->IO_AppDPool->IO_NetDataCenter->RequestMinLine(requester(), m_basicInf->code, StkMLineDict);
+    auto pool = AppDataPool();
+    if (!pool || !m_basicInf) return;
+    pool->IO_NetDataCenter->RequestMinLine(requester(), m_basicInf->code, StkMLineDict);
 }
 
 void MinLineCtrl::sendByStkCode(const ns::Weak<DataPoolProtocol>& who, int32_t type) {
-    auto g = Global::Instance();
-    if (!g->IO_AppDPool || !m_basicInf) return;
-    g->IO_AppDPool->IO_NetDataCenter->RequestByStkCode(who, m_basicInf->code, type, StkMLineDict);
+    auto pool = AppDataPool();
+    if (!pool || !m_basicInf) return;
+    pool->IO_NetDataCenter->RequestByStkCode(who, m_basicInf->code, type, StkMLineDict);
 }
 
 void MinLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
