@@ -1,0 +1,4 @@
+#pragma once
+// Registers the page classes of the quote list screens: "IndexCtrl", the market menu screen that the main
+// frame's quote-list and decision-list creators build. The application calls it once at start-up.
+void RegisterListScreens();

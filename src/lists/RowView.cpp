@@ -1,0 +1,154 @@
+#include "lists/RowView.h"
+
+#include <cmath>
+
+#include "foundation/number.h"
+#include "graphics/font.h"
+#include "graphics/text.h"
+#include "toolkit/draw_tool.h"
+#include "ui/AidImgBtn.h"
+#include "ui/AidImgStatu.h"
+
+namespace {
+
+cg::TextAlignment alignmentOf(const std::string& align) {
+    if (align == "C") return cg::TextAlignment::Center;
+    if (align == "R") return cg::TextAlignment::Right;
+    return cg::TextAlignment::Left;
+}
+
+// "w*h" as two integers.
+cg::Size declaredSize(const std::string& size) {
+    size_t star = size.find('*');
+    if (star == std::string::npos) return cg::Size(ns::intValue(size), 0);
+    return cg::Size(ns::intValue(size.substr(0, star)), ns::intValue(size.substr(star + 1)));
+}
+
+}  // namespace
+
+RowView::RowView(const cg::Rect& frame) : UIB(frame) { setContentMode(ui::ContentMode::Redraw); }
+
+void RowView::SetRowData(RowRef data, ColumnsRef config) {
+    rowData_ = std::move(data);
+    rowConfig_ = std::move(config);
+}
+
+UIB* RowView::GetObject(int tag) const {
+    for (const auto& v : subviews())
+        if (v->tag() == tag) return dynamic_cast<UIB*>(v.get());
+    return nullptr;
+}
+
+void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
+    if (!rowData_ || !rowConfig_ || rowData_->size() != rowConfig_->size()) return;
+    const Row& row = *rowData_;
+    const Columns& columns = *rowConfig_;
+    ctx.setShouldAntialias(true);
+    for (const auto& v : subviews()) v->setHidden(true);
+    const double H = frame().height();
+    double x = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnRecord& col = columns[i];
+        if (col.showLR.empty() || col.showLR != AppTitle) continue;
+        const double W = col.widthNumber();
+        const RowCell& cell = row[i];
+        if (cell.isImage()) {
+            placeImage(cell, x, W, H);
+        } else if (cell.text.find('$') == std::string::npos) {
+            auto font = cg::Font::withName(kFont, col.size);
+            const double th = cg::measureText(cell.text, *font).height;
+            const cg::Rect box(x + 4, (H - th) / 2, W - 8, th);
+            if (bakRowData_ && i < bakRowData_->size() && (*bakRowData_)[i] != cell.text) {
+                const cg::Rect mark(x + 2, (H - th) / 2 - 2, W - 4, th + 4);
+                ctx.setFillColor(0x0DFFFFFF);
+                ctx.fillRect(mark);
+                ctx.setStrokeColor(0x33FFFFFF);
+                ctx.setLineWidth(1);
+                ctx.strokeRect(mark);
+            }
+            ctx.setFillColor(cell.color);
+            cg::drawText(ctx, cell.text, box, *font, cg::LineBreakMode::Clip, alignmentOf(col.align));
+        }
+        x += W;
+    }
+    ctx.setShouldAntialias(false);
+    DrawTool::PRTL(ctx, cg::Rect(0, H, rect.width(), H), kSeparator, 1, cg::Size());
+    std::vector<std::string> texts;
+    texts.reserve(row.size());
+    for (const auto& c : row) texts.push_back(c.text);
+    bakRowData_ = std::move(texts);
+}
+
+void RowView::placeImage(const RowCell& cell, double x, double W, double H) {
+    const bool isButton = cell.text.find("button_") != std::string::npos;
+    if (!isButton && cell.text.find("statu_") == std::string::npos) return;
+    const cg::Size size = declaredSize(cell.size);
+    const cg::Point P(x + (W - size.width) / 2, (H - size.height) / 2);
+    const int tag = ns::intValue(cell.tag);
+    if (UIB* existing = GetObject(tag)) {
+        existing->setHidden(false);
+        cg::Rect f = existing->frame();
+        existing->setFrame(cg::Rect(P, f.size));
+        if (auto* btn = dynamic_cast<AidImgBtn*>(existing)) btn->SuperEventAble = false;
+        return;
+    }
+    const std::string path = std::string(kResFolder) + "/" + cell.text;
+    ns::Ref<UIB> made;
+    if (isButton) {
+        auto btn = std::make_shared<AidImgBtn>(cg::Rect(P, cg::Size(0, 0)), path, cg::Point(1, 1));
+        btn->ESTSC = cg::Rect(1, 1, 1, 1);
+        ns::Weak<RowView> weak = ns::self<RowView>(this);
+        btn->addTarget([weak](UIB* b) { auto me = weak.lock(); return me ? me->OnItemBtnClick(b) : 0; }, 1);
+        btn->addTarget([weak](UIB* b) { auto me = weak.lock(); return me ? me->OnItemBtnPressTO(b) : 0; }, 2);
+        btn->SuperEventAble = false;
+        made = btn;
+    } else {
+        made = std::make_shared<AidImgStatu>(P, path, ns::intValue(cell.flag));
+    }
+    made->setTag(tag);
+    made->AppTitle = cell.tag;
+    made->setTheDelegate(weak_from_this());
+    addSubview(made);
+}
+
+void RowView::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
+    singleLock = true;
+    auto keep = shared_from_this();
+    UIB::touchesBegan(touches, event);
+    if (auto t = event.anyTouch()) startTouchPos = t->locationInView(this);
+    if (auto owner = delegateAs<RowViewDelegate>()) owner->OnRowOvered(rowIndex());
+}
+
+void RowView::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) {
+    auto keep = shared_from_this();
+    UIB::touchesMoved(touches, event);
+    auto t = event.anyTouch();
+    if (!t) return;
+    cg::Point p = t->locationInView(this);
+    cg::Point d(std::trunc(p.x - startTouchPos.x), std::trunc(p.y - startTouchPos.y));
+    if (auto owner = delegateAs<RowViewDelegate>()) owner->OnRowMoved(d);
+}
+
+void RowView::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
+    auto keep = shared_from_this();
+    UIB::touchesEnded(touches, event);
+    for (const auto& v : subviews())
+        if (auto* b = dynamic_cast<AidImgBtn*>(v.get())) b->SuperEventAble = false;
+    if (!singleLock) return;
+    if (auto owner = delegateAs<RowViewDelegate>()) owner->OnRowSelected(rowIndex());
+}
+
+int RowView::OnItemBtnClick(UIB* btn) {
+    singleLock = false;
+    if (auto owner = delegateAs<RowViewDelegate>()) owner->OnRowBtnEvent(btn ? btn->AppTitle : std::string(), rowIndex());
+    return 1;
+}
+
+int RowView::OnItemBtnPressTO(UIB* btn) {
+    auto owner = delegateAs<RowViewDelegate>();
+    const int taken = owner ? owner->OnRowPressTimeOut(rowIndex(), btn ? btn->AppTitle : std::string()) : 0;
+    // A press the owner took (a row drag) ends on the row: the button hands this touch's end to it, so the
+    // owner hears the drop.
+    if (auto* b = dynamic_cast<AidImgBtn*>(btn); b && taken != 0) b->SuperEventAble = true;
+    return taken;
+}
