@@ -431,7 +431,7 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
             auto receiver = head->delegate.lock();
             if (!receiver && !head->delegateKey) receiver = IO_Delegate.lock();
             if (IO_ncbAble && loadingDone()) {
-                if (receiver) receiver->OnNetDataBack(head->reqType, head->reqParams);
+                if (receiver) receiver->OnQuoteReply({head->reqType, head->reqParams, *IO_NetDataCenter});
             } else {
                 ns::Log("网络数据被封锁");
             }

@@ -7,6 +7,7 @@
 #include "quote_test_support.h"
 #include "sim/common/wire.h"
 
+using quotetest::connectedPool;
 using quotetest::Recorder;
 using quotetest::ScratchEnv;
 
@@ -44,15 +45,6 @@ ns::Data cat(std::initializer_list<ns::Data> parts) {
     ns::Data out;
     for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
-}
-
-// A pool connected to a loopback peer that never answers: the tests hand it the reply bytes themselves.
-ns::Ref<DataPool> connectedPool(const quotetest::LoopbackPeer& peer) {
-    auto pool = DataPool::create();
-    pool->IO_ServersIPinf = "127.0.0.1:" + std::to_string(peer.port);
-    pool->StartNetwork();
-    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
-    return pool;
 }
 
 struct PoolFixture : ::testing::Test {
