@@ -5,17 +5,12 @@
 #include "quote/DataPool.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "quote/QuoteFrames.h"
 #include "quote/WTTrader.h"
 
 namespace {
 
-constexpr uint16_t kMsgUserLogin = 2936;
-constexpr uint16_t kMsgRecommend = 2908;
-constexpr uint16_t kMsgSyncFavourites = 2912;
-constexpr uint16_t kMsgCrmFavourites = 1902;
-constexpr uint16_t kMsgBrokers = 1003;
-constexpr uint16_t kMsgComPassword = 1904;
 constexpr int32_t kMaxPowerDates = 64;
 constexpr size_t kMaxFavourites = 100;
 
@@ -31,7 +26,7 @@ void NetDataCenter::RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteString(body, "");
     Util::WriteString(body, username);
     Util::WriteString(body, password);
-    CreateDirc(quote_msg::frameOf(kMsgUserLogin, body), delegate, quote_frames::kNetTypeQuote, kMsgUserLogin,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::UserInf, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::UserInf,
                std::nullopt, statusParams());
 }
 
@@ -83,7 +78,7 @@ void NetDataCenter::RequestRecommUser(const ns::Weak<DataPoolProtocol>& delegate
     Util::WriteString(body, user);
     Util::WriteShort(body, 1);
     Util::WriteString(body, phone);
-    CreateDirc(quote_msg::frameOf(kMsgRecommend, body), delegate, quote_frames::kNetTypeQuote, kMsgRecommend,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::RecommUser, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::RecommUser,
                std::nullopt, statusParams());
 }
 
@@ -117,8 +112,8 @@ void NetDataCenter::RequestSYNSelfStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", int32_t(mode)}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(kMsgSyncFavourites, body), delegate, quote_frames::kNetTypeQuote,
-               kMsgSyncFavourites, std::nullopt, params);
+    CreateDirc(quote_msg::frameOf(QuoteMsg::SYNSelfStock, body), delegate, quote_frames::kNetTypeQuote,
+               QuoteMsg::SYNSelfStock, std::nullopt, params);
 }
 
 void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delegate, const std::string& mobile,
@@ -132,7 +127,7 @@ void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", mode}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(kMsgCrmFavourites, body), delegate, quote_frames::kNetTypeQuote, kMsgCrmFavourites,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::CrmSellStock, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::CrmSellStock,
                std::nullopt, params);
 }
 
@@ -187,7 +182,7 @@ void NetDataCenter::RequestDelegateAddressInfo(const ns::Weak<DataPoolProtocol>&
     ns::Data body;
     Util::WriteShort(body, 4);
     Util::WriteShort(body, crc);
-    CreateDirc(quote_msg::frameOf(kMsgBrokers, body), delegate, quote_frames::kNetTypeQuote, kMsgBrokers,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::DelegateAddressInfo, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::DelegateAddressInfo,
                std::nullopt, nullptr);
 }
 
@@ -230,7 +225,7 @@ void NetDataCenter::RequestComPassword(const ns::Weak<DataPoolProtocol>& delegat
     if (GetNetUser() != 3) return;
     ns::Data body;
     Util::WriteString(body, phoneNum);
-    CreateDirc(quote_msg::frameOf(kMsgComPassword, body), delegate, quote_frames::kNetTypeQuote, kMsgComPassword,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::ComPassword, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::ComPassword,
                std::nullopt, ns::Dictionary::create());
 }
 

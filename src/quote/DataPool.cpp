@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
@@ -11,6 +10,7 @@
 #include "foundation/timer.h"
 #include "net/proxy.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/base64_codec.h"
 #include "toolkit/util.h"
 
@@ -37,22 +37,6 @@ DataPool::AlertPresenter& DataPool::alertPresenterRef() {
     return p;
 }
 
-std::map<uint16_t, DataPool::ReplyParser>& DataPool::replyParsers() {
-    static std::map<uint16_t, ReplyParser> parsers;
-    return parsers;
-}
-
-void DataPool::RegisterReplyParser(uint16_t type, ReplyParser parser) { replyParsers()[type] = std::move(parser); }
-
-bool DataPool::ParsesEmptyBody(uint16_t type) {
-    // The types whose parser runs for an empty body too; the others are skipped when the body is empty.
-    static const uint16_t parseEmpty[] = {2300, 2301, 2908, 2929, 2931, 2932, 2936, 2938,
-                                          2939, 2940, 2942, 2944, 2955, 2966, 2970};
-    for (uint16_t t : parseEmpty)
-        if (t == type) return true;
-    return false;
-}
-
 void DataPool::setAlertPresenter(AlertPresenter presenter) { alertPresenterRef() = std::move(presenter); }
 
 // ---------------------------------------------------------------------------------------------
@@ -68,8 +52,6 @@ DataPool::DataPool()
 }
 
 ns::Ref<DataPool> DataPool::create() {
-    static const bool parsersRegistered = (NetDataCenter::RegisterMessageParsers(), true);
-    (void)parsersRegistered;
     auto pool = std::make_shared<DataPool>();
     pool->IO_NetDataCenter->theDelegate = pool;
     pool->m_StreamSocket->setTheDelegate(std::static_pointer_cast<StreamSocketDelegate>(pool));
@@ -384,7 +366,7 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
         const uint16_t type = u16At(m_tempNetData, off + 1);
         size_t header = 7;
         uint64_t bodyLen;
-        if (type == kMsgCodeTable) {
+        if (type == QuoteMsg::MarketStockList) {
             if (m_tempNetData.size() - off < 9) break;
             bodyLen = u32At(m_tempNetData, off + 5);
             header = 9;
@@ -405,7 +387,7 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
                        m_tempNetData.begin() + static_cast<long>(off + header + bodyLen));
         if (head && m_NowReqNetDNA == head->NetDNA) {
             // A code-table frame whose tag names no market answers nothing: it is not counted.
-            if (type != kMsgCodeTable || IO_NetDataCenter->marketForTag(frame[0])) ++m_framesForRequest;
+            if (type != QuoteMsg::MarketStockList || IO_NetDataCenter->marketForTag(frame[0])) ++m_framesForRequest;
             dispatchFrame(frame, type, static_cast<uint32_t>(bodyLen), head);
         } else {
             ns::Log("网络数据包已丢弃,取消数据解析！%s____%s", m_NowReqNetDNA.c_str(),
@@ -447,44 +429,33 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
 void DataPool::dispatchFrame(const ns::Data& frame, uint16_t type, uint32_t bodyLen,
                              const ns::Ref<RequestDescriptor>& head) {
     auto& ndc = *IO_NetDataCenter;
-    const bool empty = bodyLen == 0;
     const bool loading = IO_IntProgress < 2.0f;
-    const auto& params = head->reqParams;
+    if (auto* message = FindQuoteMessage(type); message && (bodyLen > 0 || message->parsesEmptyBody))
+        message->parse(*this, frame, head->reqParams);
+    if (type == QuoteMsg::MarketStockList && !ndc.marketForTag(frame[0]))
+        ns::Log("[2956码表]标记%d不对应任何市场,忽略", frame[0]);
+    if (!loading) return;
+    // The three loading replies advance the progress whether or not their body was empty.
     switch (type) {
-    case kMsgServerList:
-        if (!empty) ndc.ParseServerAddress(frame, params);
-        if (loading) {
-            IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.2);
-            ReportProgress(fmt("加载中:%.2lf%% [服务器配置信息加载完毕,正在断开导航服务器]", IO_IntProgress * 100.0));
-            IO_ServersIPinf.reset();
-            m_NoWaitTCN = true;
-            m_StreamSocket->disconnect();
-        }
+    case QuoteMsg::ServerAddress:
+        IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.2);
+        ReportProgress(fmt("加载中:%.2lf%% [服务器配置信息加载完毕,正在断开导航服务器]", IO_IntProgress * 100.0));
+        IO_ServersIPinf.reset();
+        m_NoWaitTCN = true;
+        m_StreamSocket->disconnect();
         break;
-    case kMsgMenu:
-        if (!empty) ndc.ParseMerchandiseMenu(frame, IO_StockListMenu);
-        if (loading) {
-            IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.1);
-            ReportProgress(fmt("加载中:%.2lf%% [商品分类加载完毕]", IO_IntProgress * 100.0));
-        }
+    case QuoteMsg::MerchandiseMenu:
+        IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.1);
+        ReportProgress(fmt("加载中:%.2lf%% [商品分类加载完毕]", IO_IntProgress * 100.0));
         break;
-    case kMsgCodeTable:
-        if (!empty) ndc.ParseMarketStockList(frame);
-        if (!ndc.marketForTag(frame[0])) {
-            ns::Log("[2956码表]标记%d不对应任何市场,忽略", frame[0]);
-        } else if (loading) {
-            auto market = ndc.marketForTag(frame[0]);
+    case QuoteMsg::MarketStockList:
+        if (auto market = ndc.marketForTag(frame[0])) {
             IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) +
                                                 0.7 / static_cast<double>(ndc.IO_MktStockCodeLib.size()));
-            ReportProgress(fmt("加载中:%.2lf%% [码表:%s加载完毕]", IO_IntProgress * 100.0,
-                               market ? market->value.c_str() : ""));
+            ReportProgress(fmt("加载中:%.2lf%% [码表:%s加载完毕]", IO_IntProgress * 100.0, market->value.c_str()));
         }
         break;
     default:
-        // Messages parsed elsewhere register here as they are built; others are consumed and ignored.
-        if (auto it = replyParsers().find(type); it != replyParsers().end()) {
-            if (!empty || ParsesEmptyBody(type)) it->second(ndc, frame, params);
-        }
         break;
     }
 }

@@ -7,15 +7,12 @@
 #include "foundation/log.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "quote/QuoteFrames.h"
 #include "quote/StockBasicInf.h"
 
 namespace {
 
-constexpr uint16_t kMsgStockDD = 2931;
-constexpr uint16_t kMsgIndexDD = 2932;
-constexpr uint16_t kMsgStrike = 2970;
-constexpr uint16_t kMsgIndexGX = 2929;
 
 bool hasKeys(const ns::Ref<ns::Dictionary>& d, std::initializer_list<const char*> keys) {
     if (!d) return false;
@@ -33,7 +30,7 @@ void NetDataCenter::RequestStockDDDetail(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, code);
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(kMsgStockDD, body), delegate, quote_frames::kNetTypeQuote, kMsgStockDD,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::StockDDDetail, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::StockDDDetail,
                "StockDetail" + code, reqParams);
 }
 
@@ -68,7 +65,7 @@ void NetDataCenter::RequestIndexDDDetail(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, ns::utf16Substring(code, 0, 2));
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(kMsgIndexDD, body), delegate, quote_frames::kNetTypeQuote, kMsgIndexDD,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::IndexDDDetail, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::IndexDDDetail,
                "StockDetail" + code, reqParams);
 }
 
@@ -104,7 +101,7 @@ void NetDataCenter::RequestStkStrikeDetail(const ns::Weak<DataPoolProtocol>& del
     Util::WriteString(body, s->code);
     Util::WriteInt(body, reqParams->intForKey("LastPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(kMsgStrike, body), delegate, quote_frames::kNetTypeQuote, kMsgStrike, appID,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::StkStrikeDetail, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::StkStrikeDetail, appID,
                reqParams);
 }
 
@@ -170,7 +167,7 @@ void NetDataCenter::RequestIndexGX(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteByte(body, orderType);
     Util::WriteShort(body, 0);
     Util::WriteShort(body, reqCount);
-    CreateDirc(quote_msg::frameOf(kMsgIndexGX, body), delegate, quote_frames::kNetTypeQuote, kMsgIndexGX,
+    CreateDirc(quote_msg::frameOf(QuoteMsg::IndexGX, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::IndexGX,
                "StockDetail" + index, reqParams);
 }
 

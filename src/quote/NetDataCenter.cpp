@@ -1,4 +1,5 @@
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 
 #include <zlib.h>
 
@@ -82,8 +83,8 @@ void NetDataCenter::RequestServerAddress(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, "ipad");
     Util::WriteByte(body, 0);
     ns::Data frame;
-    Util::MakeNTDataPage(frame, kMsgServerList, body);
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, kMsgServerList, std::nullopt, reqParams);
+    Util::MakeNTDataPage(frame, QuoteMsg::ServerAddress, body);
+    CreateDirc(std::move(frame), delegate, kNetTypeQuote, QuoteMsg::ServerAddress, std::nullopt, reqParams);
 }
 
 void NetDataCenter::ParseServerAddress(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -129,8 +130,8 @@ void NetDataCenter::RequestHttpProxy(const ns::Weak<DataPoolProtocol>& delegate,
 void NetDataCenter::RequestMerchandiseMenu(const ns::Weak<DataPoolProtocol>& delegate) {
     if (GetNetUser() != 2) return;
     ns::Data frame;
-    Util::MakeNTDataPage(frame, kMsgMenu, {});
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, kMsgMenu, std::nullopt, nullptr);
+    Util::MakeNTDataPage(frame, QuoteMsg::MerchandiseMenu, {});
+    CreateDirc(std::move(frame), delegate, kNetTypeQuote, QuoteMsg::MerchandiseMenu, std::nullopt, nullptr);
 }
 
 void NetDataCenter::ParseMerchandiseMenu(const ns::Data& frame, const ns::Ref<ns::Array>& MenuData) {
@@ -210,9 +211,9 @@ void NetDataCenter::RequestMarketStockList(const ns::Weak<DataPoolProtocol>& del
         // The market is named by the first two bytes of its title.
         for (size_t i = 0; i < 2; ++i) body.push_back(i < m->title.size() ? static_cast<uint8_t>(m->title[i]) : 0);
         Util::WriteInt(body, static_cast<int32_t>(c));
-        Util::MakeCompressNTDataPage(all, kMsgCodeTable, body, static_cast<char>(k));
+        Util::MakeCompressNTDataPage(all, QuoteMsg::MarketStockList, body, static_cast<char>(k));
     }
-    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, kMsgCodeTable, std::nullopt, nullptr, k);
+    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, QuoteMsg::MarketStockList, std::nullopt, nullptr, k);
 }
 
 bool DecodeCodeEntries(const uint8_t* p, size_t n, size_t count, CodeTable& out) {

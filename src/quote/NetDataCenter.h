@@ -153,9 +153,6 @@ public:
     void RequestComPassword(const ns::Weak<DataPoolProtocol>& delegate, const std::string& phoneNum);
     void ParseComPasword(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);
 
-    // Registers the parsers of the messages above with the pool (idempotent).
-    static void RegisterMessageParsers();
-
     // The one category of the merchandise menu that is never added.
     static const char* const kExcludedMenuTitle;
 

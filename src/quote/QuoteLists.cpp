@@ -3,6 +3,7 @@
 #include "quote/DataPool.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "quote/QuoteFrames.h"
 #include "quote/StockBasicInf.h"
 
@@ -13,10 +14,6 @@ using quote_msg::readInts;
 using quote_frames::kNetTypeQuote;
 using quote_frames::u16At;
 
-constexpr uint16_t kMsgStockList = 2955;
-constexpr uint16_t kMsgMerchandiseList = 2938;
-constexpr uint16_t kMsgMarketIndex = 2207;
-constexpr uint16_t kMsgRealNews = 2600;
 constexpr int32_t kRecentList = 106;
 constexpr int32_t kFavouriteList = 107;
 constexpr int32_t kMemberList = 105;
@@ -43,7 +40,7 @@ void NetDataCenter::RequestStockListCom(const ns::Weak<DataPoolProtocol>& delega
     Util::WriteByte(body, ostatu);
     Util::WriteShort(body, startid);
     Util::WriteShort(body, count);
-    CreateDirc(frameOf(kMsgStockList, body), delegate, kNetTypeQuote, kMsgStockList, appID, nullptr);
+    CreateDirc(frameOf(QuoteMsg::StockListCom, body), delegate, kNetTypeQuote, QuoteMsg::StockListCom, appID, nullptr);
 }
 
 void NetDataCenter::RequestPauseList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -54,7 +51,7 @@ void NetDataCenter::RequestPauseList(const ns::Weak<DataPoolProtocol>& delegate,
     Util::WriteShort(body, llag);
     Util::WriteShort(body, int32_t(arr.size()));
     for (const auto& code : arr) Util::WriteString(body, code);
-    CreateDirc(frameOf(kMsgStockList, body), delegate, kNetTypeQuote, kMsgStockList, appID, nullptr);
+    CreateDirc(frameOf(QuoteMsg::StockListCom, body), delegate, kNetTypeQuote, QuoteMsg::StockListCom, appID, nullptr);
 }
 
 void NetDataCenter::RequestSelfStockList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -75,7 +72,7 @@ void NetDataCenter::RequestSelfStockList(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteShort(body, llag);
     Util::WriteShort(body, int32_t(page.size()));
     for (const auto& code : page) Util::WriteString(body, code);
-    CreateDirc(frameOf(kMsgStockList, body), delegate, kNetTypeQuote, kMsgStockList, appID,
+    CreateDirc(frameOf(QuoteMsg::StockListCom, body), delegate, kNetTypeQuote, QuoteMsg::StockListCom, appID,
                ns::Dictionary::create({{"reqMode", reqMode}}));
 }
 
@@ -89,7 +86,7 @@ void NetDataCenter::RequestMerchandiseList(const ns::Weak<DataPoolProtocol>& del
     Util::WriteByte(body, oid);
     Util::WriteShort(body, startid);
     Util::WriteShort(body, count);
-    CreateDirc(frameOf(kMsgMerchandiseList, body), delegate, kNetTypeQuote, kMsgMerchandiseList, appID, nullptr);
+    CreateDirc(frameOf(QuoteMsg::MerchandiseList, body), delegate, kNetTypeQuote, QuoteMsg::MerchandiseList, appID, nullptr);
 }
 
 void NetDataCenter::RequestFundList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -220,7 +217,7 @@ void NetDataCenter::ParseFundList(const ns::Data& frame) {
 void NetDataCenter::RequestMarketIndex(const ns::Weak<DataPoolProtocol>& delegate,
                                        const std::optional<std::string>& appID) {
     if (GetNetUser() != 2) return;
-    CreateDirc(frameOf(kMsgMarketIndex, {}), delegate, kNetTypeQuote, kMsgMarketIndex, appID, nullptr);
+    CreateDirc(frameOf(QuoteMsg::MarketIndex, {}), delegate, kNetTypeQuote, QuoteMsg::MarketIndex, appID, nullptr);
 }
 
 void NetDataCenter::ParseMarketIndex(const ns::Data& frame) {
@@ -246,7 +243,7 @@ void NetDataCenter::RequestRealInformation(const ns::Weak<DataPoolProtocol>& del
     Util::WriteString(body, "test");
     Util::WriteShort(body, 0);
     Util::WriteInt(body, 0);
-    CreateDirc(frameOf(kMsgRealNews, body), delegate, kNetTypeQuote, kMsgRealNews, appID, nullptr);
+    CreateDirc(frameOf(QuoteMsg::RealInformation, body), delegate, kNetTypeQuote, QuoteMsg::RealInformation, appID, nullptr);
 }
 
 void NetDataCenter::ParseRealInformation(const ns::Data& frame) {

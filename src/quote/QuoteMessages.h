@@ -1,7 +1,13 @@
 #pragma once
-// The quote messages: their numbers (a request and its reply share one). Every other place names messages
-// through these.
+// The quote messages: their numbers (a request and its reply share one), and for each reply the parser the
+// pool runs and whether it runs for an empty body. Every other place names messages through these.
 #include <cstdint>
+#include <span>
+
+#include "foundation/data.h"
+#include "foundation/value.h"
+
+class DataPool;
 
 // Named as the parse operation of each reply.
 namespace QuoteMsg {
@@ -33,3 +39,17 @@ inline constexpr uint16_t MarketStockList = 2956;      // code tables, one frame
 inline constexpr uint16_t StockExright = 2966;         // ex-rights events
 inline constexpr uint16_t StkStrikeDetail = 2970;      // ticks
 }  // namespace QuoteMsg
+
+// One reply the client parses.
+struct QuoteMessage {
+    uint16_t type;
+    // Runs the message's parser on one whole reply frame, with the request's parameters (may be null).
+    void (*parse)(DataPool& pool, const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);
+    // Whether the parser also runs when the frame's body is empty (otherwise the frame is only consumed).
+    bool parsesEmptyBody;
+};
+
+// Every parsed message, by increasing number.
+std::span<const QuoteMessage> QuoteMessages();
+// The message of a number, or null for one the client does not parse (such frames are consumed and ignored).
+const QuoteMessage* FindQuoteMessage(uint16_t type);
