@@ -15,6 +15,7 @@
 #include "quote/IndexServerINF.h"
 #include "quote/NetDataCenter.h"
 #include "quote/ProxyInfo.h"
+#include "quote/QuoteFrameReader.h"
 #include "quote/RequestDescriptor.h"
 #include "quote/StreamSocket.h"
 
@@ -116,8 +117,7 @@ private:
     bool m_NoWaitTCN = false;
     ns::Ref<StreamSocket> m_StreamSocket;
     bool m_isNetIdle = true;
-    ns::Data m_tempNetData;
+    QuoteFrameReader m_reader;  // the receive buffer and the frames the request in flight awaits
     std::string m_NowReqNetDNA;
     bool m_ProxyOk = false;
-    int32_t m_framesForRequest = 0;  // reply frames met for the request in flight
 };

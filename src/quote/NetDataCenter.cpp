@@ -41,7 +41,7 @@ int32_t NetDataCenter::GetNetUser() const {
 
 void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& delegate, int32_t netType,
                                int32_t reqType, const std::optional<std::string>& appID,
-                               const ns::Ref<ns::Dictionary>& reqParams, int32_t expectedFrames) {
+                               const ns::Ref<ns::Dictionary>& reqParams) {
     auto d = std::make_shared<RequestDescriptor>();
     d->data = std::move(data);
     d->netType = netType;
@@ -53,7 +53,6 @@ void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& 
     d->delegate = delegate;
     d->delegateKey = delegate.lock().get();
     d->reqParams = reqParams;
-    d->expectedFrames = expectedFrames;
     if (requestSink)
         requestSink(d);
     else if (auto pool = theDelegate.lock())
@@ -213,7 +212,7 @@ void NetDataCenter::RequestMarketStockList(const ns::Weak<DataPoolProtocol>& del
         Util::WriteInt(body, static_cast<int32_t>(c));
         Util::MakeCompressNTDataPage(all, QuoteMsg::MarketStockList, body, static_cast<char>(k));
     }
-    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, QuoteMsg::MarketStockList, std::nullopt, nullptr, k);
+    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, QuoteMsg::MarketStockList, std::nullopt, nullptr);
 }
 
 bool DecodeCodeEntries(const uint8_t* p, size_t n, size_t count, CodeTable& out) {

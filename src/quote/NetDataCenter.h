@@ -53,8 +53,7 @@ public:
 
     // Builds the descriptor and hands it to the pool's queue.
     void CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& delegate, int32_t netType, int32_t reqType,
-                    const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams,
-                    int32_t expectedFrames = 1);
+                    const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams);
     // A frame shorter than its header or with a zero 16-bit body length.
     static bool IsEmptyPack(const ns::Data& frame);
     // Role of the pool's connection (0 with no pool).
