@@ -10,6 +10,7 @@
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
 #include "toolkit/global.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
@@ -26,8 +27,6 @@ namespace {
 const char* const kResFolder = "./res_FuturesHalvora";
 const char* const kNetPopupTitle = "网络异常";
 const char* const kSettingsTitle = "系统设置";
-
-ns::Ref<DataPool> Pool() { return Global::Instance()->IO_AppDPool; }
 }  // namespace
 
 cg::Rect QELCenterCtrl::PageRect(const cg::Rect& rect) {
@@ -161,7 +160,7 @@ void FuturesHalvoraMainCtrl::StartCreateView() {
     theBottomCtrl->SetHorOrVer(r);
     theBottomCtrl->SetDataBegin();
     theBottomCtrl->SetHorOrVer(r);
-    if (auto pool = Pool()) theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
+    if (auto pool = m_quote.pool()) theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
     theStatuCtrl->StartUpdateKeeper();
     ns::Weak<ns::Object> weak = weak_from_this();
     ui::View::beginAnimations("Loading");
@@ -235,19 +234,18 @@ void FuturesHalvoraMainCtrl::OnBtnEvent(UIB* btn) {
 }
 
 void FuturesHalvoraMainCtrl::OnNetState(int32_t state) {
-    auto pool = Pool();
     const std::string openTitle = thePopWinCtrl ? thePopWinCtrl->title() : std::string();
     if (state == 2) {
+        auto pool = m_quote.pool();
         if (!pool) return;
-        auto self = std::static_pointer_cast<FuturesHalvoraMainCtrl>(shared_from_this());
         if (!pool->IO_IndexServerINF->hasQuoteServers()) {
             ns::Log("正在加载服务器配置信息...");
-            pool->IO_NetDataCenter->RequestServerAddress(
-                self, ns::Dictionary::create({{"ServerINF", pool->IO_IndexServerINF}}));
+            m_quote.send(&NetDataCenter::RequestServerAddress,
+                         ns::Dictionary::create({{"ServerINF", pool->IO_IndexServerINF}}));
         } else if (pool->IO_IntProgress < 2) {
             ns::Log("正在请求内置数据...");
-            pool->IO_NetDataCenter->RequestMerchandiseMenu(self);
-            pool->IO_NetDataCenter->RequestMarketStockList(self);
+            m_quote.send(&NetDataCenter::RequestMerchandiseMenu);
+            m_quote.send(&NetDataCenter::RequestMarketStockList);
             if (!ns::UserDefaults::standard().boolForKey("QelIsCommonVersion"))
                 TradeDataEngine::Instance().InitSockServerList();
         }

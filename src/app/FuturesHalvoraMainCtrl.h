@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "ui/BtnEventDelegate.h"
 #include "ui/CenterCtrl.h"
 #include "ui/RootCtrl.h"
@@ -52,6 +53,8 @@ public:
     int32_t m_NetStateMes = 1;
     ns::Ref<AidImgBtn_AD> m_adTopImg;
     ns::Ref<AidImgBtn_AD> m_adButtonImg;
+    // The loading requests (server list, merchandise menu, code tables) go out through it.
+    QuoteRequester m_quote{"auto"};
 
     void loadView() override;
     void StartCreateView();
