@@ -48,14 +48,14 @@ void QuoteRequester::cancel() {
 }
 
 void QuoteRequester::startRefresh(std::string_view settingKey, std::function<void()> tick) {
-    int seconds = 0;
-    if (auto p = pool()) seconds = p->GetUserConfigByKey(settingKey).intValue();
-    // A period of 0 or less would spin the run loop: such a stored setting falls back to the default.
-    startRefresh(seconds > 0 ? seconds : kDefaultRefreshSeconds, std::move(tick));
+    auto p = pool();
+    startRefresh(p ? p->GetUserConfigByKey(settingKey).intValue() : 0, std::move(tick));
 }
 
 void QuoteRequester::startRefresh(double seconds, std::function<void()> tick) {
     stopRefresh();
+    // A period of 0 or less would spin the run loop: such a stored setting falls back to the default.
+    if (!(seconds > 0)) seconds = kDefaultRefreshSeconds;
     // The timer holds the tick alone, so it never outlives this requester's owner's ability to stop it.
     m_timer = ns::Timer::scheduled(seconds, true, [tick = std::move(tick)](ns::Timer&) {
         if (tick) tick();

@@ -33,9 +33,9 @@
 // - cancel() drops this requester's queued requests (the reply of one already in flight is discarded) and
 //   keeps the timer: what a screen does when it changes instrument. close() also stops the timer and the
 //   deliveries; the destructor closes.
-// - startRefresh(key, tick) calls tick every N seconds, N the user setting `key` read as whole seconds
-//   (5 when it is missing or not positive); startRefresh(seconds, tick) takes the period itself. Starting
-//   again replaces the timer.
+// - startRefresh(key, tick) calls tick every N seconds, N the user setting `key` read as whole seconds;
+//   startRefresh(seconds, tick) takes the period itself. A period missing or not positive is 5 seconds.
+//   Starting again replaces the timer; refreshing() tells whether one runs.
 #include <cstdint>
 #include <functional>
 #include <optional>

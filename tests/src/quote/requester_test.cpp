@@ -19,6 +19,8 @@ using quotetest::ScratchEnv;
 
 namespace {
 
+int refreshTicks = 0;
+
 struct Heard {
     int32_t type;
     ns::Ref<ns::Dictionary> params;
@@ -144,6 +146,25 @@ TEST(Requester, RefreshPeriodIsTheUserSettingInWholeSeconds) {
     auto clock = std::make_shared<ns::ManualClock>();
     ns::setClock(clock);
     auto pool = DataPool::create();
+    auto advance = [&](double s) {
+        clock->advance(s);
+        ns::RunLoop::Current().runOnce(0);
+    };
+    // Ticks after period - 0.5, period, 2 x period, and after stopping.
+    auto ticksOver = [&](QuoteRequester& quote, double period) {
+        std::vector<int> seen;
+        advance(period - 0.5);
+        seen.push_back(refreshTicks);
+        advance(0.5);
+        seen.push_back(refreshTicks);
+        advance(period);
+        seen.push_back(refreshTicks);
+        quote.stopRefresh();
+        advance(period);
+        seen.push_back(refreshTicks);
+        return seen;
+    };
+    const std::vector<int> expected = {0, 1, 2, 2};
     const struct {
         ns::Value setting;
         double period;
@@ -154,21 +175,16 @@ TEST(Requester, RefreshPeriodIsTheUserSettingInWholeSeconds) {
         else
             pool->IO_UserConfig->setObject("StockListRefurbishTime", c.setting);
         QuoteRequester quote(pool, "hqlist");
-        int ticks = 0;
-        quote.startRefresh("StockListRefurbishTime", [&] { ++ticks; });
-        auto advance = [&](double s) {
-            clock->advance(s);
-            ns::RunLoop::Current().runOnce(0);
-        };
-        advance(c.period - 0.5);
-        EXPECT_EQ(0, ticks) << c.period;
-        advance(0.5);
-        EXPECT_EQ(1, ticks) << c.period;
-        advance(c.period);
-        EXPECT_EQ(2, ticks) << c.period;
-        quote.stopRefresh();
-        advance(c.period);
-        EXPECT_EQ(2, ticks) << c.period;
+        refreshTicks = 0;
+        quote.startRefresh("StockListRefurbishTime", [] { ++refreshTicks; });
+        EXPECT_EQ(expected, ticksOver(quote, c.period)) << c.period;
+    }
+    // A period given directly follows the same rule.
+    for (auto [asked, period] : {std::pair{2.5, 2.5}, {0.0, 5.0}, {-1.0, 5.0}}) {
+        QuoteRequester quote(pool, "hqlist");
+        refreshTicks = 0;
+        quote.startRefresh(asked, [] { ++refreshTicks; });
+        EXPECT_EQ(expected, ticksOver(quote, period)) << asked;
     }
     ns::setClock(nullptr);
 }
