@@ -160,7 +160,8 @@ void FuturesHalvoraMainCtrl::StartCreateView() {
     theBottomCtrl->SetHorOrVer(r);
     theBottomCtrl->SetDataBegin();
     theBottomCtrl->SetHorOrVer(r);
-    if (auto pool = m_quote.pool()) theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
+    if (auto pool = m_quote.pool())
+        theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
     theStatuCtrl->StartUpdateKeeper();
     ns::Weak<ns::Object> weak = weak_from_this();
     ui::View::beginAnimations("Loading");

@@ -6,7 +6,6 @@
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
-#include "quote/QuoteFrames.h"
 #include "quote/WTTrader.h"
 
 namespace {
@@ -26,8 +25,7 @@ void NetDataCenter::RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteString(body, "");
     Util::WriteString(body, username);
     Util::WriteString(body, password);
-    CreateDirc(quote_msg::frameOf(QuoteMsg::UserInf, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::UserInf,
-               std::nullopt, statusParams());
+    SendMessage(QuoteMsg::UserInf, body, delegate, std::nullopt, statusParams());
 }
 
 void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -78,8 +76,7 @@ void NetDataCenter::RequestRecommUser(const ns::Weak<DataPoolProtocol>& delegate
     Util::WriteString(body, user);
     Util::WriteShort(body, 1);
     Util::WriteString(body, phone);
-    CreateDirc(quote_msg::frameOf(QuoteMsg::RecommUser, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::RecommUser,
-               std::nullopt, statusParams());
+    SendMessage(QuoteMsg::RecommUser, body, delegate, std::nullopt, statusParams());
 }
 
 void NetDataCenter::ParseRecommUser(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -112,8 +109,7 @@ void NetDataCenter::RequestSYNSelfStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", int32_t(mode)}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(QuoteMsg::SYNSelfStock, body), delegate, quote_frames::kNetTypeQuote,
-               QuoteMsg::SYNSelfStock, std::nullopt, params);
+    SendMessage(QuoteMsg::SYNSelfStock, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delegate, const std::string& mobile,
@@ -127,8 +123,7 @@ void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", mode}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(QuoteMsg::CrmSellStock, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::CrmSellStock,
-               std::nullopt, params);
+    SendMessage(QuoteMsg::CrmSellStock, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::ParseSYNSelfStock(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -182,8 +177,7 @@ void NetDataCenter::RequestDelegateAddressInfo(const ns::Weak<DataPoolProtocol>&
     ns::Data body;
     Util::WriteShort(body, 4);
     Util::WriteShort(body, crc);
-    CreateDirc(quote_msg::frameOf(QuoteMsg::DelegateAddressInfo, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::DelegateAddressInfo,
-               std::nullopt, nullptr);
+    SendMessage(QuoteMsg::DelegateAddressInfo, body, delegate, std::nullopt, nullptr);
 }
 
 void NetDataCenter::ParseDelegateAddressInfo(const ns::Data& frame) {
@@ -225,8 +219,7 @@ void NetDataCenter::RequestComPassword(const ns::Weak<DataPoolProtocol>& delegat
     if (GetNetUser() != 3) return;
     ns::Data body;
     Util::WriteString(body, phoneNum);
-    CreateDirc(quote_msg::frameOf(QuoteMsg::ComPassword, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::ComPassword,
-               std::nullopt, ns::Dictionary::create());
+    SendMessage(QuoteMsg::ComPassword, body, delegate, std::nullopt, ns::Dictionary::create());
 }
 
 void NetDataCenter::ParseComPasword(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

@@ -8,8 +8,8 @@
 #include "quote/MarketTimes.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteMessages.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "quote/StockBasicInf.h"
 #include "quote/qelbitstream.h"
 
@@ -59,8 +59,7 @@ void NetDataCenter::RequestKLine(const ns::Weak<DataPoolProtocol>& delegate, con
     Util::WriteByte(body, k);
     Util::WriteInt(body, reqParams->intForKey("reqDate"));
     Util::WriteShort(body, reqCount);
-    CreateDirc(quote_msg::frameOf(QuoteMsg::KLine, body, reqCount > 10), delegate, quote_frames::kNetTypeQuote, QuoteMsg::KLine,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::KLine, body, delegate, "StockDetail" + code, reqParams, reqCount > 10);
 }
 
 void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -175,8 +174,7 @@ void NetDataCenter::RequestMinLine(const ns::Weak<DataPoolProtocol>& delegate, c
     ns::Data body;
     Util::WriteString(body, code);
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
-    CreateDirc(quote_msg::frameOf(QuoteMsg::MinLine, body, true), delegate, quote_frames::kNetTypeQuote, QuoteMsg::MinLine,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::MinLine, body, delegate, "StockDetail" + code, reqParams, true);
 }
 
 void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

@@ -8,7 +8,6 @@
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
-#include "quote/QuoteFrames.h"
 #include "quote/StockBasicInf.h"
 
 namespace {
@@ -30,8 +29,7 @@ void NetDataCenter::RequestStockDDDetail(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, code);
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(QuoteMsg::StockDDDetail, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::StockDDDetail,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::StockDDDetail, body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseStockDDDetail(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -65,8 +63,7 @@ void NetDataCenter::RequestIndexDDDetail(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, ns::utf16Substring(code, 0, 2));
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(QuoteMsg::IndexDDDetail, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::IndexDDDetail,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::IndexDDDetail, body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseIndexDDDetail(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -101,8 +98,7 @@ void NetDataCenter::RequestStkStrikeDetail(const ns::Weak<DataPoolProtocol>& del
     Util::WriteString(body, s->code);
     Util::WriteInt(body, reqParams->intForKey("LastPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(QuoteMsg::StkStrikeDetail, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::StkStrikeDetail, appID,
-               reqParams);
+    SendMessage(QuoteMsg::StkStrikeDetail, body, delegate, appID, reqParams);
 }
 
 int8_t NetDataCenter::ClassifyDeal(int32_t volume, int32_t inc, bool outer) {
@@ -167,8 +163,7 @@ void NetDataCenter::RequestIndexGX(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteByte(body, orderType);
     Util::WriteShort(body, 0);
     Util::WriteShort(body, reqCount);
-    CreateDirc(quote_msg::frameOf(QuoteMsg::IndexGX, body), delegate, quote_frames::kNetTypeQuote, QuoteMsg::IndexGX,
-               "StockDetail" + index, reqParams);
+    SendMessage(QuoteMsg::IndexGX, body, delegate, "StockDetail" + index, reqParams);
 }
 
 void NetDataCenter::ParseIndexGX(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

@@ -1,5 +1,4 @@
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteMessages.h"
 
 #include <zlib.h>
 
@@ -11,7 +10,9 @@
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
+#include "quote/MessageReader.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -59,6 +60,12 @@ void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& 
         pool->MakeRequestGroup(d);
 }
 
+void NetDataCenter::SendMessage(int32_t reqType, const ns::Data& body, const ns::Weak<DataPoolProtocol>& delegate,
+                                const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams,
+                                bool coded) {
+    CreateDirc(quote_msg::frameOf(uint16_t(reqType), body, coded), delegate, kNetTypeQuote, reqType, appID, reqParams);
+}
+
 bool NetDataCenter::IsEmptyPack(const ns::Data& frame) {
     if (frame.size() < Util::kFrameHeaderSize || u16At(frame, 5) == 0) {
         int type = frame.size() >= 3 ? u16At(frame, 1) : 0;
@@ -81,9 +88,7 @@ void NetDataCenter::RequestServerAddress(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, Util::setDeviceID());
     Util::WriteString(body, "ipad");
     Util::WriteByte(body, 0);
-    ns::Data frame;
-    Util::MakeNTDataPage(frame, QuoteMsg::ServerAddress, body);
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, QuoteMsg::ServerAddress, std::nullopt, reqParams);
+    SendMessage(QuoteMsg::ServerAddress, body, delegate, std::nullopt, reqParams);
 }
 
 void NetDataCenter::ParseServerAddress(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -128,9 +133,7 @@ void NetDataCenter::RequestHttpProxy(const ns::Weak<DataPoolProtocol>& delegate,
 
 void NetDataCenter::RequestMerchandiseMenu(const ns::Weak<DataPoolProtocol>& delegate) {
     if (GetNetUser() != 2) return;
-    ns::Data frame;
-    Util::MakeNTDataPage(frame, QuoteMsg::MerchandiseMenu, {});
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, QuoteMsg::MerchandiseMenu, std::nullopt, nullptr);
+    SendMessage(QuoteMsg::MerchandiseMenu, {}, delegate, std::nullopt, nullptr);
 }
 
 void NetDataCenter::ParseMerchandiseMenu(const ns::Data& frame, const ns::Ref<ns::Array>& MenuData) {

@@ -156,6 +156,11 @@ public:
     static const char* const kExcludedMenuTitle;
 
 private:
+    // Frames the body as one message of the type (asking for a coded reply when `coded`) and queues it as a
+    // quote request.
+    void SendMessage(int32_t reqType, const ns::Data& body, const ns::Weak<DataPoolProtocol>& delegate,
+                     const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams,
+                     bool coded = false);
     void ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams, bool crm);
     void ParseMerchandiseMenu_1(const ns::Data& frame, int32_t& pos, int32_t count, int32_t pid,
                                 const ns::Ref<ns::Array>& MenuData, int32_t& newCount, bool discard, int depth);
