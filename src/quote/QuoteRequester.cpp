@@ -1,9 +1,9 @@
 #include "quote/QuoteRequester.h"
 
 #include "foundation/timer.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
-#include "toolkit/global.h"
 
 // The object the queue holds (weakly) as the requester of each request, and calls back.
 class QuoteRequester::Link : public ns::Object, public DataPoolProtocol {
@@ -31,7 +31,7 @@ void QuoteRequester::setReplyHandler(ReplyHandler onReply) { m_link->handler = s
 
 ns::Ref<DataPool> QuoteRequester::pool() const {
     if (m_bound) return m_bound->lock();
-    return Global::Instance()->IO_AppDPool;
+    return AppDataPool();
 }
 
 ns::Weak<DataPoolProtocol> QuoteRequester::delegate() const { return m_link; }
