@@ -36,6 +36,10 @@
 // - startRefresh(key, tick) calls tick every N seconds, N the user setting `key` read as whole seconds;
 //   startRefresh(seconds, tick) takes the period itself. A period missing or not positive is 5 seconds.
 //   Starting again replaces the timer; refreshing() tells whether one runs.
+// - pool() is the pool of the current run (null while there is none), for the user settings and the
+//   configuration lists; constructed with a pool, the requester uses that pool only (tests, tools).
+// - Hold it as a member: it can be neither copied nor moved, and since its destructor closes it, a handler
+//   or a tick may capture the owner's `this`.
 #include <cstdint>
 #include <functional>
 #include <optional>
