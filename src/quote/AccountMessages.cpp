@@ -25,7 +25,11 @@ void NetDataCenter::RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteString(body, "");
     Util::WriteString(body, username);
     Util::WriteString(body, password);
-    SendMessage(QuoteMsg::UserInf, body, delegate, std::nullopt, statusParams());
+    // The name and password reach the login record only with an accepting reply.
+    auto params = statusParams();
+    params->setObject("loginName", username);
+    params->setObject("passWord", password);
+    SendMessage(QuoteMsg::UserInf, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -55,6 +59,10 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
         }
         // A reply cut before its rights would store zeros as the user's rights: the stored login is kept.
         if (inf && rightsRead) {
+            if (reqParams && reqParams->contains("loginName")) {
+                inf->setObject("loginName", reqParams->stringForKey("loginName"));
+                inf->setObject("passWord", reqParams->stringForKey("passWord"));
+            }
             inf->setObject("loginStatu", std::to_string(status));
             inf->setObject("powerPool", power);
             inf->setObject("sessionID", session);
@@ -62,6 +70,9 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
             pool->saveUserConfig();
         }
     } else if (inf) {
+        // A refused login leaves the guest, as a logout does: no rights, session or password of an earlier
+        // user stay beside the guest's name.
+        inf->removeAllObjects();
         inf->setObject("loginName", "游客");
         inf->setObject("loginStatu", "-1");
         pool->saveUserConfig();
