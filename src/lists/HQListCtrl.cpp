@@ -8,20 +8,10 @@
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "quote/SortContent.h"
 #include "quote/StockBasicInf.h"
 #include "ui/LoadingCtrl.h"
-
-// One of the list's requesters: the quote queue tells requests apart by their requester, so the frozen codes
-// and each cycle of a local list get their own, and a reply is known by the requester it comes back to.
-class HQListCtrl::Channel : public ns::Object, public DataPoolProtocol {
-public:
-    std::function<void(int32_t, const ns::Ref<ns::Dictionary>&)> onReply;
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override {
-        if (auto f = onReply) f(reqType, params);
-    }
-    ns::Weak<DataPoolProtocol> weak() { return std::static_pointer_cast<Channel>(shared_from_this()); }
-};
 
 ns::Ref<HQListCtrl> HQListCtrl::create() {
     auto list = std::make_shared<HQListCtrl>();
@@ -31,49 +21,15 @@ ns::Ref<HQListCtrl> HQListCtrl::create() {
 
 HQListCtrl::HQListCtrl() : ListConfig(std::make_shared<Columns>()), ListData(std::make_shared<Rows>()) {}
 
-HQListCtrl::~HQListCtrl() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-}
+HQListCtrl::~HQListCtrl() = default;
 
 void HQListCtrl::init() {
     ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);
-    using Reply = std::function<void(int32_t, const ns::Ref<ns::Dictionary>&)>;
-    auto channel = [](Reply onReply) {
-        auto c = std::make_shared<Channel>();
-        c->onReply = std::move(onReply);
-        return c;
-    };
-    m_page = channel([weak](int32_t t, const ns::Ref<ns::Dictionary>& p) {
-        if (auto me = weak.lock()) me->onPageReply(t, p);
-    });
-    m_frozen = channel([weak](int32_t t, const ns::Ref<ns::Dictionary>&) {
-        if (auto me = weak.lock()) me->onFrozenReply(t);
-    });
     if (auto& make = SmallDetailHooks::maker()) theSmallStockDetailCtrl = make(weak);
-    auto pool = AppDataPool();
-    double seconds = pool ? pool->GetUserConfigByKey("StockListRefurbishTime").doubleValue() : 5;
-    // A period of 0 or less would spin the run loop.
-    if (!(seconds > 0)) seconds = 5;
-    UpDateKeeper = ns::Timer::scheduled(seconds, true, [weak](ns::Timer&) {
-        if (auto me = weak.lock()) me->UpdateNet();
-    });
-}
-
-ns::Weak<DataPoolProtocol> HQListCtrl::pageRequester() const { return m_page ? m_page->weak() : ns::Weak<DataPoolProtocol>(); }
-
-void HQListCtrl::cancelRequests() {
-    auto pool = AppDataPool();
-    if (!pool) return;
-    for (const auto& c : {m_page, m_frozen, m_cycle})
-        if (c) pool->DelRequestByAppID(std::nullopt, c.get());
+    m_quote.startRefresh("StockListRefurbishTime", [this] { UpdateNet(); });
 }
 
 std::string HQListCtrl::describe() const { return description() + "[" + title() + "]"; }
-
-ns::Ref<NetDataCenter> HQListCtrl::center() const {
-    auto pool = AppDataPool();
-    return pool ? pool->IO_NetDataCenter : nullptr;
-}
 
 ns::Ref<StockBasicInf> HQListCtrl::recordAt(int row) const {
     if (!m_pageRecords || row < 0) return nullptr;
@@ -128,10 +84,9 @@ void HQListCtrl::UpdateNet() {
         ns::DebugLog("行情更新被锁定[LockMoveRow]%s", describe().c_str());
         return;
     }
-    auto ndc = center();
     if (!m_PauseListArr.empty()) {
         // While the small window is open the shown codes are asked for, so the rows keep their places.
-        if (ndc) ndc->RequestPauseList(m_frozen->weak(), std::string(kAppID), int16_t(ReqModel), m_PauseListArr);
+        m_frozen.send(&NetDataCenter::RequestPauseList, std::string(kAppID), int16_t(ReqModel), m_PauseListArr);
         ns::DebugLog("行情更新被锁定[PauseChange]%s", describe().c_str());
         return;
     }
@@ -143,33 +98,30 @@ void HQListCtrl::UpdateNet() {
             return;
         }
         startLocalCycle(local);
-    } else if (ndc) {
+    } else {
         sendPage();
     }
     ns::DebugLog("-->发出行情列表 PageSize:%d TableHeadType:%s", PageSize, TableHeadType.c_str());
 }
 
 void HQListCtrl::sendPage() {
-    auto ndc = center();
-    if (!ndc) return;
     const std::string app = kAppID;
-    const auto me = m_page->weak();
     switch (ReqType) {
     case ListKind::Market:
-        ndc->RequestStockListCom(me, app, int16_t(MarketTye), int16_t(ReqModel), int8_t(OrderID), int8_t(OrderStatu),
-                                 int16_t(RecordPos), int16_t(PageSize));
+        m_quote.send(&NetDataCenter::RequestStockListCom, app, int16_t(MarketTye), int16_t(ReqModel), int8_t(OrderID),
+                     int8_t(OrderStatu), int16_t(RecordPos), int16_t(PageSize));
         break;
     case ListKind::Futures:
-        ndc->RequestMerchandiseList(me, app, int16_t(MarketTye), int8_t(OrderID), int8_t(OrderStatu),
-                                    int16_t(RecordPos), int16_t(PageSize));
+        m_quote.send(&NetDataCenter::RequestMerchandiseList, app, int16_t(MarketTye), int8_t(OrderID),
+                     int8_t(OrderStatu), int16_t(RecordPos), int16_t(PageSize));
         break;
     case ListKind::Fund:
-        ndc->RequestFundList(me, app, MarketTye, int8_t(OrderID), int8_t(OrderStatu), int16_t(RecordPos),
-                             int16_t(PageSize));
+        m_quote.send(&NetDataCenter::RequestFundList, app, int32_t(MarketTye), int8_t(OrderID), int8_t(OrderStatu),
+                     int16_t(RecordPos), int16_t(PageSize));
         break;
     case ListKind::Local:  // edit mode: the server pages the list in its stored order
-        ndc->RequestSelfStockList(me, app, int16_t(MarketTye), int16_t(ReqModel), int16_t(RecordPos),
-                                  int16_t(PageSize), 1);
+        m_quote.send(&NetDataCenter::RequestSelfStockList, app, int16_t(MarketTye), int16_t(ReqModel),
+                     int16_t(RecordPos), int16_t(PageSize), int32_t(1));
         break;
     default: break;
     }
@@ -180,30 +132,24 @@ void HQListCtrl::sendPage() {
 // requester, so no record is counted twice. A cycle still unfinished at the second refresh after it began
 // has lost a reply; it is dropped with what it gathered and a new one starts.
 void HQListCtrl::startLocalCycle(const ns::Ref<ns::Array>& local) {
-    auto ndc = center();
-    if (!ndc) return;
     if (m_cycle && m_localReqCount > 0 && m_cycleWaits == 0) {
         ++m_cycleWaits;
         ns::DebugLog("本地列表请求未完成,本次刷新跳过%s", describe().c_str());
         return;
     }
-    if (m_cycle)
-        if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, m_cycle.get());
-    m_cycle = std::make_shared<Channel>();
-    ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);
-    const Channel* cycle = m_cycle.get();
-    m_cycle->onReply = [weak, cycle](int32_t t, const ns::Ref<ns::Dictionary>&) {
-        if (auto me = weak.lock()) me->onCycleReply(t, cycle);
-    };
+    // The old cycle's requester goes, with its queued requests and any reply still due to it.
+    m_cycle.reset();
+    m_cycle = std::make_unique<QuoteRequester>(kAppID);
+    m_cycle->setReplyHandler([this, cycle = m_cycle.get()](const QuoteReply& r) { onCycleReply(r, cycle); });
     m_cycleWaits = 0;
     localOrderArr.clear();
     m_localReqCount = 1;
-    ndc->RequestSelfStockList(m_cycle->weak(), std::string(kAppID), int16_t(MarketTye), int16_t(ReqModel), 0,
-                              kLocalBatch, 1);
+    m_cycle->send(&NetDataCenter::RequestSelfStockList, std::string(kAppID), int16_t(MarketTye), int16_t(ReqModel),
+                  int16_t(0), int16_t(kLocalBatch), int32_t(1));
     if (local->count() > size_t(kLocalBatch)) {
         ++m_localReqCount;
-        ndc->RequestSelfStockList(m_cycle->weak(), std::string(kSecondHalfAppID), int16_t(MarketTye),
-                                  int16_t(ReqModel), kLocalBatch, kLocalBatch, 1);
+        m_cycle->send(&NetDataCenter::RequestSelfStockList, std::string(kSecondHalfAppID), int16_t(MarketTye),
+                      int16_t(ReqModel), int16_t(kLocalBatch), int16_t(kLocalBatch), int32_t(1));
     }
 }
 
@@ -264,13 +210,12 @@ void HQListCtrl::RememberList(bool freeze) {
 
 // ---- replies -----------------------------------------------------------------------------------------------
 
-void HQListCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) {
-    onPageReply(reqType, params);
-}
-
 namespace {
 
-bool isListReply(int32_t t) { return t == 2955 || t == 2938 || t == 2300 || t == 2301; }
+bool isListReply(int32_t t) {
+    return t == QuoteMsg::StockListCom || t == QuoteMsg::MerchandiseList || t == QuoteMsg::FundList ||
+           t == QuoteMsg::MoneyFundList;
+}
 
 // The records of the last list reply: a new array the list may change in place.
 ns::Ref<ns::Array> replyRecords(const NetDataCenter& ndc) {
@@ -280,27 +225,23 @@ ns::Ref<ns::Array> replyRecords(const NetDataCenter& ndc) {
 
 }  // namespace
 
-void HQListCtrl::onPageReply(int32_t reqType, const ns::Ref<ns::Dictionary>& params) {
-    if (reqType == 2912) return onSyncReply(params);
-    auto ndc = center();
-    if (!isListReply(reqType) || !ndc) return;
-    AllRecord = ndc->IO_StockListData->intForKey("allRecord");
-    showRecords(replyRecords(*ndc));
+void HQListCtrl::onPageReply(const QuoteReply& r) {
+    if (r.reqType == QuoteMsg::SYNSelfStock) return onSyncReply(r.params);
+    if (!isListReply(r.reqType) || !r.center.IO_StockListData) return;
+    AllRecord = r.center.IO_StockListData->intForKey("allRecord");
+    showRecords(replyRecords(r.center));
 }
 
 // The frozen codes' reply brings the shown rows again; the list's total and paging stay as they were.
-void HQListCtrl::onFrozenReply(int32_t reqType) {
-    auto ndc = center();
-    if (!isListReply(reqType) || !ndc) return;
-    showRecords(replyRecords(*ndc));
+void HQListCtrl::onFrozenReply(const QuoteReply& r) {
+    if (isListReply(r.reqType)) showRecords(replyRecords(r.center));
 }
 
-void HQListCtrl::onCycleReply(int32_t reqType, const Channel* cycle) {
-    auto ndc = center();
-    if (!isListReply(reqType) || !ndc || cycle != m_cycle.get()) return;
+void HQListCtrl::onCycleReply(const QuoteReply& r, const QuoteRequester* cycle) {
+    if (!isListReply(r.reqType) || cycle != m_cycle.get() || !r.center.IO_StockListData) return;
     auto local = GetLocalData();
     --m_localReqCount;
-    for (const auto& v : *replyRecords(*ndc))
+    for (const auto& v : *replyRecords(r.center))
         if (auto s = v.objectAs<StockBasicInf>()) localOrderArr.push_back(s);
     AllRecord = local ? int(local->count()) : 0;
     if (m_localReqCount > 0) {
@@ -318,7 +259,7 @@ void HQListCtrl::onCycleReply(int32_t reqType, const Channel* cycle) {
     for (size_t i = size_t(std::max(RecordPos, 0)); i < localOrderArr.size() && page->count() < size_t(PageSize); ++i)
         page->addObject(localOrderArr[i]);
     localOrderArr.clear();
-    ndc->IO_StockListData->setObject("data", page);
+    r.center.IO_StockListData->setObject("data", page);
     showRecords(page);
 }
 

@@ -28,6 +28,7 @@
 #include "lists/RowView.h"
 #include "lists/SmallDetailWindow.h"
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "trade/WTDataEngineObserver.h"
 #include "ui/GroBtnDialog.h"
 #include "ui/QELMainCtrlProtocol.h"
@@ -73,8 +74,6 @@ public:
     // The device's list this page shows (the live array of the user settings), or null.
     ns::Ref<ns::Array> GetLocalData() const;
     void RememberList(bool freeze);
-    // A completed quote request (list pages, the favourites synchronisation).
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params);
     // The records of the shown page, in row order (null before the first page).
     ns::Ref<ns::Array> records() const { return m_pageRecords; }
     // The record of a row of the page, or null.
@@ -154,7 +153,8 @@ public:
     int OrderStatu = 0;
     int SmallWinHeight = 0;
     bool updateLock = false;
-    ns::Ref<ns::Timer> UpDateKeeper;
+    // Whether the refresh timer runs (from creation to killObject).
+    bool refreshing() const { return m_quote.refreshing(); }
     std::string ShowAppTitle;
     std::string OrderName;
     std::string TableHeadType;
@@ -174,18 +174,12 @@ public:
     bool smallWindowOpen() const;
 
 private:
-    class Channel;
     void init();
-    ns::Ref<NetDataCenter> center() const;
-    // The requester of list pages and of the favourites' synchronisation.
-    ns::Weak<DataPoolProtocol> pageRequester() const;
-    // Drops every queued request of the list's requesters.
-    void cancelRequests();
     void sendPage();
     void startLocalCycle(const ns::Ref<ns::Array>& local);
-    void onPageReply(int32_t reqType, const ns::Ref<ns::Dictionary>& params);
-    void onFrozenReply(int32_t reqType);
-    void onCycleReply(int32_t reqType, const Channel* cycle);
+    void onPageReply(const QuoteReply& reply);
+    void onFrozenReply(const QuoteReply& reply);
+    void onCycleReply(const QuoteReply& reply, const QuoteRequester* cycle);
     void showRecords(const ns::Ref<ns::Array>& records);
     void removeWait();
     void showWait();
@@ -202,9 +196,12 @@ private:
 
     int m_listSelectIndex = 2;
     ns::Ref<ns::Array> m_pageRecords;
-    ns::Ref<Channel> m_page;    // list pages and the favourites synchronisation
-    ns::Ref<Channel> m_frozen;  // the frozen codes while the small window is open
-    ns::Ref<Channel> m_cycle;   // the current cycle of a local list; a new cycle is a new channel
-    int m_cycleWaits = 0;       // refreshes that found the current cycle unfinished
+    // List pages, the favourites' synchronisation and the refresh timer.
+    QuoteRequester m_quote{kAppID, [this](const QuoteReply& r) { onPageReply(r); }};
+    // The frozen codes while the small window is open: their replies are told apart from pages.
+    QuoteRequester m_frozen{kAppID, [this](const QuoteReply& r) { onFrozenReply(r); }};
+    // The current cycle of a local list; each cycle has its own, so a reply is counted only in its cycle.
+    std::unique_ptr<QuoteRequester> m_cycle;
+    int m_cycleWaits = 0;  // refreshes that found the current cycle unfinished
     bool m_attached = false;
 };

@@ -269,9 +269,9 @@ void HQListCtrl::OnExchangeRow(int a, int b) {
 void HQListCtrl::runSync(int mode) {
     auto pool = AppDataPool();
     auto login = pool ? pool->GetUserConfigByKey("UserLoginInf").dictionary() : nullptr;
-    if (!login || !pool->IO_NetDataCenter) return;
-    pool->IO_NetDataCenter->RequestSYNSelfStock(pageRequester(), login->stringForKey("loginName"),
-                                                login->stringForKey("passWord"), int8_t(mode));
+    if (!login) return;
+    m_quote.send(&NetDataCenter::RequestSYNSelfStock, login->stringForKey("loginName"), login->stringForKey("passWord"),
+                 int8_t(mode));
 }
 
 void HQListCtrl::onSyncReply(const ns::Ref<ns::Dictionary>& params) {
@@ -323,15 +323,14 @@ void HQListCtrl::managedInterestedStock(int command) {
         engine.entrustIndex = 0;
     }
     const int index = engine.entrustIndex;
-    auto pool = AppDataPool();
-    if (index < 0 || size_t(index) >= engine.MobileAccountArray.size() || !pool) {
+    if (index < 0 || size_t(index) >= engine.MobileAccountArray.size()) {
         ns::Log("没有选定的手机号码,无法同步自选股");
         removeWait();
         return;
     }
     const auto& entry = *engine.MobileAccountArray[size_t(index)];
     // The reply's list is applied by the quote client; the next list reply takes the wait away.
-    pool->IO_NetDataCenter->RequestCrmSellStock(pageRequester(), entry.mobile, entry.password, command);
+    m_quote.send(&NetDataCenter::RequestCrmSellStock, entry.mobile, entry.password, int32_t(command));
 }
 
 void HQListCtrl::uploadIntrestStocks(const std::string& account, const std::string& phone) {

@@ -126,10 +126,10 @@ void HQListCtrl::ContentHiddened() {
 
 void HQListCtrl::killObject() {
     auto keep = shared_from_this();
-    cancelRequests();
+    m_quote.close();  // its queued requests and the refresh timer
+    m_frozen.close();
+    m_cycle.reset();
     if (theSmallStockDetailCtrl) theSmallStockDetailCtrl->killObject();
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-    UpDateKeeper.reset();
     ns::RunLoop::Current().cancelPerforms(this);
     detachFromTradeEngine();
     if (theSmallStockDetailCtrl && theSmallStockDetailCtrl->isViewLoaded())
