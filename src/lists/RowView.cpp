@@ -40,7 +40,7 @@ UIB* RowView::GetObject(int tag) const {
 }
 
 void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
-    if (!rowData_ || !rowConfig_ || rowData_->size() != rowConfig_->size()) return;
+    if (!rowData_ || !rowConfig_ || rowData_->size() != rowConfig_->size()) return ui::View::drawRect(ctx, rect);
     const Row& row = *rowData_;
     const Columns& columns = *rowConfig_;
     ctx.setShouldAntialias(true);
