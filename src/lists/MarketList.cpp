@@ -390,7 +390,9 @@ void MarketList::SetUIEdge(int e) {
     } else if (e != 0) {
         inset.bottom = e;
     } else {
-        // The new page lands at its start after a pull at the bottom, at its end otherwise.
+        // The new page lands at its start after a pull at the bottom, at its end otherwise; a body still
+        // springing back from the pull stops there.
+        BottomScroll->stopForTouch();
         if (m_uiedge == 1) {
             BottomScroll->setContentOffset(cg::Point(0, 0));
             setY(*thePageStatu, -kPull);
