@@ -1,0 +1,70 @@
+#pragma once
+// Helpers of the trade window tests: the headless window of the UI tests, a scratch Documents folder and
+// bundle, and drags of a grid's rows.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../ui/ui_fixture.h"
+#include "foundation/paths.h"
+#include "foundation/user_defaults.h"
+#include "uikit/alert_view.h"
+
+namespace twtest {
+
+inline std::filesystem::path scratchFolder() {
+    const char* base = std::getenv("QEL_TEST_TMP");
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp/qel-test") / "trade_window" /
+                                (std::string(info->test_suite_name()) + "." + info->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class TwTest : public uifwtest::UiTest {
+protected:
+    std::filesystem::path root;
+    void SetUp() override {
+        UiTest::SetUp();
+        root = scratchFolder();
+        ns::setDocumentsPath((root / "Documents").string());
+        ns::UserDefaults::resetStandard();
+        ns::setBundlePath(std::string(QEL_SOURCE_DIR) + "/resources");
+    }
+    void TearDown() override {
+        while (ui::AlertView::current()) ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        pumpAll();
+        UiTest::TearDown();
+        ns::setDocumentsPath("");
+        ns::UserDefaults::resetStandard();
+    }
+    // The alert on screen: its title, message and buttons, or "" when none shows.
+    static std::string alertText() {
+        auto* a = ui::AlertView::current();
+        if (!a) return "";
+        std::string s = a->title() + "|" + a->message();
+        for (int i = 0; i < a->numberOfButtons(); ++i) s += "|" + a->buttonTitleAtIndex(i);
+        return s;
+    }
+    // Presses a button of the alert on screen.
+    void answerAlert(int index) {
+        auto* a = ui::AlertView::current();
+        ASSERT_NE(a, nullptr);
+        tap(cg::Point(a->buttonFrame(index).midX(), a->buttonFrame(index).midY()));
+        advance(0.5);
+    }
+    // A finger drag from `from` by `by` in small steps, then lifted.
+    void drag(cg::Point from, cg::Point by, int steps = 10) {
+        touch(7, ui::TouchPhase::Began, from);
+        for (int i = 1; i <= steps; ++i) {
+            clock->advance(0.016);
+            touch(7, ui::TouchPhase::Moved, cg::Point(from.x + by.x * i / steps, from.y + by.y * i / steps));
+        }
+        clock->advance(0.5);  // no speed left: the rows spring back rather than fly
+        touch(7, ui::TouchPhase::Moved, cg::Point(from.x + by.x, from.y + by.y));
+        touch(7, ui::TouchPhase::Ended, cg::Point(from.x + by.x, from.y + by.y));
+    }
+};
+
+}  // namespace twtest
