@@ -82,3 +82,17 @@ void WTSetFittedText(ui::Label& label, const std::string& text, double size, boo
     label.setFont(font);
     label.setText(text);
 }
+
+std::string WTFormatInts(std::string_view format, std::initializer_list<long long> values) {
+    std::string out;
+    auto next = values.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd' && next != values.end()) {
+            out += std::to_string(*next++);
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}

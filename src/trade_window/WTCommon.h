@@ -4,6 +4,7 @@
 // the colours of the platform's named colours, and reading the engine's fixed text fields.
 #include <cstddef>
 #include <string>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -79,3 +80,7 @@ class Label;
 // Shows the text, shrinking the label's font from `size` (by points, down to 8) until it fits the
 // label's width.
 void WTSetFittedText(ui::Label& label, const std::string& text, double size, bool bold);
+
+// The format with each "%d" in turn replaced by the next value (a format read from the string table is
+// never handed to printf).
+std::string WTFormatInts(std::string_view format, std::initializer_list<long long> values);
