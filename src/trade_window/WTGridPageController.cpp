@@ -93,18 +93,11 @@ bool WTGridPageController::answerListReply(int function, int request, const std:
 int WTGridPageController::numberOfRowsInListView(WTListView&) { return int(listData.size()); }
 
 ns::Ref<ui::TableViewCell> WTGridPageController::listView_cellForListColumn_AtIndexPath(WTListView& list,
-                                                                                      WTListColumn& column,
-                                                                                      ui::IndexPath path) {
-    auto cell = WTListCell(column);
-    const WTRow row = path.row >= 0 && size_t(path.row) < listData.size() ? listData[size_t(path.row)] : nullptr;
-    if (&column == list.fixedColumn()) {
-        cell->textLabel()->setTextColor(kWTYellow);
-        cell->textLabel()->setText(listData.empty() ? "——" : row ? row->stringForKey(column.identifier()) : "");
-    } else {
-        cell->textLabel()->setTextColor(cg::kWhite);
-        cell->textLabel()->setText(row ? row->stringForKey(column.identifier()) : "");
-        configureCell(*cell, column, path);
-    }
+                                                                              WTListColumn& column,
+                                                                              ui::IndexPath path) {
+    bool scrolling = false;
+    auto cell = WTRowCell(list, column, listData, path.row, scrolling);
+    if (scrolling) configureCell(*cell, column, path);
     cellDidConfigure(*cell, column, path.row);
     return cell;
 }

@@ -48,6 +48,17 @@ ns::Ref<ui::TableViewCell> WTListCell(WTListColumn& column) {
     return cell;
 }
 
+ns::Ref<ui::TableViewCell> WTRowCell(WTListView& grid, WTListColumn& column, const WTRows& rows, int row,
+                                     bool& scrolling) {
+    auto cell = WTListCell(column);
+    const WTRow r = row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : nullptr;
+    scrolling = &column != grid.fixedColumn();
+    cell->textLabel()->setTextColor(scrolling ? cg::kWhite : kWTYellow);
+    if (!scrolling && rows.empty()) cell->textLabel()->setText("——");
+    else cell->textLabel()->setText(r ? r->stringForKey(column.identifier()) : "");
+    return cell;
+}
+
 std::string WTRowDetailText(const WTTextList& columnKeys, const std::map<std::string, std::string>& titles,
                             const WTRow& row) {
     std::string text;

@@ -34,6 +34,12 @@ void WTBuildListColumns(WTListView& grid, const WTTextList& titles, const WTText
 // Helvetica 16 text on a clear background.
 ns::Ref<ui::TableViewCell> WTListCell(WTListColumn& column);
 
+// A cell of a grid of rows with the row's value for the column's identifier: yellow in the frozen
+// column ("——" while there are no rows), white in the others. True in `scrolling` for a scrolling
+// column, whose cell the page adjusts further.
+ns::Ref<ui::TableViewCell> WTRowCell(WTListView& grid, WTListColumn& column, const WTRows& rows, int row,
+                                     bool& scrolling);
+
 // The row detail of the "确认信息" alert: "%@ : %@\n" with the column title and the row's value, for each
 // column key (in order) whose field the row has.
 std::string WTRowDetailText(const WTTextList& columnKeys, const std::map<std::string, std::string>& titles,

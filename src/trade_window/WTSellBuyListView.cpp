@@ -121,7 +121,7 @@ ns::Ref<ui::TableViewCell> WTSellBuyListView::cellForRowAtIndexPath(ui::TableVie
 
 void WTSellBuyListView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     auto keep = shared_from_this();
-    if (auto d = delegate_.lock()) d->sellBuyListView(*this, path.row);
+    if (auto d = delegate_.lock()) d->sellBuyListView_didSelectRow(*this, path.row);
     table.deselectRowAtIndexPath(path, true);
 }
 

@@ -15,7 +15,7 @@ class WTSellBuyListView;
 class WTSellBuyListViewDelegate {
 public:
     virtual ~WTSellBuyListViewDelegate() = default;
-    virtual void sellBuyListView(WTSellBuyListView& list, int didSelectRow) { (void)list, (void)didSelectRow; }
+    virtual void sellBuyListView_didSelectRow(WTSellBuyListView& list, int row) { (void)list, (void)row; }
 };
 
 class WTSellBuyListView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {

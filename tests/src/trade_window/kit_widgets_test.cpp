@@ -239,7 +239,7 @@ TEST_F(Widgets, QuizCellAndWaitingVeil) {
 
 class Levels : public ns::Object, public WTSellBuyListViewDelegate {
 public:
-    void sellBuyListView(WTSellBuyListView&, int row) override { rows.push_back(row); }
+    void sellBuyListView_didSelectRow(WTSellBuyListView&, int row) override { rows.push_back(row); }
     std::vector<int> rows;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the trade window tests: the headless window of the UI tests, a scratch Documents folder and
 // bundle, and drags of a grid's rows.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,19 @@ inline std::filesystem::path scratchFolder() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Rectangles equal to a thousandth of a point (frames go through centre and bounds).
+inline ::testing::AssertionResult rectNear(const cg::Rect& a, const cg::Rect& b) {
+    auto close = [](double x, double y) { return std::abs(x - y) < 1e-3; };
+    if (close(a.origin.x, b.origin.x) && close(a.origin.y, b.origin.y) && close(a.width(), b.width()) &&
+        close(a.height(), b.height()))
+        return ::testing::AssertionSuccess();
+    auto text = [](const cg::Rect& r) {
+        return "(" + std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y) + ", " + std::to_string(r.width()) +
+               ", " + std::to_string(r.height()) + ")";
+    };
+    return ::testing::AssertionFailure() << text(a) << " != " << text(b);
 }
 
 class TwTest : public uifwtest::UiTest {
