@@ -27,6 +27,9 @@ class SimTest : public TwTest {
 protected:
     sim::TradeSim server;
     TradeDataEngine& engine = TradeDataEngine::Instance();
+    // Hears every reply after the login, in order; waitForReply reads from `seen` on.
+    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+    size_t seen = 0;
 
     void SetUp() override {
         TwTest::SetUp();
@@ -46,6 +49,7 @@ protected:
         engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine.InitSockServerList();
         login();
+        engine.observer->attachObserver(heard);
     }
     void TearDown() override {
         engine.tradeLogout();
@@ -76,6 +80,20 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !heard->c.empty(); }));
         ASSERT_TRUE(engine.isTradeLogin());
         engine.observer->deatchObserver(heard);
+    }
+    // Waits until the engine has broadcast the data reply or the refusal of a request sent since the last
+    // wait, then lets the screens finish their handling.
+    void waitForReply(int request) {
+        bool got = waitFor([&] {
+            for (size_t i = seen; i < heard->c.size(); ++i)
+                if (heard->c[i] == request || heard->c[i] == request + 1) {
+                    seen = i + 1;
+                    return true;
+                }
+            return false;
+        });
+        ASSERT_TRUE(got) << "no reply to " << request;
+        pumpAll();
     }
     // Pumps the main run loop until pred holds (bounded by real time).
     template <class Pred> bool waitFor(Pred pred) { return ns::RunLoop::Main().runUntil(pred, 10.0); }
