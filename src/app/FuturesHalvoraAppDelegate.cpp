@@ -74,10 +74,10 @@ void FuturesHalvoraAppDelegate::RestartApp(double seconds) {
 void FuturesHalvoraAppDelegate::WRTIO(int orientation) { Util::RotateView(BackView.get(), orientation); }
 
 void FuturesHalvoraAppDelegate::willResignActive(ui::Application&) {
-    ns::Log("将要退出前台");
+    ns::DebugLog("将要退出前台");
     TradeDataEngine::Instance().tradeLogout();
 }
-void FuturesHalvoraAppDelegate::didEnterBackground(ui::Application&) { ns::Log("已经进入后台"); }
-void FuturesHalvoraAppDelegate::willEnterForeground(ui::Application&) { ns::Log("将要进入前台"); }
-void FuturesHalvoraAppDelegate::didBecomeActive(ui::Application&) { ns::Log("已经进入前台"); }
-void FuturesHalvoraAppDelegate::willTerminate(ui::Application&) { ns::Log("程序将要结束"); }
+void FuturesHalvoraAppDelegate::didEnterBackground(ui::Application&) { ns::DebugLog("已经进入后台"); }
+void FuturesHalvoraAppDelegate::willEnterForeground(ui::Application&) { ns::DebugLog("将要进入前台"); }
+void FuturesHalvoraAppDelegate::didBecomeActive(ui::Application&) { ns::DebugLog("已经进入前台"); }
+void FuturesHalvoraAppDelegate::willTerminate(ui::Application&) { ns::DebugLog("程序将要结束"); }

@@ -58,7 +58,7 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
         for (int32_t i = 0; i < m && r.ok(); ++i) {
             int32_t right = r.u8();
             std::string note = r.str();
-            if (r.ok()) ns::Log("%d:power:%d:tip:%s", i, right, note.c_str());
+            if (r.ok()) ns::DebugLog("%d:power:%d:tip:%s", i, right, note.c_str());
         }
         // A reply cut before its rights would store zeros as the user's rights: the stored login is kept.
         if (inf && rightsRead) {
@@ -73,7 +73,7 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
         inf->setObject("loginStatu", "-1");
         pool->saveUserConfig();
     }
-    ns::Log("NDC:用户登陆解析完毕[sendStatu:%d]", status);
+    ns::DebugLog("NDC:用户登陆解析完毕[sendStatu:%d]", status);
 }
 
 void NetDataCenter::RequestRecommUser(const ns::Weak<DataPoolProtocol>& delegate, const std::string& user,
@@ -92,7 +92,7 @@ void NetDataCenter::ParseRecommUser(const ns::Data& frame, const ns::Ref<ns::Dic
     MessageReader r(frame);
     int32_t status = r.u8();
     if (reqParams) reqParams->setObject("sendStatu", status);
-    ns::Log("NDC:推荐好友解析完毕,sendStatu:%d.", status);
+    ns::DebugLog("NDC:推荐好友解析完毕,sendStatu:%d.", status);
 }
 
 namespace {
@@ -168,10 +168,10 @@ void NetDataCenter::ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns:
                         if (code.size() <= 2 || !market) continue;
                     }
                     if (list->containsObject(code)) {
-                        ns::Log("存在：%s", code.c_str());
+                        ns::DebugLog("存在：%s", code.c_str());
                     } else {
                         list->addObject(code);
-                        ns::Log("合并：%s", code.c_str());
+                        ns::DebugLog("合并：%s", code.c_str());
                     }
                 }
                 reqParams->setObject("AllRecord", std::to_string(list->count()));
@@ -179,7 +179,7 @@ void NetDataCenter::ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns:
             }
         }
     }
-    ns::Log("NDC:存取自选股解析完毕,result:%d mode:%d arrcount:%d.", status, mode, k);
+    ns::DebugLog("NDC:存取自选股解析完毕,result:%d mode:%d arrcount:%d.", status, mode, k);
 }
 
 void NetDataCenter::RequestDelegateAddressInfo(const ns::Weak<DataPoolProtocol>& delegate, uint16_t crc) {
@@ -199,7 +199,7 @@ void NetDataCenter::ParseDelegateAddressInfo(const ns::Data& frame) {
     int32_t n = r.u16();
     for (int32_t i = 0; i < n && r.ok(); ++i) {
         std::string name = r.str();
-        ns::Log("Trade Name: %s", name.c_str());
+        ns::DebugLog("Trade Name: %s", name.c_str());
         char initial = char(r.u8());
         auto trader = WTTrader::initWithName(name, std::string(1, initial));
         auto attrs = ns::Dictionary::create();
@@ -208,7 +208,7 @@ void NetDataCenter::ParseDelegateAddressInfo(const ns::Data& frame) {
             int32_t key = r.i8();
             int32_t value = r.i8();
             std::string text = std::to_string(key);
-            ns::Log("Attribute key : %s", text.c_str());
+            ns::DebugLog("Attribute key : %s", text.c_str());
             attrs->setObject(text, value);
         }
         trader->attributeList = attrs;

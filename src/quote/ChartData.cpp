@@ -116,7 +116,7 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
         if (newLast >= oldLast) {
             if (newFirst > oldLast) {
                 L->removeAllObjects();
-                ns::Log("K线前脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
+                ns::DebugLog("K线前脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
             } else {
                 mode = 1;
             }
@@ -126,7 +126,7 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
             mode = 2;
         } else {
             L->removeAllObjects();
-            ns::Log("K线后脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
+            ns::DebugLog("K线后脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
         }
     }
     int32_t updated = 0, added = 0, discarded = 0;
@@ -166,8 +166,8 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
             discarded = int32_t(N.size());
             break;
     }
-    ns::Log("NDC:[2944]K线数据解析完毕!求%d,回%d,更%d,加%d,废%d,式%d,共%d只,时%s.", reqCount, n, updated, added,
-            discarded, mode, int(L->count()), reqDate.c_str());
+    ns::DebugLog("NDC:[2944]K线数据解析完毕!求%d,回%d,更%d,加%d,废%d,式%d,共%d只,时%s.", reqCount, n, updated, added,
+                 discarded, mode, int(L->count()), reqDate.c_str());
 }
 
 void NetDataCenter::RequestMinLine(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code,
@@ -250,5 +250,5 @@ void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictio
         bool real = m->time > 0 || (clock.crossesMidnight && m->price != 0);
         if (real && clock.key(m->time) > pKey) minlist->addObject(m);
     }
-    ns::Log("NDC:[2942]分时数据解析完毕!接收%d只,累计:%d只.当前Pos:%d.", n, int(minlist->count()), pos);
+    ns::DebugLog("NDC:[2942]分时数据解析完毕!接收%d只,累计:%d只.当前Pos:%d.", n, int(minlist->count()), pos);
 }

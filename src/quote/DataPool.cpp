@@ -83,7 +83,7 @@ DataPool::~DataPool() {
     IO_NetDataCenter->theDelegate.reset();
     m_StreamSocket->setTheDelegate({});
     m_StreamSocket.reset();
-    ns::Log("dealloc:%s", "DataPool");
+    ns::DebugLog("dealloc:%s", "DataPool");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,7 +117,7 @@ void DataPool::EndMainData() {
 
 void DataPool::OnTimer() {
     if (!m_StreamSocket->isConnected() && m_isNetIdle) {
-        ns::Log("m_NetKeeper Work.");
+        ns::DebugLog("m_NetKeeper Work.");
         StartNetwork();
     }
 }
@@ -366,7 +366,7 @@ void DataPool::DelRequestByAppID(const std::optional<std::string>& appID, const 
             return (appID && d->appID == *appID) || (dele && d->delegateKey == dele);
         });
     }
-    ns::Log("剩余请求队数:%d", static_cast<int>(IO_RequestGroups.size()));
+    ns::DebugLog("剩余请求队数:%d", static_cast<int>(IO_RequestGroups.size()));
 }
 
 void DataPool::CleanTempData(size_t n) {
@@ -433,7 +433,7 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
             if (IO_ncbAble && loadingDone()) {
                 if (receiver) receiver->OnNetDataBack(head->reqType, head->reqParams);
             } else {
-                ns::Log("网络数据被封锁");
+                ns::DebugLog("网络数据被封锁");
             }
         } else {
             ns::Log("网络数据包已丢弃,取消事件转发！");

@@ -58,7 +58,7 @@ void NetDataCenter::ParseStockDDDetail(const ns::Data& frame, const ns::Ref<ns::
         if (!r.ok()) break;
         list->addObject(item);
     }
-    ns::Log("NDC:[2931]个股大单交易信息解析完毕!pos:%d count:%d  all:%d.", pos, n, int(list->count()));
+    ns::DebugLog("NDC:[2931]个股大单交易信息解析完毕!pos:%d count:%d  all:%d.", pos, n, int(list->count()));
 }
 
 void NetDataCenter::RequestIndexDDDetail(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code,
@@ -91,7 +91,7 @@ void NetDataCenter::ParseIndexDDDetail(const ns::Data& frame, const ns::Ref<ns::
         if (!r.ok()) break;
         list->addObject(item);
     }
-    ns::Log("NDC:[2932]大盘大单交易信息解析完毕!pos:%d count:%d  all:%d.", pos, n, int(list->count()));
+    ns::DebugLog("NDC:[2932]大盘大单交易信息解析完毕!pos:%d count:%d  all:%d.", pos, n, int(list->count()));
 }
 
 void NetDataCenter::RequestStkStrikeDetail(const ns::Weak<DataPoolProtocol>& delegate,
@@ -189,5 +189,5 @@ void NetDataCenter::ParseIndexGX(const ns::Data& frame, const ns::Ref<ns::Dictio
         if (!r.ok()) break;
         list->addObject(item);
     }
-    ns::Log("NDC:指数贡献数据解析完毕!");
+    ns::DebugLog("NDC:指数贡献数据解析完毕!");
 }

@@ -185,7 +185,7 @@ void NetDataCenter::ParseMerchandiseList(const ns::Data& frame) {
         data->addObject(s);
     }
     IO_StockListData->setObject("data", data);
-    ns::Log("NDC:商品列表解析完毕!接收%d只,共:%d只.", int(data->count()), total);
+    ns::DebugLog("NDC:商品列表解析完毕!接收%d只,共:%d只.", int(data->count()), total);
 }
 
 void NetDataCenter::ParseFundList(const ns::Data& frame) {
@@ -212,7 +212,7 @@ void NetDataCenter::ParseFundList(const ns::Data& frame) {
     IO_StockListData->setObject("allRecord", std::to_string(total));
     IO_StockListData->setObject("nowRecord", n);
     IO_StockListData->setObject("data", data);
-    ns::Log("NDC:开放基金列表解析完毕!接收%d只,共:%d只.", int(data->count()), total);
+    ns::DebugLog("NDC:开放基金列表解析完毕!接收%d只,共:%d只.", int(data->count()), total);
 }
 
 // ---- Index ticker and rolling news

@@ -32,4 +32,4 @@ void Global::InitDataPool(ns::Weak<ns::Object> delegate, ns::Weak<ns::Object> vi
     IO_RootCtrl = std::move(controller);
 }
 
-Global::~Global() { ns::Log("dealloc:<Global: %p>", static_cast<void*>(this)); }
+Global::~Global() { ns::DebugLog("dealloc:<Global: %p>", static_cast<void*>(this)); }

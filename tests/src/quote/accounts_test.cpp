@@ -85,7 +85,9 @@ TEST(AccountMessages, LoginStoresRightsOrFallsBackToGuest) {
     testing::internal::CaptureStderr();
     m.ndc->ParseUserInf(sim::frame(2936, w.data()), p);
     std::string log = testing::internal::GetCapturedStderr();
+#ifndef NDEBUG  // a trace line: debug builds only
     EXPECT_NE(std::string::npos, log.find("0:power:3:tip:说明"));
+#endif
     EXPECT_EQ(6, p->intForKey("sendStatu"));
     EXPECT_EQ("6", inf()->stringForKey("loginStatu"));
     EXPECT_EQ(int64_t(0x0123456789ABCDEFll), inf()->longLongForKey("sessionID"));

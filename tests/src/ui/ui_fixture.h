@@ -1,7 +1,6 @@
 #pragma once
 // Shared set-up for the UI framework tests, on the view tests' own (clock, window, run-loop passes): clock
-// steps that land exactly on delays, touches in screen coordinates, and rendering the screen to an image
-// or to a PNG under the build folder.
+// steps that land exactly on delays, touches in screen coordinates, and rendering the screen to an image.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,13 +47,6 @@ protected:
     cg::ImageRef render() {
         uitest::UiTest::render();
         return cg::Image::fromSurface(surface);
-    }
-    // Writes the screen to <build>/gallery/<name>.png for a person to look at.
-    void snapshot(const std::string& name) {
-        const char* tmp = std::getenv("QEL_TEST_TMP");
-        std::string folder = tmp ? std::string(tmp) + "/../gallery" : std::string("gallery");
-        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
-        ASSERT_TRUE(render()->writePNG(folder + "/" + name + ".png"));
     }
 };
 
