@@ -53,6 +53,13 @@ protected:
         ns::setDocumentsPath("");
         ns::UserDefaults::resetStandard();
     }
+    // Writes the screen to <build>/gallery/<name>.png for a person to look at.
+    void snapshot(const std::string& name) {
+        const char* tmp = std::getenv("QEL_TEST_TMP");
+        std::string folder = tmp ? std::string(tmp) + "/../gallery" : std::string("gallery");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(render()->writePNG(folder + "/" + name + ".png"));
+    }
     // The alert on screen: its title, message and buttons, or "" when none shows.
     static std::string alertText() {
         auto* a = ui::AlertView::current();
