@@ -1,0 +1,51 @@
+// The trade engine's own display: the network alert of a failed trade connection (its button goes back
+// to the engine) and the status-bar spinner while a request waits.
+#include "trade_window/WTTradeEngineDisplay.h"
+#include "uikit/activity_indicator.h"
+#include "sim_fixture.h"
+
+namespace {
+
+class EngineDisplay : public twtest::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        WTInstallTradeEngineDisplay();
+    }
+    void TearDown() override {
+        engine.ui = TradeEngineUI{};
+        SimTest::TearDown();
+    }
+    static ui::View* spinner(ui::Window& w) {
+        for (auto& v : w.subviews())
+            if (auto* s = dynamic_cast<ui::ActivityIndicatorView*>(v.get()); s && s->isAnimating()) return s;
+        return nullptr;
+    }
+};
+
+TEST_F(EngineDisplay, SpinnerShowsWhileARequestWaits) {
+    ASSERT_TRUE(engine.request11104("", "", 0));
+    ui::View* s = spinner(*window);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(cg::contains(cg::Rect(0, 0, 60, 20), s->center()));  // over the status bar, at its left
+    waitForReply(11104);
+    EXPECT_EQ(spinner(*window), nullptr);
+}
+
+TEST_F(EngineDisplay, ALostTradeServerIsShownAndAnswered) {
+    server.stop();
+    WT_EndInstance();
+    engine.isCreatNewSockCtx = true;
+    ASSERT_TRUE(engine.request11104("", "", 0));
+    ASSERT_TRUE(waitFor([] { return ui::AlertView::current() != nullptr; }));
+    pumpAll();
+    EXPECT_EQ(alertText().substr(0, alertText().find('|', 7)), "提示|似乎无法连接到服务器,正在尝试切换服务器,请检查网络是否畅通");
+    EXPECT_EQ(alertText().substr(alertText().rfind('|') + 1), "关闭");
+    EXPECT_TRUE(engine.alertNetworkVisible);
+    const int before = engine.requestMaxFailCount;
+    answerAlert(0);
+    EXPECT_FALSE(engine.alertNetworkVisible);
+    EXPECT_EQ(engine.requestMaxFailCount, before * 3);
+}
+
+}  // namespace
