@@ -1,5 +1,7 @@
 #include "trade_window/WTViewController.h"
 
+#include <typeinfo>
+
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTCommon.h"
 #include "uikit/application.h"
@@ -8,6 +10,13 @@ void WTPageView::setFrame(const cg::Rect& frame) {
     cg::Rect old = this->frame();
     ui::View::setFrame(frame);
     if (frameDidChange && this->frame() != old) frameDidChange();
+}
+
+bool WTViewController::isKindOfClassOf(const ui::ViewController& page) const { return typeid(*this) == typeid(page); }
+
+bool WTPageIsKindOf(const ui::ViewController& shown, const ui::ViewController& page) {
+    if (auto* w = dynamic_cast<const WTViewController*>(&shown)) return w->isKindOfClassOf(page);
+    return typeid(shown) == typeid(page);
 }
 
 void WTViewController::attachToTradeEngine() {

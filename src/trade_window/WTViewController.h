@@ -7,6 +7,9 @@
 
 #include "uikit/view_controller.h"
 
+// Whether `shown` is of the class of `page` or of a subclass of it.
+bool WTPageIsKindOf(const ui::ViewController& shown, const ui::ViewController& page);
+
 // A plain view that reports every change of its frame.
 class WTPageView : public ui::View {
 public:
@@ -18,6 +21,11 @@ public:
 class WTViewController : public ui::ViewController {
 public:
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+
+    // Whether this page is of the class of `page` or of a subclass of it (the trade window keeps a page
+    // shown when the same kind is asked for again). The default knows the page's own class only; a page
+    // class derived from another page class answers true for that class's pages as well.
+    virtual bool isKindOfClassOf(const ui::ViewController& page) const;
 
 protected:
     // Attaches this page to the trade engine's observer list, or detaches it (pages that implement the
