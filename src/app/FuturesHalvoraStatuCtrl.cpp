@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "app/FuturesHalvoraMainCtrl.h"
 #include "foundation/encoding.h"
 #include "foundation/timer.h"
 #include "graphics/path.h"
 #include "graphics/text.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/QuoteItems.h"
 #include "toolkit/draw_tool.h"
-#include "toolkit/global.h"
 #include "toolkit/hq_util.h"
 #include "ui/POPCtrlB.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui/TextPOPCtrl.h"
 #include "uikit/text_view.h"
 
@@ -20,7 +20,7 @@ namespace {
 const char* const kFont = "Arial-BoldMT";
 constexpr double kFontSize = 16;
 
-ns::Ref<DataPool> Pool() { return Global::Instance()->IO_AppDPool; }
+ns::Ref<DataPool> Pool() { return AppDataPool(); }
 }  // namespace
 
 ns::Ref<FuturesHalvoraStatuCtrl> FuturesHalvoraStatuCtrl::create() {
@@ -146,11 +146,12 @@ void FuturesHalvoraStatuCtrl::TakeNews(const std::optional<std::string>& text) {
     SaveNewsString = *text;
     auto pool = Pool();
     if (pool && pool->GetUserConfigByKey("RealNewOpenWay").stringValue() == "弹出显示") {
-        if (auto root = Global::Instance()->IO_RootCtrl) {
+        if (auto root = RootCtrl()) {
             // A news text arriving while the news popup is open updates it; asking for the open id again
             // would close it.
-            ns::Ref<POPCtrlB> pop = POPCtrlB::GetAppType() == 104 && root->thePopWinCtrl && !root->thePopWinCtrl->Closing
-                                        ? root->thePopWinCtrl
+            ns::Ref<POPCtrlB> open = root->thePopWinCtrl();
+            ns::Ref<POPCtrlB> pop = POPCtrlB::GetAppType() == 104 && open && !open->Closing
+                                        ? open
                                         : root->PopWinCreate(104, std::nullopt);
             if (auto tp = std::dynamic_pointer_cast<TextPOPCtrl>(pop); tp && tp->theTextView)
                 tp->theTextView->setText(*SaveNewsString);
@@ -276,7 +277,7 @@ void FuturesHalvoraStatuCtrl::RedrawMarketIndex(UIB& v, cg::Context& ctx) {
 }
 
 bool FuturesHalvoraStatuCtrl::UIB_touchesBegan(const ui::TouchSet& touches, const ui::Event&, UIB&) {
-    auto root = Global::Instance()->IO_RootCtrl;
+    auto root = RootCtrl();
     if (!root) return false;
     for (const auto& t : touches) {
         ui::View* tv = t->view();

@@ -25,8 +25,7 @@ ns::Ref<Global> Global::Instance(bool drop) {
     return slot;
 }
 
-void Global::InitDataPool(ns::Weak<ns::Object> delegate, ns::Weak<ns::Object> view,
-                          ns::Ref<FuturesHalvoraMainCtrl> controller) {
+void Global::InitDataPool(ns::Weak<ns::Object> delegate, ns::Weak<ns::Object> view, ns::Ref<ns::Object> controller) {
     IO_RootDelegate = std::move(delegate);
     IO_RootView = std::move(view);
     IO_RootCtrl = std::move(controller);

@@ -1,7 +1,7 @@
 #include "ui/CenterCtrl.h"
 
 #include "foundation/log.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "graphics/font.h"
 #include "graphics/text.h"
 #include "toolkit/draw_tool.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
 

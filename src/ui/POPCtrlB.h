@@ -10,7 +10,6 @@
 #include <string>
 
 #include "graphics/geometry.h"
-#include "ui/RootCtrl.h"
 #include "ui/VCtrlB.h"
 
 class POPCtrlB : public VCtrlB {

@@ -5,11 +5,21 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../platform/uikit/fixture.h"
 #include "graphics/image.h"
 
 namespace uifwtest {
+
+// What test pages and owners were told, in order.
+using Log = std::vector<std::string>;
+struct Journal {
+    Log lines;
+    void add(const std::string& s) { lines.push_back(s); }
+    Log take() { return std::exchange(lines, {}); }
+};
 
 // A file name of this test process in the scratch folder (QEL_TEST_TMP, else the working folder, which
 // ctest puts in the build folder): test processes running side by side never share a file.
