@@ -5,7 +5,7 @@
 #include "foundation/encoding.h"
 #include "foundation/string_table.h"
 #include "quote/DataPool.h"
-#include "toolkit/global.h"
+#include "quote/AppDataPool.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "ui/UIImage.h"
@@ -40,10 +40,8 @@ ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& 
 }
 
 cg::Color WTMainBackColor() {
-    auto global = Global::Instance();
-    if (global && global->IO_AppDPool)
-        if (auto v = global->IO_AppDPool->GetUserConfigByKey("UImainBackColor"))
-            return static_cast<cg::Color>(v.longLongValue());
+    if (auto pool = AppDataPool())
+        if (auto v = pool->GetUserConfigByKey("UImainBackColor")) return static_cast<cg::Color>(v.longLongValue());
     return 0xFF110011;
 }
 

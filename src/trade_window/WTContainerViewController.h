@@ -19,15 +19,17 @@
 #include "trade_window/WTHeaderMenu.h"
 #include "ui/CenterCtrl.h"
 #include "ui/MenuTreeCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenProtocols.h"
 #include "ui/SideBtn.h"
 #include "ui/VCtrlB.h"
 #include "uikit/alert_view.h"
 
-class HGroupTxtBtn;
-
 class WTContainerViewController : public VCtrlB,
+                                  public WTContainerProtocol,
                                   public MenuTreeDelegate,
                                   public WTHeaderMenuDelegate,
+                                  public TopRightBtnTarget,
                                   public ui::AlertViewDelegate {
 public:
     static constexpr double kMenuWidth = 180, kHeaderHeight = 44, kMenuSlide = 0.3, kPageSlide = 0.4, kGap = 1;
@@ -40,7 +42,7 @@ public:
     ~WTContainerViewController() override;
 
     // ---- set by the main frame --------------------------------------------------------------------
-    void setTheCenterCtrl(ns::Weak<CenterCtrl> ctrl) { theCenterCtrl_ = std::move(ctrl); }
+    void setTheCenterCtrl(ns::Weak<CenterCtrl> ctrl) override { theCenterCtrl_ = std::move(ctrl); }
     ns::Ref<CenterCtrl> theCenterCtrl() const { return theCenterCtrl_.lock(); }
 
     // ---- page contract --------------------------------------------------------------------------
@@ -78,7 +80,7 @@ public:
     void OnMenuChange(const ns::Ref<ns::Dictionary>& item) override;
     int OnMenuLuckBtnClick(UIB* tab);
     void headerMenuClickChanged(WTBarButtonItem* item) override;
-    int OnTRBtnClick(HGroupTxtBtn* group);
+    int OnTRBtnClick(HGroupTxtBtn* group) override;
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     void animationFinished(const std::string& animationID, bool finished);
     void jumpToSpecifiedPage(const ns::Notification& note);

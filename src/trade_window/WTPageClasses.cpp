@@ -1,8 +1,5 @@
 #include "trade_window/WTPageClasses.h"
 
-#include "foundation/log.h"
+#include "ui/ScreenRegistry.h"
 
-ns::Ref<ui::ViewController> WTMakePage(const std::string& className) {
-    ns::Log("page class %s is not available", className.c_str());
-    return nullptr;
-}
+ns::Ref<ui::ViewController> WTMakePage(const std::string& className) { return ScreenRegistry::MakePage(className); }

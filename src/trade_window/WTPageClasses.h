@@ -1,5 +1,6 @@
 #pragma once
-// Trade pages of other areas (order entry, queries, funds) made by class name, without linking them.
+// Trade pages of other areas (order entry, queries, funds) made by class name through the screen registry,
+// without linking them.
 #include <string>
 
 #include "uikit/view_controller.h"
