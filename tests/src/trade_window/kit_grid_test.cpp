@@ -1,5 +1,5 @@
 // The list grid: row count and full height, the empty message, widths fitted to the texts, rows that
-// scroll in step with the drag strips following, and tapping rows.
+// scroll in step with the drag strips following (and closing once the rows are back), and tapping rows.
 #include <string>
 #include <vector>
 
@@ -128,6 +128,10 @@ TEST_F(Grid, RowsScrollInStepAndTheStripsFollow) {
     cg::Rect bottom = grid->bottomDragView()->frame();
     EXPECT_DOUBLE_EQ(bottom.height(), 30);
     EXPECT_DOUBLE_EQ(bottom.origin.y, C + 26 - (C - F + 30));  // right under the last row
+    EXPECT_DOUBLE_EQ(grid->topDragView()->frame().height(), 0);
+
+    table(-1)->setContentOffset(cg::Point(0, 10));
+    EXPECT_DOUBLE_EQ(grid->bottomDragView()->frame().height(), 0);
 }
 
 TEST_F(Grid, DraggingAColumnReportsTheDragEnd) {

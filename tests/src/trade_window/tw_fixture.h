@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "uikit/alert_view.h"
+#include "uikit/view_controller.h"
 
 namespace twtest {
 
@@ -53,6 +54,15 @@ protected:
         ns::setDocumentsPath("");
         ns::UserDefaults::resetStandard();
     }
+    // A view in the window's root view, which turns with the orientation as the application's does.
+    ui::View* rootView() {
+        if (!rootController) {
+            rootController = std::make_shared<ui::ViewController>();
+            window->setRootViewController(rootController);
+        }
+        return rootController->view();
+    }
+    ns::Ref<ui::ViewController> rootController;
     // Writes the screen to <build>/gallery/<name>.png for a person to look at.
     void snapshot(const std::string& name) {
         const char* tmp = std::getenv("QEL_TEST_TMP");
