@@ -189,11 +189,7 @@ void WTTradeViewController::listViewDidScroll(WTListView& list, cg::Point offset
 }
 
 void WTTradeViewController::listViewDidEndDragging(WTListView& list, cg::Point offset) {
-    auto next = WTPagedFirstIndex(WTDistancePastBottom(list, offset, false), offset.y, firstIndex, maxItemsCount,
-                                  totalCount);
-    if (!next) return;
-    firstIndex = *next;
-    getSearchResult();
+    if (WTPageAfterDrag(list, offset, firstIndex, maxItemsCount, totalCount)) getSearchResult();
 }
 
 void WTTradeViewController::listViewDidReloadData(WTListView&) { configRefreshViewStatus(); }
