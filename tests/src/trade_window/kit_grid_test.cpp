@@ -25,13 +25,13 @@ public:
             cell->textLabel()->setFont(cg::Font::withName("Helvetica", 16));
         }
         size_t r = size_t(path.row);
-        cell->textLabel()->setText(r < texts.size() ? texts[r] : "r" + std::to_string(r));
+        cell->textLabel()->setText(r < texts.size() ? texts[r] : twtest::cat("r", std::to_string(r)));
         return cell;
     }
-    void listView_shouldResetHeight(WTListView&, double h) override { log.push_back("height:" + std::to_string(int(h))); }
-    void listView_didClickAtDataRow(WTListView&, int row) override { log.push_back("row:" + std::to_string(row)); }
+    void listView_shouldResetHeight(WTListView&, double h) override { log.push_back(twtest::cat("height:", std::to_string(int(h)))); }
+    void listView_didClickAtDataRow(WTListView&, int row) override { log.push_back(twtest::cat("row:", std::to_string(row))); }
     void listViewDidScroll(WTListView&, cg::Point o) override { lastScroll = o; ++scrolls; }
-    void listViewDidEndDragging(WTListView&, cg::Point o) override { log.push_back("end:" + std::to_string(int(o.y))); }
+    void listViewDidEndDragging(WTListView&, cg::Point o) override { log.push_back(twtest::cat("end:", std::to_string(int(o.y)))); }
     cg::Point lastScroll;
     int scrolls = 0;
 };

@@ -55,7 +55,7 @@ TEST_F(EngineDisplay, AnUnreachableTradeServerIsShownAndAnswered) {
     WT_EndInstance();
     ASSERT_TRUE(waitFor([] { return WT_getServerPort() == 0; }));
     WT_ClearServerInfo();
-    const std::string nowhere = "127.0.0.1:" + std::to_string(closedPort());
+    const std::string nowhere = twtest::cat("127.0.0.1:", std::to_string(closedPort()));
     engine.serverAddressSource = [nowhere] { return std::vector<std::string>{nowhere}; };
     engine.InitSockServerList();
     engine.isCreatNewSockCtx = true;

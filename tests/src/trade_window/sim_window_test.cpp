@@ -154,7 +154,9 @@ TEST_F(TradeWindow, PageRegistryMakesEachPage) {
         tw->actionForCMD(c.name, data);
         EXPECT_EQ(shownClass(), c.cls) << c.name;
         EXPECT_EQ(tw->headerMenuShowStatus, c.header) << c.name;
-        if (auto* page = shown()) EXPECT_EQ(page->handed, c.handed) << c.name;
+        if (auto* page = shown()) {
+            EXPECT_EQ(page->handed, c.handed) << c.name;
+        }
     }
     tw->actionForCMD("TimeoutSetting", nullptr);
     EXPECT_NE(dynamic_cast<WTTimeoutSettingViewController*>(tw->currentViewCtrl()), nullptr);
