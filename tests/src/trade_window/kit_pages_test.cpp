@@ -210,6 +210,7 @@ TEST_F(Pages, DateFieldOpensThePickerAndTakesItsDate) {
     tap(cg::Point(r.midX(), r.midY()));
     advance(0.5);
     ASSERT_TRUE(page->popoverController()->isPopoverVisible());
+    snapshot("trade_window_date_picker");
     ui::DatePicker* picker = page->datePickerController()->datePickerView();
     EXPECT_EQ(picker->date(), *page->searchRangeToolbar->fromDate());
     picker->setDate(ns::Date{1356955200});
