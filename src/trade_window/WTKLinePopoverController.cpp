@@ -1,7 +1,6 @@
 #include "trade_window/WTKLinePopoverController.h"
 
 #include "chart/MinLineCtrl.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
 #include "toolkit/hq_util.h"
@@ -35,9 +34,7 @@ WTKLinePopoverController::WTKLinePopoverController()
     theMinLineCtrl->SelfUpdateAble = true;
 }
 
-WTKLinePopoverController::~WTKLinePopoverController() {
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
-}
+WTKLinePopoverController::~WTKLinePopoverController() = default;
 
 void WTKLinePopoverController::loadView() {
     auto v = std::make_shared<FrameReportingView>(cg::Rect(0, 0, 320, 240));
@@ -70,14 +67,11 @@ void WTKLinePopoverController::openStock(const std::optional<std::string>& code)
     if (!code || *code == m_SBI->code) return;
     m_SBI->clear();
     m_SBI->code = *code;
-    auto pool = AppDataPool();
-    if (!pool) return;
-    pool->DelRequestByAppID(std::nullopt, this);
+    m_quote.cancel();
     theMinLineCtrl->UpdateLock = true;
-    pool->DelRequestByAppID(std::nullopt, theMinLineCtrl.get());
+    if (auto pool = m_quote.pool()) pool->DelRequestByAppID(std::nullopt, theMinLineCtrl.get());
     const int32_t type = HQUtil::belongToMarket("OF", m_SBI->code) ? 2310 : 2939;
-    pool->IO_NetDataCenter->RequestByStkCode(ns::Weak<DataPoolProtocol>(ns::self(this)), m_SBI->code, type,
-                                             ns::Dictionary::create({{"basicInf", m_SBI}}));
+    m_quote.send(&NetDataCenter::RequestByStkCode, m_SBI->code, type, ns::Dictionary::create({{"basicInf", m_SBI}}));
 }
 
 void WTKLinePopoverController::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
@@ -87,7 +81,7 @@ void WTKLinePopoverController::OnNetDataBack(int32_t reqType, const ns::Ref<ns::
 void WTKLinePopoverController::viewWillDisappear(bool animated) {
     if (theMinLineCtrl->m_cursorView) theMinLineCtrl->m_cursorView->setHidden(true);
     theMinLineCtrl->UpdateLock = true;
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+    m_quote.cancel();
     theMinLineCtrl->killObject();
     // A torn-down chart draws no more: a fresh one takes its place, so that the page shown again shows
     // its instrument again (the record is forgotten, so the same code is asked for anew).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "quote/StockBasicInf.h"
 #include "ui/VCtrlB.h"
 
@@ -32,5 +33,6 @@ public:
 
 private:
     void installChart();
+    QuoteRequester m_quote{"WTKLinePopover", [this](const QuoteReply& r) { OnNetDataBack(r.reqType, r.params); }};
     void layoutChart();
 };
