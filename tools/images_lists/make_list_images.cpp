@@ -1,5 +1,6 @@
 // Draws the quote lists' bundle images: the row status dot (off, lit), the row buttons (details,
-// constituents, move, delete), the move and synchronisation dialogs' buttons and the pull indicator's arrow.
+// constituents, move, delete) and the move and synchronisation dialogs' buttons. (The pull indicator's
+// arrow, icon90.png, is the trade images' one.)
 // Usage: make-list-images <folder>
 #include <cstdio>
 #include <string>
@@ -97,20 +98,6 @@ void mergeGlyph(cg::Context& c, const cg::Rect& r) {
     c.strokePath();
 }
 
-// The pull indicator's arrow, pointing down as drawn (68 x 80).
-void pullArrow(cg::Context& c) {
-    cg::Path p;
-    p.moveTo({28, 8});
-    p.lineTo({40, 8});
-    p.lineTo({40, 48});
-    p.lineTo({52, 48});
-    p.lineTo({34, 72});
-    p.lineTo({16, 48});
-    p.lineTo({28, 48});
-    p.closeSubpath();
-    fillGradient(c, p, 0xCCFFFFFF, 0x66FFFFFF, 8, 72);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +130,5 @@ int main(int argc, char** argv) {
                                   DialogButton{"button_b6.png", "下载", downloadGlyph, 68},
                                   DialogButton{"button_b7.png", "合并", mergeGlyph, 68}})
         ok = write(folder, b.file, 68, b.h, [&](cg::Context& c) { dialogButton(c, 68, b.h, b.caption, b.glyph); }) && ok;
-    ok = write(folder, "icon90.png", 68, 80, pullArrow) && ok;
     return ok ? 0 : 1;
 }
