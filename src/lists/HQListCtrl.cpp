@@ -183,10 +183,10 @@ bool HQListCtrl::SetRecordPos(bool absolute, int pos) {
 void HQListCtrl::SetListOrder() {
     for (auto& c : *ListConfig) {
         if (OrderID != 0 && c.orderNumber() == OrderID) {
-            c.statu = std::to_string(OrderStatu + 1);
+            c.setStatu(OrderStatu + 1);
             OrderName = c.title;
         } else {
-            c.statu = "0";
+            c.setStatu(0);
         }
     }
 }

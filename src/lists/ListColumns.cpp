@@ -20,12 +20,8 @@ bool contains(std::string_view text, std::string_view part) {
 }
 
 ColumnRecord added(const char* title, const char* width) {
-    ColumnRecord c;
-    c.title = title;
-    c.width = width;
-    c.align = "C";
-    c.showLR = "R";
-    return c;
+    return ColumnRecord{
+        .listType = {}, .title = title, .order = "0", .statu = "0", .showLR = "R", .align = "C", .width = width, .size = 0};
 }
 
 // Inserts before the `fromEnd`-th column from the end; where there are not that many, at the end.
@@ -166,21 +162,11 @@ int ColumnRecord::statuNumber() const { return ns::intValue(statu); }
 int ColumnRecord::widthNumber() const { return ns::intValue(width); }
 
 RowCell RowCell::Text(std::string text, uint32_t color, const std::string& title) {
-    RowCell c;
-    c.text = std::move(text);
-    c.color = color;
-    c.flag = "1";
-    c.tag = title;
-    return c;
+    return RowCell{.text = std::move(text), .color = color, .size = {}, .flag = "1", .tag = title};
 }
 
 RowCell RowCell::Image(std::string file, std::string size, std::string flag, std::string tag) {
-    RowCell c;
-    c.text = std::move(file);
-    c.size = std::move(size);
-    c.flag = std::move(flag);
-    c.tag = std::move(tag);
-    return c;
+    return RowCell{.text = std::move(file), .size = std::move(size), .flag = std::move(flag), .tag = std::move(tag)};
 }
 
 bool RowCell::isImage() const { return text.find(".png") != std::string::npos; }
@@ -204,7 +190,7 @@ Columns CreateColumns(const ns::Array* config, const std::string& headType, int 
                 if (!common && !contains(listType, headType)) continue;
             }
             ColumnRecord c = ColumnRecord::fromConfig(*item);
-            if (local && editMode) c.order = "0";
+            if (local && editMode) c.setOrder(0);
             c.size = 16;
             columns.push_back(std::move(c));
         }

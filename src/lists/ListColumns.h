@@ -28,6 +28,8 @@ struct ColumnRecord {
     int orderNumber() const;
     int statuNumber() const;
     int widthNumber() const;
+    void setOrder(int n) { order = std::to_string(n); }
+    void setStatu(int n) { statu = std::to_string(n); }
 };
 using Columns = std::vector<ColumnRecord>;
 using ColumnsRef = std::shared_ptr<Columns>;

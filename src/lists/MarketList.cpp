@@ -212,11 +212,11 @@ void MarketList::OnBtnEvent(UIB* btn) {
     for (size_t i = 0; i < ListConfig->size(); ++i) {
         ColumnRecord& c = (*ListConfig)[i];
         if (c.orderNumber() <= 0) continue;
-        c.statu = "0";
+        c.setStatu(0);
         if (c.title != title) continue;
         matched = true;
         statu = statu + 1 > 2 ? 1 : statu + 1;
-        c.statu = std::to_string(statu);
+        c.setStatu(statu);
         if (auto* o = owner()) {
             o->SetSmallWinStatu(false);
             o->OnOrderChange(order, statu - 1);
@@ -240,6 +240,7 @@ void MarketList::TableBodyUpdate(int first, int count, int all, int size) {
     TableBodyUpdate__(*mainLeftPart);
     TableBodyUpdate__(*mainMidPart);
     TableBodyUpdate__(*mainRightPart);
+    DrawVisibleRows();
 }
 
 void MarketList::TableBodyUpdate_() {
@@ -292,7 +293,22 @@ void MarketList::TableBodyUpdate__(UIB& part) {
         row->setTag(int(i) + 1);
         row->SetRowData((*ListData)[i], ListConfig);
         row->allRowCount = int(rows);
-        row->setNeedsDisplay();
+        row->dataPending = true;
+    }
+}
+
+void MarketList::DrawVisibleRows() {
+    if (!BottomScroll) return;
+    const double top = BottomScroll->contentOffset().y - kRow, bottom = top + visibleHeight() + 2 * kRow;
+    for (auto* part : {mainLeftPart.get(), mainMidPart.get(), mainRightPart.get()}) {
+        for (const auto& v : part->subviews()) {
+            auto* row = dynamic_cast<RowView*>(v.get());
+            if (!row || !row->dataPending) continue;
+            const double y = row->frame().origin.y;
+            if (y + kRow < top || y > bottom) continue;
+            row->dataPending = false;
+            row->setNeedsDisplay();
+        }
     }
 }
 
@@ -343,6 +359,7 @@ void MarketList::UpdateItemPos() {
             r->setBakRowData(std::nullopt);
         }
     }
+    DrawVisibleRows();
 }
 
 void MarketList::MoveRowB(int dy, int index, bool absolute) {
@@ -369,6 +386,7 @@ int MarketList::OpenSmallWin(bool probe, float wh) {
         if (probe) return shift;
         const int down = int((vis - wh) / 2 + wh - rel);
         for (int i = 0; i < n; ++i) MoveRowB(i < s + 2 ? -shift : down, i, false);
+        DrawVisibleRows();
         return 0;
     }
     const int a = int(wh);
@@ -377,6 +395,7 @@ int MarketList::OpenSmallWin(bool probe, float wh) {
         const bool upper = i < s + 2;
         MoveRowB(way == 1 ? (upper ? -a : 0) : (upper ? 0 : a), i, false);
     }
+    DrawVisibleRows();
     return 0;
 }
 
@@ -426,6 +445,7 @@ void MarketList::SetSelfFrame(const cg::Rect& rect) {
     cg::Rect p = thePageStatu->frame();
     thePageStatu->SetSelfFrame(cg::Rect(p.origin.x, -kPull, W, p.height()));
     TableBodyUpdate_();
+    DrawVisibleRows();
 }
 
 bool MarketList::UIB_drawRect(UIB& view, cg::Context& ctx) {

@@ -72,6 +72,9 @@ public:
     // Scrolls the selected row into view; answers the change of the offset.
     int ScrollWin();
     void UpdateItemPos();
+    // Rows are drawn when they are in view (or a row away from it): a row given new data out of view draws
+    // when the body brings it in. Called wherever rows or the body move.
+    void DrawVisibleRows();
     void MoveRowB(int dy, int index, bool absolute);
     // Makes room under the selected row for a window `wh` high (probe: only measures); answers the shift of
     // the window's place (probe) or 0.

@@ -75,6 +75,7 @@ void MarketList::scrollViewDidScroll(ui::ScrollView& sv) {
         return;
     }
     if (&sv != BottomScroll.get()) return;
+    DrawVisibleRows();
     const PullFeedback f = pullFeedback();
     if (f.atTop) setY(*thePageStatu, -kPull);
     if (f.atBottom) setY(*thePageStatu, mainLeftPart->frame().height());
@@ -186,6 +187,7 @@ void MarketList::CheckScrollRow() {
         if (auto* o = owner()) o->OnExchangeRow(b, a);
     }
     ui::View::commitAnimations();
+    DrawVisibleRows();
     if (auto* o = owner()) o->setListSelectIndex(slot);
 }
 

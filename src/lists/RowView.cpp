@@ -11,12 +11,6 @@
 
 namespace {
 
-cg::TextAlignment alignmentOf(const std::string& align) {
-    if (align == "C") return cg::TextAlignment::Center;
-    if (align == "R") return cg::TextAlignment::Right;
-    return cg::TextAlignment::Left;
-}
-
 // "w*h" as two integers.
 cg::Size declaredSize(const std::string& size) {
     size_t star = size.find('*');
@@ -47,6 +41,7 @@ void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
     for (const auto& v : subviews()) v->setHidden(true);
     const double H = frame().height();
     double x = 0;
+    cg::FontRef font;
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnRecord& col = columns[i];
         if (col.showLR.empty() || col.showLR != AppTitle) continue;
@@ -55,19 +50,29 @@ void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
         if (cell.isImage()) {
             placeImage(cell, x, W, H);
         } else if (cell.text.find('$') == std::string::npos) {
-            auto font = cg::Font::withName(kFont, col.size);
-            const double th = cg::measureText(cell.text, *font).height;
-            const cg::Rect box(x + 4, (H - th) / 2, W - 8, th);
+            if (!font || font->pointSize() != col.size) font = cg::Font::withName(kFont, col.size);
+            // One layout measures and draws the text (measured and drawn on one line alike).
+            const cg::Size ts = cg::measureText(cell.text, *font);
+            const cg::Rect box(x + 4, (H - ts.height) / 2, W - 8, ts.height);
             if (bakRowData_ && i < bakRowData_->size() && (*bakRowData_)[i] != cell.text) {
-                const cg::Rect mark(x + 2, (H - th) / 2 - 2, W - 4, th + 4);
+                const cg::Rect mark(x + 2, box.origin.y - 2, W - 4, ts.height + 4);
                 ctx.setFillColor(0x0DFFFFFF);
                 ctx.fillRect(mark);
                 ctx.setStrokeColor(0x33FFFFFF);
                 ctx.setLineWidth(1);
                 ctx.strokeRect(mark);
             }
+            const double room = box.width() - ts.width;
+            const double tx = room <= 0 ? box.minX() : box.minX() + (col.align == "R" ? room : col.align == "C" ? room / 2 : 0);
             ctx.setFillColor(cell.color);
-            cg::drawText(ctx, cell.text, box, *font, cg::LineBreakMode::Clip, alignmentOf(col.align));
+            if (room < 0) {
+                ctx.save();
+                ctx.clipToRect(box);
+                cg::drawText(ctx, cell.text, cg::Point(tx, box.minY()), *font);
+                ctx.restore();
+            } else {
+                cg::drawText(ctx, cell.text, cg::Point(tx, box.minY()), *font);
+            }
         }
         x += W;
     }

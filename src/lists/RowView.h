@@ -59,6 +59,8 @@ public:
     void setBakRowData(std::optional<std::vector<std::string>> bak) { bakRowData_ = std::move(bak); }
     int allRowCount = 0;
     int rowIndex() const { return tag() - 1; }
+    // The row has data it has not drawn yet (it draws once it is in view; see MarketList::DrawVisibleRows).
+    bool dataPending = false;
 
     cg::Point startTouchPos;
     bool singleLock = false;
