@@ -52,7 +52,9 @@ TEST(ListColumns, EachListTakesTheColumnsOfItsHeadType) {
                 EXPECT_EQ("R", col.showLR);
             } else {
                 EXPECT_EQ(16, col.size) << col.title;
-                if (c.edit) EXPECT_EQ(0, col.orderNumber()) << col.title;  // nothing sorts in edit mode
+                if (c.edit) {
+                    EXPECT_EQ(0, col.orderNumber()) << col.title;  // nothing sorts in edit mode
+                }
             }
         }
     }

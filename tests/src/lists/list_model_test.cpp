@@ -115,7 +115,9 @@ TEST_F(ListModel, PagesMoveWithinTheList) {
         EXPECT_EQ(c.moved, list->SetRecordPos(c.absolute, c.pos)) << c.all << " " << c.at << " " << c.pos;
         EXPECT_EQ(c.to, list->RecordPos) << c.all << " " << c.at << " " << c.pos;
         ASSERT_EQ(c.moved ? 1u : 0u, sent.size());
-        if (c.moved) EXPECT_EQ(c.to, sent[0].u16(6));
+        if (c.moved) {
+            EXPECT_EQ(c.to, sent[0].u16(6));
+        }
     }
 }
 

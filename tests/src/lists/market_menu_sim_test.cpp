@@ -154,8 +154,7 @@ TEST_F(MarketMenuSim, ColumnsSortOnTheServerAndPagesFollowThePull) {
             for (size_t i = 1; i < recs->count(); ++i) {
                 const double a = key(*recs->objectAtIndex(i - 1).objectAs<StockBasicInf>());
                 const double b = key(*recs->objectAtIndex(i).objectAs<StockBasicInf>());
-                if (direction == 0) EXPECT_GE(a, b) << col.title << " row " << i;
-                else EXPECT_LE(a, b) << col.title << " row " << i;
+                EXPECT_TRUE(direction == 0 ? a >= b : a <= b) << col.title << " row " << i;
             }
         }
     }

@@ -208,9 +208,9 @@ TEST_F(TableTest, TheSmallWindowFindsRoomAboveOrBelowTheSelectedRow) {
         EXPECT_EQ(c.way, table->smallWinShowWay) << c.row;
         table->OpenSmallWin(false, c.height);
         const double selectedTop = rowY(c.row + 1), nextTop = rowY(c.row + 2);
-        if (c.way == -1) EXPECT_EQ(c.row * 42 + 42 + c.height, nextTop);
-        if (c.way == 1) EXPECT_EQ(c.row * 42 - c.height, selectedTop);
-        if (c.way == 0) EXPECT_EQ(int((458 - c.height) / 2), int(selectedTop));
+        // The window's gap: under the row, above it, or around the row centred.
+        const double want = c.way == -1 ? c.row * 42 + 42 + c.height : c.way == 1 ? c.row * 42 - c.height : int((458 - c.height) / 2);
+        EXPECT_EQ(want, c.way == -1 ? nextTop : int(selectedTop)) << c.row;
         EXPECT_EQ(c.height, nextTop - selectedTop - 42) << c.row;  // the gap the window fills
     }
 }
