@@ -14,25 +14,10 @@
 namespace {
 
 using imagekit::fillGradient;
+using imagekit::label;
+using imagekit::plate;
 using imagekit::rounded;
 using imagekit::write;
-
-void label(cg::Context& c, const std::string& s, const cg::Rect& r, double size, cg::Color color) {
-    auto f = cg::Font::withName("bold system", size);
-    c.setFillColor(color);
-    double h = cg::measureText(s, *f).height;
-    cg::drawText(c, s, cg::Rect(r.minX(), r.minY() + (r.height() - h) / 2, r.width(), h + 2), *f,
-                 cg::LineBreakMode::Clip, cg::TextAlignment::Center);
-}
-
-void plate(cg::Context& c, const cg::Rect& r, double radius, cg::Color top, cg::Color bottom, cg::Color rim) {
-    fillGradient(c, rounded(r, radius), top, bottom, r.minY(), r.maxY());
-    c.setStrokeColor(rim);
-    c.setLineWidth(1);
-    c.beginPath();
-    c.addPath(rounded(cg::Rect(r.minX() + 0.5, r.minY() + 0.5, r.width() - 1, r.height() - 1), radius));
-    c.strokePath();
-}
 
 // Two cells of 10 x 10: a dim dot, a lit one (the row whose small window is open).
 void statusDots(cg::Context& c) {

@@ -37,22 +37,12 @@ protected:
         auto* r = dynamic_cast<RowView*>(part.subviews().at(size_t(row) + 1).get());
         return r ? r->GetObject(command) : nullptr;
     }
-    GroBtnDialog* dialog(HQListCtrl& l) const {
-        for (const auto& v : l.view()->subviews())
-            if (auto* d = dynamic_cast<GroBtnDialog*>(v.get())) return d;
-        return nullptr;
-    }
     // Presses a button of the open dialog by its title.
     void pressDialog(HQListCtrl& l, const std::string& title) {
-        GroBtnDialog* d = dialog(l);
-        ASSERT_TRUE(d);
-        for (const auto& v : d->ContentView->subviews())
-            if (auto* b = dynamic_cast<AidImgBtn*>(v.get()); b && b->CmdData.stringValue() == title) {
-                tap(onScreen(*b, {b->bounds().width() / 2, b->bounds().height() / 2}));
-                advance(0.3);
-                return;
-            }
-        FAIL() << "no dialog button " << title;
+        AidImgBtn* b = dialogButton(l, title);
+        ASSERT_TRUE(b) << "no dialog button " << title;
+        tap(onScreen(*b, {b->bounds().width() / 2, b->bounds().height() / 2}));
+        advance(0.3);
     }
     // Favourites SH600001 ... SH60000n, stored oldest first, so shown from n down.
     void favourites(int n) {

@@ -27,7 +27,9 @@
 #include "sim/common/wire.h"
 #include "sim/quote/quote_sim.h"
 #include "toolkit/global.h"
+#include "ui/AidImgBtn.h"
 #include "ui/CenterCtrl.h"
+#include "ui/GroBtnDialog.h"
 #include "ui/LoadingCtrl.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "uikit/alert_view.h"
@@ -320,6 +322,19 @@ protected:
         FAIL() << "no button " << title;
     }
     ui::Point onScreen(const ui::View& v, ui::Point p) const { return v.convertPointTo(p, nullptr); }
+    // The button dialog open over a list, or null.
+    static GroBtnDialog* dialog(HQListCtrl& l) {
+        for (const auto& v : l.view()->subviews())
+            if (auto* d = dynamic_cast<GroBtnDialog*>(v.get())) return d;
+        return nullptr;
+    }
+    // A button of the open dialog by its title, or null.
+    static AidImgBtn* dialogButton(HQListCtrl& l, const std::string& title) {
+        if (GroBtnDialog* d = dialog(l))
+            for (const auto& v : d->ContentView->subviews())
+                if (auto* b = dynamic_cast<AidImgBtn*>(v.get()); b && b->CmdData.stringValue() == title) return b;
+        return nullptr;
+    }
 
     cg::Rect pageRect{0, 64, 768, 860};
     std::string root;

@@ -114,17 +114,17 @@ TEST_F(RowViewTest, TouchesAndButtonPressesGoToTheOwner) {
     const ui::Point p = onScreen(*btn, {29, 20});
     tap(p);
     EXPECT_EQ((std::vector<std::string>{"over 3", "button 103 3"}), owner->log);
-    owner->log.clear();
     // Held for 0.1 s: asked once; a taken press gives no click, and its end reaches the row.
-    owner->pressAnswer = 1;
-    touch(1, ui::TouchPhase::Began, p);
-    advance(0.35);
-    touch(1, ui::TouchPhase::Ended, p);
-    EXPECT_EQ((std::vector<std::string>{"over 3", "held 103 3", "selected 3"}), owner->log);
-    owner->log.clear();
-    owner->pressAnswer = 0;
-    touch(1, ui::TouchPhase::Began, p);
-    advance(0.15);
-    touch(1, ui::TouchPhase::Ended, p);
-    EXPECT_EQ((std::vector<std::string>{"over 3", "held 103 3", "button 103 3"}), owner->log);
+    struct Hold {
+        int answer;
+        std::vector<std::string> want;
+    } holds[] = {{1, {"over 3", "held 103 3", "selected 3"}}, {0, {"over 3", "held 103 3", "button 103 3"}}};
+    for (const auto& h : holds) {
+        owner->log.clear();
+        owner->pressAnswer = h.answer;
+        touch(1, ui::TouchPhase::Began, p);
+        advance(0.35);
+        touch(1, ui::TouchPhase::Ended, p);
+        EXPECT_EQ(h.want, owner->log) << h.answer;
+    }
 }

@@ -19,20 +19,13 @@ protected:
         engine.Str21009.clear();
         ListsTest::TearDown();
     }
-    GroBtnDialog* dialog(HQListCtrl& l) const {
-        for (const auto& v : l.view()->subviews())
-            if (auto* d = dynamic_cast<GroBtnDialog*>(v.get())) return d;
-        return nullptr;
-    }
-    // Chooses a button of the synchronisation dialog and confirms its alert.
-    void sync(HQListCtrl& l, const std::string& how) {
-        GroBtnDialog* d = dialog(l);
-        ASSERT_TRUE(d) << "no dialog";
-        for (const auto& v : d->ContentView->subviews())
-            if (auto* b = dynamic_cast<AidImgBtn*>(v.get()); b && b->CmdData.stringValue() == how)
-                l.OnGroBtnDialogEvent(*b, *d);
+    // Chooses a button of the synchronisation dialog; `answer` goes to the alert that asks first.
+    void sync(HQListCtrl& l, const std::string& how, const std::string& answer = "确 定") {
+        AidImgBtn* b = dialogButton(l, how);
+        ASSERT_TRUE(b) << "no dialog button " << how;
+        l.OnGroBtnDialogEvent(*b, *dialog(l));
         ASSERT_EQ(how + "提示", ui::AlertView::current() ? ui::AlertView::current()->title() : "");
-        pressAlert("确 定");
+        pressAlert(answer);
     }
     // Logs in to the quote service as the service login popup does.
     void login(const std::string& password = "123456") {
@@ -100,10 +93,7 @@ TEST_F(Sync, UpDownAndMergeWithTheQuoteServiceUnderTheServiceLogin) {
     EXPECT_EQ("\n上传自选股失败！", alertMessage());
     pressAlert("确定");
     const size_t before = server.requests().size();
-    GroBtnDialog* d = dialog(*l);
-    for (const auto& v : d->ContentView->subviews())
-        if (auto* b = dynamic_cast<AidImgBtn*>(v.get()); b && b->CmdData.stringValue() == "下载") l->OnGroBtnDialogEvent(*b, *d);
-    pressAlert("取 消");
+    sync(*l, "下载", "取 消");
     ASSERT_TRUE(settle());
     EXPECT_EQ(before, server.requests().size());
 }
