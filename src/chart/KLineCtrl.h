@@ -131,9 +131,6 @@ public:
     TechIndex m_techIndex;
     TechIndex m_bollList;
     bool UpdateLock = false;
-    // The chart's requests, the refresh timer (its "UpDateKeeper") and the pool; the queue knows the requests
-    // by the chart itself, so that containers can drop them by its address.
-    QuoteRequester m_quote{"KLine", *this};
     // Time of the last K-line request of each period (seconds since 1970). One time shared by all periods
     // would let a switch to a long-unseen period ask for two bars and replace its cached history with them.
     std::map<int, double> m_UDSTime;
@@ -163,6 +160,9 @@ public:
     int cursorIndexAt(float x) const;
 
 private:
+    // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
+    // itself, so that containers can drop them by its address.
+    QuoteRequester m_quote{"KLine", *this};
     ns::Ref<ns::Array> cachedList(int ktype) const;
     std::vector<ns::Ref<NewExrightItem>> exrightEvents() const;
     void loadOlderBars();

@@ -91,9 +91,6 @@ public:
     bool m_PriceFAble = true;
     bool m_PercentFAble = false;
     bool UpdateLock = false;
-    // The chart's requests, the refresh timer and the pool; the queue knows the requests by the chart itself,
-    // so that containers can drop them by its address.
-    QuoteRequester m_quote{"MinLine", *this};
     ns::Ref<ns::Dictionary> StkMLineDict;
     bool SelfUpdateAble = false;
 
@@ -102,6 +99,9 @@ public:
     StkMinLineItem* minute(size_t i) const;
 
 private:
+    // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
+    // itself, so that containers can drop them by its address.
+    QuoteRequester m_quote{"MinLine", *this};
     // The dynamic quote, asked for on the container's behalf.
     void sendDynamicForContainer();
     // Minutes are placed (posX) when laid out, so a touch before any drawing pass still finds them.

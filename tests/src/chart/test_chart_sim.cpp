@@ -67,6 +67,11 @@ protected:
         EXPECT_TRUE(loop.runUntil([&] { return !asker->replies.empty() && pool->isNetIdle(); }, 10));
         return basic;
     }
+    // Puts a chart's view in the window and lays it out at `frame`.
+    template <class Chart> void show(Chart& chart, const cg::Rect& frame) {
+        window->addSubview(std::static_pointer_cast<ui::View>(chart.view()->shared_from_this()));
+        chart.SetHorOrVer(frame);
+    }
     bool settle(const std::function<bool()>& done) {
         return loop.runUntil([&] { return done() && pool->isNetIdle(); }, 10);
     }
@@ -95,9 +100,7 @@ TEST_F(ChartsOnServer, KLinePagesPeriodsAndRefresh) {
     auto chart = KLineCtrl::create();
     auto container = std::make_shared<Container>();
     chart->setTheDelegate(container);
-    auto view = std::static_pointer_cast<ui::View>(chart->view()->shared_from_this());
-    window->addSubview(view);
-    chart->SetHorOrVer(cg::Rect(0, 20, 768, 700));
+    show(*chart, cg::Rect(0, 20, 768, 700));
     chart->ChangeStock(instrument(0));
     chart->UpdateLock = true;
     ASSERT_TRUE(settle([&] { return !chart->m_klineList->empty(); }));
@@ -151,9 +154,7 @@ TEST_F(ChartsOnServer, MinuteLineOfADay) {
     auto container = std::make_shared<Container>();
     chart->setTheDelegate(container);
     chart->SelfUpdateAble = true;
-    auto view = std::static_pointer_cast<ui::View>(chart->view()->shared_from_this());
-    window->addSubview(view);
-    chart->SetHorOrVer(cg::Rect(0, 20, 768, 500));
+    show(*chart, cg::Rect(0, 20, 768, 500));
     auto basic = instrument(0);
     chart->ChangeStock(basic);
     ASSERT_TRUE(settle([&] { return chart->m_mlineList->count() > 10; }));
@@ -184,9 +185,7 @@ TEST_F(ChartsOnServer, MinuteChartAsksThroughTheContainersRequester) {
     auto chart = MinLineCtrl::create();
     auto container = std::make_shared<HostContainer>();
     chart->setTheDelegate(container);
-    auto view = std::static_pointer_cast<ui::View>(chart->view()->shared_from_this());
-    window->addSubview(view);
-    chart->SetHorOrVer(cg::Rect(0, 20, 768, 500));
+    show(*chart, cg::Rect(0, 20, 768, 500));
     auto basic = instrument(0);
     ASSERT_EQ(0, basic->newprice);  // the static quote brings none
     chart->ChangeStock(basic);
