@@ -226,8 +226,13 @@ void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
     if (n < 1 || n > 4) return;
     if (n != NET_NOTIFY_LINKERROR) isCreatNewSockCtx = true;
     {
+        // The bytes received so far belong to the broken connection. Their complete packets are
+        // still parsed (a reply that came just before the link failed is an answer like any other);
+        // only an incomplete packet at their end is discarded, on the main thread, so that it is
+        // never joined to the bytes of the next connection.
         std::lock_guard lk(rcvdMutex_);
-        rcvdBytes_.clear();  // a partial packet of the broken connection
+        size_t end = rcvdBytes_.size();
+        if (end > 0 && (linkBreaks_.empty() || linkBreaks_.back() != end)) linkBreaks_.push_back(end);
     }
     mainLoop_->post([w, n] {
         if (auto e = w.lock()) e->handleTransportStatus(n);
@@ -235,6 +240,7 @@ void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
 }
 
 void TradeDataEngine::handleTransportStatus(uint32_t status) {
+    WT_parserData();  // what came before the failure is answered first
     ns::Log("WT_error:%d WT_requestFailureCount:%d", int(status), requestFailureCount);
     nNetWorkStatus = int32_t(status);
     showNetWorkTip();
@@ -245,16 +251,29 @@ void TradeDataEngine::WT_parserData() {
     bool absurd = false;
     {
         std::lock_guard lk(rcvdMutex_);
-        size_t end = WTgetTheEndPackage(rcvdBytes_.data(), rcvdBytes_.size(), &absurd);
-        WT_LOG("WT_packageLen:%d", int(end));
-        size_t offset = 0;
-        while (offset < end) {
-            size_t L = kWTOuterHeaderSize + wtReadLE32(rcvdBytes_.data() + offset + 18);
-            packets.emplace_back(rcvdBytes_.begin() + long(offset), rcvdBytes_.begin() + long(offset + L));
-            offset += L;
+        for (;;) {
+            // One connection's bytes at a time: up to the first link break, or all of them.
+            const bool broken = !linkBreaks_.empty();
+            const size_t limit = broken ? linkBreaks_.front() : rcvdBytes_.size();
+            bool segmentAbsurd = false;
+            size_t end = WTgetTheEndPackage(rcvdBytes_.data(), limit, &segmentAbsurd);
+            WT_LOG("WT_packageLen:%d", int(end));
+            for (size_t offset = 0; offset < end;) {
+                size_t L = kWTOuterHeaderSize + wtReadLE32(rcvdBytes_.data() + offset + 18);
+                packets.emplace_back(rcvdBytes_.begin() + long(offset), rcvdBytes_.begin() + long(offset + L));
+                offset += L;
+            }
+            if (!broken) {
+                absurd = segmentAbsurd;
+                if (absurd) rcvdBytes_.clear();  // the stream cannot be resynchronised
+                else rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(end));
+                break;
+            }
+            // The rest of a broken connection's bytes is an incomplete packet (or garbage): dropped.
+            rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(limit));
+            linkBreaks_.pop_front();
+            for (auto& b : linkBreaks_) b -= limit;
         }
-        if (absurd) rcvdBytes_.clear();  // the stream cannot be resynchronised
-        else rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(end));
     }
     if (!packets.empty()) {
         WT_LOG("WT_parser Data");

@@ -510,6 +510,9 @@ private:
 
     std::mutex rcvdMutex_;
     ns::Data rcvdBytes_;  // received bytes not yet parsed; guarded by rcvdMutex_
+    // Offsets in rcvdBytes_ where the bytes of a connection that failed end, oldest first; guarded
+    // by rcvdMutex_.
+    std::deque<size_t> linkBreaks_;
 
     std::mutex timingMutex_;
     TradeEngineTiming timing_;

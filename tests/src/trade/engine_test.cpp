@@ -205,6 +205,43 @@ TEST_F(Engine, FaultModesOfTheReplyStream) {
     EXPECT_EQ(rec->c.back(), 7);
 }
 
+// A server that closes the connection right after its reply: the reply is answered all the same,
+// whether the main thread parses before or after the socket thread reports the closed link. The
+// client's reconnect is awaited without running the main loop, so the report always comes first.
+TEST_F(Engine, AReplyJustBeforeTheServerClosesIsNeverLost) {
+    handshakeAccepted();
+    for (int i = 0; i < 20; ++i) {
+        engine->tradeLogout();
+        engine->observer->attachObserver(rec);
+        rec->c.clear();
+        wtCopyField(TRADEPASS, sizeof TRADEPASS, "secret");
+        ASSERT_TRUE(engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2));
+        ASSERT_TRUE(peer.read()) << i;
+        peer.send(reply(kLogin));
+        peer.closeClient();
+        ASSERT_TRUE(peer.accept(false)) << i;  // the client saw the close and connects again
+        ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); })) << i;
+        EXPECT_EQ(rec->c, std::vector<int>{11101}) << i;
+        EXPECT_TRUE(engine->isTradeLogin()) << i;
+    }
+}
+
+// Only an incomplete packet at the end of a closed connection is dropped; it is never joined to what
+// the next connection brings.
+TEST_F(Engine, APartialPacketOfAClosedConnectionIsDroppedAlone) {
+    handshakeAccepted();
+    auto err = [](int n) { return text({"8=QEL1.0", "21004=" + std::to_string(n), "21008=-1", "21009=m"}); };
+    Bytes bytes = reply(err(1));
+    Bytes cut = reply(err(2));
+    bytes.insert(bytes.end(), cut.begin(), cut.begin() + 30);
+    peer.send(bytes);
+    peer.closeClient();
+    ASSERT_TRUE(peer.accept(false));
+    peer.send(reply(err(3)));
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
+    EXPECT_EQ(rec->c, (std::vector<int>{1, 3}));
+}
+
 TEST_F(Engine, AbsurdLengthClearsTheBufferAndReportsTheLink) {
     handshakeAccepted();
     Bytes absurd(22, 0);

@@ -156,8 +156,9 @@ struct Peer : Listener {
         fd = -1;
         pending.clear();
     }
-    // Waits for the client's connection, pumping the main run loop meanwhile.
-    bool accept() {
+    // Waits for the client's connection, pumping the main run loop meanwhile unless told not to
+    // (then nothing the socket thread posted runs until the test pumps).
+    bool accept(bool pump = true) {
         auto end = std::chrono::steady_clock::now() + kWait;
         while (std::chrono::steady_clock::now() < end) {
             pollfd p{lfd, POLLIN, 0};
@@ -166,7 +167,7 @@ struct Peer : Listener {
                 fd = ::accept(lfd, nullptr, nullptr);
                 return fd >= 0;
             }
-            ns::RunLoop::Main().runOnce(0);
+            if (pump) ns::RunLoop::Main().runOnce(0);
         }
         return false;
     }
