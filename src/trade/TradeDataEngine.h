@@ -171,7 +171,7 @@ public:
     // With a verification code as the password.
     void requestD(const std::string& broker, int32_t ver, const std::string& cellnum, const std::string& verifyCode,
                   int32_t type);
-    // False when the reply is too short or its text unterminated: it is then ignored.
+    // False when the reply is shorter than its head: it is then ignored.
     bool procD(const uint8_t* body, size_t length, void* userdata);
     void request13028(const std::string& cellnum, const std::string& type);
 

@@ -128,11 +128,8 @@ TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
 TEST_F(Engine, RefusalsAndRejectedReplies) {
     engine->Judgekey = 7;
     handshake();
-    // A short reply and an unterminated refusal are ignored; an empty refusal changes nothing.
+    // A short reply is ignored; an empty refusal changes nothing but is still told.
     peer.send(outer(13, kCookie, Bytes(20, 1)));
-    Bytes unterminated(37, 0);
-    unterminated.push_back('x');
-    peer.send(outer(13, kCookie, unterminated));
     peer.send(refuseReply(""));
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     EXPECT_EQ(engine->Judgekey, 7);
@@ -143,6 +140,13 @@ TEST_F(Engine, RefusalsAndRejectedReplies) {
     peer.send(refuseReply("server busy"));
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 3; }));
     EXPECT_EQ(engine->Str21009, "server busy");
+    // A refusal whose text has no terminating zero is read to the end of the packet, and told.
+    Bytes unterminated(37, 0);
+    std::string message = "21009=密码错误";
+    unterminated.insert(unterminated.end(), message.begin(), message.end());
+    peer.send(outer(13, kCookie, unterminated));
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 4; }));
+    EXPECT_EQ(engine->Str21009, "密码错误");
 }
 
 TEST_F(Engine, LoginEndToEnd) {
