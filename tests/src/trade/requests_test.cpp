@@ -257,6 +257,64 @@ TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
     EXPECT_EQ(engine->TYPE11924, 9);
 }
 
+// Every value of a tag that carries a password, a check code, verification data or the session ticket
+// is masked in the log, in every build: each request that carries one is sent with the secret value
+// "S3CR3T" in those places, and the whole log of the call is searched.
+TEST_F(Requests, SecretsNeverReachTheLog) {
+    using E = TradeDataEngine;
+    const std::string s = "S3CR3T";
+    wtCopyField(g_head.f1030, sizeof g_head.f1030, s);
+    wtCopyField(g_head.f21010, sizeof g_head.f21010, s);
+    const std::string version = "1.0", device = "D1";
+    struct Case {
+        const char* what;
+        std::function<bool(E&)> call;
+        std::vector<std::string> masked;
+    };
+    std::vector<Case> cases = {
+        {"11100", [&](E& e) { return e.request11100(s, "001", "ACC", "15", "138", "1", "A1", "2", s, "", "1", 0); },
+         {"1030", "1324"}},
+        {"11100 variant",
+         [&](E& e) { return e.request11100(s, "001", "ACC", "15", "138", "1", "A1", "", "1", &version, &device, 0); },
+         {"1030"}},
+        {"11106", [&](E& e) { return e.request11106(s); }, {"21010", "1030", "1032"}},
+        {"11108", [&](E& e) { return e.request11108("0", s, s); }, {"1031", "1033"}},
+        {"11122", [&](E& e) { return e.request11122("0", "B1", s, s, "100", "0", 1); }, {"1031", "1189"}},
+        {"11126", [&](E& e) { return e.request11126("B1", s, s, "0"); }, {"1031", "1189"}},
+        {"11918",
+         [&](E& e) { return e.request11918("F", s, "a", "b", "c", "138", "m", "d", "e", "f", "g", "h"); },
+         {"1031"}},
+        {"12094", [&](E& e) { return e.request12094("A1", "A2", "100", "0", s); }, {"1031"}},
+        {"12100", [&](E& e) { return e.request12100("A2", "0", s); }, {"1031"}},
+        {"12120", [&](E& e) { return e.request12120("15", "S", "138", "001", "ACC", s); }, {"1030"}},
+        {"13006", [&](E& e) { return e.request13006("138", s, "1", "ACC", "A1", "001"); }, {"2007"}},
+        {"13008", [&](E& e) { return e.request13008("15", "138", s, "0", 1); }, {"2007"}},
+        {"13010", [&](E& e) { return e.request13010("138", s, "1", "ACC", "A1", "001"); }, {"2007"}},
+        {"11916 long",
+         [&](E& e) { return e.request11916("F", "C", "0", "10", "S7", "15", "138", "001", "ACC", s, s, 1); },
+         {"1030", "21010"}},
+        {"11924 long",
+         [&](E& e) { return e.request11924("0", "10", "C", "S7", "15", "138", "001", "ACC", s, s, 1); },
+         {"1030", "21010"}},
+        {"13068", [&](E& e) { return e.requestCheckCodeSetting(s); }, {"1324"}},
+        {"13065 reply",
+         [&](E& e) {
+             std::string t = pre(13065) + "\x01" "2002=138\x01" "2007=" + s + "\x01";
+             e.parseC(t.c_str(), t.size(), nullptr);
+             return true;
+         },
+         {}},
+    };
+    for (auto& c : cases) {
+        testing::internal::CaptureStderr();
+        bool sentOk = c.call(*engine);
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(sentOk) << c.what;
+        EXPECT_EQ(log.find(s), std::string::npos) << c.what << "\n" << log;
+        for (auto& tag : c.masked) EXPECT_NE(log.find(tag + "=***"), std::string::npos) << c.what << " " << tag;
+    }
+}
+
 TEST_F(Requests, ArgumentsEndAtTheirFirstZeroByte) {
     ASSERT_TRUE(engine->request11102(std::string("1\0" "1036=x", 8), "600000", 1));
     EXPECT_EQ(sent(), pre(11102) + "\x01" + H + "1003=1\x01" "1036=600000\x01");

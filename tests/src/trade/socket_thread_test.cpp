@@ -174,6 +174,18 @@ TEST_F(SocketThread, SendsPacketsInOrderAndDeliversEveryChunk) {
     ::close(fd);
 }
 
+// A queued packet is traced by its header only: a clear login-phase text may carry a password.
+TEST_F(SocketThread, QueuedPacketsAreTracedWithoutTheirBody) {
+    Peer peer;
+    start(peer.port);
+    std::string packet = std::string(22, '\x01') + "8=QEL1.0\x01" "21004=11924\x01" "1030=S3CR3T\x01";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(packet.data()), int32_t(packet.size())));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
+    EXPECT_EQ(log.find("53 33 43"), std::string::npos) << log;  // nor its bytes
+}
+
 TEST_F(SocketThread, FullRingDropsTheOldestPacket) {
     WT_Timing t = WT_getTiming();
     t.connectAttempts = 100000;  // keeps connecting to a closed port: nothing is ever sent
