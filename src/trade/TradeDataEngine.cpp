@@ -427,13 +427,15 @@ void TradeDataEngine::startSessionThreads() {
     }
     uint64_t gen = generation_.load();
     std::weak_ptr<TradeDataEngine> self = weakSelf();
-    auto spawn = [this, gen, self](void (TradeDataEngine::*body)(uint64_t, const std::weak_ptr<TradeDataEngine>&)) {
+    const double start = ns::clock().now();  // both counts run from this send on
+    auto spawn = [this, gen, self, start](void (TradeDataEngine::*body)(uint64_t, const std::weak_ptr<TradeDataEngine>&,
+                                                                         double)) {
         {
             std::lock_guard lk(threadMutex_);
             ++activeThreads_;
         }
-        std::thread([this, gen, self, body] {
-            (this->*body)(gen, self);
+        std::thread([this, gen, self, start, body] {
+            (this->*body)(gen, self, start);
             std::lock_guard lk(threadMutex_);
             --activeThreads_;
             threadCv_.notify_all();
@@ -443,13 +445,19 @@ void TradeDataEngine::startSessionThreads() {
     if (protectorMinutes() != 0 && !running_.exchange(true)) spawn(&TradeDataEngine::protectorcheck);
 }
 
-bool TradeDataEngine::waitTick(uint64_t generation, std::atomic<bool>& flag) {
-    double tick = timing().tickSeconds;
+bool TradeDataEngine::waitTick(uint64_t generation, std::atomic<bool>& flag, double& due) {
+    // Ticks fall on a grid of the engine clock's time, so they count its seconds exactly (a manual
+    // clock in tests) and a late wake-up is caught up rather than lost.
+    due += timing().tickSeconds;
+    ns::Clock& clock = ns::clock();
+    const double poll = clock.advancesByItself() ? 3600.0 : 0.02;  // a manual clock moves without waking us
     std::unique_lock lk(threadMutex_);
-    bool interrupted = threadCv_.wait_for(lk, std::chrono::duration<double>(tick), [&] {
-        return stopping_.load() || generation_.load() != generation || !flag.load();
-    });
-    return !interrupted;
+    for (;;) {
+        if (stopping_.load() || generation_.load() != generation || !flag.load()) return false;
+        double left = due - clock.now();
+        if (left <= 0) return true;
+        threadCv_.wait_for(lk, std::chrono::duration<double>(std::min(left, poll)));
+    }
 }
 
 void TradeDataEngine::runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& w,
@@ -470,18 +478,19 @@ void TradeDataEngine::runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& w,
     while (!done->done && !stopping_.load()) done->cv.wait_for(lk, std::chrono::milliseconds(50));
 }
 
-void TradeDataEngine::heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self) {
+void TradeDataEngine::heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self, double due) {
     for (;;) {
         int ticks = timing().heartbeatTicks;
         for (int i = 0; i < ticks; ++i)
-            if (!waitTick(generation, heartrun_)) return;
+            if (!waitTick(generation, heartrun_, due)) return;
         runOnMainAndWait(self, [generation](TradeDataEngine& e) {
             if (e.generation_.load() == generation) e.doHeart();
         });
     }
 }
 
-void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self) {
+void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self,
+                                     double due) {
     for (;;) {
         if (!running_.load() || generation_.load() != generation || stopping_.load()) return;
         int minutes = protectorMinutes();
@@ -489,7 +498,7 @@ void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<Tr
             running_ = false;
             return;
         }
-        if (!waitTick(generation, running_)) return;
+        if (!waitTick(generation, running_, due)) return;
         if (++protecttime >= minutes * 60) {
             runOnMainAndWait(self, [generation](TradeDataEngine& e) {
                 if (e.generation_.load() == generation && e.isTradeLogin()) e.timeout();

@@ -68,7 +68,7 @@ struct TradeEngineUI {
 struct TradeEngineTiming {
     int restartPauseMs = 100;      // pause after stopping the socket thread and between start attempts
     int startAttempts = 11;        // calls of WT_InitialInstance before giving up
-    double tickSeconds = 1.0;      // one count of the heartbeat and idle-logout threads
+    double tickSeconds = 1.0;      // one count of the heartbeat and idle-logout threads, in ns::clock() time
     int heartbeatTicks = 90;       // ticks between two heartbeats
 };
 
@@ -495,9 +495,12 @@ public:
 
 private:
     void startSessionThreads();
-    void heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self);
-    void protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self);
-    bool waitTick(uint64_t generation, std::atomic<bool>& flag);
+    // Thread bodies; `start` is the engine clock's time of the send that started them.
+    void heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self, double start);
+    void protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self, double start);
+    // Waits for the tick after `due` (seconds of ns::clock()), which it advances; false when the thread
+    // must end.
+    bool waitTick(uint64_t generation, std::atomic<bool>& flag, double& due);
     // Runs fn on the main thread and waits for it, unless the engine stops meanwhile.
     void runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& self, std::function<void(TradeDataEngine&)> fn);
     void handleTransportStatus(uint32_t status);

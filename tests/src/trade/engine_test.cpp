@@ -1,5 +1,6 @@
 // The engine end to end against a scripted trade peer on loopback: handshake, login, replies, faults,
 // reconnects, heartbeat and idle logout.
+#include "foundation/clock.h"
 #include "foundation/notification_center.h"
 #include "trade_fixture.h"
 
@@ -316,6 +317,42 @@ TEST_F(Engine, HeartbeatAndIdleLogout) {
     uint64_t seqBefore = uint64_t(engine->m_seq);
     ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(uint64_t(engine->m_seq), seqBefore);
+}
+
+// The idle count runs on the engine clock, driven by hand here: a user request at second 59 of a
+// one-minute idle time restarts the count, and the time-out comes a full minute after it.
+TEST_F(Engine, AUserRequestRestartsTheIdleCount) {
+    auto clock = std::make_shared<ns::ManualClock>();
+    ns::setClock(clock);
+    struct Restore {
+        ~Restore() { ns::setClock(nullptr); }  // the clock itself is kept alive for late readers
+    } restore;
+    TradeEngineTiming t;
+    t.restartPauseMs = 20;
+    t.heartbeatTicks = 100000;
+    engine->setTiming(t);
+    setProtectorMinutesText("1");
+    login();
+    bool timedOut = false;
+    int marker;
+    ns::NotificationCenter::Default().addObserver(&marker, WTEntrustDidTimeoutNotification, engine.get(),
+                                                  [&](const ns::Notification&) { timedOut = true; });
+    auto advanceTo = [&](int seconds) {
+        clock->advance(seconds);
+        return pumpUntil([&] { return engine->protecttime.load() == seconds || timedOut; });
+    };
+    ASSERT_TRUE(engine->request11104("0", "", 1));  // the first send while logged in starts the count
+    ASSERT_TRUE(engine->idleLogoutRunning());
+    ASSERT_TRUE(advanceTo(59)) << engine->protecttime.load();
+    ASSERT_TRUE(engine->request11146("", "", "0", "10", 1));
+    EXPECT_EQ(engine->protecttime.load(), 0);
+    engine->requestheart();  // a heartbeat is no user request
+    ASSERT_TRUE(advanceTo(59));
+    EXPECT_FALSE(timedOut);
+    clock->advance(1);
+    EXPECT_TRUE(pumpUntil([&] { return timedOut; }));
+    ns::NotificationCenter::Default().removeObserver(&marker);
+    EXPECT_FALSE(engine->isTradeLogin());
 }
 
 TEST_F(Engine, IdleTimeOffEndsTheIdleThread) {

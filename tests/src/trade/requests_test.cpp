@@ -45,49 +45,47 @@ protected:
     static std::string pre(int fn) { return "8=QEL1.0\x01" "21004=" + std::to_string(fn); }
 };
 
+// The function number of each operation is the one its reply table pairs it with, written out here
+// rather than taken from the text sent.
 TEST_F(Requests, HeadFormsAndFieldOrder) {
     struct Case {
+        int fn;
         std::function<bool(TradeDataEngine&)> call;
-        std::string expected;  // with "H" standing for the session head
+        std::string expected;  // the form, "|", then what follows the head
     };
     std::vector<Case> cases = {
-        {[](auto& e) { return e.request11146("SH1", "600000", "0", "10", 2); },
+        {11146, [](auto& e) { return e.request11146("SH1", "600000", "0", "10", 2); },
          "A|1019=SH1\x01" "1036=600000\x01" "1206=0\x01" "1277=10\x01"},
-        {[](auto& e) { return e.request11150("20240101", "20240131", "0", "0", "20"); },
+        {11150, [](auto& e) { return e.request11150("20240101", "20240131", "0", "0", "20"); },
          "B|1022=20240101\x01" "1023=20240131\x01" "1028=0\x01" "1206=0\x01" "1277=20\x01"},
-        {[](auto& e) { return e.request12058("0", "20", "138"); }, "C|1206=0\x01" "1277=20\x01" "1203=138\x01"},
-        {[](auto& e) { return e.request11102("1", "600000", 7); }, "A|1003=1\x01" "1036=600000\x01"},
-        {[](auto& e) { return e.request11114("1", "600000", "n", "1", "E9", "SH1", "1"); },
+        {12058, [](auto& e) { return e.request12058("0", "20", "138"); }, "C|1206=0\x01" "1277=20\x01" "1203=138\x01"},
+        {11102, [](auto& e) { return e.request11102("1", "600000", 7); }, "A|1003=1\x01" "1036=600000\x01"},
+        {11114, [](auto& e) { return e.request11114("1", "600000", "n", "1", "E9", "SH1", "1"); },
          "B|1212=1\x01" "1036=600000\x01" "1037=n\x01" "1026=1\x01" "1042=E9\x01" "1019=SH1\x01" "1003=1\x01"},
-        {[](auto& e) { return e.request11130(3); }, "A|\x01"},
-        {[](auto& e) { return e.request12052(); }, "A|\x01"},
-        {[](auto& e) { return e.request12092(); }, "B|"},
-        {[](auto& e) { return e.request12078("2"); }, "B|\x01"},
-        {[](auto& e) { return e.request12076("a", "b"); }, "B|\x01" "1352=a\x01" "1353=b\x01"},
-        {[](auto& e) { return e.request11108("0", "old", "new"); }, "B|1349=0\x01" "1031=old\x01" "1033=new\x01"},
-        {[](auto& e) { return e.request12122("0"); }, "A|1028=0\x01"},
-        {[](auto& e) { return e.request12120("15", "S", "138", "001", "ACC", "pw"); },
+        {11130, [](auto& e) { return e.request11130(3); }, "A|\x01"},
+        {12052, [](auto& e) { return e.request12052(); }, "A|\x01"},
+        {12092, [](auto& e) { return e.request12092(); }, "B|"},
+        {12078, [](auto& e) { return e.request12078("2"); }, "B|\x01"},
+        {12076, [](auto& e) { return e.request12076("a", "b"); }, "B|\x01" "1352=a\x01" "1353=b\x01"},
+        {11108, [](auto& e) { return e.request11108("0", "old", "new"); }, "B|1349=0\x01" "1031=old\x01" "1033=new\x01"},
+        {12122, [](auto& e) { return e.request12122("0"); }, "A|1028=0\x01"},
+        {12120, [](auto& e) { return e.request12120("15", "S", "138", "001", "ACC", "pw"); },
          "C|1205=15\x01" "1207=S\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01"},
-        {[](auto& e) { return e.request13074("138", "C7"); }, "C|2002=138\x01" "1016=C7\x01"},
-        {[](auto& e) { return e.request13008("15", "138", "D", "0", 4); },
+        {13074, [](auto& e) { return e.request13074("138", "C7"); }, "C|2002=138\x01" "1016=C7\x01"},
+        {13008, [](auto& e) { return e.request13008("15", "138", "D", "0", 4); },
          "C|1205=15\x01" "2002=138\x01" "2007=D\x01" "32003=0\x01"},
-        {[](auto& e) { return e.request11916("F1", "0", "10", "x", "y", 1); },
+        {11916, [](auto& e) { return e.request11916("F1", "0", "10", "x", "y", 1); },
          "A|1090=F1\x01" "1206=0\x01" "1277=10\x01" "1321=x\x01" "1395=y\x01"},
-        {[](auto& e) { return e.request12064(); },
+        {12064, [](auto& e) { return e.request12064(); },
          "A|1325=18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,"
          "11907,11927\x01"},
     };
     for (auto& c : cases) {
-        ASSERT_TRUE(c.call(*engine)) << c.expected;
-        std::string got = sent();
+        ASSERT_TRUE(c.call(*engine)) << c.fn;
         size_t bar = c.expected.find('|');
         char form = c.expected[0];
-        std::string rest = c.expected.substr(bar + 1);
-        // The function number is the one in the text just sent.
-        size_t numEnd = got.find_first_not_of("0123456789", 15);
-        std::string prefix = got.substr(0, numEnd);
         std::string head = form == 'A' ? "\x01" + H : form == 'B' ? H : std::string("\x01");
-        EXPECT_EQ(got, prefix + head + rest) << c.expected;
+        EXPECT_EQ(sent(), pre(c.fn) + head + c.expected.substr(bar + 1)) << c.fn;
     }
 }
 
@@ -255,6 +253,13 @@ TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
     EXPECT_EQ(sentPlain(), pre(11924) + "\x01" "1206=0\x01" "1277=10\x01" "1011=C\x01" "1207=S7\x01" "1205=15\x01"
                                         "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01" "21010=TK\x01");
     EXPECT_EQ(engine->TYPE11924, 9);
+    // The long form of 11916 carries the session fields as its own.
+    ASSERT_TRUE(engine->request11916("F1", "C", "0", "10", "S7", "15", "138", "001", "ACC", "pw", "TK", 6));
+    EXPECT_EQ(sentPlain(), pre(11916) + "\x01" "1090=F1\x01" "1115=C\x01" "1206=0\x01" "1277=10\x01" "1207=S7\x01"
+                                        "1205=15\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01"
+                                        "21010=TK\x01");
+    EXPECT_EQ(engine->SFundCodeType, 6);
+    EXPECT_EQ(engine->requestQueue.size(), 6u);
 }
 
 // Every value of a tag that carries a password, a check code, verification data or the session ticket

@@ -234,6 +234,69 @@ TEST_F(SocketThread, PeerCloseReportsLinkErrorAndReconnectsKeepingPackets) {
     ::close(fd2);
 }
 
+// A packet far larger than the socket buffers: once the peer has seen its first byte, the thread is
+// in the middle of sending it.
+std::string bigPacket() {
+    std::string big(16 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char('A' + i % 23);
+    return big;
+}
+
+// Cancelling drops what waits in the ring; the packet whose sending has begun goes out whole, so
+// the peer never sees half an order nor one that was cancelled.
+TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
+    WT_Timing t = WT_getTiming();
+    t.waitMs = 1;
+    WT_setTiming(t);
+    Peer peer;
+    start(peer.port);
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    std::string big = bigPacket();
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+    ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled1"), 10));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled2"), 10));
+    ASSERT_EQ(WT_getAskNum(), 2);  // still behind the big packet
+    WT_CancleNetData();
+    EXPECT_EQ(WT_getAskNum(), 0);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4));
+    EXPECT_TRUE(Peer::read(fd, big.size() - 1 + 4) == big.substr(1) + "next");
+    ::close(fd);
+}
+
+// A packet cut short by a failed link is sent again from its first byte on the next connection,
+// unless more than eight packets wait behind it: then it is dropped and the waiting ones go first.
+TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
+    WT_Timing t = WT_getTiming();
+    t.waitMs = 1;
+    WT_setTiming(t);
+    std::string big = bigPacket();
+    for (int waiting : {8, 9}) {
+        Peer peer;
+        start(peer.port);
+        int fd = peer.accept();
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+        ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1)) << waiting;
+        std::string small;
+        for (int i = 0; i < waiting; ++i) {
+            std::string p = "p" + std::to_string(i);
+            small += p;
+            ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(p.data()), int32_t(p.size())));
+        }
+        ASSERT_EQ(WT_getAskNum(), waiting);
+        ::close(fd);  // the link fails in the middle of the big packet
+        int fd2 = peer.accept();
+        ASSERT_GE(fd2, 0) << waiting;
+        std::string expected = waiting > 8 ? small : big + small;
+        EXPECT_TRUE(Peer::read(fd2, expected.size()) == expected) << waiting;
+        ::close(fd2);
+        WT_EndInstance();
+        ASSERT_TRUE(waitThreadGone());
+    }
+}
+
 TEST_F(SocketThread, SilenceClosesOnceThenEndsWithStatusTwo) {
     WT_Timing t = WT_getTiming();
     t.idlePasses = 5;
