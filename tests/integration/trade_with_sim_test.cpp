@@ -78,7 +78,10 @@ TEST_F(TradeWithSim, WrongCommunicationPasswordFailsTheKeyCheck) {
 
 TEST_F(TradeWithSim, RefusedHandshakeCarriesTheServerText) {
     sim::TradeSimOptions options;
-    options.faults.push_back({.kind = sim::TradeFaultKind::RefuseHandshake, .message = "系统维护中"});
+    sim::TradeFault refuse;
+    refuse.kind = sim::TradeFaultKind::RefuseHandshake;
+    refuse.message = "系统维护中";
+    options.faults.push_back(refuse);
     start(options);
     handshake();
     EXPECT_EQ(engine->Judgekey, 2);
