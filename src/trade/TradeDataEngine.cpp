@@ -78,16 +78,6 @@ TradeEngineTiming TradeDataEngine::timing() {
     return timing_;
 }
 
-std::optional<WTColumnLayout> TradeDataEngine::columnLayout(int n) {
-    switch (n) {
-#define WT_LAYOUT_CASE(t) \
-    case t: return WTColumnLayout{&Headers##t, &fields##t};
-        WT_LAYOUT_TABLES(WT_LAYOUT_CASE)
-#undef WT_LAYOUT_CASE
-        default: return std::nullopt;
-    }
-}
-
 // ---- send path ---------------------------------------------------------------------------------
 
 void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, void* userdata) {
@@ -113,6 +103,25 @@ void TradeDataEngine::requestCBase(const std::string& text) {
     }
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
     sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, nullptr);
+}
+
+bool TradeDataEngine::sendRequestText(const std::string& text, size_t bufferSize) {
+    if (text.size() + 1 > bufferSize) {  // refused whole rather than cut into an invalid field
+        ns::Log("WT request too long (%zu bytes): not sent", text.size());
+        return false;
+    }
+    requestCBase(text);
+    return true;
+}
+
+bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) {
+    if (text.size() + 1 > bufferSize) {
+        ns::Log("WT request too long (%zu bytes): not sent", text.size());
+        return false;
+    }
+    ns::Log("WT request: %s", wtRedactedText(text).c_str());
+    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN, nullptr);
+    return true;
 }
 
 void TradeDataEngine::clearRequestQueue(bool) {
@@ -405,16 +414,6 @@ bool TradeDataEngine::procD(const uint8_t* body, size_t length, void*) {
         clearRequestObserver(-1);
     }
     return true;
-}
-
-void TradeDataEngine::request13028(const std::string& cellnum, const std::string& type) {
-    TYPE13028 = ns::intValue(type);
-    std::string text = "8=QEL1.0\x01" "21004=13028\x01" "2002=" + cellnum + "\x01";
-    if (text.size() > 511) {
-        ns::Log("WT request 13028 too long: not sent");
-        return;
-    }
-    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN, nullptr);
 }
 
 // ---- heartbeat and idle logout -----------------------------------------------------------------

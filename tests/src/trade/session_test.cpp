@@ -2,6 +2,8 @@
 // request queue: everything of the engine that needs no connection.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
 #include "trade/WTRequestQueue.h"
@@ -37,6 +39,26 @@ TEST_F(Dispatcher, ShortAndControlTextsAreIgnored) {
     engine->ExplanFixString(text({"8=CTRL1.0", "21004=10"}));
     engine->ExplanFixString(text({"8=QEL1.0", "21008=-1", "21009=bad"}));
     EXPECT_EQ(rec->c, std::vector<int>{9});
+}
+
+// The replies that have a decoder, as the dispatcher's list gives them: the login reply, the 41 table
+// and result replies, and the 37 of the other functions (79 in all); 13057 and 13065 read the raw text.
+TEST(DispatcherTable, DecodesExactlyTheListedReplies) {
+    const std::vector<int> listed = {
+        11101,
+        11103, 11105, 11107, 11111, 11115, 11117, 11123, 11125, 11127, 11131, 11133, 11135, 11137, 11141, 11143,
+        11147, 11149, 11151, 11155, 11901, 11903, 11905, 11907, 11909, 11913, 11915, 11917, 11919, 11925, 11927,
+        12011, 12015, 12019, 12021, 12053, 12057, 12059, 12065, 12073, 13009, 13029,
+        11109, 12025, 12027, 12029, 12051, 12069, 12075, 12077, 12079, 12093, 12095, 12097, 12099, 12101, 12121,
+        12123, 12125, 12127, 12131, 12133, 12135, 12137, 12139, 12141, 12143, 12145, 12147, 12149, 12151, 12153,
+        12155, 13055, 13057, 13065, 13075, 13081, 13083};
+    ASSERT_EQ(listed.size(), 79u);
+    std::vector<int> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(TradeDataEngine::decodedReplies(), sorted);
+    EXPECT_EQ(TradeDataEngine::decoderOf(13057), nullptr);
+    EXPECT_EQ(TradeDataEngine::decoderOf(13069), nullptr);
+    EXPECT_NE(TradeDataEngine::decoderOf(11147), nullptr);
 }
 
 TEST_F(Dispatcher, ErrorReplyStoresCodeAndMessage) {

@@ -235,11 +235,16 @@ TEST_F(SocketThread, PeerCloseReportsLinkErrorAndReconnectsKeepingPackets) {
 }
 
 // A packet far larger than the socket buffers: once the peer has seen its first byte, the thread is
-// in the middle of sending it.
+// in the middle of sending it. The peer's receive buffer is kept small (the kernel would otherwise
+// grow it), so what the connection can hold is bounded by the sender's buffer.
 std::string bigPacket() {
     std::string big(16 << 20, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = char('A' + i % 23);
     return big;
+}
+void smallReceiveBuffer(const Peer& peer) {
+    int size = 64 * 1024;
+    ASSERT_EQ(setsockopt(peer.lfd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size), 0);
 }
 
 // Cancelling drops what waits in the ring; the packet whose sending has begun goes out whole, so
@@ -249,6 +254,7 @@ TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
     t.waitMs = 1;
     WT_setTiming(t);
     Peer peer;
+    smallReceiveBuffer(peer);
     start(peer.port);
     int fd = peer.accept();
     ASSERT_GE(fd, 0);
@@ -274,6 +280,7 @@ TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
     std::string big = bigPacket();
     for (int waiting : {8, 9}) {
         Peer peer;
+        smallReceiveBuffer(peer);
         start(peer.port);
         int fd = peer.accept();
         ASSERT_GE(fd, 0);
