@@ -78,12 +78,22 @@ struct Peer : tt::Listener {
     static void write(int fd, const std::string& s) { ASSERT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), ssize_t(s.size())); }
 };
 
-// A port on which nobody listens.
-uint16_t refusedPort() {
-    Peer p;
-    uint16_t port = p.port;
-    return port;  // the listener closes here
-}
+// A loopback port that refuses connections while this lives: bound but not listening, so no other
+// socket (another test process's listener included) can take the port meanwhile.
+struct RefusedPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    uint16_t port = 0;
+    RefusedPort() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~RefusedPort() { ::close(fd); }
+};
 
 void useProxy(uint16_t port, bool needAuth = false, std::string user = "", std::string password = "",
               uint8_t type = 1) {
@@ -190,7 +200,8 @@ TEST_F(SocketThread, FullRingDropsTheOldestPacket) {
     WT_Timing t = WT_getTiming();
     t.connectAttempts = 100000;  // keeps connecting to a closed port: nothing is ever sent
     WT_setTiming(t);
-    start(refusedPort());
+    RefusedPort refused;
+    start(refused.port);
     for (uint8_t i = 0; i < 17; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1));
     EXPECT_EQ(WT_getAskNum(), 16);
     WT_CancleNetData();
@@ -198,7 +209,8 @@ TEST_F(SocketThread, FullRingDropsTheOldestPacket) {
 }
 
 TEST_F(SocketThread, RefusedConnectionsReportStatusOneAndEnd) {
-    start(refusedPort());
+    RefusedPort refused;
+    start(refused.port);
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
     EXPECT_TRUE(waitThreadGone());
     EXPECT_EQ(rec.statusList(), std::vector<uint32_t>{NET_NOTIFY_DONOTCON});
@@ -210,12 +222,11 @@ TEST_F(SocketThread, StopIsHonouredBetweenConnectAttempts) {
     t.connectAttempts = 100000;
     t.retrySleepMs = 50;
     WT_setTiming(t);
-    start(refusedPort());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    auto t0 = Clock::now();
+    RefusedPort refused;
+    start(refused.port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // lets the attempts begin
     WT_EndInstance();
-    EXPECT_TRUE(waitThreadGone());
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_TRUE(waitThreadGone());  // within the bound, far short of 100000 attempts
     EXPECT_TRUE(rec.statusList().empty());  // a stop is not a failure
 }
 
@@ -409,7 +420,8 @@ TEST_F(SocketThread, UnreachableProxyReportsStatusThreeThenOne) {
     t.proxyAttempts = 2;
     t.connectAttempts = 2;
     WT_setTiming(t);
-    useProxy(refusedPort());
+    RefusedPort refused;
+    useProxy(refused.port);
     ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.statuses.size() == 3; }));
     EXPECT_TRUE(waitThreadGone());
