@@ -263,13 +263,14 @@ void smallReceiveBuffer(const Peer& peer) {
 TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
     WT_Timing t = WT_getTiming();
     t.waitMs = 1;
+    t.idlePasses = 1 << 30;  // short passes: silence must not end the connection
     WT_setTiming(t);
+    std::string big = bigPacket();
     Peer peer;
     smallReceiveBuffer(peer);
     start(peer.port);
     int fd = peer.accept();
     ASSERT_GE(fd, 0);
-    std::string big = bigPacket();
     ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
     ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1));
     ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled1"), 10));
@@ -287,6 +288,7 @@ TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
 TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
     WT_Timing t = WT_getTiming();
     t.waitMs = 1;
+    t.idlePasses = 1 << 30;  // short passes: silence must not end the connection
     WT_setTiming(t);
     std::string big = bigPacket();
     for (int waiting : {8, 9}) {

@@ -231,6 +231,7 @@ protected:
         t.retrySleepMs = 5;
         t.connectAttempts = 3;
         t.connectTimeoutS = 2;
+        t.idlePasses = 1 << 30;  // short passes: a slow step of a test must not count as a silent server
         WT_setTiming(t);
         WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
         WT_ClearServerInfo();
