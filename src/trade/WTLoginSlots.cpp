@@ -70,7 +70,7 @@ void WTLoginSlots::ExplanFix11101String(const char* p, int32_t len) {
     int c1 = c.count();
     c.next();
     for (int i = 0; i < c1; ++i) {
-        if (!c.inside() || std::string(c.field()) != "21002=" + std::to_string(i)) return;
+        if (!c.inside() || c.text() != "21002=" + std::to_string(i)) return;
         c.next();
         while (c.inside() && c.tag() != 21003) c.next();
         if (!c.inside()) return;

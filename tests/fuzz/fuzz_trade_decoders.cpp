@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return withDecoder;
     }();
     std::unique_ptr<char[]> exact(new char[body.size()]);  // a heap block exactly as long as the body
-    std::memcpy(exact.get(), body.data(), body.size());
+    if (!body.empty()) std::memcpy(exact.get(), body.data(), body.size());
     char* text = body.empty() ? nullptr : exact.get();
     TradeDataEngine::decoderOf(replies[(pick & 0x3f) % replies.size()])(*engine, text, int32_t(body.size()));
     // The raw-text decoders see the text with its separators.
