@@ -78,21 +78,9 @@ struct Peer : tt::Listener {
     static void write(int fd, const std::string& s) { ASSERT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), ssize_t(s.size())); }
 };
 
-// A loopback port that refuses connections while this lives: bound but not listening, so no other
-// socket (another test process's listener included) can take the port meanwhile.
-struct RefusedPort {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    uint16_t port = 0;
-    RefusedPort() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~RefusedPort() { ::close(fd); }
+// A loopback port that refuses connections while this lives.
+struct RefusedPort : tt::Listener {
+    RefusedPort() : Listener(false) {}
 };
 
 void useProxy(uint16_t port, bool needAuth = false, std::string user = "", std::string password = "",
@@ -143,6 +131,13 @@ protected:
         WT_ClearServerInfo();
     }
     void start(uint16_t port) { ASSERT_TRUE(WT_InitialInstance("127.0.0.1", port, recordCallback, true)); }
+    // Passes of about a millisecond, for long transfers; silence must not end the connection then.
+    static void shortPasses() {
+        WT_Timing t = WT_getTiming();
+        t.waitMs = 1;
+        t.idlePasses = 1 << 30;
+        WT_setTiming(t);
+    }
 };
 
 TEST_F(SocketThread, QueueRefusedWithoutThreadOrBytes) {
@@ -261,10 +256,7 @@ void smallReceiveBuffer(const Peer& peer) {
 // Cancelling drops what waits in the ring; the packet whose sending has begun goes out whole, so
 // the peer never sees half an order nor one that was cancelled.
 TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
-    WT_Timing t = WT_getTiming();
-    t.waitMs = 1;
-    t.idlePasses = 1 << 30;  // short passes: silence must not end the connection
-    WT_setTiming(t);
+    shortPasses();
     std::string big = bigPacket();
     Peer peer;
     smallReceiveBuffer(peer);
@@ -286,10 +278,7 @@ TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
 // A packet cut short by a failed link is sent again from its first byte on the next connection,
 // unless more than eight packets wait behind it: then it is dropped and the waiting ones go first.
 TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
-    WT_Timing t = WT_getTiming();
-    t.waitMs = 1;
-    t.idlePasses = 1 << 30;  // short passes: silence must not end the connection
-    WT_setTiming(t);
+    shortPasses();
     std::string big = bigPacket();
     for (int waiting : {8, 9}) {
         Peer peer;

@@ -120,19 +120,22 @@ inline std::optional<std::pair<int32_t, std::string>> openInner(const Key& key, 
 
 constexpr auto kWait = std::chrono::seconds(10);
 
-// A listening socket on a free loopback port.
+// A listening socket on a free loopback port. Bound but not listening, it refuses connections, and
+// as long as it lives no other socket (another test process's listener included) can take the port.
 struct Listener {
     int lfd = -1;
     uint16_t port = 0;
-    Listener() {
+    explicit Listener(bool listening = true) {
         lfd = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
-        setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (listening) setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        EXPECT_EQ(::listen(lfd, 8), 0);
+        if (listening) {
+            EXPECT_EQ(::listen(lfd, 8), 0);
+        }
         socklen_t len = sizeof a;
         getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
