@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
 
