@@ -161,7 +161,7 @@ TEST_F(Dispatcher, LoginRequestForms) {
     fast.restartPauseMs = 1;
     engine->setTiming(fast);
     auto sentText = [&]() -> std::string {
-        if (engine->requestQueue.size() != 1) return "<" + std::to_string(engine->requestQueue.size()) + " queued>";
+        if (engine->requestQueue.size() != 1) return std::to_string(engine->requestQueue.size()) + " queued";
         auto& block = engine->requestQueue.front();
         tt::Bytes body(block.data.begin() + 22, block.data.end());
         auto opened = tt::openInner(engine->privatepws, body);
@@ -378,7 +378,11 @@ struct Page : WTRequestQueueOwner {
     std::vector<std::string> ran;
     Step requestQueueStep(const std::string& f) override {
         if (f == "missing") return {};
-        return [this, f](const std::optional<ns::Value>& p) { ran.push_back(f + (p ? "(" + p->stringValue() + ")" : "")); };
+        return [this, f](const std::optional<ns::Value>& p) {
+            std::string entry = f;
+            if (p) entry.append("(").append(p->stringValue()).append(")");
+            ran.push_back(entry);
+        };
     }
 };
 

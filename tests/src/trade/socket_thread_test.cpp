@@ -290,7 +290,7 @@ TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
         ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1)) << waiting;
         std::string small;
         for (int i = 0; i < waiting; ++i) {
-            std::string p = "p" + std::to_string(i);
+            std::string p = std::to_string(i).insert(0, 1, 'p');
             small += p;
             ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(p.data()), int32_t(p.size())));
         }
