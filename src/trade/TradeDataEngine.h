@@ -1,30 +1,29 @@
 #pragma once
 // The single gateway between the trade screens and the broker's trade server. This header holds the
 // engine's own part: the send path to the socket thread, the receive path (reassembly, checks,
-// decryption), the handshake and session key, the reply dispatcher, the session head and login reply,
-// heartbeat and idle logout, the stored verification accounts and logout.
+// decryption), the handshake and session key, the reply dispatcher, the session head (from the login
+// reply), heartbeat and idle logout, the stored verification accounts and logout.
 //
 // The engine is made of its result-slot areas: each declares, for its requests, the request
 // operations, the reply decoders and the slots they fill (engine->Headers11105 and the like read
-// through to them). Which header holds the slots of reply (or request) N:
+// through to them). Which header holds the request operation of request R and the decoder and slots
+// of its reply R + 1 (a refusal comes back as reply R, see the last line):
 //
-//   WTColumnLayouts.h      Headers<n>/fields<n> of 36 tables; 12064 -> 12065
-//   WTLoginSlots.h         11100 -> 11101 login, 11106/11108 -> 11107/11109 passwords, 11154 -> 11155,
-//                          12010 -> 12011, 12056 -> 12057, 12058 -> 12059, 12120 -> 12121,
-//                          13008 -> 13009 (and 13006, 13010)
-//   WTVerificationSlots.h  13028 -> 13029, 13054 -> 13055, 13056 -> 13057, 13064 -> 13065,
-//                          13068 -> 13069 (plain packets before the handshake)
-//   WTSelfListSlots.h      13074 -> 13075, 13080 -> 13081
-//   WTStockSlots.h         11102 -> 11103 (R11103), 11110 -> 11111, 11114 -> 11115, 11116 -> 11117,
-//                          11132 .. 11142 -> 11133 .. 11143, 11146 -> 11147, 11148 -> 11149,
-//                          12014 -> 12015, 12020 -> 12021, 12072 -> 12073, 12074 -> 12075
-//   WTCapitalSlots.h       11104 -> 11105, 11122 -> 11123, 11124 -> 11125, 11126 -> 11127,
-//                          11130 -> 11131, 11150 -> 11151, 12092 .. 12100 -> 12093 .. 12101
-//   WTFundSlots.h          11900 .. 11926 -> 11901 .. 11927, 12018 -> 12019, 12052 -> 12053,
-//                          12068 -> 12069, 12076 -> 12077, 12078 -> 12079
-//   WTMarginSlots.h        12024 .. 12154 and 13082 -> the reply one above (margin trading)
-//   this header            any refusal (reply R for request R): Str21009, STR1459; the handshake:
-//                          Judgekey, DType; the session globals g_head, R11103, PROTECTOR (session.h)
+//   WTColumnLayouts.h      Headers<n>/fields<n> of the 36 tables that can have a layout; 12064
+//   WTLoginSlots.h         11100 login, 11106 and 11108 passwords, 11154, 12010, 12056, 12058, 12120,
+//                          13006, 13008, 13010
+//   WTVerificationSlots.h  13028, 13054, 13056, 13064, 13068 (plain packets before the handshake)
+//   WTSelfListSlots.h      13074, 13080
+//   WTStockSlots.h         11102 (R11103), 11110, 11114, 11116, 11132, 11134, 11136, 11140, 11142,
+//                          11146, 11148, 12014, 12020, 12072, 12074
+//   WTCapitalSlots.h       11104, 11122, 11124, 11126, 11130, 11150, 12092, 12094, 12096, 12098, 12100
+//   WTFundSlots.h          11900, 11902, 11904, 11906, 11908, 11912, 11914, 11916, 11918, 11924, 11926,
+//                          12018, 12052, 12068, 12076, 12078
+//   WTMarginSlots.h        12024, 12026, 12028, 12050, 12122, 12124, 12126, 12130, 12132, 12134, 12136,
+//                          12138, 12140, 12142, 12144, 12146, 12148, 12150, 12152, 12154, 13082
+//   this header            the handshake (Judgekey, DType); any refusal, reply R to request R
+//                          (Str21009, STR1459); the session globals g_head, R11103, PROTECTOR are in
+//                          session.h
 //
 // Everything runs on the main thread except the socket thread's receive callback, which only
 // appends to the receive buffer under its lock and posts the rest to the main run loop, and the
