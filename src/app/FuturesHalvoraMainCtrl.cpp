@@ -137,7 +137,7 @@ void FuturesHalvoraMainCtrl::willRotateToInterfaceOrientation(int o, double d) {
     theStatuCtrl->SetHorOrVer(r);
     theBottomCtrl->SetHorOrVer(r);
     theLoadingCtrl_->SetHorOrVer(r);
-    if (thePopWinCtrl_) thePopWinCtrl_->SetHorOrVer(PopupRect());
+    if (thePopWinCtrl_) thePopWinCtrl_->SetHorOrVer(PopupRect(o));
     if (auto del = RootDelegate()) del->WRTIO(o);
     if (theWaitingCtrl) theWaitingCtrl->SetHorOrVer(r);
     ui::View::commitAnimations();
@@ -289,11 +289,13 @@ void FuturesHalvoraMainCtrl::ReportHQBP(float progress, const std::string&) {
 
 // --- popups -------------------------------------------------------------------------------------------------
 
-cg::Rect FuturesHalvoraMainCtrl::PopupRect() const {
+cg::Rect FuturesHalvoraMainCtrl::PopupRect() { return PopupRect(interfaceOrientation()); }
+
+cg::Rect FuturesHalvoraMainCtrl::PopupRect(int orientation) const {
     cg::Rect code = POPCtrlB::GetSizeType();
     double x = code.minX(), y = code.minY();
     if (x == 0 && y == 0) return theCenterCtrl_->isViewLoaded() ? theCenterCtrl_->view()->frame() : cg::Rect();
-    if (x == 1 && y == 1) return Util::GetRealRect(const_cast<FuturesHalvoraMainCtrl*>(this)->interfaceOrientation());
+    if (x == 1 && y == 1) return Util::GetRealRect(orientation);
     return cg::Rect(0, 0, x, y);
 }
 

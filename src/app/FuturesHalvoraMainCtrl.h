@@ -86,7 +86,9 @@ public:
     void OnCancel(int n) override;
     int OnConfigBtnClick(ns::Object* sender);
     // The rectangle a popup's full-screen view gets for the class-wide placement code.
-    cg::Rect PopupRect() const;
+    cg::Rect PopupRect();
+    // The same for an orientation the frame is turning to (its own still says the old one).
+    cg::Rect PopupRect(int orientation) const;
 
     // --- relays to the top bar
     void TopCtrl_SetTitle(const std::optional<std::string>& title) override;
