@@ -31,8 +31,12 @@ void NetDataCenter::RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteString(body, "");
     Util::WriteString(body, username);
     Util::WriteString(body, password);
+    // The name and password reach the login record only with an accepting reply.
+    auto params = statusParams();
+    params->setObject("loginName", username);
+    params->setObject("passWord", password);
     CreateDirc(quote_msg::frameOf(kMsgUserLogin, body), delegate, quote_frames::kNetTypeQuote, kMsgUserLogin,
-               std::nullopt, statusParams());
+               std::nullopt, params);
 }
 
 void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -62,6 +66,10 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
         }
         // A reply cut before its rights would store zeros as the user's rights: the stored login is kept.
         if (inf && rightsRead) {
+            if (reqParams && reqParams->contains("loginName")) {
+                inf->setObject("loginName", reqParams->stringForKey("loginName"));
+                inf->setObject("passWord", reqParams->stringForKey("passWord"));
+            }
             inf->setObject("loginStatu", std::to_string(status));
             inf->setObject("powerPool", power);
             inf->setObject("sessionID", session);
@@ -69,6 +77,9 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
             pool->saveUserConfig();
         }
     } else if (inf) {
+        // A refused login leaves the guest, as a logout does: no rights, session or password of an earlier
+        // user stay beside the guest's name.
+        inf->removeAllObjects();
         inf->setObject("loginName", "游客");
         inf->setObject("loginStatu", "-1");
         pool->saveUserConfig();

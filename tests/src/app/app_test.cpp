@@ -204,8 +204,8 @@ TEST_F(Shell, PopupFactoryOpensTogglesAndRefusesById) {
     host->advance(POPCtrlB::kCloseDuration + 0.1);
     EXPECT_FALSE(m->thePopWinCtrl());
     EXPECT_EQ(100, POPCtrlB::GetAppType());
-    // Popup classes not built yet and ids outside 101-109 remove an open popup at once and answer nil.
-    for (int id : {100, 101, 102, 103, 105, 106, 107, 108, 109, 110}) {
+    // Popup classes no area provides and ids outside 101-109 remove an open popup at once and answer nil.
+    for (int id : {100, 110}) {
         ASSERT_TRUE(m->PopWinCreate(104, std::string("t")));
         EXPECT_FALSE(m->PopWinCreate(id, std::nullopt)) << id;
         EXPECT_FALSE(m->thePopWinCtrl()) << id;
@@ -283,7 +283,7 @@ TEST_F(Shell, WebCommandHookDecidesByAddress) {
         {"http://www.example.com/a/@day=SH600000", true, 0, 100},
         {"http://www.example.com/page", true, 0, 100},
         {"http://www.example.com", true, 0, 100},
-        {"http://advisor.qel.local/", false, 0, 100},  // no right 14: popup 106, not built yet
+        {"http://advisor.qel.local/", false, 0, 106},  // no right 14: the service login, popup 106
     };
     for (auto& c : cases) {
         g_pagesBuilt = 0;
