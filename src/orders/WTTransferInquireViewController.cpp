@@ -1,0 +1,197 @@
+#include "orders/WTTransferInquireViewController.h"
+
+#include "graphics/font.h"
+#include "orders/WTOrdersCommon.h"
+#include "orders/WTFormPanel.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/TradeHelper.h"
+#include "trade/WTConfigLoader.h"
+#include "trade_window/WTButtonFactroy.h"
+#include "trade_window/WTCommon.h"
+
+WTTransferInquireViewController::WTTransferInquireViewController() { setTitle(WTLocalized("转账查询")); }
+
+void WTTransferInquireViewController::loadView() {
+    WTDateSearchViewController::loadView();
+    auto* page = static_cast<WTPageView*>(view());
+    page->frameDidChange = [weak = ns::Weak<WTTransferInquireViewController>(ns::self(this))] {
+        if (auto me = weak.lock()) me->resetSubViewFrame();
+    };
+    searchRangeToolbar->searchBtn()->setHidden(true);
+
+    const double W = page->bounds().width();
+    _SearchView = std::make_shared<ui::View>(cg::Rect(0, kBarHeight, W, kBarHeight));
+    _SearchView->setBackgroundColor(cg::kBlack);
+    _SearchView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleBottomMargin);
+    const double y = (kBarHeight - 32) / 2;
+    auto label = [&](double x, const char* text) {
+        auto l = std::make_shared<ui::Label>(cg::Rect(x, y, 80, 32));
+        l->setText(WTLocalized(text));
+        l->setTextColor(cg::kWhite);
+        l->setFont(cg::Font::withName("Helvetica-Bold", 16));
+        l->setTextAlignment(cg::TextAlignment::Center);
+        l->setBackgroundColor(cg::kClear);
+        _SearchView->addSubview(l);
+    };
+    auto me = WTWeakAs<WTTextFieldDelegate>(this);
+    label(5, "银行名称:");
+    _BankNameField = WTMakeSelectorField(cg::Rect(110, y, 180, 32), 16, me);
+    _BankNameField->setBackgroundColor(cg::kWhite);
+    _SearchView->addSubview(_BankNameField);
+    label(315, "货币种类:");
+    _CurrencyTypeField = WTMakeSelectorField(cg::Rect(420, y, 180, 32), 16, me);
+    _CurrencyTypeField->setBackgroundColor(cg::kWhite);
+    _SearchView->addSubview(_CurrencyTypeField);
+    ns::Weak<WTTransferInquireViewController> weak = ns::self(this);
+    _SearchBtn = WTButtonFactroy::newButtonWithTitle(
+        WTLocalized("查询"), this, [weak](ui::Control& c) { if (auto p = weak.lock()) p->searchAction(&c); },
+        cg::Rect(650, y, 80, 32), WTTradeImage("Btn_Submit_Normal.png"), WTTradeImage("Btn_Submit_Down.png"), true);
+    _SearchView->addSubview(_SearchBtn);
+    page->addSubview(_SearchView);
+    page->bringSubviewToFront(indicatorView.get());
+}
+
+void WTTransferInquireViewController::viewDidLoad() {
+    WTDateSearchViewController::viewDidLoad();
+    loadConfigData();
+    bankList.clear();
+    selectedBank = 0;
+    selectedCurrency = 0;
+    setSearchBarType(WTEngine().str1403 == "0" ? 0 : 1);
+}
+
+void WTTransferInquireViewController::viewDidUnload() {
+    _SearchView.reset();
+    _BankNameField.reset();
+    _CurrencyTypeField.reset();
+    _SearchBtn.reset();
+    WTDateSearchViewController::viewDidUnload();
+}
+
+void WTTransferInquireViewController::setSearchBarType(int type) {
+    _SearchBarType = type;
+    if (searchRangeToolbar) searchRangeToolbar->setHidden(type == 0);
+    const double barTop = type == 0 ? 0 : kBarHeight;
+    if (_SearchView) {
+        cg::Rect f = _SearchView->frame();
+        _SearchView->setFrame(cg::Rect(f.origin.x, barTop, f.width(), f.height()));
+    }
+    gridTop_ = barTop + kBarHeight;
+    if (listView) {
+        cg::Rect f = listView->frame();
+        listView->setFrame(cg::Rect(f.origin.x, gridTop_, f.width(), f.height()));
+    }
+    resetSubViewFrame();
+}
+
+void WTTransferInquireViewController::viewWillAppear(bool animated) {
+    WTDateSearchViewController::viewWillAppear(animated);
+    attachToTradeEngine();
+    WTEngine().request11130(kCallerTag);
+    startSearching();
+    createListTitles();
+}
+
+void WTTransferInquireViewController::viewWillDisappear(bool animated) {
+    WTDateSearchViewController::viewWillDisappear(animated);
+    detachFromTradeEngine();
+}
+
+// ---- selectors ----------------------------------------------------------------------------------------
+
+void WTTransferInquireViewController::loadConfigData() {
+    currencyList = WTConfiguredCurrencies();
+    setCurrencyOfIndex(0);
+}
+
+void WTTransferInquireViewController::setBankOfIndex(int index) {
+    auto i = WTWrappedIndex(index, bankList.size());
+    if (!i) return;
+    selectedBank = *i;
+    if (_BankNameField) _BankNameField->setText(bankList[size_t(*i)].name);
+}
+
+void WTTransferInquireViewController::setCurrencyOfIndex(int index) {
+    auto i = WTWrappedIndex(index, currencyList.size());
+    if (!i) return;
+    selectedCurrency = *i;
+    if (_CurrencyTypeField) _CurrencyTypeField->setText(currencyList[size_t(*i)]);
+}
+
+void WTTransferInquireViewController::textField(WTTextField& field, int button) {
+    const int step = button == 1 ? -1 : 1;
+    if (&field == _CurrencyTypeField.get()) setCurrencyOfIndex(selectedCurrency + step);
+    else if (&field == _BankNameField.get()) setBankOfIndex(selectedBank + step);
+}
+
+bool WTTransferInquireViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    return &field != _BankNameField.get() && &field != _CurrencyTypeField.get();
+}
+
+// ---- query ----------------------------------------------------------------------------------------------
+
+void WTTransferInquireViewController::getSearchResult() {
+    const std::string bank =
+        selectedBank >= 0 && size_t(selectedBank) < bankList.size() ? bankList[size_t(selectedBank)].id : "";
+    auto [from, to] = dateArguments();
+    auto [first, count] = pageArguments();
+    WTEngine().request11124(WTUTF20(bank), from, to, first, count, WTUTF20(WTIntText(selectedCurrency)));
+    startSearching();
+}
+
+void WTTransferInquireViewController::createListTitles() {
+    const TradeDataEngine& e = WTEngine();
+    WTDateSearchViewController::createListTitles(e.Headers11125, e.fields11125);
+}
+
+void WTTransferInquireViewController::setupTransferData() {
+    const TradeDataEngine& e = WTEngine();
+    listData = WTRowsOfRecords(e.ZZCX11124);
+    totalCount = e.ZZCXCOUNT;
+}
+
+void WTTransferInquireViewController::configureCell(ui::TableViewCell& cell, WTListColumn& column,
+                                                    ui::IndexPath path) {
+    if (listData.empty() || path.row < 0 || size_t(path.row) >= listData.size())
+        return WTDateSearchViewController::configureCell(cell, column, path);
+    const TradeHelper& helper = TradeHelper::Instance();
+    std::string value = WTRowValue(listData[size_t(path.row)], column.identifier());
+    if (column.identifier() == "1028") value = helper.getCurrencyName(value);
+    else if (column.identifier() == "1193") value = helper.getTransferName(value);
+    cell.textLabel()->setText(value);
+}
+
+void WTTransferInquireViewController::cellDidConfigure(ui::TableViewCell& cell, WTListColumn&, int) {
+    cell.textLabel()->setTextColor(cg::kWhite);
+    if (cell.textLabel()->text().empty()) cell.textLabel()->setText("——");
+}
+
+void WTTransferInquireViewController::responseC(int32_t function, void*) {
+    const TradeDataEngine& e = WTEngine();
+    switch (function) {
+    case 11131:
+        if (e.TYPE11130 != kCallerTag) break;
+        if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
+            bankList = std::move(banks);
+            setBankOfIndex(0);
+            setCurrencyOfIndex(0);
+            firstIndex = 0;
+            getSearchResult();
+        }
+        stopSearching();
+        break;
+    case 11125:
+        setupTransferData();
+        if (listView) listView->reloadData();
+        stopSearching();
+        break;
+    case 11130:
+        if (e.TYPE11130 != kCallerTag) break;
+        [[fallthrough]];
+    case 11124:
+        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("取消"));
+        stopSearching();
+        break;
+    default: break;
+    }
+}
