@@ -7,6 +7,7 @@
 
 #include "../trade_window/window_fixture.h"
 #include "orders/RegisterOrderScreens.h"
+#include "uikit/text_field.h"
 
 namespace ordtest {
 
@@ -50,6 +51,33 @@ protected:
     std::string lastRequest(int function) {
         auto all = requestsOf(function);
         return all.empty() ? "" : all.back();
+    }
+    // The text and colour of a grid's cell in the column of the tag.
+    struct Cell {
+        std::string text;
+        cg::Color colour = 0;
+    };
+    static Cell cell(WTListView& grid, const std::string& tag, int row) {
+        WTListColumn* column = grid.fixedColumn()->identifier() == tag ? grid.fixedColumn() : nullptr;
+        for (const auto& c : grid.columns())
+            if (c->identifier() == tag) column = c.get();
+        auto source = grid.dataSource();
+        if (!column || !source) return {"<no column " + tag + ">"};
+        auto made = source->listView_cellForListColumn_AtIndexPath(grid, *column, ui::IndexPath{0, row});
+        return {made->textLabel()->text(), made->textLabel()->textColor()};
+    }
+    // The four texts of a grid's pull panels: top and bottom pulling, the rows shown and the total
+    // ("hidden" when they are).
+    static std::string pullTexts(WTRefreshTableHeaderView& top, WTRefreshTableHeaderView& bottom) {
+        if (top.isHidden() && bottom.isHidden()) return "hidden";
+        return top.messageForState(1) + " " + bottom.messageForState(1) + " " + top.lastUpdateMessageLab()->text() + " " +
+               bottom.totalMessageLab()->text();
+    }
+    // The content offset of a grid dragged `by` points past its last row (negative: above its first).
+    static cg::Point pastEnd(WTListView& grid, double by) {
+        if (by < 0) return cg::Point(0, by);
+        ui::ScrollView* rows = grid.fixedColumn()->contentTableView();
+        return cg::Point(0, rows->contentSize().height - rows->frame().height() + by);
     }
     // Answers the alert on screen with the button, as a tap would.
     std::string answer(int index) {
