@@ -1,5 +1,8 @@
 #include "orders/WTTransferInquireViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "graphics/font.h"
 #include "orders/WTOrdersCommon.h"
 #include "orders/WTFormPanel.h"
@@ -15,7 +18,10 @@ void WTTransferInquireViewController::loadView() {
     WTDateSearchViewController::loadView();
     auto* page = static_cast<WTPageView*>(view());
     page->frameDidChange = [weak = ns::Weak<WTTransferInquireViewController>(ns::self(this))] {
-        if (auto me = weak.lock()) me->resetSubViewFrame();
+        if (auto me = weak.lock()) {
+            me->resetSubViewFrame();
+            me->layoutSearchView();
+        }
     };
     searchRangeToolbar->searchBtn()->setHidden(true);
 
@@ -23,32 +29,53 @@ void WTTransferInquireViewController::loadView() {
     _SearchView = std::make_shared<ui::View>(cg::Rect(0, kBarHeight, W, kBarHeight));
     _SearchView->setBackgroundColor(cg::kBlack);
     _SearchView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleBottomMargin);
-    const double y = (kBarHeight - 32) / 2;
-    auto label = [&](double x, const char* text) {
-        auto l = std::make_shared<ui::Label>(cg::Rect(x, y, 80, 32));
+    auto label = [&](const char* text) {
+        auto l = std::make_shared<ui::Label>(cg::Rect(0, 0, 80, 32));
         l->setText(WTLocalized(text));
         l->setTextColor(cg::kWhite);
         l->setFont(cg::Font::withName("Helvetica-Bold", 16));
         l->setTextAlignment(cg::TextAlignment::Center);
         l->setBackgroundColor(cg::kClear);
         _SearchView->addSubview(l);
+        return l;
     };
     auto me = WTWeakAs<WTTextFieldDelegate>(this);
-    label(5, "银行名称:");
-    _BankNameField = WTMakeSelectorField(cg::Rect(110, y, 180, 32), 16, me);
-    _BankNameField->setBackgroundColor(cg::kWhite);
-    _SearchView->addSubview(_BankNameField);
-    label(315, "货币种类:");
-    _CurrencyTypeField = WTMakeSelectorField(cg::Rect(420, y, 180, 32), 16, me);
-    _CurrencyTypeField->setBackgroundColor(cg::kWhite);
-    _SearchView->addSubview(_CurrencyTypeField);
+    auto selector = [&] {
+        auto f = WTMakeSelectorField(cg::Rect(0, 0, 180, 32), 16, me);
+        f->setBackgroundColor(cg::kWhite);
+        f->setAdjustsFontSizeToFitWidth(true);
+        _SearchView->addSubview(f);
+        return f;
+    };
+    _BankLab = label("银行名称:");
+    _BankNameField = selector();
+    _CurrencyLab = label("货币种类:");
+    _CurrencyTypeField = selector();
     ns::Weak<WTTransferInquireViewController> weak = ns::self(this);
     _SearchBtn = WTButtonFactroy::newButtonWithTitle(
         WTLocalized("查询"), this, [weak](ui::Control& c) { if (auto p = weak.lock()) p->searchAction(&c); },
-        cg::Rect(650, y, 80, 32), WTTradeImage("Btn_Submit_Normal.png"), WTTradeImage("Btn_Submit_Down.png"), true);
+        cg::Rect(0, 0, 80, 32), WTTradeImage("Btn_Submit_Normal.png"), WTTradeImage("Btn_Submit_Down.png"), true);
     _SearchView->addSubview(_SearchBtn);
+    layoutSearchView();
     page->addSubview(_SearchView);
     page->bringSubviewToFront(indicatorView.get());
+}
+
+void WTTransferInquireViewController::layoutSearchView() {
+    if (!_SearchView) return;
+    // The bar's places fit a page of 735 points; a narrower page (the portrait trade window) keeps every
+    // control in sight with smaller gaps and narrower selectors.
+    const double W = _SearchView->bounds().width(), y = (kBarHeight - 32) / 2;
+    const bool roomy = W >= 735;
+    const double gap = roomy ? 25 : 10, field = roomy ? 180 : std::max(100.0, std::floor((W - 300) / 2));
+    double x = 5;
+    for (ui::View* v : std::initializer_list<ui::View*>{_BankLab.get(), _BankNameField.get(), _CurrencyLab.get(),
+                                                        _CurrencyTypeField.get(), _SearchBtn.get()}) {
+        const bool isField = v == _BankNameField.get() || v == _CurrencyTypeField.get();
+        const double w = isField ? field : 80;
+        v->setFrame(cg::Rect(x, y, w, 32));
+        x += w + (v == _CurrencyTypeField.get() ? 2 * gap : gap);
+    }
 }
 
 void WTTransferInquireViewController::viewDidLoad() {
@@ -62,6 +89,8 @@ void WTTransferInquireViewController::viewDidLoad() {
 
 void WTTransferInquireViewController::viewDidUnload() {
     _SearchView.reset();
+    _BankLab.reset();
+    _CurrencyLab.reset();
     _BankNameField.reset();
     _CurrencyTypeField.reset();
     _SearchBtn.reset();

@@ -29,6 +29,8 @@ public:
 
     // 1: the date bar shows above the bank bar; 0: it is hidden and the bank bar takes its place.
     void setSearchBarType(int type);
+    // The bank bar's labels, selectors and button across its width.
+    void layoutSearchView();
     void loadConfigData();
     void setBankOfIndex(int index);
     void setCurrencyOfIndex(int index);
@@ -58,6 +60,7 @@ protected:
 
 private:
     ns::Ref<ui::View> _SearchView;
+    ns::Ref<ui::Label> _BankLab, _CurrencyLab;
     ns::Ref<WTTextField> _BankNameField, _CurrencyTypeField;
     ns::Ref<ui::Button> _SearchBtn;
     int _SearchBarType = 1;

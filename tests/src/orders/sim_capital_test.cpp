@@ -58,7 +58,10 @@ TEST_F(Capital, AssetsOfEachCurrencyAboveTheHoldings) {
     ASSERT_EQ(page->listData.size(), 3u);
     EXPECT_EQ(cell(*page->listView, "1036", 0).text, "600000");
     EXPECT_EQ(cell(*page->listView, "1036", 0).colour, kWTYellow);
-    EXPECT_EQ(cell(*page->listView, "1037", 0).colour, kWTRed);  // a holding worth more than nothing
+    // Rows are coloured by their gain (1064): bought below the price red, above it green.
+    EXPECT_EQ(cell(*page->listView, "1037", 0).colour, kWTRed);
+    EXPECT_EQ(cell(*page->listView, "1320", 1).colour, kWTGreen);
+    EXPECT_EQ(cell(*page->listView, "1064", 1).text, "-500.00");
 
     // A tapped holding asks the trade window for the sell page of its code.
     std::vector<std::string> asked;

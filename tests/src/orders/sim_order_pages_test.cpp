@@ -56,6 +56,9 @@ TEST_F(OrderPages, BuyLooksTheCodeUpAndPlacesTheConfirmedOrder) {
         EXPECT_EQ(tagValue(most, tag), value) << tag;
     EXPECT_EQ(form()->maxQuantityLab()->text(), engine.Str1061);
     EXPECT_GT(std::stoi(engine.Str1061), 100);
+    ASSERT_EQ(page->sellBuyListView->sellBuyItems().size(), 10u);
+    EXPECT_EQ(page->sellBuyListView->sellBuyItems()[4]->price, "10.51");  // the best ask
+    snapshot("orders_buy_looked_up");
 
     page->textField(*form()->quantityField(), 2);
     form()->submitAction();
