@@ -2,6 +2,7 @@
 
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
+#include "orders/WTOrdersCommon.h"
 #include "trade_window/WTCommon.h"
 
 int WTBank::passwordMask(int maskTag, int defaultMask) const {
@@ -39,3 +40,25 @@ std::vector<WTBank> WTBanksOfLatestList() {
     spread(e.Array1340, kWTMaskBalance, banks, rows);
     return banks;
 }
+
+bool WTBankChoice::setBankOfIndex(int index) {
+    auto i = WTWrappedIndex(index, banks.size());
+    if (!i) return false;
+    selectedBank = *i;
+    if (bankField) bankField->setText(banks[size_t(*i)].name);
+    return true;
+}
+
+bool WTBankChoice::setCurrencyOfIndex(int index) {
+    auto i = WTWrappedIndex(index, currencies.size());
+    if (!i) return false;
+    selectedCurrency = *i;
+    if (currencyField) currencyField->setText(currencies[size_t(*i)]);
+    return true;
+}
+
+const WTBank* WTBankChoice::bank() const {
+    return selectedBank >= 0 && size_t(selectedBank) < banks.size() ? &banks[size_t(selectedBank)] : nullptr;
+}
+
+std::string WTBankChoice::currencyCode() const { return WTIntText(selectedCurrency); }

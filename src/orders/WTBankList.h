@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "trade_window/WTTextField.h"
+
 // Tags of the password-need masks: bank to broker, broker to bank, balance query. Bit 0 (1) asks for the
 // bank password, bit 1 (2) for the fund password.
 inline constexpr int kWTMaskBankToBroker = 1303, kWTMaskBrokerToBank = 1339, kWTMaskBalance = 1340;
@@ -29,3 +31,20 @@ struct WTBank {
 // The banks of the latest bank list, in record order; a record without a bank id is left out (nothing
 // could be sent for it).
 std::vector<WTBank> WTBanksOfLatestList();
+
+// The bank and currency selectors of the transfer, balance and transfer-records pages: the banks of the
+// latest bank list and the configured currency names (position n is currency code n), one of each
+// chosen and shown in its field; indexes wrap around at either end.
+struct WTBankChoice {
+    ns::Ref<WTTextField> bankField, currencyField;
+    std::vector<WTBank> banks;
+    std::vector<std::string> currencies;
+    int selectedBank = 0, selectedCurrency = 0;
+
+    // False, changing nothing, when the list is empty.
+    bool setBankOfIndex(int index);
+    bool setCurrencyOfIndex(int index);
+    // The chosen bank, or null before a bank list came.
+    const WTBank* bank() const;
+    std::string currencyCode() const;
+};

@@ -30,11 +30,11 @@ void WTBankTransferViewController::loadView() {
     ns::Weak<WTBankTransferViewController> weak = ns::self(this);
     double y = kFirstRow;
     panel_->addTitle(y, "银行名称");
-    _BankNameField = panel_->addSelector(y, me);
-    if (!isTransfer()) _BankNameField->setBackgroundColor(cg::kWhite);
+    choice_.bankField = panel_->addSelector(y, me);
+    if (!isTransfer()) choice_.bankField->setBackgroundColor(cg::kWhite);
     y += kRowPitch;
     panel_->addTitle(y, "货币种类");
-    _CurrencyTypeField = panel_->addSelector(y, me);
+    choice_.currencyField = panel_->addSelector(y, me);
     y += kRowPitch;
     if (isTransfer()) {
         panel_->addTitle(y, "转账金额");
@@ -57,9 +57,8 @@ void WTBankTransferViewController::loadView() {
 void WTBankTransferViewController::viewDidLoad() {
     WTViewController::viewDidLoad();
     loadConfigData();
-    bankList.clear();
-    selectedCurrency = 0;
-    selectedBank = 0;
+    choice_.banks.clear();
+    choice_.selectedBank = 0;
     configurePasswordType(kind_.initialMask);
     // Before the bank list comes, no password is asked for by name.
     _BankPasswordField->setPlaceholder(WTLocalized("无需填写"));
@@ -68,8 +67,8 @@ void WTBankTransferViewController::viewDidLoad() {
 
 void WTBankTransferViewController::viewDidUnload() {
     panel_.reset();
-    _BankNameField.reset();
-    _CurrencyTypeField.reset();
+    choice_.bankField.reset();
+    choice_.currencyField.reset();
     _AmountField.reset();
     _BankPasswordField.reset();
     _PasswordField.reset();
@@ -92,25 +91,15 @@ void WTBankTransferViewController::viewWillDisappear(bool animated) {
 // ---- selectors and passwords --------------------------------------------------------------------------
 
 void WTBankTransferViewController::loadConfigData() {
-    currencyList = WTConfiguredCurrencies();
+    choice_.currencies = WTConfiguredCurrencies();
     setCurrencyOfIndex(0);
 }
 
 void WTBankTransferViewController::setBankOfIndex(int index) {
-    auto i = WTWrappedIndex(index, bankList.size());
-    if (!i) return;
-    selectedBank = *i;
-    const WTBank& bank = bankList[size_t(*i)];
-    if (_BankNameField) _BankNameField->setText(bank.name);
-    configurePasswordType(bank.passwordMask(kind_.maskTag, kind_.defaultMask));
+    if (choice_.setBankOfIndex(index)) configurePasswordType(choice_.bank()->passwordMask(kind_.maskTag, kind_.defaultMask));
 }
 
-void WTBankTransferViewController::setCurrencyOfIndex(int index) {
-    auto i = WTWrappedIndex(index, currencyList.size());
-    if (!i) return;
-    selectedCurrency = *i;
-    if (_CurrencyTypeField) _CurrencyTypeField->setText(currencyList[size_t(*i)]);
-}
+void WTBankTransferViewController::setCurrencyOfIndex(int index) { choice_.setCurrencyOfIndex(index); }
 
 void WTBankTransferViewController::configurePasswordType(int mask) {
     _PasswordType = mask;
@@ -119,7 +108,7 @@ void WTBankTransferViewController::configurePasswordType(int mask) {
 }
 
 bool WTBankTransferViewController::textFieldShouldBeginEditing(ui::TextField& field) {
-    if (&field == _BankNameField.get() || &field == _CurrencyTypeField.get()) return false;
+    if (&field == choice_.bankField.get() || &field == choice_.currencyField.get()) return false;
     if (&field == _BankPasswordField.get()) return hasBankPassword();
     if (&field == _PasswordField.get()) return hasFundPassword();
     return true;
@@ -132,8 +121,8 @@ bool WTBankTransferViewController::textFieldShouldChangeCharacters(ui::TextField
 
 void WTBankTransferViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
-    if (&field == _CurrencyTypeField.get()) setCurrencyOfIndex(selectedCurrency + step);
-    else if (&field == _BankNameField.get()) setBankOfIndex(selectedBank + step);
+    if (&field == choice_.currencyField.get()) setCurrencyOfIndex(choice_.selectedCurrency + step);
+    else if (&field == choice_.bankField.get()) setBankOfIndex(choice_.selectedBank + step);
 }
 
 // ---- sending ----------------------------------------------------------------------------------------------
@@ -150,15 +139,15 @@ void WTBankTransferViewController::setAwaitingReply(bool waiting) {
 void WTBankTransferViewController::submitAction() {
     if (awaitingReply_ || !isViewLoaded()) return;
     const char* refusal = nullptr;
-    if (_BankNameField->text().empty()) refusal = "没有银行名称不能交易。";
+    if (choice_.bankField->text().empty()) refusal = "没有银行名称不能交易。";
     else if (isTransfer() && _AmountField->text().empty()) refusal = "转账金额必须要填写。";
     else if (_BankPasswordField->text().empty() && hasBankPassword()) refusal = "银行密码必须要填写。";
     else if (_PasswordField->text().empty() && hasFundPassword()) refusal = "资金密码必须要填写。";
     if (refusal) return alert(WTLocalized(refusal));
 
-    if (selectedBank < 0 || size_t(selectedBank) >= bankList.size()) return;
-    const std::string bank = WTUTF20(bankList[size_t(selectedBank)].id);
-    const std::string currency = WTIntText(selectedCurrency);
+    if (!choice_.bank()) return;
+    const std::string bank = WTUTF20(choice_.bank()->id);
+    const std::string currency = choice_.currencyCode();
     const std::string fund = WTUTF20(hasFundPassword() ? _PasswordField->text() : "");
     const std::string bankPassword = WTUTF20(hasBankPassword() ? _BankPasswordField->text() : "");
     TradeDataEngine& e = WTEngine();
@@ -187,7 +176,7 @@ void WTBankTransferViewController::responseC(int32_t function, void*) {
     const bool ownList = e.TYPE11130 == kind_.callerTag;
     if (function == 11131 && ownList) {
         if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
-            bankList = std::move(banks);
+            choice_.banks = std::move(banks);
             setBankOfIndex(0);
         }
     } else if (function == 11123 && ownTransfer) {

@@ -62,18 +62,15 @@ public:
 
     const WTBankFormKind& kind() const { return kind_; }
     bool isTransfer() const { return kind_.direction != nullptr; }
-    WTTextField* bankNameField() const { return _BankNameField.get(); }
-    WTTextField* currencyTypeField() const { return _CurrencyTypeField.get(); }
+    WTTextField* bankNameField() const { return choice_.bankField.get(); }
+    WTTextField* currencyTypeField() const { return choice_.currencyField.get(); }
     WTTextField* amountField() const { return _AmountField.get(); }
     WTTextField* bankPasswordField() const { return _BankPasswordField.get(); }
     WTTextField* passwordField() const { return _PasswordField.get(); }
     ui::Button* submitButton() const { return _SubmitBtn.get(); }
     ui::Button* balanceButton() const { return _BalanceBtn.get(); }
 
-    std::vector<std::string> currencyList;
-    int selectedCurrency = 0;
-    std::vector<WTBank> bankList;
-    int selectedBank = 0;
+    const WTBankChoice& choice() const { return choice_; }
 
 private:
     void alert(const std::string& message);
@@ -83,7 +80,8 @@ private:
     int _PasswordType = 0;
     bool awaitingReply_ = false;
     ns::Ref<WTFormPanel> panel_;
-    ns::Ref<WTTextField> _BankNameField, _CurrencyTypeField, _AmountField, _BankPasswordField, _PasswordField;
+    WTBankChoice choice_;  // the bank and currency selectors
+    ns::Ref<WTTextField> _AmountField, _BankPasswordField, _PasswordField;
     ns::Ref<ui::Button> _SubmitBtn, _BalanceBtn;
 };
 

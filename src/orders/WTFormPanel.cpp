@@ -15,6 +15,15 @@ ns::Ref<WTTextField> WTMakeSelectorField(const cg::Rect& frame, double fontSize,
     return field;
 }
 
+ns::Ref<ui::ActivityIndicatorView> WTAddSpinner(ui::View& page) {
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
+    spinner->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
+                                 ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
+    spinner->setCenter(cg::Point(page.bounds().midX(), page.bounds().midY()));
+    page.addSubview(spinner);
+    return spinner;
+}
+
 std::vector<std::string> WTConfiguredCurrencies() {
     std::vector<std::string> names;
     if (auto list = WTConfigLoader().currency())

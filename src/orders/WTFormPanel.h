@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "trade_window/WTTextField.h"
+#include "uikit/activity_indicator.h"
 #include "uikit/button.h"
 #include "uikit/label.h"
 
@@ -16,6 +17,9 @@
 // the arrow images), centred text in the system font of the size, number pad, and the delegate that
 // hears the arrows.
 ns::Ref<WTTextField> WTMakeSelectorField(const cg::Rect& frame, double fontSize, ns::Weak<WTTextFieldDelegate> delegate);
+
+// A large white spinner at the centre of the page, on top of it, keeping its place as the page resizes.
+ns::Ref<ui::ActivityIndicatorView> WTAddSpinner(ui::View& page);
 
 // The currency names of the trade configuration; position n is currency code n.
 std::vector<std::string> WTConfiguredCurrencies();

@@ -47,11 +47,7 @@ void WTFundsCollectViewController::loadView() {
     grid->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     page->addSubview(fundsListViewCtrl->viewRef());
 
-    indicatorView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
-    indicatorView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
-                                       ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
-    indicatorView->setCenter(cg::Point(page->bounds().midX(), page->bounds().midY()));
-    page->addSubview(indicatorView);
+    indicatorView = WTAddSpinner(*page);
 }
 
 void WTFundsCollectViewController::viewDidLoad() {

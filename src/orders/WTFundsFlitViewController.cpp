@@ -36,11 +36,7 @@ void WTFundsFlitViewController::loadView() {
     ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
     submitBtn_ = panel_->addButton(-1, y, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
 
-    indicatorView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
-    indicatorView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
-                                       ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
-    indicatorView->setCenter(cg::Point(page->bounds().midX(), page->bounds().midY()));
-    page->addSubview(indicatorView);
+    indicatorView = WTAddSpinner(*page);
 }
 
 void WTFundsFlitViewController::viewWillAppear(bool animated) {

@@ -48,9 +48,9 @@ void WTTransferInquireViewController::loadView() {
         return f;
     };
     _BankLab = label("银行名称:");
-    _BankNameField = selector();
+    choice_.bankField = selector();
     _CurrencyLab = label("货币种类:");
-    _CurrencyTypeField = selector();
+    choice_.currencyField = selector();
     ns::Weak<WTTransferInquireViewController> weak = ns::self(this);
     _SearchBtn = WTButtonFactroy::newButtonWithTitle(
         WTLocalized("查询"), this, [weak](ui::Control& c) { if (auto p = weak.lock()) p->searchAction(&c); },
@@ -69,21 +69,20 @@ void WTTransferInquireViewController::layoutSearchView() {
     const bool roomy = W >= 735;
     const double gap = roomy ? 25 : 10, field = roomy ? 180 : std::max(100.0, std::floor((W - 300) / 2));
     double x = 5;
-    for (ui::View* v : std::initializer_list<ui::View*>{_BankLab.get(), _BankNameField.get(), _CurrencyLab.get(),
-                                                        _CurrencyTypeField.get(), _SearchBtn.get()}) {
-        const bool isField = v == _BankNameField.get() || v == _CurrencyTypeField.get();
+    for (ui::View* v : std::initializer_list<ui::View*>{_BankLab.get(), choice_.bankField.get(), _CurrencyLab.get(),
+                                                        choice_.currencyField.get(), _SearchBtn.get()}) {
+        const bool isField = v == choice_.bankField.get() || v == choice_.currencyField.get();
         const double w = isField ? field : 80;
         v->setFrame(cg::Rect(x, y, w, 32));
-        x += w + (v == _CurrencyTypeField.get() ? 2 * gap : gap);
+        x += w + (v == choice_.currencyField.get() ? 2 * gap : gap);
     }
 }
 
 void WTTransferInquireViewController::viewDidLoad() {
     WTDateSearchViewController::viewDidLoad();
     loadConfigData();
-    bankList.clear();
-    selectedBank = 0;
-    selectedCurrency = 0;
+    choice_.banks.clear();
+    choice_.selectedBank = 0;
     setSearchBarType(WTEngine().str1403 == "0" ? 0 : 1);
 }
 
@@ -91,8 +90,8 @@ void WTTransferInquireViewController::viewDidUnload() {
     _SearchView.reset();
     _BankLab.reset();
     _CurrencyLab.reset();
-    _BankNameField.reset();
-    _CurrencyTypeField.reset();
+    choice_.bankField.reset();
+    choice_.currencyField.reset();
     _SearchBtn.reset();
     WTDateSearchViewController::viewDidUnload();
 }
@@ -129,42 +128,30 @@ void WTTransferInquireViewController::viewWillDisappear(bool animated) {
 // ---- selectors ----------------------------------------------------------------------------------------
 
 void WTTransferInquireViewController::loadConfigData() {
-    currencyList = WTConfiguredCurrencies();
+    choice_.currencies = WTConfiguredCurrencies();
     setCurrencyOfIndex(0);
 }
 
-void WTTransferInquireViewController::setBankOfIndex(int index) {
-    auto i = WTWrappedIndex(index, bankList.size());
-    if (!i) return;
-    selectedBank = *i;
-    if (_BankNameField) _BankNameField->setText(bankList[size_t(*i)].name);
-}
-
-void WTTransferInquireViewController::setCurrencyOfIndex(int index) {
-    auto i = WTWrappedIndex(index, currencyList.size());
-    if (!i) return;
-    selectedCurrency = *i;
-    if (_CurrencyTypeField) _CurrencyTypeField->setText(currencyList[size_t(*i)]);
-}
+void WTTransferInquireViewController::setBankOfIndex(int index) { choice_.setBankOfIndex(index); }
+void WTTransferInquireViewController::setCurrencyOfIndex(int index) { choice_.setCurrencyOfIndex(index); }
 
 void WTTransferInquireViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
-    if (&field == _CurrencyTypeField.get()) setCurrencyOfIndex(selectedCurrency + step);
-    else if (&field == _BankNameField.get()) setBankOfIndex(selectedBank + step);
+    if (&field == choice_.currencyField.get()) setCurrencyOfIndex(choice_.selectedCurrency + step);
+    else if (&field == choice_.bankField.get()) setBankOfIndex(choice_.selectedBank + step);
 }
 
 bool WTTransferInquireViewController::textFieldShouldBeginEditing(ui::TextField& field) {
-    return &field != _BankNameField.get() && &field != _CurrencyTypeField.get();
+    return &field != choice_.bankField.get() && &field != choice_.currencyField.get();
 }
 
 // ---- query ----------------------------------------------------------------------------------------------
 
 void WTTransferInquireViewController::getSearchResult() {
-    const std::string bank =
-        selectedBank >= 0 && size_t(selectedBank) < bankList.size() ? bankList[size_t(selectedBank)].id : "";
+    const std::string bank = choice_.bank() ? choice_.bank()->id : "";
     auto [from, to] = dateArguments();
     auto [first, count] = pageArguments();
-    WTEngine().request11124(WTUTF20(bank), from, to, first, count, WTUTF20(WTIntText(selectedCurrency)));
+    WTEngine().request11124(WTUTF20(bank), from, to, first, count, WTUTF20(choice_.currencyCode()));
     startSearching();
 }
 
@@ -201,7 +188,7 @@ void WTTransferInquireViewController::responseC(int32_t function, void*) {
     case 11131:
         if (e.TYPE11130 != kCallerTag) break;
         if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
-            bankList = std::move(banks);
+            choice_.banks = std::move(banks);
             setBankOfIndex(0);
             setCurrencyOfIndex(0);
             firstIndex = 0;

@@ -45,14 +45,12 @@ public:
     void responseD(int32_t, void*) override {}
     void responseC(int32_t function, void* userobj) override;
 
-    WTTextField* bankNameField() const { return _BankNameField.get(); }
-    WTTextField* currencyTypeField() const { return _CurrencyTypeField.get(); }
+    WTTextField* bankNameField() const { return choice_.bankField.get(); }
+    WTTextField* currencyTypeField() const { return choice_.currencyField.get(); }
     ui::Button* searchButton() const { return _SearchBtn.get(); }
     ui::View* searchView() const { return _SearchView.get(); }
     int searchBarType() const { return _SearchBarType; }
-    int selectedBank = 0, selectedCurrency = 0;
-    std::vector<std::string> currencyList;
-    std::vector<WTBank> bankList;
+    const WTBankChoice& choice() const { return choice_; }
 
 protected:
     void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) override;
@@ -61,7 +59,7 @@ protected:
 private:
     ns::Ref<ui::View> _SearchView;
     ns::Ref<ui::Label> _BankLab, _CurrencyLab;
-    ns::Ref<WTTextField> _BankNameField, _CurrencyTypeField;
+    WTBankChoice choice_;  // the bank and currency selectors
     ns::Ref<ui::Button> _SearchBtn;
     int _SearchBarType = 1;
 };
