@@ -292,13 +292,14 @@ void WTEntrustTradingViewController::takeSecurity() {
     if (form_->priceField()->text().empty()) form_->setPrice(price);
     lookedUp_ = {code, WTR11103Field(0), WTR11103Field(1)};
 
+    // Without the login's accounts and their markets only the name and the price are shown.
+    const TradeDataEngine& e = WTEngine();
+    if (e.GDYD1019.empty() || e.GDYD1021.empty()) return;
     const auto accounts = WTShareholderAccounts();
-    if (!accounts.empty()) {
-        shareHolderAccountList.clear();
-        for (const auto& a : accounts) shareHolderAccountList.push_back(a.account);
-        for (size_t i = 0; i < accounts.size(); ++i)
-            if (!accounts[i].market.empty() && accounts[i].market == lookedUp_.market) setShareHoderAccountOfIndex(int(i));
-    }
+    shareHolderAccountList.clear();
+    for (const auto& a : accounts) shareHolderAccountList.push_back(a.account);
+    for (size_t i = 0; i < accounts.size(); ++i)
+        if (!accounts[i].market.empty() && accounts[i].market == lookedUp_.market) setShareHoderAccountOfIndex(int(i));
     setKLineStock(TradeDataEngine::prefixWithExchangeCode(lookedUp_.exchange) + code);
     setupSellBuyListData();
     getMaxQuantity();

@@ -220,6 +220,22 @@ TEST_F(OrderPages, AccountsWrapAndFollowTheMarketOfTheCode) {
         EXPECT_EQ(form()->shareHolderAccountField()->text(), c.chosen);
         EXPECT_EQ(tagValue(lastRequest(11110), "1019"), c.chosen);
     }
+
+    // Without accounts no order can go: the look-up shows the security only.
+    engine.GDYD1019.clear();
+    page->shareHolderAccountList.clear();
+    form()->shareHolderAccountField()->setText("");
+    const size_t asked = requestsOf(11110).size();
+    page->setStockCode("600000");
+    waitForReply(11102);
+    EXPECT_EQ(form()->securitiesNameField()->text(), "示范银行");
+    EXPECT_FALSE(page->requestQueue->requestLocked);  // no maximum was asked for
+    EXPECT_TRUE(page->requestQueue->requestQueue.empty());
+    form()->quantityField()->setText("100");
+    form()->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|没有股东账号不能交易。|取消");
+    EXPECT_EQ(requestsOf(11110).size(), asked);
+    EXPECT_TRUE(requestsOf(11116).empty());
 }
 
 }  // namespace
