@@ -1,6 +1,7 @@
 #include "orders/WTEntrustTradingViewController.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
@@ -9,7 +10,6 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade_window/WTCommon.h"
-#include "uikit/application.h"
 
 WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType) : tradingType_(tradingType) {
     maxItemsCount = 10;

@@ -1,6 +1,5 @@
 #include "orders/WTFundsFlitViewController.h"
 
-#include "orders/WTBankList.h"
 #include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"

@@ -1,5 +1,6 @@
 #include "orders/WTQueryListPage.h"
 
+#include <tuple>
 #include <type_traits>
 
 #include "orders/WTOrdersCommon.h"
