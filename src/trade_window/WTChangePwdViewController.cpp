@@ -1,6 +1,7 @@
 #include "trade_window/WTChangePwdViewController.h"
 
 #include "trade/session.h"
+#include "graphics/font.h"
 #include "trade_window/WTButtonFactroy.h"
 #include "uikit/label.h"
 #include "trade_window/WTCommon.h"
@@ -29,6 +30,7 @@ void WTChangePwdViewController::loadView() {
         auto field = std::make_shared<ui::TextField>(cg::Rect(left + kLabelWidth + 10, y, kFieldWidth, kRowHeight));
         field->setBackgroundColor(cg::kWhite);
         field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        field->setFont(cg::Font::systemFont(18));
         field->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
         field->setSecureTextEntry(secret);
         if (secret) field->setKeyboardType(ui::KeyboardType::NumberPad);

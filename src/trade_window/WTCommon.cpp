@@ -13,6 +13,7 @@
 #include "graphics/text.h"
 #include "uikit/alert_view.h"
 #include "uikit/label.h"
+#include "uikit/table_view.h"
 
 TradeDataEngine& WTEngine() { return TradeDataEngine::Instance(); }
 
@@ -93,4 +94,12 @@ std::string WTFormatInts(std::string_view format, std::initializer_list<long lon
         }
     }
     return out;
+}
+
+void WTStyleCellLabel(ui::TableViewCell& cell) {
+    cell.textLabel()->setBackgroundColor(cell.backgroundColor());
+    cell.textLabel()->setOpaque(false);
+    cell.textLabel()->setTextColor(cg::kBlack);
+    cell.setHighlightedTextColor(cg::kWhite);
+    cell.textLabel()->setFont(cg::Font::boldSystemFont(18));
 }

@@ -76,7 +76,11 @@ std::string WTIntText(long long v);
 
 namespace ui {
 class Label;
+class TableViewCell;
 }
+// The text label of the trade lists' cells: the cell's background, not opaque, black in bold system 18,
+// white while highlighted.
+void WTStyleCellLabel(ui::TableViewCell& cell);
 // Shows the text, shrinking the label's font from `size` (by points, down to 8) until it fits the
 // label's width.
 void WTSetFittedText(ui::Label& label, const std::string& text, double size, bool bold);

@@ -112,18 +112,15 @@ const std::map<std::string, WTContainerViewController::PageAction>& WTContainerV
                 handOn(*page, plan.data, data);
             };
         }
-        table[operation("FundNewAccountMsg")] = [](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) {
-            w.showFundNewAccountAlert();
+        // The actions that only ask first.
+        const std::pair<const char*, void (WTContainerViewController::*)()> alerts[] = {
+            {"FundNewAccountMsg", &WTContainerViewController::showFundNewAccountAlert},
+            {"FundAssessmentMsg", &WTContainerViewController::showFundAssessmentAlert},
+            {"ChangeAccount", &WTContainerViewController::showChangeAccountAlert},
+            {"Logout", &WTContainerViewController::showLogoutAlert},
         };
-        table[operation("FundAssessmentMsg")] = [](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) {
-            w.showFundAssessmentAlert();
-        };
-        table[operation("ChangeAccount")] = [](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) {
-            w.showChangeAccountAlert();
-        };
-        table[operation("Logout")] = [](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) {
-            w.showLogoutAlert();
-        };
+        for (auto [name, show] : alerts)
+            table[operation(name)] = [show](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) { (w.*show)(); };
         table[operation("Refresh")] = [](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) {
             if (auto* page = dynamic_cast<WTRefreshablePage*>(w.currentViewCtrl())) page->refreshDataWithDelay(0);
         };

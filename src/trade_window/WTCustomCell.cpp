@@ -1,6 +1,5 @@
 #include "trade_window/WTCustomCell.h"
 
-#include "graphics/font.h"
 #include "trade_window/WTCommon.h"
 
 void WTCustomCellTable::onDelete(WTCustomCell* cell) {
@@ -21,11 +20,7 @@ ns::Ref<WTCustomCell> WTCustomCell::create(ui::TableViewCellStyle style, const s
 
 WTCustomCell::WTCustomCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
-    textLabel()->setBackgroundColor(backgroundColor());
-    textLabel()->setOpaque(false);
-    textLabel()->setTextColor(cg::kBlack);
-    setHighlightedTextColor(cg::kWhite);
-    textLabel()->setFont(cg::Font::boldSystemFont(18));
+    WTStyleCellLabel(*this);
     deleteButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect());
     deleteButton_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
     deleteButton_->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);

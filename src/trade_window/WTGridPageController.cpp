@@ -131,11 +131,7 @@ void WTGridPageController::listViewDidScroll(WTListView& list, cg::Point offset)
 }
 
 void WTGridPageController::listViewDidEndDragging(WTListView& list, cg::Point offset) {
-    auto next = WTPagedFirstIndex(WTDistancePastBottom(list, offset, false), offset.y, firstIndex, maxItemsCount,
-                                  totalCount);
-    if (!next) return;
-    firstIndex = *next;
-    getSearchResult();
+    if (WTPageAfterDrag(list, offset, firstIndex, maxItemsCount, totalCount)) getSearchResult();
 }
 
 void WTGridPageController::listViewDidReloadData(WTListView&) { configRefreshViewStatus(); }

@@ -97,6 +97,13 @@ std::optional<int> WTPagedFirstIndex(double pastBottom, double offsetY, int firs
     return std::nullopt;
 }
 
+bool WTPageAfterDrag(WTListView& grid, cg::Point offset, int& first, int pageSize, int total) {
+    auto next = WTPagedFirstIndex(WTDistancePastBottom(grid, offset, false), offset.y, first, pageSize, total);
+    if (!next) return false;
+    first = *next;
+    return true;
+}
+
 namespace {
 std::string range(const char* format, int from, int to) { return WTFormatInts(WTLocalized(format), {from, to}); }
 }  // namespace

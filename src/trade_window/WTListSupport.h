@@ -58,6 +58,9 @@ void WTSetPullStates(double pastBottom, double offsetY, WTRefreshTableHeaderView
                      WTRefreshTableHeaderView* bottom);
 // When the finger lifts: the first row of the page to fetch, or nothing.
 std::optional<int> WTPagedFirstIndex(double pastBottom, double offsetY, int first, int pageSize, int total);
+// When the finger lifts from a grid of pages: moves `first` to the page to fetch and answers true, or
+// answers false (the distance past the last row measured as WTDistancePastBottom without the floor).
+bool WTPageAfterDrag(WTListView& grid, cg::Point offset, int& first, int pageSize, int total);
 // The panels' texts for the page shown; both hidden when everything fits one page.
 void WTConfigRefreshViews(WTRefreshTableHeaderView* top, WTRefreshTableHeaderView* bottom, int first, int pageSize,
                           int total);

@@ -245,16 +245,21 @@ void WTListView::followWithStrips(cg::Point o) {
     ui::ScrollView* rows = _FixedColumn->contentTableView();
     const double C = rows->contentSize().height, F = rows->frame().height();
     const double E = C < F ? F : C;
+    auto height = [](ui::ScrollView& strip, double h) {
+        cg::Rect f = strip.frame();
+        strip.setFrame(cg::Rect(f.origin.x, f.origin.y, f.width(), h));
+    };
+    // A strip closes as soon as the rows are back from its end: offsets may be reported in steps, so the
+    // last overshoot seen is not always a small one.
     if (o.y > 0) {
         const double v = o.y - (E - F);
-        if (v > 0) {
-            cg::Rect f = _BottomDragView->frame();
-            _BottomDragView->setFrame(cg::Rect(f.origin.x, E + _TitleHeight - o.y, f.width(), v));
-        }
+        cg::Rect f = _BottomDragView->frame();
+        _BottomDragView->setFrame(cg::Rect(f.origin.x, E + _TitleHeight - o.y, f.width(), v > 0 ? v : 0));
+        height(*_TopDragView, 0);
     } else {
-        cg::Rect f = _TopDragView->frame();
-        _TopDragView->setFrame(cg::Rect(f.origin.x, f.origin.y, f.width(), -o.y));
+        height(*_TopDragView, -o.y);
         _TopDragView->setContentOffset(cg::Point(_TopDragView->contentOffset().x, o.y));
+        height(*_BottomDragView, 0);
     }
 }
 

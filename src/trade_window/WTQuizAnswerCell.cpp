@@ -1,15 +1,10 @@
 #include "trade_window/WTQuizAnswerCell.h"
 
-#include "graphics/font.h"
 #include "trade_window/WTCommon.h"
 
 WTQuizAnswerCell::WTQuizAnswerCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
-    textLabel()->setBackgroundColor(backgroundColor());
-    textLabel()->setOpaque(false);
-    textLabel()->setTextColor(cg::kBlack);
-    setHighlightedTextColor(cg::kWhite);
-    textLabel()->setFont(cg::Font::boldSystemFont(18));
+    WTStyleCellLabel(*this);
     imageView_ = std::make_shared<ui::ImageView>(cg::Rect());
     contentView()->addSubview(imageView_);
     showImage();

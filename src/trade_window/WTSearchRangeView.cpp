@@ -36,6 +36,7 @@ WTSearchRangeView::WTSearchRangeView(const cg::Rect& frame) : ui::View(frame) {
         auto f = std::make_shared<ui::TextField>(cg::Rect(x, kMargin, kFieldWidth, h));
         f->setBackgroundColor(cg::kWhite);
         f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        f->setFont(cg::Font::systemFont(16));
         f->setEnabled(true);
         f->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
         f->setTextAlignment(cg::TextAlignment::Center);

@@ -1,5 +1,6 @@
 #include "trade_window/WTTextField.h"
 
+#include "graphics/font.h"
 #include "trade_window/WTButtonFactroy.h"
 #include "trade_window/WTCommon.h"
 
@@ -12,6 +13,7 @@ ns::Ref<WTTextField> WTTextField::create(const cg::Rect& frame, int buttonStyle)
 
 WTTextField::WTTextField(const cg::Rect& frame) : ui::TextField(frame) {
     setBackgroundColor(cg::kWhite);
+    setFont(cg::Font::systemFont(17));
     setTextAlignment(cg::TextAlignment::Center);
     setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/number.h"
 #include "trade/TradeHelper.h"
+#include "trade_window/WTKLinePopoverController.h"
 #include "trade_window/WTCommon.h"
 #include "uikit/application.h"
 
@@ -40,6 +41,11 @@ void WTTradeViewController::loadView() {
     page->addSubview(holdingListView);
     WTInstallPullViews(*holdingListView, W, topRefreshView, bottomRefreshView);
 
+    kLineViewCtrl = WTKLinePopoverController::create();
+    kLineViewCtrl->view()->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight |
+                                               ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin);
+    page->addSubview(kLineViewCtrl->viewRef());
+
     indicatorView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
     indicatorView->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
                                        ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
@@ -57,6 +63,7 @@ void WTTradeViewController::viewDidUnload() {
     sellBuyListView.reset();
     holdingListView.reset();
     listData.clear();
+    kLineViewCtrl.reset();
     indicatorView.reset();
     topRefreshView.reset();
     bottomRefreshView.reset();
@@ -64,6 +71,7 @@ void WTTradeViewController::viewDidUnload() {
 }
 
 void WTTradeViewController::viewWillDisappear(bool animated) {
+    if (kLineViewCtrl) kLineViewCtrl->viewWillDisappear(animated);
     requestQueue->cleanQueue();
     WTViewController::viewWillDisappear(animated);
 }
@@ -85,10 +93,12 @@ void WTTradeViewController::layoutSubviews() {
         if (tradeView) tradeView->setFrame(cg::Rect(0, 0, 3 * W / 5, 320));
         if (sellBuyListView) sellBuyListView->setFrame(cg::Rect(3 * W / 5 + 1, 1, 2 * W / 5 - 2, 320));
         if (holdingListView) holdingListView->setFrame(cg::Rect(1, 320, W - 2, 127));
+        if (kLineViewCtrl) kLineViewCtrl->resetFrame(cg::Rect(0, 447, W, H - 447));
     } else {
         if (tradeView) tradeView->setFrame(cg::Rect(0, 0, 2 * W / 5, 280));
         if (sellBuyListView) sellBuyListView->setFrame(cg::Rect(3 * W / 4, 280, W / 4 - 2, H - 280));
         if (holdingListView) holdingListView->setFrame(cg::Rect(2 * W / 5, 20, 3 * W / 5, 223));
+        if (kLineViewCtrl) kLineViewCtrl->resetFrame(cg::Rect(0, 280, 3 * W / 4, H - 280));
     }
     if (sellBuyListView) sellBuyListView->setNeedsDisplay();
     if (holdingListView) holdingListView->setNeedsDisplay();
@@ -100,7 +110,9 @@ void WTTradeViewController::setTradeView(const ns::Ref<WTTradeView>& form) {
     if (form && isViewLoaded()) view()->addSubview(form);
 }
 
-void WTTradeViewController::setKLineStock(const std::string& code) { (void)code; }
+void WTTradeViewController::setKLineStock(const std::string& code) {
+    if (kLineViewCtrl) kLineViewCtrl->openStock(code);
+}
 
 // ---- bid and ask list --------------------------------------------------------------------------------
 
@@ -189,11 +201,7 @@ void WTTradeViewController::listViewDidScroll(WTListView& list, cg::Point offset
 }
 
 void WTTradeViewController::listViewDidEndDragging(WTListView& list, cg::Point offset) {
-    auto next = WTPagedFirstIndex(WTDistancePastBottom(list, offset, false), offset.y, firstIndex, maxItemsCount,
-                                  totalCount);
-    if (!next) return;
-    firstIndex = *next;
-    getSearchResult();
+    if (WTPageAfterDrag(list, offset, firstIndex, maxItemsCount, totalCount)) getSearchResult();
 }
 
 void WTTradeViewController::listViewDidReloadData(WTListView&) { configRefreshViewStatus(); }

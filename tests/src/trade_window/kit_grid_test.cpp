@@ -1,5 +1,5 @@
 // The list grid: row count and full height, the empty message, widths fitted to the texts, rows that
-// scroll in step with the drag strips following, and tapping rows.
+// scroll in step with the drag strips following (and closing once the rows are back), and tapping rows.
 #include <string>
 #include <vector>
 
@@ -25,13 +25,13 @@ public:
             cell->textLabel()->setFont(cg::Font::withName("Helvetica", 16));
         }
         size_t r = size_t(path.row);
-        cell->textLabel()->setText(r < texts.size() ? texts[r] : "r" + std::to_string(r));
+        cell->textLabel()->setText(r < texts.size() ? texts[r] : twtest::cat("r", std::to_string(r)));
         return cell;
     }
-    void listView_shouldResetHeight(WTListView&, double h) override { log.push_back("height:" + std::to_string(int(h))); }
-    void listView_didClickAtDataRow(WTListView&, int row) override { log.push_back("row:" + std::to_string(row)); }
+    void listView_shouldResetHeight(WTListView&, double h) override { log.push_back(twtest::cat("height:", std::to_string(int(h)))); }
+    void listView_didClickAtDataRow(WTListView&, int row) override { log.push_back(twtest::cat("row:", std::to_string(row))); }
     void listViewDidScroll(WTListView&, cg::Point o) override { lastScroll = o; ++scrolls; }
-    void listViewDidEndDragging(WTListView&, cg::Point o) override { log.push_back("end:" + std::to_string(int(o.y))); }
+    void listViewDidEndDragging(WTListView&, cg::Point o) override { log.push_back(twtest::cat("end:", std::to_string(int(o.y)))); }
     cg::Point lastScroll;
     int scrolls = 0;
 };
@@ -128,6 +128,10 @@ TEST_F(Grid, RowsScrollInStepAndTheStripsFollow) {
     cg::Rect bottom = grid->bottomDragView()->frame();
     EXPECT_DOUBLE_EQ(bottom.height(), 30);
     EXPECT_DOUBLE_EQ(bottom.origin.y, C + 26 - (C - F + 30));  // right under the last row
+    EXPECT_DOUBLE_EQ(grid->topDragView()->frame().height(), 0);
+
+    table(-1)->setContentOffset(cg::Point(0, 10));
+    EXPECT_DOUBLE_EQ(grid->bottomDragView()->frame().height(), 0);
 }
 
 TEST_F(Grid, DraggingAColumnReportsTheDragEnd) {

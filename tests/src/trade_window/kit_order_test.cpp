@@ -40,8 +40,8 @@ TEST_F(OrderPage, LevelsComeFromTheLastLookUpAndFillTheForm) {
     setField(5, "11.55");
     setField(6, "9.45");
     for (int k = 0; k < 5; ++k) {
-        setField(7 + k, std::to_string(1049 - k).insert(2, "."));   // bids 10.49 ... 10.45
-        setField(12 + k, std::to_string(1051 + k).insert(2, "."));  // asks 10.51 ... 10.55
+        setField(7 + k, twtest::cat("10.", std::to_string(49 - k)));   // bids 10.49 ... 10.45
+        setField(12 + k, twtest::cat("10.", std::to_string(51 + k)));  // asks 10.51 ... 10.55
         setField(17 + k, std::to_string(100 * (k + 1)));
         setField(22 + k, std::to_string(200 * (k + 1)));
     }

@@ -33,7 +33,7 @@ TEST(PullPanels, TextsFollowTheRowsShown) {
         top.setHidden(true);
         bottom.setHidden(true);
         WTConfigRefreshViews(&top, &bottom, c.F, c.M, c.N);
-        std::string where = std::to_string(c.N) + "/" + std::to_string(c.F);
+        std::string where = twtest::cat(std::to_string(c.N), "/", std::to_string(c.F));
         if (!*c.top) {
             EXPECT_TRUE(top.isHidden() && bottom.isHidden()) << where;
             continue;
@@ -43,7 +43,7 @@ TEST(PullPanels, TextsFollowTheRowsShown) {
         EXPECT_EQ(bottom.messageForState(1), c.bottom) << where;
         EXPECT_EQ(top.lastUpdateMessageLab()->text(), c.shown) << where;
         EXPECT_EQ(bottom.lastUpdateMessageLab()->text(), c.shown) << where;
-        EXPECT_EQ(bottom.totalMessageLab()->text(), "总计查询结果[" + std::to_string(c.N) + "]") << where;
+        EXPECT_EQ(bottom.totalMessageLab()->text(), twtest::cat("总计查询结果[", std::to_string(c.N), "]")) << where;
     }
 }
 
@@ -72,7 +72,7 @@ public:
         totalCount = total;
         listData.clear();
         for (int i = from; i < from + count; ++i)
-            listData.push_back(ns::Dictionary::create({{"1036", "6000" + std::to_string(i)}, {"1037", "名" + std::to_string(i)}}));
+            listData.push_back(ns::Dictionary::create({{"1036", twtest::cat("6000", std::to_string(i))}, {"1037", twtest::cat("名", std::to_string(i))}}));
         listView->reloadData();
     }
 };
@@ -210,6 +210,7 @@ TEST_F(Pages, DateFieldOpensThePickerAndTakesItsDate) {
     tap(cg::Point(r.midX(), r.midY()));
     advance(0.5);
     ASSERT_TRUE(page->popoverController()->isPopoverVisible());
+    snapshot("trade_window_date_picker");
     ui::DatePicker* picker = page->datePickerController()->datePickerView();
     EXPECT_EQ(picker->date(), *page->searchRangeToolbar->fromDate());
     picker->setDate(ns::Date{1356955200});

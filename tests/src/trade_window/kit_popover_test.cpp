@@ -22,7 +22,7 @@ class DeleteListener : public Chooser {
 public:
     void popoverTableViewController_didDeleteString_atIndex(WTTableViewPopoverController&, const std::string& s,
                                                             ui::IndexPath p) override {
-        log.push_back("del:" + s + "@" + std::to_string(p.row));
+        log.push_back(twtest::cat("del:", s, "@", std::to_string(p.row)));
     }
 };
 
@@ -84,7 +84,9 @@ TEST_F(Popovers, DeleteButtonsRemoveTheirRow) {
         touch(3, ui::TouchPhase::Ended, centreOf(cell->deleteButton()));
         EXPECT_EQ(list->contentData(), (std::vector<std::string>{"甲", "丙"})) << listens;
         EXPECT_EQ(shownRows(), (std::vector<std::string>{"甲", "丙"})) << listens;
-        if (listens) EXPECT_EQ(owner->log, std::vector<std::string>{"del:乙@1"});
+        if (listens) {
+            EXPECT_EQ(owner->log, std::vector<std::string>{"del:乙@1"});
+        }
         popover->dismissPopoverAnimated(false);
         advance(0.5);
     }

@@ -45,7 +45,7 @@ protected:
         et.restartPauseMs = 20;
         engine.setTiming(et);
         uint16_t port = server.start({});
-        std::string address = "127.0.0.1:" + std::to_string(port);
+        std::string address = cat("127.0.0.1:", std::to_string(port));
         engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine.InitSockServerList();
         login();

@@ -38,6 +38,7 @@ TEST_F(Passwords, FormChecksInOrder) {
     EXPECT_EQ(page->title(), "修改资金密码");
     EXPECT_EQ(page->accountField->text(), sim::trade::kDemoAccount);
     EXPECT_FALSE(page->textFieldShouldBeginEditing(*page->accountField));
+    snapshot("trade_window_fund_password");
     struct Case {
         const char *old, *fresh, *again, *message;
     } cases[] = {

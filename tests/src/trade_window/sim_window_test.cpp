@@ -154,7 +154,9 @@ TEST_F(TradeWindow, PageRegistryMakesEachPage) {
         tw->actionForCMD(c.name, data);
         EXPECT_EQ(shownClass(), c.cls) << c.name;
         EXPECT_EQ(tw->headerMenuShowStatus, c.header) << c.name;
-        if (auto* page = shown()) EXPECT_EQ(page->handed, c.handed) << c.name;
+        if (auto* page = shown()) {
+            EXPECT_EQ(page->handed, c.handed) << c.name;
+        }
     }
     tw->actionForCMD("TimeoutSetting", nullptr);
     EXPECT_NE(dynamic_cast<WTTimeoutSettingViewController*>(tw->currentViewCtrl()), nullptr);
@@ -260,6 +262,12 @@ TEST_F(TradeWindow, FundAccountNoticesLeadOn) {
     EXPECT_NE(notice.find("中国" + broker + "提示您务必接受基金投资风险承受能力测评"), std::string::npos);
     answerAlert(1);
     EXPECT_EQ(shownClass(), "WTFundRiskAssessmentViewController");
+
+    // No phone verification in use: the texts name no broker rather than reading past the list.
+    for (int index : {-1, 5}) {
+        engine.entrustIndex = index;
+        EXPECT_EQ(WTContainerViewController::currentBrokerName(), "") << index;
+    }
 }
 
 }  // namespace

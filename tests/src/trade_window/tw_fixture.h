@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "uikit/alert_view.h"
+#include "uikit/view_controller.h"
 
 namespace twtest {
 
@@ -23,6 +24,14 @@ inline std::filesystem::path scratchFolder() {
     return dir;
 }
 
+// The parts joined (appending, which GCC 12 does not mistake for an overlapping copy as it does
+// "text" + std::string).
+template <class... Parts> std::string cat(const Parts&... parts) {
+    std::string s;
+    ((s += parts), ...);
+    return s;
+}
+
 // Rectangles equal to a thousandth of a point (frames go through centre and bounds).
 inline ::testing::AssertionResult rectNear(const cg::Rect& a, const cg::Rect& b) {
     auto close = [](double x, double y) { return std::abs(x - y) < 1e-3; };
@@ -30,8 +39,8 @@ inline ::testing::AssertionResult rectNear(const cg::Rect& a, const cg::Rect& b)
         close(a.height(), b.height()))
         return ::testing::AssertionSuccess();
     auto text = [](const cg::Rect& r) {
-        return "(" + std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y) + ", " + std::to_string(r.width()) +
-               ", " + std::to_string(r.height()) + ")";
+        return cat("(", std::to_string(r.origin.x), ", ", std::to_string(r.origin.y), ", ", std::to_string(r.width()),
+                   ", ", std::to_string(r.height()), ")");
     };
     return ::testing::AssertionFailure() << text(a) << " != " << text(b);
 }
@@ -53,6 +62,15 @@ protected:
         ns::setDocumentsPath("");
         ns::UserDefaults::resetStandard();
     }
+    // A view in the window's root view, which turns with the orientation as the application's does.
+    ui::View* rootView() {
+        if (!rootController) {
+            rootController = std::make_shared<ui::ViewController>();
+            window->setRootViewController(rootController);
+        }
+        return rootController->view();
+    }
+    ns::Ref<ui::ViewController> rootController;
     // Writes the screen to <build>/gallery/<name>.png for a person to look at.
     void snapshot(const std::string& name) {
         const char* tmp = std::getenv("QEL_TEST_TMP");
@@ -65,7 +83,7 @@ protected:
         auto* a = ui::AlertView::current();
         if (!a) return "";
         std::string s = a->title() + "|" + a->message();
-        for (int i = 0; i < a->numberOfButtons(); ++i) s += "|" + a->buttonTitleAtIndex(i);
+        for (int i = 0; i < a->numberOfButtons(); ++i) s += cat("|", a->buttonTitleAtIndex(i));
         return s;
     }
     // Presses a button of the alert on screen.

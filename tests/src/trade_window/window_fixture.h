@@ -27,7 +27,7 @@ public:
     ns::Ref<CenterCtrl> stack = std::make_shared<CenterCtrl>();
 
     ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string>) override {
-        log.push_back("popup" + std::to_string(id));
+        log.push_back(cat("popup", std::to_string(id)));
         return nullptr;
     }
     void OnCancel(int) override {}
