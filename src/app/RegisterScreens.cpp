@@ -1,5 +1,6 @@
 #include "app/RegisterScreens.h"
 
+#include "orders/RegisterOrderScreens.h"
 #include "popups/RegisterPopups.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 
@@ -10,4 +11,5 @@
 void RegisterScreens() {
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
+    RegisterOrderScreens();
 }
