@@ -46,6 +46,11 @@ std::optional<std::string> TradeService::verificationCode(const std::string& cel
     return it->second;
 }
 
+Ledger TradeService::ledger(size_t customer) const {
+    std::lock_guard lock(mutex_);
+    return customer < book_.ledgers.size() ? book_.ledgers[customer] : Ledger{};
+}
+
 std::vector<Session> TradeService::sessions() const {
     std::lock_guard lock(mutex_);
     std::vector<Session> out;

@@ -92,6 +92,9 @@ public:
     std::optional<std::string> verificationCode(const std::string& cell) const;
     // Valid after start().
     const trade::AccountBook& book() const;
+    // A copy of a customer's ledger (customer 0 is the demo customer) as the requests served so far left
+    // it; thread-safe.
+    trade::Ledger ledger(size_t customer) const;
 
 private:
     class Impl;

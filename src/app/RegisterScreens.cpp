@@ -1,6 +1,7 @@
 #include "app/RegisterScreens.h"
 
 #include "lists/RegisterListScreens.h"
+#include "orders/RegisterOrderScreens.h"
 #include "popups/RegisterPopups.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 
@@ -12,4 +13,5 @@ void RegisterScreens() {
     RegisterListScreens();
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
+    RegisterOrderScreens();
 }
