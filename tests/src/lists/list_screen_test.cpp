@@ -310,4 +310,14 @@ TEST_F(ListScreen, AHeldMoveButtonDragsTheRowAndTheDropSettlesIt) {
     sent.clear();
     l->UpdateNet();
     EXPECT_EQ(1u, sent.size());
+
+    // A drag that runs the list at an edge and ends with the next touch on a row: the list stops running.
+    ASSERT_EQ(1, l->OnRowPressTimeOut(4, RowCommand::Move));
+    l->OnRowMoved(cg::Point(0, 900));
+    ASSERT_TRUE(l->theMarketList->MoveRowWaiter);
+    l->OnRowOvered(0);
+    EXPECT_TRUE(l->LockMoveRow);
+    EXPECT_FALSE(l->theMarketList->MoveRowWaiter);
+    advance(0.3);
+    EXPECT_EQ(4 * 42, l->theMarketList->mainLeftPart->subviews()[5]->frame().origin.y);
 }
