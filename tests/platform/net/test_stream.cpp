@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/refusing_port.h"
 #include "foundation/run_loop.h"
 #include "net/stream.h"
 
@@ -191,12 +192,8 @@ TEST_F(StreamTest, ConnectReadAndPeerCloseArriveInOrder) {
 }
 
 TEST_F(StreamTest, RefusedConnectionIsAnErrorOnBothStreams) {
-    uint16_t port;
-    {
-        Peer closed(*loop);
-        port = closed.port();
-    }  // nothing listens there any more
-    connect("127.0.0.1", port);
+    testsupport::RefusingPort refusing;
+    connect("127.0.0.1", refusing.port());
     ASSERT_TRUE(waitFor("Werror"));
     EXPECT_EQ(events, (std::vector<std::string>{"Rerror", "Werror"}));
     EXPECT_EQ(pair.read->error(), (StreamError{StreamErrorDomainPOSIX, ECONNREFUSED}));
@@ -405,12 +402,8 @@ TEST(StreamLoop, LoopGoneBeforeTheResolverAnswers) {
 }
 
 TEST_F(StreamTest, AFailedConnectWaitsForTheStreamsModeToo) {
-    uint16_t port;
-    {
-        Peer closed(*loop);
-        port = closed.port();
-    }
-    connect("127.0.0.1", port);
+    testsupport::RefusingPort refusing;
+    connect("127.0.0.1", refusing.port());
     loop->runUntil([] { return false; }, 0.2, ns::TrackingRunLoopMode);
     EXPECT_TRUE(events.empty());
     ASSERT_TRUE(waitFor("Werror"));
