@@ -1,5 +1,6 @@
 // The status bar's index ticker (2207) and rolling news (2600). A news item lasts five minutes;
-// its text quotes the Shanghai index as the ticker shows it.
+// its text quotes the Shanghai index as the ticker shows it. The ticker carries the indices' short
+// names, the two characters its name cell has room for.
 #include <cstdio>
 
 #include "sim/common/wire.h"
@@ -10,8 +11,13 @@ namespace sim {
 
 namespace {
 
-const char* const kTickerCodes[] = {"SH000001", "SZ399001", "SZ399006", "SH000300", "SH000016",
-                                    "IXDJIA",   "IXNDX",    "IXN225",   "IXFTSE"};
+struct TickerIndex {
+    const char* code;
+    const char* shortName;
+};
+const TickerIndex kTicker[] = {{"SH000001", "上证"}, {"SZ399001", "深成"}, {"SZ399006", "创业"},
+                               {"SH000300", "沪深"}, {"SH000016", "上50"}, {"IXDJIA", "道指"},
+                               {"IXNDX", "纳指"},    {"IXN225", "日经"},   {"IXFTSE", "富时"}};
 
 std::string priceText(int32_t v, int decimals) {
     int32_t p = 1;
@@ -24,12 +30,11 @@ std::string priceText(int32_t v, int decimals) {
 ns::Data answer2207(const MarketModel& model) {
     BodyWriter entries;
     uint32_t n = 0;
-    for (const char* code : kTickerCodes) {
-        const Listed* l = model.find(code);
+    for (const TickerIndex& index : kTicker) {
+        const Listed* l = model.find(index.code);
         if (!l) continue;
         const Snapshot s = model.snapshot(*l);
-        entries.str(l->inst->name).u8(l->inst->decimals).i32(s.last).i32(s.prevClose);
-        entries.i32(int32_t(std::min<int64_t>(s.amount, INT32_MAX)));
+        entries.str(index.shortName).u8(l->inst->decimals).i32(s.last).i32(s.prevClose).i32(s.amount);
         ++n;
     }
     BodyWriter w;
