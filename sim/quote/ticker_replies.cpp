@@ -5,6 +5,7 @@
 
 #include "sim/common/wire.h"
 #include "sim/quote/quote_replies.h"
+#include "sim/quote/news_pages.h"
 #include "sim/quote/quote_service.h"
 
 namespace sim {
@@ -43,13 +44,9 @@ ns::Data answer2207(const MarketModel& model) {
 }
 
 ns::Data answer2600(const MarketModel& model) {
-    static const char* const kHeadlines[] = {
-        "两市成交活跃，板块轮动加快", "期货夜盘开盘，贵金属走势平稳", "央行开展公开市场操作",
-        "多家上市公司发布业绩预告",   "基金发行节奏放缓",           "交易所发布市场运行简报",
-    };
     const int64_t id = model.nowMinute() / 5 - 5000000;  // a new item every five minutes
     if (id <= 0) return frame(2600, BodyWriter().i32(0).take());
-    std::string text = kHeadlines[id % 6];
+    std::string text = newsHeadline(id);
     if (const Listed* l = model.find("SH000001")) {
         const Snapshot s = model.snapshot(*l);
         text += "；" + l->inst->name + "报" + priceText(s.last, l->inst->decimals) + "点";

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "foundation/string_table.h"
 #include "ui/RootCtrl.h"
 
 namespace {
@@ -12,6 +13,17 @@ bool hasPrefixIgnoringCase(const std::string& s, const char* prefix) {
     for (; prefix[i]; ++i)
         if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     return true;
+}
+
+std::string escapeHTML(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out;
 }
 
 }  // namespace
@@ -51,8 +63,16 @@ void WebViewCtrl::webViewDidFinishLoad(ui::WebView&) {
     if (auto busy = GLoadCtrl.lock()) busy->AddWait(-1);
 }
 
-void WebViewCtrl::webViewDidFailLoad(ui::WebView&, const ui::WebError&) {
+void WebViewCtrl::webViewDidFailLoad(ui::WebView& web, const ui::WebError& error) {
     if (auto busy = GLoadCtrl.lock()) busy->AddWait(-1);
+    // A page that cannot be had says so, rather than leaving the screen empty; a load replaced by a
+    // newer one (-999) is no failure.
+    if (error.code == -999) return;
+    std::string html = "<html><body style=\"background:#000;color:#ddd;text-align:center;padding-top:120px\">"
+                       "<p style=\"font-size:22px\">" +
+                       escapeHTML(ns::localizedString("页面无法打开")) + "</p><p style=\"font-size:15px;color:#999\">" +
+                       escapeHTML(error.description) + "</p></body></html>";
+    web.loadHTMLString(html);
 }
 
 void WebViewCtrl::GetSize() {
