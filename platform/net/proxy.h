@@ -27,7 +27,7 @@ struct ProxySettings {
     std::string httpProxyUsername;
     std::string httpProxyPassword;
     // Hosts reached without the proxy ("ExceptionsList"), in the no_proxy forms above.
-    std::vector<std::string> exceptionsList;
+    std::vector<std::string> exceptionsList{};
 
     bool operator==(const ProxySettings&) const = default;
 };

@@ -37,7 +37,7 @@ enum class FaultKind {
 
 struct Fault {
     FaultKind kind = FaultKind::FramePerWrite;
-    std::vector<uint16_t> types;  // message types it applies to; empty: every type
+    std::vector<uint16_t> types{};  // message types it applies to; empty: every type
     int times = -1;               // how many replies it spoils; -1: all of them
     int pauseMs = 20;
     int delayMs = 11000;
@@ -61,9 +61,9 @@ struct QuoteSimOptions {
     bool compressTables = true;
     int marketSize = 0;  // see MarketOptions
     int baseMonth = 2601;
-    std::vector<Fault> faults;
+    std::vector<Fault> faults{};
     // Seconds since the epoch that the prices follow; empty: the system clock.
-    std::function<int64_t()> clock;
+    std::function<int64_t()> clock{};
 };
 
 struct QuoteSimPorts {

@@ -21,11 +21,11 @@ const TickerIndex kTicker[] = {{"SH000001", "上证"}, {"SZ399001", "深成"}, {
                                {"IXNDX", "纳指"},    {"IXN225", "日经"},   {"IXFTSE", "富时"}};
 
 std::string priceText(int32_t v, int decimals) {
-    int32_t p = 1;
-    for (int i = 0; i < decimals; ++i) p *= 10;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d.%0*d", v / p, decimals, v % p);
-    return decimals ? buf : std::to_string(v);
+    if (decimals <= 0) return std::to_string(v);
+    std::string digits = std::to_string(v < 0 ? -int64_t(v) : int64_t(v));
+    if (digits.size() <= size_t(decimals)) digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - size_t(decimals), ".");
+    return v < 0 ? "-" + digits : digits;
 }
 
 ns::Data answer2207(const MarketModel& model) {

@@ -150,7 +150,9 @@ TEST(TradePackets, OuterPacketCrcAndCompressionAgainstZlib) {
         EXPECT_EQ(o.plainLength, body.size());
         EXPECT_EQ(o.body, body);
         EXPECT_EQ(le32(p, 10), 0u);  // sync id
-        if (compress) EXPECT_LT(p.size(), 22 + body.size());
+        if (compress) {
+            EXPECT_LT(p.size(), 22 + body.size());
+        }
     }
 }
 

@@ -74,7 +74,9 @@ TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
             ASSERT_TRUE(item);
             std::string pid = item->stringForKey("pid");
             EXPECT_TRUE(pid == "0" || ids.count(pid)) << item->stringForKey("title");
-            if (item->contains("data")) EXPECT_TRUE(pages.count(item->stringForKey("data"))) << item->stringForKey("data");
+            if (item->contains("data")) {
+                EXPECT_TRUE(pages.count(item->stringForKey("data"))) << item->stringForKey("data");
+            }
         }
     }
     // The first page of each mode is in its menu.
