@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CMAKE := cmake -G Ninja -Wno-dev $(LAUNCHER)
 
-.PHONY: deps run test bench tsan fuzz clean
+.PHONY: deps run test bench tsan fuzz pictures clean
 
 deps:
 	@scripts/install-deps
@@ -45,6 +45,11 @@ fuzz: deps build/fuzz/build.ninja
 bench: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Pictures of the framework's screens and the drawing helpers, for a person to look at.
+pictures: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target make-pictures
+	build/release/tools/pictures/make-pictures build/release/pictures
 
 clean:
 	rm -rf build

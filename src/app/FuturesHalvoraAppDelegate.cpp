@@ -1,18 +1,51 @@
 #include "app/FuturesHalvoraAppDelegate.h"
 
 #include "app/FuturesHalvoraMainCtrl.h"
+#include "app/RegisterScreens.h"
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/global.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
+#include "uikit/alert_view.h"
 #include "uikit/window.h"
 
+namespace {
+
+// A message of the data pool (the favourites list's): the pool that showed it hears which button closed
+// it, which is how "不再提示" turns the messages off.
+class DataPoolAlert : public ui::AlertView, public ui::AlertViewDelegate {
+public:
+    DataPoolAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  ns::Weak<DataPool> pool)
+        : AlertView(title, message, {}, buttons.empty() ? std::string() : buttons.front(),
+                    buttons.empty() ? std::vector<std::string>() : std::vector<std::string>(buttons.begin() + 1, buttons.end())),
+          pool_(std::move(pool)) {}
+    void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int index) override {
+        if (auto pool = pool_.lock()) pool->alertViewWillDismiss(alert.tag, index);
+    }
+
+private:
+    ns::Weak<DataPool> pool_;
+};
+
+void ShowDataPoolAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                       int32_t tag) {
+    auto alert = std::make_shared<DataPoolAlert>(title, message, buttons, AppDataPool());
+    alert->setDelegate(std::static_pointer_cast<ui::AlertViewDelegate>(alert));
+    alert->tag = tag;
+    alert->show();
+}
+
+}  // namespace
+
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
-    UseRegistryRootCtrl<FuturesHalvoraMainCtrl>();
+    RegisterScreens();
+    DataPool::setAlertPresenter(ShowDataPoolAlert);
     window = std::make_shared<ui::Window>(ui::Screen::bounds());
     window->makeKeyAndVisible();
     // Covers the 768 x 1024 screen in either orientation.
@@ -46,9 +79,7 @@ void FuturesHalvoraAppDelegate::RestartApp() {
         if (old->isViewLoaded()) old->view()->removeFromSuperview();
         old->killObject();
     }
-    auto reg = Global::Instance();
-    if (reg->IO_AppDPool) reg->IO_AppDPool->EndMainData();
-    reg.reset();
+    if (auto pool = AppDataPool()) pool->EndMainData();
     Global::Instance(true);
 
     auto fresh = Global::Instance();
@@ -74,10 +105,10 @@ void FuturesHalvoraAppDelegate::RestartApp(double seconds) {
 void FuturesHalvoraAppDelegate::WRTIO(int orientation) { Util::RotateView(BackView.get(), orientation); }
 
 void FuturesHalvoraAppDelegate::willResignActive(ui::Application&) {
-    ns::Log("将要退出前台");
+    ns::DebugLog("将要退出前台");
     TradeDataEngine::Instance().tradeLogout();
 }
-void FuturesHalvoraAppDelegate::didEnterBackground(ui::Application&) { ns::Log("已经进入后台"); }
-void FuturesHalvoraAppDelegate::willEnterForeground(ui::Application&) { ns::Log("将要进入前台"); }
-void FuturesHalvoraAppDelegate::didBecomeActive(ui::Application&) { ns::Log("已经进入前台"); }
-void FuturesHalvoraAppDelegate::willTerminate(ui::Application&) { ns::Log("程序将要结束"); }
+void FuturesHalvoraAppDelegate::didEnterBackground(ui::Application&) { ns::DebugLog("已经进入后台"); }
+void FuturesHalvoraAppDelegate::willEnterForeground(ui::Application&) { ns::DebugLog("将要进入前台"); }
+void FuturesHalvoraAppDelegate::didBecomeActive(ui::Application&) { ns::DebugLog("已经进入前台"); }
+void FuturesHalvoraAppDelegate::willTerminate(ui::Application&) { ns::DebugLog("程序将要结束"); }

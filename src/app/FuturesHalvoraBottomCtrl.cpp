@@ -6,9 +6,10 @@
 #include "foundation/encoding.h"
 #include "foundation/number.h"
 #include "graphics/path.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
-#include "toolkit/global.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 const char* const FuturesHalvoraBottomCtrl::kNewsIndexURL = "http://news.qel.local/staticize/index.html";
 const char* const FuturesHalvoraBottomCtrl::kDomesticNewsURL = "http://news.qel.local/wap/news/news/ipad/gncj/1.html";
@@ -17,7 +18,7 @@ const char* const FuturesHalvoraBottomCtrl::kExchangeMarket = "上证A股";
 FuturesHalvoraBottomCtrl::FuturesHalvoraBottomCtrl() { WinHeight = 72; }
 
 ns::Ref<ns::Array> FuturesHalvoraBottomCtrl::menu() const {
-    auto pool = Global::Instance()->IO_AppDPool;
+    auto pool = AppDataPool();
     return pool ? pool->IO_MainMenuData : nullptr;
 }
 
@@ -27,7 +28,7 @@ double FuturesHalvoraBottomCtrl::SlotLeft(double width, size_t count) {
 
 void FuturesHalvoraBottomCtrl::loadView() {
     VCtrlB::loadView();
-    if (auto pool = Global::Instance()->IO_AppDPool)
+    if (auto pool = AppDataPool())
         rootView()->setBackgroundColor(
             static_cast<cg::Color>(pool->GetUserConfigByKey("UImainBackColor").longLongValue()));
 }
@@ -100,7 +101,7 @@ void FuturesHalvoraBottomCtrl::OpenBottomMenuByID(int32_t index) {
 
 void FuturesHalvoraBottomCtrl::OpenAppWin(const ns::Ref<ns::Dictionary>& item) {
     if (!item) return;
-    auto root = Global::Instance()->IO_RootCtrl;
+    auto root = RootCtrl();
     if (!root) return;
     // A news item's address may come with the item ("url"); else the news host's page.
     auto news = [&](const char* page) {

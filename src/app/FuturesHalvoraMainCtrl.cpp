@@ -1,6 +1,7 @@
 #include "app/FuturesHalvoraMainCtrl.h"
 
 #include <cmath>
+#include <map>
 
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
@@ -10,12 +11,13 @@
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "quote/DataPool.h"
-#include "toolkit/global.h"
+#include "quote/NetDataCenter.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
 #include "ui/AidTxtBtn01.h"
 #include "ui/LoadingCtrl.h"
 #include "ui/POPCtrlB.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/TextPOPCtrl.h"
 #include "ui/UIImage.h"
 #include "ui/WaitingCtrl.h"
@@ -27,7 +29,9 @@ const char* const kResFolder = "./res_FuturesHalvora";
 const char* const kNetPopupTitle = "网络异常";
 const char* const kSettingsTitle = "系统设置";
 
-ns::Ref<DataPool> Pool() { return Global::Instance()->IO_AppDPool; }
+ns::Ref<FuturesHalvoraAppDelegate> AppDelegate() {
+    return std::dynamic_pointer_cast<FuturesHalvoraAppDelegate>(RootDelegate());
+}
 }  // namespace
 
 cg::Rect QELCenterCtrl::PageRect(const cg::Rect& rect) {
@@ -54,9 +58,9 @@ void FuturesHalvoraMainCtrl::init() {
     theTopCtrl = std::make_shared<FuturesHalvoraTopCtrl>();
     theTopCtrl->setTitle("顶部菜单栏");
     theTopCtrl->bgimage = UIImageNamed(ResPath("topBg.png"));
-    theCenterCtrl = std::make_shared<QELCenterCtrl>();
-    theCenterCtrl->setTitle("主窗口栏");
-    theCenterCtrl->setTheDelegate(me);
+    theCenterCtrl_ = std::make_shared<QELCenterCtrl>();
+    theCenterCtrl_->setTitle("主窗口栏");
+    theCenterCtrl_->setTheDelegate(me);
     theStatuCtrl = FuturesHalvoraStatuCtrl::create();
     theStatuCtrl->setTitle("状态栏");
     theStatuCtrl->setTheDelegate(me);
@@ -64,15 +68,19 @@ void FuturesHalvoraMainCtrl::init() {
     theBottomCtrl->setTitle("底部菜单栏");
     theBottomCtrl->setTheDelegate(me);
     theBottomCtrl->bgimage = UIImageNamed(ResPath("bottomBg.png"));
-    theLoadingCtrl = std::make_shared<LoadingCtrl>();
-    theLoadingCtrl->setTitle("等待者");
-    theLoadingCtrl->bgsrc = ResPath("loadBG.png");
-    theLoadingCtrl->frsrc = ResPath("loadICON.png");
-    theCenterCtrl->theLoadingCtrl = theLoadingCtrl;
+    theLoadingCtrl_ = std::make_shared<LoadingCtrl>();
+    theLoadingCtrl_->setTitle("等待者");
+    theLoadingCtrl_->bgsrc = ResPath("loadBG.png");
+    theLoadingCtrl_->frsrc = ResPath("loadICON.png");
+    theCenterCtrl_->theLoadingCtrl = theLoadingCtrl_;
     POPCtrlB::SetAppType(100);
     POPCtrlB::SetBackColor(0xAA000000);
     m_NetStateMes = 1;
 }
+
+ns::Ref<CenterCtrl> FuturesHalvoraMainCtrl::theCenterCtrl() const { return theCenterCtrl_; }
+ns::Ref<LoadingCtrl> FuturesHalvoraMainCtrl::theLoadingCtrl() const { return theLoadingCtrl_; }
+ns::Ref<POPCtrlB> FuturesHalvoraMainCtrl::thePopWinCtrl() const { return thePopWinCtrl_; }
 
 void FuturesHalvoraMainCtrl::ResetRect(const cg::Rect& rect) {
     if (!isViewLoaded()) return;
@@ -83,8 +91,7 @@ void FuturesHalvoraMainCtrl::ResetRect(const cg::Rect& rect) {
 
 void FuturesHalvoraMainCtrl::loadView() {
     VCtrlB::loadView();
-    auto del = std::dynamic_pointer_cast<FuturesHalvoraAppDelegate>(Global::Instance()->IO_RootDelegate.lock());
-    if (del) {
+    if (auto del = AppDelegate()) {
         auto img = UIImageNamed(ResPath("welcome.png"));
         auto iv = std::make_shared<ui::ImageView>(cg::Rect(0, 0, 1024, 1024));
         iv->setImage(img);
@@ -126,28 +133,27 @@ void FuturesHalvoraMainCtrl::willRotateToInterfaceOrientation(int o, double d) {
     ui::View::setAnimationDuration(d);
     ui::View::setAnimationBeginsFromCurrentState(true);
     theTopCtrl->SetHorOrVer(r);
-    theCenterCtrl->SetHorOrVer(r);
+    theCenterCtrl_->SetHorOrVer(r);
     theStatuCtrl->SetHorOrVer(r);
     theBottomCtrl->SetHorOrVer(r);
-    theLoadingCtrl->SetHorOrVer(r);
-    if (thePopWinCtrl) thePopWinCtrl->SetHorOrVer(PopupRect());
-    if (auto del = std::dynamic_pointer_cast<FuturesHalvoraAppDelegate>(Global::Instance()->IO_RootDelegate.lock()))
-        del->WRTIO(o);
+    theLoadingCtrl_->SetHorOrVer(r);
+    if (thePopWinCtrl_) thePopWinCtrl_->SetHorOrVer(PopupRect(o));
+    if (auto del = RootDelegate()) del->WRTIO(o);
     if (theWaitingCtrl) theWaitingCtrl->SetHorOrVer(r);
     ui::View::commitAnimations();
-    theCenterCtrl->willRotateToInterfaceOrientation(o, d);
-    if (thePopWinCtrl) thePopWinCtrl->willRotateToInterfaceOrientation(o, d);
+    theCenterCtrl_->willRotateToInterfaceOrientation(o, d);
+    if (thePopWinCtrl_) thePopWinCtrl_->willRotateToInterfaceOrientation(o, d);
 }
 
 void FuturesHalvoraMainCtrl::didRotateFromInterfaceOrientation(int from) {
-    theCenterCtrl->didRotateFromInterfaceOrientation(from);
-    if (thePopWinCtrl) thePopWinCtrl->didRotateFromInterfaceOrientation(from);
+    theCenterCtrl_->didRotateFromInterfaceOrientation(from);
+    if (thePopWinCtrl_) thePopWinCtrl_->didRotateFromInterfaceOrientation(from);
 }
 
 void FuturesHalvoraMainCtrl::StartCreateView() {
     if (!isViewLoaded()) return;
     ui::View* v = view();
-    for (VCtrlB* part : std::initializer_list<VCtrlB*>{theTopCtrl.get(), theCenterCtrl.get(), theStatuCtrl.get(),
+    for (VCtrlB* part : std::initializer_list<VCtrlB*>{theTopCtrl.get(), theCenterCtrl_.get(), theStatuCtrl.get(),
                                                       theBottomCtrl.get()}) {
         auto pv = ns::self(part->view());
         pv->setAlpha(0);
@@ -156,12 +162,13 @@ void FuturesHalvoraMainCtrl::StartCreateView() {
     // The bars were laid out before their views existed: place them for the frame's rectangle now.
     cg::Rect r = Util::GetRealRect(interfaceOrientation());
     theTopCtrl->SetHorOrVer(r);
-    theCenterCtrl->SetHorOrVer(r);
+    theCenterCtrl_->SetHorOrVer(r);
     theStatuCtrl->SetHorOrVer(r);
     theBottomCtrl->SetHorOrVer(r);
     theBottomCtrl->SetDataBegin();
     theBottomCtrl->SetHorOrVer(r);
-    if (auto pool = Pool()) theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
+    if (auto pool = m_quote.pool())
+        theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
     theStatuCtrl->StartUpdateKeeper();
     ns::Weak<ns::Object> weak = weak_from_this();
     ui::View::beginAnimations("Loading");
@@ -171,7 +178,7 @@ void FuturesHalvoraMainCtrl::StartCreateView() {
         if (auto me = std::static_pointer_cast<FuturesHalvoraMainCtrl>(weak.lock())) me->animationFinished(name, finished);
     });
     if (theWaitingCtrl) theWaitingCtrl->view()->setAlpha(0);
-    for (VCtrlB* part : std::initializer_list<VCtrlB*>{theTopCtrl.get(), theCenterCtrl.get(), theStatuCtrl.get(),
+    for (VCtrlB* part : std::initializer_list<VCtrlB*>{theTopCtrl.get(), theCenterCtrl_.get(), theStatuCtrl.get(),
                                                       theBottomCtrl.get()})
         part->view()->setAlpha(1);
     ui::View::commitAnimations();
@@ -184,8 +191,7 @@ void FuturesHalvoraMainCtrl::animationFinished(const std::string& animationID, b
         if (theWaitingCtrl->isViewLoaded()) theWaitingCtrl->view()->removeFromSuperview();
         theWaitingCtrl.reset();
     }
-    if (auto del = std::dynamic_pointer_cast<FuturesHalvoraAppDelegate>(Global::Instance()->IO_RootDelegate.lock()))
-        del->SetBgImg(nullptr);
+    if (auto del = AppDelegate()) del->SetBgImg(nullptr);
     if (m_adTopImg) m_adTopImg->removeFromSuperview();
     if (m_adButtonImg) m_adButtonImg->removeFromSuperview();
     m_adTopImg.reset();
@@ -194,13 +200,13 @@ void FuturesHalvoraMainCtrl::animationFinished(const std::string& animationID, b
 
 void FuturesHalvoraMainCtrl::killObject() {
     ns::RunLoop::Main().cancelPerforms(this);
-    theCenterCtrl->killObject();
+    theCenterCtrl_->killObject();
     theTopCtrl->killObject();
     theStatuCtrl->killObject();
     theBottomCtrl->killObject();
-    theLoadingCtrl->killObject();
+    theLoadingCtrl_->killObject();
     if (theWaitingCtrl) theWaitingCtrl->killObject();
-    if (thePopWinCtrl) thePopWinCtrl->killObject();
+    if (thePopWinCtrl_) thePopWinCtrl_->killObject();
     VCtrlB::killObject();
 }
 
@@ -227,7 +233,7 @@ void FuturesHalvoraMainCtrl::OnBtnEvent(UIB* btn) {
     auto* b = dynamic_cast<AidTxtBtn*>(btn);
     if (!b || !b->ShowTitle) return;
     if (*b->ShowTitle == "切换服务器") {
-        if (auto root = Global::Instance()->IO_RootCtrl) root->PopWinCreate(103, std::nullopt);
+        PopWinCreate(103, std::nullopt);
     } else if (*b->ShowTitle == "不再提示") {
         m_NetStateMes = 0;
         OnCancel(1);
@@ -235,26 +241,25 @@ void FuturesHalvoraMainCtrl::OnBtnEvent(UIB* btn) {
 }
 
 void FuturesHalvoraMainCtrl::OnNetState(int32_t state) {
-    auto pool = Pool();
-    const std::string openTitle = thePopWinCtrl ? thePopWinCtrl->title() : std::string();
+    const std::string openTitle = thePopWinCtrl_ ? thePopWinCtrl_->title() : std::string();
     if (state == 2) {
+        auto pool = m_quote.pool();
         if (!pool) return;
-        auto self = std::static_pointer_cast<FuturesHalvoraMainCtrl>(shared_from_this());
         if (!pool->IO_IndexServerINF->hasQuoteServers()) {
             ns::Log("正在加载服务器配置信息...");
-            pool->IO_NetDataCenter->RequestServerAddress(
-                self, ns::Dictionary::create({{"ServerINF", pool->IO_IndexServerINF}}));
+            m_quote.send(&NetDataCenter::RequestServerAddress,
+                         ns::Dictionary::create({{"ServerINF", pool->IO_IndexServerINF}}));
         } else if (pool->IO_IntProgress < 2) {
             ns::Log("正在请求内置数据...");
-            pool->IO_NetDataCenter->RequestMerchandiseMenu(self);
-            pool->IO_NetDataCenter->RequestMarketStockList(self);
+            m_quote.send(&NetDataCenter::RequestMerchandiseMenu);
+            m_quote.send(&NetDataCenter::RequestMarketStockList);
             if (!ns::UserDefaults::standard().boolForKey("QelIsCommonVersion"))
                 TradeDataEngine::Instance().InitSockServerList();
         }
         m_NetStateMes = 1;
     } else if (state == 1) {
         if (openTitle == kNetPopupTitle || openTitle == kSettingsTitle) {
-            if (auto root = Global::Instance()->IO_RootCtrl) root->OnCancel(1);
+            OnCancel(1);
         }
         m_NetStateMes = 1;
     } else if (state == 0) {
@@ -284,20 +289,13 @@ void FuturesHalvoraMainCtrl::ReportHQBP(float progress, const std::string&) {
 
 // --- popups -------------------------------------------------------------------------------------------------
 
-namespace {
-std::map<int, FuturesHalvoraMainCtrl::PopupMaker>& popupMakers() {
-    static std::map<int, FuturesHalvoraMainCtrl::PopupMaker> m;
-    return m;
-}
-}  // namespace
+cg::Rect FuturesHalvoraMainCtrl::PopupRect() { return PopupRect(interfaceOrientation()); }
 
-void FuturesHalvoraMainCtrl::RegisterPopupClass(int id, PopupMaker maker) { popupMakers()[id] = std::move(maker); }
-
-cg::Rect FuturesHalvoraMainCtrl::PopupRect() const {
+cg::Rect FuturesHalvoraMainCtrl::PopupRect(int orientation) const {
     cg::Rect code = POPCtrlB::GetSizeType();
     double x = code.minX(), y = code.minY();
-    if (x == 0 && y == 0) return theCenterCtrl->isViewLoaded() ? theCenterCtrl->view()->frame() : cg::Rect();
-    if (x == 1 && y == 1) return Util::GetRealRect(const_cast<FuturesHalvoraMainCtrl*>(this)->interfaceOrientation());
+    if (x == 0 && y == 0) return theCenterCtrl_->isViewLoaded() ? theCenterCtrl_->view()->frame() : cg::Rect();
+    if (x == 1 && y == 1) return Util::GetRealRect(orientation);
     return cg::Rect(0, 0, x, y);
 }
 
@@ -311,12 +309,9 @@ ns::Ref<POPCtrlB> FuturesHalvoraMainCtrl::buildPopup(int id, const std::optional
     };
     auto it = kPopups.find(id);
     if (it == kPopups.end()) return nullptr;
-    ns::Ref<POPCtrlB> pop;
-    if (id == 104) {
-        pop = std::make_shared<TextPOPCtrl>();
-    } else if (auto m = popupMakers().find(id); m != popupMakers().end()) {
-        pop = m->second();
-    } else {
+    // The text popup is the frame's own; the others come from the areas that provide them.
+    ns::Ref<POPCtrlB> pop = id == 104 ? std::make_shared<TextPOPCtrl>() : ScreenRegistry::MakePopup(id);
+    if (!pop) {
         ns::Log("弹出窗口%d(%s)尚未提供,不创建", id, it->second.first);
         return nullptr;
     }
@@ -328,36 +323,36 @@ ns::Ref<POPCtrlB> FuturesHalvoraMainCtrl::buildPopup(int id, const std::optional
 
 ns::Ref<POPCtrlB> FuturesHalvoraMainCtrl::PopWinCreate(int id, std::optional<std::string> atitle) {
     if (POPCtrlB::GetAppType() != 100) OnCancel(POPCtrlB::GetAppType() == id ? 1 : 0);
-    if (POPCtrlB::GetAppType() == id) return thePopWinCtrl;
+    if (POPCtrlB::GetAppType() == id) return thePopWinCtrl_;
     cg::Rect R = POPCtrlB::GetSizeType();
     POPCtrlB::SetSizeType(cg::Rect(0, 0, R.width(), R.height()));
     if (id == 103) POPCtrlB::SetSizeType(cg::Rect(1, 1, R.width(), R.height()));
     if (id == 104) POPCtrlB::SetSizeType(cg::Rect(R.minX(), R.minY(), 400, 240));
-    thePopWinCtrl = buildPopup(id, atitle);
-    if (thePopWinCtrl && isViewLoaded()) {
-        view()->addSubview(ns::self(thePopWinCtrl->view()));
-        thePopWinCtrl->SetHorOrVer(PopupRect());
+    thePopWinCtrl_ = buildPopup(id, atitle);
+    if (thePopWinCtrl_ && isViewLoaded()) {
+        view()->addSubview(ns::self(thePopWinCtrl_->view()));
+        thePopWinCtrl_->SetHorOrVer(PopupRect());
         POPCtrlB::SetAppType(id);
-        thePopWinCtrl->setTheDelegate(weak_from_this());
-        thePopWinCtrl->ActPlayForOpen();
+        thePopWinCtrl_->setTheDelegate(weak_from_this());
+        thePopWinCtrl_->ActPlayForOpen();
     } else {
-        thePopWinCtrl.reset();
+        thePopWinCtrl_.reset();
     }
-    return thePopWinCtrl;
+    return thePopWinCtrl_;
 }
 
 void FuturesHalvoraMainCtrl::OnCancel(int n) {
-    if (!thePopWinCtrl) return;
+    if (!thePopWinCtrl_) return;
     if (n < 1) {
-        if (thePopWinCtrl->isViewLoaded()) thePopWinCtrl->view()->removeFromSuperview();
-        thePopWinCtrl.reset();
+        if (thePopWinCtrl_->isViewLoaded()) thePopWinCtrl_->view()->removeFromSuperview();
+        thePopWinCtrl_.reset();
         POPCtrlB::SetAppType(100);
     } else {
-        thePopWinCtrl->ActPlayForClose();
+        thePopWinCtrl_->ActPlayForClose();
     }
 }
 
 int FuturesHalvoraMainCtrl::OnConfigBtnClick(ns::Object*) {
-    if (auto root = Global::Instance()->IO_RootCtrl) root->PopWinCreate(103, std::nullopt);
+    PopWinCreate(103, std::nullopt);
     return 1;
 }

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "ui/BtnEventDelegate.h"
 #include "ui/CenterCtrl.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui/VCtrlB.h"
 #include "ui/WebViewCtrl.h"
 
@@ -29,7 +30,7 @@ public:
 };
 
 class FuturesHalvoraMainCtrl : public VCtrlB,
-                               public MainCtrlProtocol,
+                               public QELMainCtrlProtocol,
                                public DataPoolProtocol,
                                public CenterProtocol,
                                public BtnEventDelegate,
@@ -43,18 +44,21 @@ public:
     static std::string ResPath(const std::string& file);  // "./res_FuturesHalvora/<file>"
 
     ns::Ref<WaitingCtrlC> theWaitingCtrl;
-    ns::Ref<POPCtrlB> thePopWinCtrl;
     ns::Ref<FuturesHalvoraTopCtrl> theTopCtrl;
-    ns::Ref<QELCenterCtrl> theCenterCtrl;
     ns::Ref<FuturesHalvoraStatuCtrl> theStatuCtrl;
     ns::Ref<FuturesHalvoraBottomCtrl> theBottomCtrl;
-    ns::Ref<LoadingCtrl> theLoadingCtrl;
     int32_t m_NetStateMes = 1;
     ns::Ref<AidImgBtn_AD> m_adTopImg;
     ns::Ref<AidImgBtn_AD> m_adButtonImg;
+    // The loading requests (server list, merchandise menu, code tables) go out through it.
+    QuoteRequester m_quote{"auto"};
+
+    ns::Ref<CenterCtrl> theCenterCtrl() const override;
+    ns::Ref<LoadingCtrl> theLoadingCtrl() const override;
+    ns::Ref<POPCtrlB> thePopWinCtrl() const override;
 
     void loadView() override;
-    void StartCreateView();
+    void StartCreateView() override;
     void ResetRect(const cg::Rect& rect) override;
     void SetHorOrVer(const cg::Rect& rect) override;
     using VCtrlB::SetHorOrVer;
@@ -64,31 +68,33 @@ public:
     void killObject() override;
 
     // --- page creation
-    bool needShowTradePopupWin();
+    bool needShowTradePopupWin() override;
     void CreateWebView(std::optional<std::string> classid, std::optional<std::string> appDNA,
-                       std::optional<std::string> atitle, std::optional<std::string> url);
+                       std::optional<std::string> atitle, std::optional<std::string> url) override;
     void CreateHQList(std::optional<std::string> classid, std::optional<std::string> appDNA,
-                      std::optional<std::string> atitle, std::optional<std::string> code);
+                      std::optional<std::string> atitle, std::optional<std::string> code) override;
     void CreateJCList(std::optional<std::string> classid, std::optional<std::string> appDNA,
-                      std::optional<std::string> atitle, std::optional<std::string> cmd);
+                      std::optional<std::string> atitle, std::optional<std::string> cmd) override;
     void CreateDetailView(std::optional<std::string> classid, std::optional<std::string> appDNA,
-                          std::optional<std::string> atitle, std::optional<std::string> code, int index);
-    void CreateTraderView();
+                          std::optional<std::string> atitle, std::optional<std::string> code, int index) override;
+    void CreateTraderView() override;
     void CreateEntrustTraderView(const std::string& classid, std::optional<std::string> appDNA,
-                                 std::optional<std::string> atitle);
+                                 std::optional<std::string> atitle) override;
 
     // --- popups
-    ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string> atitle);
+    ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string> atitle) override;
     void OnCancel(int n) override;
     int OnConfigBtnClick(ns::Object* sender);
     // The rectangle a popup's full-screen view gets for the class-wide placement code.
-    cg::Rect PopupRect() const;
+    cg::Rect PopupRect();
+    // The same for an orientation the frame is turning to (its own still says the old one).
+    cg::Rect PopupRect(int orientation) const;
 
     // --- relays to the top bar
-    void TopCtrl_SetTitle(const std::optional<std::string>& title);
-    void TopCtrl_ResetRightBtn(const std::optional<std::string>& titles, ns::Weak<ns::Object> delegate);
-    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object> target);
-    bool TopCtrl_RefurbishLoginBTN();
+    void TopCtrl_SetTitle(const std::optional<std::string>& title) override;
+    void TopCtrl_ResetRightBtn(const std::optional<std::string>& titles, ns::Weak<ns::Object> delegate) override;
+    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object> target) override;
+    bool TopCtrl_RefurbishLoginBTN() override;
 
     // --- callbacks
     void OnBtnEvent(UIB* btn) override;
@@ -96,14 +102,6 @@ public:
     void ReportHQBP(float progress, const std::string& note) override;
     void AppCtrlAdded(const std::string& title, const std::optional<std::string>& backTitle) override;
     bool parseWebCmd(const std::string& url, VCtrlB* obj) override;
-
-    // Page classes of later parts of the application register their makers here; a class without one is
-    // not built (the request is logged).
-    using PageMaker = std::function<ns::Ref<VCtrlB>()>;
-    static void RegisterPageClass(const std::string& name, PageMaker maker);
-    static ns::Ref<VCtrlB> MakePage(const std::string& name);
-    using PopupMaker = std::function<ns::Ref<POPCtrlB>()>;
-    static void RegisterPopupClass(int id, PopupMaker maker);
 
     // The advisor web host and its salt (configured endpoints of the service).
     static const char* const kAdvisorHost;
@@ -114,4 +112,8 @@ public:
 private:
     void init();
     ns::Ref<POPCtrlB> buildPopup(int id, const std::optional<std::string>& atitle);
+
+    ns::Ref<POPCtrlB> thePopWinCtrl_;      // the one open popup
+    ns::Ref<QELCenterCtrl> theCenterCtrl_;  // the page area
+    ns::Ref<LoadingCtrl> theLoadingCtrl_;  // the busy indicator shared with the pages
 };

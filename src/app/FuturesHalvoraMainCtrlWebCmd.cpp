@@ -8,9 +8,9 @@
 #include "foundation/clock.h"
 #include "foundation/number.h"
 #include "foundation/run_loop.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/base64_codec.h"
-#include "toolkit/global.h"
 #include "toolkit/md5.h"
 #include "toolkit/util.h"
 
@@ -94,8 +94,6 @@ bool FuturesHalvoraMainCtrl::parseWebCmd(const std::string& url, VCtrlB* obj) {
     if (url == "about:blank") return true;
     auto parts = splitUrl(url);
     if (!parts) return true;
-    auto root = Global::Instance()->IO_RootCtrl;
-    if (!root) root = std::static_pointer_cast<FuturesHalvoraMainCtrl>(shared_from_this());
     if (parts->host.rfind("localCall", 0) == 0 || parts->host.rfind("localcall", 0) == 0) {
         std::string cmd;
         for (char c : parts->path)
@@ -105,15 +103,15 @@ bool FuturesHalvoraMainCtrl::parseWebCmd(const std::string& url, VCtrlB* obj) {
         if (cmd == "GetSize") {
             if (auto web = dynamic_cast<WebViewCtrl*>(obj)) web->GetSize();
         } else if (cmd == "HQLIST" && !args.empty()) {
-            root->CreateHQList(std::nullopt, std::nullopt, std::nullopt, args[0]);
+            CreateHQList(std::nullopt, std::nullopt, std::nullopt, args[0]);
         }
         return false;
     }
     if (parts->host == kAdvisorHost) {
-        auto pool = Global::Instance()->IO_AppDPool;
+        auto pool = AppDataPool();
         auto name = pool ? pool->CheckUserPower(14) : std::nullopt;
         if (!name) {
-            root->PopWinCreate(106, std::nullopt);
+            PopWinCreate(106, std::nullopt);
             return false;
         }
         if (parts->path == "/") {
@@ -133,7 +131,7 @@ bool FuturesHalvoraMainCtrl::parseWebCmd(const std::string& url, VCtrlB* obj) {
     if (path.find("/@") != std::string::npos && path.find('=') != std::string::npos) {
         auto pieces = split(path, '=');
         if (pieces[0].find("/@min") != std::string::npos) {
-            root->CreateDetailView(std::string("SelfCreate"), std::nullopt, std::string("股票详情"),
+            CreateDetailView(std::string("SelfCreate"), std::nullopt, std::string("股票详情"),
                                    pieces.size() > 1 ? pieces[1] : std::string(), -1);
             return false;
         }
@@ -145,7 +143,7 @@ bool FuturesHalvoraMainCtrl::parseWebCmd(const std::string& url, VCtrlB* obj) {
     int n = ns::intValue(last);
     if (std::to_string(n) != last) return true;
     auto hq = [&](const char* code) {
-        root->CreateHQList(std::string("WebCreate"), std::string("QHLT"), std::string("涨跌排行"), std::string(code));
+        CreateHQList(std::string("WebCreate"), std::string("QHLT"), std::string("涨跌排行"), std::string(code));
     };
     switch (n) {
     case 1: hq("105"); return false;
@@ -154,13 +152,13 @@ bool FuturesHalvoraMainCtrl::parseWebCmd(const std::string& url, VCtrlB* obj) {
     case 11: hq("104"); return false;
     case 12: hq("30"); return false;
     case 2:
-        root->CreateJCList(std::string("WebCreate"), std::string("JCLT"), std::string("阶段统计"), std::string("CMDG-0"));
+        CreateJCList(std::string("WebCreate"), std::string("JCLT"), std::string("阶段统计"), std::string("CMDG-0"));
         return false;
     case 30:
-        root->CreateJCList(std::string("WebCreate"), std::string("JCLT"), std::string("DDE决策"), std::string("CMDF-0"));
+        CreateJCList(std::string("WebCreate"), std::string("JCLT"), std::string("DDE决策"), std::string("CMDF-0"));
         return false;
-    case 18: root->PopWinCreate(105, std::nullopt); return false;
-    case 26: root->PopWinCreate(106, std::nullopt); return false;
+    case 18: PopWinCreate(105, std::nullopt); return false;
+    case 26: PopWinCreate(106, std::nullopt); return false;
     default: return true;
     }
 }

@@ -6,19 +6,22 @@
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "graphics/path.h"
 #include "graphics/text.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
-#include "toolkit/global.h"
 #include "ui/AidImgBtn.h"
 #include "ui/ArrowBtn.h"
 #include "ui/HGroupTxtBtn.h"
+#include "ui/POPCtrlB.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenProtocols.h"
 #include "uikit/label.h"
 
 namespace {
 constexpr double kMaxTitleWidth = 215;
 
 cg::Color BackColor() {
-    auto pool = Global::Instance()->IO_AppDPool;
+    auto pool = AppDataPool();
     return pool ? static_cast<cg::Color>(pool->GetUserConfigByKey("UImainBackColor").longLongValue()) : 0xFF110011;
 }
 
@@ -196,13 +199,39 @@ void FuturesHalvoraTopCtrl::AnimationDidStop() {
 }
 
 int FuturesHalvoraTopCtrl::OnCtrlGoBack(UIB*) {
-    if (auto root = Global::Instance()->IO_RootCtrl) root->theCenterCtrl->CtrlGoBack();
+    if (auto root = RootCtrl()) root->theCenterCtrl()->CtrlGoBack();
     return 0;
 }
 
+namespace {
+// Popup 103 (system settings) on its page of that title. A tap while the settings are open closes them
+// instead, and the closing popup is left alone.
+void OpenSettingsPage(const std::string& page) {
+    auto root = RootCtrl();
+    auto pop = root ? root->PopWinCreate(103, std::nullopt) : nullptr;
+    if (auto settings = std::dynamic_pointer_cast<SysConfigProtocol>(pop); settings && !pop->Closing)
+        settings->OpenWin(page);
+}
+}  // namespace
+
 int FuturesHalvoraTopCtrl::OnComLogoBtnClick(UIB*) {
-    // The settings popup opens on its "关于我们" page once it is built.
-    if (auto root = Global::Instance()->IO_RootCtrl) root->PopWinCreate(103, std::nullopt);
+    OpenSettingsPage("关于我们");
+    return 0;
+}
+
+int FuturesHalvoraTopCtrl::OnLoginBtnClick(HGroupTxtBtn* group) {
+    if (!group || group->SelectID < 0) return 0;
+    const auto& titles = group->ButtonsTitle();
+    const std::string title =
+        static_cast<size_t>(group->SelectID) < titles.size() ? titles[static_cast<size_t>(group->SelectID)] : "";
+    auto root = RootCtrl();
+    if (title == "登 陆") {
+        if (root) root->PopWinCreate(106, std::nullopt);
+    } else if (title == "注 册") {
+        if (root) root->PopWinCreate(107, std::nullopt);
+    } else {
+        OpenSettingsPage("账号设置");
+    }
     return 0;
 }
 

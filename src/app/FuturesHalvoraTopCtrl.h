@@ -38,24 +38,15 @@ public:
     void ResetRect(const cg::Rect& rect) override;
     int OnCtrlGoBack(UIB* btn);
     int OnComLogoBtnClick(UIB* btn);
+    // A login button group's taps (no control of the bar uses it): "登 陆" opens the quote-service login,
+    // "注 册" the registration, any other title the settings on "账号设置".
+    int OnLoginBtnClick(HGroupTxtBtn* group);
     void AnimationDidStop();
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
 
-    // The receiver of the right-hand group's taps (the page in front, or the bar itself).
+    // The receiver of the right-hand group's taps (the page in front, or the bar itself), answering
+    // TopRightBtnTarget.
     ns::Weak<ns::Object> rightDelegate;
-    // The receiver of the previous and next buttons.
+    // The receiver of the previous and next buttons, answering PrNeBtnTarget.
     ns::Weak<ns::Object> prNeTarget;
-};
-
-// A page in front that fills the top bar's right-hand group answers its taps.
-class TopRightBtnTarget {
-public:
-    virtual ~TopRightBtnTarget() = default;
-    virtual int OnTRBtnClick(HGroupTxtBtn* group) = 0;
-};
-// The receiver of the previous and next instrument buttons (texts "$$PR" and "$$NE").
-class PrNeBtnTarget {
-public:
-    virtual ~PrNeBtnTarget() = default;
-    virtual int OnPRNEClick(AidImgBtn* btn) = 0;
 };

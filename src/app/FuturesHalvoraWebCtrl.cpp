@@ -1,8 +1,7 @@
 #include "app/FuturesHalvoraWebCtrl.h"
 
-#include "app/FuturesHalvoraMainCtrl.h"
-#include "toolkit/global.h"
 #include "ui/HGroupTxtBtn.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "uikit/web_view.h"
 
 void FuturesHalvoraWebCtrl::loadView() {
@@ -17,7 +16,7 @@ int FuturesHalvoraWebCtrl::OnTRBtnClick(HGroupTxtBtn* group) {
     if (static_cast<size_t>(group->SelectID) >= titles.size()) return 0;
     const std::string& t = titles[static_cast<size_t>(group->SelectID)];
     if (t == "查 询") {
-        if (auto root = Global::Instance()->IO_RootCtrl) root->PopWinCreate(102, std::nullopt);
+        if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
     } else if (t == "刷 新") {
         if (theUIWebView) theUIWebView->reload();
     } else if (t == "后 退") {
@@ -30,7 +29,7 @@ int FuturesHalvoraWebCtrl::OnTRBtnClick(HGroupTxtBtn* group) {
 
 void FuturesHalvoraWebCtrl::ContentShowed() {
     WebViewCtrl::ContentShowed();
-    if (auto root = Global::Instance()->IO_RootCtrl) {
+    if (auto root = RootCtrl()) {
         root->TopCtrl_ResetRightBtn(std::string(kButtons), weak_from_this());
         root->TopCtrl_SetTitle(title());
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's web page: a web screen on black that puts search, reload, back and forward into the top
 // bar's right-hand group whenever it is shown.
-#include "app/FuturesHalvoraTopCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui/WebViewCtrl.h"
 
 class FuturesHalvoraWebCtrl : public WebViewCtrl, public TopRightBtnTarget {

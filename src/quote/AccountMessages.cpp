@@ -5,17 +5,11 @@
 #include "quote/DataPool.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
 
 namespace {
 
-constexpr uint16_t kMsgUserLogin = 2936;
-constexpr uint16_t kMsgRecommend = 2908;
-constexpr uint16_t kMsgSyncFavourites = 2912;
-constexpr uint16_t kMsgCrmFavourites = 1902;
-constexpr uint16_t kMsgBrokers = 1003;
-constexpr uint16_t kMsgComPassword = 1904;
 constexpr int32_t kMaxPowerDates = 64;
 constexpr size_t kMaxFavourites = 100;
 
@@ -31,8 +25,11 @@ void NetDataCenter::RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteString(body, "");
     Util::WriteString(body, username);
     Util::WriteString(body, password);
-    CreateDirc(quote_msg::frameOf(kMsgUserLogin, body), delegate, quote_frames::kNetTypeQuote, kMsgUserLogin,
-               std::nullopt, statusParams());
+    // The name and password reach the login record only with an accepting reply.
+    auto params = statusParams();
+    params->setObject("loginName", username);
+    params->setObject("passWord", password);
+    SendMessage(QuoteMsg::UserInf, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -58,10 +55,14 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
         for (int32_t i = 0; i < m && r.ok(); ++i) {
             int32_t right = r.u8();
             std::string note = r.str();
-            if (r.ok()) ns::Log("%d:power:%d:tip:%s", i, right, note.c_str());
+            if (r.ok()) ns::DebugLog("%d:power:%d:tip:%s", i, right, note.c_str());
         }
         // A reply cut before its rights would store zeros as the user's rights: the stored login is kept.
         if (inf && rightsRead) {
+            if (reqParams && reqParams->contains("loginName")) {
+                inf->setObject("loginName", reqParams->stringForKey("loginName"));
+                inf->setObject("passWord", reqParams->stringForKey("passWord"));
+            }
             inf->setObject("loginStatu", std::to_string(status));
             inf->setObject("powerPool", power);
             inf->setObject("sessionID", session);
@@ -69,11 +70,14 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
             pool->saveUserConfig();
         }
     } else if (inf) {
+        // A refused login leaves the guest, as a logout does: no rights, session or password of an earlier
+        // user stay beside the guest's name.
+        inf->removeAllObjects();
         inf->setObject("loginName", "游客");
         inf->setObject("loginStatu", "-1");
         pool->saveUserConfig();
     }
-    ns::Log("NDC:用户登陆解析完毕[sendStatu:%d]", status);
+    ns::DebugLog("NDC:用户登陆解析完毕[sendStatu:%d]", status);
 }
 
 void NetDataCenter::RequestRecommUser(const ns::Weak<DataPoolProtocol>& delegate, const std::string& user,
@@ -83,8 +87,7 @@ void NetDataCenter::RequestRecommUser(const ns::Weak<DataPoolProtocol>& delegate
     Util::WriteString(body, user);
     Util::WriteShort(body, 1);
     Util::WriteString(body, phone);
-    CreateDirc(quote_msg::frameOf(kMsgRecommend, body), delegate, quote_frames::kNetTypeQuote, kMsgRecommend,
-               std::nullopt, statusParams());
+    SendMessage(QuoteMsg::RecommUser, body, delegate, std::nullopt, statusParams());
 }
 
 void NetDataCenter::ParseRecommUser(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -92,7 +95,7 @@ void NetDataCenter::ParseRecommUser(const ns::Data& frame, const ns::Ref<ns::Dic
     MessageReader r(frame);
     int32_t status = r.u8();
     if (reqParams) reqParams->setObject("sendStatu", status);
-    ns::Log("NDC:推荐好友解析完毕,sendStatu:%d.", status);
+    ns::DebugLog("NDC:推荐好友解析完毕,sendStatu:%d.", status);
 }
 
 namespace {
@@ -117,8 +120,7 @@ void NetDataCenter::RequestSYNSelfStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", int32_t(mode)}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(kMsgSyncFavourites, body), delegate, quote_frames::kNetTypeQuote,
-               kMsgSyncFavourites, std::nullopt, params);
+    SendMessage(QuoteMsg::SYNSelfStock, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delegate, const std::string& mobile,
@@ -132,8 +134,7 @@ void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", mode}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(kMsgCrmFavourites, body), delegate, quote_frames::kNetTypeQuote, kMsgCrmFavourites,
-               std::nullopt, params);
+    SendMessage(QuoteMsg::CrmSellStock, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::ParseSYNSelfStock(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -168,10 +169,10 @@ void NetDataCenter::ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns:
                         if (code.size() <= 2 || !market) continue;
                     }
                     if (list->containsObject(code)) {
-                        ns::Log("存在：%s", code.c_str());
+                        ns::DebugLog("存在：%s", code.c_str());
                     } else {
                         list->addObject(code);
-                        ns::Log("合并：%s", code.c_str());
+                        ns::DebugLog("合并：%s", code.c_str());
                     }
                 }
                 reqParams->setObject("AllRecord", std::to_string(list->count()));
@@ -179,7 +180,7 @@ void NetDataCenter::ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns:
             }
         }
     }
-    ns::Log("NDC:存取自选股解析完毕,result:%d mode:%d arrcount:%d.", status, mode, k);
+    ns::DebugLog("NDC:存取自选股解析完毕,result:%d mode:%d arrcount:%d.", status, mode, k);
 }
 
 void NetDataCenter::RequestDelegateAddressInfo(const ns::Weak<DataPoolProtocol>& delegate, uint16_t crc) {
@@ -187,8 +188,7 @@ void NetDataCenter::RequestDelegateAddressInfo(const ns::Weak<DataPoolProtocol>&
     ns::Data body;
     Util::WriteShort(body, 4);
     Util::WriteShort(body, crc);
-    CreateDirc(quote_msg::frameOf(kMsgBrokers, body), delegate, quote_frames::kNetTypeQuote, kMsgBrokers,
-               std::nullopt, nullptr);
+    SendMessage(QuoteMsg::DelegateAddressInfo, body, delegate, std::nullopt, nullptr);
 }
 
 void NetDataCenter::ParseDelegateAddressInfo(const ns::Data& frame) {
@@ -199,7 +199,7 @@ void NetDataCenter::ParseDelegateAddressInfo(const ns::Data& frame) {
     int32_t n = r.u16();
     for (int32_t i = 0; i < n && r.ok(); ++i) {
         std::string name = r.str();
-        ns::Log("Trade Name: %s", name.c_str());
+        ns::DebugLog("Trade Name: %s", name.c_str());
         char initial = char(r.u8());
         auto trader = WTTrader::initWithName(name, std::string(1, initial));
         auto attrs = ns::Dictionary::create();
@@ -208,7 +208,7 @@ void NetDataCenter::ParseDelegateAddressInfo(const ns::Data& frame) {
             int32_t key = r.i8();
             int32_t value = r.i8();
             std::string text = std::to_string(key);
-            ns::Log("Attribute key : %s", text.c_str());
+            ns::DebugLog("Attribute key : %s", text.c_str());
             attrs->setObject(text, value);
         }
         trader->attributeList = attrs;
@@ -230,8 +230,7 @@ void NetDataCenter::RequestComPassword(const ns::Weak<DataPoolProtocol>& delegat
     if (GetNetUser() != 3) return;
     ns::Data body;
     Util::WriteString(body, phoneNum);
-    CreateDirc(quote_msg::frameOf(kMsgComPassword, body), delegate, quote_frames::kNetTypeQuote, kMsgComPassword,
-               std::nullopt, ns::Dictionary::create());
+    SendMessage(QuoteMsg::ComPassword, body, delegate, std::nullopt, ns::Dictionary::create());
 }
 
 void NetDataCenter::ParseComPasword(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

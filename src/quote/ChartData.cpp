@@ -9,6 +9,7 @@
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "quote/StockBasicInf.h"
 #include "quote/qelbitstream.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 using quote_frames::u16At;
 
-constexpr uint16_t kMsgMinLine = 2942;
-constexpr uint16_t kMsgKLine = 2944;
 constexpr uint16_t kAttrCoded = 0x0002;
 
 bool isCoded(const ns::Data& frame) { return (u16At(frame, 3) & kAttrCoded) != 0; }
@@ -60,8 +59,7 @@ void NetDataCenter::RequestKLine(const ns::Weak<DataPoolProtocol>& delegate, con
     Util::WriteByte(body, k);
     Util::WriteInt(body, reqParams->intForKey("reqDate"));
     Util::WriteShort(body, reqCount);
-    CreateDirc(quote_msg::frameOf(kMsgKLine, body, reqCount > 10), delegate, quote_frames::kNetTypeQuote, kMsgKLine,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::KLine, body, delegate, "StockDetail" + code, reqParams, reqCount > 10);
 }
 
 void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -116,7 +114,7 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
         if (newLast >= oldLast) {
             if (newFirst > oldLast) {
                 L->removeAllObjects();
-                ns::Log("K线前脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
+                ns::DebugLog("K线前脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
             } else {
                 mode = 1;
             }
@@ -126,7 +124,7 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
             mode = 2;
         } else {
             L->removeAllObjects();
-            ns::Log("K线后脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
+            ns::DebugLog("K线后脱节[%d,%d,%d,%d,%s]", newFirst, newLast, oldFirst, oldLast, reqDate.c_str());
         }
     }
     int32_t updated = 0, added = 0, discarded = 0;
@@ -166,8 +164,8 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
             discarded = int32_t(N.size());
             break;
     }
-    ns::Log("NDC:[2944]K线数据解析完毕!求%d,回%d,更%d,加%d,废%d,式%d,共%d只,时%s.", reqCount, n, updated, added,
-            discarded, mode, int(L->count()), reqDate.c_str());
+    ns::DebugLog("NDC:[2944]K线数据解析完毕!求%d,回%d,更%d,加%d,废%d,式%d,共%d只,时%s.", reqCount, n, updated, added,
+                 discarded, mode, int(L->count()), reqDate.c_str());
 }
 
 void NetDataCenter::RequestMinLine(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code,
@@ -176,8 +174,7 @@ void NetDataCenter::RequestMinLine(const ns::Weak<DataPoolProtocol>& delegate, c
     ns::Data body;
     Util::WriteString(body, code);
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
-    CreateDirc(quote_msg::frameOf(kMsgMinLine, body, true), delegate, quote_frames::kNetTypeQuote, kMsgMinLine,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::MinLine, body, delegate, "StockDetail" + code, reqParams, true);
 }
 
 void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -250,5 +247,5 @@ void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictio
         bool real = m->time > 0 || (clock.crossesMidnight && m->price != 0);
         if (real && clock.key(m->time) > pKey) minlist->addObject(m);
     }
-    ns::Log("NDC:[2942]分时数据解析完毕!接收%d只,累计:%d只.当前Pos:%d.", n, int(minlist->count()), pos);
+    ns::DebugLog("NDC:[2942]分时数据解析完毕!接收%d只,累计:%d只.当前Pos:%d.", n, int(minlist->count()), pos);
 }

@@ -172,6 +172,6 @@ void MarketTimes::showLog() const {
                            std::to_string(list[i]->times.size()) + ")";
         for (const auto& t : list[i]->times)
             line += std::to_string(t->opentime) + "-" + std::to_string(t->closetime) + ", ";
-        ns::Log("%s", line.c_str());
+        ns::DebugLog("%s", line.c_str());
     }
 }

@@ -10,7 +10,9 @@
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
+#include "quote/MessageReader.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -30,7 +32,7 @@ NetDataCenter::NetDataCenter()
     : IO_MarketIndex(ns::Array::create()), IO_RealNewsJP(std::make_shared<RealNews>()),
       IO_StockListData(ns::Dictionary::create()), IO_SecuritiesTraderList(ns::Array::create()) {}
 
-NetDataCenter::~NetDataCenter() { ns::Log("dealloc:%s", "NetDataCenter"); }
+NetDataCenter::~NetDataCenter() { ns::DebugLog("dealloc:%s", "NetDataCenter"); }
 
 int32_t NetDataCenter::GetNetUser() const {
     if (roleOverride) return *roleOverride;
@@ -40,7 +42,7 @@ int32_t NetDataCenter::GetNetUser() const {
 
 void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& delegate, int32_t netType,
                                int32_t reqType, const std::optional<std::string>& appID,
-                               const ns::Ref<ns::Dictionary>& reqParams, int32_t expectedFrames) {
+                               const ns::Ref<ns::Dictionary>& reqParams) {
     auto d = std::make_shared<RequestDescriptor>();
     d->data = std::move(data);
     d->netType = netType;
@@ -52,18 +54,23 @@ void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& 
     d->delegate = delegate;
     d->delegateKey = delegate.lock().get();
     d->reqParams = reqParams;
-    d->expectedFrames = expectedFrames;
     if (requestSink)
         requestSink(d);
     else if (auto pool = theDelegate.lock())
         pool->MakeRequestGroup(d);
 }
 
+void NetDataCenter::SendMessage(int32_t reqType, const ns::Data& body, const ns::Weak<DataPoolProtocol>& delegate,
+                                const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams,
+                                bool coded) {
+    CreateDirc(quote_msg::frameOf(uint16_t(reqType), body, coded), delegate, kNetTypeQuote, reqType, appID, reqParams);
+}
+
 bool NetDataCenter::IsEmptyPack(const ns::Data& frame) {
     if (frame.size() < Util::kFrameHeaderSize || u16At(frame, 5) == 0) {
         int type = frame.size() >= 3 ? u16At(frame, 1) : 0;
         int len = frame.size() >= 7 ? u16At(frame, 5) : 0;
-        ns::Log("[%d]收到空包,正文长度(不含包头):%d", type, len);
+        ns::DebugLog("[%d]收到空包,正文长度(不含包头):%d", type, len);
         return true;
     }
     return false;
@@ -81,9 +88,7 @@ void NetDataCenter::RequestServerAddress(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, Util::setDeviceID());
     Util::WriteString(body, "ipad");
     Util::WriteByte(body, 0);
-    ns::Data frame;
-    Util::MakeNTDataPage(frame, kMsgServerList, body);
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, kMsgServerList, std::nullopt, reqParams);
+    SendMessage(QuoteMsg::ServerAddress, body, delegate, std::nullopt, reqParams);
 }
 
 void NetDataCenter::ParseServerAddress(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -113,9 +118,9 @@ void NetDataCenter::ParseServerAddress(const ns::Data& frame, const ns::Ref<ns::
     // A flag once set stays set for the run.
     if (upd == 1) inf->isupdate = 1;
     if (force == 1) inf->isforceupdate = 1;
-    ns::Log("%s---%s--%d--%d", url.c_str(), ver.c_str(), inf->isupdate, inf->isforceupdate);
-    ns::Log("NDC:正式服务器地址解析完毕,行情%d只,委托%d只.", static_cast<int>(inf->serverAddrlist->size()),
-            static_cast<int>(inf->wtserverAddrlist->size()));
+    ns::DebugLog("%s---%s--%d--%d", url.c_str(), ver.c_str(), inf->isupdate, inf->isforceupdate);
+    ns::DebugLog("NDC:正式服务器地址解析完毕,行情%d只,委托%d只.", static_cast<int>(inf->serverAddrlist->size()),
+                 static_cast<int>(inf->wtserverAddrlist->size()));
 }
 
 void NetDataCenter::RequestHttpProxy(const ns::Weak<DataPoolProtocol>& delegate, const std::string& httpStr) {
@@ -128,9 +133,7 @@ void NetDataCenter::RequestHttpProxy(const ns::Weak<DataPoolProtocol>& delegate,
 
 void NetDataCenter::RequestMerchandiseMenu(const ns::Weak<DataPoolProtocol>& delegate) {
     if (GetNetUser() != 2) return;
-    ns::Data frame;
-    Util::MakeNTDataPage(frame, kMsgMenu, {});
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, kMsgMenu, std::nullopt, nullptr);
+    SendMessage(QuoteMsg::MerchandiseMenu, {}, delegate, std::nullopt, nullptr);
 }
 
 void NetDataCenter::ParseMerchandiseMenu(const ns::Data& frame, const ns::Ref<ns::Array>& MenuData) {
@@ -153,7 +156,7 @@ void NetDataCenter::ParseMerchandiseMenu(const ns::Data& frame, const ns::Ref<ns
             }
         }
     }
-    ns::Log("NDC:商品分类解析完毕,newCount:%d aid:%d.", newCount, pid);
+    ns::DebugLog("NDC:商品分类解析完毕,newCount:%d aid:%d.", newCount, pid);
 }
 
 void NetDataCenter::ParseMerchandiseMenu_1(const ns::Data& frame, int32_t& pos, int32_t count, int32_t pid,
@@ -181,7 +184,7 @@ void NetDataCenter::ParseMerchandiseMenu_1(const ns::Data& frame, int32_t& pos, 
             item->setObject("pid", std::to_string(pid));
             item->setObject("openStatu", 0);
             item->setObject("data", "1:" + std::to_string(value));
-            ns::Log("%s %s", title.c_str(), ("1:" + std::to_string(value)).c_str());
+            ns::DebugLog("%s %s", title.c_str(), ("1:" + std::to_string(value)).c_str());
         }
         if (hasChildren == 1)
             ParseMerchandiseMenu_1(frame, pos, value, id, MenuData, newCount, drop, depth + 1);
@@ -210,9 +213,9 @@ void NetDataCenter::RequestMarketStockList(const ns::Weak<DataPoolProtocol>& del
         // The market is named by the first two bytes of its title.
         for (size_t i = 0; i < 2; ++i) body.push_back(i < m->title.size() ? static_cast<uint8_t>(m->title[i]) : 0);
         Util::WriteInt(body, static_cast<int32_t>(c));
-        Util::MakeCompressNTDataPage(all, kMsgCodeTable, body, static_cast<char>(k));
+        Util::MakeCompressNTDataPage(all, QuoteMsg::MarketStockList, body, static_cast<char>(k));
     }
-    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, kMsgCodeTable, std::nullopt, nullptr, k);
+    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, QuoteMsg::MarketStockList, std::nullopt, nullptr);
 }
 
 bool DecodeCodeEntries(const uint8_t* p, size_t n, size_t count, CodeTable& out) {
@@ -264,17 +267,17 @@ void NetDataCenter::ParseMarketStockList(const ns::Data& frame) {
         inflated.resize(static_cast<size_t>(rawLen));
         uLongf outLen = static_cast<uLongf>(rawLen);
         if (uncompress(inflated.data(), &outLen, entries, static_cast<uLong>(entriesLen)) != Z_OK) return;
-        ns::Log("[2956码表]收到的数据长度：%lu，压缩前长度：%d，解压后长度：%lu", static_cast<unsigned long>(entriesLen),
-                rawLen, static_cast<unsigned long>(outLen));
+        ns::DebugLog("[2956码表]收到的数据长度：%lu，压缩前长度：%d，解压后长度：%lu", static_cast<unsigned long>(entriesLen),
+                     rawLen, static_cast<unsigned long>(outLen));
         inflated.resize(outLen);
         entries = inflated.data();
         entriesLen = inflated.size();
     } else {
-        ns::Log("[2956码表]未压缩");
+        ns::DebugLog("[2956码表]未压缩");
     }
     size_t n = 0;
     if (market->crc && *market->crc == crc) {
-        ns::Log("[2956码表]从本地文件中读取...");
+        ns::DebugLog("[2956码表]从本地文件中读取...");
         readCodeList(*market);
         n = market->Lib ? market->Lib->size() : 0;
     } else {
@@ -289,11 +292,11 @@ void NetDataCenter::ParseMarketStockList(const ns::Data& frame) {
         n = table->size();
         market->Lib = std::move(table);
         market->crc = crc;
-        ns::Log("[2956码表]从服务器上下载!!! crc:%d/%d", static_cast<int>(old), static_cast<int>(crc));
+        ns::DebugLog("[2956码表]从服务器上下载!!! crc:%d/%d", static_cast<int>(old), static_cast<int>(crc));
         saveCodeList(*market);
     }
-    ns::Log("NDC:%d.市场[%d]的码表解析完毕,共%d只", k, static_cast<int>(crc), static_cast<int>(n));
-    ns::Log("--------------------------------------");
+    ns::DebugLog("NDC:%d.市场[%d]的码表解析完毕,共%d只", k, static_cast<int>(crc), static_cast<int>(n));
+    ns::DebugLog("--------------------------------------");
 }
 
 namespace {
@@ -340,18 +343,18 @@ bool NetDataCenter::readCodeList(const std::string& title, uint32_t& pcrc) {
 bool NetDataCenter::readCodeList(MarketCodeEntry& entry) {
     auto file = ns::readFile(codeFolder() + "/" + entry.title + ".dat");
     if (!file || file->empty()) {
-        ns::Log("[读盘]not read %s", entry.title.c_str());
+        ns::DebugLog("[读盘]not read %s", entry.title.c_str());
         return false;
     }
     std::string stored;
     uint32_t c = 0;
     auto table = std::make_shared<CodeTable>();
     if (!DecodeCodeListFile(*file, &stored, &c, table.get())) {
-        ns::Log("[读盘]not read %s", entry.title.c_str());
+        ns::DebugLog("[读盘]not read %s", entry.title.c_str());
         return false;
     }
-    ns::Log("[读盘]%s/%s crc:%d count:%d len:%d", stored.c_str(), entry.title.c_str(), static_cast<int>(c),
-            static_cast<int>(table->size()), static_cast<int>(file->size()));
+    ns::DebugLog("[读盘]%s/%s crc:%d count:%d len:%d", stored.c_str(), entry.title.c_str(), static_cast<int>(c),
+                 static_cast<int>(table->size()), static_cast<int>(file->size()));
     entry.crc = c;
     entry.Lib = std::move(table);
     return true;
@@ -365,8 +368,8 @@ bool NetDataCenter::saveCodeList(MarketCodeEntry& entry) {
         if (!fs::create_directory(folder, ec)) return false;
     }
     size_t count = entry.Lib ? entry.Lib->size() : 0;
-    ns::Log("[存盘]title:[%s] value:[%s] crc:[%d] count:[%d]", entry.title.c_str(), entry.value.c_str(),
-            static_cast<int>(entry.crc.value_or(0)), static_cast<int>(count));
+    ns::DebugLog("[存盘]title:[%s] value:[%s] crc:[%d] count:[%d]", entry.title.c_str(), entry.value.c_str(),
+                 static_cast<int>(entry.crc.value_or(0)), static_cast<int>(count));
     ns::Data out;
     Util::WriteString(out, entry.title);
     Util::WriteInt(out, static_cast<int32_t>(entry.crc.value_or(0)));
@@ -381,6 +384,9 @@ bool NetDataCenter::saveCodeList(MarketCodeEntry& entry) {
     // Written whole through a temporary file, so a crash never leaves half a table behind.
     std::string path = folder + "/" + entry.title + ".dat";
     bool ok = ns::writeFileAtomically(path, out);
-    ns::Log("[存盘]save %s len(%d) : %s, ", ok ? "success" : "fail!!!!", static_cast<int>(out.size()), path.c_str());
+    if (ok)
+        ns::DebugLog("[存盘]save success len(%d) : %s, ", static_cast<int>(out.size()), path.c_str());
+    else
+        ns::Log("[存盘]save fail!!!! len(%d) : %s, ", static_cast<int>(out.size()), path.c_str());
     return ok;
 }

@@ -5,7 +5,6 @@
 #include "foundation/log.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteFrames.h"
 #include "quote/StockBasicInf.h"
 #include "toolkit/hq_util.h"
 
@@ -31,8 +30,7 @@ void NetDataCenter::RequestByStkCode(const ns::Weak<DataPoolProtocol>& delegate,
     if (GetNetUser() != 2) return;
     ns::Data body;
     Util::WriteString(body, code);
-    CreateDirc(quote_msg::frameOf(uint16_t(reqType), body), delegate, quote_frames::kNetTypeQuote, reqType,
-               "StockDetail" + code, reqParams);
+    SendMessage(uint16_t(reqType), body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseStkBaseInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -54,7 +52,7 @@ void NetDataCenter::ParseStkBaseInfo(const ns::Data& frame, const ns::Ref<ns::Di
         s->circulatedCapital = a;
         s->totalCapital = b;
     }
-    ns::Log("NDC:[2939]证券静态数据解析完毕!");
+    ns::DebugLog("NDC:[2939]证券静态数据解析完毕!");
 }
 
 void NetDataCenter::ParseFundBaseInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -62,7 +60,7 @@ void NetDataCenter::ParseFundBaseInfo(const ns::Data& frame, const ns::Ref<ns::D
     if (!s) return;
     MessageReader r(frame);
     readIdentity(r, *s);
-    ns::Log("NDC:[2310]开放式基金静态数据解析完毕!");
+    ns::DebugLog("NDC:[2310]开放式基金静态数据解析完毕!");
 }
 
 void NetDataCenter::ParseDynamicInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -102,7 +100,7 @@ void NetDataCenter::ParseDynamicInfo(const ns::Data& frame, const ns::Ref<ns::Di
             ++k;
         }
     }
-    ns::Log("NDC:[2940]证券动态数据解析完毕! %s", s->code.c_str());
+    ns::DebugLog("NDC:[2940]证券动态数据解析完毕! %s", s->code.c_str());
 }
 
 void NetDataCenter::ParseRiseFallCount(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -114,7 +112,7 @@ void NetDataCenter::ParseRiseFallCount(const ns::Data& frame, const ns::Ref<ns::
     s->fallCount = int16_t(r.i16());
     quote_msg::readInts(r, *s, &StockBasicInf::avePrice, &StockBasicInf::weightingAvePrice,
                         &StockBasicInf::circulatedMarketValue, &StockBasicInf::totalMarketValue);
-    ns::Log("NDC:[2206]大盘涨跌家数解析完毕!");
+    ns::DebugLog("NDC:[2206]大盘涨跌家数解析完毕!");
 }
 
 void NetDataCenter::ParseFundKLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -143,8 +141,8 @@ void NetDataCenter::ParseFundKLine(const ns::Data& frame, const ns::Ref<ns::Dict
             minlist->addObject(m);
         }
     }
-    ns::Log("NDC:[2311]开放式基金净值走势解析完毕! 共:%d:%d:%d只.", n, minlist ? int(minlist->count()) : 0,
-            klist ? int(klist->count()) : 0);
+    ns::DebugLog("NDC:[2311]开放式基金净值走势解析完毕! 共:%d:%d:%d只.", n, minlist ? int(minlist->count()) : 0,
+                 klist ? int(klist->count()) : 0);
 }
 
 void NetDataCenter::ParseStockExright(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -173,5 +171,5 @@ void NetDataCenter::ParseStockExright(const ns::Data& frame, const ns::Ref<ns::D
         if (!r.ok()) break;
         list->addObject(e);
     }
-    ns::Log("NDC:除权数据解析完毕! [总数：%d]", n);
+    ns::DebugLog("NDC:除权数据解析完毕! [总数：%d]", n);
 }

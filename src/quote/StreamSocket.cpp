@@ -240,7 +240,7 @@ bool StreamSocket::startedConnecting(double timeout) {
 }
 
 bool StreamSocket::connectToHost(const std::string& host, uint16_t port, SocketError* err) {
-    ns::Log("connectToHost:%s:%d", host.c_str(), port);
+    ns::DebugLog("connectToHost:%s:%d", host.c_str(), port);
     return connectToHost(host, port, -1.0, err);
 }
 

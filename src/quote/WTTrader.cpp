@@ -58,11 +58,11 @@ ns::Ref<WTTraderAddress> WTTraderAddress::copy() const {
 }
 
 void WTTraderAddress::traderAddressLog() const {
-    ns::Log("\tAddress: %s", address.c_str());
-    ns::Log("\tPort: %d", port);
-    ns::Log("\tTradeType: %d", tradeType);
-    ns::Log("\tAddressType: %d", addressType);
-    ns::Log("\tTitle: %s", title.c_str());
+    ns::DebugLog("\tAddress: %s", address.c_str());
+    ns::DebugLog("\tPort: %d", port);
+    ns::DebugLog("\tTradeType: %d", tradeType);
+    ns::DebugLog("\tAddressType: %d", addressType);
+    ns::DebugLog("\tTitle: %s", title.c_str());
 }
 
 // ---- WTTrader
@@ -115,13 +115,14 @@ ns::Ref<WTTrader> WTTrader::copy() const {
 }
 
 void WTTrader::traderLog() const {
-    ns::Log("Trader Name: %s", name.c_str());
-    ns::Log("PinYin: %s", pinYin.c_str());
-    ns::Log("Search Key: %s", searchKey.c_str());
-    ns::Log("Trader attribute:");
+    ns::DebugLog("Trader Name: %s", name.c_str());
+    ns::DebugLog("PinYin: %s", pinYin.c_str());
+    ns::DebugLog("Search Key: %s", searchKey.c_str());
+    ns::DebugLog("Trader attribute:");
     if (attributeList)
-        for (const auto& [k, v] : *attributeList) ns::Log("Key: %s , Value: %s", std::string(k).c_str(), v.stringValue().c_str());
-    ns::Log("Trader address:");
+        for (const auto& [k, v] : *attributeList)
+            ns::DebugLog("Key: %s , Value: %s", std::string(k).c_str(), v.stringValue().c_str());
+    ns::DebugLog("Trader address:");
     for (const auto& a : addressList) a->traderAddressLog();
 }
 

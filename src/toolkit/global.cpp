@@ -25,11 +25,10 @@ ns::Ref<Global> Global::Instance(bool drop) {
     return slot;
 }
 
-void Global::InitDataPool(ns::Weak<ns::Object> delegate, ns::Weak<ns::Object> view,
-                          ns::Ref<FuturesHalvoraMainCtrl> controller) {
+void Global::InitDataPool(ns::Weak<ns::Object> delegate, ns::Weak<ns::Object> view, ns::Ref<ns::Object> controller) {
     IO_RootDelegate = std::move(delegate);
     IO_RootView = std::move(view);
     IO_RootCtrl = std::move(controller);
 }
 
-Global::~Global() { ns::Log("dealloc:<Global: %p>", static_cast<void*>(this)); }
+Global::~Global() { ns::DebugLog("dealloc:<Global: %p>", static_cast<void*>(this)); }

@@ -198,7 +198,7 @@ void TradeDataEngine::clearRequestObserver(int32_t reason) {
     double now = ns::clock().wallTime();
     for (auto& o : requestObserver) {
         if (reason < 0) ns::Log("request time out reqData->reqId:%d %f ", o.reqId, now - o.curDistance);
-        else ns::Log("reqData->reqId:%d %f", o.reqId, now - o.curDistance);
+        else ns::DebugLog("reqData->reqId:%d %f", o.reqId, now - o.curDistance);
     }
     requestObserver.clear();
     ns::NotificationCenter::Default().post(WT_kResponseNotification);
@@ -246,7 +246,7 @@ void TradeDataEngine::WT_parserData() {
     {
         std::lock_guard lk(rcvdMutex_);
         size_t end = WTgetTheEndPackage(rcvdBytes_.data(), rcvdBytes_.size(), &absurd);
-        WT_LOG("WT_packageLen:%d", int(end));
+        WT_TRACE("WT_packageLen:%d", int(end));
         size_t offset = 0;
         while (offset < end) {
             size_t L = kWTOuterHeaderSize + wtReadLE32(rcvdBytes_.data() + offset + 18);
@@ -257,7 +257,7 @@ void TradeDataEngine::WT_parserData() {
         else rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(end));
     }
     if (!packets.empty()) {
-        WT_LOG("WT_parser Data");
+        WT_TRACE("WT_parser Data");
         for (auto& p : packets) procResponse(p.data(), p.size(), nullptr);
     }
     if (absurd) {
@@ -310,7 +310,7 @@ void TradeDataEngine::procCBase(const uint8_t* body, size_t length, void* userda
 }
 
 void TradeDataEngine::showNetWorkTip() {
-    ns::Log("WT_de->nNetWorkStatus:%d", nNetWorkStatus);
+    ns::DebugLog("WT_de->nNetWorkStatus:%d", nNetWorkStatus);
     if (nNetWorkStatus == 0) return;
     const char* message = nullptr;
     switch (nNetWorkStatus) {
@@ -327,7 +327,7 @@ void TradeDataEngine::showNetWorkTip() {
         requestFailureCount = 0;
     }
     ++requestFailureCount;
-    ns::Log("WT_requestFailureCount:%d", requestFailureCount);
+    ns::DebugLog("WT_requestFailureCount:%d", requestFailureCount);
 }
 
 void TradeDataEngine::alertView_clickedButtonAtIndex(int) {
@@ -485,7 +485,7 @@ void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<Tr
 void TradeDataEngine::doHeart() {
     if (!isTradeLogin()) return;  // nothing is sent for a session that has ended
     requestheart();
-    ns::Log("heart");
+    ns::DebugLog("heart");
 }
 
 void TradeDataEngine::requestheart() {
@@ -506,7 +506,7 @@ bool TradeDataEngine::isVerified() const {
 
 void TradeDataEngine::saveUserData() {
     std::string path = ns::documentPath("mobileaccount.qel");
-    ns::Log("保存路径: %s", path.c_str());
+    ns::DebugLog("保存路径: %s", path.c_str());
     if (path.empty()) return;
     auto array = ns::Array::create();
     for (const auto& e : MobileAccountArray) {

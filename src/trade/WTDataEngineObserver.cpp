@@ -32,7 +32,7 @@ void WTDataEngineObserver::fireD(int32_t result, void* userobj) {
 
 void WTDataEngineObserver::fireC(int32_t function, void* userobj) {
     broadcast([&](WTDataEngineOberverInterface& o) {
-        ns::Log("class data: %s", typeid(o).name());
+        ns::DebugLog("class data: %s", typeid(o).name());
         o.responseC(function, userobj);
     });
 }

@@ -15,7 +15,7 @@ void WTRequestQueue::addToQueue(const std::string& function, std::optional<ns::V
             break;
         }
     }
-    ns::Log("Add function: %s", function.c_str());
+    ns::DebugLog("Add function: %s", function.c_str());
     requestQueue.push_back({function, std::move(params)});
     invokeNextRequest();
 }
@@ -23,7 +23,7 @@ void WTRequestQueue::addToQueue(const std::string& function, std::optional<ns::V
 bool WTRequestQueue::removeFromQueue(const std::string& function) {
     for (auto it = requestQueue.begin(); it != requestQueue.end(); ++it) {
         if (it->function == function) {
-            ns::Log("Remove function: %s", function.c_str());
+            ns::DebugLog("Remove function: %s", function.c_str());
             requestQueue.erase(it);
             return true;
         }
@@ -34,7 +34,7 @@ bool WTRequestQueue::removeFromQueue(const std::string& function) {
 bool WTRequestQueue::invokeNextRequest() {
     if (requestQueue.empty() || requestLocked) return false;
     Entry entry = requestQueue.front();
-    ns::Log("Invoke Function : %s", entry.function.c_str());
+    ns::DebugLog("Invoke Function : %s", entry.function.c_str());
     bool performed = false;
     if (auto owner = requestOwner.lock()) {
         if (auto step = owner->requestQueueStep(entry.function)) {

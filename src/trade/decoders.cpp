@@ -449,7 +449,7 @@ void TradeDataEngine::ExplanFix13057String(const std::string& raw) {
     }
     STR13057 = "注册方法:用户需发送短信“" + *code +
                "”至以下号码进行注册,注册成功后,在上方输入框中输入您的手机号码点击验证即可登录软件";
-    ns::Log("13057 code = %s", code->c_str());
+    ns::DebugLog("13057 code = %s", code->c_str());
 }
 
 void TradeDataEngine::ExplanFix13065String(const std::string& raw) {

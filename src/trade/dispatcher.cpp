@@ -152,9 +152,9 @@ void TradeDataEngine::ExplanFixString(const std::string& text) {
         auto d = decoders().find(n);
         auto r = rawDecoders().find(n);
         if (d != decoders().end()) {
-            ns::Log("\n response %d  start \n", n);
+            ns::DebugLog("\n response %d  start \n", n);
             (this->*(d->second))(z.c_str() + next, int32_t(len - next));
-            ns::Log("\n response %d  end \n", n);
+            ns::DebugLog("\n response %d  end \n", n);
         } else if (r != rawDecoders().end()) {
             (this->*(r->second))(raw);
         } else {

@@ -136,17 +136,17 @@ int WT_ConnectProxyServer() {
     int fd = -1;
     int tries = 0;
     for (; tries < tTiming.proxyAttempts && WT_gbStart.load(); ++tries) {
-        WT_LOG("WT_connect proxy");
+        WT_TRACE("WT_connect proxy");
         fd = WT_Connect(tProxy->host.c_str(), uint16_t(tProxy->port), tTiming.connectTimeoutS);
         if (fd >= 0) break;
     }
     if (fd >= 0) {
-        WT_LOG("WT_connect proxy ok");
+        WT_TRACE("WT_connect proxy ok");
     } else if (tries >= tTiming.proxyAttempts) {
         WT_LOG("WT_connect proxy NET_NOTIFY_DONOTCON");
         report(NET_NOTIFY_PROXY_DONOTCON);
     }
-    WT_LOG("WT_ConnectProxyServer fd:%d", fd);
+    WT_TRACE("WT_ConnectProxyServer fd:%d", fd);
     return fd;
 }
 
@@ -216,7 +216,7 @@ int WT_ConnectHttp11() {
         WT_LOG("http11代理服务器返回数据错误！");
         return -1;
     }
-    WT_LOG("%s", reply.c_str());
+    WT_TRACE("%s", reply.c_str());
     if (reply.rfind("HTTP/1.0 200", 0) == 0 || reply.rfind("HTTP/1.1 200", 0) == 0) return fd;
     report(NET_NOTIFY_LINKERROR);
     ::close(fd);
@@ -306,7 +306,7 @@ void* WT_NetThreadProc(void*) {
     size_t sent = 0;
     int passes = 0;
     int idleCloses = 0;
-    WT_LOG("WT_Thread begin");
+    WT_TRACE("WT_Thread begin");
 
     auto closeSocket = [&] {
         if (fd >= 0) ::close(fd);
@@ -319,23 +319,23 @@ void* WT_NetThreadProc(void*) {
 
     while (WT_gbStart.load()) {
         if (fd < 0) {
-            WT_LOG("WT_fd < 0");
+            WT_TRACE("WT_fd < 0");
             int failed = 0;
             while (failed < tTiming.connectAttempts && WT_gbStart.load()) {
-                WT_LOG("WT_connect");
+                WT_TRACE("WT_connect");
                 fd = WT_ConnectServer();
                 if (fd >= 0) break;
                 ++failed;
                 if (failed < tTiming.connectAttempts) sleepWhileRunning(tTiming.retrySleepMs);
             }
-            WT_LOG("WT_connect ok i:%d", failed);
+            WT_TRACE("WT_connect ok i:%d", failed);
             if (fd < 0) {
                 if (!WT_gbStart.load()) break;  // a stop request ends the attempts quietly
                 WT_LOG("WT_connect NET_NOTIFY_DONOTCON");
                 report(NET_NOTIFY_DONOTCON);
                 break;
             }
-            WT_LOG("WT_fd:%d", fd);
+            WT_TRACE("WT_fd:%d", fd);
             WT_SetNoBlockMode(fd, true);
             passes = 0;
             sent = 0;
@@ -374,7 +374,7 @@ void* WT_NetThreadProc(void*) {
             }
             if (haveCur) {
                 ssize_t n = ::send(fd, cur.data() + sent, cur.size() - sent, MSG_NOSIGNAL);
-                WT_LOG("send end :%d", int(n));
+                WT_TRACE("send end :%d", int(n));
                 if (n > 0) {
                     sent += size_t(n);
                     if (sent >= cur.size()) {
@@ -412,7 +412,7 @@ void* WT_NetThreadProc(void*) {
     }
     tCallback = nullptr;
     tWakeFd = -1;
-    WT_LOG("WT_Thread end");
+    WT_TRACE("WT_Thread end");
     return nullptr;
 }
 
@@ -455,7 +455,7 @@ void WT_setProxySource(WT_ProxySource source) {
 }
 
 bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress) {
-    WT_LOG("WT_InitialInstance begin");
+    WT_TRACE("WT_InitialInstance begin");
     std::string targetHost;
     uint16_t targetPort = 0;
     if (useGivenAddress) {
@@ -476,7 +476,7 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
 
     std::lock_guard lk(WT_gMutexNetAsk);
     if (WT_gpNetAskData) return false;
-    WT_LOG("WT_set proxy info");
+    WT_TRACE("WT_set proxy info");
     WT_setProxyInfo(targetHost);
     auto block = std::make_unique<WT_NetAskData>();
     block->callback = callback;
@@ -510,7 +510,7 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
         return false;
     }
     pthread_detach(tid);
-    WT_LOG("WT_pthread create ok");
+    WT_TRACE("WT_pthread create ok");
     return true;
 }
 
@@ -522,14 +522,14 @@ int WT_EndInstance() {
 bool WT_getThreadStatus() { return WT_gbStart.load(); }
 
 bool WT_SendNetAsk(const uint8_t* data, int32_t length) {
-    WT_LOG("WT_sendNetAsk1");
+    WT_TRACE("WT_sendNetAsk1");
     std::lock_guard lk(WT_gMutexNetAsk);
     auto* b = WT_gpNetAskData.get();
     if (!b || length <= 0 || !data) {
         WT_LOG("WT_sendNetAsk4");
         return false;
     }
-    WT_LOG("WT_sendNetAsk2");
+    WT_TRACE("WT_sendNetAsk2");
     if (b->count == kRingSize) {
         WT_LOG("WT_sendNetAsk3");
         b->ring[b->head].clear();
@@ -574,7 +574,7 @@ bool WT_AddServerInfo(const char* host, uint16_t port) {
     std::lock_guard lk(gServerMutex);
     if (gServers.size() >= kMaxServers) return false;
     gServers.push_back({host ? host : "", port});
-    WT_LOG("WT_cur server count:%d", int(gServers.size()));
+    WT_TRACE("WT_cur server count:%d", int(gServers.size()));
     return true;
 }
 
@@ -657,10 +657,10 @@ int WT_Connect(const char* host, uint16_t port, int seconds) {
 
 int WT_ConnectServer() {
     if (!tProxy) {
-        WT_LOG("WT_Connect Server do not use proxy");
+        WT_TRACE("WT_Connect Server do not use proxy");
         return WT_Connect(tHost.c_str(), tPort, tTiming.connectTimeoutS);
     }
-    WT_LOG("WT_Connect Server use proxy");
+    WT_TRACE("WT_Connect Server use proxy");
     switch (tProxy->proxyType) {
         case 0: return WT_Connect(tHost.c_str(), tPort, tTiming.connectTimeoutS);
         case 1: return WT_ConnectHttp11();

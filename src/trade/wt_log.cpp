@@ -6,13 +6,35 @@
 
 #include "foundation/log.h"
 
-void wtLog(const char* file, const char* func, int line, const char* fmt, ...) {
+namespace {
+
+void wtLogV(const char* file, const char* func, int line, const char* fmt, va_list ap) {
     char text[1024];
+    vsnprintf(text, sizeof text, fmt, ap);
+    ns::Log("%s,%s(),%d:%s\n", file, func, line, text);
+}
+
+}  // namespace
+
+void wtLog(const char* file, const char* func, int line, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(text, sizeof text, fmt, ap);
+    wtLogV(file, func, line, fmt, ap);
     va_end(ap);
-    ns::Log("%s,%s(),%d:%s\n", file, func, line, text);
+}
+
+void wtTrace(const char* file, const char* func, int line, const char* fmt, ...) {
+#ifndef NDEBUG
+    va_list ap;
+    va_start(ap, fmt);
+    wtLogV(file, func, line, fmt, ap);
+    va_end(ap);
+#else
+    (void)file;
+    (void)func;
+    (void)line;
+    (void)fmt;
+#endif
 }
 
 void wtDump(const char* title, const uint8_t* data, size_t n) {

@@ -4,8 +4,11 @@
 #include <cstdint>
 
 void wtLog(const char* file, const char* func, int line, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
+// The step-by-step trace of the transport (each send, each packet, thread start and end): debug builds only.
+void wtTrace(const char* file, const char* func, int line, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
 // Byte dumps of packets: debug builds only, never in release builds.
 void wtDump(const char* title, const uint8_t* data, size_t n);
 
 #define WT_LOG(...) wtLog(__FILE__, __func__, __LINE__, __VA_ARGS__)
+#define WT_TRACE(...) wtTrace(__FILE__, __func__, __LINE__, __VA_ARGS__)
 #define WT_DUMP(title, data, n) wtDump(title, data, n)

@@ -1,7 +1,7 @@
 #include "ui/CenterCtrl.h"
 
 #include "foundation/log.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
 
@@ -97,12 +97,12 @@ bool CenterCtrl::RemoveLastApp() {
     bool wasTop = AppCtrLib->dictionaryAtIndex(AppCtrLib->count() - 1)->boolForKey("isTop");
     removeEntry(AppCtrLib->count() - 1);
     if (wasTop) {
-        ns::Log("change topwin。");
+        ns::DebugLog("change topwin。");
         return true;
     }
     auto top = AppCtrLib->dictionaryAtIndex(AppCtrLib->count() - 1);
     if (top && !top->boolForKey("isTop")) {
-        ns::Log("change subwin。");
+        ns::DebugLog("change subwin。");
         return false;
     }
     // The host of the removed sub page goes with it.
@@ -217,17 +217,17 @@ void CenterCtrl::didRotateFromInterfaceOrientation(int from) {
 }
 
 void CenterCtrl::killObject() {
-    ns::Log("AppCtrLib-----------");
+    ns::DebugLog("AppCtrLib-----------");
     for (size_t i = 0; i < AppCtrLib->count(); ++i) {
         auto entry = AppCtrLib->dictionaryAtIndex(i);
         auto page = pageOf(entry);
-        ns::Log("%d>>[%ld][%d][%s][%s]", int(i), page ? long(page.use_count() - 1) : 0L,
-                int(entry->boolForKey("isTop")), entry->stringForKey("appDNA").c_str(),
-                entry->stringForKey("atitle").c_str());
+        ns::DebugLog("%d>>[%ld][%d][%s][%s]", int(i), page ? long(page.use_count() - 1) : 0L,
+                     int(entry->boolForKey("isTop")), entry->stringForKey("appDNA").c_str(),
+                     entry->stringForKey("atitle").c_str());
         if (!page) continue;
         page->killObject();
         if (page->isViewLoaded()) page->view()->removeFromSuperview();
     }
-    ns::Log("-----------AppCtrLib");
+    ns::DebugLog("-----------AppCtrLib");
     VCtrlB::killObject();
 }

@@ -14,7 +14,7 @@ ImgShow::ImgShow(const cg::Rect& frame) : UIB(frame) {
     isAutoResize = true;
 }
 
-ImgShow::~ImgShow() { ns::Log("dealloc:%s", "ImgShow"); }
+ImgShow::~ImgShow() { ns::DebugLog("dealloc:%s", "ImgShow"); }
 
 void ImgShow::drawRect(cg::Context& ctx, const cg::Rect& rect) {
     if (BtnBit) ctx.drawImageUpright(rect, *BtnBit, cg::BlendMode::Normal, 1.0);

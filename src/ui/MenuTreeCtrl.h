@@ -14,13 +14,8 @@
 #include "graphics/image.h"
 #include "uikit/scroll_view.h"
 #include "ui/MenuItem.h"
+#include "ui/MenuTreeDelegate.h"
 #include "ui/VCtrlB.h"
-
-class MenuTreeDelegate {
-public:
-    virtual ~MenuTreeDelegate() = default;
-    virtual void OnMenuChange(const ns::Ref<ns::Dictionary>& item) = 0;
-};
 
 class MenuTreeCtrl : public VCtrlB, public MenuItemDelegate, public ui::ScrollViewDelegate {
 public:

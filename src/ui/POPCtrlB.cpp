@@ -6,6 +6,7 @@
 #include "graphics/font.h"
 #include "graphics/text.h"
 #include "toolkit/draw_tool.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
 
@@ -84,13 +85,10 @@ cg::Rect POPCtrlB::closeHitRect() const {
     return cg::Rect(W - b - 36 - (t - 30) / 2, b + (t - 30) / 2, 36, 30);
 }
 
-bool POPCtrlB::UIB_drawRect(UIB& v, cg::Context& c) {
+void POPCtrlB::DrawWindowFrame(cg::Context& c) {
     computeWorkArea();
-    if (&v != ContentView.get()) {
-        UIBDelegate::UIB_drawRect(v, c);  // nothing drawn: the backdrop is the background colour
-        return true;
-    }
-    double W = v.bounds().width(), H = v.bounds().height();
+    if (!ContentView) return;
+    double W = ContentView->bounds().width(), H = ContentView->bounds().height();
     cg::Rect R(0, 0, W, H);
     double b = borderSize;
     struct Layer {
@@ -119,7 +117,16 @@ bool POPCtrlB::UIB_drawRect(UIB& v, cg::Context& c) {
     c.beginPath();
     c.addRect(closeMarkRect());
     c.drawPath(cg::PathDrawingMode::FillStroke);
+}
 
+bool POPCtrlB::UIB_drawRect(UIB& v, cg::Context& c) {
+    computeWorkArea();
+    if (&v != ContentView.get()) {
+        UIBDelegate::UIB_drawRect(v, c);  // nothing drawn: the backdrop is the background colour
+        return true;
+    }
+    DrawWindowFrame(c);
+    double W = v.bounds().width(), x0 = WorkArea.origin.x;
     if (!title().empty()) {
         cg::FontRef font = cg::Font::boldSystemFont(16);
         double th = cg::measureText(title(), *font).height;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "graphics/geometry.h"
-#include "ui/RootCtrl.h"
 #include "ui/VCtrlB.h"
 
 class POPCtrlB : public VCtrlB {
@@ -43,6 +42,9 @@ public:
     using VCtrlB::SetHorOrVer;
     // Draws the window on ContentView; the root view shows only its background colour. Answers YES.
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
+    // The window without its title: the bevelled layers, the two lines along the top of the work area and
+    // the close mark. Popups that draw their own title (or more) start from it.
+    void DrawWindowFrame(cg::Context& context);
     // A touch on the close mark asks the root controller to close the popup. Answers NO.
     bool UIB_touchesBegan(const ui::TouchSet& touches, const ui::Event& event, UIB& obj) override;
     virtual void ActPlayForOpen();

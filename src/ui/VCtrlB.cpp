@@ -22,7 +22,7 @@ std::string className(const std::type_info& type) {
 
 VCtrlB::VCtrlB() = default;
 
-VCtrlB::~VCtrlB() { ns::Log("dealloc:<VCtrlB: %p>", static_cast<void*>(this)); }
+VCtrlB::~VCtrlB() { ns::DebugLog("dealloc:<VCtrlB: %p>", static_cast<void*>(this)); }
 
 std::string VCtrlB::description() const {
     char address[32];
@@ -47,24 +47,24 @@ void VCtrlB::viewDidUnload() {
 }
 
 void VCtrlB::ResetRect(const cg::Rect&) {
-    ns::Log("ResetRect:%s:%f:%f", description().c_str(), isViewLoaded() ? view()->frame().width() : 0.0,
-            isViewLoaded() ? view()->frame().height() : 0.0);
+    ns::DebugLog("ResetRect:%s:%f:%f", description().c_str(), isViewLoaded() ? view()->frame().width() : 0.0,
+                 isViewLoaded() ? view()->frame().height() : 0.0);
 }
 
-void VCtrlB::SetHorOrVer(const cg::Rect&) { ns::Log("SetHorOrVerA:%s", title().c_str()); }
-void VCtrlB::SetHorOrVer() { ns::Log("SetHorOrVerB:%s", title().c_str()); }
-void VCtrlB::CreateAppMenu() { ns::Log("CreateAppMenu:%s", title().c_str()); }
+void VCtrlB::SetHorOrVer(const cg::Rect&) { ns::DebugLog("SetHorOrVerA:%s", title().c_str()); }
+void VCtrlB::SetHorOrVer() { ns::DebugLog("SetHorOrVerB:%s", title().c_str()); }
+void VCtrlB::CreateAppMenu() { ns::DebugLog("CreateAppMenu:%s", title().c_str()); }
 void VCtrlB::OnSubCtrlCallRect(VCtrlB* child) {
-    ns::Log("OnSubCtrlCallRect:%s", child ? child->title().c_str() : "(null)");
+    ns::DebugLog("OnSubCtrlCallRect:%s", child ? child->title().c_str() : "(null)");
 }
 void VCtrlB::ResetTimeDelay(const std::string& delay) {
-    ns::Log("ResetTimeDelay:%s:%s", title().c_str(), delay.c_str());
+    ns::DebugLog("ResetTimeDelay:%s:%s", title().c_str(), delay.c_str());
 }
-void VCtrlB::ContentShowed() { ns::Log("ShowedContent:%s:%s", title().c_str(), "显示"); }
-void VCtrlB::ContentHiddened() { ns::Log("HiddenedContent:%s:%s", title().c_str(), "隐藏"); }
+void VCtrlB::ContentShowed() { ns::DebugLog("ShowedContent:%s:%s", title().c_str(), "显示"); }
+void VCtrlB::ContentHiddened() { ns::DebugLog("HiddenedContent:%s:%s", title().c_str(), "隐藏"); }
 
 void VCtrlB::killObject() {
-    ns::Log("KILLOBJECT:%s retainCount:%ld", description().c_str(), weak_from_this().use_count());
+    ns::DebugLog("KILLOBJECT:%s retainCount:%ld", description().c_str(), weak_from_this().use_count());
     if (UIB* root = rootView()) root->setTheDelegate({});
     theDelegate_.reset();
 }

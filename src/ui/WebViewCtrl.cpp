@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "foundation/string_table.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "net/proxy.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/global.h"
 
@@ -133,9 +134,8 @@ StartTimes startOnce(const std::string& documents, const std::string& bundle) {
     auto& loop = ns::RunLoop::Main();
     while (since() < 60) {
         loop.runOnce(0.005);
-        auto reg = Global::Instance();
-        ns::Ref<FuturesHalvoraMainCtrl> m = reg->IO_RootCtrl;
-        auto pool = reg->IO_AppDPool;
+        auto m = std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(RootCtrl());
+        auto pool = AppDataPool();
         if (!t.loaded && pool && pool->loadingDone()) t.loaded = since();
         if (m && !m->theWaitingCtrl && m->theStatuCtrl && m->theStatuCtrl->isViewLoaded() &&
             m->theStatuCtrl->view()->alpha() == 1) {
@@ -143,8 +143,8 @@ StartTimes startOnce(const std::string& documents, const std::string& bundle) {
             break;
         }
     }
-    if (auto m = ns::Ref<FuturesHalvoraMainCtrl>(Global::Instance()->IO_RootCtrl)) m->killObject();
-    if (auto pool = Global::Instance()->IO_AppDPool) pool->EndMainData();
+    if (auto m = std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(RootCtrl())) m->killObject();
+    if (auto pool = AppDataPool()) pool->EndMainData();
     Global::Instance(true);
     app->window->setUpdateHandler(nullptr);
     app->window->removeFromSuperview();

@@ -4,7 +4,6 @@
 #include <pango/pangocairo.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace cg;
@@ -223,55 +222,4 @@ TEST(Text, LayoutCacheKeepsResultsAndBoundsItsSize) {
     EXPECT_EQ(measureText(kLong, *font, Size(70, 0), LineBreakMode::WordWrap), uncached);
     EXPECT_EQ(measureText(kLong, *font, Size(70, 0), LineBreakMode::WordWrap), uncached);
     setTextLayoutCacheCapacity(512);
-}
-
-TEST(Text, SampleRendersForInspection) {
-    // A small panel of what the drawn controls use, written as PNG for a person to look at.
-    auto ctx = Context::createBitmap(320, 160, Origin::TopLeft);
-    ctx->setFillColor(0xFF202830);
-    ctx->fillRect(Rect(0, 0, 320, 160));
-    Path button;
-    Rect r(20, 20, 130, 40);
-    button.moveTo(Point(r.midX(), r.minY()));
-    button.addArcToPoint(Point(r.maxX(), r.minY()), Point(r.maxX(), r.maxY()), 8);
-    button.addArcToPoint(Point(r.maxX(), r.maxY()), Point(r.minX(), r.maxY()), 8);
-    button.addArcToPoint(Point(r.minX(), r.maxY()), Point(r.minX(), r.minY()), 8);
-    button.addArcToPoint(Point(r.minX(), r.minY()), Point(r.midX(), r.minY()), 8);
-    button.closeSubpath();
-    ctx->save();
-    ctx->addPath(button);
-    ctx->clip();
-    ctx->drawLinearGradient(Gradient(0xFF6A7A8A, 0xFF2A3A4A), Point(r.minX(), r.minY()), Point(r.minX(), r.maxY()),
-                            kGradientNone);
-    ctx->restore();
-    ctx->setStrokeColor(0xFF9AB0C0);
-    ctx->addPath(button);
-    ctx->strokePath();
-    ctx->save();
-    ctx->setShadow(Size(1, 1), 0, kBlack);
-    ctx->setFillColor(kWhite);
-    FontRef bold = Font::boldSystemFont(16);
-    Size th = measureText("买入 Buy", *bold);
-    drawText(*ctx, "买入 Buy", Rect(r.minX(), r.minY() + (r.height() - th.height) / 2, r.width(), r.height()), *bold,
-             LineBreakMode::Clip, TextAlignment::Center);
-    ctx->restore();
-    ctx->save();
-    ctx->clipToRect(Rect(170, 20, 130, 40));
-    ctx->drawRadialGradient(Gradient(0xFFFFD040, 0x00FFD040), Point(235, 40), 0, Point(235, 40), 40,
-                            kGradientDrawsBeforeStart);
-    ctx->restore();
-    ctx->setStrokeColor(0xFF80FF80);
-    ctx->setLineDash(0, {3, 1});
-    ctx->strokeLineSegments({Point(20, 75.5), Point(300, 75.5)});
-    ctx->setLineDash(0, {});
-    ctx->setFillColor(0xFFE0E0E0);
-    drawText(*ctx, "恒生指数 23,456.78 ▲ +1.25% and a long English tail to truncate", Rect(20, 85, 280, 20),
-             *Font::withName("Helvetica", 14), LineBreakMode::TailTruncation, TextAlignment::Left);
-    drawText(*ctx, "沪深300 wraps onto a second line in word wrap mode when it is long", Rect(20, 110, 280, 40),
-             *Font::withName("Arial", 13), LineBreakMode::WordWrap, TextAlignment::Right);
-    EXPECT_TRUE(ctx->ok());
-    if (const char* dir = std::getenv("QEL_TEST_TMP")) {
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(ctx->makeImage()->writePNG(std::string(dir) + "/graphics-sample.png"));
-    }
 }

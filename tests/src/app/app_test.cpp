@@ -13,17 +13,22 @@
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "app/FuturesHalvoraTopCtrl.h"
 #include "foundation/paths.h"
+#include "foundation/plist.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "host/headless_host.h"
 #include "net/proxy.h"
+#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "sim/quote/quote_sim.h"
 #include "toolkit/base64_codec.h"
 #include "toolkit/global.h"
 #include "toolkit/md5.h"
 #include "ui/POPCtrlB.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/TextPOPCtrl.h"
+#include "uikit/alert_view.h"
 #include "uikit/text_view.h"
 
 namespace fs = std::filesystem;
@@ -74,7 +79,7 @@ public:
     }
     void TearDown() override {
         if (auto m = main()) m->killObject();
-        if (auto pool = Global::Instance()->IO_AppDPool) pool->EndMainData();
+        if (auto pool = AppDataPool()) pool->EndMainData();
         Global::Instance(true);
         if (app && app->window) app->window->removeFromSuperview();
         ui::Application::shared().setDelegate(nullptr);
@@ -86,7 +91,7 @@ public:
         ns::UserDefaults::resetStandard();
         cf::setProxyProvider(nullptr);
     }
-    ns::Ref<FuturesHalvoraMainCtrl> main() { return Global::Instance()->IO_RootCtrl; }
+    ns::Ref<FuturesHalvoraMainCtrl> main() { return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(RootCtrl()); }
 
     // Runs the network in real time and the interface on the host's clock until done (at most 30 s).
     bool runUntil(const std::function<bool()>& done, double seconds = 30) {
@@ -104,7 +109,7 @@ public:
     }
     bool tickerAndNews() {
         auto m = main();
-        auto pool = Global::Instance()->IO_AppDPool;
+        auto pool = AppDataPool();
         return m && pool && pool->IO_NetDataCenter->IO_MarketIndex && pool->IO_NetDataCenter->IO_MarketIndex->count() > 0 &&
                !m->theStatuCtrl->NewsString.empty();
     }
@@ -115,16 +120,16 @@ TEST_F(Shell, StartUpReachesTheLiveMainFrameInBothOrientations) {
     auto m = main();
     // Registry, window and data pool agree on the one main frame.
     EXPECT_EQ(m.get(), app->window->rootViewController());
-    EXPECT_EQ(m.get(), dynamic_cast<FuturesHalvoraMainCtrl*>(Global::Instance()->IO_AppDPool->IO_Delegate.lock().get()));
-    EXPECT_GE(Global::Instance()->IO_AppDPool->IO_IntProgress, 2.0f);
+    EXPECT_EQ(m.get(), dynamic_cast<FuturesHalvoraMainCtrl*>(AppDataPool()->IO_Delegate.lock().get()));
+    EXPECT_GE(AppDataPool()->IO_IntProgress, 2.0f);
     EXPECT_FALSE(m->m_adTopImg);
     EXPECT_TRUE(app->BackView->subviews().empty());
     // Ticker rows: one bar height per index.
     auto& st = *m->theStatuCtrl;
-    EXPECT_EQ(28 * double(Global::Instance()->IO_AppDPool->IO_NetDataCenter->IO_MarketIndex->count()),
+    EXPECT_EQ(28 * double(AppDataPool()->IO_NetDataCenter->IO_MarketIndex->count()),
               st.MarketIndexView->frame().height());
     // Portrait: the frame is 768 x 1004 under the status bar.
-    EXPECT_EQ(cg::Rect(0, 50, 768, 854), m->theCenterCtrl->view()->frame());
+    EXPECT_EQ(cg::Rect(0, 50, 768, 854), m->theCenterCtrl()->view()->frame());
     EXPECT_EQ(cg::Rect(0, 1004 - 100, 768, 28), st.view()->frame());
     EXPECT_EQ(cg::Rect(0, 1004 - 72, 768, 72), m->theBottomCtrl->view()->frame());
     EXPECT_EQ(768, m->theTopCtrl->view()->frame().width());
@@ -144,7 +149,7 @@ TEST_F(Shell, StartUpReachesTheLiveMainFrameInBothOrientations) {
 
     host->rotate(3);
     runUntil([] { return !ui::View::hasRunningAnimations(); }, 5);
-    EXPECT_EQ(cg::Rect(0, 50, 1024, 598), m->theCenterCtrl->view()->frame());
+    EXPECT_EQ(cg::Rect(0, 50, 1024, 598), m->theCenterCtrl()->view()->frame());
     EXPECT_EQ(cg::Rect(0, 748 - 100, 1024, 28), st.view()->frame());
     EXPECT_EQ(1024 - 340, st.MarketIndexScrollView->frame().minX());
     EXPECT_EQ(1024 - 340 - 10, st.NewsScrollView->frame().width());
@@ -157,7 +162,7 @@ TEST_F(Shell, StartUpReachesTheLiveMainFrameInBothOrientations) {
 TEST_F(Shell, RestartRebuildsRegistryPoolAndFrameWithoutKeepingTheOldOnes) {
     ASSERT_TRUE(runUntil([&] { return mainFrameShown(); }));
     ns::Weak<Global> oldReg = Global::Instance();
-    ns::Weak<DataPool> oldPool = Global::Instance()->IO_AppDPool;
+    ns::Weak<DataPool> oldPool = AppDataPool();
     ns::Weak<FuturesHalvoraMainCtrl> oldMain = main();
     ns::Weak<FuturesHalvoraStatuCtrl> oldStatu = main()->theStatuCtrl;
     auto back = app->BackView;
@@ -189,7 +194,7 @@ TEST_F(Shell, PopupFactoryOpensTogglesAndRefusesById) {
     ASSERT_TRUE(p);
     EXPECT_EQ("实时解盘", p->title());
     EXPECT_EQ(104, POPCtrlB::GetAppType());
-    EXPECT_EQ(m->theCenterCtrl->view()->frame(), p->view()->frame());
+    EXPECT_EQ(m->theCenterCtrl()->view()->frame(), p->view()->frame());
     host->advance(0.5);  // the opening animation ends
     // Asked again: closes with its animation and answers the closing popup.
     EXPECT_EQ(p, m->PopWinCreate(104, std::nullopt));
@@ -197,49 +202,49 @@ TEST_F(Shell, PopupFactoryOpensTogglesAndRefusesById) {
     EXPECT_EQ(104, POPCtrlB::GetAppType());
     // The end of the closing animation removes it.
     host->advance(POPCtrlB::kCloseDuration + 0.1);
-    EXPECT_FALSE(m->thePopWinCtrl);
+    EXPECT_FALSE(m->thePopWinCtrl());
     EXPECT_EQ(100, POPCtrlB::GetAppType());
-    // Popup classes not built yet and ids outside 101-109 remove an open popup at once and answer nil.
-    for (int id : {100, 101, 102, 103, 105, 106, 107, 108, 109, 110}) {
+    // Popup classes no area provides and ids outside 101-109 remove an open popup at once and answer nil.
+    for (int id : {100, 110}) {
         ASSERT_TRUE(m->PopWinCreate(104, std::string("t")));
         EXPECT_FALSE(m->PopWinCreate(id, std::nullopt)) << id;
-        EXPECT_FALSE(m->thePopWinCtrl) << id;
+        EXPECT_FALSE(m->thePopWinCtrl()) << id;
         EXPECT_EQ(100, POPCtrlB::GetAppType()) << id;
     }
     // The network-failure popup: whole screen, 400 x 240 window, two buttons; once per loss.
     m->OnNetState(0);
-    ASSERT_TRUE(m->thePopWinCtrl);
-    EXPECT_EQ("网络异常", m->thePopWinCtrl->title());
-    EXPECT_EQ(cg::Rect(0, 0, 768, 1004), m->thePopWinCtrl->view()->frame());
-    EXPECT_EQ(400, m->thePopWinCtrl->ContentView->frame().width());
-    EXPECT_EQ(240, m->thePopWinCtrl->ContentView->frame().height());
-    auto first = m->thePopWinCtrl;
+    ASSERT_TRUE(m->thePopWinCtrl());
+    EXPECT_EQ("网络异常", m->thePopWinCtrl()->title());
+    EXPECT_EQ(cg::Rect(0, 0, 768, 1004), m->thePopWinCtrl()->view()->frame());
+    EXPECT_EQ(400, m->thePopWinCtrl()->ContentView->frame().width());
+    EXPECT_EQ(240, m->thePopWinCtrl()->ContentView->frame().height());
+    auto first = m->thePopWinCtrl();
     host->advance(0.5);
     m->OnNetState(0);
-    EXPECT_EQ(first, m->thePopWinCtrl);
+    EXPECT_EQ(first, m->thePopWinCtrl());
     m->OnNetState(1);  // network back closes it
-    ASSERT_TRUE(m->thePopWinCtrl);
-    EXPECT_TRUE(m->thePopWinCtrl->Closing);
+    ASSERT_TRUE(m->thePopWinCtrl());
+    EXPECT_TRUE(m->thePopWinCtrl()->Closing);
     host->advance(POPCtrlB::kCloseDuration + 0.1);
-    EXPECT_FALSE(m->thePopWinCtrl);
+    EXPECT_FALSE(m->thePopWinCtrl());
     m->m_NetStateMes = 0;  // "不再提示"
     m->OnNetState(0);
-    EXPECT_FALSE(m->thePopWinCtrl);
+    EXPECT_FALSE(m->thePopWinCtrl());
 }
 
 TEST_F(Shell, NewsArrivingWhileTheNewsPopupIsOpenUpdatesItsText) {
     ASSERT_TRUE(runUntil([&] { return mainFrameShown(); }));
     auto m = main();
-    Global::Instance()->IO_AppDPool->IO_UserConfig->setObject("RealNewOpenWay", "弹出显示");
+    AppDataPool()->IO_UserConfig->setObject("RealNewOpenWay", "弹出显示");
     auto& st = *m->theStatuCtrl;
     st.TakeNews(std::string("第一条\n快讯\n结束"));
-    auto pop = std::dynamic_pointer_cast<TextPOPCtrl>(m->thePopWinCtrl);
+    auto pop = std::dynamic_pointer_cast<TextPOPCtrl>(m->thePopWinCtrl());
     ASSERT_TRUE(pop);
     EXPECT_EQ("第一条\n快讯\n结束", pop->theTextView->text());
     // Only the first line feed goes from the strip's text.
     EXPECT_EQ(0u, st.NewsString.find("第一条快讯\n结束 \xE2\x88\xB7 "));
     st.TakeNews(std::string("第二条"));
-    EXPECT_EQ(pop, m->thePopWinCtrl);
+    EXPECT_EQ(pop, m->thePopWinCtrl());
     EXPECT_FALSE(pop->Closing);
     EXPECT_EQ("第二条", pop->theTextView->text());
     // The same text again changes nothing.
@@ -251,13 +256,13 @@ TEST_F(Shell, NewsArrivingWhileTheNewsPopupIsOpenUpdatesItsText) {
 TEST_F(Shell, WebCommandHookDecidesByAddress) {
     ASSERT_TRUE(runUntil([&] { return mainFrameShown(); }));
     auto m = main();
-    FuturesHalvoraMainCtrl::RegisterPageClass("IndexCtrl", [] {
+    ScreenRegistry::RegisterPageClass("IndexCtrl", [] {
         ++g_pagesBuilt;
-        return ns::Ref<VCtrlB>();
+        return ns::Ref<ui::ViewController>();
     });
-    FuturesHalvoraMainCtrl::RegisterPageClass("StockDetailCtrl", [] {
+    ScreenRegistry::RegisterPageClass("StockDetailCtrl", [] {
         ++g_pagesBuilt;
-        return ns::Ref<VCtrlB>();
+        return ns::Ref<ui::ViewController>();
     });
     const struct {
         const char* url;
@@ -278,7 +283,7 @@ TEST_F(Shell, WebCommandHookDecidesByAddress) {
         {"http://www.example.com/a/@day=SH600000", true, 0, 100},
         {"http://www.example.com/page", true, 0, 100},
         {"http://www.example.com", true, 0, 100},
-        {"http://advisor.qel.local/", false, 0, 100},  // no right 14: popup 106, not built yet
+        {"http://advisor.qel.local/", false, 0, 106},  // no right 14: the service login, popup 106
     };
     for (auto& c : cases) {
         g_pagesBuilt = 0;
@@ -286,8 +291,44 @@ TEST_F(Shell, WebCommandHookDecidesByAddress) {
         EXPECT_EQ(c.pages, g_pagesBuilt) << c.url;
         EXPECT_EQ(c.popup, POPCtrlB::GetAppType()) << c.url;
     }
-    FuturesHalvoraMainCtrl::RegisterPageClass("IndexCtrl", nullptr);
-    FuturesHalvoraMainCtrl::RegisterPageClass("StockDetailCtrl", nullptr);
+    ScreenRegistry::RegisterPageClass("IndexCtrl", nullptr);
+    ScreenRegistry::RegisterPageClass("StockDetailCtrl", nullptr);
+}
+
+// The favourites messages of the data pool reach the user as alerts, and "不再提示" turns them off for good.
+TEST_F(Shell, FavouritesMessagesAreAlertsUntilNoMoreReminders) {
+    auto pool = AppDataPool();
+    ASSERT_TRUE(pool);
+    auto press = [&](int button) {
+        auto* alert = ui::AlertView::current();
+        ASSERT_TRUE(alert);
+        ui::Rect r = alert->buttonFrame(button);
+        host->tap({r.minX() + r.width() / 2, r.minY() + r.height() / 2});
+        host->advance(0.5);
+        EXPECT_FALSE(ui::AlertView::current());
+    };
+    EXPECT_TRUE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, false, 100, "自选股"));
+    host->advance(0.5);
+    auto* alert = ui::AlertView::current();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ("自选股", alert->title());
+    EXPECT_EQ(0u, alert->message().find("添加记录［SH600000］成功！\n系统支持最大数量:100 已加入:"));
+    EXPECT_EQ(2, alert->numberOfButtons());
+    EXPECT_EQ("确 定", alert->buttonTitleAtIndex(0));
+    EXPECT_EQ("不再提示", alert->buttonTitleAtIndex(1));
+    press(0);  // "确 定": the messages stay on
+    EXPECT_EQ(1, pool->GetUserConfigByKey("sssAlertAble").intValue());
+
+    EXPECT_FALSE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, true, 100, "自选股"));  // removed again
+    host->advance(0.5);
+    ASSERT_TRUE(ui::AlertView::current());
+    EXPECT_EQ(0u, ui::AlertView::current()->message().find("删除记录［SH600000］成功！"));
+    press(1);  // "不再提示"
+    EXPECT_EQ(0, pool->GetUserConfigByKey("sssAlertAble").intValue());
+    EXPECT_EQ(0, ns::readPropertyList(DataPool::userConfigPath()).dictionary()->intForKey("sssAlertAble"));
+    EXPECT_TRUE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, false, 100, "自选股"));
+    host->advance(0.5);
+    EXPECT_FALSE(ui::AlertView::current());
 }
 
 TEST(ShellLayout, BarsAndBannersFollowTheirTables) {

@@ -85,7 +85,9 @@ TEST(AccountMessages, LoginStoresRightsOrFallsBackToGuest) {
     testing::internal::CaptureStderr();
     m.ndc->ParseUserInf(sim::frame(2936, w.data()), p);
     std::string log = testing::internal::GetCapturedStderr();
+#ifndef NDEBUG  // a trace line: debug builds only
     EXPECT_NE(std::string::npos, log.find("0:power:3:tip:说明"));
+#endif
     EXPECT_EQ(6, p->intForKey("sendStatu"));
     EXPECT_EQ("6", inf()->stringForKey("loginStatu"));
     EXPECT_EQ(int64_t(0x0123456789ABCDEFll), inf()->longLongForKey("sessionID"));
@@ -95,10 +97,19 @@ TEST(AccountMessages, LoginStoresRightsOrFallsBackToGuest) {
     EXPECT_EQ(20240063, dates->intAtIndex(63));
     EXPECT_EQ("alice", inf()->stringForKey("loginName"));
 
-    m.ndc->ParseUserInf(sim::frame(2936, sim::BodyWriter().u8(1).take()), p);
+    // The name and password sent are stored only with an accepting reply.
+    inf()->setObject("passWord", "old");
+    auto named = ns::Dictionary::create({{"sendStatu", "82"}, {"loginName", "bob"}, {"passWord", "pw"}});
+    m.ndc->ParseUserInf(sim::frame(2936, w.data()), named);
+    EXPECT_EQ("bob", inf()->stringForKey("loginName"));
+    EXPECT_EQ("pw", inf()->stringForKey("passWord"));
+
+    // A refusal leaves only the guest: no earlier rights, session or password.
+    m.ndc->ParseUserInf(sim::frame(2936, sim::BodyWriter().u8(1).take()), named);
+    EXPECT_EQ((std::vector<std::string>{"loginName", "loginStatu"}), inf()->allKeys());
     EXPECT_EQ("游客", inf()->stringForKey("loginName"));
     EXPECT_EQ("-1", inf()->stringForKey("loginStatu"));
-    EXPECT_EQ(5, inf()->longLongForKey("powerPool"));  // kept
+    inf()->setObject("powerPool", 5);
 
     // An empty reply, or one cut before the rights, is no login: nothing stored is changed.
     inf()->setObject("loginStatu", "6");

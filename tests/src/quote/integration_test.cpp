@@ -152,11 +152,12 @@ TEST_F(Integration, CorruptCacheIsAskedForAgain) {
     frame = std::make_shared<MainFrame>();
     startClient();
     ASSERT_TRUE(loaded());
+    // The market is asked for again, as one without a cache (a zero check value).
     auto all = server.requests();
+    std::vector<ns::Data> askedForSZ;
     for (size_t i = before; i < all.size(); ++i)
-        if (all[i].type == 2956 && all[i].tag == 2) {
-            EXPECT_EQ(ns::Data({'S', 'Z', 0, 0, 0, 0}), all[i].body);
-        }
+        if (all[i].type == 2956 && all[i].tag == 2) askedForSZ.push_back(all[i].body);
+    EXPECT_EQ(std::vector<ns::Data>({ns::Data({'S', 'Z', 0, 0, 0, 0})}), askedForSZ);
     expectTablesLoaded();
 }
 

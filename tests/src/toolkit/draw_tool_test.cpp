@@ -4,10 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "graphics/context.h"
@@ -65,13 +63,6 @@ cg::ImageRef filled(const cg::Path& path, int w, int h) {
 }
 
 const cg::Font& font() { return *cg::Font::boldSystemFont(16); }
-
-std::filesystem::path scratch() {
-    const char* tmp = std::getenv("QEL_TEST_TMP");
-    std::filesystem::path dir = tmp ? tmp : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 }  // namespace
 
@@ -570,68 +561,3 @@ TEST(DrawToolImage, TilesStartAtTheDestinationAndStayUpright) {
     }
     EXPECT_TRUE(clear(*pic, 45, 45));  // clipped to the path
 }
-
-// ---- A picture to look at ----
-
-TEST(DrawToolSample, WritesOutlineSheet) {
-    auto ctx = view(420, 200);
-    ctx->setFillColor(0xFF202830);
-    ctx->fillRect(cg::Rect(0, 0, 420, 200));
-
-    cg::Path rounded;
-    DrawTool::CreateRectRoundedBtnPath(rounded, cg::Rect(10, 10, 90, 40), cg::Rect(0, 4, 12, 20));
-    DrawTool::FPTCL(*ctx, rounded, cg::Rect(10, 10, 0, 40), 0xFF6A9FD8, 0xFF1F4C80, true, 0);
-    DrawTool::SPWC(*ctx, rounded, 0xFFFFFFFF, 1, true);
-
-    cg::Path arrow;
-    DrawTool::CreateArrowRoundedBtnPath(arrow, cg::Rect(110, 10, 90, 40), 1, 16);
-    DrawTool::FPTCL(*ctx, arrow, cg::Rect(110, 10, 0, 40), 0xFFE0E0E0, 0xFF909090, true, 0);
-    DrawTool::PRTT(*ctx, cg::Rect(126, 10, 74, 40), "Back", 0xFF000000, 1, *cg::Font::boldSystemFont(14), false);
-
-    // The side tab's three nested shapes and its triangle.
-    const cg::Rect tab(210, 10, 40, 80);
-    ctx->save();
-    ctx->translate(tab.origin.x, tab.origin.y);
-    const cg::Rect local(0, 0, tab.size.width, tab.size.height);
-    for (auto [inset, c1, c2] : {std::tuple{0, 0xB2FEC756u, 0xB2FEC756u}, {2, 0x99000000u, 0x99000000u},
-                                 {3, 0xB2FEC756u, 0xB2C97105u}}) {
-        cg::Path p;
-        const cg::Rect r = DrawTool::CreatetTrapeziaPath(p, local, 18, 1, 0, inset);
-        DrawTool::FPTCL(*ctx, p, cg::Rect(r.origin.x, r.origin.y, 0, r.size.height), c1, c2, true, 0);
-    }
-    cg::Path tri;
-    DrawTool::CreateTrianglePath(tri, cg::Rect(15, 32, 10, 16), 1);
-    DrawTool::FPOCL(*ctx, tri, 0x55000000);
-    ctx->restore();
-
-    for (int way = 2; way <= 4; ++way) {
-        cg::Path p;
-        DrawTool::CreatetTrapeziaPath(p, cg::Rect(260 + (way - 2) * 52, 10, 48, 40), 10, way, 6, 0);
-        DrawTool::FPOCL(*ctx, p, 0xFF3FA060);
-    }
-    for (int way = 1; way <= 4; ++way) {
-        cg::Path p;
-        DrawTool::CreateTrianglePath(p, cg::Rect(260 + (way - 1) * 30, 60, 20, 20), way);
-        DrawTool::FPOCL(*ctx, p, 0xFFFFD040);
-    }
-
-    cg::Path panel;
-    panel.addRect(cg::Rect(10, 100, 120, 80));
-    DrawTool::FPOCL(*ctx, panel, 0xFF506070);
-    DrawTool::ShadowRectByColor(*ctx, cg::Rect(10, 100, 120, 80), cg::Rect(8, 8, 8, 8), cg::Rect(8, 8, 8, 8),
-                                0xC0000000, 0x00000000, 1);
-    cg::Path disc;
-    disc.addRect(cg::Rect(140, 100, 80, 80));
-    DrawTool::FPTCR(*ctx, disc, cg::Rect(170, 130, 180, 140), cg::Point(2, 40), 0xFFFFFFFF, 0xFF2050A0, 2);
-    HQUtil::DrawBox(*ctx, cg::Rect(230, 100, 80, 26));
-    DrawTool::PRTT(*ctx, cg::Rect(230, 100, 80, 26), "3521.40", 0xFFFFFF52, 1, *cg::Font::systemFont(15), true);
-    DrawTool::PRTL(*ctx, cg::Rect(230, 140, 410, 140), 0xFFC0C0C0, 1, cg::Size(4, 2));
-    DrawTool::PRTT(*ctx, cg::Point(230, 150),
-                   {"Last|0|0xFFC0C0C0|L", " 12.34|60|FFFF5252|R", " -0.5%|60|FF52FF52|R|1", "Vol|0|FFC0C0C0|L"}, 18,
-                   *cg::Font::systemFont(13), false);
-
-    const auto out = scratch() / "draw_tool_sample.png";
-    ASSERT_TRUE(ctx->makeImage()->writePNG(out.string()));
-    EXPECT_TRUE(std::filesystem::file_size(out) > 0);
-}
-

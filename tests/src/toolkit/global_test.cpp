@@ -2,11 +2,11 @@
 
 #include "toolkit/global.h"
 
-// The registry only holds these; the tests need objects to watch, not the real screens and quote client.
-class DataPool : public ns::Object {};
-class FuturesHalvoraMainCtrl : public ns::Object {};
-
 namespace {
+
+// The registry holds the data pool and the main frame as plain objects; these stand in for them.
+class Pool : public ns::Object {};
+class Frame : public ns::Object {};
 
 struct RegistryTest : ::testing::Test {
     void SetUp() override { Global::Instance(true); }
@@ -21,8 +21,8 @@ TEST_F(RegistryTest, SameRegistryUntilDroppedThenAFreshEmptyOne) {
     ASSERT_TRUE(first);
     EXPECT_EQ(Global::Instance(false), first);
 
-    first->IO_AppDPool = std::make_shared<DataPool>();
-    first->IO_RootCtrl = std::make_shared<FuturesHalvoraMainCtrl>();
+    first->IO_AppDPool = std::make_shared<Pool>();
+    first->IO_RootCtrl = std::make_shared<Frame>();
     EXPECT_EQ(Global::Instance(true), nullptr);
 
     auto second = Global::Instance();
@@ -36,10 +36,10 @@ TEST_F(RegistryTest, SameRegistryUntilDroppedThenAFreshEmptyOne) {
 TEST_F(RegistryTest, DroppingReleasesControllerAndDataButNotDelegateOrView) {
     auto delegate = std::make_shared<ns::Object>();
     auto window = std::make_shared<ns::Object>();
-    auto controller = std::make_shared<FuturesHalvoraMainCtrl>();
-    auto pool = std::make_shared<DataPool>();
-    ns::Weak<FuturesHalvoraMainCtrl> controllerWatch = controller;
-    ns::Weak<DataPool> poolWatch = pool;
+    auto controller = std::make_shared<Frame>();
+    auto pool = std::make_shared<Pool>();
+    ns::Weak<Frame> controllerWatch = controller;
+    ns::Weak<Pool> poolWatch = pool;
 
     auto registry = Global::Instance();
     registry->InitDataPool(delegate, window, std::move(controller));

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kHere = fs::path(__FILE__).parent_path();
+const fs::path kHere = TRADE_TEST_DIR;
 
 std::vector<std::string> texts(const ns::Ref<ns::Array>& a) {
     std::vector<std::string> out;

@@ -4,19 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
-#include "ui/RootCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui_fixture.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-struct Journal {
-    Log lines;
-    void add(const std::string& s) { lines.push_back(s); }
-    Log take() { return std::exchange(lines, {}); }
-};
+using uifwtest::Journal;
+using uifwtest::Log;
 
 class Page : public VCtrlB {
 public:
@@ -58,7 +54,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         frame = std::make_shared<Frame>(j);
-        SetRootCtrlProvider([this] { return frame; });
+        Global::Instance()->IO_RootCtrl = frame;
         stack = std::make_shared<CenterCtrl>();
         stack->setTheDelegate(frame);
         window->addSubview(stack->viewRef());
@@ -66,7 +62,7 @@ protected:
         j.take();
     }
     void TearDown() override {
-        SetRootCtrlProvider(nullptr);
+        Global::Instance(true);
         stack->killObject();
         stack.reset();
         UiTest::TearDown();

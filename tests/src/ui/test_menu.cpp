@@ -168,12 +168,26 @@ TEST_F(MenuTest, OpenParentsArePinnedAtTheTopWhileScrolling) {
 }
 
 TEST_F(MenuTest, OrphansGetNoRowAndALoopingListDoesNotHang) {
+    // "2" names a parent that no item has; the second "1" is its own parent.
     build({item("1", "0"), item("2", "9"), item("1", "1"), item("3", "0")});
     EXPECT_FALSE(menu->MenuData->dictionaryAtIndex(1)->contains("viewObj"));
-    EXPECT_EQ(row("3")->tag() > 0, true);
-    menu->OpenItemByAid("1");
-    menu->OpenItem("5");
-    SUCCEED();
+    EXPECT_EQ(row("1")->tag(), 82);
+    EXPECT_EQ(row("3")->tag(), 83);
+    EXPECT_EQ(contentHeight(), 90);  // the orphan takes no place
+
+    // Opening the looping branch ends, and the rows below it move down past the loop's rows.
+    menu->OpenItem("1");
+    advance(0.2);
+    EXPECT_EQ(open("1"), 1);
+    EXPECT_GT(row("3")->tag(), 84);
+    EXPECT_EQ(contentHeight(), (row("3")->tag() - 81) * 45);
+
+    menu->OpenItem("5");  // no such item: only the top level shows again
+    advance(0.2);
+    EXPECT_EQ(open("1"), 0);
+    EXPECT_EQ(row("3")->tag(), 83);
+    EXPECT_EQ(y("3"), 45);
+    EXPECT_EQ(contentHeight(), 90);
 }
 
 TEST_F(MenuTest, RowGeometryForADepthOneLeaf) {

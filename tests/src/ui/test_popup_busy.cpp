@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/global.h"
 #include "ui/LoadingCtrl.h"
 #include "ui/POPCtrlB.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -21,12 +23,12 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         root = std::make_shared<Frame>();
-        SetRootCtrlProvider([this] { return root; });
+        Global::Instance()->IO_RootCtrl = root;
         POPCtrlB::SetBackColor(0xAA000000);
         POPCtrlB::SetSizeType(cg::Rect());
     }
     void TearDown() override {
-        SetRootCtrlProvider(nullptr);
+        Global::Instance(true);
         UiTest::TearDown();
     }
     // Built, placed over the whole usable screen and shown, as the main frame does it.
@@ -203,24 +205,14 @@ TEST_F(BusyTest, ASecondPageCannotMoveTheShownLayerAndKillObjectEndsAtOnce) {
     EXPECT_FALSE(shown());
 }
 
-}  // namespace
-
-// The main frame as the registry holds it: the framework reaches it once the shell says how.
-class FuturesHalvoraMainCtrl : public ns::Object, public MainCtrlProtocol {
-public:
-    void OnCancel(int n) override { calls.push_back(n); }
-    std::vector<int> calls;
-};
-
-namespace {
-
+// The registry is read at each tap: a root controller replaced by a restart gets the next close request.
 TEST_F(PopupTest, TheCloseMarkReachesTheRegistrysRootController) {
-    UseRegistryRootCtrl<FuturesHalvoraMainCtrl>();
-    auto mainFrame = std::make_shared<FuturesHalvoraMainCtrl>();
+    auto mainFrame = std::make_shared<Frame>();
     Global::Instance()->IO_RootCtrl = mainFrame;
     auto pop = open({0, 0, 400, 240});
     tap(screenPoint(*pop, {370, 28}));
     EXPECT_EQ(mainFrame->calls, std::vector<int>({1}));
+    EXPECT_TRUE(root->calls.empty());
     Global::Instance(true);
     tap(screenPoint(*pop, {370, 28}));  // a fresh registry without a controller: nobody to ask
     EXPECT_EQ(mainFrame->calls, std::vector<int>({1}));

@@ -1,5 +1,6 @@
 // Text popup (read-only text, centred button row) and the small views (bouncing balls, pie reveal,
 // tiled image).
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -124,12 +125,33 @@ TEST_F(SmallViewTest, PieRevealClampsAndGrowsClockwiseFromThreeOClock) {
     EXPECT_LT(red(125, 175), 120);                              // 6 to 9 o'clock: faint
 }
 
-TEST_F(SmallViewTest, ATiledImageViewWithAMissingFileDrawsNothing) {
-    auto tiles = std::make_shared<AimgView>(cg::Rect(0, 20, 100, 100));
-    window->addSubview(tiles);
+TEST_F(SmallViewTest, ATiledImageViewRepeatsItsFileFromTheCornerAndAMissingFileDrawsNothing) {
+    // A blue backdrop, so that a view that draws nothing shows it.
+    auto backdrop = std::make_shared<uitest::Painted>(cg::Rect(0, 20, 200, 200), 0xFF2040C0);
+    window->addSubview(backdrop);
+    // A 10 x 10 file: red left half, green right half.
+    auto bitmap = cg::Context::createBitmap(10, 10, cg::Origin::TopLeft);
+    bitmap->setFillColor(0xFFFF0000);
+    bitmap->fillRect(cg::Rect(0, 0, 5, 10));
+    bitmap->setFillColor(0xFF00FF00);
+    bitmap->fillRect(cg::Rect(5, 0, 5, 10));
+    const std::string file = uifwtest::scratchPath("tile.png");
+    ASSERT_TRUE(bitmap->makeImage()->writePNG(file));
+
+    auto tiles = std::make_shared<AimgView>(cg::Rect(10, 10, 25, 25));
+    backdrop->addSubview(tiles);
+    tiles->CreateImg(file);
+    render();
+    const uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x2040C0;
+    for (int x : {2, 12, 22}) EXPECT_EQ(rgbAt(10 + x, 30 + 2), red) << x;
+    for (int x : {7, 17}) EXPECT_EQ(rgbAt(10 + x, 30 + 2), green) << x;
+    EXPECT_EQ(rgbAt(10 + 22, 30 + 22), red);  // the third row of tiles, cut by the view's edge
+    EXPECT_EQ(rgbAt(40, 32), blue);           // nothing outside the view
+
     tiles->CreateImg("/no/such/file.png");
-    cg::ImageRef shot = render();
-    EXPECT_EQ(shot->pixel(50, 70) & 0xFFFFFF, 0u);
+    render();
+    for (int x : {2, 7, 22}) EXPECT_EQ(rgbAt(10 + x, 30 + 2), blue) << x;
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/RootCtrl.h"
+#include "toolkit/global.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui/WebViewCtrl.h"
 #include "ui_fixture.h"
 
@@ -43,11 +44,11 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         hook = std::make_shared<Hook>();
-        SetRootCtrlProvider([this] { return hook; });
+        Global::Instance()->IO_RootCtrl = hook;
         busy = std::make_shared<LoadingCtrl>();
     }
     void TearDown() override {
-        SetRootCtrlProvider(nullptr);
+        Global::Instance(true);
         UiTest::TearDown();
     }
     ns::Ref<Page> open(const std::string& url) {
@@ -91,7 +92,7 @@ TEST_F(WebScreenTest, NoAddressLoadsNothing) {
 }
 
 TEST_F(WebScreenTest, WithoutAHookEveryNavigationLoadsUnderTheBusyIndicator) {
-    SetRootCtrlProvider(nullptr);
+    Global::Instance()->IO_RootCtrl.reset();
     std::string path = uifwtest::scratchPath("page.html");
     std::ofstream(path) << "<html><body><p>页面</p></body></html>";
     auto page = open(path);

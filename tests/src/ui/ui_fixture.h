@@ -1,16 +1,25 @@
 #pragma once
 // Shared set-up for the UI framework tests, on the view tests' own (clock, window, run-loop passes): clock
-// steps that land exactly on delays, touches in screen coordinates, and rendering the screen to an image
-// or to a PNG under the build folder.
+// steps that land exactly on delays, touches in screen coordinates, and rendering the screen to an image.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../platform/uikit/fixture.h"
 #include "graphics/image.h"
 
 namespace uifwtest {
+
+// What test pages and owners were told, in order.
+using Log = std::vector<std::string>;
+struct Journal {
+    Log lines;
+    void add(const std::string& s) { lines.push_back(s); }
+    Log take() { return std::exchange(lines, {}); }
+};
 
 // A file name of this test process in the scratch folder (QEL_TEST_TMP, else the working folder, which
 // ctest puts in the build folder): test processes running side by side never share a file.
@@ -48,13 +57,6 @@ protected:
     cg::ImageRef render() {
         uitest::UiTest::render();
         return cg::Image::fromSurface(surface);
-    }
-    // Writes the screen to <build>/gallery/<name>.png for a person to look at.
-    void snapshot(const std::string& name) {
-        const char* tmp = std::getenv("QEL_TEST_TMP");
-        std::string folder = tmp ? std::string(tmp) + "/../gallery" : std::string("gallery");
-        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
-        ASSERT_TRUE(render()->writePNG(folder + "/" + name + ".png"));
     }
 };
 

@@ -1,0 +1,11 @@
+#include "app/RegisterScreens.h"
+
+#include "popups/RegisterPopups.h"
+
+// One call per feature area, each to the area's own registration function (for example
+// RegisterListScreens() of lists/), added here as the area lands; the area's library is linked by
+// src/app/CMakeLists.txt as soon as it exists. Areas: chart, detail, lists, popups, trade_window,
+// trade_login, orders, funds. Calling them twice is harmless: a class registered again keeps one maker.
+void RegisterScreens() {
+    RegisterPopupScreens();
+}

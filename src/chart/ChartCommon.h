@@ -1,0 +1,50 @@
+#pragma once
+// What the two charts share: their user settings, fonts, one-point lines and rimmed panels, the chart
+// surfaces with their recognisers, and the clamping of touches to the bar or minute area.
+#include <cstdint>
+
+#include "foundation/object.h"
+#include "graphics/color.h"
+#include "graphics/geometry.h"
+
+namespace cg {
+class Context;
+class Font;
+}  // namespace cg
+class UIB;
+
+namespace chart {
+
+// A user setting as an integer; the fallback without a pool or without a value.
+int64_t userSetting(const char* key, int64_t fallback);
+// The refresh period of the setting "StockDetailRefurbishTime", kept when the setting is missing or not
+// positive (a period of 0 would make the refresh timer spin).
+int refreshPeriod(int fallback);
+
+const cg::Font& boldFont();        // "Helvetica-Bold" 16: scales, boxes, time labels
+const cg::Font& plainFont(int size);  // "Helvetica" 16 or 15
+
+// A solid (or dashed, 2 on 2 off) one-point line from (x1, y1) to (x2, y2).
+void line(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color c, bool dashed = false);
+// A rounded panel (radius 6) with a one-point rim of `rim` around a body of `body`.
+void panel(cg::Context& ctx, const cg::Rect& outer, cg::Color rim, cg::Color body);
+
+// The number of price grid intervals of a plotting area: one per 40 points, at least 4, even.
+int gridCount(double height);
+// The background of a chart: the view cleared, then the volume panel (from the volume box down over the
+// 23-point time strip, when shown) and the price panel (from the 23-point strip above the price box down to
+// the volume panel, or over the time strip without one). Antialiasing is off afterwards.
+void drawPanels(cg::Context& ctx, const cg::Rect& view, const cg::Rect& mainBox, const cg::Rect& volBox,
+                bool volume, cg::Color back);
+
+// A chart surface over `root`'s whole frame, owned by `owner` (its drawing and gestures): tap, double tap,
+// a pan of at most panTouches, and for the main surface (not the cursor overlay, which starts hidden) a
+// long press and, when asked, a pinch.
+ns::Ref<UIB> makeSurface(UIB& root, const ns::Ref<ns::Object>& owner, bool cursor, int panTouches, bool pinch);
+
+// A point held inside the area (long press), and the same with the cursor-pan edges (one point in from
+// the right and the top).
+cg::Point clampToArea(const cg::Rect& area, cg::Point p);
+cg::Point clampForCursorPan(const cg::Rect& area, cg::Point p);
+
+}  // namespace chart

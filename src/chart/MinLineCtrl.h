@@ -1,0 +1,107 @@
+#pragma once
+// The minute-line (intraday) chart of one instrument: a price line, an average-price line and per-minute
+// volume bars on a time axis built from the market's trading sessions (across midnight where a session
+// does), with price, percent and volume scales, a cursor with a detail line, and swipe and double tap passed
+// to the container. An open-end fund shows its net-value series without a volume box.
+//
+// Embedding: create with MinLineCtrl::create(); the container becomes theDelegate (it receives the
+// instrument's dynamic quote replies, 2940, and may implement EvtDblClickTarget and OnMCETarget), switches
+// SelfUpdateAble on, adds view(), lays it out with SetHorOrVer(rect) (again on rotation) and hands it the
+// instrument with ChangeStock() once the static quote has arrived (null empties the chart). Set UpdateLock
+// while hidden or while the instrument is about to change; drop its queued requests with
+// DataPool::DelRequestByAppID(nullopt, chart) when the instrument changes or the container closes; call
+// killObject() before releasing it. m_cursorView can be hidden by the container.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/value.h"
+#include "quote/DataPoolProtocol.h"
+#include "quote/QuoteItems.h"
+#include "quote/StockBasicInf.h"
+#include "ui/VCtrlB.h"
+
+namespace ns {
+class Timer;
+}
+
+class MinLineCtrl : public VCtrlB,
+                    public DataPoolProtocol,
+                    public UIBTapTarget,
+                    public UIBDblTapTarget,
+                    public UIBLongPressTarget,
+                    public PanGestureTarget {
+public:
+    static ns::Ref<MinLineCtrl> create() { return std::make_shared<MinLineCtrl>(); }
+    MinLineCtrl();
+    ~MinLineCtrl() override;
+
+    // ---- model and requests -----------------------------------------------------------------------------
+    void ChangeStock(const ns::Ref<StockBasicInf>& stock);
+    void UpdateNet();
+    void ReqNetData();
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    void RedrawView(bool recalc);
+    void calcMaxMinPriceVol();
+
+    // ---- layout and drawing -------------------------------------------------------------------------------
+    void loadView() override;
+    void ResetRect(const cg::Rect& rect) override;
+    void SetHorOrVer(const cg::Rect& rect) override;
+    using VCtrlB::SetHorOrVer;
+    void killObject() override;
+    void viewDidUnload() override;
+    bool UIB_drawRect(UIB& view, cg::Context& context) override;
+    void drawBackground(cg::Context& ctx, const cg::Rect& rect);
+    void drawMinVolLine(cg::Context& ctx, const cg::Rect& rect);
+    void drawPriceText(cg::Context& ctx, const cg::Rect& rect);
+    void drawDetialWin(cg::Context& ctx, const cg::Rect& rect);
+    void drawCursor(cg::Context& ctx, const cg::Rect& rect);
+    // The x of each drawn minute (writes posX) and, through `draw`, its price, average and volume points.
+    // Shared by the drawing and by anything that needs the minutes placed without a drawing pass.
+    void placeMinutes(const std::function<void(const StkMinLineItem& m, float x, int32_t P, int32_t A)>& draw);
+
+    // ---- cursor and gestures ------------------------------------------------------------------------------
+    int getXPosIndex(float x) const;
+    void handleTapFrom_(ui::GestureRecognizer* recognizer) override;
+    void handleDblTapFrom_(ui::GestureRecognizer* recognizer) override;
+    void handleLongPressFrom(ui::GestureRecognizer* recognizer) override;
+    void handlePanFrom(ui::PanGestureRecognizer& recognizer) override;
+    void panOnChart(ui::GestureState state, cg::Point location);
+
+    // ---- fields -------------------------------------------------------------------------------------------
+    ns::Ref<StockBasicInf> m_basicInf;
+    cg::Color m_BackColor = 0xFFFF0000;
+    int m_RefurbishTime = 50;
+    ns::Ref<UIB> m_frView;
+    ns::Ref<UIB> m_cursorView;
+    cg::Point m_touchPos;
+    int m_lockMove = 0;
+    cg::Rect m_MainBox, m_VolBox, m_VolAct, m_ActBox, m_MainAct;
+    ns::Ref<ns::Array> m_mlineList;
+    int m_CurIndex = 0;
+    int m_nMaxPrice = 0, m_nMinPrice = 0;
+    int m_nMaxVol = 0;
+    int m_maxMinCount = 241;
+    bool m_VolFAble = true;
+    bool m_PriceFAble = true;
+    bool m_PercentFAble = false;
+    bool UpdateLock = false;
+    ns::Ref<ns::Timer> UpDateKeeper;
+    ns::Ref<ns::Dictionary> StkMLineDict;
+    bool SelfUpdateAble = false;
+
+    bool isFund() const;
+    bool cursorShown() const { return m_cursorView && !m_cursorView->isHidden(); }
+    StkMinLineItem* minute(size_t i) const;
+
+private:
+    ns::Weak<DataPoolProtocol> requester();
+    void sendMinLine();
+    void sendByStkCode(const ns::Weak<DataPoolProtocol>& who, int32_t type);
+    // Minutes are placed (posX) when laid out, so a touch before any drawing pass still finds them.
+    void placeIfNeeded();
+    bool placed_ = false;
+};

@@ -1,0 +1,97 @@
+#include "popups/DelegateTradeSetting.h"
+
+#include <cstdlib>
+
+#include "foundation/string_table.h"
+#include "foundation/user_defaults.h"
+#include "graphics/font.h"
+#include "trade/TradeDataEngine.h"
+#include "ui/HGroupTxtBtn.h"
+#include "popups/PopupSupport.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "uikit/application.h"
+#include "uikit/label.h"
+
+namespace {
+
+std::string localized(const char* key) { return ns::localizedString(key, "Localizable", ""); }
+
+}  // namespace
+
+ns::Ref<DelegateTradeSetting> DelegateTradeSetting::create(const cg::Rect& frame) {
+    auto page = std::make_shared<DelegateTradeSetting>(frame);
+    page->build();
+    return page;
+}
+
+DelegateTradeSetting::DelegateTradeSetting(const cg::Rect& frame) : UIB(frame) {}
+
+void DelegateTradeSetting::build() {
+    struct Row {
+        const char* label;
+        const char* button;
+        int tag;
+        double y;
+    };
+    const Row rows[] = {{"更改登录账号", "选择账号", kTagChangeAccount, 40}, {"委托数据清除", "清除数据", kTagClearData, 90}};
+    ns::Weak<DelegateTradeSetting> weak = ns::self(this);
+    for (const Row& row : rows) {
+        addSubview(popups::RowLabel(row.label, row.y));
+        auto group = std::make_shared<HGroupTxtBtn>(cg::Point(0, 0), std::string(row.button), 30);
+        group->setTag(row.tag);
+        const cg::Rect f = group->frame();
+        group->setFrame(cg::Rect(bounds().width() - f.width() - 26, row.y, f.width(), f.height()));
+        group->setTheDelegate(weak_from_this());
+        group->touchesEndedSEL = [weak](UIB* g) {
+            auto me = weak.lock();
+            return me ? me->OnTRBtnClick(static_cast<HGroupTxtBtn*>(g)) : 0;
+        };
+        addSubview(group);
+    }
+}
+
+int DelegateTradeSetting::OnTRBtnClick(HGroupTxtBtn* group) {
+    if (!group) return 0;
+    if (group->tag() == kTagClearData) cleanTradeData();
+    else if (group->tag() == kTagChangeAccount) changeAccount();
+    return 0;
+}
+
+void DelegateTradeSetting::changeAccount() {
+    TradeDataEngine::Instance().tradeLogout();
+    // The page stays alive until the timer has fired, even when the settings close meanwhile.
+    auto me = ns::self(this);
+    ns::Timer::scheduled(kLoginDelay, false, [me](ns::Timer& t) { me->openLoginView(t); });
+}
+
+void DelegateTradeSetting::openLoginView(ns::Timer&) {
+    if (auto root = RootCtrl()) root->CreateTraderView();
+}
+
+void DelegateTradeSetting::cleanTradeData() {
+    const std::string message =
+        localized("该项操作将清除本手机上您保存的“手机号码及通信密码”和其它与委托相关的个人信息。删除操作将自动退出程序。\n\n") +
+        localized("是否清除？");
+    auto alert = std::make_shared<ui::AlertView>(localized("数据清除"), message,
+                                                 ns::Weak<ui::AlertViewDelegate>(ns::self(this)), localized("取消"),
+                                                 std::vector<std::string>{localized("确认")});
+    clearDataAlert = alert;
+    alert->show();
+}
+
+void DelegateTradeSetting::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != clearDataAlert.lock().get() || index != 1) return;
+    WipeAndExit();
+}
+
+void DelegateTradeSetting::WipeAndExit() {
+    // The engine first: made now, its start-up defaults are written before the wipe, not after it.
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    auto& defaults = ns::UserDefaults::standard();
+    for (const char* key : kTradeKeys) defaults.removeObjectForKey(key);
+    defaults.synchronize();
+    engine.clearUserData();
+    auto& app = ui::Application::shared();
+    if (auto* delegate = app.delegate()) delegate->willTerminate(app);
+    std::exit(0);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The quote-service login: a user name and a password sent with message 2936; the popup closes when the
+// service accepts them. The reply fills the login record "UserLoginInf" of the user settings (name and
+// password only with an accepting reply). UserRegisterPOPCtrl shows the service's registration page.
+#include "quote/DataPoolProtocol.h"
+#include "ui/BtnEventDelegate.h"
+#include "ui/POPCtrlB.h"
+#include "uikit/text_field.h"
+
+class AidTxtBtn01;
+class WebViewCtrl;
+
+class UserLoginPOPCtrl : public POPCtrlB,
+                         public ui::TextFieldDelegate,
+                         public BtnEventDelegate,
+                         public DataPoolProtocol {
+public:
+    static constexpr int kMsgUserLogin = 2936;
+
+    UserLoginPOPCtrl();
+
+    ns::Ref<ui::TextField> theUserNameUITF;
+    ns::Ref<ui::TextField> thePassWordUITF;
+    ns::Ref<AidTxtBtn01> theConfirmBtn;
+    ns::Ref<AidTxtBtn01> theCancelBtn;
+
+    void loadView() override;
+    bool UIB_drawRect(UIB& view, cg::Context& context) override;
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    void OnBtnEvent(UIB* btn) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    void killObject() override;
+};
+
+class UserRegisterPOPCtrl : public POPCtrlB {
+public:
+    UserRegisterPOPCtrl();
+
+    ns::Ref<WebViewCtrl> theWebViewCtrl;
+
+    void loadView() override;
+    bool UIB_drawRect(UIB& view, cg::Context& context) override;
+    void OnSubCtrlCallRect(VCtrlB* child) override;
+    void killObject() override;
+};

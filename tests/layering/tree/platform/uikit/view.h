@@ -1,0 +1,3 @@
+#pragma once
+#include "foundation/object.h"
+#include "toolkit/global.h"

@@ -1,0 +1,3 @@
+#include "ui/Page.h"
+#include "detail/Detail.h"
+#include "lists/List.h"

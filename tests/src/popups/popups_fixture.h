@@ -1,0 +1,249 @@
+#pragma once
+// The popups' test bed: a window on the manual clock, a scratch bundle (the test Config.xml, the bundle
+// images, the trade configuration) and Documents, a data pool in the registry (connected to the quote test
+// server when a test asks), a stand-in main frame that opens the registered popups the way the real one
+// does and records every other call, and a stand-in application delegate.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../quote/quote_test_support.h"
+#include "../ui/ui_fixture.h"
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+#include "foundation/user_defaults.h"
+#include "net/proxy.h"
+#include "popups/RegisterPopups.h"
+#include "quote/DataPool.h"
+#include "sim/quote/quote_sim.h"
+#include "toolkit/global.h"
+#include "ui/POPCtrlB.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenRegistry.h"
+#include "uikit/alert_view.h"
+
+namespace popupstest {
+
+namespace fs = std::filesystem;
+
+inline std::string join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (auto& p : parts) out += (out.empty() ? "" : "|") + p;
+    return out;
+}
+
+// Opens the registered popups over the page area as the main frame does; records the other calls.
+class FakeFrame : public ns::Object, public QELMainCtrlProtocol {
+public:
+    ns::Weak<ui::View> host;
+    cg::Rect pageRect{0, 50, 768, 854};
+    ns::Ref<POPCtrlB> popup;
+    std::vector<std::string> calls;
+    std::vector<int> cancels;
+
+    ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string> atitle) override {
+        calls.push_back("PopWinCreate:" + std::to_string(id));
+        if (POPCtrlB::GetAppType() != 100) OnCancel(POPCtrlB::GetAppType() == id ? 1 : 0);
+        if (POPCtrlB::GetAppType() == id) return popup;
+        cg::Rect R = POPCtrlB::GetSizeType();
+        POPCtrlB::SetSizeType(cg::Rect(id == 103 ? 1 : 0, id == 103 ? 1 : 0, R.width(), R.height()));
+        popup = ScreenRegistry::MakePopup(id);
+        auto view = host.lock();
+        if (!popup || !view) return popup = nullptr;
+        static const std::map<int, const char*> titles = {
+            {102, "搜索工具"}, {103, "系统设置"}, {105, "好友推荐"}, {106, "用户登陆"}, {107, "用户注册"}};
+        if (atitle) popup->setTitle(*atitle);
+        else if (auto t = titles.find(id); t != titles.end()) popup->setTitle(t->second);
+        view->addSubview(popup->viewRef());
+        popup->SetHorOrVer(id == 103 ? cg::Rect(0, 20, 768, 1004) : pageRect);
+        POPCtrlB::SetAppType(id);
+        popup->setTheDelegate(weak_from_this());
+        popup->ActPlayForOpen();
+        return popup;
+    }
+    void OnCancel(int n) override {
+        cancels.push_back(n);
+        if (!popup) return;
+        if (n < 1) {
+            if (popup->isViewLoaded()) popup->view()->removeFromSuperview();
+            popup.reset();
+            POPCtrlB::SetAppType(100);
+        } else {
+            popup->ActPlayForClose();
+        }
+    }
+    void CreateWebView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                       std::optional<std::string>) override {
+        calls.push_back("CreateWebView");
+    }
+    void CreateHQList(std::optional<std::string> c, std::optional<std::string> a, std::optional<std::string> t,
+                      std::optional<std::string> code) override {
+        calls.push_back(join({"CreateHQList", c.value_or("-"), a.value_or("-"), t.value_or("-"), code.value_or("-")}));
+    }
+    void CreateJCList(std::optional<std::string> c, std::optional<std::string> a, std::optional<std::string> t,
+                      std::optional<std::string> cmd) override {
+        calls.push_back(join({"CreateJCList", c.value_or("-"), a.value_or("-"), t.value_or("-"), cmd.value_or("-")}));
+    }
+    void CreateDetailView(std::optional<std::string> c, std::optional<std::string> a, std::optional<std::string> t,
+                          std::optional<std::string> code, int index) override {
+        calls.push_back(join({"CreateDetailView", c.value_or("-"), a.value_or("-"), t.value_or("-"),
+                              code.value_or("-"), std::to_string(index)}));
+    }
+    void CreateTraderView() override { calls.push_back("CreateTraderView"); }
+    void CreateEntrustTraderView(const std::string&, std::optional<std::string>, std::optional<std::string>) override {
+        calls.push_back("CreateEntrustTraderView");
+    }
+    bool needShowTradePopupWin() override { return false; }
+    void StartCreateView() override {}
+    void TopCtrl_SetTitle(const std::optional<std::string>&) override {}
+    void TopCtrl_ResetRightBtn(const std::optional<std::string>&, ns::Weak<ns::Object>) override {}
+    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object>) override {}
+    bool TopCtrl_RefurbishLoginBTN() override {
+        calls.push_back("TopCtrl_RefurbishLoginBTN");
+        return false;
+    }
+    ns::Ref<CenterCtrl> theCenterCtrl() const override { return nullptr; }
+    ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return nullptr; }
+    ns::Ref<POPCtrlB> thePopWinCtrl() const override { return popup; }
+};
+
+class FakeApp : public ns::Object, public AppProtocol {
+public:
+    std::vector<double> restarts;
+    void WRTIO(int) override {}
+    void RestartApp() override { restarts.push_back(0); }
+    void RestartApp(double seconds) override { restarts.push_back(seconds); }
+};
+
+class PopupsTest : public uifwtest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const char* t = std::getenv("QEL_TEST_TMP");
+        root = std::string(t ? t : "/tmp") + "/popups/" + info->test_suite_name() + "." + info->name();
+        fs::remove_all(root);
+        const std::string res = root + "/bundle/res_FuturesHalvora";
+        fs::create_directories(root + "/Documents");
+        fs::create_directories(res + "/EntrustTrade");
+        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
+        for (auto& e : fs::recursive_directory_iterator(src)) {
+            if (e.is_directory() || e.path().filename() == "Config.xml") continue;
+            fs::copy_file(e.path(), res + "/" + fs::relative(e.path(), src).string());
+        }
+        std::ifstream in(std::string(POPUPS_FIXTURES) + "/Config.xml");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        // The test server starts only for the tests that connect (connect() gives the pool its port).
+        std::ofstream(res + "/Config.xml") << quotetest::replaceAll(ss.str(), "@NAVPORT@", "1");
+        ns::setDocumentsPath(root + "/Documents");
+        ns::setBundlePath(root + "/bundle");
+        ns::UserDefaults::resetStandard();
+
+        pool = DataPool::create();
+        frame = std::make_shared<FakeFrame>();
+        frame->host = window;
+        app = std::make_shared<FakeApp>();
+        auto g = Global::Instance();
+        g->IO_AppDPool = pool;
+        g->IO_RootCtrl = frame;
+        g->IO_RootDelegate = app;
+        POPCtrlB::SetBackColor(0xAA000000);
+        POPCtrlB::SetSizeType(cg::Rect());
+        POPCtrlB::SetAppType(100);
+        RegisterPopupScreens();
+    }
+    void TearDown() override {
+        for (int i = 0; i < 20 && ui::AlertView::current(); ++i) ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
+        if (frame->popup) {
+            frame->popup->killObject();
+            frame->OnCancel(0);
+        }
+        pumpAll();
+        if (pool) pool->EndMainData();
+        Global::Instance(true);
+        pool.reset();
+        server.stop();
+        ns::setDocumentsPath("");
+        ns::setBundlePath("");
+        ns::UserDefaults::resetStandard();
+        cf::setProxyProvider(nullptr);
+        UiTest::TearDown();
+    }
+
+    // Connects the pool to the quote test server and loads every code table.
+    void connect() {
+        sim::QuoteSimOptions o;
+        o.clock = [] { return int64_t(1767231000); };
+        ports = server.start(o);
+        for (auto& v : *pool->IO_DDServersList)
+            if (auto item = v.dictionary()) item->setObject("value", "127.0.0.1:" + std::to_string(ports.nav));
+        quoteFrame = std::make_shared<quotetest::MainFrame>();
+        quoteFrame->pool = pool;
+        pool->setIO_Delegate(quoteFrame);
+        pool->StartMainData();
+        ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20));
+    }
+    // Runs the network until done (bounded).
+    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+        return ns::RunLoop::Current().runUntil(done, seconds);
+    }
+    // Opens a popup through the stand-in frame and lets its opening animation end.
+    template <class T> ns::Ref<T> open(int id) {
+        auto p = std::dynamic_pointer_cast<T>(frame->PopWinCreate(id, std::nullopt));
+        advance(0.35);
+        frame->calls.clear();
+        return p;
+    }
+    ui::Point onScreen(const ui::View& v, ui::Point p) const { return v.convertPointTo(p, nullptr); }
+    void tapView(const ui::View& v, ui::Point p) { tap(onScreen(v, p)); }
+    void tapCentre(const ui::View& v) { tapView(v, {v.bounds().width() / 2, v.bounds().height() / 2}); }
+    // The visible alert's message, or "" when none.
+    static std::string alertMessage() {
+        auto* a = ui::AlertView::current();
+        return a ? a->message() : "";
+    }
+    // Presses a button of the visible alert by its title.
+    void pressAlert(const std::string& title) {
+        auto* a = ui::AlertView::current();
+        ASSERT_TRUE(a);
+        for (int i = 0; i < a->numberOfButtons(); ++i)
+            if (a->buttonTitleAtIndex(i) == title) {
+                ui::Rect r = a->buttonFrame(i);
+                tap({r.midX(), r.midY()});
+                advance(0.5);
+                return;
+            }
+        FAIL() << "no button " << title;
+    }
+    void closeAlerts() {
+        for (int i = 0; i < 20 && ui::AlertView::current(); ++i) {
+            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+            advance(0.5);
+        }
+    }
+    ns::Ref<ns::Dictionary> userConfig() const { return pool->IO_UserConfig; }
+    // The user settings as stored in the file.
+    ns::Ref<ns::Dictionary> storedConfig() const {
+        return ns::readPropertyList(DataPool::userConfigPath()).dictionary();
+    }
+    void snapshot(const std::string& name) {
+        fs::create_directories(POPUPS_SNAPSHOTS);
+        ASSERT_TRUE(render()->writePNG(std::string(POPUPS_SNAPSHOTS) + "/" + name + ".png"));
+    }
+
+    sim::QuoteSim server;
+    sim::QuoteSimPorts ports;
+    std::string root;
+    ns::Ref<DataPool> pool;
+    ns::Ref<FakeFrame> frame;
+    ns::Ref<FakeApp> app;
+    ns::Ref<quotetest::MainFrame> quoteFrame;
+};
+
+}  // namespace popupstest

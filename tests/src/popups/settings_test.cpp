@@ -1,0 +1,331 @@
+// The system settings popup and its pages: the menu and its actions (upgrade check, restart, about text),
+// the basic settings rows and what they store, the trade settings (account change, data wipe ending the
+// process) and the quote-service account page.
+#include <fstream>
+
+#include "foundation/encoding.h"
+#include "foundation/notification_center.h"
+#include "ui/AidTxtBtn01.h"
+#include "foundation/plist.h"
+#include "popups/AccountSettingView.h"
+#include "popups/BasicSettingCtrl.h"
+#include "popups/DelegateTradeSetting.h"
+#include "popups/SysConfigPOPCtrl.h"
+#include "popups_fixture.h"
+#include "trade/TradeDataEngine.h"
+#include "ui/AidTable.h"
+#include "ui/AidTxtBtn.h"
+#include "ui/HGroupTxtBtn.h"
+
+namespace {
+
+using popupstest::PopupsTest;
+
+class Settings : public PopupsTest {
+protected:
+    ns::Ref<SysConfigPOPCtrl> open103() { return open<SysConfigPOPCtrl>(103); }
+    template <class T> T* page(SysConfigPOPCtrl& s) {
+        return s.RightView->subviews().empty() ? nullptr : dynamic_cast<T*>(s.RightView->subviews().back().get());
+    }
+    std::vector<std::string> selectedMenu(SysConfigPOPCtrl& s) {
+        std::vector<std::string> out;
+        for (auto& v : s.LeftView->subviews())
+            if (auto* b = dynamic_cast<AidTxtBtn*>(v.get()); b && b->IsSelected) out.push_back(*b->ShowTitle);
+        return out;
+    }
+    template <class T> T* widget(ui::View& parent, int tag) { return dynamic_cast<T*>(parent.viewWithTag(tag)); }
+};
+
+TEST(SettingsRules, UpgradeComparesWholeVersionsAndTheAboutTextIsFilledIn) {
+    struct Case {
+        std::string newest;
+        bool offered;
+    } cases[] = {{"2", true}, {"2.10", true}, {"1.5", false}, {"1.00", false}, {"", false}, {"abc", false}};
+    for (const Case& c : cases) EXPECT_EQ(c.offered, SysConfigPOPCtrl::IsNewerVersion(c.newest)) << c.newest;
+    EXPECT_EQ("客户端\n版本：1.00\n完", SysConfigPOPCtrl::AboutText("客户端b.r版本：%@b.r完"));
+}
+
+TEST_F(Settings, OpensOnTheBasicPageOverTheWholeScreenAndSwitchesPages) {
+    auto s = open103();
+    ASSERT_TRUE(s);
+    EXPECT_EQ("系统设置", s->title());
+    EXPECT_EQ(cg::Size(610, 490), s->ContentView->bounds().size);
+    EXPECT_EQ(cg::Rect(14, 42, 140, 434), s->LeftView->frame());
+    EXPECT_EQ(cg::Rect(162, 50, 426, 418), s->RightView->frame());
+    EXPECT_EQ(6u, s->LeftMenuData.size());
+    EXPECT_EQ(std::vector<std::string>{"基本设置"}, selectedMenu(*s));
+    ASSERT_TRUE(s->theBasicSettingCtrl);
+    EXPECT_EQ(cg::Rect(0, 0, 426, 418), s->theBasicSettingCtrl->view()->frame());
+    snapshot("settings_basic");
+
+    s->OpenWin("委托设置");
+    EXPECT_TRUE(page<DelegateTradeSetting>(*s));
+    EXPECT_EQ(1u, s->RightView->subviews().size());
+    // The two actions ask first and leave the selection and the page as they are.
+    s->OpenWin("重启软件");
+    EXPECT_EQ("\n您现在要重新启动本软件吗？", alertMessage());
+    EXPECT_EQ(std::vector<std::string>{"委托设置"}, selectedMenu(*s));
+    EXPECT_TRUE(page<DelegateTradeSetting>(*s));
+    pressAlert("取 消");
+    EXPECT_TRUE(app->restarts.empty());
+    s->OpenWin("重启软件");
+    pressAlert("确 定");
+    EXPECT_EQ(std::vector<double>{0.3}, app->restarts);
+
+    s->OpenWin("关于我们");
+    auto* about = page<TextNoter>(*s);
+    ASSERT_TRUE(about);
+    EXPECT_EQ("客户端\n版本：1.00\n完", about->theTextView->text());
+    EXPECT_EQ(cg::Rect(10, 0, 426, 418), about->frame());
+    tapCentre(*about->theTextView);
+    EXPECT_FALSE(about->theTextView->isFirstResponder());
+    snapshot("settings_about");
+    // A title missing from the menu opens nothing.
+    s->OpenWin("不存在");
+    EXPECT_TRUE(page<TextNoter>(*s));
+    EXPECT_EQ(std::vector<std::string>{"关于我们"}, selectedMenu(*s));
+    // The menu buttons open their pages.
+    for (auto& v : s->LeftView->subviews())
+        if (auto* b = dynamic_cast<AidTxtBtn*>(v.get()); b && *b->ShowTitle == "账号设置") tapCentre(*b);
+    EXPECT_TRUE(page<AccountSettingView>(*s));
+}
+
+TEST_F(Settings, UpgradeOfferOpensTheDownloadAddress) {
+    static std::vector<std::string> opened;
+    opened.clear();
+    SysConfigPOPCtrl::openURL = [](const std::string& url) { opened.push_back(url); };
+    connect();
+    auto s = open103();
+    s->OpenWin("软件升级");
+    EXPECT_EQ("没有发现新的版，软件不需要升级。", alertMessage());
+    closeAlerts();
+    pool->IO_IndexServerINF->newverno = "2.01";
+    s->OpenWin("软件升级");
+    EXPECT_EQ("有最新版本2.01,是否现在升级？", alertMessage());
+    EXPECT_EQ(std::vector<std::string>{"基本设置"}, selectedMenu(*s));
+    pressAlert("确 定");
+    EXPECT_EQ(std::vector<std::string>{"http://127.0.0.1/download"}, opened);
+    SysConfigPOPCtrl::openURL = nullptr;
+}
+
+TEST_F(Settings, BasicRowsStoreTheirChoicesAndOfferARestartForServerAndColour) {
+    auto s = open103();
+    auto* page = s->theBasicSettingCtrl->view();
+    auto* colour = widget<AidSelectBtn>(*page, BasicSettingCtrl::kTagColour);
+    auto* server = widget<AidSelectBtn>(*page, BasicSettingCtrl::kTagServer);
+    ASSERT_TRUE(colour && server);
+    // Right-aligned 26 points from the edge, each row in its fixed place.
+    EXPECT_EQ(426 - 26, colour->frame().maxX());
+    EXPECT_EQ(BasicSettingCtrl::RowY(3), colour->frame().minY());
+    EXPECT_EQ(6, colour->PosIndex);  // the default 0xFF110011, "红蓝色"
+    EXPECT_EQ(std::vector<std::string>({"上证A股", "财经要闻"}), s->theBasicSettingCtrl->DefaultStartPageArr);
+
+    server->SetStatus(2);
+    s->theBasicSettingCtrl->OnAidSelectBtnChange(*server);
+    EXPECT_EQ(2, storedConfig()->intForKey("DefaultStartIP"));
+    EXPECT_EQ("\n服务器已修改为：备用二\n页面重新启动后生效，您现在要重新启动页面吗？", alertMessage());
+    pressAlert("不重启");
+    EXPECT_TRUE(app->restarts.empty());
+
+    colour->SetStatus(1);
+    s->theBasicSettingCtrl->OnAidSelectBtnChange(*colour);
+    EXPECT_EQ(int64_t(0xFF110000), storedConfig()->longLongForKey("UImainBackColor"));
+    EXPECT_EQ("修改成功", ui::AlertView::current()->title());
+    pressAlert("重启生效");
+    EXPECT_EQ(std::vector<double>{0.3}, app->restarts);
+
+    for (int tag : {BasicSettingCtrl::kTagStartPage, BasicSettingCtrl::kTagNewsWay}) {
+        auto* sel = widget<AidSelectBtn>(*page, tag);
+        sel->SetStatus(1);
+        s->theBasicSettingCtrl->OnAidSelectBtnChange(*sel);
+        EXPECT_EQ(nullptr, ui::AlertView::current());
+    }
+    EXPECT_EQ("财经要闻", storedConfig()->stringForKey("DefaultStartPage"));
+    EXPECT_EQ("弹出显示", storedConfig()->stringForKey("RealNewOpenWay"));
+
+    // The 10-second button of the list row stores "10", with no alert, and stays lit.
+    auto* list = widget<HGroupTxtBtn>(*page, BasicSettingCtrl::kTagListPeriod);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(std::vector<std::string>({"1 秒", "2 秒", "5 秒", "10 秒"}), list->ButtonsTitle());
+    const cg::Rect b = list->ButtonsRect()[3];
+    tapView(*list, {b.midX(), b.midY()});
+    EXPECT_EQ("10", storedConfig()->stringForKey("StockListRefurbishTime"));
+    EXPECT_EQ(nullptr, ui::AlertView::current());
+    EXPECT_EQ(1, list->statuSave[3]);
+    snapshot("settings_basic_changed");
+
+    // Opening the page again builds it anew from what is stored.
+    s->OpenWin("委托设置");
+    s->OpenWin("基本设置");
+    auto* again = s->theBasicSettingCtrl->view();
+    EXPECT_EQ(1, widget<AidSelectBtn>(*again, BasicSettingCtrl::kTagColour)->PosIndex);
+    EXPECT_EQ(2, widget<AidSelectBtn>(*again, BasicSettingCtrl::kTagServer)->PosIndex);
+    EXPECT_EQ(3, widget<HGroupTxtBtn>(*again, BasicSettingCtrl::kTagListPeriod)->SelectID);
+}
+
+TEST_F(Settings, RowsFollowTheirKeywordsAndUnmatchedPeriods) {
+    auto ctrl = std::make_shared<BasicSettingCtrl>();
+    ctrl->setShowConfig("maincolor");
+    ctrl->view()->setFrame(cg::Rect(0, 0, 426, 418));
+    auto widgets = [&] {
+        std::vector<int> tags;
+        for (auto& v : ctrl->view()->subviews())
+            if (v->tag()) tags.push_back(v->tag());
+        return tags;
+    };
+    EXPECT_EQ(std::vector<int>{BasicSettingCtrl::kTagColour}, widgets());
+    EXPECT_EQ(192, ctrl->view()->viewWithTag(BasicSettingCtrl::kTagColour)->frame().minY());
+
+    // A stored period of 3 selects nothing in the list and trend rows, the 2-second button in the index row.
+    for (const char* key : {"StockListRefurbishTime", "StockDetailRefurbishTime", "DaPanRefurbishTime"})
+        userConfig()->setObject(key, "3");
+    auto all = std::make_shared<BasicSettingCtrl>();
+    all->setShowConfig("refurbishA refurbishB refurbishC");
+    all->view();
+    EXPECT_EQ(-1, widget<HGroupTxtBtn>(*all->view(), BasicSettingCtrl::kTagListPeriod)->SelectID);
+    EXPECT_EQ(-1, widget<HGroupTxtBtn>(*all->view(), BasicSettingCtrl::kTagTrendPeriod)->SelectID);
+    EXPECT_EQ(1, widget<HGroupTxtBtn>(*all->view(), BasicSettingCtrl::kTagIndexPeriod)->SelectID);
+
+    // With no servers configured the server row has nothing to store: no widget.
+    pool->IO_DDServersList->removeAllObjects();
+    auto none = std::make_shared<BasicSettingCtrl>();
+    none->setShowConfig("serverip");
+    none->view();
+    EXPECT_FALSE(none->view()->viewWithTag(BasicSettingCtrl::kTagServer));
+}
+
+TEST_F(Settings, ChangingTheTradeAccountLogsOutThenOpensTheTradeEntry) {
+    auto s = open103();
+    s->OpenWin("委托设置");
+    auto* trade = page<DelegateTradeSetting>(*s);
+    ASSERT_TRUE(trade);
+    snapshot("settings_trade");
+    int logouts = 0;
+    ns::NotificationCenter::Default().addObserver(this, WTEntrustDidLogoutNotification, nullptr,
+                                                  [&](const ns::Notification&) { ++logouts; });
+    auto* change = widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagChangeAccount);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(40, change->frame().minY());
+    tapCentre(*change);
+    EXPECT_EQ(1, logouts);
+    EXPECT_TRUE(frame->calls.empty());
+    // Even when the settings close meanwhile, the trade entry follows half a second later.
+    frame->OnCancel(0);
+    advance(0.45);
+    EXPECT_TRUE(frame->calls.empty());
+    advance(0.1);
+    EXPECT_EQ(std::vector<std::string>{"CreateTraderView"}, frame->calls);
+    ns::NotificationCenter::Default().removeObserver(this);
+}
+
+TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
+    auto& defaults = ns::UserDefaults::standard();
+    for (const char* key : DelegateTradeSetting::kTradeKeys) defaults.setObject(key, ns::Value("x"));
+    defaults.setObject("keptKey", ns::Value("kept"));
+    defaults.synchronize();
+    {
+        std::ofstream(ns::documentPath("mobileaccount.qel")) << "placeholder";
+    }
+    auto s = open103();
+    s->OpenWin("委托设置");
+    auto* trade = page<DelegateTradeSetting>(*s);
+    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+    ASSERT_TRUE(ui::AlertView::current());
+    EXPECT_EQ("数据清除", ui::AlertView::current()->title());
+    EXPECT_NE(std::string::npos, alertMessage().find("是否清除？"));
+    pressAlert("取消");
+    EXPECT_EQ("x", ns::UserDefaults::standard().objectForKey("qelAccountGroups").stringValue());
+
+    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+    ASSERT_TRUE(ui::AlertView::current());
+    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+    // The confirmation ends the process: it runs in a child, and this process reads what it left.
+    EXPECT_EXIT(
+        {
+            tap({confirm.midX(), confirm.midY()});
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ns::UserDefaults::resetStandard();
+    for (const char* key : DelegateTradeSetting::kTradeKeys)
+        EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(key).isNull()) << key;
+    EXPECT_EQ("kept", ns::UserDefaults::standard().objectForKey("keptKey").stringValue());
+    auto accounts = ns::readPropertyList(ns::documentPath("mobileaccount.qel")).array();
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(0u, accounts->count());
+}
+
+TEST(AccountPage, CellsFollowTheLoginRecord) {
+    EXPECT_EQ((std::vector<std::string>{"未登录|0xFF000000|L", "空位|0xFF000000|C"}),
+              AccountSettingView::StateCells(nullptr));
+    EXPECT_EQ("－|0xFF000000|R", AccountSettingView::UserCells(nullptr)[1]);
+    for (auto& c : AccountSettingView::RightCells(nullptr)) EXPECT_TRUE(c.find("|L") != std::string::npos || c == "－|0xFF000000|R");
+
+    struct Case {
+        std::string status;
+        bool in;
+    } statuses[] = {{"0", true}, {"6", true}, {"7", true}, {"9", true}, {"1", false}, {"-1", false}};
+    for (const Case& c : statuses) {
+        auto inf = ns::Dictionary::create({{"loginStatu", c.status}});
+        EXPECT_EQ(c.in, AccountSettingView::IsLoggedIn(inf)) << c.status;
+    }
+
+    // Rights 0 and 14 valid with end dates (bits 16-31: year 12, month 3, day 5 → 2012-03-05); right 1
+    // holds dates but is not valid; rights past the dates have no date.
+    const int64_t packed = 0x298C088C;
+    std::vector<ns::Value> entries(15, ns::Value(int64_t(0)));
+    entries[0] = entries[1] = entries[14] = ns::Value(packed);
+    auto dates = ns::Array::create(entries);
+    auto inf = ns::Dictionary::create({{"loginName", "张三"},
+                                       {"loginStatu", "6"},
+                                       {"powerPool", int64_t(1) | (int64_t(1) << 14)},
+                                       {"powerDateArr", dates}});
+    auto cells = AccountSettingView::RightCells(inf);
+    ASSERT_EQ(30u, cells.size());
+    EXPECT_EQ("[1]全球指数|0xFF000000|L", cells[0]);
+    EXPECT_EQ("(2012-03-05)有效|0xFF000000|R", cells[1]);
+    EXPECT_EQ("无效|0xFF000000|R", cells[3]);
+    EXPECT_EQ("[15]投资顾问|0xFF000000|L", cells[28]);
+    EXPECT_EQ("(2012-03-05)有效|0xFF000000|R", cells[29]);
+    for (int n = 1; n < 14; ++n) EXPECT_EQ("无效|0xFF000000|R", cells[size_t(2 * n + 1)]) << n;
+    EXPECT_EQ("已登录|0xFF000000|L", AccountSettingView::StateCells(inf)[0]);
+    EXPECT_EQ("张三|0xFF000000|R", AccountSettingView::UserCells(inf)[1]);
+    // A valid right whose end date has a zero part (day 0) shows no date; a short list leaves the rest
+    // without one.
+    inf->setObject("powerDateArr", ns::Array::create({int64_t(0x018C088C)}));
+    cells = AccountSettingView::RightCells(inf);
+    EXPECT_EQ("有效|0xFF000000|R", cells[1]);
+    EXPECT_EQ("有效|0xFF000000|R", cells[29]);
+}
+
+TEST_F(Settings, AccountPageLogsOutToTheGuestAndAsksForTheLoginPopup) {
+    auto inf = pool->GetUserConfigByKey("UserLoginInf").dictionary();
+    inf->setObject("loginName", "test");
+    inf->setObject("passWord", "123456");
+    inf->setObject("loginStatu", "0");
+    inf->setObject("powerPool", int64_t(0x13FF));
+    inf->setObject("powerDateArr", ns::Array::create({int64_t(0x298C088C)}));
+    auto s = open103();
+    s->OpenWin("账号设置");
+    auto* account = page<AccountSettingView>(*s);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(cg::Rect(10, 176, 406, 238), account->table3->frame());
+    EXPECT_EQ("注 销", *account->theAidTxtBtn->ShowTitle);
+    EXPECT_EQ(15, account->table3->rowCount());
+    snapshot("settings_account");
+    tapCentre(*account->theAidTxtBtn);
+    auto stored = storedConfig()->dictionaryForKey("UserLoginInf");
+    EXPECT_EQ((std::vector<std::string>{"loginName", "loginStatu"}), stored->allKeys());
+    EXPECT_EQ("游客", stored->stringForKey("loginName"));
+    EXPECT_EQ("登 录", *account->theAidTxtBtn->ShowTitle);
+    EXPECT_EQ(std::vector<std::string>{"TopCtrl_RefurbishLoginBTN"}, frame->calls);
+    // "登 录" replaces the settings by the login popup from inside the page's own handler.
+    ns::Weak<SysConfigPOPCtrl> weak = s;
+    s.reset();
+    tapCentre(*account->theAidTxtBtn);
+    EXPECT_EQ(106, POPCtrlB::GetAppType());
+    advance(0.1);
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
