@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/text.h"
+
 namespace sim {
+
+const char* newsHeadline(int64_t id);
 
 namespace {
 
@@ -25,25 +29,8 @@ const char* const kBodies[] = {
     "盘面上，行业板块涨跌互现，个股活跃度较前期有所提升。",
 };
 
-}  // namespace
-
-const char* newsHeadline(int64_t id);
-
-namespace {
-
 // The newest item's id: one per half hour of market time.
 int64_t newestId(const MarketModel& model) { return model.nowMinute() / kItemMinutes; }
-
-std::string escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
-}
 
 // "2026-12-09 10:30", market time, of an item.
 std::string timeOf(int64_t id) {
@@ -55,9 +42,8 @@ std::string timeOf(int64_t id) {
     return buf;
 }
 
-
 std::string page(const std::string& title, const std::string& body) {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escape(title) +
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + ns::escapeHTML(title) +
            "</title><style>"
            "body{background:#f4f4f0;color:#222;font-family:sans-serif;font-size:18px;margin:0;padding:16px 24px}"
            "h1{font-size:26px;color:#8a1c1c;margin:8px 0 12px}"
@@ -72,7 +58,7 @@ std::string page(const std::string& title, const std::string& body) {
 std::string itemList(int64_t from, int count) {
     std::string s = "<ul>";
     for (int64_t id = from; id > from - count && id > 0; --id)
-        s += "<li><a href=\"/staticize/news/" + std::to_string(id) + ".html\">" + escape(newsHeadline(id)) +
+        s += "<li><a href=\"/staticize/news/" + std::to_string(id) + ".html\">" + ns::escapeHTML(newsHeadline(id)) +
              "</a> <span class=\"time\">" + timeOf(id) + "</span></li>";
     return s + "</ul>";
 }
@@ -123,7 +109,7 @@ std::optional<Page> newsPage(const MarketModel& model, std::string_view path) {
         return Page{"text/html; charset=utf-8", page("国内财经", body)};
     }
     if (auto id = numberIn(path, "/staticize/news/", ".html"); id && *id > 0 && *id <= newest) {
-        std::string body = "<h1>" + escape(newsHeadline(*id)) + "</h1><p class=\"time\">" + timeOf(*id) + "</p>";
+        std::string body = "<h1>" + ns::escapeHTML(newsHeadline(*id)) + "</h1><p class=\"time\">" + timeOf(*id) + "</p>";
         for (size_t i = 0; i < 3; ++i) body += "<p>" + std::string(kBodies[(uint64_t(*id) + i) % std::size(kBodies)]) + "</p>";
         body += "<p><a href=\"/staticize/index.html\">返回要闻</a></p>";
         return Page{"text/html; charset=utf-8", page(newsHeadline(*id), body)};

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/string_table.h"
+#include "foundation/text.h"
 #include "ui/QELMainCtrlProtocol.h"
 
 namespace {
@@ -13,17 +14,6 @@ bool hasPrefixIgnoringCase(const std::string& s, const char* prefix) {
     for (; prefix[i]; ++i)
         if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     return true;
-}
-
-std::string escapeHTML(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -70,8 +60,8 @@ void WebViewCtrl::webViewDidFailLoad(ui::WebView& web, const ui::WebError& error
     if (error.code == -999) return;
     std::string html = "<html><body style=\"background:#000;color:#ddd;text-align:center;padding-top:120px\">"
                        "<p style=\"font-size:22px\">" +
-                       escapeHTML(ns::localizedString("页面无法打开")) + "</p><p style=\"font-size:15px;color:#999\">" +
-                       escapeHTML(error.description) + "</p></body></html>";
+                       ns::escapeHTML(ns::localizedString("页面无法打开")) + "</p><p style=\"font-size:15px;color:#999\">" +
+                       ns::escapeHTML(error.description) + "</p></body></html>";
     web.loadHTMLString(html);
 }
 
