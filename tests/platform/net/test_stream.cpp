@@ -192,8 +192,8 @@ TEST_F(StreamTest, ConnectReadAndPeerCloseArriveInOrder) {
 }
 
 TEST_F(StreamTest, RefusedConnectionIsAnErrorOnBothStreams) {
-    testsupport::RefusingPort refusing;
-    connect("127.0.0.1", refusing.port());
+    testsupport::RefusingPort refused;
+    connect("127.0.0.1", refused.port());
     ASSERT_TRUE(waitFor("Werror"));
     EXPECT_EQ(events, (std::vector<std::string>{"Rerror", "Werror"}));
     EXPECT_EQ(pair.read->error(), (StreamError{StreamErrorDomainPOSIX, ECONNREFUSED}));
@@ -402,8 +402,8 @@ TEST(StreamLoop, LoopGoneBeforeTheResolverAnswers) {
 }
 
 TEST_F(StreamTest, AFailedConnectWaitsForTheStreamsModeToo) {
-    testsupport::RefusingPort refusing;
-    connect("127.0.0.1", refusing.port());
+    testsupport::RefusingPort refused;
+    connect("127.0.0.1", refused.port());
     loop->runUntil([] { return false; }, 0.2, ns::TrackingRunLoopMode);
     EXPECT_TRUE(events.empty());
     ASSERT_TRUE(waitFor("Werror"));

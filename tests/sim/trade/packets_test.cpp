@@ -1,11 +1,11 @@
 // The server's framing checked against published vectors and an OpenSSL/zlib client of the tests.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include "sim/trade/layouts.h"
 #include "sim/trade/trade_packets.h"
 #include "sim/trade/trade_text.h"
 #include "book_reader.h"
+#include "common/gb18030.h"
 
 namespace {
 
@@ -46,26 +46,15 @@ TEST(TradePackets, PasswordIsCutAt99Bytes) {
     EXPECT_NE(st::sessionKey(kChallenge, p99, {}), st::sessionKey(kChallenge, std::string(98, 'x'), {}));
 }
 
-// The tests' own conversion, through iconv directly.
-std::string gb18030(const std::string& utf8) {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    std::string in = utf8, out(utf8.size() * 4, '\0');
-    char* src = in.data();
-    char* dst = out.data();
-    size_t left = in.size(), room = out.size();
-    iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    out.resize(out.size() - room);
-    return out;
-}
+using testsupport::iconvGB18030;
 
 TEST(TradePackets, PasswordIsHashedInGB18030) {
     const std::string password = "通讯密码12";
-    ASSERT_NE(gb18030(password), password);
+    ASSERT_NE(iconvGB18030(password), password);
     Block client{};
     client[0] = 7;
     st::Block16 key = st::sessionKey(kChallenge, password, st::Block16(client));
-    EXPECT_EQ(Block(key), sessionKey(kChallenge, gb18030(password), client));
+    EXPECT_EQ(Block(key), sessionKey(kChallenge, iconvGB18030(password), client));
     EXPECT_NE(Block(key), sessionKey(kChallenge, password, client));
     // 98 bytes and a two-byte character: the character does not fit whole and is left out.
     const std::string x98(98, 'x');

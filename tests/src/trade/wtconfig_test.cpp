@@ -49,7 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
-    ns::setBundlePath((kHere / "../../../resources").lexically_normal().string());
+    ns::setBundlePath((fs::path(QEL_SOURCE_DIR) / "resources").string());
     WTConfigLoader c;
     ASSERT_TRUE(c.configData);
     EXPECT_TRUE(c.isCommonVersion());
