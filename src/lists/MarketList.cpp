@@ -289,11 +289,14 @@ void MarketList::TableBodyUpdate__(UIB& part) {
             part.addSubview(made);
             row = made.get();
         }
+        // A row that would draw what it shows already is left as it is (on a refresh, most cells of the
+        // fixed parts do not change).
+        const bool same = row->AppTitle == part.AppTitle && row->showsAlready(*(*ListData)[i]);
         row->AppTitle = part.AppTitle;
         row->setTag(int(i) + 1);
         row->SetRowData((*ListData)[i], ListConfig);
         row->allRowCount = int(rows);
-        row->dataPending = true;
+        if (!same) row->dataPending = true;
     }
 }
 

@@ -27,6 +27,17 @@ void RowView::SetRowData(RowRef data, ColumnsRef config) {
     rowConfig_ = std::move(config);
 }
 
+bool RowView::showsAlready(const Row& next) const {
+    if (!drawn_ || boxed_ || !rowConfig_ || next.size() != drawn_->size() || next.size() != rowConfig_->size())
+        return false;
+    const Row& now = *drawn_;
+    for (size_t i = 0; i < next.size(); ++i) {
+        if ((*rowConfig_)[i].showLR != AppTitle) continue;
+        if (next[i].text != now[i].text || next[i].color != now[i].color || next[i].tag != now[i].tag) return false;
+    }
+    return true;
+}
+
 UIB* RowView::GetObject(int tag) const {
     for (const auto& v : subviews())
         if (v->tag() == tag) return dynamic_cast<UIB*>(v.get());
@@ -34,11 +45,16 @@ UIB* RowView::GetObject(int tag) const {
 }
 
 void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
-    if (!rowData_ || !rowConfig_ || rowData_->size() != rowConfig_->size()) return ui::View::drawRect(ctx, rect);
+    // A row out of view with data it has not drawn waits until the table brings it into view (a new row is
+    // marked for drawing when it is made, wherever it is).
+    if (dataPending || !rowData_ || !rowConfig_ || rowData_->size() != rowConfig_->size())
+        return ui::View::drawRect(ctx, rect);
     const Row& row = *rowData_;
     const Columns& columns = *rowConfig_;
     ctx.setShouldAntialias(true);
     for (const auto& v : subviews()) v->setHidden(true);
+    drawn_ = rowData_;
+    boxed_ = false;
     const double H = frame().height();
     double x = 0;
     cg::FontRef font;
@@ -56,6 +72,7 @@ void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
             const cg::Rect box(x + 4, (H - ts.height) / 2, W - 8, ts.height);
             if (bakRowData_ && i < bakRowData_->size() && (*bakRowData_)[i] != cell.text) {
                 const cg::Rect mark(x + 2, box.origin.y - 2, W - 4, ts.height + 4);
+                boxed_ = true;
                 ctx.setFillColor(0x0DFFFFFF);
                 ctx.fillRect(mark);
                 ctx.setStrokeColor(0x33FFFFFF);

@@ -61,6 +61,9 @@ public:
     int rowIndex() const { return tag() - 1; }
     // The row has data it has not drawn yet (it draws once it is in view; see MarketList::DrawVisibleRows).
     bool dataPending = false;
+    // Whether drawing `next` would give what the row shows now: the cells of its part are those it drew
+    // last, and no changed value is boxed (a new drawing would take the boxes away).
+    bool showsAlready(const Row& next) const;
 
     cg::Point startTouchPos;
     bool singleLock = false;
@@ -70,4 +73,6 @@ private:
     RowRef rowData_;
     ColumnsRef rowConfig_;
     std::optional<std::vector<std::string>> bakRowData_;
+    RowRef drawn_;        // the row as last drawn
+    bool boxed_ = false;  // that drawing boxed a value
 };

@@ -119,8 +119,21 @@ TEST_F(TableTest, TheBodyIsLaidOutForItsPage) {
     EXPECT_EQ(4u, table->mainLeftPart->subviews().size());  // the cursor bar and three rows
     EXPECT_EQ(84, rowY(3));
     EXPECT_EQ(0, rowY(0));  // the cursor on row 0
+    // The same page again redraws nothing; rows out of view draw when they come into it.
+    render();
+    RowView* first = dynamic_cast<RowView*>(table->mainMidPart->subviews()[1].get());
+    const uint64_t draws = first->drawCount();
+    page(0, 3, 3);
+    render();
+    EXPECT_EQ(draws, first->drawCount());
     page(0, 30, 30);
     EXPECT_EQ(30 * 42, table->BottomScroll->contentSize().height);
+    render();
+    RowView* last = dynamic_cast<RowView*>(table->mainMidPart->subviews()[30].get());
+    EXPECT_EQ(nullptr, last->contentSurface());  // nothing drawn yet
+    table->BottomScroll->setContentOffset(cg::Point(0, 30 * 42 - 458));
+    render();
+    EXPECT_NE(nullptr, last->contentSurface());
     page(0, 2, 2);  // surplus rows go
     EXPECT_EQ(3u, table->mainMidPart->subviews().size());
     EXPECT_EQ(3u, table->mainRightPart->subviews().size());
