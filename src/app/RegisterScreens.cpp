@@ -1,5 +1,6 @@
 #include "app/RegisterScreens.h"
 
+#include "detail/RegisterDetailScreens.h"
 #include "popups/RegisterPopups.h"
 
 // One call per feature area, each to the area's own registration function (for example
@@ -7,5 +8,6 @@
 // src/app/CMakeLists.txt as soon as it exists. Areas: chart, detail, lists, popups, trade_window,
 // trade_login, orders, funds. Calling them twice is harmless: a class registered again keeps one maker.
 void RegisterScreens() {
+    RegisterDetailScreens();
     RegisterPopupScreens();
 }

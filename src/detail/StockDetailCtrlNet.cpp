@@ -1,0 +1,231 @@
+// The detail page's requests and replies: the static quote once per instrument, then per kind of
+// instrument the rise/fall counts, index contribution and index big orders, or the ticks or big orders of
+// the side tab; each reply sets flags and headers or fills a table.
+#include "chart/KLineCtrl.h"
+#include "chart/MinLineCtrl.h"
+#include "detail/CJMXCtrl.h"
+#include "detail/DetailSupport.h"
+#include "detail/NewsCtrl.h"
+#include "detail/StockDetailCtrl.h"
+#include "quote/AppDataPool.h"
+#include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
+#include "toolkit/hq_util.h"
+#include "ui/CenterCtrl.h"
+#include "ui/LoadingCtrl.h"
+
+namespace {
+
+constexpr int32_t kMsgStatic = 2939;
+constexpr int32_t kMsgFundStatic = 2310;
+constexpr int32_t kMsgRiseFall = 2206;
+constexpr int32_t kMsgDynamic = 2940;
+constexpr int32_t kMsgTicks = 2970;
+constexpr int32_t kMsgStockDD = 2931;
+constexpr int32_t kMsgIndexDD = 2932;
+constexpr int32_t kMsgIndexGX = 2929;
+
+}  // namespace
+
+// ---- the requests ---------------------------------------------------------------------------------------------
+
+NetDataCenter* StockDetailCtrl::center() const {
+    auto pool = AppDataPool();
+    return pool ? pool->IO_NetDataCenter.get() : nullptr;
+}
+
+void StockDetailCtrl::sendByStkCode(int32_t type) {
+    auto c = center();
+    if (!c) return;
+    auto params = ns::Dictionary::create({{"basicInf", m_SBI}});
+    c->RequestByStkCode(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), m_SBI->code, type, params);
+}
+
+void StockDetailCtrl::sendIndexGX() {
+    if (auto c = center())
+        c->RequestIndexGX(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), IndexGXDict, m_SBI->code,
+                          1, 20);
+}
+
+void StockDetailCtrl::sendIndexDD() {
+    if (auto c = center())
+        c->RequestIndexDDDetail(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), m_SBI->code,
+                                StkDDIDict);
+}
+
+void StockDetailCtrl::sendStockDD() {
+    if (auto c = center())
+        c->RequestStockDDDetail(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), m_SBI->code,
+                                StkDDIDict);
+}
+
+void StockDetailCtrl::sendTicks() {
+    if (auto c = center())
+        c->RequestStkStrikeDetail(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), StkPKIDict,
+                                  "StockDetailReq" + m_SBI->code);
+}
+
+void StockDetailCtrl::ReqStaticInf() {
+    StkDDIDict->removeAllObjects();
+    StkPKIDict->removeAllObjects();
+    IndexGXDict->removeAllObjects();
+    sendByStkCode(HQUtil::belongToMarket("OF", m_SBI->code) ? kMsgFundStatic : kMsgStatic);
+}
+
+void StockDetailCtrl::completeDDDict() {
+    if (!StkDDIDict->contains("basicInf")) StkDDIDict->setObject("basicInf", m_SBI);
+    if (!StkDDIDict->contains("ddilist")) StkDDIDict->setObject("ddilist", ns::Array::create());
+    if (!StkDDIDict->contains("reqcount")) StkDDIDict->setObject("reqcount", 30);
+    if (!StkDDIDict->contains("dataPos")) StkDDIDict->setObject("dataPos", 0);
+}
+
+void StockDetailCtrl::ReqDynamicInf() {
+    if (HQUtil::belongToMarket("OF", m_SBI->code)) return;
+    if (m_bIsIndex) {
+        if (m_bSHSZ || m_bIsHK) sendByStkCode(kMsgRiseFall);
+        if (!m_bSHSZ) return;
+        IndexGXDict->removeAllObjects();
+        IndexGXDict->setObject("basicInf", m_SBI);
+        IndexGXDict->setObject("reqCount", 30);
+        IndexGXDict->setObject("reqPos", 0);
+        IndexGXDict->setObject("IGXlist", ns::Array::create());
+        IndexGXDict->setObject("orderType", 0);
+        sendIndexGX();
+        completeDDDict();
+        sendIndexDD();
+        return;
+    }
+    if (m_PKDDMSID == 1) {
+        completeDDDict();
+        sendStockDD();
+        return;
+    }
+    if (!StkPKIDict->contains("basicInf")) StkPKIDict->setObject("basicInf", m_SBI);
+    if (auto ticks = StkPKIDict->arrayForKey("strikelist"))
+        ticks->removeAllObjects();
+    else
+        StkPKIDict->setObject("strikelist", ns::Array::create());
+    if (!StkPKIDict->contains("reqcount")) StkPKIDict->setObject("reqcount", 30);
+    StkPKIDict->setObject("LastPos", 0);
+    sendTicks();
+}
+
+void StockDetailCtrl::reqQuoteWhileChartIdle() {
+    if (HQUtil::belongToMarket("OF", m_SBI->code)) return;
+    const bool chartAsks = !theMinLineCtrl->UpdateLock && detail::onScreen(*theMinLineCtrl);
+    if (!chartAsks) sendByStkCode(kMsgDynamic);
+}
+
+// ---- the replies --------------------------------------------------------------------------------------------------
+
+void StockDetailCtrl::fillTable(AidTable* table, void (StockDetailCtrl::*builder)(std::vector<std::string>&) const) {
+    if (!table) return;
+    std::vector<std::string> rows;
+    (this->*builder)(rows);
+    table->UpDate(std::nullopt, std::move(rows));
+}
+
+void StockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
+    switch (reqType) {
+    case kMsgStatic:
+    case kMsgFundStatic:
+        onStaticReply();
+        break;
+    case kMsgRiseFall:
+        if (m_PKBView) m_PKBView->setNeedsDisplay();
+        break;
+    case kMsgDynamic:
+        if (m_TitleView) m_TitleView->setNeedsDisplay();
+        fillTable(m_PKBView.get(), m_bIsIndex ? &StockDetailCtrl::CreateIndexBasicShowArr
+                                              : &StockDetailCtrl::CreateBasicShowArr);
+        if (m_5BSView) {
+            std::vector<std::string> rows;
+            CreateMMWDShowArr(rows);
+            m_5BSView->UpDate(std::nullopt, std::move(rows));
+        }
+        break;
+    case kMsgTicks:
+        fillTable(m_FBScrollV.get(), &StockDetailCtrl::CreateFBLShowArr);
+        break;
+    case kMsgStockDD:
+    case kMsgIndexDD:
+        fillTable(m_DDBView.get(), &StockDetailCtrl::CreateDDBShowArr);
+        fillTable(m_DDScrollV.get(), &StockDetailCtrl::CreateDDLShowArr);
+        break;
+    case kMsgIndexGX:
+        fillTable(m_FBScrollV.get(), &StockDetailCtrl::CreateGXLShowArr);
+        break;
+    default:
+        break;
+    }
+}
+
+void StockDetailCtrl::onStaticReply() {
+    if (auto busy = theLoadingCtrl()) busy->AddWait(-1);
+    const std::string& code = m_SBI->code;
+    m_bIsQH = HQUtil::isQHType(m_SBI->type);
+    m_bIsIndex = m_SBI->type == 0;
+    m_bSHSZ = HQUtil::belongToMarket("SH", code) || HQUtil::belongToMarket("SZ", code);
+    m_bIsHK = HQUtil::belongToMarket("HK", code);
+    const bool fund = HQUtil::belongToMarket("OF", code);
+    if (m_bIsIndex)
+        m_PEditionT = m_bSHSZ ? 3 : 2;
+    else
+        m_PEditionT = m_bIsQH ? 1 : fund ? 2 : 0;
+
+    if (m_FBScrollV) {
+        if (m_bIsQH) {
+            m_FBScrollV->UpDate(std::vector<std::string>{"时|36|R", "价|50|R", "量|33|R", "增|34|R", "性质|33|R"},
+                                std::nullopt);
+            m_FBScrollV->EventAble = false;
+        } else if (m_PEditionT == 3) {
+            m_FBScrollV->UpDate(std::vector<std::string>{"名称|70|L|0", "涨幅%|59|R|0", "点数|59|R|0"}, std::nullopt);
+            m_FBScrollV->EventAble = true;
+        } else {
+            m_FBScrollV->UpDate(std::vector<std::string>{"时|36|R|0", "价|75|R|0", "量|75|R|0"}, std::nullopt);
+            m_FBScrollV->EventAble = false;
+        }
+    }
+    if (m_DDScrollV) {
+        if (m_PEditionT == 3)
+            m_DDScrollV->UpDate(std::vector<std::string>{"时|36|R", "名|55|R", "解|55|R", "量|42|R"}, std::nullopt);
+        else
+            m_DDScrollV->UpDate(std::vector<std::string>{"时|36|R", "解|75|R", "量|75|R"}, std::nullopt);
+        m_DDScrollV->EventAble = m_PEditionT == 3;
+    }
+    if (m_PKBView) {
+        if (!m_bIsIndex && !fund)
+            m_PKBView->UpDate(std::vector<std::string>{"NAME|33|R", "VALUE|61|R", "NAME|33|R", "VALUE|61|R"},
+                              std::nullopt);
+        else
+            m_PKBView->UpDate(std::vector<std::string>{"NAME|94|R", "VALUE|94|R"}, std::nullopt);
+        if (fund) {
+            std::vector<std::string> rows;
+            CreateOpenFunBasicShowArr(rows);
+            m_PKBView->UpDate(std::nullopt, std::move(rows));
+        }
+    }
+    if (m_DDBView) m_DDBView->UpDate(std::vector<std::string>{"NAME|62|R", "PRICE|63|R", "PERCENT|63|R"}, std::nullopt);
+
+    setPageTitle(detail::fmt("%s - %s", m_SBI->name.c_str(), code.c_str()));
+    theKLineCtrl->ChangeStock(m_SBI);
+    theMinLineCtrl->ChangeStock(m_SBI);
+    theNewsCtrl->ChangeStock(m_SBI);
+    theCJMXCtrl->ChangeStock(m_SBI);
+    ChangePropertySub();
+    DelayRefresh();
+}
+
+void StockDetailCtrl::setPageTitle(const std::string& text) {
+    setTitle(text);
+    // The page's own entry of the stack: the top entry may be another page by the time the reply comes.
+    if (auto stack = theCenterCtrl()) {
+        for (size_t i = 0; i < stack->AppCtrLib->count(); ++i) {
+            auto entry = stack->AppCtrLib->dictionaryAtIndex(i);
+            if (entry && entry->objectForKey("obj").object().get() == static_cast<ns::Object*>(this))
+                entry->setObject("atitle", text);
+        }
+    }
+    if (!m_shown) return;
+    if (auto root = RootCtrl()) root->TopCtrl_SetTitle(text);
+}
