@@ -34,8 +34,11 @@ bool onScreen(const ui::ViewController& ctrl) {
 }
 
 void hairline(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color color) {
+    // A line along x = c (or y = c) fills pixel column (row) c: centred on c + 0.5, its one-point width
+    // covers exactly that pixel instead of straddling two.
+    const double dx = x1 == x2 ? 0.5 : 0, dy = y1 == y2 ? 0.5 : 0;
     ctx.setShouldAntialias(false);
-    DrawTool::PRTL(ctx, cg::Rect(x1, y1, x2, y2), color, 1, cg::Size(0, 0));
+    DrawTool::PRTL(ctx, cg::Rect(x1 + dx, y1 + dy, x2 + dx, y2 + dy), color, 1, cg::Size(0, 0));
     ctx.setShouldAntialias(true);
 }
 

@@ -25,7 +25,8 @@ std::string cell(std::string_view text, cg::Color color, std::string_view align)
 // The controller's view is loaded, not hidden and in a window.
 bool onScreen(const ui::ViewController& ctrl);
 
-// A solid line of width 1 from (x1, y1) to (x2, y2), antialiasing off for it and on again afterwards.
+// A solid line of width 1 from (x1, y1) to (x2, y2), antialiasing off for it and on again afterwards; a
+// vertical line at x fills pixel column x, a horizontal one at y pixel row y.
 void hairline(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color color);
 // The rounded rectangle filled with one colour.
 void fillRounded(cg::Context& ctx, const cg::Rect& rect, const cg::Rect& radii, cg::Color color);
