@@ -164,23 +164,23 @@ void NewsCtrl::panOnPage(ui::GestureState state, cg::Point p) {
 
 // ---- views ----------------------------------------------------------------------------------------------------------
 
-ns::Ref<GroAidTxtBtn> NewsCtrl::makeMenu(double y, const std::string& titles, int* sid) {
-    auto menu = std::make_shared<GroAidTxtBtn>(cg::Rect(1, y, view()->frame().width() - 2, kMenuHeight));
+void NewsCtrl::makeMenu(ns::Ref<GroAidTxtBtn>& menu, double y, const std::string& titles, int* sid) {
+    // The field is set before the buttons are made: their skin depends on which menu asks.
+    menu = std::make_shared<GroAidTxtBtn>(cg::Rect(1, y, view()->frame().width() - 2, kMenuHeight));
     menu->setTheDelegate(weak_from_this());
     menu->isAutoResize = true;
     view()->addSubview(menu);
     menu->StartApp(titles);
     menu->sid = sid;
     menu->SetSelectIndex(*sid);
-    return menu;
 }
 
 void NewsCtrl::loadView() {
     VCtrlB::loadView();
-    m_MainMenu = makeMenu(1, "资讯,财务信息,操盘必读", &m_MainMenuSID);
-    m_ZXMenu = makeMenu(36, "个股公告,公司新闻,信息地雷,实时解盘", &m_ZXMenuSID);
+    makeMenu(m_MainMenu, 1, "资讯,财务信息,操盘必读", &m_MainMenuSID);
+    makeMenu(m_ZXMenu, 36, "个股公告,公司新闻,信息地雷,实时解盘", &m_ZXMenuSID);
     m_ZXMenu->setHidden(m_MainMenuSID != 0);
-    m_BDMenu = makeMenu(36, "公司概况,概念题材,控盘情况,成交回报,盈利预测", &m_BDMenuSID);
+    makeMenu(m_BDMenu, 36, "公司概况,概念题材,控盘情况,成交回报,盈利预测", &m_BDMenuSID);
     m_BDMenu->setHidden(m_MainMenuSID != 2);
     const cg::Rect all(0, 0, view()->frame().width(), view()->frame().height());
     auto self = std::dynamic_pointer_cast<NewsCtrl>(shared_from_this());

@@ -69,5 +69,5 @@ public:
     int m_lockMove = 0;  // 0 undecided, 1 swipe, 3 swipe reported
 
 private:
-    ns::Ref<GroAidTxtBtn> makeMenu(double y, const std::string& titles, int* sid);
+    void makeMenu(ns::Ref<GroAidTxtBtn>& menu, double y, const std::string& titles, int* sid);
 };

@@ -222,6 +222,13 @@ void StockDetailCtrl::UpdateNet() {
         ReqStaticInf();
         return;
     }
+    if (HQUtil::belongToMarket("OF", m_SBI->code)) {
+        // A fund's quote table follows the net-value series its charts fetch.
+        std::vector<std::string> rows;
+        CreateOpenFunBasicShowArr(rows);
+        if (m_PKBView) m_PKBView->UpDate(std::nullopt, std::move(rows));
+        return;
+    }
     ReqDynamicInf();
     reqQuoteWhileChartIdle();
 }

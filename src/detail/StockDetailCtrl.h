@@ -221,4 +221,5 @@ private:
     ns::Weak<LoadingCtrl> theLoadingCtrl_;
     bool m_shown = false;
     bool m_observingMenu = false;
+    ns::Ref<ns::Array> m_GXShown;  // the index members the contribution rows show
 };

@@ -66,6 +66,7 @@ void StockDetailCtrl::sendTicks() {
 }
 
 void StockDetailCtrl::ReqStaticInf() {
+    m_GXShown.reset();
     StkDDIDict->removeAllObjects();
     StkPKIDict->removeAllObjects();
     IndexGXDict->removeAllObjects();
@@ -132,7 +133,8 @@ void StockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionar
         onStaticReply();
         break;
     case kMsgRiseFall:
-        if (m_PKBView) m_PKBView->setNeedsDisplay();
+        // The counts, averages and market values show at once rather than with the next dynamic quote.
+        fillTable(m_PKBView.get(), &StockDetailCtrl::CreateIndexBasicShowArr);
         break;
     case kMsgDynamic:
         if (m_TitleView) m_TitleView->setNeedsDisplay();
@@ -154,6 +156,7 @@ void StockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionar
         break;
     case kMsgIndexGX:
         fillTable(m_FBScrollV.get(), &StockDetailCtrl::CreateGXLShowArr);
+        m_GXShown = IndexGXDict->arrayForKey("IGXlist");
         break;
     default:
         break;

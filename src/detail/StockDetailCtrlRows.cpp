@@ -1,6 +1,7 @@
 // The rows of the detail page's tables: the quote summary of the title bar, the order book, the quote table
 // of each kind of instrument, the tick table, the big-order summary and list, and the index contribution.
 // Cells are "text|0xcolour|align" (title cells "text|width|0xcolour|align|break").
+#include "chart/MinLineCtrl.h"
 #include "detail/DetailSupport.h"
 #include "detail/StockDetailCtrl.h"
 #include "quote/QuoteItems.h"
@@ -189,16 +190,27 @@ void StockDetailCtrl::CreateBasicShowArr(std::vector<std::string>& arr) const {
 }
 
 void StockDetailCtrl::CreateOpenFunBasicShowArr(std::vector<std::string>& arr) const {
-    // The static data of a fund carries no values: the labels show which figures the fund has. An open-end
-    // fund ("OF") gets the net-value set; money-market labels stay for the kinds that carry them.
-    const bool netValue = m_bSHSZ || HQUtil::belongToMarket("OF", m_SBI->code);
-    const bool moneyMarket = !netValue && m_bIsHK;
-    if (netValue) {
-        for (const char* name : {"涨幅", "净值", "上期净值", "累计净值"}) {
+    // An open-end fund ("OF") shows its net values: the latest and the one before from the net-value series
+    // its minute chart holds ("--" until that series has come).
+    const bool fund = HQUtil::belongToMarket("OF", m_SBI->code);
+    if (fund || m_bSHSZ) {
+        const auto& series = *theMinLineCtrl->m_mlineList;
+        const size_t n = fund ? series.count() : 0;
+        auto point = [&](size_t back) { return n > back ? series.objectAtIndex(n - 1 - back).objectAs<StkMinLineItem>() : nullptr; };
+        const auto latest = point(0), previous = point(1);
+        const int dec = m_SBI->decimal;
+        const int32_t now = latest ? latest->price : 0, before = previous ? previous->price : 0;
+        const cg::Color C = against(before, now);
+        const std::pair<const char*, std::string> rows[] = {
+            {"涨幅", now > 0 && before > 0 ? HQUtil::FormatZAFString(now, before, true) : "--"},
+            {"净值", price(now, dec)},
+            {"上期净值", price(before, dec)},
+            {"累计净值", price(latest ? latest->ave : 0, dec)}};
+        for (const auto& [name, text] : rows) {
             arr.push_back(label(name));
-            arr.push_back(value("--", kNeutral));
+            arr.push_back(value(text, text == "--" ? kNeutral : C));
         }
-    } else if (moneyMarket) {
+    } else if (m_bIsHK) {
         const std::pair<const char*, cg::Color> rows[] = {
             {"万份收益", kRise}, {"七日年化收益", kNeutral}, {"上期万份收益", kFall}, {"上期年化收益", kFall}};
         for (const auto& [name, color] : rows) {

@@ -138,8 +138,8 @@ void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
     if (m_PEditionT != 3 || row < 0) return;
     std::string code, name, classid;
     if (&table == m_FBScrollV.get()) {
-        auto list = IndexGXDict->arrayForKey("IGXlist");
-        auto item = list ? list->objectAtIndex(size_t(row)).objectAs<IndexGXItem>() : nullptr;
+        // The members the rows show: the request dictionary's list starts empty again at each refresh.
+        auto item = m_GXShown ? m_GXShown->objectAtIndex(size_t(row)).objectAs<IndexGXItem>() : nullptr;
         if (!item) return;
         code = item->code, name = item->name, classid = "IGXCreate";
     } else if (&table == m_DDScrollV.get()) {

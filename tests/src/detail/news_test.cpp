@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "chart/ChartDelegate.h"
+#include "detail/KlineBtnA.h"
+#include "detail/KlineBtnC.h"
 #include "detail/NewsCtrl.h"
 #include "detail_fixture.h"
 #include "foundation/run_loop.h"
@@ -140,6 +142,11 @@ protected:
 
 TEST_F(News, EachMenuItemLoadsItsPageForTheInstrument) {
     place(cg::Rect(6, 60, 546, 782));
+    // The main menu's tabs and the sub-menus' outlined tabs, on the panel's colour.
+    EXPECT_EQ(3u, news->m_MainMenu->subviews().size());
+    for (const auto& v : news->m_MainMenu->subviews()) EXPECT_TRUE(dynamic_cast<KlineBtnA*>(v.get()));
+    for (const auto& v : news->m_BDMenu->subviews()) EXPECT_TRUE(dynamic_cast<KlineBtnC*>(v.get()));
+    EXPECT_EQ(news->m_BackColor, dynamic_cast<UIB*>(news->m_ZXMenu->subviews()[0].get())->MBColor);
     news->ChangeStock(stock("SH600000"));
     EXPECT_EQ(server.host() + "/wap/news/stock/SH/600000/ipad2_gg.html", news->m_NowUrl);
     EXPECT_TRUE(waitFor("/wap/news/stock/SH/600000/ipad2_gg.html"));

@@ -104,6 +104,11 @@ TEST_F(Page, RequestsCarryWhatTheMessagesNeed) {
     ASSERT_EQ(1u, gx.size());
     // The market's two letters, order type 1, position 0, twenty members.
     EXPECT_EQ((std::vector<uint8_t>{'S', 'H', 1, 0, 0, 20, 0}), gx[0].body);
+    // The breadth reply shows at once in the quote table.
+    index->m_SBI->riseCount = 700;
+    index->OnNetDataBack(2206, nullptr);
+    ASSERT_EQ(15, index->m_PKBView->rowCount());
+    EXPECT_EQ("700家|0xffff5252|R", (*index->m_PKBView->DataPoolB)[12 * 2 + 1]);
     auto dd = ofType(2932);
     ASSERT_EQ(1u, dd.size());
     EXPECT_EQ("SH", dd[0].code());

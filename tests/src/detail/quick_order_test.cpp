@@ -124,16 +124,19 @@ TEST_F(QuickOrder, TheQuickMenuIsAnsweredOnceByThePageOnScreen) {
 
 TEST_F(QuickOrder, IndexListRowsOpenTheMemberAboveThePage) {
     auto page = opened("SH000001", 0);
-    auto members = ns::Array::create();
+    page->UpdateNet();
     auto m = std::make_shared<IndexGXItem>();
     m->code = "SH600000", m->name = "浦发银行";
-    members->addObject(m);
-    page->IndexGXDict->setObject("IGXlist", members);
-    auto orders = ns::Array::create();
+    page->IndexGXDict->arrayForKey("IGXlist")->addObject(m);
+    page->OnNetDataBack(2929, page->IndexGXDict);
     auto o = std::make_shared<IndexDDDetailItem>();
     o->code = "SZ000002", o->name = "万科A";
-    orders->addObject(o);
-    page->StkDDIDict->setObject("ddilist", orders);
+    page->StkDDIDict->arrayForKey("ddilist")->addObject(o);
+    page->OnNetDataBack(2932, page->StkDDIDict);
+    ASSERT_EQ(1, page->m_FBScrollV->rowCount());
+    // The next refresh starts a new member list; the rows on screen still open their members.
+    page->UpdateNet();
+    EXPECT_EQ(0u, page->IndexGXDict->arrayForKey("IGXlist")->count());
 
     page->OnRowSelect(*page->m_FBScrollV, 0);
     page->OnRowSelect(*page->m_FBScrollV, 1);  // no such member
@@ -144,8 +147,8 @@ TEST_F(QuickOrder, IndexListRowsOpenTheMemberAboveThePage) {
     // The same tables of a stock are not lists of members.
     frame->calls.clear();
     auto stock = opened("SH600000", 1);
-    stock->IndexGXDict->setObject("IGXlist", members);
     stock->OnRowSelect(*stock->m_FBScrollV, 0);
+    stock->OnRowSelect(*stock->m_DDScrollV, 0);
     EXPECT_TRUE(frame->calls.empty());
 }
 

@@ -2,6 +2,7 @@
 // title bar read them.
 #include <gtest/gtest.h>
 
+#include "chart/MinLineCtrl.h"
 #include "detail_fixture.h"
 #include "quote/QuoteItems.h"
 
@@ -219,6 +220,27 @@ TEST_F(Rows, BigOrderListAndIndexContribution) {
     page->IndexGXDict->setObject("IGXlist", members);
     page->CreateGXLShowArr(cells);
     EXPECT_EQ((Cells{"浦发银行|0xffc0c0c0|L", "-2.5%|0xff52ff52|R", "-1.23|0xff52ff52|R"}), cells);
+}
+
+TEST_F(Rows, FundTableShowsTheLatestNetValuesOfItsSeries) {
+    s->code = "OF000006";
+    s->decimal = 4;
+    page->m_bSHSZ = false;
+    Cells cells;
+    page->CreateOpenFunBasicShowArr(cells);  // before the series comes
+    EXPECT_EQ((Cells{"涨幅|0x66ffffff|L", "--|0xffc0c0c0|R", "净值|0x66ffffff|L", "--|0xffc0c0c0|R",
+                     "上期净值|0x66ffffff|L", "--|0xffc0c0c0|R", "累计净值|0x66ffffff|L", "--|0xffc0c0c0|R"}),
+              cells);
+    for (auto [value, accumulated] : {std::pair{9900, 14900}, {10000, 15000}, {10100, 15100}}) {
+        auto p = std::make_shared<StkMinLineItem>();
+        p->price = value, p->ave = accumulated;
+        page->theMinLineCtrl->m_mlineList->addObject(p);
+    }
+    cells.clear();
+    page->CreateOpenFunBasicShowArr(cells);
+    EXPECT_EQ((Cells{"涨幅|0x66ffffff|L", "1.00%|0xffff5252|R", "净值|0x66ffffff|L", "1.0100|0xffff5252|R",
+                     "上期净值|0x66ffffff|L", "1.0000|0xffff5252|R", "累计净值|0x66ffffff|L", "1.5100|0xffff5252|R"}),
+              cells);
 }
 
 TEST_F(Rows, BuildersWithoutTheirListsLeaveTheTableEmpty) {
