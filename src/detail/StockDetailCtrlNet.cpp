@@ -163,6 +163,17 @@ void StockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionar
     }
 }
 
+namespace {
+
+// A new header and no rows: the rows of the instrument shown before go at once.
+void setHeader(AidTable* table, std::vector<std::string> header) {
+    if (!table) return;
+    table->UpDate(std::move(header), std::nullopt);
+    table->UpDate(std::nullopt, std::vector<std::string>{});
+}
+
+}  // namespace
+
 void StockDetailCtrl::onStaticReply() {
     if (auto busy = theLoadingCtrl()) busy->AddWait(-1);
     const std::string& code = m_SBI->code;
@@ -177,38 +188,33 @@ void StockDetailCtrl::onStaticReply() {
         m_PEditionT = m_bIsQH ? 1 : fund ? 2 : 0;
 
     if (m_FBScrollV) {
-        if (m_bIsQH) {
-            m_FBScrollV->UpDate(std::vector<std::string>{"时|36|R", "价|50|R", "量|33|R", "增|34|R", "性质|33|R"},
-                                std::nullopt);
-            m_FBScrollV->EventAble = false;
-        } else if (m_PEditionT == 3) {
-            m_FBScrollV->UpDate(std::vector<std::string>{"名称|70|L|0", "涨幅%|59|R|0", "点数|59|R|0"}, std::nullopt);
-            m_FBScrollV->EventAble = true;
-        } else {
-            m_FBScrollV->UpDate(std::vector<std::string>{"时|36|R|0", "价|75|R|0", "量|75|R|0"}, std::nullopt);
-            m_FBScrollV->EventAble = false;
-        }
+        if (m_bIsQH)
+            setHeader(m_FBScrollV.get(), {"时|36|R", "价|50|R", "量|33|R", "增|34|R", "性质|33|R"});
+        else if (m_PEditionT == 3)
+            setHeader(m_FBScrollV.get(), {"名称|70|L|0", "涨幅%|59|R|0", "点数|59|R|0"});
+        else
+            setHeader(m_FBScrollV.get(), {"时|36|R|0", "价|75|R|0", "量|75|R|0"});
+        m_FBScrollV->EventAble = !m_bIsQH && m_PEditionT == 3;
     }
     if (m_DDScrollV) {
         if (m_PEditionT == 3)
-            m_DDScrollV->UpDate(std::vector<std::string>{"时|36|R", "名|55|R", "解|55|R", "量|42|R"}, std::nullopt);
+            setHeader(m_DDScrollV.get(), {"时|36|R", "名|55|R", "解|55|R", "量|42|R"});
         else
-            m_DDScrollV->UpDate(std::vector<std::string>{"时|36|R", "解|75|R", "量|75|R"}, std::nullopt);
+            setHeader(m_DDScrollV.get(), {"时|36|R", "解|75|R", "量|75|R"});
         m_DDScrollV->EventAble = m_PEditionT == 3;
     }
-    if (m_PKBView) {
-        if (!m_bIsIndex && !fund)
-            m_PKBView->UpDate(std::vector<std::string>{"NAME|33|R", "VALUE|61|R", "NAME|33|R", "VALUE|61|R"},
-                              std::nullopt);
-        else
-            m_PKBView->UpDate(std::vector<std::string>{"NAME|94|R", "VALUE|94|R"}, std::nullopt);
-        if (fund) {
-            std::vector<std::string> rows;
-            CreateOpenFunBasicShowArr(rows);
-            m_PKBView->UpDate(std::nullopt, std::move(rows));
-        }
+    if (!m_bIsIndex && !fund)
+        setHeader(m_PKBView.get(), {"NAME|33|R", "VALUE|61|R", "NAME|33|R", "VALUE|61|R"});
+    else
+        setHeader(m_PKBView.get(), {"NAME|94|R", "VALUE|94|R"});
+    if (fund && m_PKBView) {
+        std::vector<std::string> rows;
+        CreateOpenFunBasicShowArr(rows);
+        m_PKBView->UpDate(std::nullopt, std::move(rows));
     }
-    if (m_DDBView) m_DDBView->UpDate(std::vector<std::string>{"NAME|62|R", "PRICE|63|R", "PERCENT|63|R"}, std::nullopt);
+    setHeader(m_DDBView.get(), {"NAME|62|R", "PRICE|63|R", "PERCENT|63|R"});
+    // The order book's rows wait for the new instrument's dynamic quote too.
+    if (m_5BSView) m_5BSView->UpDate(std::nullopt, std::vector<std::string>{});
 
     setPageTitle(detail::fmt("%s - %s", m_SBI->name.c_str(), code.c_str()));
     theKLineCtrl->ChangeStock(m_SBI);

@@ -55,6 +55,11 @@ TEST_F(Page, OpeningRecordsTheCodeAsksForTheStaticQuoteAndSetsUpOnItsReply) {
     EXPECT_EQ(page->m_SBI, page->theNewsCtrl->m_basicInf);
 
     // The same code once its name is known changes nothing, not even the row.
+    page->OnNetDataBack(2940, nullptr);
+    page->StkDDIDict->setObject("ddilist", ns::Array::create({std::make_shared<IndexDDDetailItem>()}));
+    page->OnNetDataBack(2932, nullptr);
+    ASSERT_EQ(15, page->m_PKBView->rowCount());
+    ASSERT_EQ(1, page->m_DDScrollV->rowCount());
     sent.clear();
     page->openStock("SH000001", 9);
     EXPECT_TRUE(sent.empty());
@@ -65,6 +70,11 @@ TEST_F(Page, OpeningRecordsTheCodeAsksForTheStaticQuoteAndSetsUpOnItsReply) {
     EXPECT_TRUE(page->theKLineCtrl->UpdateLock && page->theMinLineCtrl->UpdateLock && page->theCJMXCtrl->UpdateLock);
     EXPECT_EQ("＋", favouriteText(*page));
     EXPECT_EQ(9, page->m_indexAtList);
+    // The tables of the index go with its static quote; the stock's come with its own replies.
+    staticReply(*page, "万科A", 1);
+    for (AidTable* t : {page->m_PKBView.get(), page->m_DDScrollV.get(), page->m_5BSView.get(), page->m_FBScrollV.get()})
+        EXPECT_EQ(0, t->rowCount());
+    EXPECT_EQ(4u, page->m_PKBView->DataPoolH->size());
 }
 
 TEST_F(Page, EachKindOfInstrumentRefreshesItsOwnData) {
