@@ -9,12 +9,10 @@
 #include "detail/DetailSupport.h"
 #include "foundation/log.h"
 #include "foundation/text.h"
-#include "foundation/timer.h"
 #include "graphics/context.h"
 #include "graphics/font.h"
-#include "quote/AppDataPool.h"
-#include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "quote/QuoteItems.h"
 #include "toolkit/draw_tool.h"
 #include "toolkit/hq_util.h"
@@ -23,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kMsgTicks = 2970;
 constexpr const char* kXZType[8] = {"多开", "多平", "空开", "空平", "双开", "双平", "多换", "空换"};
 constexpr cg::Rect kRound6(6, 6, 6, 6);
 
@@ -35,9 +32,7 @@ std::string rowCell(const std::string& text, cg::Color color, int width) {
 
 CJMXCtrl::CJMXCtrl() : m_StkPKIDict(ns::Dictionary::create()) {}
 
-CJMXCtrl::~CJMXCtrl() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-}
+CJMXCtrl::~CJMXCtrl() = default;
 
 bool CJMXCtrl::visible() const { return detail::onScreen(*this); }
 
@@ -57,12 +52,7 @@ void CJMXCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
     m_Inited = 0;
     m_heldAtRequest = -1;
     m_bIsQH = stock && HQUtil::isQHType(stock->type);
-    if (!UpDateKeeper) {
-        ns::Weak<CJMXCtrl> weak = ns::self(this);
-        UpDateKeeper = ns::Timer::scheduled(m_RefurbishTime, true, [weak](ns::Timer&) {
-            if (auto self = weak.lock()) self->UpdateNet();
-        });
-    }
+    if (!m_quote.refreshing()) m_quote.startRefresh(m_RefurbishTime, [this] { UpdateNet(); });
     UpdateLock = true;
     m_StkPKIDict->setObject("LastPos", 0);
     ReqNetData();
@@ -82,10 +72,7 @@ void CJMXCtrl::ReqNetData() {
     if (!m_StkPKIDict->contains("strikelist")) m_StkPKIDict->setObject("strikelist", ns::Array::create());
     if (!m_StkPKIDict->contains("reqcount")) m_StkPKIDict->setObject("reqcount", kPage);
     if (!m_StkPKIDict->contains("LastPos")) m_StkPKIDict->setObject("LastPos", 0);
-    auto pool = AppDataPool();
-    if (!pool) return;
-    pool->IO_NetDataCenter->RequestStkStrikeDetail(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()),
-                                                   m_StkPKIDict, "CJMXReq" + m_basicInf->code);
+    m_quote.send(&NetDataCenter::RequestStkStrikeDetail, m_StkPKIDict, m_quote.appID() + m_basicInf->code);
 }
 
 void CJMXCtrl::finishLoad() {
@@ -95,7 +82,7 @@ void CJMXCtrl::finishLoad() {
 }
 
 void CJMXCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    if (reqType != kMsgTicks) return;
+    if (reqType != QuoteMsg::StkStrikeDetail) return;
     const int n = tickCount();
     if (m_Inited == 2) {
         RedrawView();
@@ -282,8 +269,6 @@ void CJMXCtrl::panOnList(ui::GestureState state, cg::Point p) {
 }
 
 void CJMXCtrl::killObject() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-    UpDateKeeper.reset();
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+    m_quote.close();
     VCtrlB::killObject();
 }

@@ -12,17 +12,14 @@
 #include <vector>
 
 #include "foundation/value.h"
-#include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "quote/StockBasicInf.h"
 #include "toolkit/util.h"
 #include "ui/VCtrlB.h"
 
-namespace ns {
-class Timer;
-}
 class LoadingCtrl;
 
-class CJMXCtrl : public VCtrlB, public DataPoolProtocol, public PanGestureTarget {
+class CJMXCtrl : public VCtrlB, public PanGestureTarget {
 public:
     static constexpr int kCellWidth = 230;
     static constexpr int kCellHeight = 22;
@@ -42,7 +39,9 @@ public:
     void RedrawView(bool recalc = true);
     // One row per tick: cells "text|0xcolour|align|width".
     void CreateFBLShowArr(std::vector<std::vector<std::string>>& rows) const;
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params);
+    // Drops the list's queued requests (another instrument is opening).
+    void cancelRequests() { m_quote.cancel(); }
 
     void loadView() override;
     void SetHorOrVer(const cg::Rect& rect) override;
@@ -58,7 +57,8 @@ public:
     cg::Color m_BackColor = 0xFFFF0000;
     int m_RefurbishTime = 50;
     bool UpdateLock = false;
-    ns::Ref<ns::Timer> UpDateKeeper;
+    // The tick requests and the refresh timer (from the first ChangeStock on).
+    QuoteRequester m_quote{"CJMXReq", [this](const QuoteReply& r) { OnNetDataBack(r.reqType, r.params); }};
     ns::Ref<ns::Dictionary> m_StkPKIDict;
     std::vector<std::vector<std::string>> m_DataForDisplay;
     int m_tmpAllCount = 0;

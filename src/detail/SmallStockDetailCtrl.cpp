@@ -10,15 +10,9 @@
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/hq_util.h"
 #include "ui/QELMainCtrlProtocol.h"
-
-namespace {
-
-constexpr int32_t kMsgStatic = 2939;
-constexpr int32_t kMsgFundStatic = 2310;
-
-}  // namespace
 
 SmallStockDetailCtrl::SmallStockDetailCtrl()
     : theMinLineCtrl(MinLineCtrl::create()),
@@ -48,14 +42,16 @@ void SmallStockDetailCtrl::dropRequests() {
     pool->DelRequestByAppID(std::nullopt, theKLineCtrl.get());
 }
 
+void SmallStockDetailCtrl::cancelOwn() {
+    m_quote.cancel();
+    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+}
+
 void SmallStockDetailCtrl::requestStatic() {
     m_reqParams->removeAllObjects();
     m_reqParams->setObject("basicInf", m_SBI);
-    auto pool = AppDataPool();
-    if (!pool) return;
-    const int32_t type = HQUtil::belongToMarket("OF", m_SBI->code) ? kMsgFundStatic : kMsgStatic;
-    pool->IO_NetDataCenter->RequestByStkCode(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()),
-                                             m_SBI->code, type, m_reqParams);
+    const int32_t type = HQUtil::belongToMarket("OF", m_SBI->code) ? QuoteMsg::FundBaseInfo : QuoteMsg::StkBaseInfo;
+    m_quote.send(&NetDataCenter::RequestByStkCode, m_SBI->code, type, m_reqParams);
 }
 
 void SmallStockDetailCtrl::openStock(const std::optional<std::string>& code) {
@@ -74,13 +70,13 @@ void SmallStockDetailCtrl::openStock(const std::optional<std::string>& code) {
     }
     m_SBI->clear();
     m_SBI->code = *code;
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+    cancelOwn();
     dropRequests();
     requestStatic();
 }
 
 void SmallStockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    if (reqType != kMsgStatic && reqType != kMsgFundStatic) return;
+    if (reqType != QuoteMsg::StkBaseInfo && reqType != QuoteMsg::FundBaseInfo) return;
     theKLineCtrl->ChangeStock(m_SBI);
     theMinLineCtrl->ChangeStock(m_SBI);
 }
@@ -99,7 +95,8 @@ void SmallStockDetailCtrl::ContentHiddened() {
 }
 
 void SmallStockDetailCtrl::killObject() {
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+    cancelOwn();
+    m_quote.close();
     theMinLineCtrl->setTheDelegate({});
     theKLineCtrl->setTheDelegate({});
     dropRequests();

@@ -25,6 +25,7 @@
 
 #include "chart/ChartDelegate.h"
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "quote/StockBasicInf.h"
 #include "ui/VCtrlB.h"
 
@@ -75,9 +76,13 @@ public:
     ns::Ref<KLineCtrl> theKLineCtrl;
     ns::Ref<StockBasicInf> m_SBI;
     ns::Ref<ns::Dictionary> m_reqParams;
+    // The window's own request (the static quote); the minute chart's dynamic quotes come to the window
+    // itself as their requester, and need nothing more: they update the shared record.
+    QuoteRequester m_quote{"SmallStockDetail", [this](const QuoteReply& r) { OnNetDataBack(r.reqType, r.params); }};
 
 private:
     void requestStatic();
     void dropRequests();
+    void cancelOwn();
     bool m_openStatus = false;
 };

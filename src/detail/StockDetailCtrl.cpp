@@ -12,7 +12,6 @@
 #include "foundation/log.h"
 #include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
-#include "foundation/timer.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
@@ -75,14 +74,10 @@ void StockDetailCtrl::init() {
     theMinLineCtrl->SelfUpdateAble = true;
     m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
     m_RefurbishTime = chart::refreshPeriod(m_RefurbishTime);
-    ns::Weak<StockDetailCtrl> weak = self;
-    UpDateKeeper = ns::Timer::scheduled(m_RefurbishTime, true, [weak](ns::Timer&) {
-        if (auto page = weak.lock()) page->UpdateNet();
-    });
+    m_quote.startRefresh(m_RefurbishTime, [this] { UpdateNet(); });
 }
 
 StockDetailCtrl::~StockDetailCtrl() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
     ns::RunLoop::Main().cancelPerforms(this);
     ns::NotificationCenter::Default().removeObserver(this);
 }
@@ -93,14 +88,20 @@ bool StockDetailCtrl::isTradeAble() const { return m_SBI->type == 1 && !m_bIsHK;
 
 // ---- opening an instrument ----------------------------------------------------------------------------------
 
+void StockDetailCtrl::cancelRequests() {
+    m_quote.cancel();
+    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+}
+
 void StockDetailCtrl::lockChildren() {
-    auto pool = AppDataPool();
-    const std::array<VCtrlB*, 3> children = {theMinLineCtrl.get(), theKLineCtrl.get(), theCJMXCtrl.get()};
     theMinLineCtrl->UpdateLock = true;
     theKLineCtrl->UpdateLock = true;
     theCJMXCtrl->UpdateLock = true;
-    if (!pool) return;
-    for (VCtrlB* child : children) pool->DelRequestByAppID(std::nullopt, dynamic_cast<DataPoolProtocol*>(child));
+    if (auto pool = AppDataPool()) {
+        pool->DelRequestByAppID(std::nullopt, theMinLineCtrl.get());
+        pool->DelRequestByAppID(std::nullopt, theKLineCtrl.get());
+    }
+    theCJMXCtrl->cancelRequests();
 }
 
 void StockDetailCtrl::openStock(const std::optional<std::string>& code, int32_t indexAtList) {
@@ -117,7 +118,7 @@ void StockDetailCtrl::openStock(const std::optional<std::string>& code, int32_t 
     }
     if (m_SelfSelectBtn) m_SelfSelectBtn->ResetData(favourite ? kFavouriteOn : kFavouriteOff);
     m_indexAtList = indexAtList;
-    if (pool) pool->DelRequestByAppID(std::nullopt, this);
+    cancelRequests();
     lockChildren();
     ReqStaticInf();
     if (auto busy = theLoadingCtrl(); busy && isViewLoaded()) busy->CreateWait(view(), 1);
@@ -266,10 +267,9 @@ void StockDetailCtrl::willRotateToInterfaceOrientation(int orientation, double d
 }
 
 void StockDetailCtrl::killObject() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-    UpDateKeeper.reset();
+    m_quote.stopRefresh();
     ns::RunLoop::Main().cancelPerforms(this);
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+    cancelRequests();
     lockChildren();
     for (UIB* v : {m_TitleView.get(), static_cast<UIB*>(m_TRMView.get()), static_cast<UIB*>(m_SelfSelectBtn.get()),
                    m_PropertyView.get(), static_cast<UIB*>(m_5BSView.get()), static_cast<UIB*>(m_PKDDMView.get()),

@@ -26,6 +26,7 @@
 #include "chart/ChartDelegate.h"
 #include "foundation/value.h"
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "quote/StockBasicInf.h"
 #include "ui/AidTable.h"
 #include "ui/GroAidTxtBtn.h"
@@ -35,7 +36,6 @@
 #include "uikit/popover.h"
 
 namespace ns {
-class Timer;
 struct Notification;
 }  // namespace ns
 class CJMXCtrl;
@@ -43,7 +43,6 @@ class KLineCtrl;
 class KlineBtnB;
 class MinLineCtrl;
 class NewsCtrl;
-class NetDataCenter;
 
 class StockDetailCtrl : public VCtrlB,
                         public StockDetailCtrlProtocol,
@@ -166,7 +165,9 @@ public:
     ns::Ref<AidTable> m_DDScrollV;
     ns::Ref<AidTable> m_PKBView;
     ns::Ref<AidTable> m_DDBView;
-    ns::Ref<ns::Timer> UpDateKeeper;
+    // The page's own requests and its refresh timer; the minute chart's dynamic quotes come to the page
+    // itself (OnNetDataBack as a requester).
+    QuoteRequester m_quote{"StockDetail", [this](const QuoteReply& r) { OnNetDataBack(r.reqType, r.params); }};
     bool UpdateLock = false;
     bool m_bIsIndex = true;
     bool m_bSHSZ = false;
@@ -199,13 +200,9 @@ public:
 private:
     void init();
     bool viewShown() const;
-    // The requests, each behind one function so the transport can change in one place.
-    NetDataCenter* center() const;
     void sendByStkCode(int32_t type);
-    void sendIndexGX();
-    void sendIndexDD();
-    void sendStockDD();
-    void sendTicks();
+    // Drops the page's queued requests, and those the minute chart made for it.
+    void cancelRequests();
     // The dynamic quote asked for by the page itself while the minute chart is not on screen to ask for it.
     void reqQuoteWhileChartIdle();
     void completeDDDict();

@@ -10,59 +10,13 @@
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/hq_util.h"
 #include "ui/CenterCtrl.h"
 #include "ui/LoadingCtrl.h"
 
-namespace {
-
-constexpr int32_t kMsgStatic = 2939;
-constexpr int32_t kMsgFundStatic = 2310;
-constexpr int32_t kMsgRiseFall = 2206;
-constexpr int32_t kMsgDynamic = 2940;
-constexpr int32_t kMsgTicks = 2970;
-constexpr int32_t kMsgStockDD = 2931;
-constexpr int32_t kMsgIndexDD = 2932;
-constexpr int32_t kMsgIndexGX = 2929;
-
-}  // namespace
-
-// ---- the requests ---------------------------------------------------------------------------------------------
-
-NetDataCenter* StockDetailCtrl::center() const {
-    auto pool = AppDataPool();
-    return pool ? pool->IO_NetDataCenter.get() : nullptr;
-}
-
 void StockDetailCtrl::sendByStkCode(int32_t type) {
-    auto c = center();
-    if (!c) return;
-    auto params = ns::Dictionary::create({{"basicInf", m_SBI}});
-    c->RequestByStkCode(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), m_SBI->code, type, params);
-}
-
-void StockDetailCtrl::sendIndexGX() {
-    if (auto c = center())
-        c->RequestIndexGX(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), IndexGXDict, m_SBI->code,
-                          1, 20);
-}
-
-void StockDetailCtrl::sendIndexDD() {
-    if (auto c = center())
-        c->RequestIndexDDDetail(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), m_SBI->code,
-                                StkDDIDict);
-}
-
-void StockDetailCtrl::sendStockDD() {
-    if (auto c = center())
-        c->RequestStockDDDetail(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), m_SBI->code,
-                                StkDDIDict);
-}
-
-void StockDetailCtrl::sendTicks() {
-    if (auto c = center())
-        c->RequestStkStrikeDetail(std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this()), StkPKIDict,
-                                  "StockDetailReq" + m_SBI->code);
+    m_quote.send(&NetDataCenter::RequestByStkCode, m_SBI->code, type, ns::Dictionary::create({{"basicInf", m_SBI}}));
 }
 
 void StockDetailCtrl::ReqStaticInf() {
@@ -70,7 +24,7 @@ void StockDetailCtrl::ReqStaticInf() {
     StkDDIDict->removeAllObjects();
     StkPKIDict->removeAllObjects();
     IndexGXDict->removeAllObjects();
-    sendByStkCode(HQUtil::belongToMarket("OF", m_SBI->code) ? kMsgFundStatic : kMsgStatic);
+    sendByStkCode(HQUtil::belongToMarket("OF", m_SBI->code) ? QuoteMsg::FundBaseInfo : QuoteMsg::StkBaseInfo);
 }
 
 void StockDetailCtrl::completeDDDict() {
@@ -83,7 +37,7 @@ void StockDetailCtrl::completeDDDict() {
 void StockDetailCtrl::ReqDynamicInf() {
     if (HQUtil::belongToMarket("OF", m_SBI->code)) return;
     if (m_bIsIndex) {
-        if (m_bSHSZ || m_bIsHK) sendByStkCode(kMsgRiseFall);
+        if (m_bSHSZ || m_bIsHK) sendByStkCode(QuoteMsg::RiseFallCount);
         if (!m_bSHSZ) return;
         IndexGXDict->removeAllObjects();
         IndexGXDict->setObject("basicInf", m_SBI);
@@ -91,14 +45,14 @@ void StockDetailCtrl::ReqDynamicInf() {
         IndexGXDict->setObject("reqPos", 0);
         IndexGXDict->setObject("IGXlist", ns::Array::create());
         IndexGXDict->setObject("orderType", 0);
-        sendIndexGX();
+        m_quote.send(&NetDataCenter::RequestIndexGX, IndexGXDict, m_SBI->code, int8_t(1), int16_t(20));
         completeDDDict();
-        sendIndexDD();
+        m_quote.send(&NetDataCenter::RequestIndexDDDetail, m_SBI->code, StkDDIDict);
         return;
     }
     if (m_PKDDMSID == 1) {
         completeDDDict();
-        sendStockDD();
+        m_quote.send(&NetDataCenter::RequestStockDDDetail, m_SBI->code, StkDDIDict);
         return;
     }
     if (!StkPKIDict->contains("basicInf")) StkPKIDict->setObject("basicInf", m_SBI);
@@ -108,13 +62,13 @@ void StockDetailCtrl::ReqDynamicInf() {
         StkPKIDict->setObject("strikelist", ns::Array::create());
     if (!StkPKIDict->contains("reqcount")) StkPKIDict->setObject("reqcount", 30);
     StkPKIDict->setObject("LastPos", 0);
-    sendTicks();
+    m_quote.send(&NetDataCenter::RequestStkStrikeDetail, StkPKIDict, std::string("StockDetailReq") + m_SBI->code);
 }
 
 void StockDetailCtrl::reqQuoteWhileChartIdle() {
     if (HQUtil::belongToMarket("OF", m_SBI->code)) return;
     const bool chartAsks = !theMinLineCtrl->UpdateLock && detail::onScreen(*theMinLineCtrl);
-    if (!chartAsks) sendByStkCode(kMsgDynamic);
+    if (!chartAsks) sendByStkCode(QuoteMsg::DynamicInfo);
 }
 
 // ---- the replies --------------------------------------------------------------------------------------------------
@@ -128,15 +82,15 @@ void StockDetailCtrl::fillTable(AidTable* table, void (StockDetailCtrl::*builder
 
 void StockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
     switch (reqType) {
-    case kMsgStatic:
-    case kMsgFundStatic:
+    case QuoteMsg::StkBaseInfo:
+    case QuoteMsg::FundBaseInfo:
         onStaticReply();
         break;
-    case kMsgRiseFall:
+    case QuoteMsg::RiseFallCount:
         // The counts, averages and market values show at once rather than with the next dynamic quote.
         fillTable(m_PKBView.get(), &StockDetailCtrl::CreateIndexBasicShowArr);
         break;
-    case kMsgDynamic:
+    case QuoteMsg::DynamicInfo:
         if (m_TitleView) m_TitleView->setNeedsDisplay();
         fillTable(m_PKBView.get(), m_bIsIndex ? &StockDetailCtrl::CreateIndexBasicShowArr
                                               : &StockDetailCtrl::CreateBasicShowArr);
@@ -146,15 +100,15 @@ void StockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionar
             m_5BSView->UpDate(std::nullopt, std::move(rows));
         }
         break;
-    case kMsgTicks:
+    case QuoteMsg::StkStrikeDetail:
         fillTable(m_FBScrollV.get(), &StockDetailCtrl::CreateFBLShowArr);
         break;
-    case kMsgStockDD:
-    case kMsgIndexDD:
+    case QuoteMsg::StockDDDetail:
+    case QuoteMsg::IndexDDDetail:
         fillTable(m_DDBView.get(), &StockDetailCtrl::CreateDDBShowArr);
         fillTable(m_DDScrollV.get(), &StockDetailCtrl::CreateDDLShowArr);
         break;
-    case kMsgIndexGX:
+    case QuoteMsg::IndexGX:
         fillTable(m_FBScrollV.get(), &StockDetailCtrl::CreateGXLShowArr);
         m_GXShown = IndexGXDict->arrayForKey("IGXlist");
         break;

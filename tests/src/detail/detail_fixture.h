@@ -163,11 +163,15 @@ protected:
         pages.push_back(page);
         return page;
     }
+    // Whether the request went out through that requester.
+    static bool through(const Sent& s, const QuoteRequester& requester) {
+        return s.desc->sameDelegate(requester.delegate());
+    }
     // The requests `page` sent itself (not its charts or tick list).
     std::vector<uint16_t> sentBy(const StockDetailCtrl& page) const {
         std::vector<uint16_t> out;
         for (const auto& s : sent)
-            if (s.desc->delegate.lock().get() == static_cast<const DataPoolProtocol*>(&page)) out.push_back(s.type);
+            if (through(s, page.m_quote)) out.push_back(s.type);
         return out;
     }
     // The static quote of `code` arrives (as the 2939 parser leaves it) and the page handles it.

@@ -60,7 +60,7 @@ TEST_F(SmallWindow, OpeningAsksForTheStaticQuoteAndHandsItToBothCharts) {
     small->setOpenStatus(true);
     small->openStock("SH600000");
     ASSERT_EQ(Types{2939}, types(sent));
-    EXPECT_EQ(small.get(), dynamic_cast<SmallStockDetailCtrl*>(sent[0].desc->delegate.lock().get()));
+    EXPECT_TRUE(through(sent[0], small->m_quote));
     sent.clear();
     staticArrives("浦发银行");
     EXPECT_EQ(small->m_SBI, small->theMinLineCtrl->m_basicInf);
