@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../ui/ui_fixture.h"
+#include "detail/NewsCtrl.h"
 #include "detail/StockDetailCtrl.h"
+#include "foundation/run_loop.h"
 #include "foundation/paths.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
@@ -19,6 +21,7 @@
 #include "ui/LoadingCtrl.h"
 #include "ui/POPCtrlB.h"
 #include "ui/QELMainCtrlProtocol.h"
+#include "uikit/web_view.h"
 
 namespace detailtest {
 
@@ -135,10 +138,14 @@ protected:
         frame->busy = std::make_shared<LoadingCtrl>();
         Global::Instance()->IO_RootCtrl = frame;
         StockDetailCtrl::STRMSID(2);
+        // News pages of these tests are local files (missing ones fail at once): no fetch outlives a test.
+        NewsCtrl::setNewsHost(root + "/news");
     }
     void TearDown() override {
         for (auto& p : pages) p->killObject();
         pages.clear();
+        ns::RunLoop::Current().runUntil([] { return ui::WebView::pendingFetches() == 0; }, 30);
+        NewsCtrl::setNewsHost("http://news.qel.local");
         Global::Instance(true);
         frame.reset();
         pool.reset();

@@ -107,8 +107,6 @@ protected:
     }
     void TearDown() override {
         if (news) news->killObject();
-        ns::RunLoop::Current().runUntil([] { return ui::WebView::pendingFetches() == 0; }, 30);
-        NewsCtrl::setNewsHost("http://news.qel.local");
         DetailTest::TearDown();
     }
     // A panel laid out in the window at `rect` (the detail page's main area, inside its margin).
