@@ -2,6 +2,7 @@
 
 #include "detail/RegisterDetailScreens.h"
 #include "popups/RegisterPopups.h"
+#include "trade_window/RegisterTradeWindowScreens.h"
 
 // One call per feature area, each to the area's own registration function (for example
 // RegisterListScreens() of lists/), added here as the area lands; the area's library is linked by
@@ -10,4 +11,5 @@
 void RegisterScreens() {
     RegisterDetailScreens();
     RegisterPopupScreens();
+    RegisterTradeWindowScreens();
 }
