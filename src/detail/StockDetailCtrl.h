@@ -43,6 +43,7 @@ class KLineCtrl;
 class KlineBtnB;
 class MinLineCtrl;
 class NewsCtrl;
+class WTQuickEntrustViewController;
 
 class StockDetailCtrl : public VCtrlB,
                         public StockDetailCtrlProtocol,
@@ -190,7 +191,7 @@ public:
     ns::Ref<ns::Dictionary> StkPKIDict;
     ns::Ref<ns::Dictionary> IndexGXDict;
     std::array<ns::Ref<VCtrlB>, 4> m_MCtrlArr;
-    ns::Ref<ui::ViewController> _QuickTradeViewCtrl;
+    ns::Ref<WTQuickEntrustViewController> _QuickTradeViewCtrl;
     ns::Ref<ui::PopoverController> _PopoverController;
     int m_RefurbishTime = 5;
 

@@ -9,37 +9,13 @@
 #include "toolkit/hq_util.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
-#include "ui/ScreenRegistry.h"
-
-#if __has_include("trade_window/WTQuickEntrustViewController.h")
+#include "popups/SimpleTradeMenuPopController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
-#define QEL_HAS_QUICK_ENTRUST 1
-#else
-// Until the trade window's kit is built, the content is whatever page the registry makes by this name.
-inline constexpr const char* WTQuickEntrustViewWillClosedNotification = "WTQuickEntrustViewWillClosedNotification";
-#endif
-
-namespace {
-
-constexpr const char* kQuickEntrustClass = "WTQuickEntrustViewController";
-// The trade quick menu's announcement (popups' SimpleTradeMenuPopController) and its key.
-constexpr const char* kPopMenuSelected = "WTPopMenuDidFinishSelectNotification";
-constexpr const char* kPopMenuPageIndex = "kWTPopMenuPageIndex";
-
-#ifdef QEL_HAS_QUICK_ENTRUST
-WTQuickEntrustViewController* quickEntrust(ui::ViewController* c) {
-    return dynamic_cast<WTQuickEntrustViewController*>(c);
-}
-#endif
-
-}  // namespace
 
 void StockDetailCtrl::createQuickTradePopoverView() {
     auto& centre = ns::NotificationCenter::Default();
     if (_QuickTradeViewCtrl) centre.removeObserver(this, WTQuickEntrustViewWillClosedNotification, nullptr);
-    _QuickTradeViewCtrl = ScreenRegistry::MakePage(kQuickEntrustClass);
-    _PopoverController.reset();
-    if (!_QuickTradeViewCtrl) return;
+    _QuickTradeViewCtrl = std::make_shared<WTQuickEntrustViewController>();
     _PopoverController = std::make_shared<ui::PopoverController>(_QuickTradeViewCtrl);
     _PopoverController->setPopoverContentSize(_QuickTradeViewCtrl->view()->sizeThatFits(ui::Size()));
     _PopoverController->setDelegate(std::dynamic_pointer_cast<ui::PopoverControllerDelegate>(shared_from_this()));
@@ -57,11 +33,11 @@ void StockDetailCtrl::observeQuickMenu(bool on) {
     if (on == m_observingMenu) return;
     m_observingMenu = on;
     if (!on) {
-        centre.removeObserver(this, kPopMenuSelected, nullptr);
+        centre.removeObserver(this, WTPopMenuDidFinishSelectNotification, nullptr);
         return;
     }
     ns::Weak<StockDetailCtrl> weak = ns::self(this);
-    centre.addObserver(this, kPopMenuSelected, nullptr, [weak](const ns::Notification& note) {
+    centre.addObserver(this, WTPopMenuDidFinishSelectNotification, nullptr, [weak](const ns::Notification& note) {
         if (auto page = weak.lock()) page->popMenuDidFinishSelect(note);
     });
 }
@@ -71,32 +47,18 @@ void StockDetailCtrl::showQuickTradeView(int page, bool animated) {
     const cg::Rect f = view()->frame();
     _PopoverController->presentPopoverFromRect(cg::Rect(f.width() / 2, f.height() + 10, 1, 1), view(),
                                                ui::PopoverArrowDirectionAny, animated);
-#ifdef QEL_HAS_QUICK_ENTRUST
-    if (auto* content = quickEntrust(_QuickTradeViewCtrl.get())) {
-        content->setStockCode(HQUtil::getNumCode(m_SBI->code));
-        content->setContentViewIndex(page);
-    }
-#else
-    (void)page;
-#endif
+    _QuickTradeViewCtrl->setStockCode(HQUtil::getNumCode(m_SBI->code));
+    _QuickTradeViewCtrl->setContentViewIndex(page);
 }
 
 void StockDetailCtrl::showBuyViewWithPrice(const std::string& price) {
     showQuickTradeView(0, true);
-#ifdef QEL_HAS_QUICK_ENTRUST
-    if (auto* content = quickEntrust(_QuickTradeViewCtrl.get())) content->setEntrustPrice(price);
-#else
-    (void)price;
-#endif
+    if (_QuickTradeViewCtrl) _QuickTradeViewCtrl->setEntrustPrice(price);
 }
 
 void StockDetailCtrl::showSellViewWithPrice(const std::string& price) {
     showQuickTradeView(1, true);
-#ifdef QEL_HAS_QUICK_ENTRUST
-    if (auto* content = quickEntrust(_QuickTradeViewCtrl.get())) content->setEntrustPrice(price);
-#else
-    (void)price;
-#endif
+    if (_QuickTradeViewCtrl) _QuickTradeViewCtrl->setEntrustPrice(price);
 }
 
 void StockDetailCtrl::closeQuickTradeView() {
@@ -104,7 +66,7 @@ void StockDetailCtrl::closeQuickTradeView() {
 }
 
 void StockDetailCtrl::popMenuDidFinishSelect(const ns::Notification& note) {
-    const int n = note.userInfo ? note.userInfo->intForKey(kPopMenuPageIndex) : -1;
+    const int n = note.userInfo ? note.userInfo->intForKey(kWTPopMenuPageIndex) : -1;
     if (n >= 0 && n < 3) {
         showQuickTradeView(n, true);
     } else if (n == 3) {

@@ -9,30 +9,25 @@
 #include "foundation/notification_center.h"
 #include "quote/QuoteItems.h"
 #include "trade/session.h"
-#include "ui/ScreenRegistry.h"
+#include "foundation/paths.h"
+#include "trade_window/WTBuyOrSellViewController.h"
+#include "trade_window/WTQuickEntrustViewController.h"
 #include "uikit/popover.h"
 
 namespace {
 
 using namespace detailtest;
 
-// The popover content as the trade window's kit provides it, by name.
-class QuickContent : public ui::ViewController {
-public:
-    void loadView() override { setView(std::make_shared<ui::View>(ui::Rect(0, 0, 460, 380))); }
-};
-
 class QuickOrder : public DetailTest {
 protected:
     void SetUp() override {
         DetailTest::SetUp();
-        ScreenRegistry::RegisterPageClass("WTQuickEntrustViewController",
-                                          [] { return std::make_shared<QuickContent>(); });
+        ns::setBundlePath(std::string(QEL_SOURCE_DIR) + "/resources");  // the trade configuration's segments
         std::memset(g_head.f21010, 0, sizeof g_head.f21010);
     }
     void TearDown() override {
         std::memset(g_head.f21010, 0, sizeof g_head.f21010);
-        ScreenRegistry::RegisterPageClass("WTQuickEntrustViewController", nullptr);
+        ns::setBundlePath("");
         DetailTest::TearDown();
     }
     static void logIn() { std::strcpy(g_head.f21010, "TICKET"); }
@@ -46,6 +41,9 @@ protected:
         }
         page->OnNetDataBack(2940, nullptr);
         return page;
+    }
+    static WTBuyOrSellViewController* form(const StockDetailCtrl& page) {
+        return dynamic_cast<WTBuyOrSellViewController*>(page._QuickTradeViewCtrl->contentViewCtrl());
     }
     static bool popoverShown(const StockDetailCtrl& page) {
         return page._PopoverController && page._PopoverController->isPopoverVisible();
@@ -66,7 +64,8 @@ TEST_F(QuickOrder, OrderBookRowsNeedATradableStockAndATradeLogin) {
     auto index = opened("SH000001", 0);
     EXPECT_FALSE(index->isTradeAble());
 
-    auto stock = opened("SH600000", 1);
+    // A five-digit code: the order forms do not look it up with the trade server.
+    auto stock = opened("SH60000", 1);
     EXPECT_TRUE(stock->isTradeAble());
     // A real tap on the first buy row, logged out: the trade login, no popover.
     advance(0.5);
@@ -78,6 +77,10 @@ TEST_F(QuickOrder, OrderBookRowsNeedATradableStockAndATradeLogin) {
     logIn();
     stock->OnRowSelect(*stock->m_5BSView, 4);  // 卖一: buy at its price
     EXPECT_TRUE(popoverShown(*stock));
+    ASSERT_TRUE(form(*stock));
+    EXPECT_EQ(0, form(*stock)->viewType());
+    EXPECT_EQ("60000", form(*stock)->securitiesCode);
+    EXPECT_EQ("10.01", form(*stock)->entrustPrice);
     // It points at the middle of the page's bottom edge from just below it.
     EXPECT_EQ(ui::PopoverArrowDirectionDown, stock->_PopoverController->popoverArrowDirection());
     // A tap outside the popover leaves it open.
@@ -87,21 +90,23 @@ TEST_F(QuickOrder, OrderBookRowsNeedATradableStockAndATradeLogin) {
     // The content's close button announces the close; only its own page's popover closes.
     ns::NotificationCenter::Default().post("WTQuickEntrustViewWillClosedNotification", nullptr);
     EXPECT_TRUE(popoverShown(*stock));
-    ns::NotificationCenter::Default().post("WTQuickEntrustViewWillClosedNotification",
-                                           stock->_QuickTradeViewCtrl.get());
+    stock->_QuickTradeViewCtrl->closeAction(nullptr);
     advance(0.5);
     EXPECT_FALSE(popoverShown(*stock));
-    // Hiding the page closes it too.
+    // 买一: sell at its price. Hiding the page closes the popover too.
     stock->OnRowSelect(*stock->m_5BSView, 5);
     EXPECT_TRUE(popoverShown(*stock));
+    ASSERT_TRUE(form(*stock));
+    EXPECT_EQ(1, form(*stock)->viewType());
+    EXPECT_EQ("9.99", form(*stock)->entrustPrice);
     stock->ContentHiddened();
     EXPECT_FALSE(popoverShown(*stock));
 }
 
 TEST_F(QuickOrder, TheQuickMenuIsAnsweredOnceByThePageOnScreen) {
-    auto covered = opened("SH600000", 1);
+    auto covered = opened("SH60000", 1);
     covered->ContentHiddened();
-    auto page = opened("SZ000002", 1);
+    auto page = opened("SZ00002", 1);
     // A rebuilt view sets the popover up again without a second observation.
     page->view()->removeFromSuperview();
     page->viewDidUnload();
@@ -115,6 +120,7 @@ TEST_F(QuickOrder, TheQuickMenuIsAnsweredOnceByThePageOnScreen) {
     EXPECT_EQ(1u, frame->calls.size());
     announce(2);  // the cancel-orders page of the popover
     EXPECT_TRUE(popoverShown(*page));
+    EXPECT_EQ(2, page->_QuickTradeViewCtrl->pageSelecter()->selectedSegmentIndex());
     EXPECT_FALSE(popoverShown(*covered));
 
     page->ContentHiddened();
