@@ -29,6 +29,9 @@
 #include "sim/quote/quote_sim.h"
 #include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
+#include "ui/HGroupTxtBtn.h"
+#include "ui/WebViewCtrl.h"
+#include "uikit/web_view.h"
 #include "uikit/text_field.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +68,7 @@ public:
         std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
         // The news pages of this run are local pages.
         NewsCtrl::setNewsHost(root + "/news");
+        StockDetailCtrl::setProfileHost(root + "/f10");
         ns::setDocumentsPath(root + "/Documents");
         ns::setBundlePath(root + "/bundle");
         ns::UserDefaults::resetStandard();
@@ -90,6 +94,7 @@ public:
         ns::setBundlePath("");
         ns::UserDefaults::resetStandard();
         NewsCtrl::setNewsHost("http://news.qel.local");
+        StockDetailCtrl::setProfileHost("http://f10.qel.local");
         StockDetailCtrl::STRMSID(2);
         cf::setProxyProvider(nullptr);
     }
@@ -146,6 +151,9 @@ public:
 TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     const std::string code = codeOf("SH", sim::InstrumentType::Stock);
     ASSERT_FALSE(code.empty());
+    fs::create_directories(root + "/f10/market/ipadf10/stkcd/" + code + "/pf");
+    std::ofstream(root + "/f10/market/ipadf10/stkcd/" + code + "/pf/3")
+        << "<html><body style='color:#ddd'><h3>公司概况</h3><p>" << code << "</p></body></html>";
     fs::create_directories(root + "/news/wap/news/stock/SH/" + code.substr(2));
     std::ofstream(root + "/news/wap/news/stock/SH/" + code.substr(2) + "/ipad2_gg.html")
         << "<html><body style='color:#ddd'><h3>个股公告</h3><p>" << code << " 公告一</p><p>公告二</p></body></html>";
@@ -198,6 +206,20 @@ TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     showTab(*page, 0);
     ASSERT_TRUE(runUntil([&] { return !page->theNewsCtrl->m_FstWeb->isLoading() && !page->theNewsCtrl->m_FstWeb->url().empty(); }));
     snap("stock_news", false);
+
+    // The top bar's "F10": the company profile opens as a web page above the detail page.
+    auto f10 = std::make_shared<HGroupTxtBtn>(cg::Point(0, 0), std::string(StockDetailCtrl::kTopButtons), 40);
+    f10->SelectID = 0;
+    page->OnTRBtnClick(f10.get());
+    auto stack = m->theCenterCtrl();
+    auto web = std::dynamic_pointer_cast<WebViewCtrl>(stack->pageAt(int(stack->AppCtrLib->count()) - 1));
+    ASSERT_TRUE(web);
+    EXPECT_EQ(page->m_SBI->name + "(F10)", web->title());
+    ASSERT_TRUE(runUntil([&] { return !web->theUIWebView->isLoading() && !web->theUIWebView->url().empty(); }));
+    EXPECT_EQ("file://" + root + "/f10/market/ipadf10/stkcd/" + code + "/pf/3", web->theUIWebView->url());
+    snap("stock_profile", false);
+    stack->CtrlGoBack();
+    ASSERT_TRUE(runUntil([&] { return front() == page && !stack->isbusy; }));
 
     // The big orders of the side panel.
     showTab(*page, 2);
