@@ -1,6 +1,7 @@
 #include "app/RegisterScreens.h"
 
 #include "detail/RegisterDetailScreens.h"
+#include "orders/RegisterOrderScreens.h"
 #include "popups/RegisterPopups.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 
@@ -12,4 +13,5 @@ void RegisterScreens() {
     RegisterDetailScreens();
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
+    RegisterOrderScreens();
 }
