@@ -158,8 +158,9 @@ void CJMXCtrl::CreateFBLShowArr(std::vector<std::vector<std::string>>& rows) con
 
 void CJMXCtrl::loadView() {
     VCtrlB::loadView();
-    m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
-    m_RefurbishTime = chart::refreshPeriod(m_RefurbishTime);
+    const auto pool = m_quote.pool();
+    m_BackColor = cg::Color(chart::userSetting(pool.get(), "UImainBackColor", m_BackColor));
+    m_RefurbishTime = chart::refreshPeriod(pool.get(), m_RefurbishTime);
     m_OneScreenCount = 0;
     m_IndexRowBak = 0;
     m_IndexRow = 0;

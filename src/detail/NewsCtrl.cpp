@@ -8,6 +8,7 @@
 #include "detail/KlineBtnA.h"
 #include "detail/KlineBtnC.h"
 #include "graphics/context.h"
+#include "quote/AppDataPool.h"
 #include "toolkit/hq_util.h"
 #include "uikit/gesture.h"
 
@@ -41,7 +42,7 @@ void NewsCtrl::setNewsHost(std::string host) { newsHostRef() = std::move(host); 
 const std::string& NewsCtrl::newsHost() { return newsHostRef(); }
 
 NewsCtrl::NewsCtrl() {
-    m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
+    m_BackColor = cg::Color(chart::userSetting(AppDataPool().get(), "UImainBackColor", m_BackColor));
     const std::string& h = newsHost();
     m_ZXUrlArr = {h + "/wap/news/stock/%@/%@/ipad2_gg.html", h + "/wap/news/stock/%@/%@/ipad2_news.html",
                   h + "/wap/news/stock/%@/%@/ipad2_dl.html", h + "/wap/news/ssgc/ipad/ipad2_ssgc.html"};

@@ -7,7 +7,6 @@
 #include "chart/KLineCtrl.h"
 #include "chart/MinLineCtrl.h"
 #include "graphics/context.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
@@ -34,17 +33,10 @@ ns::Ref<SmallStockDetailCtrl> SmallStockDetailCtrl::create() {
 // ---- the instrument ----------------------------------------------------------------------------------------------
 
 void SmallStockDetailCtrl::dropRequests() {
-    auto pool = AppDataPool();
     theMinLineCtrl->UpdateLock = true;
     theKLineCtrl->UpdateLock = true;
-    if (!pool) return;
-    pool->DelRequestByAppID(std::nullopt, theMinLineCtrl.get());
-    pool->DelRequestByAppID(std::nullopt, theKLineCtrl.get());
-}
-
-void SmallStockDetailCtrl::cancelOwn() {
-    m_quote.cancel();
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
+    theMinLineCtrl->CancelRequests();
+    theKLineCtrl->CancelRequests();
 }
 
 void SmallStockDetailCtrl::requestStatic() {
@@ -70,7 +62,7 @@ void SmallStockDetailCtrl::openStock(const std::optional<std::string>& code) {
     }
     m_SBI->clear();
     m_SBI->code = *code;
-    cancelOwn();
+    m_quote.cancel();
     dropRequests();
     requestStatic();
 }
@@ -95,7 +87,6 @@ void SmallStockDetailCtrl::ContentHiddened() {
 }
 
 void SmallStockDetailCtrl::killObject() {
-    cancelOwn();
     m_quote.close();
     theMinLineCtrl->setTheDelegate({});
     theKLineCtrl->setTheDelegate({});
@@ -109,7 +100,7 @@ void SmallStockDetailCtrl::killObject() {
 
 void SmallStockDetailCtrl::loadView() {
     VCtrlB::loadView();
-    view()->setBackgroundColor(cg::Color(chart::userSetting("UImainBackColor", 0xFF110011)));
+    view()->setBackgroundColor(cg::Color(chart::userSetting(m_quote.pool().get(), "UImainBackColor", 0xFF110011)));
     view()->addSubview(theMinLineCtrl->viewRef());
     view()->addSubview(theKLineCtrl->viewRef());
 }

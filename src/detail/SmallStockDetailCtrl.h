@@ -42,7 +42,7 @@ public:
     virtual void EvtDblClick(SmallStockDetailCtrl& window, int tab) = 0;
 };
 
-class SmallStockDetailCtrl : public VCtrlB, public DataPoolProtocol, public EvtDblClickTarget {
+class SmallStockDetailCtrl : public VCtrlB, public ChartQuoteHost, public EvtDblClickTarget {
 public:
     static constexpr double kMinHeight = 242, kMaxHeight = 360;
 
@@ -54,7 +54,9 @@ public:
     // Shows the instrument of `code`. The code shown already is not asked for again: its charts are
     // unlocked and refreshed (or, while its static quote is still missing, that is asked for again).
     void openStock(const std::optional<std::string>& code);
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params);
+    // The minute chart asks for the dynamic quote through the window's requester.
+    QuoteRequester& chartHostQuote() override { return m_quote; }
     void EvtDblClick(ns::Object* sender, ns::Object* obj) override;
     // The list is closing the window: cursors hidden, previous/next buttons of the top bar hidden, charts
     // locked.
@@ -76,13 +78,12 @@ public:
     ns::Ref<KLineCtrl> theKLineCtrl;
     ns::Ref<StockBasicInf> m_SBI;
     ns::Ref<ns::Dictionary> m_reqParams;
-    // The window's own request (the static quote); the minute chart's dynamic quotes come to the window
-    // itself as their requester, and need nothing more: they update the shared record.
+    // The window's request (the static quote) and the minute chart's dynamic quotes, which need nothing
+    // more: they update the shared record.
     QuoteRequester m_quote{"SmallStockDetail", [this](const QuoteReply& r) { OnNetDataBack(r.reqType, r.params); }};
 
 private:
     void requestStatic();
     void dropRequests();
-    void cancelOwn();
     bool m_openStatus = false;
 };

@@ -12,7 +12,6 @@
 #include "foundation/log.h"
 #include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
 #include "toolkit/hq_util.h"
@@ -72,8 +71,9 @@ void StockDetailCtrl::init() {
     m_MCtrlArr = {theNewsCtrl, theCJMXCtrl, theMinLineCtrl, theKLineCtrl};
     for (auto& child : m_MCtrlArr) child->setTheDelegate(self);
     theMinLineCtrl->SelfUpdateAble = true;
-    m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
-    m_RefurbishTime = chart::refreshPeriod(m_RefurbishTime);
+    const auto pool = m_quote.pool();
+    m_BackColor = cg::Color(chart::userSetting(pool.get(), "UImainBackColor", m_BackColor));
+    m_RefurbishTime = chart::refreshPeriod(pool.get(), m_RefurbishTime);
     m_quote.startRefresh(m_RefurbishTime, [this] { UpdateNet(); });
 }
 
@@ -88,19 +88,12 @@ bool StockDetailCtrl::isTradeAble() const { return m_SBI->type == 1 && !m_bIsHK;
 
 // ---- opening an instrument ----------------------------------------------------------------------------------
 
-void StockDetailCtrl::cancelRequests() {
-    m_quote.cancel();
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
-}
-
 void StockDetailCtrl::lockChildren() {
     theMinLineCtrl->UpdateLock = true;
     theKLineCtrl->UpdateLock = true;
     theCJMXCtrl->UpdateLock = true;
-    if (auto pool = AppDataPool()) {
-        pool->DelRequestByAppID(std::nullopt, theMinLineCtrl.get());
-        pool->DelRequestByAppID(std::nullopt, theKLineCtrl.get());
-    }
+    theMinLineCtrl->CancelRequests();
+    theKLineCtrl->CancelRequests();
     theCJMXCtrl->cancelRequests();
 }
 
@@ -109,7 +102,7 @@ void StockDetailCtrl::openStock(const std::optional<std::string>& code, int32_t 
     if (*code == m_SBI->code && !m_SBI->name.empty()) return;
     m_SBI->clear();
     m_SBI->code = *code;
-    auto pool = AppDataPool();
+    auto pool = m_quote.pool();
     const std::string label = m_SBI->code;
     bool favourite = false;
     if (pool) {
@@ -118,7 +111,7 @@ void StockDetailCtrl::openStock(const std::optional<std::string>& code, int32_t 
     }
     if (m_SelfSelectBtn) m_SelfSelectBtn->ResetData(favourite ? kFavouriteOn : kFavouriteOff);
     m_indexAtList = indexAtList;
-    cancelRequests();
+    m_quote.cancel();
     lockChildren();
     ReqStaticInf();
     if (auto busy = theLoadingCtrl(); busy && isViewLoaded()) busy->CreateWait(view(), 1);
@@ -135,7 +128,7 @@ int StockDetailCtrl::OnPRNEClick(AidImgBtn* btn) {
 
 void StockDetailCtrl::gotoNextStock(bool next) {
     const int step = next ? 1 : -1;
-    auto pool = AppDataPool();
+    auto pool = m_quote.pool();
     if (m_indexAtList >= 0) {
         if (!pool) return;
         auto list = pool->IO_NetDataCenter->IO_StockListData;
@@ -152,7 +145,7 @@ void StockDetailCtrl::gotoNextStock(bool next) {
 
 std::optional<std::string> StockDetailCtrl::getNextCode(const std::optional<std::string>& code, int step) const {
     if (!code || code->size() < 3) return std::nullopt;
-    auto pool = AppDataPool();
+    auto pool = m_quote.pool();
     if (!pool) return std::nullopt;
     const std::string market = HQUtil::getMarketCode(*code), number = HQUtil::getNumCode(*code);
     for (const auto& entry : pool->IO_NetDataCenter->IO_MktStockCodeLib) {
@@ -199,7 +192,7 @@ int StockDetailCtrl::OnKLPClick(UIB* b) {
     if (!btn || HQUtil::belongToMarket("OF", m_SBI->code)) return 0;
     const std::string text = btn->ShowTitle.value_or("");
     if (text != kFavouriteOff && text != kFavouriteOn) return 0;
-    auto pool = AppDataPool();
+    auto pool = m_quote.pool();
     const bool favourite =
         pool && pool->AddSelfStock(m_SBI->code, "SelfSelectStock", true, true, 100, std::string("自选股提示"));
     btn->ResetData(favourite ? kFavouriteOn : kFavouriteOff);
@@ -269,7 +262,7 @@ void StockDetailCtrl::willRotateToInterfaceOrientation(int orientation, double d
 void StockDetailCtrl::killObject() {
     m_quote.stopRefresh();
     ns::RunLoop::Main().cancelPerforms(this);
-    cancelRequests();
+    m_quote.cancel();
     lockChildren();
     for (UIB* v : {m_TitleView.get(), static_cast<UIB*>(m_TRMView.get()), static_cast<UIB*>(m_SelfSelectBtn.get()),
                    m_PropertyView.get(), static_cast<UIB*>(m_5BSView.get()), static_cast<UIB*>(m_PKDDMView.get()),

@@ -11,7 +11,7 @@
 //
 // The screen asks for the static quote once per instrument, then refreshes the data of the instrument's
 // kind every "StockDetailRefurbishTime" seconds while it is shown. The dynamic quote (2940) normally
-// comes from the minute chart's requests (with this page as requester); while that chart is not on
+// comes from the minute chart's requests (through this page's requester); while that chart is not on
 // screen the page asks for it itself, so the title, order book and quick-order prices stay live.
 //
 // The operations are grouped by concern in StockDetailCtrl*.cpp: the controller (this file's first
@@ -47,7 +47,7 @@ class WTQuickEntrustViewController;
 
 class StockDetailCtrl : public VCtrlB,
                         public StockDetailCtrlProtocol,
-                        public DataPoolProtocol,
+                        public ChartQuoteHost,
                         public TopRightBtnTarget,
                         public PrNeBtnTarget,
                         public GroAidTxtBtnDelegate,
@@ -103,7 +103,9 @@ public:
     // ---- requests and replies ------------------------------------------------------------------------------
     void ReqStaticInf();
     void ReqDynamicInf();
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params);
+    // The minute chart asks for the dynamic quote through the page's requester, so the reply comes here.
+    QuoteRequester& chartHostQuote() override { return m_quote; }
 
     // ---- layout and drawing ---------------------------------------------------------------------------------
     void loadView() override;
@@ -166,8 +168,7 @@ public:
     ns::Ref<AidTable> m_DDScrollV;
     ns::Ref<AidTable> m_PKBView;
     ns::Ref<AidTable> m_DDBView;
-    // The page's own requests and its refresh timer; the minute chart's dynamic quotes come to the page
-    // itself (OnNetDataBack as a requester).
+    // The page's requests (and the minute chart's dynamic quotes for it) and its refresh timer.
     QuoteRequester m_quote{"StockDetail", [this](const QuoteReply& r) { OnNetDataBack(r.reqType, r.params); }};
     bool UpdateLock = false;
     bool m_bIsIndex = true;
@@ -202,8 +203,6 @@ private:
     void init();
     bool viewShown() const;
     void sendByStkCode(int32_t type);
-    // Drops the page's queued requests, and those the minute chart made for it.
-    void cancelRequests();
     // The dynamic quote asked for by the page itself while the minute chart is not on screen to ask for it.
     void reqQuoteWhileChartIdle();
     void completeDDDict();

@@ -7,7 +7,6 @@
 #include "detail/DetailSupport.h"
 #include "detail/NewsCtrl.h"
 #include "detail/StockDetailCtrl.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"

@@ -66,8 +66,8 @@ TEST_F(SmallWindow, OpeningAsksForTheStaticQuoteAndHandsItToBothCharts) {
     EXPECT_EQ(small->m_SBI, small->theMinLineCtrl->m_basicInf);
     EXPECT_EQ(small->m_SBI, small->theKLineCtrl->m_basicInf);
     EXPECT_EQ((Types{2944, 2940, 2942}), types(sent));
-    // The dynamic quote the minute chart asks for comes back to the window.
-    EXPECT_EQ(small.get(), dynamic_cast<SmallStockDetailCtrl*>(ofType(2940)[0].desc->delegate.lock().get()));
+    // The dynamic quote the minute chart asks for goes out through the window's requester.
+    EXPECT_TRUE(through(ofType(2940)[0], small->m_quote));
 
     sent.clear();
     small->openStock("OF000001");
