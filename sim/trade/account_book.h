@@ -4,6 +4,7 @@
 // in without reading the book first; the others vary with the seed.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,11 +170,15 @@ struct Fund {
     std::string status;               // tag 1123
     int risk = 1;                     // 1 lowest .. 5, compared with the customer's level
     bool subscribing = false;         // still in its subscription period
+    std::string exchange;             // tag 1003 where the fund is also traded on an exchange, else empty
 };
 const std::vector<FundCompany>& fundCompanies();
 const std::vector<Fund>& funds();
 const Fund* findFund(const std::string& code);
 const Security* findSecurity(const std::string& code);
+// An exchange-listed fund as the exchange quotes it: at its net value in cents, under the shareholder
+// account type of its exchange; nothing for a fund that is not listed.
+std::optional<Security> listedFund(const std::string& code);
 
 struct AccountBook {
     std::vector<Customer> customers;

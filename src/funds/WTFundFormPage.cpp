@@ -1,0 +1,139 @@
+#include "funds/WTFundFormPage.h"
+
+#include "foundation/notification_center.h"
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_window/WTCommon.h"
+
+namespace {
+
+// The embedded grid: its pulls past an end load pages through its page.
+class WTFundGridController : public WTListViewController {
+public:
+    std::function<void()> search;
+    void getSearchResult() override {
+        if (search) search();
+    }
+};
+
+}  // namespace
+
+WTFundFormPage::WTFundFormPage() : requestQueue(std::make_shared<WTRequestQueue>()) {}
+
+WTFundFormPage::~WTFundFormPage() {
+    ns::NotificationCenter::Default().removeObserver(this);
+    requestQueue->requestOwner.reset();
+    if (indicatorView) indicatorView->stopAnimating();
+}
+
+void WTFundFormPage::loadForm(double panelHeight) {
+    auto page = makePageView();
+    setView(page);
+    tradeView = WTFormPanel::create(*page, cg::Size(kPanelWidth, panelHeight));
+
+    auto grid = std::make_shared<WTFundGridController>();
+    ns::Weak<WTFundFormPage> weak = ns::self(this);
+    grid->search = [weak] { if (auto p = weak.lock()) p->loadGridPage(); };
+    grid->setDelegate(WTWeakAs<WTListViewControllerDelegate>(this));
+    fundListViewCtrl = grid;
+    const double top = panelHeight + kGridGap;
+    ui::View* gridView = fundListViewCtrl->view();
+    gridView->setFrame(cg::Rect(0, top, page->bounds().width(), page->bounds().height() - top));
+    gridView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    page->addSubview(fundListViewCtrl->viewRef());
+
+    indicatorView = WTAddSpinner(*page);
+    ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, nullptr,
+                                                  [weak](const ns::Notification&) {
+                                                      if (auto p = weak.lock()) p->stopEditing();
+                                                  });
+}
+
+ns::Ref<WTTextField> WTFundFormPage::addTypedRow(int row, std::string_view title, ui::KeyboardType keyboard,
+                                                 bool clearsOnBegin) {
+    tradeView->addTitle(rowY(row), title);
+    auto field = tradeView->addField(rowY(row));
+    field->setKeyboardType(keyboard);
+    field->setClearsOnBeginEditing(clearsOnBegin);
+    field->setDelegate(WTWeakAs<WTTextFieldDelegate>(this));
+    return field;
+}
+
+ns::Ref<WTTextField> WTFundFormPage::addShownRow(int row, std::string_view title) {
+    tradeView->addTitle(rowY(row), title);
+    auto field = tradeView->addField(rowY(row));
+    field->setEnabled(false);
+    field->setAlpha(0.6);
+    untyped_.push_back(field.get());
+    return field;
+}
+
+ns::Ref<WTTextField> WTFundFormPage::addChoiceRow(int row, std::string_view title) {
+    tradeView->addTitle(rowY(row), title);
+    auto field = tradeView->addSelector(rowY(row), WTWeakAs<WTTextFieldDelegate>(this));
+    untyped_.push_back(field.get());
+    return field;
+}
+
+void WTFundFormPage::addSubmitButton(double y, std::string_view title) {
+    ns::Weak<WTFundFormPage> weak = ns::self(this);
+    tradeView->addButton(-1, y, title, [weak] { if (auto p = weak.lock()) p->submitAction(); });
+}
+
+void WTFundFormPage::viewDidLoad() {
+    WTViewController::viewDidLoad();
+    requestQueue->setRequestOwner(std::dynamic_pointer_cast<WTRequestQueueOwner>(shared_from_this()));
+}
+
+void WTFundFormPage::viewWillDisappear(bool animated) {
+    WTViewController::viewWillDisappear(animated);
+    requestQueue->cleanQueue();
+    detachFromTradeEngine();
+}
+
+// ---- request steps ---------------------------------------------------------------------------------
+
+void WTFundFormPage::defineStep(const std::string& name, StepBody body) { steps_[name] = std::move(body); }
+
+WTRequestQueueOwner::Step WTFundFormPage::requestQueueStep(const std::string& function) {
+    auto it = steps_.find(function);
+    if (it == steps_.end()) return {};
+    ns::Weak<WTFundFormPage> weak = ns::self(this);
+    return [weak, body = it->second](const std::optional<ns::Value>& params) {
+        if (auto p = weak.lock()) body(*p, params);
+    };
+}
+
+void WTFundFormPage::finishStep() {
+    indicatorView->stopAnimating();
+    requestQueue->latestRequestDidFinish();
+}
+
+void WTFundFormPage::showServerFailure() {
+    WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
+}
+
+std::pair<std::string, std::string> WTFundFormPage::gridPageArguments() { return fundListViewCtrl->pageArguments(); }
+
+void WTFundFormPage::showGridRows(WTRows rows, int total) {
+    fundListViewCtrl->totalCount = total;
+    fundListViewCtrl->listData = std::move(rows);
+    if (fundListViewCtrl->listView) fundListViewCtrl->listView->reloadData();
+}
+
+// ---- typing ----------------------------------------------------------------------------------------
+
+bool WTFundFormPage::textFieldShouldBeginEditing(ui::TextField& field) {
+    for (ui::TextField* f : untyped_)
+        if (f == &field) return false;
+    return true;
+}
+
+bool WTFundFormPage::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) {
+    return WTEditFitsField(field, range, text);
+}
+
+bool WTFundFormPage::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
