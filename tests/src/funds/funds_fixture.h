@@ -29,7 +29,21 @@ protected:
     // Several tags of the last request of a function, joined by "|".
     std::string sentTags(int function, std::initializer_list<const char*> tags) {
         std::string text = lastRequest(function), out;
-        for (const char* t : tags) out += (out.empty() ? "" : "|") + tagValue(text, t);
+        bool first = true;
+        for (const char* t : tags) {
+            out += (first ? "" : "|") + tagValue(text, t);
+            first = false;
+        }
+        return out;
+    }
+    // The fields' texts joined by "|".
+    static std::string shown(std::initializer_list<ui::TextField*> fields) {
+        std::string out;
+        bool first = true;
+        for (ui::TextField* f : fields) {
+            out += (first ? "" : "|") + f->text();
+            first = false;
+        }
         return out;
     }
     // The last request of a function carries the tag at all.
