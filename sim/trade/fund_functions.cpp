@@ -257,7 +257,8 @@ std::string openAccount(Context& ctx) {
     return resultReply(11919, "1042", l.nextNumber());
 }
 
-// 12052 -> 12053: the customer data the opening form starts from.
+// 12052 -> 12053: the customer data the opening form starts from: name (1018), identity document (1183)
+// and its kind (1184), and the contact details the form shows.
 std::string customerData(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Customer& c = TradeService::customer(ctx);
@@ -265,12 +266,12 @@ std::string customerData(Context& ctx) {
     for (const auto& p : ctx.book.phones)
         if (&ctx.book.customers[p.customer] == &c) cell = p.cell;
     return numberedReply(12053, {{{"1018", c.name},
-                                  {"1025", "110101199001011234"},
+                                  {"1025", "zs@example.com"},
                                   {"1182", "北京市东城区示范路1号"},
-                                  {"1183", c.name + "@example.com"},
-                                  {"1184", "100010"},
-                                  {"1185", "010-12345678"},
-                                  {"1290", "0"},
+                                  {"1183", "110101199001011234"},
+                                  {"1184", "0"},
+                                  {"1185", "100010"},
+                                  {"1290", "010-12345678"},
                                   {"2002", cell}}});
 }
 

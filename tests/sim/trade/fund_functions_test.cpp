@@ -137,6 +137,7 @@ TEST_F(FundFunctions, InformationCompaniesAccountsAndTrades) {
     Answer data = t.ask(12052, {});
     ASSERT_EQ(data.function, 12053);
     EXPECT_EQ(data.at(0, "2002"), sim::trade::kDemoCell);
+    EXPECT_EQ(data.at(0, "1185"), "100010");
 }
 
 TEST_F(FundFunctions, ListedFundOrdersGoThroughTheShareholderAccount) {
