@@ -1,7 +1,5 @@
 #include "funds/WTFundRiskAssessmentViewController.h"
 
-#include <cstdio>
-
 #include "foundation/number.h"
 #include "foundation/notification_center.h"
 #include "graphics/font.h"
@@ -22,6 +20,10 @@ constexpr double kAnswerIndent = 40;  // the tick's room left of the answer
 class WTAnswerCell : public WTQuizAnswerCell {
 public:
     WTAnswerCell() : WTQuizAnswerCell(ui::TableViewCellStyle::Default, "Cell") {
+        // On the page's own background, as the table is.
+        setBackgroundColor(cg::kClear);
+        contentView()->setBackgroundColor(cg::kClear);
+        textLabel()->setBackgroundColor(cg::kClear);
         textLabel()->setNumberOfLines(0);
         textLabel()->setTextColor(kWTLightText);
     }

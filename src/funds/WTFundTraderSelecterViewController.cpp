@@ -48,7 +48,12 @@ int WTFundTraderSelecterViewController::numberOfRowsInSection(ui::TableView&, in
 ns::Ref<ui::TableViewCell> WTFundTraderSelecterViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                       ui::IndexPath path) {
     auto cell = table.dequeueReusableCellWithIdentifier("TraderName");
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "TraderName");
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "TraderName");
+        // The light grey names stand on the page's dark background, as the table does.
+        cell->setBackgroundColor(cg::kClear);
+        cell->textLabel()->setBackgroundColor(cg::kClear);
+    }
     cell->textLabel()->setTextColor(kWTLightGray);
     const bool inList = path.section >= 0 && size_t(path.section) < _TraderList.size() && path.row >= 0 &&
                         size_t(path.row) < _TraderList[size_t(path.section)]->traders.size();
