@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kNotLoggedIn = -100;
 constexpr int kUnknownFunction = -1;
+constexpr int kMalformedRequest = -2;
 
 }  // namespace
 
@@ -184,6 +185,12 @@ std::string TradeService::dispatch(const RequestText& request, Session* session,
     if (it == handlers_.end() || request.control != (request.function == kHeartbeatFunction))
         return errorReply(request.function, kUnknownFunction,
                           "功能号" + std::to_string(request.function) + "暂不支持");
+    if (!request.control) {
+        auto rule = headRule(request.function, !encrypted);
+        if (!rule || !followsHeadRule(request, *rule))
+            return errorReply(request.function, kMalformedRequest, "请求格式错误,请求头不符合功能号" +
+                                                                       std::to_string(request.function) + "的要求");
+    }
     Context ctx{request, session, book_, rng_, codes_, encrypted};
     return it->second(ctx);
 }

@@ -41,7 +41,7 @@ struct TradeFault {
     TradeFaultKind kind = TradeFaultKind::BadCrc;
     // Request function numbers it applies to (trade::kHandshakeFunction for handshakes,
     // trade::kHeartbeatFunction for heartbeats); empty: every request.
-    std::vector<int> functions;
+    std::vector<int> functions{};
     int times = -1;  // how many replies it spoils; -1: all of them
     int chunkBytes = 0;
     int pauseMs = 20;

@@ -10,6 +10,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade_window/WTCommon.h"
+#include "trade_window/WTKLinePopoverController.h"
 
 WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType) : tradingType_(tradingType) {
     maxItemsCount = 10;
@@ -54,10 +55,12 @@ void WTEntrustTradingViewController::layoutOrderPage() {
         tradeView->setFrame(cg::Rect(0, 0, 3 * W / 5, F));
         sellBuyListView->setFrame(cg::Rect(3 * W / 5 + 1, 1, 2 * W / 5 - 2, F));
         holdingListView->setFrame(cg::Rect(1, F, W - 2, 127));
+        if (kLineViewCtrl) kLineViewCtrl->resetFrame(cg::Rect(0, F + 127, W, H - F - 127));
     } else {
         tradeView->setFrame(cg::Rect(0, 0, 2 * W / 5, F));
         sellBuyListView->setFrame(cg::Rect(3 * W / 4, F, W / 4 - 2, H - F));
         holdingListView->setFrame(cg::Rect(2 * W / 5, 20, 3 * W / 5, 223));
+        if (kLineViewCtrl) kLineViewCtrl->resetFrame(cg::Rect(0, F, 3 * W / 4, H - F));
     }
     sellBuyListView->setNeedsDisplay();
     holdingListView->setNeedsDisplay();

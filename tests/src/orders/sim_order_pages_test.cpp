@@ -6,6 +6,7 @@
 
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders_fixture.h"
+#include "trade_window/WTKLinePopoverController.h"
 
 namespace {
 
@@ -137,6 +138,26 @@ TEST_F(OrderPages, TheOrderSentIsTheOneConfirmedWhateverTheFormShowsLater) {
     EXPECT_EQ(tagValue(order, "1040"), "200");
     EXPECT_EQ(tagValue(order, "1041"), "10.51");
     EXPECT_EQ(tagValue(order, "1019"), "A100000001");
+}
+
+TEST_F(OrderPages, LayoutFollowsTheOrientation) {
+    open("WTEntrustSellViewController");
+    const double W = 768, H = 860;
+    EXPECT_TRUE(twtest::rectNear(page->tradeView->frame(), cg::Rect(0, 0, 3 * W / 5, 280)));
+    EXPECT_TRUE(twtest::rectNear(page->sellBuyListView->frame(), cg::Rect(3 * W / 5 + 1, 1, 2 * W / 5 - 2, 280)));
+    EXPECT_TRUE(twtest::rectNear(page->holdingListView->frame(), cg::Rect(1, 280, W - 2, 127)));
+    EXPECT_TRUE(twtest::rectNear(page->kLineViewCtrl->view()->frame(), cg::Rect(0, 407, W, H - 407)));
+
+    window->setOrientation(ui::OrientationLandscapeRight, 0);
+    page->view()->setFrame(cg::Rect(0, 44, 1024, 604));
+    page->didRotateFromInterfaceOrientation(ui::OrientationPortrait);
+    EXPECT_TRUE(twtest::rectNear(page->tradeView->frame(), cg::Rect(0, 0, 1024 * 2 / 5.0, 280)));
+    EXPECT_TRUE(twtest::rectNear(page->sellBuyListView->frame(), cg::Rect(768, 280, 254, 604 - 280)));
+    EXPECT_TRUE(twtest::rectNear(page->holdingListView->frame(), cg::Rect(1024 * 2 / 5.0, 20, 1024 * 3 / 5.0, 223)));
+    EXPECT_TRUE(twtest::rectNear(page->kLineViewCtrl->view()->frame(), cg::Rect(0, 280, 768, 604 - 280)));
+    lookUp("000858", 11146);
+    window->layoutAndDisplay();
+    snapshot("orders_sell_looked_up_landscape");
 }
 
 TEST_F(OrderPages, ChecksRefuseAnIncompleteOrderInTheirOrder) {
