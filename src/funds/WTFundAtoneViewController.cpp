@@ -99,11 +99,7 @@ void WTFundAtoneViewController::stopEditing() {
     if (!WTIsFullFundCode(code))
         for (WTTextField* f : {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()})
             f->setText("");
-    if (ns::utf16Length(code) < kWTFundCodeLength || !_FundCodeField->isEditing()) return;
-    _FundCodeField->resignFirstResponder();
-    const std::string cut = WTFundCodePrefix(code);
-    _FundCodeField->setText(cut);
-    getFundInfo(cut);
+    if (auto complete = WTCompletedFundCode(*_FundCodeField)) getFundInfo(*complete);
 }
 
 void WTFundAtoneViewController::cleanAllData() {
@@ -126,19 +122,12 @@ void WTFundAtoneViewController::submitAction() {
     text += "巨额赎回：" + _LargeAtoneField->text() + "\n";
     text += "可赎份额：" + _AvailableFundsField->text() + "\n";
     text += "   是否交易？\n";
-    AlertMsg = WTShowAlert("开放式基金赎回确认信息", text, "返回", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+    confirmOrder("开放式基金赎回确认信息", text);
 }
 
-void WTFundAtoneViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (index != 1) return;
-    if (&alert == AlertMsg.lock().get()) {
-        _FundCode = _FundCodeField->text();
-        _Amount = _AtoneAmountField->text();
-        submitFundTrade(true);
-        cleanAllData();
-    } else if (&alert == rishResultMsg.lock().get()) {
-        submitFundTrade(false);
-    }
+void WTFundAtoneViewController::keepConfirmedOrder() {
+    _FundCode = _FundCodeField->text();
+    _Amount = _AtoneAmountField->text();
 }
 
 // ---- the holdings ------------------------------------------------------------------------------------
@@ -150,8 +139,7 @@ void WTFundAtoneViewController::setupListData() {
 
 bool WTFundAtoneViewController::listView_didClickAtRow(WTListView& list, int row) {
     if (&list != fundListViewCtrl->listView.get()) return false;
-    const WTRows& rows = fundListViewCtrl->listData;
-    if (row >= 0 && size_t(row) < rows.size()) setFundCode(WTRowValue(rows[size_t(row)], "1090"));
+    if (auto code = tappedValue(list, row, "1090")) setFundCode(*code);
     return true;
 }
 
@@ -173,14 +161,7 @@ void WTFundAtoneViewController::responseC(int32_t function, void*) {
         finishStep();
     } else if (function == 11901 && e.FundEntrustType == kEntrustKind) {
         finishStep();
-        if (!e.KFJJ1208.empty()) {
-            rishResultMsg = WTShowAlert(WTLocalized("提示信息"), e.KFJJ1208, WTLocalized("取消"), WTLocalized("确定"),
-                                        WTWeakAs<ui::AlertViewDelegate>(this));
-        } else if (!e.KFJJ1042.empty()) {
-            okmsg = WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.KFJJ1042,
-                                WTLocalized("返回"));
-            getFundList();
-        }
+        if (showOrderResult()) getFundList();
     } else if (function == 11907 && e.TYPE11906 == kHoldingsKind) {
         setupListData();
         finishStep();

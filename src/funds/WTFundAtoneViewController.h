@@ -30,18 +30,17 @@ public:
     void getFundList();
     void getFundInfo(const std::string& code);
     void getShareOfFundCode(const std::string& code);
-    void submitFundTrade(bool withRiskCheck);
+    void submitFundTrade(bool withRiskCheck) override;
     void setFundCode(const std::string& code) override;
     // Chooses the large-redemption choice; an index past either end wraps around.
     void setLargeAtoneOfIndex(int index);
     void stopEditing() override;
     void submitAction() override;
-    void cleanAllData();
+    void cleanAllData() override;
     void setupListData();
 
     void textField(WTTextField& field, int clickedButton) override;
     bool listView_didClickAtRow(WTListView& list, int row) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     void responseC(int32_t function, void* userobj) override;
 
     int selectedLargeAtone() const { return selectedLargeAtone_; }
@@ -54,6 +53,7 @@ public:
     WTTextField* fundStateField() const { return _FundStateLField.get(); }
 
 protected:
+    void keepConfirmedOrder() override;
     void loadGridPage() override { getFundList(); }
 
 private:
@@ -61,6 +61,5 @@ private:
         _PreNetValueField, _FundStateLField;
     std::vector<std::string> LargeAtoneArray;
     int selectedLargeAtone_ = 0;
-    ns::Weak<ui::AlertView> okmsg, AlertMsg, rishResultMsg;
     std::string _FundCode, _Amount;
 };

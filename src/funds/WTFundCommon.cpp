@@ -4,6 +4,7 @@
 #include "foundation/encoding.h"
 #include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
+#include "uikit/text_field.h"
 
 void WTScanRecord(const WTRecord& record, const WTTextList& headers, const WTTextList& fields,
                   const std::function<void(const std::string&, const std::string&, const std::string&)>& take) {
@@ -71,3 +72,12 @@ std::string WTLatestRedeemableShares(const TradeDataEngine& e) {
 bool WTIsFullFundCode(const std::string& code) { return ns::utf16Length(code) == kWTFundCodeLength; }
 
 std::string WTFundCodePrefix(const std::string& code) { return ns::utf16Substring(code, 0, kWTFundCodeLength); }
+
+std::optional<std::string> WTCompletedFundCode(ui::TextField& field) {
+    const std::string code = field.text();
+    if (ns::utf16Length(code) < kWTFundCodeLength || !field.isEditing()) return std::nullopt;
+    field.resignFirstResponder();
+    const std::string cut = WTFundCodePrefix(code);
+    field.setText(cut);
+    return cut;
+}

@@ -40,6 +40,15 @@ std::string WTLatestAvailableFunds(const TradeDataEngine& e);
 // (without a layout) or its column tagged 1098 or titled "可赎份额".
 std::string WTLatestRedeemableShares(const TradeDataEngine& e);
 
+namespace ui {
+class TextField;
+}
+
+// The code entry of the fund forms, at each edit: while the field holds fewer than six characters or is
+// not being edited, nothing; else the field gives up the keyboard, a longer text is cut to its first six
+// and put back, and the code is answered.
+std::optional<std::string> WTCompletedFundCode(ui::TextField& field);
+
 // Whether a text is exactly six characters long (a complete fund code).
 bool WTIsFullFundCode(const std::string& code);
 // The first six characters of a text.

@@ -90,11 +90,7 @@ void WTFundEntrustViewController::stopEditing() {
     if (!WTIsFullFundCode(code))
         for (WTTextField* f : {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()})
             f->setText("");
-    if (ns::utf16Length(code) < kWTFundCodeLength || !_FundCodeField->isEditing()) return;
-    _FundCodeField->resignFirstResponder();
-    const std::string cut = WTFundCodePrefix(code);
-    _FundCodeField->setText(cut);
-    getFundInfo(cut);
+    if (auto complete = WTCompletedFundCode(*_FundCodeField)) getFundInfo(*complete);
 }
 
 void WTFundEntrustViewController::cleanAllData() {
@@ -116,19 +112,12 @@ void WTFundEntrustViewController::submitAction() {
     text += kind_.amountLine + _PurchaseAmountField->text() + "\n";
     text += "可用资金：" + _AvailableFundsField->text() + "\n";
     text += "   是否交易？\n";
-    AlertMsg = WTShowAlert(kind_.confirmTitle, text, "返回", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+    confirmOrder(kind_.confirmTitle, text);
 }
 
-void WTFundEntrustViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (index != 1) return;
-    if (&alert == AlertMsg.lock().get()) {
-        _FundCode = _FundCodeField->text();
-        _Amount = _PurchaseAmountField->text();
-        submitFundTrade(true);
-        cleanAllData();
-    } else if (&alert == rishResultMsg.lock().get()) {
-        submitFundTrade(false);
-    }
+void WTFundEntrustViewController::keepConfirmedOrder() {
+    _FundCode = _FundCodeField->text();
+    _Amount = _PurchaseAmountField->text();
 }
 
 // ---- the picker --------------------------------------------------------------------------------------
@@ -140,8 +129,7 @@ void WTFundEntrustViewController::setupListData() {
 
 bool WTFundEntrustViewController::listView_didClickAtRow(WTListView& list, int row) {
     if (&list != fundListViewCtrl->listView.get()) return false;
-    const WTRows& rows = fundListViewCtrl->listData;
-    if (row >= 0 && size_t(row) < rows.size()) setFundCode(WTRowValue(rows[size_t(row)], "1090"));
+    if (auto code = tappedValue(list, row, "1090")) setFundCode(*code);
     return true;
 }
 
@@ -163,12 +151,7 @@ void WTFundEntrustViewController::responseC(int32_t function, void*) {
         finishStep();
     } else if (function == 11901 && e.FundEntrustType == ns::intValue(kind_.entrustKind)) {
         finishStep();
-        if (!e.KFJJ1208.empty())
-            rishResultMsg = WTShowAlert(WTLocalized("提示信息"), e.KFJJ1208, WTLocalized("取消"), WTLocalized("确定"),
-                                        WTWeakAs<ui::AlertViewDelegate>(this));
-        else if (!e.KFJJ1042.empty())
-            okmsg = WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.KFJJ1042,
-                                WTLocalized("返回"));
+        showOrderResult();
     } else if (function == 11917 && e.SFundCodeType == kListKind) {
         setupListData();
         finishStep();

@@ -43,15 +43,14 @@ public:
     void getFundList();
     void getFundInfo(const std::string& code);
     void getCapital();
-    void submitFundTrade(bool withRiskCheck);
+    void submitFundTrade(bool withRiskCheck) override;
     void setFundCode(const std::string& code);
     void stopEditing() override;
     void submitAction() override;
-    void cleanAllData();
+    void cleanAllData() override;
     void setupListData();
 
     bool listView_didClickAtRow(WTListView& list, int row) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     void responseC(int32_t function, void* userobj) override;
 
     const WTFundBuyKind& kind() const { return kind_; }
@@ -63,13 +62,13 @@ public:
     WTTextField* fundStateField() const { return _FundStateLField.get(); }
 
 protected:
+    void keepConfirmedOrder() override;
     void loadGridPage() override { getFundList(); }
 
 private:
     const WTFundBuyKind& kind_;
     ns::Ref<WTTextField> _FundCodeField, _PurchaseAmountField, _AvailableFundsField, _FundNameField,
         _PreNetValueField, _FundStateLField;
-    ns::Weak<ui::AlertView> okmsg, AlertMsg, rishResultMsg;
     std::string _FundCode, _Amount;  // the confirmed order, sent again after a risk warning
 };
 

@@ -121,6 +121,39 @@ void WTFundFormPage::showGridRows(WTRows rows, int total) {
     if (fundListViewCtrl->listView) fundListViewCtrl->listView->reloadData();
 }
 
+std::optional<std::string> WTFundFormPage::tappedValue(WTListView& list, int row, std::string_view tag) const {
+    const WTRows& rows = fundListViewCtrl->listData;
+    if (&list != fundListViewCtrl->listView.get() || row < 0 || size_t(row) >= rows.size()) return std::nullopt;
+    return WTRowValue(rows[size_t(row)], tag);
+}
+
+void WTFundFormPage::confirmOrder(const std::string& title, const std::string& message) {
+    AlertMsg = WTShowAlert(title, message, "返回", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+}
+
+void WTFundFormPage::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (index != 1) return;
+    if (&alert == AlertMsg.lock().get()) {
+        keepConfirmedOrder();
+        submitFundTrade(true);
+        cleanAllData();
+    } else if (&alert == rishResultMsg.lock().get()) {
+        submitFundTrade(false);
+    }
+}
+
+bool WTFundFormPage::showOrderResult() {
+    const TradeDataEngine& e = WTEngine();
+    if (!e.KFJJ1208.empty()) {
+        rishResultMsg = WTShowAlert(WTLocalized("提示信息"), e.KFJJ1208, WTLocalized("取消"), WTLocalized("确定"),
+                                WTWeakAs<ui::AlertViewDelegate>(this));
+        return false;
+    }
+    if (e.KFJJ1042.empty()) return false;
+    WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.KFJJ1042, WTLocalized("返回"));
+    return true;
+}
+
 // ---- typing ----------------------------------------------------------------------------------------
 
 bool WTFundFormPage::textFieldShouldBeginEditing(ui::TextField& field) {

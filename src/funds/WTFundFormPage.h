@@ -47,6 +47,13 @@ public:
 
     // The submit button's action.
     virtual void submitAction() = 0;
+    // The order step, with the broker's risk check or without it (the pages with a confirmation).
+    virtual void submitFundTrade(bool withRiskCheck) { (void)withRiskCheck; }
+    // Empties the form.
+    virtual void cleanAllData() {}
+    // "确定" on the confirmation keeps the form's order, sends it with the risk check and empties the
+    // form; "确定" on a risk warning sends the kept order again without the check.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     // Runs at every user edit of any text field while the page lives.
     virtual void stopEditing() = 0;
 
@@ -80,6 +87,17 @@ protected:
     std::pair<std::string, std::string> gridPageArguments();
     // New rows and total for the grid, then its reload.
     void showGridRows(WTRows rows, int total);
+    // The value of a tag in the row of the embedded grid that was tapped; nothing for another grid or a
+    // row outside the rows.
+    std::optional<std::string> tappedValue(WTListView& list, int row, std::string_view tag) const;
+    // Shows the confirmation of the order on the form.
+    void confirmOrder(const std::string& title, const std::string& message);
+    // Keeps what the form holds as the order being sent (at "确定" on the confirmation).
+    virtual void keepConfirmedOrder() {}
+    ns::Weak<ui::AlertView> AlertMsg, rishResultMsg;
+    // The answer to an open-end fund order (11901): a risk warning, which asks "取消" or "确定" and
+    // answers the alert to recognise; else the contract number in the success alert (true), else nothing.
+    bool showOrderResult();
 
 private:
     std::map<std::string, StepBody> steps_;

@@ -85,11 +85,7 @@ void WTFundMargerViewController::textFiedDidEdited() {
     const std::string code = fundCodeField->text();
     cleanAllData();
     fundCodeField->setText(code);
-    if (ns::utf16Length(code) < kWTFundCodeLength || !fundCodeField->isEditing()) return;
-    fundCodeField->resignFirstResponder();
-    const std::string cut = WTFundCodePrefix(code);
-    fundCodeField->setText(cut);
-    getFundInfo(cut);
+    if (auto complete = WTCompletedFundCode(*fundCodeField)) getFundInfo(*complete);
 }
 
 void WTFundMargerViewController::cleanAllData() {

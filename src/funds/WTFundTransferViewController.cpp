@@ -110,22 +110,14 @@ void WTFundTransferViewController::stopEditingOut() {
         _OutFundNameField->setText("");
         _AvailableAmountField->setText("");
     }
-    if (ns::utf16Length(code) < kWTFundCodeLength || !_OutCodeField->isEditing()) return;
-    _OutCodeField->resignFirstResponder();
-    const std::string cut = WTFundCodePrefix(code);
-    _OutCodeField->setText(cut);
-    getFundInfo(cut, kOutKind);
+    if (auto complete = WTCompletedFundCode(*_OutCodeField)) getFundInfo(*complete, kOutKind);
 }
 
 void WTFundTransferViewController::stopEditingIn() {
     const std::string code = _InCodeField->text();
     if (code.empty()) return;
     if (!WTIsFullFundCode(code)) _InFundNameField->setText("");
-    if (ns::utf16Length(code) < kWTFundCodeLength || !_InCodeField->isEditing()) return;
-    _InCodeField->resignFirstResponder();
-    const std::string cut = WTFundCodePrefix(code);
-    _InCodeField->setText(cut);
-    getFundInfo(cut, kInKind);
+    if (auto complete = WTCompletedFundCode(*_InCodeField)) getFundInfo(*complete, kInKind);
 }
 
 void WTFundTransferViewController::cleanAllData() {
@@ -156,20 +148,13 @@ void WTFundTransferViewController::submitAction() {
     text += "可转份额：" + _AvailableAmountField->text() + "\n";
     text += "转换份额：" + _TransferAmountField->text() + "\n";
     text += "   是否交易？\n";
-    submitMsg = WTShowAlert("开放式基金转换确认信息", text, "返回", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+    confirmOrder("开放式基金转换确认信息", text);
 }
 
-void WTFundTransferViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (index != 1) return;
-    if (&alert == submitMsg.lock().get()) {
-        _InFundCode = _InCodeField->text();
-        _OutFundCode = _OutCodeField->text();
-        _Amount = _TransferAmountField->text();
-        submitFundTrade(true);
-        cleanAllData();
-    } else if (&alert == rishResultMsg.lock().get()) {
-        submitFundTrade(false);
-    }
+void WTFundTransferViewController::keepConfirmedOrder() {
+    _InFundCode = _InCodeField->text();
+    _OutFundCode = _OutCodeField->text();
+    _Amount = _TransferAmountField->text();
 }
 
 // ---- the grid ----------------------------------------------------------------------------------------
@@ -186,8 +171,7 @@ void WTFundTransferViewController::setupFundListData() {
 
 bool WTFundTransferViewController::listView_didClickAtRow(WTListView& list, int row) {
     if (&list != fundListViewCtrl->listView.get()) return false;
-    const WTRows& rows = fundListViewCtrl->listData;
-    if (row >= 0 && size_t(row) < rows.size()) setOutCode(WTRowValue(rows[size_t(row)], "1090"));
+    if (auto code = tappedValue(list, row, "1090")) setOutCode(*code);
     return true;
 }
 

@@ -33,18 +33,17 @@ public:
     // Kind 5 (the out fund) or 6 (the in fund).
     void getFundInfo(const std::string& code, int kind);
     void getShareOfFundCode(const std::string& code);
-    void submitFundTrade(bool withRiskCheck);
+    void submitFundTrade(bool withRiskCheck) override;
     void setOutCode(const std::string& code);
     void stopEditing() override;  // both code rules
     void stopEditingOut();
     void stopEditingIn();
     void submitAction() override;
-    void cleanAllData();
+    void cleanAllData() override;
     void setupFundHoldListData();
     void setupFundListData();
 
     bool listView_didClickAtRow(WTListView& list, int row) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     void responseC(int32_t function, void* userobj) override;
 
     WTTextField* outCodeField() const { return _OutCodeField.get(); }
@@ -56,12 +55,12 @@ public:
     WTTextField* sharesField() const { return _TransferAmountField.get(); }
 
 protected:
+    void keepConfirmedOrder() override;
     void loadGridPage() override { getHoldFundList(); }
 
 private:
     ns::Ref<WTTextField> _OutCodeField, _FundCompanyField, _OutFundNameField, _InCodeField, _InFundNameField,
         _AvailableAmountField, _TransferAmountField;
-    ns::Weak<ui::AlertView> rishResultMsg, submitMsg;
     std::string _OutFundCode, _InFundCode, _Amount;
     // The codes the latest out and in information queries and the share query asked about.
     std::string outAsked_, inAsked_, sharesAsked_;

@@ -106,11 +106,7 @@ void WTIFundEntrustViewController::stopEditing() {
         market_.reset();
         lookingUp_.clear();
     }
-    if (ns::utf16Length(code) < kWTFundCodeLength || !_FundCodeField->isEditing()) return;
-    _FundCodeField->resignFirstResponder();
-    const std::string cut = WTFundCodePrefix(code);
-    _FundCodeField->setText(cut);
-    lookUp(cut);
+    if (auto complete = WTCompletedFundCode(*_FundCodeField)) lookUp(*complete);
 }
 
 void WTIFundEntrustViewController::lookUp(const std::string& code) {

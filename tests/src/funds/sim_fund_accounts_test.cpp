@@ -2,10 +2,9 @@
 // server: the agreement, the company picker with its section index, the form with the server's customer
 // data, a refused opening that keeps the form, an opened account in the accounts list; the questionnaire
 // answered, scored, matched to a level and committed, then the risk information.
-#include <iconv.h>
-
 #include <string>
 
+#include "common/gb18030.h"
 #include "funds/WTFundOpenFormViewController.h"
 #include "funds/WTFundQueryPages.h"
 #include "funds/WTFundRiskAssessmentViewController.h"
@@ -14,18 +13,7 @@
 
 namespace {
 
-// GB18030 bytes of a UTF-8 text, by iconv.
-std::string gb18030(const std::string& utf8) {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    std::string in = utf8, out(utf8.size() * 4, '\0');
-    char* src = in.data();
-    char* dst = out.data();
-    size_t left = in.size(), room = out.size();
-    iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    out.resize(out.size() - room);
-    return out;
-}
+using testsupport::iconvGB18030;
 
 class FundAccounts : public fundtest::FundsTest {
 protected:
@@ -92,8 +80,8 @@ TEST_F(FundAccounts, OpeningThroughThePickerAndTheForm) {
     form->submitAction();
     waitForReply(11918);
     EXPECT_EQ(sentTags(11918, {"1115", "1031", "1182", "1185", "1290", "2002", "1293", "1114", "1018", "1184", "1183"}),
-              "01||" + gb18030("北京市东城区示范路1号") + "|100019|010-12345678|" + std::string(sim::trade::kDemoCell) +
-                  "|0|123456789|" + gb18030("张三") + "|0|110101199001011234");
+              "01||" + iconvGB18030("北京市东城区示范路1号") + "|100019|010-12345678|" + std::string(sim::trade::kDemoCell) +
+                  "|0|123456789|" + iconvGB18030("张三") + "|0|110101199001011234");
     // Refused: the form stays, as filled.
     EXPECT_EQ(answer(0), "提示信息|已在该基金公司开户|返回");
     EXPECT_EQ(shownPage<WTFundOpenFormViewController>(), form);

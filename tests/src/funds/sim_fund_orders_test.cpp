@@ -134,6 +134,13 @@ TEST_F(FundOrders, RedemptionOfAHoldingWithTheLargeRedemptionChoice) {
     // A redemption reloads the holdings, which now hold the shares back.
     waitForReply(11906);
     EXPECT_EQ(cell(*page->fundListViewCtrl->listView, "1098", 1).text, "400.00");
+
+    // A pull past the last row of a long list loads its next page.
+    page->fundListViewCtrl->totalCount = 60;
+    WTListView& grid = *page->fundListViewCtrl->listView;
+    page->fundListViewCtrl->listViewDidEndDragging(grid, pastEnd(grid, 101));
+    waitForReply(11906);
+    EXPECT_EQ(sentTags(11906, {"1206", "1277"}), "25|25");
 }
 
 TEST_F(FundOrders, ConversionWithBothCodesAndTheRiskFlag) {
