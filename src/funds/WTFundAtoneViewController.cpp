@@ -109,14 +109,7 @@ void WTFundAtoneViewController::cleanAllData() {
 }
 
 void WTFundAtoneViewController::submitAction() {
-    const std::string& code = _FundCodeField->text();
-    const char* refusal = nullptr;
-    if (code.empty() || _AtoneAmountField->text().empty()) refusal = "  基金代码和赎回份额必须填写。";
-    else if (!WTIsFullFundCode(code)) refusal = "  基金代码必须为完整的6位。";
-    if (refusal) {
-        WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
-        return;
-    }
+    if (!WTCheckCodeAndAmount(_FundCodeField->text(), _AtoneAmountField->text(), "  基金代码和赎回份额必须填写。")) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += "赎回份额：" + _AtoneAmountField->text() + "\n";
     text += "巨额赎回：" + _LargeAtoneField->text() + "\n";
@@ -149,13 +142,8 @@ void WTFundAtoneViewController::responseC(int32_t function, void*) {
     const TradeDataEngine& e = WTEngine();
     auto keep = shared_from_this();
     if (function == 11917 && e.SFundCodeType == kInfoKind) {
-        auto info = WTLatestFundInformation(e);
         finishStep();
-        if (!info) return;
-        _FundNameField->setText(info->name);
-        _PreNetValueField->setText(info->netValue);
-        _FundStateLField->setText(info->status);
-        getShareOfFundCode(_FundCodeField->text());
+        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getShareOfFundCode(_FundCodeField->text());
     } else if (function == 11907 && e.TYPE11906 == kSharesKind) {
         _AvailableFundsField->setText(WTLatestRedeemableShares(e));
         finishStep();

@@ -4,6 +4,7 @@
 #include "foundation/encoding.h"
 #include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTCommon.h"
 #include "uikit/text_field.h"
 
 void WTScanRecord(const WTRecord& record, const WTTextList& headers, const WTTextList& fields,
@@ -67,6 +68,14 @@ std::string WTLatestRedeemableShares(const TradeDataEngine& e) {
                      ns::Log("1098:%s", value.c_str());
                  });
     return shares;
+}
+
+bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage) {
+    const char* refusal = nullptr;
+    if (code.empty() || amount.empty()) refusal = emptyMessage;
+    else if (!WTIsFullFundCode(code)) refusal = "  基金代码必须为完整的6位。";
+    if (refusal) WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
+    return !refusal;
 }
 
 bool WTIsFullFundCode(const std::string& code) { return ns::utf16Length(code) == kWTFundCodeLength; }

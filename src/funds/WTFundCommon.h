@@ -49,6 +49,10 @@ class TextField;
 // and put back, and the code is answered.
 std::optional<std::string> WTCompletedFundCode(ui::TextField& field);
 
+// The two checks of the order forms of a code and an amount, in order: both typed (else `emptyMessage`),
+// the code complete. Shows the first failure in "提示信息" with "返回" and answers false.
+bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage);
+
 // Whether a text is exactly six characters long (a complete fund code).
 bool WTIsFullFundCode(const std::string& code);
 // The first six characters of a text.

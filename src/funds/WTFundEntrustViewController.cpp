@@ -100,14 +100,7 @@ void WTFundEntrustViewController::cleanAllData() {
 }
 
 void WTFundEntrustViewController::submitAction() {
-    const std::string& code = _FundCodeField->text();
-    const char* refusal = nullptr;
-    if (code.empty() || _PurchaseAmountField->text().empty()) refusal = kind_.emptyMessage;
-    else if (!WTIsFullFundCode(code)) refusal = "  基金代码必须为完整的6位。";
-    if (refusal) {
-        WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
-        return;
-    }
+    if (!WTCheckCodeAndAmount(_FundCodeField->text(), _PurchaseAmountField->text(), kind_.emptyMessage)) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += kind_.amountLine + _PurchaseAmountField->text() + "\n";
     text += "可用资金：" + _AvailableFundsField->text() + "\n";
@@ -139,13 +132,8 @@ void WTFundEntrustViewController::responseC(int32_t function, void*) {
     const TradeDataEngine& e = WTEngine();
     auto keep = shared_from_this();
     if (function == 11917 && e.SFundCodeType == kind_.infoKind) {
-        auto info = WTLatestFundInformation(e);
         finishStep();
-        if (!info) return;
-        _FundNameField->setText(info->name);
-        _PreNetValueField->setText(info->netValue);
-        _FundStateLField->setText(info->status);
-        getCapital();
+        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getCapital();
     } else if (function == 11105 && e.TYPE11104 == kind_.capitalTag) {
         _AvailableFundsField->setText(WTLatestAvailableFunds(e));
         finishStep();

@@ -1,6 +1,7 @@
 #include "funds/WTFundFormPage.h"
 
 #include "foundation/notification_center.h"
+#include "funds/WTFundCommon.h"
 #include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTCommon.h"
@@ -125,6 +126,15 @@ std::optional<std::string> WTFundFormPage::tappedValue(WTListView& list, int row
     const WTRows& rows = fundListViewCtrl->listData;
     if (&list != fundListViewCtrl->listView.get() || row < 0 || size_t(row) >= rows.size()) return std::nullopt;
     return WTRowValue(rows[size_t(row)], tag);
+}
+
+bool WTFundFormPage::showFundInformation(WTTextField& name, WTTextField& netValue, WTTextField& status) {
+    auto info = WTLatestFundInformation(WTEngine());
+    if (!info) return false;
+    name.setText(info->name);
+    netValue.setText(info->netValue);
+    status.setText(info->status);
+    return true;
 }
 
 void WTFundFormPage::confirmOrder(const std::string& title, const std::string& message) {

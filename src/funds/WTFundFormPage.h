@@ -90,6 +90,9 @@ protected:
     // The value of a tag in the row of the embedded grid that was tapped; nothing for another grid or a
     // row outside the rows.
     std::optional<std::string> tappedValue(WTListView& list, int row, std::string_view tag) const;
+    // Shows the latest fund information (11917) in the three lines; false (nothing shown) for a reply
+    // with a layout and no record.
+    static bool showFundInformation(WTTextField& name, WTTextField& netValue, WTTextField& status);
     // Shows the confirmation of the order on the form.
     void confirmOrder(const std::string& title, const std::string& message);
     // Keeps what the form holds as the order being sent (at "确定" on the confirmation).

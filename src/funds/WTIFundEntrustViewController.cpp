@@ -124,10 +124,9 @@ void WTIFundEntrustViewController::cleanAllData() {
 
 void WTIFundEntrustViewController::submitAction() {
     const std::string& code = _FundCodeField->text();
+    if (!WTCheckCodeAndAmount(code, _AmountField->text(), kind_.emptyMessage)) return;
     const char* refusal = nullptr;
-    if (code.empty() || _AmountField->text().empty()) refusal = kind_.emptyMessage;
-    else if (!WTIsFullFundCode(code)) refusal = "  基金代码必须为完整的6位。";
-    else if (ShareholdAccountArray.empty()) refusal = "没有股东账号不能交易。";
+    if (ShareholdAccountArray.empty()) refusal = "没有股东账号不能交易。";
     else if (!market_ || lookingUp_ != code) refusal = "  基金代码未查询成功，不能交易。";
     if (refusal) {
         WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
