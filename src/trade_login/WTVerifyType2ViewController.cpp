@@ -1,0 +1,217 @@
+#include "trade_login/WTVerifyType2ViewController.h"
+
+#include "foundation/encoding.h"
+#include "foundation/log.h"
+#include "foundation/notification_center.h"
+#include "foundation/string_table.h"
+#include "graphics/font.h"
+#include "quote/AppDataPool.h"
+#include "quote/DataPool.h"
+#include "quote/WTTrader.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_window/WTButtonFactroy.h"
+#include "uikit/button.h"
+
+namespace {
+
+constexpr uint16_t kMsgServerList = 1000, kMsgComPassword = 1904;
+constexpr int32_t kBorrowedUser = 3;
+
+}  // namespace
+
+WTVerifyType2ViewController::WTVerifyType2ViewController(ns::Ref<WTTrader> trader)
+    : WTVerifyViewController(std::move(trader)) {}
+
+WTVerifyType2ViewController::~WTVerifyType2ViewController() {
+    ns::NotificationCenter::Default().removeObserver(this);
+    giveBack();
+}
+
+void WTVerifyType2ViewController::loadView() {
+    using namespace wtlogin;
+    setTitle(ns::localizedString("手机验证"));
+    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
+    root->setBackgroundColor(cg::kClear);
+    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    const auto font = cg::Font::withName("Helvetica", 21);
+    auto me = std::static_pointer_cast<WTVerifyType2ViewController>(selfRef());
+    root->addSubview(RowLabel("手机号码：", cg::Rect(80, 35, 120, 30), font));
+    _PhoneNumTextField = RowField(cg::Rect(210, 35, 200, 30), font, ui::TextBorderStyle::Bezel,
+                                  ns::Weak<ui::TextFieldDelegate>(me));
+    _PhoneNumTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _PhoneNumTextField->setReturnKeyType(ui::ReturnKeyType::Done);
+    _PhoneNumTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    root->addSubview(_PhoneNumTextField);
+
+    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
+    const cg::Size size = image ? image->size() : cg::Size(80, 30);
+    ns::Weak<WTVerifyType2ViewController> weak = me;
+    _VerifyBtn = WTButtonFactroy::newButtonWithTitle(
+        "验证", this,
+        [weak](ui::Control&) {
+            if (auto s = weak.lock()) s->verifyAction();
+        },
+        cg::Rect(420, 35, size.width, size.height), image, pressed, true);
+    root->addSubview(_VerifyBtn);
+
+    _MessageText = std::make_shared<ui::TextView>(cg::Rect(80, 81, kScreenWidth - 80, 60));
+    _MessageText->setFont(cg::Font::withName("Arial", 18));
+    _MessageText->setTextColor(cg::kBlack);
+    _MessageText->setBackgroundColor(cg::kClear);
+    _MessageText->setEditable(false);
+    _MessageText->setScrollEnabled(false);
+    _MessageText->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
+    _MessageText->setTextDelegate(ns::Weak<ui::TextViewDelegate>(me));
+    _MessageText->setText(ns::localizedString(
+        "请先用本手机发送短信“8”到券商客服号码，或拨打券商客服电话依次选择8、1完成注册，然后点击“验证”。"));
+    root->addSubview(_MessageText);
+    setView(root);
+
+    ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, nullptr,
+                                                  [weak](const ns::Notification& n) {
+                                                      auto s = weak.lock();
+                                                      if (s && s->_PhoneNumTextField &&
+                                                          n.object == s->_PhoneNumTextField.get())
+                                                          s->textFieldWasChanged(*s->_PhoneNumTextField);
+                                                  });
+}
+
+void WTVerifyType2ViewController::viewDidUnload() {
+    _PhoneNumTextField.reset();
+    _MessageText.reset();
+    _VerifyBtn.reset();
+}
+
+void WTVerifyType2ViewController::viewWillDisappear(bool animated) {
+    // A verification left half-way gives the application its quote connection back.
+    giveBack();
+    WTVerifyViewController::viewWillDisappear(animated);
+}
+
+std::string WTVerifyType2ViewController::brokerQuoteServer() const {
+    std::string address;
+    if (!verifiedTrader) return address;
+    for (const auto& a : verifiedTrader->addressList)
+        if (a && a->addressType == 2) address = a->address + ":" + std::to_string(a->port);
+    return address;
+}
+
+void WTVerifyType2ViewController::borrow(const std::string& address) {
+    auto pool = AppDataPool();
+    if (!pool) return;
+    borrowing_ = true;
+    pool->ChangeServerType(std::static_pointer_cast<WTVerifyType2ViewController>(selfRef()), kBorrowedUser, address);
+}
+
+void WTVerifyType2ViewController::giveBack() {
+    if (!borrowing_) return;
+    borrowing_ = false;
+    auto pool = AppDataPool();
+    if (!pool) return;
+    pool->DelRequestByAppID(std::nullopt, this);
+    pool->ChangeServerType(nullptr, 1, std::nullopt);
+}
+
+void WTVerifyType2ViewController::failAfterQuote(const std::string& message) {
+    giveBack();
+    failWith(message);
+}
+
+void WTVerifyType2ViewController::replyTimedOut() {
+    giveBack();
+    WTVerifyViewController::replyTimedOut();
+}
+
+void WTVerifyType2ViewController::verifyAction() {
+    if (!_PhoneNumTextField) return;
+    _PhoneNumTextField->resignFirstResponder();
+    const std::string phone = _PhoneNumTextField->text();
+    if (!wtlogin::CheckPhoneNumber(phone)) return;
+    phone_ = phone;
+    reportWillVerify();
+    const std::string address = brokerQuoteServer();
+    if (address.empty()) {
+        failWith("  该券商没有提供验证服务器，无法验证。");
+        return;
+    }
+    if (!AppDataPool()) {
+        failWith("  行情服务不可用，无法验证。");
+        return;
+    }
+    borrow(address);
+    awaitReply();
+}
+
+void WTVerifyType2ViewController::OnNetState(int32_t state) {
+    if (state != 2 || !borrowing_) return;
+    auto pool = AppDataPool();
+    if (!pool) return;
+    auto me = ns::Weak<DataPoolProtocol>(std::static_pointer_cast<WTVerifyType2ViewController>(selfRef()));
+    if (wtIndexServerINF && wtIndexServerINF->hasQuoteServers()) {
+        // On the broker's quote server.
+        pool->IO_NetDataCenter->RequestComPassword(me, phone_);
+    } else {
+        // On the broker's navigation server.
+        if (!wtIndexServerINF) wtIndexServerINF = std::make_shared<IndexServerINF>();
+        pool->IO_NetDataCenter->RequestServerAddress(me, ns::Dictionary::create({{"ServerINF", wtIndexServerINF}}));
+    }
+    awaitReply();
+}
+
+void WTVerifyType2ViewController::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) {
+    if (!borrowing_) return;
+    if (reqType == kMsgServerList) {
+        if (!wtIndexServerINF || !wtIndexServerINF->hasQuoteServers()) {
+            failAfterQuote("  未能取得券商行情服务器地址，请稍后再试。");
+            return;
+        }
+        auto pool = AppDataPool();
+        if (!pool) return;
+        pool->ChangeServerType(std::static_pointer_cast<WTVerifyType2ViewController>(selfRef()), kBorrowedUser,
+                               wtIndexServerINF->serverAddrlist->front());
+        awaitReply();
+    } else if (reqType == kMsgComPassword) {
+        responseComPws(params);
+    }
+}
+
+void WTVerifyType2ViewController::responseComPws(const ns::Ref<ns::Dictionary>& params) {
+    auto keep = selfRef();
+    stopWaiting();
+    giveBack();
+    const int result = params ? params->intForKey("result") : -1;
+    std::string text = params && params->contains("message") ? params->stringForKey("message") : "";
+    if (text.empty()) text = "未知错误";
+    if (result != 1) {
+        // 0 is the server's refusal; any other value is no answer the screen can use either.
+        auto alert = std::make_shared<ui::AlertView>("提示信息", "验证失败。" + text, ns::Weak<ui::AlertViewDelegate>(),
+                                                     "确定");
+        alert->show();
+        reportFailed();
+        return;
+    }
+    auto entry = wtlogin::CurrentPhoneEntry();
+    if (!entry) {
+        failWith("  未找到该券商的手机验证信息，请重新选择券商。");
+        return;
+    }
+    entry->mobile = phone_;
+    entry->password = text;
+    TradeDataEngine::Instance().saveUserData();
+    requestDWithSavedData();
+}
+
+bool WTVerifyType2ViewController::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange,
+                                                                  const std::string& replacement) {
+    return wtlogin::AcceptsPhoneText(replacement);
+}
+
+void WTVerifyType2ViewController::textFieldWasChanged(ui::TextField& field) {
+    if (field.isEditing() && ns::utf16Length(field.text()) > 10) field.resignFirstResponder();
+}
+
+bool WTVerifyType2ViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    if (&field == _PhoneNumTextField.get()) verifyAction();
+    return true;
+}

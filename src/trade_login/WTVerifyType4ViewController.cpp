@@ -1,0 +1,42 @@
+#include "trade_login/WTVerifyType4ViewController.h"
+
+#include "trade/TradeDataEngine.h"
+
+void WTVerifyType4ViewController::autoVerify() {
+    attach();
+    if (!TradeDataEngine::Instance().request13064("15")) {
+        failWith("  验证请求无法发送。");
+        return;
+    }
+    awaiting13065_ = true;
+    awaitReply();
+    reportWillVerify();
+}
+
+void WTVerifyType4ViewController::responseC(int32_t function, void* userobj) {
+    auto& e = TradeDataEngine::Instance();
+    if (function == 13065 && awaiting13065_) {
+        awaiting13065_ = false;
+        stopWaiting();
+        // The number is the one the server names, not one typed by the customer.
+        auto password = wtlogin::DeriveCommunicationPassword(e.STR13065, e.STRSJHM, wtlogin::kAutoPasswordChars);
+        if (!password) {
+            failWith(wtlogin::kBadVerificationData);
+            return;
+        }
+        auto entry = wtlogin::CurrentPhoneEntry();
+        if (!entry) {
+            failWith("  未找到该券商的手机验证信息，请重新选择券商。");
+            return;
+        }
+        entry->mobile = e.STRSJHM;
+        entry->password = *password;
+        e.saveUserData();
+        requestDWithPhoneNum(entry->mobile, entry->qsname);
+    } else if (function == 13064 && awaiting13065_) {
+        awaiting13065_ = false;
+        failWithServerText();
+    } else {
+        WTVerifyViewController::responseC(function, userobj);
+    }
+}
