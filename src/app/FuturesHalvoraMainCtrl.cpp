@@ -10,8 +10,8 @@
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
 #include "ui/AidTxtBtn01.h"
@@ -29,7 +29,6 @@ const char* const kResFolder = "./res_FuturesHalvora";
 const char* const kNetPopupTitle = "网络异常";
 const char* const kSettingsTitle = "系统设置";
 
-ns::Ref<DataPool> Pool() { return AppDataPool(); }
 ns::Ref<FuturesHalvoraAppDelegate> AppDelegate() {
     return std::dynamic_pointer_cast<FuturesHalvoraAppDelegate>(RootDelegate());
 }
@@ -138,7 +137,7 @@ void FuturesHalvoraMainCtrl::willRotateToInterfaceOrientation(int o, double d) {
     theStatuCtrl->SetHorOrVer(r);
     theBottomCtrl->SetHorOrVer(r);
     theLoadingCtrl_->SetHorOrVer(r);
-    if (thePopWinCtrl_) thePopWinCtrl_->SetHorOrVer(PopupRect());
+    if (thePopWinCtrl_) thePopWinCtrl_->SetHorOrVer(PopupRect(o));
     if (auto del = RootDelegate()) del->WRTIO(o);
     if (theWaitingCtrl) theWaitingCtrl->SetHorOrVer(r);
     ui::View::commitAnimations();
@@ -168,7 +167,8 @@ void FuturesHalvoraMainCtrl::StartCreateView() {
     theBottomCtrl->SetHorOrVer(r);
     theBottomCtrl->SetDataBegin();
     theBottomCtrl->SetHorOrVer(r);
-    if (auto pool = Pool()) theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
+    if (auto pool = m_quote.pool())
+        theBottomCtrl->OpenBottomMenuByName(pool->GetUserConfigByKey("DefaultStartPage").stringValue());
     theStatuCtrl->StartUpdateKeeper();
     ns::Weak<ns::Object> weak = weak_from_this();
     ui::View::beginAnimations("Loading");
@@ -241,19 +241,18 @@ void FuturesHalvoraMainCtrl::OnBtnEvent(UIB* btn) {
 }
 
 void FuturesHalvoraMainCtrl::OnNetState(int32_t state) {
-    auto pool = Pool();
     const std::string openTitle = thePopWinCtrl_ ? thePopWinCtrl_->title() : std::string();
     if (state == 2) {
+        auto pool = m_quote.pool();
         if (!pool) return;
-        auto self = std::static_pointer_cast<FuturesHalvoraMainCtrl>(shared_from_this());
         if (!pool->IO_IndexServerINF->hasQuoteServers()) {
             ns::Log("正在加载服务器配置信息...");
-            pool->IO_NetDataCenter->RequestServerAddress(
-                self, ns::Dictionary::create({{"ServerINF", pool->IO_IndexServerINF}}));
+            m_quote.send(&NetDataCenter::RequestServerAddress,
+                         ns::Dictionary::create({{"ServerINF", pool->IO_IndexServerINF}}));
         } else if (pool->IO_IntProgress < 2) {
             ns::Log("正在请求内置数据...");
-            pool->IO_NetDataCenter->RequestMerchandiseMenu(self);
-            pool->IO_NetDataCenter->RequestMarketStockList(self);
+            m_quote.send(&NetDataCenter::RequestMerchandiseMenu);
+            m_quote.send(&NetDataCenter::RequestMarketStockList);
             if (!ns::UserDefaults::standard().boolForKey("QelIsCommonVersion"))
                 TradeDataEngine::Instance().InitSockServerList();
         }
@@ -290,11 +289,13 @@ void FuturesHalvoraMainCtrl::ReportHQBP(float progress, const std::string&) {
 
 // --- popups -------------------------------------------------------------------------------------------------
 
-cg::Rect FuturesHalvoraMainCtrl::PopupRect() const {
+cg::Rect FuturesHalvoraMainCtrl::PopupRect() { return PopupRect(interfaceOrientation()); }
+
+cg::Rect FuturesHalvoraMainCtrl::PopupRect(int orientation) const {
     cg::Rect code = POPCtrlB::GetSizeType();
     double x = code.minX(), y = code.minY();
     if (x == 0 && y == 0) return theCenterCtrl_->isViewLoaded() ? theCenterCtrl_->view()->frame() : cg::Rect();
-    if (x == 1 && y == 1) return Util::GetRealRect(const_cast<FuturesHalvoraMainCtrl*>(this)->interfaceOrientation());
+    if (x == 1 && y == 1) return Util::GetRealRect(orientation);
     return cg::Rect(0, 0, x, y);
 }
 

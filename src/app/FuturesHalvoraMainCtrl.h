@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "ui/BtnEventDelegate.h"
 #include "ui/CenterCtrl.h"
 #include "ui/QELMainCtrlProtocol.h"
@@ -49,6 +50,8 @@ public:
     int32_t m_NetStateMes = 1;
     ns::Ref<AidImgBtn_AD> m_adTopImg;
     ns::Ref<AidImgBtn_AD> m_adButtonImg;
+    // The loading requests (server list, merchandise menu, code tables) go out through it.
+    QuoteRequester m_quote{"auto"};
 
     ns::Ref<CenterCtrl> theCenterCtrl() const override;
     ns::Ref<LoadingCtrl> theLoadingCtrl() const override;
@@ -83,7 +86,9 @@ public:
     void OnCancel(int n) override;
     int OnConfigBtnClick(ns::Object* sender);
     // The rectangle a popup's full-screen view gets for the class-wide placement code.
-    cg::Rect PopupRect() const;
+    cg::Rect PopupRect();
+    // The same for an orientation the frame is turning to (its own still says the old one).
+    cg::Rect PopupRect(int orientation) const;
 
     // --- relays to the top bar
     void TopCtrl_SetTitle(const std::optional<std::string>& title) override;

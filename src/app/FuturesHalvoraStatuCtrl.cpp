@@ -6,9 +6,10 @@
 #include "foundation/timer.h"
 #include "graphics/path.h"
 #include "graphics/text.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
 #include "quote/QuoteItems.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/draw_tool.h"
 #include "toolkit/hq_util.h"
 #include "ui/POPCtrlB.h"
@@ -19,8 +20,6 @@
 namespace {
 const char* const kFont = "Arial-BoldMT";
 constexpr double kFontSize = 16;
-
-ns::Ref<DataPool> Pool() { return AppDataPool(); }
 }  // namespace
 
 ns::Ref<FuturesHalvoraStatuCtrl> FuturesHalvoraStatuCtrl::create() {
@@ -44,7 +43,7 @@ void FuturesHalvoraStatuCtrl::init() {
 void FuturesHalvoraStatuCtrl::loadView() {
     VCtrlB::loadView();
     UIB* v = rootView();
-    if (auto pool = Pool())
+    if (auto pool = m_quote.pool())
         v->setBackgroundColor(static_cast<cg::Color>(pool->GetUserConfigByKey("UImainBackColor").longLongValue()));
     const double W = v->bounds().width(), H = v->bounds().height();
     ns::Weak<ns::Object> weak = weak_from_this();
@@ -86,65 +85,47 @@ void FuturesHalvoraStatuCtrl::viewDidUnload() {
 }
 
 void FuturesHalvoraStatuCtrl::killObject() {
-    for (auto* t : {&UpDateKeeper, &DPScrollKeeper, &RNScrollKeeper}) {
+    m_quote.close();
+    for (auto* t : {&DPScrollKeeper, &RNScrollKeeper}) {
         if (*t) (*t)->invalidate();
         t->reset();
     }
-    if (auto pool = Pool()) pool->DelRequestByAppID(std::string(kAppID), this);
     VCtrlB::killObject();
 }
 
 void FuturesHalvoraStatuCtrl::StartUpdateKeeper() {
-    auto pool = Pool();
-    if (!pool) return;
-    auto me = std::static_pointer_cast<FuturesHalvoraStatuCtrl>(shared_from_this());
-    pool->IO_NetDataCenter->RequestMarketIndex(me, std::string(kAppID));
-    pool->IO_NetDataCenter->RequestRealInformation(me, std::string(kAppID));
-    int period = pool->GetUserConfigByKey("DaPanRefurbishTime").intValue();
-    // A period of 0 or less would spin the loop; such a stored setting falls back to the default.
-    if (period <= 0) period = 5;
-    ns::Weak<ns::Object> weak = weak_from_this();
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-    UpDateKeeper = ns::Timer::scheduled(
-        period, true,
-        [weak](ns::Timer& t) {
-            if (auto m = std::static_pointer_cast<FuturesHalvoraStatuCtrl>(weak.lock())) m->OnTimer(t.userInfo());
-        },
-        "UDK");
+    m_quote.send(&NetDataCenter::RequestMarketIndex, m_quote.appID());
+    m_quote.send(&NetDataCenter::RequestRealInformation, m_quote.appID());
+    m_quote.startRefresh("DaPanRefurbishTime", [this] { OnTimer("UDK"); });
 }
 
 void FuturesHalvoraStatuCtrl::UpDateCMD() {
-    auto pool = Pool();
-    if (!pool) return;
-    auto me = std::static_pointer_cast<FuturesHalvoraStatuCtrl>(shared_from_this());
-    pool->IO_NetDataCenter->RequestMarketIndex(me, std::string(kAppID));
+    m_quote.send(&NetDataCenter::RequestMarketIndex, m_quote.appID());
     if (NewUpdateLock == 0 || NewUpdateLock > 3) {
-        pool->IO_NetDataCenter->RequestRealInformation(me, std::string(kAppID));
+        m_quote.send(&NetDataCenter::RequestRealInformation, m_quote.appID());
         NewUpdateLock = 0;
     }
     if (NewUpdateLock >= 0) ++NewUpdateLock;
 }
 
-void FuturesHalvoraStatuCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    auto pool = Pool();
-    if (!pool || !isViewLoaded()) return;
-    if (reqType == 2207) {
-        auto list = pool->IO_NetDataCenter->IO_MarketIndex;
-        size_t n = list ? list->count() : 0;
+void FuturesHalvoraStatuCtrl::OnNetDataBack(const QuoteReply& reply) {
+    if (!isViewLoaded()) return;
+    if (reply.reqType == QuoteMsg::MarketIndex) {
+        m_MarketIndex = reply.center.IO_MarketIndex;
+        size_t n = m_MarketIndex ? m_MarketIndex->count() : 0;
         const double H = view()->bounds().height();
         cg::Rect f = MarketIndexView->frame();
         MarketIndexView->setFrame(cg::Rect(f.minX(), f.minY(), f.width(), H * static_cast<double>(n)));
         MarketIndexView->setNeedsDisplay();
-    } else if (reqType == 2600) {
-        auto news = pool->IO_NetDataCenter->IO_RealNewsJP;
-        if (news) TakeNews(news->content);
+    } else if (reply.reqType == QuoteMsg::RealInformation) {
+        if (auto news = reply.center.IO_RealNewsJP) TakeNews(news->content);
     }
 }
 
 void FuturesHalvoraStatuCtrl::TakeNews(const std::optional<std::string>& text) {
     if (!text || text->empty() || (SaveNewsString && *SaveNewsString == *text)) return;
     SaveNewsString = *text;
-    auto pool = Pool();
+    auto pool = m_quote.pool();
     if (pool && pool->GetUserConfigByKey("RealNewOpenWay").stringValue() == "弹出显示") {
         if (auto root = RootCtrl()) {
             // A news text arriving while the news popup is open updates it; asking for the open id again
@@ -238,8 +219,7 @@ void FuturesHalvoraStatuCtrl::RedrawNews(UIB& v, cg::Context& ctx) {
 }
 
 void FuturesHalvoraStatuCtrl::RedrawMarketIndex(UIB& v, cg::Context& ctx) {
-    auto pool = Pool();
-    auto list = pool ? pool->IO_NetDataCenter->IO_MarketIndex : nullptr;
+    const auto& list = m_MarketIndex;
     if (!list || list->count() == 0) return;
     ctx.setShouldAntialias(true);
     auto font = cg::Font::withName(kFont, kFontSize);

@@ -3,14 +3,14 @@
 // market-index ticker stepping through its rows. It refreshes both from the quote service itself.
 #include <string>
 
-#include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "ui/VCtrlB.h"
 
 namespace ns {
 class Timer;
 }
 
-class FuturesHalvoraStatuCtrl : public VCtrlB, public DataPoolProtocol {
+class FuturesHalvoraStatuCtrl : public VCtrlB {
 public:
     static constexpr const char* kAppID = "winStatu";
     static constexpr double kTickerWidth = 340;
@@ -20,7 +20,10 @@ public:
 
     ns::Ref<ns::Timer> DPScrollKeeper;
     ns::Ref<ns::Timer> RNScrollKeeper;
-    ns::Ref<ns::Timer> UpDateKeeper;
+    // Its requests under kAppID, and the data-refresh timer (user info "UDK", period "DaPanRefurbishTime").
+    QuoteRequester m_quote{kAppID, [this](const QuoteReply& r) { OnNetDataBack(r); }};
+    // The ticker's rows: the index list of the latest 2207 reply.
+    ns::Ref<ns::Array> m_MarketIndex;
     int32_t NewUpdateLock = 0;
     ns::Ref<ui::View> NewsScrollView;
     ns::Ref<UIB> NewsView;
@@ -44,7 +47,7 @@ public:
     void RedrawBackground(UIB& view, cg::Context& context);
     void RedrawNews(UIB& view, cg::Context& context);
     void RedrawMarketIndex(UIB& view, cg::Context& context);
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    void OnNetDataBack(const QuoteReply& reply);
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
     void OnTimer(const std::string& userInfo);
     // Sets the news text as a 2600 reply would.

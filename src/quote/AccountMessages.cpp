@@ -5,17 +5,11 @@
 #include "quote/DataPool.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
 
 namespace {
 
-constexpr uint16_t kMsgUserLogin = 2936;
-constexpr uint16_t kMsgRecommend = 2908;
-constexpr uint16_t kMsgSyncFavourites = 2912;
-constexpr uint16_t kMsgCrmFavourites = 1902;
-constexpr uint16_t kMsgBrokers = 1003;
-constexpr uint16_t kMsgComPassword = 1904;
 constexpr int32_t kMaxPowerDates = 64;
 constexpr size_t kMaxFavourites = 100;
 
@@ -35,8 +29,7 @@ void NetDataCenter::RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, c
     auto params = statusParams();
     params->setObject("loginName", username);
     params->setObject("passWord", password);
-    CreateDirc(quote_msg::frameOf(kMsgUserLogin, body), delegate, quote_frames::kNetTypeQuote, kMsgUserLogin,
-               std::nullopt, params);
+    SendMessage(QuoteMsg::UserInf, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -94,8 +87,7 @@ void NetDataCenter::RequestRecommUser(const ns::Weak<DataPoolProtocol>& delegate
     Util::WriteString(body, user);
     Util::WriteShort(body, 1);
     Util::WriteString(body, phone);
-    CreateDirc(quote_msg::frameOf(kMsgRecommend, body), delegate, quote_frames::kNetTypeQuote, kMsgRecommend,
-               std::nullopt, statusParams());
+    SendMessage(QuoteMsg::RecommUser, body, delegate, std::nullopt, statusParams());
 }
 
 void NetDataCenter::ParseRecommUser(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -128,8 +120,7 @@ void NetDataCenter::RequestSYNSelfStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", int32_t(mode)}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(kMsgSyncFavourites, body), delegate, quote_frames::kNetTypeQuote,
-               kMsgSyncFavourites, std::nullopt, params);
+    SendMessage(QuoteMsg::SYNSelfStock, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delegate, const std::string& mobile,
@@ -143,8 +134,7 @@ void NetDataCenter::RequestCrmSellStock(const ns::Weak<DataPoolProtocol>& delega
     if (wire == 1) writeFavourites(body, list);
     auto params = ns::Dictionary::create(
         {{"mode", mode}, {"sendStatu", "82"}, {"AllRecord", list ? int64_t(list->count()) : 0}});
-    CreateDirc(quote_msg::frameOf(kMsgCrmFavourites, body), delegate, quote_frames::kNetTypeQuote, kMsgCrmFavourites,
-               std::nullopt, params);
+    SendMessage(QuoteMsg::CrmSellStock, body, delegate, std::nullopt, params);
 }
 
 void NetDataCenter::ParseSYNSelfStock(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -198,8 +188,7 @@ void NetDataCenter::RequestDelegateAddressInfo(const ns::Weak<DataPoolProtocol>&
     ns::Data body;
     Util::WriteShort(body, 4);
     Util::WriteShort(body, crc);
-    CreateDirc(quote_msg::frameOf(kMsgBrokers, body), delegate, quote_frames::kNetTypeQuote, kMsgBrokers,
-               std::nullopt, nullptr);
+    SendMessage(QuoteMsg::DelegateAddressInfo, body, delegate, std::nullopt, nullptr);
 }
 
 void NetDataCenter::ParseDelegateAddressInfo(const ns::Data& frame) {
@@ -241,8 +230,7 @@ void NetDataCenter::RequestComPassword(const ns::Weak<DataPoolProtocol>& delegat
     if (GetNetUser() != 3) return;
     ns::Data body;
     Util::WriteString(body, phoneNum);
-    CreateDirc(quote_msg::frameOf(kMsgComPassword, body), delegate, quote_frames::kNetTypeQuote, kMsgComPassword,
-               std::nullopt, ns::Dictionary::create());
+    SendMessage(QuoteMsg::ComPassword, body, delegate, std::nullopt, ns::Dictionary::create());
 }
 
 void NetDataCenter::ParseComPasword(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

@@ -9,6 +9,7 @@
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "quote/StockBasicInf.h"
 #include "quote/qelbitstream.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 using quote_frames::u16At;
 
-constexpr uint16_t kMsgMinLine = 2942;
-constexpr uint16_t kMsgKLine = 2944;
 constexpr uint16_t kAttrCoded = 0x0002;
 
 bool isCoded(const ns::Data& frame) { return (u16At(frame, 3) & kAttrCoded) != 0; }
@@ -60,8 +59,7 @@ void NetDataCenter::RequestKLine(const ns::Weak<DataPoolProtocol>& delegate, con
     Util::WriteByte(body, k);
     Util::WriteInt(body, reqParams->intForKey("reqDate"));
     Util::WriteShort(body, reqCount);
-    CreateDirc(quote_msg::frameOf(kMsgKLine, body, reqCount > 10), delegate, quote_frames::kNetTypeQuote, kMsgKLine,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::KLine, body, delegate, "StockDetail" + code, reqParams, reqCount > 10);
 }
 
 void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -176,8 +174,7 @@ void NetDataCenter::RequestMinLine(const ns::Weak<DataPoolProtocol>& delegate, c
     ns::Data body;
     Util::WriteString(body, code);
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
-    CreateDirc(quote_msg::frameOf(kMsgMinLine, body, true), delegate, quote_frames::kNetTypeQuote, kMsgMinLine,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::MinLine, body, delegate, "StockDetail" + code, reqParams, true);
 }
 
 void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

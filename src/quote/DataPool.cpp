@@ -3,14 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
 #include "foundation/number.h"
 #include "foundation/timer.h"
 #include "net/proxy.h"
+#include "quote/QuoteFrameReader.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/base64_codec.h"
 #include "toolkit/util.h"
 
@@ -22,7 +23,6 @@ constexpr long kTagQuote = kNetTypeQuote;
 constexpr long kTagProxy = kNetTypeProxy;
 constexpr double kIOTimeout = 10.0;
 constexpr double kKeepAlivePeriod = 5.0;
-constexpr uint64_t kMaxCodeTableBody = 64u << 20;
 
 std::string fmt(const char* f, auto... args) {
     char buf[512];
@@ -35,22 +35,6 @@ std::string fmt(const char* f, auto... args) {
 DataPool::AlertPresenter& DataPool::alertPresenterRef() {
     static AlertPresenter p;
     return p;
-}
-
-std::map<uint16_t, DataPool::ReplyParser>& DataPool::replyParsers() {
-    static std::map<uint16_t, ReplyParser> parsers;
-    return parsers;
-}
-
-void DataPool::RegisterReplyParser(uint16_t type, ReplyParser parser) { replyParsers()[type] = std::move(parser); }
-
-bool DataPool::ParsesEmptyBody(uint16_t type) {
-    // The types whose parser runs for an empty body too; the others are skipped when the body is empty.
-    static const uint16_t parseEmpty[] = {2300, 2301, 2908, 2929, 2931, 2932, 2936, 2938,
-                                          2939, 2940, 2942, 2944, 2955, 2966, 2970};
-    for (uint16_t t : parseEmpty)
-        if (t == type) return true;
-    return false;
 }
 
 void DataPool::setAlertPresenter(AlertPresenter presenter) { alertPresenterRef() = std::move(presenter); }
@@ -68,8 +52,6 @@ DataPool::DataPool()
 }
 
 ns::Ref<DataPool> DataPool::create() {
-    static const bool parsersRegistered = (NetDataCenter::RegisterMessageParsers(), true);
-    (void)parsersRegistered;
     auto pool = std::make_shared<DataPool>();
     pool->IO_NetDataCenter->theDelegate = pool;
     pool->m_StreamSocket->setTheDelegate(std::static_pointer_cast<StreamSocketDelegate>(pool));
@@ -244,6 +226,7 @@ bool DataPool::IsProxyAble(bool log) {
 
 void DataPool::InitNetSurroundings() {
     CleanTempData(0);
+    m_reader.expectNothing();
     m_isNetIdle = true;
     IO_RequestGroups.clear();
     sendNetState(2);
@@ -264,6 +247,7 @@ void DataPool::onSocket_didConnectToHost(StreamSocket*, const std::string&, uint
     if (IsProxyAble(false)) {
         ns::Log("代理：内网连接成功。");
         CleanTempData(0);
+        m_reader.expectNothing();
         m_isNetIdle = true;
         IO_RequestGroups.clear();
         m_ProxyOk = true;
@@ -353,7 +337,10 @@ void DataPool::SendRequest() {
     auto head = IO_RequestGroups.front();
     long tag = head->netType;
     m_NowReqNetDNA = head->NetDNA;
-    m_framesForRequest = 0;
+    if (tag == kTagQuote)
+        m_reader.expect(head->data);
+    else
+        m_reader.expectNothing();
     m_StreamSocket->writeData(head->data, kIOTimeout, tag);
     m_StreamSocket->readDataWithTimeout(kIOTimeout, tag);
 }
@@ -369,122 +356,87 @@ void DataPool::DelRequestByAppID(const std::optional<std::string>& appID, const 
     ns::DebugLog("剩余请求队数:%d", static_cast<int>(IO_RequestGroups.size()));
 }
 
-void DataPool::CleanTempData(size_t n) {
-    if (n == 0)
-        m_tempNetData.clear();
-    else if (n <= m_tempNetData.size())
-        m_tempNetData.erase(m_tempNetData.begin(), m_tempNetData.begin() + static_cast<long>(n));
-}
+void DataPool::CleanTempData(size_t n) { m_reader.clear(n); }
 
 void DataPool::ReadHQ(const ns::Data& data, long tag) {
-    m_tempNetData.insert(m_tempNetData.end(), data.begin(), data.end());
-    // Frames are consumed from an offset and the buffer trimmed once, so a large reply is not moved per frame.
-    size_t off = 0;
-    while (m_tempNetData.size() - off >= 7) {
-        const uint16_t type = u16At(m_tempNetData, off + 1);
-        size_t header = 7;
-        uint64_t bodyLen;
-        if (type == kMsgCodeTable) {
-            if (m_tempNetData.size() - off < 9) break;
-            bodyLen = u32At(m_tempNetData, off + 5);
-            header = 9;
-            if (bodyLen > kMaxCodeTableBody) {
-                // No code table comes near this size: the stream is corrupt, and waiting for the body would
-                // only grow the buffer until the time-out. The connection starts again.
-                ns::Log("[2956码表]包长度异常:%llu,断开连接", static_cast<unsigned long long>(bodyLen));
-                CleanTempData(0);
-                m_StreamSocket->disconnect();
-                return;
-            }
-        } else {
-            bodyLen = u16At(m_tempNetData, off + 5);
-        }
-        if (m_tempNetData.size() - off < header + bodyLen) break;
-        ns::Ref<RequestDescriptor> head = IO_RequestGroups.empty() ? nullptr : IO_RequestGroups.front();
-        ns::Data frame(m_tempNetData.begin() + static_cast<long>(off),
-                       m_tempNetData.begin() + static_cast<long>(off + header + bodyLen));
-        if (head && m_NowReqNetDNA == head->NetDNA) {
-            // A code-table frame whose tag names no market answers nothing: it is not counted.
-            if (type != kMsgCodeTable || IO_NetDataCenter->marketForTag(frame[0])) ++m_framesForRequest;
-            dispatchFrame(frame, type, static_cast<uint32_t>(bodyLen), head);
-        } else {
-            ns::Log("网络数据包已丢弃,取消数据解析！%s____%s", m_NowReqNetDNA.c_str(),
-                    head ? head->NetDNA.c_str() : "(null)");
-        }
-        off += header + static_cast<size_t>(bodyLen);
-    }
-    if (off > 0) m_tempNetData.erase(m_tempNetData.begin(), m_tempNetData.begin() + static_cast<long>(off));
-
-    if (m_tempNetData.empty()) {
-        ns::Ref<RequestDescriptor> head = IO_RequestGroups.empty() ? nullptr : IO_RequestGroups.front();
-        // A reply of several frames (one per market for the code tables) may arrive in pieces that each end on
-        // a frame boundary: it is complete only once every expected frame has come. The read time-out ends a
-        // reply that never completes.
-        if (head && m_NowReqNetDNA == head->NetDNA && m_framesForRequest < head->expectedFrames) {
-            m_StreamSocket->readDataWithTimeout(kIOTimeout, tag);
+    const auto result = m_reader.read(data, [&](const QuoteFrameReader::Frame& f) {
+        if (!f.answers) {
+            // The rest of a cancelled reply, or a frame nobody asked for: it must not count as the reply of
+            // the request that follows.
+            ns::Log("网络数据包已丢弃,不属于在途请求！[%d:%d]", f.type, f.bytes[0]);
             return;
         }
-        m_isNetIdle = true;
-        if (!head) return;
-        if (m_NowReqNetDNA == head->NetDNA) {
-            IO_RequestGroups.erase(IO_RequestGroups.begin());
-            auto receiver = head->delegate.lock();
-            if (!receiver && !head->delegateKey) receiver = IO_Delegate.lock();
-            if (IO_ncbAble && loadingDone()) {
-                if (receiver) receiver->OnNetDataBack(head->reqType, head->reqParams);
-            } else {
-                ns::DebugLog("网络数据被封锁");
-            }
-        } else {
-            ns::Log("网络数据包已丢弃,取消事件转发！");
-        }
-        SendRequest();
-    } else {
+        ns::Ref<RequestDescriptor> head = IO_RequestGroups.empty() ? nullptr : IO_RequestGroups.front();
+        if (head && m_NowReqNetDNA == head->NetDNA)
+            dispatchFrame(f.bytes, f.type, f.bodyLen, head);
+        else
+            ns::Log("网络数据包已丢弃,取消数据解析！%s____%s", m_NowReqNetDNA.c_str(),
+                    head ? head->NetDNA.c_str() : "(null)");
+    });
+    switch (result) {
+    case QuoteFrameReader::Result::Corrupt:
+        // No reply comes near such a length: the stream is corrupt, and waiting for the body would only grow
+        // the buffer until the time-out. The connection starts again.
+        ns::Log("[2956码表]包长度异常,断开连接");
+        CleanTempData(0);
+        m_StreamSocket->disconnect();
+        return;
+    case QuoteFrameReader::Result::Incomplete:
+        // A frame cut short, or a reply of several frames (one per market for the code tables) whose pieces
+        // each ended on a frame boundary: the read time-out ends a reply that never completes.
         m_StreamSocket->readDataWithTimeout(kIOTimeout, tag);
+        return;
+    case QuoteFrameReader::Result::Complete:
+        break;
     }
+    m_isNetIdle = true;
+    ns::Ref<RequestDescriptor> head = IO_RequestGroups.empty() ? nullptr : IO_RequestGroups.front();
+    if (!head) return;
+    if (m_NowReqNetDNA == head->NetDNA) {
+        IO_RequestGroups.erase(IO_RequestGroups.begin());
+        auto receiver = head->delegate.lock();
+        if (!receiver && !head->delegateKey) receiver = IO_Delegate.lock();
+        if (IO_ncbAble && loadingDone()) {
+            if (receiver) receiver->OnQuoteReply({head->reqType, head->reqParams, *IO_NetDataCenter});
+        } else {
+            ns::DebugLog("网络数据被封锁");
+        }
+    } else {
+        ns::Log("网络数据包已丢弃,取消事件转发！");
+    }
+    SendRequest();
 }
 
 void DataPool::dispatchFrame(const ns::Data& frame, uint16_t type, uint32_t bodyLen,
                              const ns::Ref<RequestDescriptor>& head) {
     auto& ndc = *IO_NetDataCenter;
-    const bool empty = bodyLen == 0;
     const bool loading = IO_IntProgress < 2.0f;
-    const auto& params = head->reqParams;
+    if (auto* message = FindQuoteMessage(type); message && (bodyLen > 0 || message->parsesEmptyBody))
+        message->parse(*this, frame, head->reqParams);
+    if (type == QuoteMsg::MarketStockList && !ndc.marketForTag(frame[0]))
+        ns::Log("[2956码表]标记%d不对应任何市场,忽略", frame[0]);
+    if (!loading) return;
+    // The three loading replies advance the progress whether or not their body was empty.
     switch (type) {
-    case kMsgServerList:
-        if (!empty) ndc.ParseServerAddress(frame, params);
-        if (loading) {
-            IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.2);
-            ReportProgress(fmt("加载中:%.2lf%% [服务器配置信息加载完毕,正在断开导航服务器]", IO_IntProgress * 100.0));
-            IO_ServersIPinf.reset();
-            m_NoWaitTCN = true;
-            m_StreamSocket->disconnect();
-        }
+    case QuoteMsg::ServerAddress:
+        IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.2);
+        ReportProgress(fmt("加载中:%.2lf%% [服务器配置信息加载完毕,正在断开导航服务器]", IO_IntProgress * 100.0));
+        IO_ServersIPinf.reset();
+        m_NoWaitTCN = true;
+        m_StreamSocket->disconnect();
         break;
-    case kMsgMenu:
-        if (!empty) ndc.ParseMerchandiseMenu(frame, IO_StockListMenu);
-        if (loading) {
-            IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.1);
-            ReportProgress(fmt("加载中:%.2lf%% [商品分类加载完毕]", IO_IntProgress * 100.0));
-        }
+    case QuoteMsg::MerchandiseMenu:
+        IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) + 0.1);
+        ReportProgress(fmt("加载中:%.2lf%% [商品分类加载完毕]", IO_IntProgress * 100.0));
         break;
-    case kMsgCodeTable:
-        if (!empty) ndc.ParseMarketStockList(frame);
-        if (!ndc.marketForTag(frame[0])) {
-            ns::Log("[2956码表]标记%d不对应任何市场,忽略", frame[0]);
-        } else if (loading) {
-            auto market = ndc.marketForTag(frame[0]);
+    case QuoteMsg::MarketStockList:
+        if (auto market = ndc.marketForTag(frame[0])) {
             IO_IntProgress = static_cast<float>(static_cast<double>(IO_IntProgress) +
                                                 0.7 / static_cast<double>(ndc.IO_MktStockCodeLib.size()));
-            ReportProgress(fmt("加载中:%.2lf%% [码表:%s加载完毕]", IO_IntProgress * 100.0,
-                               market ? market->value.c_str() : ""));
+            ReportProgress(fmt("加载中:%.2lf%% [码表:%s加载完毕]", IO_IntProgress * 100.0, market->value.c_str()));
         }
         break;
     default:
-        // Messages parsed elsewhere register here as they are built; others are consumed and ignored.
-        if (auto it = replyParsers().find(type); it != replyParsers().end()) {
-            if (!empty || ParsesEmptyBody(type)) it->second(ndc, frame, params);
-        }
         break;
     }
 }

@@ -4,7 +4,6 @@
 // settings, the server list and the loading progress.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "quote/IndexServerINF.h"
 #include "quote/NetDataCenter.h"
 #include "quote/ProxyInfo.h"
+#include "quote/QuoteFrameReader.h"
 #include "quote/RequestDescriptor.h"
 #include "quote/StreamSocket.h"
 
@@ -67,14 +67,6 @@ public:
     static const char* const kDefaultStartPage;
     static std::string userConfigPath();
 
-    // Parsers of the messages not handled here register by message type; the empty-body rule of each type
-    // is the pool's (see kParseEmptyBody).
-    using ReplyParser =
-        std::function<void(NetDataCenter& ndc, const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams)>;
-    static void RegisterReplyParser(uint16_t type, ReplyParser parser);
-    // Whether a type's parser also runs for an empty body.
-    static bool ParsesEmptyBody(uint16_t type);
-
     // --- state others read
     ns::Weak<DataPoolProtocol> IO_Delegate;
     ns::Ref<DataPoolProtocol> m_NetBorrowUser;
@@ -116,7 +108,6 @@ public:
 
 private:
     static AlertPresenter& alertPresenterRef();
-    static std::map<uint16_t, ReplyParser>& replyParsers();
     void sendNetState(int32_t state);
     void dispatchFrame(const ns::Data& frame, uint16_t type, uint32_t bodyLen,
                        const ns::Ref<RequestDescriptor>& head);
@@ -126,8 +117,7 @@ private:
     bool m_NoWaitTCN = false;
     ns::Ref<StreamSocket> m_StreamSocket;
     bool m_isNetIdle = true;
-    ns::Data m_tempNetData;
+    QuoteFrameReader m_reader;  // the receive buffer and the frames the request in flight awaits
     std::string m_NowReqNetDNA;
     bool m_ProxyOk = false;
-    int32_t m_framesForRequest = 0;  // reply frames met for the request in flight
 };

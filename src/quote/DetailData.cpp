@@ -7,15 +7,11 @@
 #include "foundation/log.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "quote/StockBasicInf.h"
 
 namespace {
 
-constexpr uint16_t kMsgStockDD = 2931;
-constexpr uint16_t kMsgIndexDD = 2932;
-constexpr uint16_t kMsgStrike = 2970;
-constexpr uint16_t kMsgIndexGX = 2929;
 
 bool hasKeys(const ns::Ref<ns::Dictionary>& d, std::initializer_list<const char*> keys) {
     if (!d) return false;
@@ -33,8 +29,7 @@ void NetDataCenter::RequestStockDDDetail(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, code);
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(kMsgStockDD, body), delegate, quote_frames::kNetTypeQuote, kMsgStockDD,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::StockDDDetail, body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseStockDDDetail(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -68,8 +63,7 @@ void NetDataCenter::RequestIndexDDDetail(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, ns::utf16Substring(code, 0, 2));
     Util::WriteShort(body, reqParams->intForKey("dataPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(kMsgIndexDD, body), delegate, quote_frames::kNetTypeQuote, kMsgIndexDD,
-               "StockDetail" + code, reqParams);
+    SendMessage(QuoteMsg::IndexDDDetail, body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseIndexDDDetail(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -104,8 +98,7 @@ void NetDataCenter::RequestStkStrikeDetail(const ns::Weak<DataPoolProtocol>& del
     Util::WriteString(body, s->code);
     Util::WriteInt(body, reqParams->intForKey("LastPos"));
     Util::WriteShort(body, reqParams->intForKey("reqcount"));
-    CreateDirc(quote_msg::frameOf(kMsgStrike, body), delegate, quote_frames::kNetTypeQuote, kMsgStrike, appID,
-               reqParams);
+    SendMessage(QuoteMsg::StkStrikeDetail, body, delegate, appID, reqParams);
 }
 
 int8_t NetDataCenter::ClassifyDeal(int32_t volume, int32_t inc, bool outer) {
@@ -170,8 +163,7 @@ void NetDataCenter::RequestIndexGX(const ns::Weak<DataPoolProtocol>& delegate, c
     Util::WriteByte(body, orderType);
     Util::WriteShort(body, 0);
     Util::WriteShort(body, reqCount);
-    CreateDirc(quote_msg::frameOf(kMsgIndexGX, body), delegate, quote_frames::kNetTypeQuote, kMsgIndexGX,
-               "StockDetail" + index, reqParams);
+    SendMessage(QuoteMsg::IndexGX, body, delegate, "StockDetail" + index, reqParams);
 }
 
 void NetDataCenter::ParseIndexGX(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

@@ -10,7 +10,9 @@
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
+#include "quote/MessageReader.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/util.h"
 
 namespace {
@@ -40,7 +42,7 @@ int32_t NetDataCenter::GetNetUser() const {
 
 void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& delegate, int32_t netType,
                                int32_t reqType, const std::optional<std::string>& appID,
-                               const ns::Ref<ns::Dictionary>& reqParams, int32_t expectedFrames) {
+                               const ns::Ref<ns::Dictionary>& reqParams) {
     auto d = std::make_shared<RequestDescriptor>();
     d->data = std::move(data);
     d->netType = netType;
@@ -52,11 +54,16 @@ void NetDataCenter::CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& 
     d->delegate = delegate;
     d->delegateKey = delegate.lock().get();
     d->reqParams = reqParams;
-    d->expectedFrames = expectedFrames;
     if (requestSink)
         requestSink(d);
     else if (auto pool = theDelegate.lock())
         pool->MakeRequestGroup(d);
+}
+
+void NetDataCenter::SendMessage(int32_t reqType, const ns::Data& body, const ns::Weak<DataPoolProtocol>& delegate,
+                                const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams,
+                                bool coded) {
+    CreateDirc(quote_msg::frameOf(uint16_t(reqType), body, coded), delegate, kNetTypeQuote, reqType, appID, reqParams);
 }
 
 bool NetDataCenter::IsEmptyPack(const ns::Data& frame) {
@@ -81,9 +88,7 @@ void NetDataCenter::RequestServerAddress(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteString(body, Util::setDeviceID());
     Util::WriteString(body, "ipad");
     Util::WriteByte(body, 0);
-    ns::Data frame;
-    Util::MakeNTDataPage(frame, kMsgServerList, body);
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, kMsgServerList, std::nullopt, reqParams);
+    SendMessage(QuoteMsg::ServerAddress, body, delegate, std::nullopt, reqParams);
 }
 
 void NetDataCenter::ParseServerAddress(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -128,9 +133,7 @@ void NetDataCenter::RequestHttpProxy(const ns::Weak<DataPoolProtocol>& delegate,
 
 void NetDataCenter::RequestMerchandiseMenu(const ns::Weak<DataPoolProtocol>& delegate) {
     if (GetNetUser() != 2) return;
-    ns::Data frame;
-    Util::MakeNTDataPage(frame, kMsgMenu, {});
-    CreateDirc(std::move(frame), delegate, kNetTypeQuote, kMsgMenu, std::nullopt, nullptr);
+    SendMessage(QuoteMsg::MerchandiseMenu, {}, delegate, std::nullopt, nullptr);
 }
 
 void NetDataCenter::ParseMerchandiseMenu(const ns::Data& frame, const ns::Ref<ns::Array>& MenuData) {
@@ -210,9 +213,9 @@ void NetDataCenter::RequestMarketStockList(const ns::Weak<DataPoolProtocol>& del
         // The market is named by the first two bytes of its title.
         for (size_t i = 0; i < 2; ++i) body.push_back(i < m->title.size() ? static_cast<uint8_t>(m->title[i]) : 0);
         Util::WriteInt(body, static_cast<int32_t>(c));
-        Util::MakeCompressNTDataPage(all, kMsgCodeTable, body, static_cast<char>(k));
+        Util::MakeCompressNTDataPage(all, QuoteMsg::MarketStockList, body, static_cast<char>(k));
     }
-    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, kMsgCodeTable, std::nullopt, nullptr, k);
+    if (k > 0) CreateDirc(std::move(all), delegate, kNetTypeQuote, QuoteMsg::MarketStockList, std::nullopt, nullptr);
 }
 
 bool DecodeCodeEntries(const uint8_t* p, size_t n, size_t count, CodeTable& out) {

@@ -53,8 +53,7 @@ public:
 
     // Builds the descriptor and hands it to the pool's queue.
     void CreateDirc(ns::Data data, const ns::Weak<DataPoolProtocol>& delegate, int32_t netType, int32_t reqType,
-                    const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams,
-                    int32_t expectedFrames = 1);
+                    const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams);
     // A frame shorter than its header or with a zero 16-bit body length.
     static bool IsEmptyPack(const ns::Data& frame);
     // Role of the pool's connection (0 with no pool).
@@ -153,13 +152,15 @@ public:
     void RequestComPassword(const ns::Weak<DataPoolProtocol>& delegate, const std::string& phoneNum);
     void ParseComPasword(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);
 
-    // Registers the parsers of the messages above with the pool (idempotent).
-    static void RegisterMessageParsers();
-
     // The one category of the merchandise menu that is never added.
     static const char* const kExcludedMenuTitle;
 
 private:
+    // Frames the body as one message of the type (asking for a coded reply when `coded`) and queues it as a
+    // quote request.
+    void SendMessage(int32_t reqType, const ns::Data& body, const ns::Weak<DataPoolProtocol>& delegate,
+                     const std::optional<std::string>& appID, const ns::Ref<ns::Dictionary>& reqParams,
+                     bool coded = false);
     void ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams, bool crm);
     void ParseMerchandiseMenu_1(const ns::Data& frame, int32_t& pos, int32_t count, int32_t pid,
                                 const ns::Ref<ns::Array>& MenuData, int32_t& newCount, bool discard, int depth);

@@ -1,5 +1,5 @@
 #pragma once
-// Message types, network types and raw little-endian header fields shared by the pool and its parsers.
+// Network types and raw little-endian header fields shared by the pool and its parsers.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,9 +7,6 @@
 
 namespace quote_frames {
 
-constexpr uint16_t kMsgServerList = 1000;
-constexpr uint16_t kMsgMenu = 2937;
-constexpr uint16_t kMsgCodeTable = 2956;
 constexpr int32_t kNetTypeQuote = 100;
 constexpr int32_t kNetTypeProxy = 102;
 constexpr size_t kCodeTableHeader = 9;  // the code-table reply has a 32-bit body length

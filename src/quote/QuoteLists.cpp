@@ -4,19 +4,14 @@
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteFrames.h"
+#include "quote/QuoteMessages.h"
 #include "quote/StockBasicInf.h"
 
 namespace {
 
-using quote_msg::frameOf;
 using quote_msg::readInts;
-using quote_frames::kNetTypeQuote;
 using quote_frames::u16At;
 
-constexpr uint16_t kMsgStockList = 2955;
-constexpr uint16_t kMsgMerchandiseList = 2938;
-constexpr uint16_t kMsgMarketIndex = 2207;
-constexpr uint16_t kMsgRealNews = 2600;
 constexpr int32_t kRecentList = 106;
 constexpr int32_t kFavouriteList = 107;
 constexpr int32_t kMemberList = 105;
@@ -43,7 +38,7 @@ void NetDataCenter::RequestStockListCom(const ns::Weak<DataPoolProtocol>& delega
     Util::WriteByte(body, ostatu);
     Util::WriteShort(body, startid);
     Util::WriteShort(body, count);
-    CreateDirc(frameOf(kMsgStockList, body), delegate, kNetTypeQuote, kMsgStockList, appID, nullptr);
+    SendMessage(QuoteMsg::StockListCom, body, delegate, appID, nullptr);
 }
 
 void NetDataCenter::RequestPauseList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -54,7 +49,7 @@ void NetDataCenter::RequestPauseList(const ns::Weak<DataPoolProtocol>& delegate,
     Util::WriteShort(body, llag);
     Util::WriteShort(body, int32_t(arr.size()));
     for (const auto& code : arr) Util::WriteString(body, code);
-    CreateDirc(frameOf(kMsgStockList, body), delegate, kNetTypeQuote, kMsgStockList, appID, nullptr);
+    SendMessage(QuoteMsg::StockListCom, body, delegate, appID, nullptr);
 }
 
 void NetDataCenter::RequestSelfStockList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -75,8 +70,7 @@ void NetDataCenter::RequestSelfStockList(const ns::Weak<DataPoolProtocol>& deleg
     Util::WriteShort(body, llag);
     Util::WriteShort(body, int32_t(page.size()));
     for (const auto& code : page) Util::WriteString(body, code);
-    CreateDirc(frameOf(kMsgStockList, body), delegate, kNetTypeQuote, kMsgStockList, appID,
-               ns::Dictionary::create({{"reqMode", reqMode}}));
+    SendMessage(QuoteMsg::StockListCom, body, delegate, appID, ns::Dictionary::create({{"reqMode", reqMode}}));
 }
 
 void NetDataCenter::RequestMerchandiseList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -89,7 +83,7 @@ void NetDataCenter::RequestMerchandiseList(const ns::Weak<DataPoolProtocol>& del
     Util::WriteByte(body, oid);
     Util::WriteShort(body, startid);
     Util::WriteShort(body, count);
-    CreateDirc(frameOf(kMsgMerchandiseList, body), delegate, kNetTypeQuote, kMsgMerchandiseList, appID, nullptr);
+    SendMessage(QuoteMsg::MerchandiseList, body, delegate, appID, nullptr);
 }
 
 void NetDataCenter::RequestFundList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -101,7 +95,7 @@ void NetDataCenter::RequestFundList(const ns::Weak<DataPoolProtocol>& delegate,
     Util::WriteByte(body, ostatu);
     Util::WriteShort(body, startid);
     Util::WriteShort(body, count);
-    CreateDirc(frameOf(uint16_t(ftype), body), delegate, kNetTypeQuote, ftype, appID, nullptr);
+    SendMessage(uint16_t(ftype), body, delegate, appID, nullptr);
 }
 
 void NetDataCenter::ParseStockListCom(const ns::Data& frame, const ns::Ref<ns::Dictionary>&) {
@@ -220,7 +214,7 @@ void NetDataCenter::ParseFundList(const ns::Data& frame) {
 void NetDataCenter::RequestMarketIndex(const ns::Weak<DataPoolProtocol>& delegate,
                                        const std::optional<std::string>& appID) {
     if (GetNetUser() != 2) return;
-    CreateDirc(frameOf(kMsgMarketIndex, {}), delegate, kNetTypeQuote, kMsgMarketIndex, appID, nullptr);
+    SendMessage(QuoteMsg::MarketIndex, {}, delegate, appID, nullptr);
 }
 
 void NetDataCenter::ParseMarketIndex(const ns::Data& frame) {
@@ -246,7 +240,7 @@ void NetDataCenter::RequestRealInformation(const ns::Weak<DataPoolProtocol>& del
     Util::WriteString(body, "test");
     Util::WriteShort(body, 0);
     Util::WriteInt(body, 0);
-    CreateDirc(frameOf(kMsgRealNews, body), delegate, kNetTypeQuote, kMsgRealNews, appID, nullptr);
+    SendMessage(QuoteMsg::RealInformation, body, delegate, appID, nullptr);
 }
 
 void NetDataCenter::ParseRealInformation(const ns::Data& frame) {

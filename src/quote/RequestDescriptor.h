@@ -16,8 +16,6 @@ struct RequestDescriptor : ns::Object {
     std::string NetDNA;   // "[appID-netType-reqType-n]", unique among live descriptors
     ns::Weak<DataPoolProtocol> delegate;  // not owned; empty: the pool's own delegate gets the reply
     ns::Ref<ns::Dictionary> reqParams;    // may be null
-    // Frames the reply must bring before the request counts as answered (one per market for 2956).
-    int32_t expectedFrames = 1;
 
     // The requester's identity, usable after it is gone (the queue compares requesters by identity).
     bool sameDelegate(const ns::Weak<DataPoolProtocol>& other) const {

@@ -5,7 +5,6 @@
 #include "foundation/log.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteFrames.h"
 #include "quote/StockBasicInf.h"
 #include "toolkit/hq_util.h"
 
@@ -31,8 +30,7 @@ void NetDataCenter::RequestByStkCode(const ns::Weak<DataPoolProtocol>& delegate,
     if (GetNetUser() != 2) return;
     ns::Data body;
     Util::WriteString(body, code);
-    CreateDirc(quote_msg::frameOf(uint16_t(reqType), body), delegate, quote_frames::kNetTypeQuote, reqType,
-               "StockDetail" + code, reqParams);
+    SendMessage(uint16_t(reqType), body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseStkBaseInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {

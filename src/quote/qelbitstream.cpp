@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "quote/QuoteMessages.h"
+
 // The tables hold the data-bit count in `value`, where it has no effect (only 'E' and 'S' read it).
 const BitCode ZSpriceCode[6] = {
     {0x00, 1, 0, 'E', 0, 0},     {0x01, 2, 2, 'b', 2, 0},     {0x03, 3, 4, 'b', 4, 1},
@@ -42,8 +44,6 @@ const uint8_t constFutureKLine[32] = {};
 
 namespace {
 
-constexpr uint16_t kMinLineType = 2942;
-constexpr uint16_t kKLineType = 2944;
 constexpr uint16_t kAttrCoded = 0x0002;
 constexpr size_t kHeader = 7;
 
@@ -314,7 +314,7 @@ int32_t ExpandDayKLDate(BitStream& s, int32_t previous, int32_t step) {
 int32_t ExpandMinData2012(const uint8_t* packet, size_t packetLen, uint8_t* out, uint16_t& outSize,
                           const uint8_t** sessions) {
     uint16_t bodyLen = 0;
-    const uint8_t* body = acceptedBody(packet, packetLen, kMinLineType, 21, bodyLen);
+    const uint8_t* body = acceptedBody(packet, packetLen, QuoteMsg::MinLine, 21, bodyLen);
     if (!body) return 0;
     const int32_t sessLen = body[12];
     if (13 + sessLen > bodyLen) return 0;  // a sessions block past the body
@@ -331,7 +331,7 @@ int32_t ExpandMinData2012(const uint8_t* packet, size_t packetLen, uint8_t* out,
     BitStream s;
     InitialBitStream(s, block + sessLen, streamLen);
 
-    writeHeader(out, kMinLineType, needed - 7);
+    writeHeader(out, QuoteMsg::MinLine, needed - 7);
     std::copy(body, body + 7, out + 7);
     uint8_t* records = out + 14;
 
@@ -381,7 +381,7 @@ int32_t ExpandMinData2012(const uint8_t* packet, size_t packetLen, uint8_t* out,
 
 int32_t NewExpandKLineData(const uint8_t* packet, size_t packetLen, uint8_t* out, uint16_t& outSize) {
     uint16_t bodyLen = 0;
-    const uint8_t* body = acceptedBody(packet, packetLen, kKLineType, 6, bodyLen);
+    const uint8_t* body = acceptedBody(packet, packetLen, QuoteMsg::KLine, 6, bodyLen);
     if (!body) return 0;
     const bool hold = body[0] != 0;
     const int32_t recordSize = hold ? 32 : 28;
@@ -421,7 +421,7 @@ int32_t NewExpandKLineData(const uint8_t* packet, size_t packetLen, uint8_t* out
         for (int32_t f = 0; f < recordSize / 4; ++f) put32(r + 4 * f, bar[f]);
         std::copy(bar, bar + 8, ref);
     }
-    writeHeader(out, kKLineType, needed - 7);
+    writeHeader(out, QuoteMsg::KLine, needed - 7);
     out[7] = body[0];
     put16(out + 8, uint32_t(nBars));
     return nBars;

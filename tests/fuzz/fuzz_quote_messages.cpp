@@ -1,6 +1,6 @@
-// Reply bodies of the list, instrument, ticker, chart, detail-panel and account messages, each handed to its
-// parser with the parameters the screens pass (lists already holding records), plain or coded; and the
-// session-table file. Nothing may be read or written outside the data, whatever the counts claim.
+// Reply bodies of every parsed message (server list, menu, lists, instruments, ticker, charts, detail panels,
+// accounts), each handed to its parser with the parameters the screens pass (lists already holding records),
+// plain or coded; and the session-table file. Nothing may be read or written outside the data, whatever the counts claim.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,12 +8,10 @@
 #include "foundation/paths.h"
 #include "quote/DataPool.h"
 #include "quote/MarketTimes.h"
+#include "quote/QuoteMessages.h"
 #include "quote/StockBasicInf.h"
 
 namespace {
-
-const uint16_t kTypes[] = {2955, 2938, 2300, 2301, 2939, 2310, 2940, 2206, 2311, 2966, 2207, 2600,
-                           2944, 2942, 2931, 2932, 2970, 2929, 2936, 2908, 2912, 1902, 1003, 1904};
 
 ns::Ref<ns::Array> listOf(int n, auto make) {
     auto a = ns::Array::create();
@@ -60,6 +58,7 @@ ns::Ref<ns::Dictionary> paramsFor(uint16_t type, uint8_t variant) {
         {"reqPos", 0},
         {"mode", type == 1902 ? mode + 1 : mode},
         {"sendStatu", "82"},
+        {"ServerINF", std::make_shared<IndexServerINF>()},
     });
 }
 
@@ -79,40 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MarketTimes::decode(ns::Data(data, data + size));
         return 0;
     }
-    const uint16_t type = kTypes[pick % (sizeof kTypes / sizeof kTypes[0])];
+    const auto messages = QuoteMessages();
+    const QuoteMessage& message = messages[pick % messages.size()];
+    const uint16_t type = message.type;
     const uint16_t attr = (pick & 0x80) ? 0x0002 : 0;
     ns::Data frame = {0x7B, uint8_t(type), uint8_t(type >> 8), uint8_t(attr), uint8_t(attr >> 8),
                       uint8_t(size), uint8_t(size >> 8)};
     frame.insert(frame.end(), data, data + size);
-    NetDataCenter& ndc = *pool->IO_NetDataCenter;
     pool->IO_UserConfig->setObject("SelfSelectStock", ns::Array::create({"SH600000", "SZ000001"}));
     // Straight to the parsers: the pool's empty-body rule is not in the way of what they must survive.
-    auto params = paramsFor(type, variant);
-    switch (type) {
-        case 2955: ndc.ParseStockListCom(frame, params); break;
-        case 2938: ndc.ParseMerchandiseList(frame); break;
-        case 2300:
-        case 2301: ndc.ParseFundList(frame); break;
-        case 2939: ndc.ParseStkBaseInfo(frame, params); break;
-        case 2310: ndc.ParseFundBaseInfo(frame, params); break;
-        case 2940: ndc.ParseDynamicInfo(frame, params); break;
-        case 2206: ndc.ParseRiseFallCount(frame, params); break;
-        case 2311: ndc.ParseFundKLine(frame, params); break;
-        case 2966: ndc.ParseStockExright(frame, params); break;
-        case 2207: ndc.ParseMarketIndex(frame); break;
-        case 2600: ndc.ParseRealInformation(frame); break;
-        case 2944: ndc.ParseKLine(frame, params); break;
-        case 2942: ndc.ParseMinLine(frame, params); break;
-        case 2931: ndc.ParseStockDDDetail(frame, params); break;
-        case 2932: ndc.ParseIndexDDDetail(frame, params); break;
-        case 2970: ndc.ParseStkStrikeDetail(frame, params); break;
-        case 2929: ndc.ParseIndexGX(frame, params); break;
-        case 2936: ndc.ParseUserInf(frame, params); break;
-        case 2908: ndc.ParseRecommUser(frame, params); break;
-        case 2912: ndc.ParseSYNSelfStock(frame, params); break;
-        case 1902: ndc.ParseCrmSellStock(frame, params); break;
-        case 1003: ndc.ParseDelegateAddressInfo(frame); break;
-        case 1904: ndc.ParseComPasword(frame, params); break;
-    }
+    message.parse(*pool, frame, paramsFor(type, variant));
     return 0;
 }

@@ -3,6 +3,7 @@
 // connected to an in-process loopback listener that swallows its requests.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "foundation/paths.h"
@@ -78,7 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d->delegate = h.sink;
     d->delegateKey = h.sink.get();
     d->reqParams = ns::Dictionary::create({{"ServerINF", std::make_shared<IndexServerINF>()}});
-    d->expectedFrames = 1 + (data[0] >> 3) % 4;
+    // One to four request frames; a code-table request tags each with its market's position.
+    for (int k = 1; k <= 1 + (data[0] >> 3) % 4; ++k) {
+        const uint8_t head[] = {uint8_t(type == 2956 ? k : 0x7B), uint8_t(type), uint8_t(type >> 8), 0, 0, 0, 0};
+        d->data.insert(d->data.end(), std::begin(head), std::end(head));
+    }
     pool.IO_RequestGroups.push_back(d);
     pool.SendRequest();
     // The second byte picks the chunk size, so frames are cut at every kind of place.

@@ -133,6 +133,13 @@ TEST_F(RunningApp, EachPopupOpensFromWhereTheApplicationPutsIt) {
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->theBasicSettingCtrl);
     EXPECT_EQ(cg::Rect(0, 0, 768, 1004), settings->view()->frame());  // over the whole screen
+    // Turned, it covers the whole landscape screen, not the portrait one it had before the turn.
+    host->rotate(3);
+    host->advance(1);
+    EXPECT_EQ(cg::Rect(0, 0, 1024, 748), settings->view()->frame());
+    host->rotate(1);
+    host->advance(1);
+    EXPECT_EQ(cg::Rect(0, 0, 768, 1004), settings->view()->frame());
     bothOrientations("settings");
 
     // The company logo: the system settings on their about page.

@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "foundation/plist.h"
+#include "message_test_support.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "quote_test_support.h"
 #include "sim/common/wire.h"
+#include "toolkit/util.h"
 
 using quotetest::ScratchEnv;
 
@@ -139,6 +143,61 @@ TEST(ServerList, ListsAreReplacedAndFlagsOnlyEverTurnOn) {
     ndc.ParseServerAddress(reply({"h:1"}, 2, 0), ns::Dictionary::create({{"ServerINF", fresh}}));
     EXPECT_EQ(0, fresh->isupdate);  // only the byte 1 means an update
     ndc.ParseServerAddress(reply({"h:1"}, 1, 0), ns::Dictionary::create());  // no record: nothing stored
+}
+
+TEST(ServerList, RequestIsTheVersionTheDeviceIdTheKindAndAZeroByte) {
+    quotetest::MessageEnv m(1);  // on the navigation server
+    const std::string device = "2130123456789012345";
+    ASSERT_TRUE(ns::writePropertyList(ns::Dictionary::create({{"DeviceID", device}}), Util::getFilePath("user.plist")));
+    auto params = ns::Dictionary::create({{"ServerINF", m.pool->IO_IndexServerINF}});
+    m.ndc->RequestServerAddress({}, params);
+    ASSERT_EQ(1u, m.sent.size());
+    // Written out from the request's table: header "{", type 1000, attribute 0, body length 34; then the
+    // wire strings "1.00", the device id and "ipad", and one reserved zero byte.
+    const std::string expected =
+        "7B E8 03 00 00 22 00 "
+        "04 00 31 2E 30 30 "
+        "13 00 32 31 33 30 31 32 33 34 35 36 37 38 39 30 31 32 33 34 35 "
+        "04 00 69 70 61 64 "
+        "00";
+    std::string got;
+    for (uint8_t b : m.sent[0]->data) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", b);
+        got += hex;
+    }
+    got.pop_back();
+    EXPECT_EQ(expected, got);
+    EXPECT_EQ(100, m.sent[0]->netType);
+    EXPECT_EQ(1000, m.sent[0]->reqType);
+    EXPECT_EQ("auto", m.sent[0]->appID);
+    EXPECT_EQ(params, m.sent[0]->reqParams);
+    // Only the navigation server and a chosen server are asked.
+    for (int32_t role : {-1, 0, 2}) {
+        m.ndc->roleOverride = role;
+        m.ndc->RequestServerAddress({}, params);
+    }
+    m.ndc->roleOverride = 3;
+    m.ndc->RequestServerAddress({}, params);
+    EXPECT_EQ(2u, m.sent.size());
+}
+
+TEST(MessageTable, EveryParsedReplyWithItsEmptyBodyRule) {
+    // Written out from the message catalogue: each parsed reply, and whether its parser runs for an empty body.
+    const std::map<uint16_t, bool> catalogue = {
+        {1000, false}, {1003, false}, {1902, false}, {1904, false}, {2206, false}, {2207, false}, {2300, true},
+        {2301, true},  {2310, false}, {2311, false}, {2600, false}, {2908, true},  {2912, false}, {2929, true},
+        {2931, true},  {2932, true},  {2936, true},  {2937, false}, {2938, true},  {2939, true},  {2940, true},
+        {2942, true},  {2944, true},  {2955, true},  {2956, false}, {2966, true},  {2970, true},
+    };
+    std::map<uint16_t, bool> table;
+    for (const auto& m : QuoteMessages()) {
+        EXPECT_TRUE(m.parse) << m.type;
+        table[m.type] = m.parsesEmptyBody;
+        EXPECT_EQ(&m, FindQuoteMessage(m.type));
+    }
+    EXPECT_EQ(catalogue, table);
+    for (uint16_t unknown : {0, 999, 1001, 2941, 2957, 65535}) EXPECT_FALSE(FindQuoteMessage(unknown)) << unknown;
 }
 
 TEST(ServerList, IsEmptyPack) {

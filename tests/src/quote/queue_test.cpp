@@ -7,10 +7,17 @@
 #include "quote_test_support.h"
 #include "sim/common/wire.h"
 
+using quotetest::connectedPool;
 using quotetest::Recorder;
 using quotetest::ScratchEnv;
 
 namespace {
+
+ns::Data cat(std::initializer_list<ns::Data> parts) {
+    ns::Data out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
 
 // Puts a request at the head of the queue and marks it sent, as a connected pool would.
 ns::Ref<RequestDescriptor> inFlight(DataPool& pool, int32_t reqType, const ns::Ref<Recorder>& requester,
@@ -25,8 +32,9 @@ ns::Ref<RequestDescriptor> inFlight(DataPool& pool, int32_t reqType, const ns::R
     d->delegate = requester;
     d->delegateKey = requester.get();
     d->reqParams = params;
-    d->expectedFrames = frames;
-    d->data = sim::frame(uint16_t(reqType), {});
+    // A code-table request carries one frame per market, tagged with the market's position.
+    for (int32_t k = 1; k <= frames; ++k)
+        d->data = cat({d->data, sim::frame(uint16_t(reqType), {}, 0, reqType == 2956 ? uint8_t(k) : sim::kDefaultTag)});
     pool.IO_RequestGroups.push_back(d);
     pool.SendRequest();
     return d;
@@ -38,21 +46,6 @@ ns::Data tableFrame(uint8_t tag, uint32_t crc) {
     sim::BodyWriter w;
     w.u32(uint32_t(entries.data().size())).u32(crc).u16(1).bytes(entries.data());
     return sim::frame9(2956, w.data(), 0, tag);
-}
-
-ns::Data cat(std::initializer_list<ns::Data> parts) {
-    ns::Data out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// A pool connected to a loopback peer that never answers: the tests hand it the reply bytes themselves.
-ns::Ref<DataPool> connectedPool(const quotetest::LoopbackPeer& peer) {
-    auto pool = DataPool::create();
-    pool->IO_ServersIPinf = "127.0.0.1:" + std::to_string(peer.port);
-    pool->StartNetwork();
-    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
-    return pool;
 }
 
 struct PoolFixture : ::testing::Test {
@@ -207,4 +200,37 @@ TEST_F(PoolFixture, AnAbsurdCodeTableLengthEndsTheConnectionInsteadOfBuffering) 
     pool->ReadHQ(ns::Data{1, 0x8C, 0x0B, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, 100);
     EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return !pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
     EXPECT_TRUE(frame->replies.empty());
+}
+
+TEST_F(PoolFixture, FramesOfACancelledReplyAreNeverTakenForTheNextRequestsReply) {
+    markLoaded();
+    auto ticker = std::make_shared<Recorder>();
+    inFlight(*pool, 2956, frame, nullptr, 3);            // the code tables of three markets
+    inFlight(*pool, 2207, ticker, nullptr, 1, "winStatu");  // queued behind them
+    auto& markets = pool->IO_NetDataCenter->IO_MktStockCodeLib;
+    pool->ReadHQ(tableFrame(1, 5), 100);
+    ASSERT_TRUE(markets[0]->Lib);
+    pool->DelRequestByAppID("auto", nullptr);  // the code-table request is cancelled with two frames to come
+    ASSERT_EQ(1u, pool->IO_RequestGroups.size());
+
+    pool->ReadHQ(tableFrame(2, 5), 100);
+    EXPECT_FALSE(pool->isNetIdle());  // the rest of the cancelled reply is still on its way
+    pool->ReadHQ(tableFrame(3, 5), 100);
+    EXPECT_FALSE(markets[1]->Lib);
+    EXPECT_FALSE(markets[2]->Lib);
+    EXPECT_TRUE(ticker->replies.empty());
+    EXPECT_TRUE(frame->replies.empty());
+    // Now the ticker's request is in flight; a code-table frame arriving late does not answer it either.
+    pool->ReadHQ(tableFrame(2, 5), 100);
+    EXPECT_FALSE(markets[1]->Lib);
+    EXPECT_TRUE(ticker->replies.empty());
+    EXPECT_FALSE(pool->isNetIdle());
+
+    sim::BodyWriter w;
+    w.u16(1).str("上证").u8(2).i32(300000).i32(299000).i32(1);
+    pool->ReadHQ(sim::frame(2207, w.data()), 100);
+    EXPECT_EQ((std::vector<int32_t>{2207}), ticker->replies);
+    EXPECT_EQ(1u, pool->IO_NetDataCenter->IO_MarketIndex->count());
+    EXPECT_TRUE(pool->IO_RequestGroups.empty());
+    EXPECT_TRUE(pool->isNetIdle());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/paths.h"
+#include "foundation/run_loop.h"
 #include "foundation/value.h"
 #include "quote/DataPool.h"
 #include "quote/DataPoolProtocol.h"
@@ -137,5 +138,14 @@ private:
     std::vector<ConnId> ids_;
     ns::Data got_;
 };
+
+// A pool connected to a loopback peer that never answers: the tests hand it the reply bytes themselves.
+inline ns::Ref<DataPool> connectedPool(const LoopbackPeer& peer) {
+    auto pool = DataPool::create();
+    pool->IO_ServersIPinf = "127.0.0.1:" + std::to_string(peer.port);
+    pool->StartNetwork();
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
+    return pool;
+}
 
 }  // namespace quotetest

@@ -1,0 +1,76 @@
+#include "quote/QuoteRequester.h"
+
+#include "foundation/timer.h"
+#include "quote/AppDataPool.h"
+#include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
+
+// The object the queue holds (weakly) as the requester of each request, and calls back.
+class QuoteRequester::Link : public ns::Object, public DataPoolProtocol {
+public:
+    ReplyHandler handler;
+    void OnQuoteReply(const QuoteReply& reply) override {
+        // A copy: the handler may close the requester, or its owner, while it runs.
+        if (auto h = handler) h(reply);
+    }
+};
+
+QuoteRequester::QuoteRequester(std::string appID, ReplyHandler onReply)
+    : m_appID(std::move(appID)), m_link(std::make_shared<Link>()) {
+    m_link->handler = std::move(onReply);
+}
+
+QuoteRequester::QuoteRequester(const ns::Ref<DataPool>& pool, std::string appID, ReplyHandler onReply)
+    : QuoteRequester(std::move(appID), std::move(onReply)) {
+    m_bound = pool;
+}
+
+QuoteRequester::~QuoteRequester() { close(); }
+
+void QuoteRequester::setReplyHandler(ReplyHandler onReply) { m_link->handler = std::move(onReply); }
+
+ns::Ref<DataPool> QuoteRequester::pool() const {
+    if (m_bound) return m_bound->lock();
+    return AppDataPool();
+}
+
+ns::Weak<DataPoolProtocol> QuoteRequester::delegate() const { return m_link; }
+
+ns::Ref<NetDataCenter> QuoteRequester::centerForSend() {
+    auto p = pool();
+    if (!p) return nullptr;
+    m_sentTo = p;
+    return p->IO_NetDataCenter;
+}
+
+void QuoteRequester::cancel() {
+    if (auto p = m_sentTo.lock()) p->DelRequestByAppID(std::nullopt, m_link.get());
+}
+
+void QuoteRequester::startRefresh(std::string_view settingKey, std::function<void()> tick) {
+    auto p = pool();
+    startRefresh(p ? p->GetUserConfigByKey(settingKey).intValue() : 0, std::move(tick));
+}
+
+void QuoteRequester::startRefresh(double seconds, std::function<void()> tick) {
+    stopRefresh();
+    // A period of 0 or less would spin the run loop: such a stored setting falls back to the default.
+    if (!(seconds > 0)) seconds = kDefaultRefreshSeconds;
+    // The timer holds the tick alone, so it never outlives this requester's owner's ability to stop it.
+    m_timer = ns::Timer::scheduled(seconds, true, [tick = std::move(tick)](ns::Timer&) {
+        if (tick) tick();
+    });
+}
+
+void QuoteRequester::stopRefresh() {
+    if (m_timer) m_timer->invalidate();
+    m_timer.reset();
+}
+
+bool QuoteRequester::refreshing() const { return m_timer && m_timer->isValid(); }
+
+void QuoteRequester::close() {
+    stopRefresh();
+    cancel();
+    m_link->handler = nullptr;
+}
