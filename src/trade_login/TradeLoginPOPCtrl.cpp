@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
+#include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
@@ -35,14 +36,16 @@
 
 namespace {
 
-constexpr uint16_t kMsgBrokers = 1003;
 constexpr unsigned kAllMargins = ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleWidth |
                                  ui::AutoresizingFlexibleRightMargin | ui::AutoresizingFlexibleTopMargin |
                                  ui::AutoresizingFlexibleHeight | ui::AutoresizingFlexibleBottomMargin;
 
 }  // namespace
 
-TradeLoginPOPCtrl::TradeLoginPOPCtrl() {
+TradeLoginPOPCtrl::TradeLoginPOPCtrl()
+    : m_quote("TradeLogin", [this](const QuoteReply& r) {
+          if (r.reqType == QuoteMsg::DelegateAddressInfo) responseDelegateAddressInfo(r.center);
+      }) {
     Closing = false;
     borderSize = 14;
     titleHeight = 28;
@@ -66,8 +69,24 @@ TradeLoginPOPCtrl::TradeLoginPOPCtrl() {
 }
 
 TradeLoginPOPCtrl::~TradeLoginPOPCtrl() {
+    tearDown();
     ns::NotificationCenter::Default().removeObserver(this);
     ns::RunLoop::Main().cancelPerforms(this);
+}
+
+void TradeLoginPOPCtrl::tearDown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    if (_AutoVerifyViewCtrl) _AutoVerifyViewCtrl->removeObserver();
+    if (auto v4 = autoVerifier4_.lock()) v4->removeObserver();
+    if (_ContentViewCtrl) {
+        _ContentViewCtrl->viewWillDisappear(false);
+        if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(_ContentViewCtrl.get())) screen->setDelegate({});
+    }
+    for (auto& c : _ViewCtrls)
+        if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(c.get())) screen->setDelegate({});
+    m_quote.close();
+    if (_CreateAccountAlert) _CreateAccountAlert->setDelegate({});
 }
 
 void TradeLoginPOPCtrl::loadView() {
@@ -80,10 +99,7 @@ void TradeLoginPOPCtrl::loadView() {
 
     if (wtlogin::IsCommonVersion()) {
         // The answer serves the next reading of the stored directory; nothing waits for it.
-        if (auto pool = AppDataPool())
-            pool->IO_NetDataCenter->RequestDelegateAddressInfo(
-                ns::Weak<DataPoolProtocol>(std::static_pointer_cast<TradeLoginPOPCtrl>(ns::self(this))),
-                wtlogin::StoredDirectoryCRC());
+        m_quote.send(&NetDataCenter::RequestDelegateAddressInfo, wtlogin::StoredDirectoryCRC());
     } else {
         _CurrentTrader = WTConfigLoader().configTrader();
     }
@@ -131,16 +147,7 @@ void TradeLoginPOPCtrl::createBackButton() {
 bool TradeLoginPOPCtrl::UIB_drawRect(UIB& view, cg::Context& context) { return POPCtrlB::UIB_drawRect(view, context); }
 
 void TradeLoginPOPCtrl::killObject() {
-    dropAutoVerifier();
-    if (auto v4 = autoVerifier4_.lock()) v4->removeObserver();
-    if (_ContentViewCtrl) {
-        _ContentViewCtrl->viewWillDisappear(false);
-        if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(_ContentViewCtrl.get())) screen->setDelegate({});
-    }
-    for (auto& c : _ViewCtrls)
-        if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(c.get())) screen->setDelegate({});
-    if (auto pool = AppDataPool()) pool->DelRequestByAppID(std::nullopt, this);
-    if (_CreateAccountAlert) _CreateAccountAlert->setDelegate({});
+    tearDown();
     POPCtrlB::killObject();
 }
 
@@ -470,15 +477,8 @@ void TradeLoginPOPCtrl::checkCodeFailedSetting(ns::Object*) { hideWaitingView();
 
 // ---- broker directory -------------------------------------------------------------------------------
 
-void TradeLoginPOPCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    if (reqType == kMsgBrokers) responseDelegateAddressInfo();
-}
-
-void TradeLoginPOPCtrl::responseDelegateAddressInfo() {
-    auto pool = AppDataPool();
-    if (!pool) return;
-    const auto& ndc = *pool->IO_NetDataCenter;
-    wtlogin::StoreDirectory(ndc.IO_CRC, ndc.IO_SecuritiesTraderList);
+void TradeLoginPOPCtrl::responseDelegateAddressInfo(const NetDataCenter& center) {
+    wtlogin::StoreDirectory(center.IO_CRC, center.IO_SecuritiesTraderList);
 }
 
 // ---- keyboard and rotation ------------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "trade_login/WTTradeLoginDelegate.h"
 #include "ui/POPCtrlB.h"
 #include "uikit/alert_view.h"
@@ -26,10 +26,7 @@ class Button;
 class SegmentedControl;
 }  // namespace ui
 
-class TradeLoginPOPCtrl : public POPCtrlB,
-                          public WTTradeLoginDelegate,
-                          public DataPoolProtocol,
-                          public ui::AlertViewDelegate {
+class TradeLoginPOPCtrl : public POPCtrlB, public WTTradeLoginDelegate, public ui::AlertViewDelegate {
 public:
     static constexpr double kDialogWidth = 610, kDialogHeight = 490;
     // Automatic verifications of a broker run one after another at most this many times.
@@ -104,8 +101,7 @@ public:
     void checkCodeFailedSetting(ns::Object* sender) override;
 
     // The broker directory reply.
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
-    void responseDelegateAddressInfo();
+    void responseDelegateAddressInfo(const NetDataCenter& center);
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
@@ -128,7 +124,11 @@ private:
     // Ends a running re-verification.
     void dropAutoVerifier();
     void centreDialog();
+    // Detaches what runs and lets go of the screens (killObject and destruction).
+    void tearDown();
+    bool tornDown_ = false;
 
+    QuoteRequester m_quote;
     ns::Weak<WTVerifyType4ViewController> autoVerifier4_;
     int autoVerifications_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "graphics/font.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTButtonFactroy.h"
@@ -14,13 +16,13 @@
 
 namespace {
 
-constexpr uint16_t kMsgServerList = 1000, kMsgComPassword = 1904;
 constexpr int32_t kBorrowedUser = 3;
 
 }  // namespace
 
 WTVerifyType2ViewController::WTVerifyType2ViewController(ns::Ref<WTTrader> trader)
-    : WTVerifyViewController(std::move(trader)) {}
+    : WTVerifyViewController(std::move(trader)),
+      m_quote("VerifyType2", [this](const QuoteReply& r) { OnNetDataBack(r); }) {}
 
 WTVerifyType2ViewController::~WTVerifyType2ViewController() {
     ns::NotificationCenter::Default().removeObserver(this);
@@ -108,7 +110,7 @@ void WTVerifyType2ViewController::giveBack() {
     borrowing_ = false;
     auto pool = AppDataPool();
     if (!pool) return;
-    pool->DelRequestByAppID(std::nullopt, this);
+    m_quote.cancel();
     pool->ChangeServerType(nullptr, 1, std::nullopt);
 }
 
@@ -144,23 +146,20 @@ void WTVerifyType2ViewController::verifyAction() {
 
 void WTVerifyType2ViewController::OnNetState(int32_t state) {
     if (state != 2 || !borrowing_) return;
-    auto pool = AppDataPool();
-    if (!pool) return;
-    auto me = ns::Weak<DataPoolProtocol>(std::static_pointer_cast<WTVerifyType2ViewController>(selfRef()));
     if (wtIndexServerINF && wtIndexServerINF->hasQuoteServers()) {
         // On the broker's quote server.
-        pool->IO_NetDataCenter->RequestComPassword(me, phone_);
+        m_quote.send(&NetDataCenter::RequestComPassword, phone_);
     } else {
         // On the broker's navigation server.
         if (!wtIndexServerINF) wtIndexServerINF = std::make_shared<IndexServerINF>();
-        pool->IO_NetDataCenter->RequestServerAddress(me, ns::Dictionary::create({{"ServerINF", wtIndexServerINF}}));
+        m_quote.send(&NetDataCenter::RequestServerAddress, ns::Dictionary::create({{"ServerINF", wtIndexServerINF}}));
     }
     awaitReply();
 }
 
-void WTVerifyType2ViewController::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) {
+void WTVerifyType2ViewController::OnNetDataBack(const QuoteReply& reply) {
     if (!borrowing_) return;
-    if (reqType == kMsgServerList) {
+    if (reply.reqType == QuoteMsg::ServerAddress) {
         if (!wtIndexServerINF || !wtIndexServerINF->hasQuoteServers()) {
             failAfterQuote("  未能取得券商行情服务器地址，请稍后再试。");
             return;
@@ -170,8 +169,8 @@ void WTVerifyType2ViewController::OnNetDataBack(int32_t reqType, const ns::Ref<n
         pool->ChangeServerType(std::static_pointer_cast<WTVerifyType2ViewController>(selfRef()), kBorrowedUser,
                                wtIndexServerINF->serverAddrlist->front());
         awaitReply();
-    } else if (reqType == kMsgComPassword) {
-        responseComPws(params);
+    } else if (reply.reqType == QuoteMsg::ComPassword) {
+        responseComPws(reply.params);
     }
 }
 

@@ -9,6 +9,7 @@
 // The connection is given back on every end: the answer, a failure, the time-out, and the screen going
 // away before the answer.
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "trade_login/WTVerifyViewController.h"
 #include "uikit/text_field.h"
 #include "uikit/text_view.h"
@@ -42,8 +43,9 @@ public:
     // Whether the quote connection is lent to this screen.
     bool borrowsConnection() const { return borrowing_; }
 
+    // The borrowed connection's state (the pool tells the borrower), and the replies of its requests.
     void OnNetState(int32_t state) override;
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    void OnNetDataBack(const QuoteReply& reply);
     void responseComPws(const ns::Ref<ns::Dictionary>& params);
 
     bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
@@ -60,6 +62,7 @@ private:
     void giveBack();
     // Gives the connection back, shows the message with "返回" and fails.
     void failAfterQuote(const std::string& message);
+    QuoteRequester m_quote;
     bool borrowing_ = false;
     std::string phone_;  // the number being verified
 };

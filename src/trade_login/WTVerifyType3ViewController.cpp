@@ -173,3 +173,14 @@ void WTVerifyType3ViewController::responseC(int32_t function, void* userobj) {
         default: WTVerifyViewController::responseC(function, userobj);
     }
 }
+
+bool WTVerifyType3ViewController::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange,
+                                                                  const std::string& replacement) {
+    return wtlogin::AcceptsPhoneText(replacement);
+}
+
+bool WTVerifyType3ViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    if (&field == _PhoneNumTextField.get()) verifyAction();
+    return true;
+}
