@@ -316,3 +316,38 @@ TEST_F(LoginTest, AnAccountCheckWithoutADecisionAsksForTheBranch) {
 }
 
 }  // namespace
+
+#include "trade_login/WTVerifyPOPCtrl.h"
+#include "trade/WTConfigLoader.h"
+
+namespace {
+
+// The older stand-alone verification popup, for a broker verified by an SMS the customer sends.
+class OlderVerification : public FixedBroker {
+protected:
+    OlderVerification() { wtConfig = quotetest::replaceAll(wtConfig, "<key>4</key><integer>1</integer>", "<key>4</key><integer>3</integer>"); }
+};
+
+TEST_F(OlderVerification, TheSendAnSmsFormSavesThePhoneAndClosesThePopup) {
+    wtlogin::UseTradeServersOf(*WTConfigLoader().configTrader());
+    auto pop = std::make_shared<WTVerifyPOPCtrl>();
+    ASSERT_EQ(engine.MobileAccountArray.size(), 1u);  // the configured broker's entry
+    window->addSubview(pop->viewRef());
+    pop->SetHorOrVer(cg::Rect(0, 50, 768, 854));
+    pop->setTheDelegate(frame);
+    auto form = std::dynamic_pointer_cast<WTVerifyType3Ctrl>(pop->_ContentViewCtrl);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(runUntil([&] { return !form->messageTextView->text().empty(); }));
+    EXPECT_EQ(form->messageTextView->text().rfind("请发送短信\"KT\"到\n", 0), 0u);
+    type(*form->phoneNumTextField, st::kDemoCell);
+    tapView(*form->submitBtn);
+    ASSERT_TRUE(runUntil([&] { return std::count(frame->calls.begin(), frame->calls.end(), "OnCancel:1") == 1; }));
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    EXPECT_EQ(WTAccountManager().currentGroup()->phoneNumber, st::kDemoCell);
+    advance(0.3);
+    EXPECT_NE(std::find(frame->calls.begin(), frame->calls.end(), "StartCreateView"), frame->calls.end());
+    pop->killObject();
+    pop->view()->removeFromSuperview();
+}
+
+}  // namespace
