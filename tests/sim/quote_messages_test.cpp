@@ -659,7 +659,7 @@ TEST_F(QuoteMessagesTest, LoginFavouritesAndPasswordMessages) {
     EXPECT_EQ(p.u8(), 1);
     EXPECT_EQ(p.str(), "123456");  // the communication password
     EXPECT_TRUE(p.atEnd());
-    nav.send(request(1904, codeBody("1391234")));
+    nav.send(request(1904, codeBody("23912345678")));
     Fields refused{nav.frame()};
     headerOf(refused);
     EXPECT_EQ(refused.u8(), 0);
