@@ -220,19 +220,9 @@ void TradeLoginPOPCtrl::hideLeftTitleButton(bool hide) {
     _BackBtn->setHidden(!hide);
 }
 
-void TradeLoginPOPCtrl::showWaitingView() {
-    if (!_WaitingView) return;
-    ContentView->bringSubviewToFront(_WaitingView.get());
-    _WaitingView->setHidden(false);
-    _WaitingView->startAnimating();
-}
+void TradeLoginPOPCtrl::showWaitingView() { wtlogin::ShowVeil(_WaitingView.get()); }
 
-void TradeLoginPOPCtrl::hideWaitingView() {
-    if (!_WaitingView) return;
-    _WaitingView->stopAnimating();
-    ContentView->sendSubviewToBack(_WaitingView.get());
-    _WaitingView->setHidden(true);
-}
+void TradeLoginPOPCtrl::hideWaitingView() { wtlogin::HideVeil(_WaitingView.get()); }
 
 bool TradeLoginPOPCtrl::isWaitingViewShown() const { return _WaitingView && !_WaitingView->isHidden(); }
 

@@ -2,7 +2,6 @@
 
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTButtonFactroy.h"
 #include "uikit/button.h"
 
 WTCheckCodeSettingViewController::WTCheckCodeSettingViewController()
@@ -14,9 +13,7 @@ WTCheckCodeSettingViewController::WTCheckCodeSettingViewController()
 void WTCheckCodeSettingViewController::loadView() {
     using namespace wtlogin;
     setTitle("校验码设置");
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto root = wtlogin::ScreenView();
     auto me = std::static_pointer_cast<WTCheckCodeSettingViewController>(ns::self(this));
     const auto font = cg::Font::withName("Helvetica", 21);
     auto row = [&](const char* label, double y) {
@@ -32,15 +29,10 @@ void WTCheckCodeSettingViewController::loadView() {
     };
     _CheckCodeTextField = row("校验码输入：", 35);
     _CheckCodeReinputTextField = row("校验码确认：", 35 + 30 + 16);
-    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
-    const cg::Size size = image ? image->size() : cg::Size(80, 30);
     ns::Weak<WTCheckCodeSettingViewController> weak = me;
-    _DoneBtn = WTButtonFactroy::newButtonWithTitle(
-        "确定", this,
-        [weak](ui::Control&) {
-            if (auto s = weak.lock()) s->doneAction();
-        },
-        cg::Rect((kScreenWidth - size.width) / 2, 35 + 2 * (30 + 16), size.width, size.height), image, pressed, true);
+    _DoneBtn = SubmitButton("确定", cg::Point(-1, 35 + 2 * (30 + 16)), [weak] {
+        if (auto s = weak.lock()) s->doneAction();
+    });
     root->addSubview(_DoneBtn);
     setView(root);
 }

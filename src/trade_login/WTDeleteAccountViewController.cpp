@@ -4,9 +4,7 @@
 
 void WTDeleteAccountViewController::loadView() {
     setTitle("删除账号");
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, wtlogin::kScreenWidth, wtlogin::kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto root = wtlogin::ScreenView();
     auto me = std::static_pointer_cast<WTDeleteAccountViewController>(ns::self(this));
     _AccountListView = std::make_shared<ui::TableView>(cg::Rect(0, 0, wtlogin::kScreenWidth, wtlogin::kScreenHeight - 2),
                                                        ui::TableViewStyle::Plain);

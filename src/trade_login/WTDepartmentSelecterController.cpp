@@ -20,9 +20,7 @@ WTDepartmentSelecterController::WTDepartmentSelecterController()
 
 void WTDepartmentSelecterController::loadView() {
     setTitle("营业部");
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, wtlogin::kScreenWidth, wtlogin::kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto root = wtlogin::ScreenView();
     auto me = std::static_pointer_cast<WTDepartmentSelecterController>(ns::self(this));
 
     auto header = std::make_shared<ui::Label>(cg::Rect(0, 0, 180, 42));

@@ -1,6 +1,8 @@
 #include "trade_login/WTLoginForm.h"
 
+#include "trade/WTConfigLoader.h"
 #include "trade_login/WTLoginSupport.h"
+#include "uikit/label.h"
 #include "trade_window/WTTableViewPopoverController.h"
 #include "trade_window/WTTextField.h"
 
@@ -39,6 +41,54 @@ void OpenStringList(const StringList& list, ui::View& field, unsigned arrows) {
 
 void CloseStringList(const StringList& list, bool animated) {
     if (list.popover && list.popover->isPopoverVisible()) list.popover->dismissPopoverAnimated(animated);
+}
+
+void LayoutCheckCodeRows(const CheckCodeRows& r, int loginType, int checkCodeType, const std::string& randomCode) {
+    auto show = [](std::initializer_list<ui::View*> views, bool on) {
+        for (auto* v : views) v->setHidden(!on);
+    };
+    switch (loginType) {
+        case 1:
+            show({r.typeLabel, r.typeField, r.codeLabel, r.codeField, r.randomCode}, false);
+            PlaceBelow(*r.button, *r.password);
+            return;
+        case 2:
+        case 3:
+            show({r.codeLabel, r.codeField}, true);
+            show({r.typeLabel, r.typeField, r.randomCode}, false);
+            for (auto* v : {r.codeLabel, r.codeField}) PlaceBelow(*v, *r.password);
+            PlaceBelow(*r.button, *r.codeField);
+            return;
+        case 4:
+            show({r.typeLabel, r.typeField, r.codeLabel, r.codeField}, true);
+            for (auto* v : {r.typeLabel, r.typeField}) PlaceBelow(*v, *r.password);
+            for (auto* v : {r.codeLabel, r.codeField}) PlaceBelow(*v, *r.typeField);
+            PlaceBelow(*r.button, *r.codeField);
+            r.randomCode->setHidden(checkCodeType != 0);
+            if (checkCodeType == 0) {
+                PlaceBelow(*r.randomCode, *r.typeField);
+                r.randomCode->setText(randomCode);
+            }
+            return;
+        default: return;
+    }
+}
+
+void ConfigureCheckCodeKinds(const StringList& list, ui::TextField& field, int& checkCodeType) {
+    auto kinds = WTConfigLoader().checkCodeTypes();
+    auto titles = CheckCodeTitles(kinds);
+    if (list.list) list.list->setContentData(titles);
+    if (titles.empty()) return;
+    checkCodeType = kinds->dictionaryAtIndex(0)->intForKey("id");
+    field.setText(titles.front());
+}
+
+bool SelectCheckCodeKind(const std::string& title, ui::TextField& field, int& checkCodeType) {
+    auto id = CheckCodeIdOf(WTConfigLoader().checkCodeTypes(), title);
+    if (!id) return false;
+    checkCodeType = *id;
+    field.setText(title);
+    return true;
 }
 
 std::vector<std::string> CheckCodeTitles(const ns::Ref<ns::Array>& kinds) {

@@ -47,6 +47,25 @@ StringList MakeStringList(double width, ns::Weak<WTTableViewPopoverDelegate> del
 void OpenStringList(const StringList& list, ui::View& field, unsigned arrows);
 void CloseStringList(const StringList& list, bool animated);
 
+// The check-code rows of a login form and what they are placed under.
+struct CheckCodeRows {
+    ui::View* password;             // the password field, the last row every form has
+    ui::View* typeLabel;            // "校验类型：" / "验证类型："
+    ui::View* typeField;
+    ui::View* codeLabel;
+    ui::View* codeField;
+    ui::Label* randomCode;          // the local code beside the code field
+    ui::View* button;               // the login button, under the last row shown
+};
+// Shows and places the rows for the login type: 1 none; 2 and 3 the code; 4 the kind, then the code, and
+// for kind 0 the local random code `randomCode` beside it. Other types leave the rows as they are.
+void LayoutCheckCodeRows(const CheckCodeRows& rows, int loginType, int checkCodeType, const std::string& randomCode);
+// The configured kinds into the list; the first becomes the choice (its title in the field, its id in
+// `checkCodeType`).
+void ConfigureCheckCodeKinds(const StringList& list, ui::TextField& field, int& checkCodeType);
+// The kind titled so becomes the choice; false when no kind is.
+bool SelectCheckCodeKind(const std::string& title, ui::TextField& field, int& checkCodeType);
+
 // The check-code kinds of the trade configuration ("title" and "id" each).
 std::vector<std::string> CheckCodeTitles(const ns::Ref<ns::Array>& kinds);
 // The "id" of the first kind titled so; none when no kind is.

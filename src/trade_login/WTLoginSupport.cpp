@@ -4,10 +4,14 @@
 
 #include "foundation/encoding.h"
 #include "foundation/run_loop.h"
+#include "graphics/font.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
+#include "trade_window/WTButtonFactroy.h"
+#include "trade_window/WTWaitingView.h"
 #include "ui/UIImage.h"
+#include "uikit/button.h"
 
 char PARAM12057[20] = {};
 
@@ -126,6 +130,20 @@ ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& but
     return alert;
 }
 
+void ShowVeil(WTWaitingView* veil) {
+    if (!veil) return;
+    if (auto* parent = veil->superview()) parent->bringSubviewToFront(veil);
+    veil->setHidden(false);
+    veil->startAnimating();
+}
+
+void HideVeil(WTWaitingView* veil) {
+    if (!veil) return;
+    veil->stopAnimating();
+    if (auto* parent = veil->superview()) parent->sendSubviewToBack(veil);
+    veil->setHidden(true);
+}
+
 ns::Ref<ui::Label> RowLabel(const std::string& text, const cg::Rect& frame, const cg::FontRef& font) {
     auto label = std::make_shared<ui::Label>(frame);
     label->setText(text);
@@ -145,6 +163,44 @@ ns::Ref<ui::TextField> RowField(const cg::Rect& frame, const cg::FontRef& font, 
     field->setFont(font);
     field->setDelegate(std::move(delegate));
     return field;
+}
+
+ns::Ref<ui::View> ScreenView() {
+    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
+    root->setBackgroundColor(cg::kClear);
+    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    return root;
+}
+
+ns::Ref<ui::TextField> PhoneRow(ui::View& root, double fieldWidth, ns::Weak<ui::TextFieldDelegate> delegate) {
+    const auto font = cg::Font::withName("Helvetica", 21);
+    root.addSubview(RowLabel("手机号码：", cg::Rect(80, 35, 120, 30), font));
+    auto field = RowField(cg::Rect(210, 35, fieldWidth, 30), font, ui::TextBorderStyle::Bezel, std::move(delegate));
+    field->setKeyboardType(ui::KeyboardType::NumberPad);
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    root.addSubview(field);
+    return field;
+}
+
+ns::Ref<ui::Button> SubmitButton(const std::string& title, cg::Point origin, std::function<void()> action) {
+    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
+    const cg::Size size = image ? image->size() : cg::Size(80, 30);
+    if (origin.x < 0) origin.x = (kScreenWidth - size.width) / 2;
+    return WTButtonFactroy::newButtonWithTitle(
+        title, nullptr, [action = std::move(action)](ui::Control&) { action(); },
+        cg::Rect(origin.x, origin.y, size.width, size.height), image, pressed, true);
+}
+
+ns::Ref<ui::TextView> InstructionView(const cg::Rect& frame, ns::Weak<ui::TextViewDelegate> delegate) {
+    auto view = std::make_shared<ui::TextView>(frame);
+    view->setFont(cg::Font::withName("Arial", 18));
+    view->setTextColor(cg::kBlack);
+    view->setBackgroundColor(cg::kClear);
+    view->setEditable(false);
+    view->setScrollEnabled(false);
+    view->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
+    view->setTextDelegate(std::move(delegate));
+    return view;
 }
 
 }  // namespace wtlogin

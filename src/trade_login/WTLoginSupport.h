@@ -13,10 +13,16 @@
 #include "uikit/alert_view.h"
 #include "uikit/label.h"
 #include "uikit/text_field.h"
+#include "uikit/text_view.h"
+
+namespace ui {
+class Button;
+}
 
 class MobileAccountList;
 class TradeDataEngine;
 class WTTrader;
+class WTWaitingView;
 
 namespace wtlogin {
 
@@ -100,6 +106,13 @@ void SetBranchCode(const std::string& gbText);
 // An alert titled "提示信息" with one button and no delegate.
 ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& button);
 
+// ---- waiting veil ----------------------------------------------------------------------------------
+
+// In front of its siblings and spinning / stopped and behind them, hidden (the screens are clear, so a
+// veil behind them would still show).
+void ShowVeil(WTWaitingView* veil);
+void HideVeil(WTWaitingView* veil);
+
 // ---- forms ------------------------------------------------------------------------------------------
 
 // The label of a form row: right-aligned white text on a clear background.
@@ -107,6 +120,17 @@ ns::Ref<ui::Label> RowLabel(const std::string& text, const cg::Rect& frame, cons
 // A form field: white background, left-aligned text, the border given.
 ns::Ref<ui::TextField> RowField(const cg::Rect& frame, const cg::FontRef& font, ui::TextBorderStyle border,
                                 ns::Weak<ui::TextFieldDelegate> delegate);
+// The root view of a screen: the work area's size, clear, following its host in width and height.
+ns::Ref<ui::View> ScreenView();
+// The phone row of the verification screens at y 35: "手机号码：" and a field `fieldWidth` wide (bezel border,
+// Helvetica 21, number pad, clear button while editing), both added to `root`.
+ns::Ref<ui::TextField> PhoneRow(ui::View& root, double fieldWidth, ns::Weak<ui::TextFieldDelegate> delegate);
+// A titled button on the submit images (dark text), as large as its image, at `origin`; x < 0 centres it
+// across the screen.
+ns::Ref<ui::Button> SubmitButton(const std::string& title, cg::Point origin, std::function<void()> action);
+// The instruction text of a verification screen: black Arial 18, clear, not editable, not scrolling,
+// growing with the screen.
+ns::Ref<ui::TextView> InstructionView(const cg::Rect& frame, ns::Weak<ui::TextViewDelegate> delegate);
 
 }  // namespace wtlogin
 

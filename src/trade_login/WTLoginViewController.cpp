@@ -8,7 +8,6 @@
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
 #include "trade_login/WTTraderDirectory.h"
-#include "trade_window/WTButtonFactroy.h"
 #include "uikit/button.h"
 
 using namespace wtlogin;
@@ -30,9 +29,7 @@ void WTLoginViewController::loadViewConfig() {
 void WTLoginViewController::loadView() {
     loadViewConfig();
     setTitle("账号登录");
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto root = wtlogin::ScreenView();
     auto me = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
     ns::Weak<WTTextFieldDelegate> wtDelegate = me;
     ns::Weak<ui::TextFieldDelegate> delegate = me;
@@ -93,15 +90,10 @@ void WTLoginViewController::loadView() {
     _PasswordTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     next();
 
-    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
-    const cg::Size size = image ? image->size() : cg::Size(80, 30);
     ns::Weak<WTLoginViewController> weak = me;
-    _LoginBtn = WTButtonFactroy::newButtonWithTitle(
-        "登录", this,
-        [weak](ui::Control&) {
-            if (auto s = weak.lock()) s->loginAction();
-        },
-        cg::Rect((kScreenWidth - size.width) / 2, y, size.width, size.height), image, pressed, true);
+    _LoginBtn = SubmitButton("登录", cg::Point(-1, y), [weak] {
+        if (auto s = weak.lock()) s->loginAction();
+    });
     root->addSubview(_LoginBtn);
 
     // The check-code rows: placed and shown by the layout of the login type.
@@ -218,61 +210,18 @@ void WTLoginViewController::configureLoginView(const ns::Ref<WTTrader>& trader, 
 }
 
 void WTLoginViewController::configureCheckCodeType() {
-    auto kinds = WTConfigLoader().checkCodeTypes();
-    auto titles = CheckCodeTitles(kinds);
-    _CheckCodeTypeSelecter.list->setContentData(titles);
-    if (titles.empty()) return;
-    _CheckCodeType = kinds->dictionaryAtIndex(0)->intForKey("id");
-    if (_CheckCodeTypeTextField) _CheckCodeTypeTextField->setText(titles.front());
+    ConfigureCheckCodeKinds(_CheckCodeTypeSelecter, *_CheckCodeTypeTextField, _CheckCodeType);
 }
 
 void WTLoginViewController::selectNewCheckCodeType(const std::string& title) {
-    auto id = CheckCodeIdOf(WTConfigLoader().checkCodeTypes(), title);
-    if (!id) return;
-    _CheckCodeType = *id;
-    if (_CheckCodeTypeTextField) _CheckCodeTypeTextField->setText(title);
-    layoutSubviews();
+    if (SelectCheckCodeKind(title, *_CheckCodeTypeTextField, _CheckCodeType)) layoutSubviews();
 }
 
 void WTLoginViewController::layoutSubviews() {
     if (!_LoginBtn) return;
-    auto show = [](std::initializer_list<ui::View*> views, bool on) {
-        for (auto* v : views) v->setHidden(!on);
-    };
-    switch (_LoginType) {
-        case 1:
-            show({_CheckCodeLab.get(), _CheckCodeTextField.get(), _CheckCodeTypeLab.get(),
-                  _CheckCodeTypeTextField.get(), _RandomCheckCodeLab.get()},
-                 false);
-            PlaceBelow(*_LoginBtn, *_PasswordTextField);
-            break;
-        case 2:
-        case 3:
-            show({_CheckCodeLab.get(), _CheckCodeTextField.get()}, true);
-            show({_CheckCodeTypeLab.get(), _CheckCodeTypeTextField.get(), _RandomCheckCodeLab.get()}, false);
-            PlaceBelow(*_CheckCodeLab, *_PasswordTextField);
-            PlaceBelow(*_CheckCodeTextField, *_PasswordTextField);
-            PlaceBelow(*_LoginBtn, *_CheckCodeTextField);
-            break;
-        case 4:
-            show({_CheckCodeLab.get(), _CheckCodeTextField.get(), _CheckCodeTypeLab.get(),
-                  _CheckCodeTypeTextField.get()},
-                 true);
-            PlaceBelow(*_CheckCodeTypeLab, *_PasswordTextField);
-            PlaceBelow(*_CheckCodeTypeTextField, *_PasswordTextField);
-            PlaceBelow(*_CheckCodeLab, *_CheckCodeTypeTextField);
-            PlaceBelow(*_CheckCodeTextField, *_CheckCodeTypeTextField);
-            PlaceBelow(*_LoginBtn, *_CheckCodeTextField);
-            if (_CheckCodeType == 0) {
-                PlaceBelow(*_RandomCheckCodeLab, *_CheckCodeTypeTextField);
-                _RandomCheckCodeLab->setText(getRandomCode());
-                _RandomCheckCodeLab->setHidden(false);
-            } else {
-                _RandomCheckCodeLab->setHidden(true);
-            }
-            break;
-        default: break;  // no broker configured yet: the rows stay as they are
-    }
+    LayoutCheckCodeRows({_PasswordTextField.get(), _CheckCodeTypeLab.get(), _CheckCodeTypeTextField.get(),
+                         _CheckCodeLab.get(), _CheckCodeTextField.get(), _RandomCheckCodeLab.get(), _LoginBtn.get()},
+                        _LoginType, _CheckCodeType, getRandomCode());
 }
 
 void WTLoginViewController::selectNewAccount(const std::string& accountID) {

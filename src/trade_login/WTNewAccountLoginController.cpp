@@ -34,9 +34,7 @@ void WTNewAccountLoginController::loadViewConfig() {
 void WTNewAccountLoginController::loadView() {
     loadViewConfig();
     setTitle("新账号登录");
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto root = wtlogin::ScreenView();
     auto me = std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
     ns::Weak<WTTextFieldDelegate> wtDelegate = me;
     ns::Weak<ui::TextFieldDelegate> delegate = me;
@@ -218,50 +216,18 @@ void WTNewAccountLoginController::willRotateToInterfaceOrientation(int, double) 
 std::string WTNewAccountLoginController::getRandomCode() const { return WTAccountManager::getRandomCheckCode(4); }
 
 void WTNewAccountLoginController::configureCheckCodeType() {
-    auto kinds = WTConfigLoader().checkCodeTypes();
-    auto titles = CheckCodeTitles(kinds);
-    _CheckCodeTypeSelecter.list->setContentData(titles);
-    if (titles.empty()) return;
-    _CheckCodeType = kinds->dictionaryAtIndex(0)->intForKey("id");
-    _CheckCodeTypeTextField->setText(titles.front());
+    ConfigureCheckCodeKinds(_CheckCodeTypeSelecter, *_CheckCodeTypeTextField, _CheckCodeType);
 }
 
 void WTNewAccountLoginController::selectNewCheckCodeType(const std::string& title) {
-    auto id = CheckCodeIdOf(WTConfigLoader().checkCodeTypes(), title);
-    if (!id) return;
-    _CheckCodeType = *id;
-    _CheckCodeTypeTextField->setText(title);
-    layoutSubviews();
+    if (SelectCheckCodeKind(title, *_CheckCodeTypeTextField, _CheckCodeType)) layoutSubviews();
 }
 
 void WTNewAccountLoginController::layoutSubviews() {
     if (!_LoginBtn) return;
-    auto show = [](std::initializer_list<ui::View*> views, bool on) {
-        for (auto* v : views) v->setHidden(!on);
-    };
-    ui::View* typeViews[] = {_CheckCodeTypeLab.get(), _CheckCodeTypeTextField.get()};
-    ui::View* codeViews[] = {_CheckCodeLab.get(), _CheckCodeTextField.get()};
-    if (_LoginType == 2 || _LoginType == 3) {
-        show({codeViews[0], codeViews[1]}, true);
-        show({typeViews[0], typeViews[1], _RandomCheckCodeLab.get()}, false);
-        for (auto* v : codeViews) PlaceBelow(*v, *_PasswordTextField);
-        PlaceBelow(*_LoginBtn, *_CheckCodeTextField);
-    } else if (_LoginType == 4) {
-        show({codeViews[0], codeViews[1], typeViews[0], typeViews[1]}, true);
-        for (auto* v : typeViews) PlaceBelow(*v, *_PasswordTextField);
-        for (auto* v : codeViews) PlaceBelow(*v, *_CheckCodeTypeTextField);
-        PlaceBelow(*_LoginBtn, *_CheckCodeTextField);
-        if (_CheckCodeType == 0) {
-            PlaceBelow(*_RandomCheckCodeLab, *_CheckCodeTypeTextField);
-            _RandomCheckCodeLab->setText(getRandomCode());
-            _RandomCheckCodeLab->setHidden(false);
-        } else {
-            _RandomCheckCodeLab->setHidden(true);
-        }
-    } else {
-        show({codeViews[0], codeViews[1], typeViews[0], typeViews[1], _RandomCheckCodeLab.get()}, false);
-        PlaceBelow(*_LoginBtn, *_PasswordTextField);
-    }
+    LayoutCheckCodeRows({_PasswordTextField.get(), _CheckCodeTypeLab.get(), _CheckCodeTypeTextField.get(),
+                         _CheckCodeLab.get(), _CheckCodeTextField.get(), _RandomCheckCodeLab.get(), _LoginBtn.get()},
+                        _LoginType, _CheckCodeType, getRandomCode());
 }
 
 std::optional<std::string> WTNewAccountLoginController::typeCodeOfTypeName(const std::string& name) const {

@@ -51,9 +51,7 @@ bool WTTraderSelecterController::HasSearchPrefix(const std::string& text, const 
 
 void WTTraderSelecterController::loadView() {
     setTitle("券商列表");
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, wtlogin::kScreenWidth, wtlogin::kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    auto root = wtlogin::ScreenView();
     auto me = std::static_pointer_cast<WTTraderSelecterController>(ns::self(this));
 
     _TraderSearchBar = std::make_shared<ui::SearchBar>(cg::Rect(0, 0, wtlogin::kScreenWidth, 44));

@@ -84,18 +84,9 @@ void WTVerifyCtrl::viewWillDisappear(bool) {
     TradeDataEngine::Instance().observer->deatchObserver(this);
 }
 
-void WTVerifyCtrl::showWaiting() {
-    if (!_WaitingView) return;
-    contentView->bringSubviewToFront(_WaitingView.get());
-    _WaitingView->setHidden(false);
-    _WaitingView->startAnimating();
-}
+void WTVerifyCtrl::showWaiting() { wtlogin::ShowVeil(_WaitingView.get()); }
 
-void WTVerifyCtrl::hideWaiting() {
-    if (!_WaitingView) return;
-    _WaitingView->stopAnimating();
-    _WaitingView->setHidden(true);
-}
+void WTVerifyCtrl::hideWaiting() { wtlogin::HideVeil(_WaitingView.get()); }
 
 void WTVerifyCtrl::submitAction() {
     if (!phoneNumTextField) return;

@@ -9,7 +9,6 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
 #include "trade/session.h"
-#include "trade_window/WTButtonFactroy.h"
 #include "uikit/button.h"
 
 bool WTVerifyType1ViewController::bsend = true;
@@ -25,40 +24,25 @@ WTVerifyType1ViewController::~WTVerifyType1ViewController() {
 void WTVerifyType1ViewController::loadView() {
     using namespace wtlogin;
     setTitle(ns::localizedString("手机验证"));
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    const auto font = cg::Font::withName("Helvetica", 21);
-    auto me = ns::Weak<ui::TextFieldDelegate>(std::static_pointer_cast<WTVerifyType1ViewController>(selfRef()));
-    root->addSubview(RowLabel("手机号码：", cg::Rect(80, 35, 120, 30), font));
-    _PhoneNumTextField = RowField(cg::Rect(210, 35, 230, 30), font, ui::TextBorderStyle::Bezel, me);
-    _PhoneNumTextField->setKeyboardType(ui::KeyboardType::NumberPad);
-    _PhoneNumTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    root->addSubview(_PhoneNumTextField);
-    root->addSubview(RowLabel("通信密码：", cg::Rect(80, 81, 120, 30), font));
-    _VerifyDataTextField = RowField(cg::Rect(210, 81, 230, 30), font, ui::TextBorderStyle::Bezel, me);
+    auto root = ScreenView();
+    auto me = std::static_pointer_cast<WTVerifyType1ViewController>(selfRef());
+    _PhoneNumTextField = PhoneRow(*root, 230, ns::Weak<ui::TextFieldDelegate>(me));
+    root->addSubview(RowLabel("通信密码：", cg::Rect(80, 81, 120, 30), _PhoneNumTextField->font()));
+    _VerifyDataTextField = RowField(cg::Rect(210, 81, 230, 30), _PhoneNumTextField->font(), ui::TextBorderStyle::Bezel,
+                                    ns::Weak<ui::TextFieldDelegate>(me));
     _VerifyDataTextField->setKeyboardType(ui::KeyboardType::NumberPad);
     _VerifyDataTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     _VerifyDataTextField->setSecureTextEntry(true);
     _VerifyDataTextField->setReturnKeyType(ui::ReturnKeyType::Done);
     root->addSubview(_VerifyDataTextField);
-
-    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
-    const cg::Size size = image ? image->size() : cg::Size(80, 30);
-    ns::Weak<WTVerifyType1ViewController> weak = std::static_pointer_cast<WTVerifyType1ViewController>(selfRef());
-    _GetCodeBtn = WTButtonFactroy::newButtonWithTitle(
-        "获取", this,
-        [weak](ui::Control&) {
-            if (auto me = weak.lock()) me->getVerifyDataAction();
-        },
-        cg::Rect(450, 81, size.width, size.height), image, pressed, true);
+    ns::Weak<WTVerifyType1ViewController> weak = me;
+    _GetCodeBtn = SubmitButton("获取", cg::Point(450, 81), [weak] {
+        if (auto s = weak.lock()) s->getVerifyDataAction();
+    });
     root->addSubview(_GetCodeBtn);
-    _VerifyBtn = WTButtonFactroy::newButtonWithTitle(
-        "确定", this,
-        [weak](ui::Control&) {
-            if (auto me = weak.lock()) me->verifyAction();
-        },
-        cg::Rect((kScreenWidth - size.width) / 2, 127, size.width, size.height), image, pressed, true);
+    _VerifyBtn = SubmitButton("确定", cg::Point(-1, 127), [weak] {
+        if (auto s = weak.lock()) s->verifyAction();
+    });
     root->addSubview(_VerifyBtn);
     setView(root);
 
@@ -190,24 +174,10 @@ void WTVerifyType1ViewController::exchangeHandshakeDone() {
     awaitReply();
 }
 
-void WTVerifyType1ViewController::exchangeReply(int32_t function) {
-    auto& e = TradeDataEngine::Instance();
-    switch (function) {
-        case 13009:
-            if (!bsend || e.AccoMsgType != 0) return;
-            stopWaiting();
-            bsend = false;
-            if (!WTLoginExchange::Instance().request12010(selfRef(), "0", "15", 2)) {
-                failWith("  验证请求无法发送。");
-                return;
-            }
-            awaitReply();
-            return;
-        case 12011: reportVerified(); return;
-        case 13008:
-        case 12010: failWithServerText(); return;
-        default: return;
-    }
+bool WTVerifyType1ViewController::takeAccountCheck() {
+    if (!bsend || TradeDataEngine::Instance().AccoMsgType != 0) return false;
+    bsend = false;
+    return true;
 }
 
 bool WTVerifyType1ViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange,

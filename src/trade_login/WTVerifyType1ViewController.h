@@ -35,7 +35,6 @@ public:
 
     void responseC(int32_t function, void* userobj) override;
     void exchangeHandshakeDone() override;
-    void exchangeReply(int32_t function) override;
 
     // Shared by every instance: whether this attempt may still send 12010, and the number the code
     // was last asked for (GB18030).
@@ -44,6 +43,8 @@ public:
 
 protected:
     void replyTimedOut() override;
+    // Once per attempt, for the account check of its own handshake (type 0).
+    bool takeAccountCheck() override;
 
 private:
     void dismissCodeNotice();

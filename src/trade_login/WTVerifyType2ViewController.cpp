@@ -11,7 +11,6 @@
 #include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTButtonFactroy.h"
 #include "uikit/button.h"
 
 namespace {
@@ -32,38 +31,16 @@ WTVerifyType2ViewController::~WTVerifyType2ViewController() {
 void WTVerifyType2ViewController::loadView() {
     using namespace wtlogin;
     setTitle(ns::localizedString("手机验证"));
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    const auto font = cg::Font::withName("Helvetica", 21);
+    auto root = ScreenView();
     auto me = std::static_pointer_cast<WTVerifyType2ViewController>(selfRef());
-    root->addSubview(RowLabel("手机号码：", cg::Rect(80, 35, 120, 30), font));
-    _PhoneNumTextField = RowField(cg::Rect(210, 35, 200, 30), font, ui::TextBorderStyle::Bezel,
-                                  ns::Weak<ui::TextFieldDelegate>(me));
-    _PhoneNumTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _PhoneNumTextField = PhoneRow(*root, 200, ns::Weak<ui::TextFieldDelegate>(me));
     _PhoneNumTextField->setReturnKeyType(ui::ReturnKeyType::Done);
-    _PhoneNumTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    root->addSubview(_PhoneNumTextField);
-
-    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
-    const cg::Size size = image ? image->size() : cg::Size(80, 30);
     ns::Weak<WTVerifyType2ViewController> weak = me;
-    _VerifyBtn = WTButtonFactroy::newButtonWithTitle(
-        "验证", this,
-        [weak](ui::Control&) {
-            if (auto s = weak.lock()) s->verifyAction();
-        },
-        cg::Rect(420, 35, size.width, size.height), image, pressed, true);
+    _VerifyBtn = SubmitButton("验证", cg::Point(420, 35), [weak] {
+        if (auto s = weak.lock()) s->verifyAction();
+    });
     root->addSubview(_VerifyBtn);
-
-    _MessageText = std::make_shared<ui::TextView>(cg::Rect(80, 81, kScreenWidth - 80, 60));
-    _MessageText->setFont(cg::Font::withName("Arial", 18));
-    _MessageText->setTextColor(cg::kBlack);
-    _MessageText->setBackgroundColor(cg::kClear);
-    _MessageText->setEditable(false);
-    _MessageText->setScrollEnabled(false);
-    _MessageText->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
-    _MessageText->setTextDelegate(ns::Weak<ui::TextViewDelegate>(me));
+    _MessageText = InstructionView(cg::Rect(80, 81, kScreenWidth - 80, 60), ns::Weak<ui::TextViewDelegate>(me));
     _MessageText->setText(ns::localizedString(
         "请先用本手机发送短信“8”到券商客服号码，或拨打券商客服电话依次选择8、1完成注册，然后点击“验证”。"));
     root->addSubview(_MessageText);

@@ -4,7 +4,6 @@
 #include "foundation/text.h"
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTButtonFactroy.h"
 #include "trade_window/WTWaitingView.h"
 #include "uikit/button.h"
 
@@ -14,38 +13,16 @@ WTVerifyType3ViewController::WTVerifyType3ViewController(ns::Ref<WTTrader> trade
 void WTVerifyType3ViewController::loadView() {
     using namespace wtlogin;
     setTitle(ns::localizedString("手机验证"));
-    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
-    root->setBackgroundColor(cg::kClear);
-    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    const auto font = cg::Font::withName("Helvetica", 21);
+    auto root = ScreenView();
     auto me = std::static_pointer_cast<WTVerifyType3ViewController>(selfRef());
-    root->addSubview(RowLabel("手机号码：", cg::Rect(80, 35, 120, 30), font));
-    _PhoneNumTextField = RowField(cg::Rect(210, 35, 200, 30), font, ui::TextBorderStyle::Bezel,
-                                  ns::Weak<ui::TextFieldDelegate>(me));
-    _PhoneNumTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _PhoneNumTextField = PhoneRow(*root, 200, ns::Weak<ui::TextFieldDelegate>(me));
     _PhoneNumTextField->setReturnKeyType(ui::ReturnKeyType::Done);
-    _PhoneNumTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    root->addSubview(_PhoneNumTextField);
-
-    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
-    const cg::Size size = image ? image->size() : cg::Size(80, 30);
     ns::Weak<WTVerifyType3ViewController> weak = me;
-    _VerifyBtn = WTButtonFactroy::newButtonWithTitle(
-        "验证", this,
-        [weak](ui::Control&) {
-            if (auto s = weak.lock()) s->verifyAction();
-        },
-        cg::Rect(420, 35, size.width, size.height), image, pressed, true);
+    _VerifyBtn = SubmitButton("验证", cg::Point(420, 35), [weak] {
+        if (auto s = weak.lock()) s->verifyAction();
+    });
     root->addSubview(_VerifyBtn);
-
-    _MessageText = std::make_shared<ui::TextView>(cg::Rect(80, 81, kScreenWidth - 160, 180));
-    _MessageText->setFont(cg::Font::withName("Arial", 18));
-    _MessageText->setTextColor(cg::kBlack);
-    _MessageText->setBackgroundColor(cg::kClear);
-    _MessageText->setEditable(false);
-    _MessageText->setScrollEnabled(false);
-    _MessageText->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
-    _MessageText->setTextDelegate(ns::Weak<ui::TextViewDelegate>(me));
+    _MessageText = InstructionView(cg::Rect(80, 81, kScreenWidth - 160, 180), ns::Weak<ui::TextViewDelegate>(me));
     root->addSubview(_MessageText);
 
     _WaitingView = WTWaitingView::create(root->bounds());
@@ -64,19 +41,9 @@ void WTVerifyType3ViewController::viewDidUnload() {
     _WaitingView.reset();
 }
 
-void WTVerifyType3ViewController::showWaitingView() {
-    if (!_WaitingView) return;
-    if (auto* parent = _WaitingView->superview()) parent->bringSubviewToFront(_WaitingView.get());
-    _WaitingView->setHidden(false);
-    _WaitingView->startAnimating();
-}
+void WTVerifyType3ViewController::showWaitingView() { wtlogin::ShowVeil(_WaitingView.get()); }
 
-void WTVerifyType3ViewController::hideWaitingView() {
-    if (!_WaitingView) return;
-    _WaitingView->stopAnimating();
-    if (auto* parent = _WaitingView->superview()) parent->sendSubviewToBack(_WaitingView.get());
-    _WaitingView->setHidden(true);
-}
+void WTVerifyType3ViewController::hideWaitingView() { wtlogin::HideVeil(_WaitingView.get()); }
 
 void WTVerifyType3ViewController::viewWillAppear(bool animated) {
     WTVerifyViewController::viewWillAppear(animated);
@@ -149,21 +116,8 @@ void WTVerifyType3ViewController::responseC(int32_t function, void* userobj) {
         case 13055: {
             if (!_PhoneNumTextField || !replyTimerRunning()) return;
             stopWaiting();
-            const std::string phone = _PhoneNumTextField->text();
-            auto password = wtlogin::DeriveCommunicationPassword(e.STR13055, phone, wtlogin::kSmsPasswordChars);
-            if (!password) {
-                failWith(wtlogin::kBadVerificationData);
-                return;
-            }
-            auto entry = wtlogin::CurrentPhoneEntry();
-            if (!entry) {
-                failWith("  未找到该券商的手机验证信息，请重新选择券商。");
-                return;
-            }
-            entry->mobile = phone;
-            entry->password = *password;
-            e.saveUserData();
-            requestDWithSavedData();
+            if (storeDerivedPassword(e.STR13055, _PhoneNumTextField->text(), wtlogin::kSmsPasswordChars))
+                requestDWithSavedData();
             return;
         }
         case 13054:

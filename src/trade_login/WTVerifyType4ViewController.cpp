@@ -19,19 +19,8 @@ void WTVerifyType4ViewController::responseC(int32_t function, void* userobj) {
         awaiting13065_ = false;
         stopWaiting();
         // The number is the one the server names, not one typed by the customer.
-        auto password = wtlogin::DeriveCommunicationPassword(e.STR13065, e.STRSJHM, wtlogin::kAutoPasswordChars);
-        if (!password) {
-            failWith(wtlogin::kBadVerificationData);
-            return;
-        }
+        if (!storeDerivedPassword(e.STR13065, e.STRSJHM, wtlogin::kAutoPasswordChars)) return;
         auto entry = wtlogin::CurrentPhoneEntry();
-        if (!entry) {
-            failWith("  未找到该券商的手机验证信息，请重新选择券商。");
-            return;
-        }
-        entry->mobile = e.STRSJHM;
-        entry->password = *password;
-        e.saveUserData();
         requestDWithPhoneNum(entry->mobile, entry->qsname);
     } else if (function == 13064 && awaiting13065_) {
         awaiting13065_ = false;

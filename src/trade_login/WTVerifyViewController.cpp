@@ -110,11 +110,29 @@ void WTVerifyViewController::exchangeHandshakeDone() {
     awaitReply();
 }
 
+bool WTVerifyViewController::takeAccountCheck() { return TradeDataEngine::Instance().AccoMsgType == 2; }
+
+bool WTVerifyViewController::storeDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars) {
+    auto password = wtlogin::DeriveCommunicationPassword(hex, phone, maxChars);
+    if (!password) {
+        failWith(wtlogin::kBadVerificationData);
+        return false;
+    }
+    auto entry = wtlogin::CurrentPhoneEntry();
+    if (!entry) {
+        failWith("  未找到该券商的手机验证信息，请重新选择券商。");
+        return false;
+    }
+    entry->mobile = phone;
+    entry->password = *password;
+    TradeDataEngine::Instance().saveUserData();
+    return true;
+}
+
 void WTVerifyViewController::exchangeReply(int32_t function) {
-    auto& e = TradeDataEngine::Instance();
     switch (function) {
         case 13009:
-            if (e.AccoMsgType != 2) return;
+            if (!takeAccountCheck()) return;
             stopWaiting();
             if (!WTLoginExchange::Instance().request12010(selfRef(), "0", "15", 2)) {
                 failWith("  验证请求无法发送。");

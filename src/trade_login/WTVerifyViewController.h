@@ -68,6 +68,12 @@ protected:
     bool replyTimerRunning() const { return replyTimer_.running(); }
     // No answer in time: the message, then a failure. Subclasses with more to undo extend it.
     virtual void replyTimedOut();
+    // Whether reply 13009 goes on to request 12010 (the account check this verification sent).
+    virtual bool takeAccountCheck();
+    // The communication password derived from verification data and the phone number goes, with the
+    // number, into the selected phone entry and its file. A misfit (or no entry) fails the verification
+    // with a message and answers false.
+    bool storeDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars);
     void attach();
     ns::Ref<WTVerifyViewController> selfRef() { return ns::self(this); }
 
