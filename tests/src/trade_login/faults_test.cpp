@@ -216,6 +216,40 @@ TEST_F(RoadTest, ClosingTheQuoteServerVerificationBeforeItsAnswerGivesTheConnect
     EXPECT_TRUE(runUntil([&] { return pool->GetNetUser() == 2 && pool->isNetIdle(); }, 15));
 }
 
+TEST_F(RoadTest, ChoosingAnotherSavedAccountOrBrokerRefillsTheFormAndShakesHandsAgain) {
+    start();
+    saveAccount("演示证券", st::kDemoPhonePassword, "880000001");
+    saveAccount("演示证券", st::kDemoPhonePassword, "880000002");
+    saveAccount("华泰证券", st::kDemoPhonePassword, "770000001");  // the last used one
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), "770000001");
+    EXPECT_EQ(login->_AccountSelecter.list->contentData(), std::vector<std::string>{"770000001"});
+    EXPECT_EQ(login->_TraderSelecter.list->contentData(), (std::vector<std::string>{"演示证券", "华泰证券"}));
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 1; }));
+
+    login->_PasswordTextField->setText("x");
+    login->popoverTableViewController_didSelectString(*login->_TraderSelecter.list, "演示证券");
+    EXPECT_EQ(login->_TraderTextField->text(), "演示证券");
+    EXPECT_EQ(login->_AccountTextField->text(), "880000001");  // the broker's first account
+    EXPECT_EQ(login->_PasswordTextField->text(), "");
+    EXPECT_EQ(login->_AccountSelecter.list->contentData(), (std::vector<std::string>{"880000001", "880000002"}));
+    EXPECT_EQ(login->_LoginType, 1);
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 2; }));
+
+    login->_PasswordTextField->setText("x");
+    login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, "880000002");
+    EXPECT_EQ(login->_AccountTextField->text(), "880000002");
+    EXPECT_EQ(login->_PasswordTextField->text(), "");
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 3; }));
+    // The broker and account fields take no typing; only the drop-down lists fill them.
+    EXPECT_FALSE(login->textFieldShouldBeginEditing(*login->_AccountTextField));
+    EXPECT_FALSE(login->textFieldShouldBeginEditing(*login->_TraderTextField));
+    EXPECT_TRUE(login->textFieldShouldBeginEditing(*login->_PasswordTextField));
+}
+
 TEST_F(RoadTest, CheckCodeSettingSendsTheCodeTypedTwice) {
     auto p = start();
     wtlogin::UseTradeServersOf(*wtlogin::StoredTrader("演示证券"));
