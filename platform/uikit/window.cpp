@@ -146,13 +146,14 @@ void Window::init() {
 }
 
 Window::~Window() {
-    ns::RunLoop::Current().cancelPerforms(this);
     for (auto& s : subviews_) {
         s->superview_ = nullptr;
         s->setWindowRecursive(nullptr);
     }
     subviews_.clear();
     window_ = nullptr;
+    // After the views have left: a first responder leaving with them asks for one more update.
+    ns::RunLoop::Current().cancelPerforms(this);
 }
 
 void Window::makeKeyAndVisible() {

@@ -2,6 +2,7 @@
 
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/RegisterScreens.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
@@ -46,6 +47,7 @@ void ShowDataPoolAlert(const std::string& title, const std::string& message, con
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
     RegisterScreens();
     DataPool::setAlertPresenter(ShowDataPoolAlert);
+    WTInstallTradeEngineDisplay();
     window = std::make_shared<ui::Window>(ui::Screen::bounds());
     window->makeKeyAndVisible();
     // Covers the 768 x 1024 screen in either orientation.

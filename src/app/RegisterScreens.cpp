@@ -1,6 +1,7 @@
 #include "app/RegisterScreens.h"
 
 #include "popups/RegisterPopups.h"
+#include "trade_window/RegisterTradeWindowScreens.h"
 
 // One call per feature area, each to the area's own registration function (for example
 // RegisterListScreens() of lists/), added here as the area lands; the area's library is linked by
@@ -8,4 +9,5 @@
 // trade_login, orders, funds. Calling them twice is harmless: a class registered again keeps one maker.
 void RegisterScreens() {
     RegisterPopupScreens();
+    RegisterTradeWindowScreens();
 }

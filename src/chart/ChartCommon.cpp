@@ -5,24 +5,21 @@
 #include "graphics/context.h"
 #include "graphics/font.h"
 #include "graphics/path.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
-#include "toolkit/global.h"
 #include "toolkit/util.h"
 #include "ui/UIB.h"
 
 namespace chart {
 
-int64_t userSetting(const char* key, int64_t fallback) {
-    auto pool = AppDataPool();
+int64_t userSetting(const DataPool* pool, const char* key, int64_t fallback) {
     if (!pool) return fallback;
     ns::Value v = pool->GetUserConfigByKey(key);
     return v.isNull() ? fallback : v.longLongValue();
 }
 
-int refreshPeriod(int fallback) {
-    const int64_t period = userSetting("StockDetailRefurbishTime", fallback);
+int refreshPeriod(const DataPool* pool, int fallback) {
+    const int64_t period = userSetting(pool, "StockDetailRefurbishTime", fallback);
     return period > 0 ? int(std::min<int64_t>(period, 86400)) : fallback;
 }
 

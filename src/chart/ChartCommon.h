@@ -11,15 +11,16 @@ namespace cg {
 class Context;
 class Font;
 }  // namespace cg
+class DataPool;
 class UIB;
 
 namespace chart {
 
-// A user setting as an integer; the fallback without a pool or without a value.
-int64_t userSetting(const char* key, int64_t fallback);
+// A user setting of the pool as an integer; the fallback without a pool or without a value.
+int64_t userSetting(const DataPool* pool, const char* key, int64_t fallback);
 // The refresh period of the setting "StockDetailRefurbishTime", kept when the setting is missing or not
 // positive (a period of 0 would make the refresh timer spin).
-int refreshPeriod(int fallback);
+int refreshPeriod(const DataPool* pool, int fallback);
 
 const cg::Font& boldFont();        // "Helvetica-Bold" 16: scales, boxes, time labels
 const cg::Font& plainFont(int size);  // "Helvetica" 16 or 15

@@ -7,20 +7,13 @@
 #include "chart/ChartMath.h"
 #include "foundation/clock.h"
 #include "foundation/log.h"
-#include "foundation/timer.h"
-#include "quote/AppDataPool.h"
-#include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
-#include "toolkit/global.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/hq_util.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/VGroupTxtBtn.h"
 
 namespace {
-
-constexpr int32_t kMsgKLine = 2944;
-constexpr int32_t kMsgFundSeries = 2311;
-constexpr int32_t kMsgExright = 2966;
 
 std::string key(const char* prefix, int ktype) { return prefix + std::to_string(ktype); }
 
@@ -32,9 +25,7 @@ const std::array<int, 9> KLineCtrl::m_TechTypes = {1, 2, 3, 6, 4, 5, 13, 14, 12}
 
 KLineCtrl::KLineCtrl() : m_klineList(std::make_shared<KLineBars>()), StkKLineDict(ns::Dictionary::create()) {}
 
-KLineCtrl::~KLineCtrl() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-}
+KLineCtrl::~KLineCtrl() = default;
 
 int KLineCtrl::secondsPerBar(int ktype) {
     switch (ktype) {
@@ -65,20 +56,8 @@ bool KLineCtrl::isFund() const { return m_basicInf && HQUtil::belongToMarket("OF
 
 ns::Ref<ns::Array> KLineCtrl::cachedList(int ktype) const { return StkKLineDict->arrayForKey(key("klist", ktype)); }
 
-ns::Weak<DataPoolProtocol> KLineCtrl::requester() {
-    return std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this());
-}
-
-void KLineCtrl::sendKLineRequest() {
-    auto pool = AppDataPool();
-    if (!pool) return;
-    pool->IO_NetDataCenter->RequestKLine(requester(), StkKLineDict);
-}
-
 void KLineCtrl::sendByStkCode(int32_t type, const ns::Ref<ns::Dictionary>& params) {
-    auto pool = AppDataPool();
-    if (!pool || !m_basicInf) return;
-    pool->IO_NetDataCenter->RequestByStkCode(requester(), m_basicInf->code, type, params);
+    if (m_basicInf) m_quote.send(&NetDataCenter::RequestByStkCode, m_basicInf->code, type, params);
 }
 
 void KLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
@@ -109,12 +88,7 @@ void KLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
 
     RetrenchReqKline(false);
     if (m_exrightType > 0) ReqExright();
-    if (!UpDateKeeper) {
-        ns::Weak<KLineCtrl> weak = std::static_pointer_cast<KLineCtrl>(shared_from_this());
-        UpDateKeeper = ns::Timer::scheduled(m_RefurbishTime, true, [weak](ns::Timer&) {
-            if (auto self = weak.lock()) self->UpdateNet();
-        });
-    }
+    if (!m_quote.refreshing()) m_quote.startRefresh(double(m_RefurbishTime), [this] { UpdateNet(); });
 }
 
 void KLineCtrl::UpdateNet() {
@@ -144,7 +118,7 @@ void KLineCtrl::RetrenchReqKline(bool refresh) {
     }
     if (isFund()) {
         list->removeAllObjects();
-        sendByStkCode(kMsgFundSeries, StkKLineDict);
+        sendByStkCode(QuoteMsg::FundKLine, StkKLineDict);
         return;
     }
     int32_t date = 0;
@@ -163,16 +137,17 @@ void KLineCtrl::RetrenchReqKline(bool refresh) {
     StkKLineDict->setObject("ktype", KLineType);
     StkKLineDict->setObject("reqCount", count);
     StkKLineDict->setObject("reqDate", date);
-    sendKLineRequest();
+    m_quote.send(&NetDataCenter::RequestKLine, StkKLineDict);
 }
 
 void KLineCtrl::ReqExright() {
     if (!StkKLineDict->contains("exrlist")) StkKLineDict->setObject("exrlist", ns::Array::create());
-    sendByStkCode(kMsgExright, ns::Dictionary::create({{"StkKLineDict", StkKLineDict}, {"ktype", KLineType}}));
+    sendByStkCode(QuoteMsg::StockExright, ns::Dictionary::create({{"StkKLineDict", StkKLineDict}, {"ktype", KLineType}}));
 }
 
 void KLineCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    if (reqType == kMsgKLine || reqType == kMsgFundSeries || reqType == kMsgExright) RedrawView(true);
+    if (reqType == QuoteMsg::KLine || reqType == QuoteMsg::FundKLine || reqType == QuoteMsg::StockExright)
+        RedrawView(true);
 }
 
 std::vector<ns::Ref<NewExrightItem>> KLineCtrl::exrightEvents() const {
@@ -212,8 +187,7 @@ void KLineCtrl::RedrawView(bool recalc) {
 }
 
 void KLineCtrl::killObject() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-    UpDateKeeper.reset();
+    m_quote.close();
     for (UIB* v : std::initializer_list<UIB*>{m_frView.get(), m_cursorView.get(), m_KLPBtn.get(), m_KLPMBtn.get(),
                                               m_KLCQBtn.get(), m_KLCQMBtn.get(), m_TIBtn.get(), m_TIMBtn.get()}) {
         if (v) {

@@ -9,7 +9,8 @@
 // view() to the container's view, lay it out with SetHorOrVer(rect) (again on rotation), and hand it the
 // instrument with ChangeStock() once the static quote has arrived. Set UpdateLock while hidden or while the
 // instrument is about to change; drop its queued requests with DataPool::DelRequestByAppID(nullopt, chart)
-// when the instrument changes or the container closes, and call killObject() before releasing it.
+// (or CancelRequests()) when the instrument changes or the container closes, and call killObject() before
+// releasing it (which drops them too).
 #include <array>
 #include <map>
 #include <memory>
@@ -20,13 +21,11 @@
 #include "chart/TechIndex.h"
 #include "foundation/value.h"
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "quote/QuoteItems.h"
 #include "quote/StockBasicInf.h"
 #include "ui/VCtrlB.h"
 
-namespace ns {
-class Timer;
-}
 class AidTxtBtn;
 class VGroupTxtBtn;
 
@@ -50,6 +49,8 @@ public:
     // Shows another instrument (drops every cached period), asks for its first page and starts the
     // refresh timer once.
     void ChangeStock(const ns::Ref<StockBasicInf>& stock);
+    // Drops the chart's queued requests (the reply of one in flight is discarded); the timer keeps running.
+    void CancelRequests() { m_quote.cancel(); }
     // The refresh timer's action.
     void UpdateNet();
     // The K-line request of the current period: NO asks for the first page or older bars, YES for the bars
@@ -130,7 +131,6 @@ public:
     TechIndex m_techIndex;
     TechIndex m_bollList;
     bool UpdateLock = false;
-    ns::Ref<ns::Timer> UpDateKeeper;
     // Time of the last K-line request of each period (seconds since 1970). One time shared by all periods
     // would let a switch to a long-unseen period ask for two bars and replace its cached history with them.
     std::map<int, double> m_UDSTime;
@@ -160,11 +160,11 @@ public:
     int cursorIndexAt(float x) const;
 
 private:
+    // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
+    // itself, so that containers can drop them by its address.
+    QuoteRequester m_quote{"KLine", *this};
     ns::Ref<ns::Array> cachedList(int ktype) const;
     std::vector<ns::Ref<NewExrightItem>> exrightEvents() const;
     void loadOlderBars();
-    ns::Weak<DataPoolProtocol> requester();
-    // The requests, each behind one function so the transport can change in one place.
-    void sendKLineRequest();
     void sendByStkCode(int32_t type, const ns::Ref<ns::Dictionary>& params);
 };

@@ -8,8 +8,6 @@
 #include "chart/ChartMath.h"
 #include "chart/KLineCtrl.h"
 #include "foundation/log.h"
-#include "quote/DataPool.h"
-#include "toolkit/global.h"
 #include "toolkit/hq_util.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/VGroupTxtBtn.h"
@@ -29,8 +27,9 @@ void KLineCtrl::loadView() {
     VCtrlB::loadView();
     UIB* root = rootView();
     root->setClipsToBounds(true);
-    m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
-    m_RefurbishTime = chart::refreshPeriod(m_RefurbishTime);
+    const auto pool = m_quote.pool();
+    m_BackColor = cg::Color(chart::userSetting(pool.get(), "UImainBackColor", m_BackColor));
+    m_RefurbishTime = chart::refreshPeriod(pool.get(), m_RefurbishTime);
     m_bollList.setTechType(TechIndex::BOLL);
     m_techIndex.setTechType(m_MainTechIndex);
 

@@ -8,28 +8,16 @@
 #include "chart/ChartCommon.h"
 #include "chart/ChartDelegate.h"
 #include "chart/ChartMath.h"
-#include "foundation/timer.h"
-#include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/MarketTimes.h"
 #include "quote/NetDataCenter.h"
-#include "toolkit/global.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/hq_util.h"
 #include "uikit/gesture.h"
 
-namespace {
-
-constexpr int32_t kMsgDynamic = 2940;
-constexpr int32_t kMsgMinLine = 2942;
-constexpr int32_t kMsgFundSeries = 2311;
-
-}  // namespace
-
 MinLineCtrl::MinLineCtrl() : m_mlineList(ns::Array::create()), StkMLineDict(ns::Dictionary::create()) {}
 
-MinLineCtrl::~MinLineCtrl() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-}
+MinLineCtrl::~MinLineCtrl() = default;
 
 bool MinLineCtrl::isFund() const { return m_basicInf && HQUtil::belongToMarket("OF", m_basicInf->code); }
 
@@ -37,20 +25,17 @@ StkMinLineItem* MinLineCtrl::minute(size_t i) const {
     return m_mlineList->objectAtIndex(i).objectAs<StkMinLineItem>().get();
 }
 
-ns::Weak<DataPoolProtocol> MinLineCtrl::requester() {
-    return std::dynamic_pointer_cast<DataPoolProtocol>(shared_from_this());
-}
-
-void MinLineCtrl::sendMinLine() {
-    auto pool = AppDataPool();
-    if (!pool || !m_basicInf) return;
-    pool->IO_NetDataCenter->RequestMinLine(requester(), m_basicInf->code, StkMLineDict);
-}
-
-void MinLineCtrl::sendByStkCode(const ns::Weak<DataPoolProtocol>& who, int32_t type) {
-    auto pool = AppDataPool();
-    if (!pool || !m_basicInf) return;
-    pool->IO_NetDataCenter->RequestByStkCode(who, m_basicInf->code, type, StkMLineDict);
+void MinLineCtrl::sendDynamicForContainer() {
+    const std::string& code = m_basicInf->code;
+    if (auto host = delegateAs<ChartQuoteHost>()) {
+        host->chartHostQuote().send(&NetDataCenter::RequestByStkCode, code, QuoteMsg::DynamicInfo, StkMLineDict);
+        return;
+    }
+    // A container that is a requester itself hears the reply; without a container it still updates the
+    // instrument record the chart scales by.
+    if (auto pool = m_quote.pool())
+        pool->IO_NetDataCenter->RequestByStkCode(delegateAs<DataPoolProtocol>(), code, QuoteMsg::DynamicInfo,
+                                                 StkMLineDict);
 }
 
 void MinLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
@@ -64,12 +49,8 @@ void MinLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
     RedrawView(true);
     // Without an instrument the chart is only emptied.
     if (!m_basicInf) return;
-    if (!UpDateKeeper && SelfUpdateAble) {
-        ns::Weak<MinLineCtrl> weak = std::static_pointer_cast<MinLineCtrl>(shared_from_this());
-        UpDateKeeper = ns::Timer::scheduled(m_RefurbishTime, true, [weak](ns::Timer&) {
-            if (auto self = weak.lock()) self->UpdateNet();
-        });
-    }
+    if (!m_quote.refreshing() && SelfUpdateAble)
+        m_quote.startRefresh(double(m_RefurbishTime), [this] { UpdateNet(); });
     ReqNetData();
 }
 
@@ -86,16 +67,16 @@ void MinLineCtrl::ReqNetData() {
     if (!StkMLineDict->contains("dataPos")) StkMLineDict->setObject("dataPos", 0);
     if (!isFund()) {
         // The dynamic quote goes to the container, which shares the instrument's record with the chart.
-        sendByStkCode(delegateAs<DataPoolProtocol>(), kMsgDynamic);
-        sendMinLine();
+        sendDynamicForContainer();
+        m_quote.send(&NetDataCenter::RequestMinLine, m_basicInf->code, StkMLineDict);
     } else {
         m_mlineList->removeAllObjects();
-        sendByStkCode(requester(), kMsgFundSeries);
+        m_quote.send(&NetDataCenter::RequestByStkCode, m_basicInf->code, QuoteMsg::FundKLine, StkMLineDict);
     }
 }
 
 void MinLineCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    if (reqType == kMsgMinLine || reqType == kMsgFundSeries) RedrawView(true);
+    if (reqType == QuoteMsg::MinLine || reqType == QuoteMsg::FundKLine) RedrawView(true);
 }
 
 void MinLineCtrl::RedrawView(bool recalc) {
@@ -168,8 +149,9 @@ void MinLineCtrl::loadView() {
     VCtrlB::loadView();
     UIB* root = rootView();
     root->setClipsToBounds(true);
-    m_BackColor = cg::Color(chart::userSetting("UImainBackColor", m_BackColor));
-    m_RefurbishTime = chart::refreshPeriod(m_RefurbishTime);
+    const auto pool = m_quote.pool();
+    m_BackColor = cg::Color(chart::userSetting(pool.get(), "UImainBackColor", m_BackColor));
+    m_RefurbishTime = chart::refreshPeriod(pool.get(), m_RefurbishTime);
     auto self = std::static_pointer_cast<MinLineCtrl>(shared_from_this());
     m_frView = chart::makeSurface(*root, self, false, 1, false);
     m_cursorView = chart::makeSurface(*root, self, true, 1, false);
@@ -220,8 +202,7 @@ void MinLineCtrl::placeIfNeeded() {
 }
 
 void MinLineCtrl::killObject() {
-    if (UpDateKeeper) UpDateKeeper->invalidate();
-    UpDateKeeper.reset();
+    m_quote.close();
     if (m_frView) m_frView->setTheDelegate({});
     if (m_cursorView) m_cursorView->setTheDelegate({});
     VCtrlB::killObject();

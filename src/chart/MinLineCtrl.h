@@ -5,12 +5,14 @@
 // to the container. An open-end fund shows its net-value series without a volume box.
 //
 // Embedding: create with MinLineCtrl::create(); the container becomes theDelegate (it receives the
-// instrument's dynamic quote replies, 2940, and may implement EvtDblClickTarget and OnMCETarget), switches
-// SelfUpdateAble on, adds view(), lays it out with SetHorOrVer(rect) (again on rotation) and hands it the
-// instrument with ChangeStock() once the static quote has arrived (null empties the chart). Set UpdateLock
-// while hidden or while the instrument is about to change; drop its queued requests with
-// DataPool::DelRequestByAppID(nullopt, chart) when the instrument changes or the container closes; call
-// killObject() before releasing it. m_cursorView can be hidden by the container.
+// instrument's dynamic quote replies, 2940, through the requester it hands over as a ChartQuoteHost, or as a
+// DataPoolProtocol itself, and may implement EvtDblClickTarget and OnMCETarget), switches SelfUpdateAble
+// on, adds view(), lays it out with SetHorOrVer(rect) (again on rotation) and hands it the instrument with
+// ChangeStock() once the static quote has arrived (null empties the chart). Set UpdateLock while hidden or
+// while the instrument is about to change; drop its queued requests with
+// DataPool::DelRequestByAppID(nullopt, chart) (or CancelRequests()) when the instrument changes or the
+// container closes; call killObject() before releasing it (which drops them too). m_cursorView can be
+// hidden by the container.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,13 +21,10 @@
 
 #include "foundation/value.h"
 #include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "quote/QuoteItems.h"
 #include "quote/StockBasicInf.h"
 #include "ui/VCtrlB.h"
-
-namespace ns {
-class Timer;
-}
 
 class MinLineCtrl : public VCtrlB,
                     public DataPoolProtocol,
@@ -42,6 +41,9 @@ public:
     void ChangeStock(const ns::Ref<StockBasicInf>& stock);
     void UpdateNet();
     void ReqNetData();
+    // Drops the chart's own queued requests (the reply of one in flight is discarded); the timer keeps
+    // running. The container's dynamic quote is the container's to drop.
+    void CancelRequests() { m_quote.cancel(); }
     void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
     void RedrawView(bool recalc);
     void calcMaxMinPriceVol();
@@ -89,7 +91,6 @@ public:
     bool m_PriceFAble = true;
     bool m_PercentFAble = false;
     bool UpdateLock = false;
-    ns::Ref<ns::Timer> UpDateKeeper;
     ns::Ref<ns::Dictionary> StkMLineDict;
     bool SelfUpdateAble = false;
 
@@ -98,9 +99,11 @@ public:
     StkMinLineItem* minute(size_t i) const;
 
 private:
-    ns::Weak<DataPoolProtocol> requester();
-    void sendMinLine();
-    void sendByStkCode(const ns::Weak<DataPoolProtocol>& who, int32_t type);
+    // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
+    // itself, so that containers can drop them by its address.
+    QuoteRequester m_quote{"MinLine", *this};
+    // The dynamic quote, asked for on the container's behalf.
+    void sendDynamicForContainer();
     // Minutes are placed (posX) when laid out, so a touch before any drawing pass still finds them.
     void placeIfNeeded();
     bool placed_ = false;

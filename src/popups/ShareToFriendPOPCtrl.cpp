@@ -5,7 +5,8 @@
 #include "graphics/font.h"
 #include "graphics/text.h"
 #include "popups/PopupSupport.h"
-#include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/draw_tool.h"
 #include "ui/AidTxtBtn01.h"
 #include "ui/QELMainCtrlProtocol.h"
@@ -92,15 +93,14 @@ void ShareToFriendPOPCtrl::OnBtnEvent(UIB*) {
     if (text.empty()) {
         popups::Notice("提示", "\n请输入您的手机号码！", "确定");
     } else if (auto number = FullNumber(text)) {
-        if (auto pool = popups::Pool())
-            pool->IO_NetDataCenter->RequestRecommUser(ns::Weak<DataPoolProtocol>(ns::self(this)), "", *number);
+        m_quote.send(&NetDataCenter::RequestRecommUser, "", *number);
     } else {
         popups::Notice("提示", "\n手机号码不足11位", "确定");
     }
 }
 
 void ShareToFriendPOPCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) {
-    if (reqType != kMsgRecommend || !params) return;
+    if (reqType != QuoteMsg::RecommUser || !params) return;
     if (params->intForKey("sendStatu") == 0) {
         popups::Notice("提示", "\n推荐成功", "确定");
         if (auto root = RootCtrl()) root->OnCancel(1);
@@ -149,6 +149,6 @@ bool ShareToFriendPOPCtrl::UIB_drawRect(UIB& v, cg::Context& c) {
 
 void ShareToFriendPOPCtrl::killObject() {
     // A reply for a closed popup is not wanted: its queued request goes too.
-    if (auto pool = popups::Pool()) pool->DelRequestByAppID(std::nullopt, this);
+    m_quote.close();
     POPCtrlB::killObject();
 }

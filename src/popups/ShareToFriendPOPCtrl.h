@@ -6,19 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "ui/BtnEventDelegate.h"
 #include "ui/POPCtrlB.h"
 #include "uikit/text_field.h"
 
 class AidTxtBtn01;
 
-class ShareToFriendPOPCtrl : public POPCtrlB,
-                             public ui::TextFieldDelegate,
-                             public BtnEventDelegate,
-                             public DataPoolProtocol {
+class ShareToFriendPOPCtrl : public POPCtrlB, public ui::TextFieldDelegate, public BtnEventDelegate {
 public:
-    static constexpr int kMsgRecommend = 2908;
     static constexpr int kMaxDigits = 11;
 
     ns::Ref<ui::TextField> theUITextField;  // held by the window
@@ -30,7 +26,9 @@ public:
     void textFieldDidChange(ui::TextField& field);
     bool textFieldShouldReturn(ui::TextField& field) override;
     void OnBtnEvent(UIB* btn) override;
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    // A reply of the quote service: the recommendation's (its status in params) is reported; others are
+    // ignored.
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params);
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
     void killObject() override;
 
@@ -39,4 +37,10 @@ public:
     static std::string FilterNumber(std::string_view text);
     // The first eleven-digit number beginning with "1" in the text, if any.
     static std::optional<std::string> FullNumber(std::string_view text);
+
+private:
+    QuoteRequester m_quote{"RecommUser", [this](const QuoteReply& r) {
+        auto alive = weak_from_this().lock();  // the reply may close the popup
+        OnNetDataBack(r.reqType, r.params);
+    }};
 };

@@ -4,6 +4,8 @@
 #include "graphics/text.h"
 #include "popups/PopupSupport.h"
 #include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
 #include "toolkit/draw_tool.h"
 #include "ui/AidTxtBtn01.h"
 #include "ui/QELMainCtrlProtocol.h"
@@ -83,7 +85,7 @@ void UserLoginPOPCtrl::OnBtnEvent(UIB* btn) {
     if (*b->ShowTitle != "确 定") return;
     theUserNameUITF->resignFirstResponder();
     thePassWordUITF->resignFirstResponder();
-    auto pool = popups::Pool();
+    auto pool = m_quote.pool();
     auto record = pool ? pool->GetUserConfigByKey("UserLoginInf").dictionary() : nullptr;
     const std::string& name = theUserNameUITF->text();
     const std::string& password = thePassWordUITF->text();
@@ -93,11 +95,11 @@ void UserLoginPOPCtrl::OnBtnEvent(UIB* btn) {
     }
     // Nothing is written before the service has answered: the reply handling stores the name and the
     // password only when it accepts them.
-    pool->IO_NetDataCenter->RequestUserInf(ns::Weak<DataPoolProtocol>(ns::self(this)), name, password);
+    m_quote.send(&NetDataCenter::RequestUserInf, name, password);
 }
 
 void UserLoginPOPCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) {
-    if (reqType != kMsgUserLogin || !params) return;
+    if (reqType != QuoteMsg::UserInf || !params) return;
     if (popups::IsLoggedInStatus(params->intForKey("sendStatu"))) {
         if (auto root = RootCtrl()) {
             root->TopCtrl_RefurbishLoginBTN();
@@ -114,7 +116,7 @@ bool UserLoginPOPCtrl::textFieldShouldReturn(ui::TextField& field) {
 }
 
 void UserLoginPOPCtrl::killObject() {
-    if (auto pool = popups::Pool()) pool->DelRequestByAppID(std::nullopt, this);
+    m_quote.close();
     POPCtrlB::killObject();
 }
 

@@ -2,7 +2,7 @@
 // The quote-service login: a user name and a password sent with message 2936; the popup closes when the
 // service accepts them. The reply fills the login record "UserLoginInf" of the user settings (name and
 // password only with an accepting reply). UserRegisterPOPCtrl shows the service's registration page.
-#include "quote/DataPoolProtocol.h"
+#include "quote/QuoteRequester.h"
 #include "ui/BtnEventDelegate.h"
 #include "ui/POPCtrlB.h"
 #include "uikit/text_field.h"
@@ -10,13 +10,8 @@
 class AidTxtBtn01;
 class WebViewCtrl;
 
-class UserLoginPOPCtrl : public POPCtrlB,
-                         public ui::TextFieldDelegate,
-                         public BtnEventDelegate,
-                         public DataPoolProtocol {
+class UserLoginPOPCtrl : public POPCtrlB, public ui::TextFieldDelegate, public BtnEventDelegate {
 public:
-    static constexpr int kMsgUserLogin = 2936;
-
     UserLoginPOPCtrl();
 
     ns::Ref<ui::TextField> theUserNameUITF;
@@ -26,10 +21,17 @@ public:
 
     void loadView() override;
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
-    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) override;
+    // A reply of the quote service: the login's (its record in params) closes or reports; others are ignored.
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params);
     void OnBtnEvent(UIB* btn) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
     void killObject() override;
+
+private:
+    QuoteRequester m_quote{"UserLogin", [this](const QuoteReply& r) {
+        auto alive = weak_from_this().lock();  // the reply may close the popup
+        OnNetDataBack(r.reqType, r.params);
+    }};
 };
 
 class UserRegisterPOPCtrl : public POPCtrlB {

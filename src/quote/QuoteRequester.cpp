@@ -34,9 +34,17 @@ ns::Ref<DataPool> QuoteRequester::pool() const {
     return AppDataPool();
 }
 
-ns::Weak<DataPoolProtocol> QuoteRequester::delegate() const { return m_link; }
+ns::Weak<DataPoolProtocol> QuoteRequester::delegate() const {
+    if (!m_ownerKey) return m_link;
+    // The owner's own reference count, pointing at its requester side.
+    if (auto owner = m_owner->weak_from_this().lock())
+        return ns::Ref<DataPoolProtocol>(owner, m_ownerKey);
+    return {};
+}
 
 ns::Ref<NetDataCenter> QuoteRequester::centerForSend() {
+    // A request without a live requester would be answered to the main frame instead.
+    if (m_ownerKey && m_owner->weak_from_this().expired()) return nullptr;
     auto p = pool();
     if (!p) return nullptr;
     m_sentTo = p;
@@ -44,7 +52,7 @@ ns::Ref<NetDataCenter> QuoteRequester::centerForSend() {
 }
 
 void QuoteRequester::cancel() {
-    if (auto p = m_sentTo.lock()) p->DelRequestByAppID(std::nullopt, m_link.get());
+    if (auto p = m_sentTo.lock()) p->DelRequestByAppID(std::nullopt, m_ownerKey ? m_ownerKey : m_link.get());
 }
 
 void QuoteRequester::startRefresh(std::string_view settingKey, std::function<void()> tick) {

@@ -40,6 +40,12 @@
 //   configuration lists; constructed with a pool, the requester uses that pool only (tests, tools).
 // - Hold it as a member: it can be neither copied nor moved, and since its destructor closes it, a handler
 //   or a tick may capture the owner's `this`.
+// - An owner that is itself a DataPoolProtocol, and that other code cancels by its own address
+//   (DataPool::DelRequestByAppID(nullopt, owner), as containers do with the charts they embed), constructs
+//   it with itself: QuoteRequester m_quote{"kline", *this}. Requests then go out as the owner's, the owner's
+//   own OnQuoteReply hears the replies (there is no handler), and cancel() drops them by that address. Such
+//   an owner sends nothing before a Ref holds it.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,6 +72,13 @@ public:
     explicit QuoteRequester(std::string appID, ReplyHandler onReply = {});
     // Sends to the given pool only.
     QuoteRequester(const ns::Ref<DataPool>& pool, std::string appID, ReplyHandler onReply = {});
+    // Sends and cancels as `owner` itself.
+    template <class Owner>
+        requires std::derived_from<Owner, ns::Object> && std::derived_from<Owner, DataPoolProtocol>
+    QuoteRequester(std::string appID, Owner& owner) : QuoteRequester(std::move(appID)) {
+        m_owner = &owner;
+        m_ownerKey = &owner;
+    }
     ~QuoteRequester();
     QuoteRequester(const QuoteRequester&) = delete;
     QuoteRequester& operator=(const QuoteRequester&) = delete;
@@ -96,6 +109,9 @@ private:
 
     std::string m_appID;
     ns::Ref<Link> m_link;
+    // Set: the owner the queue knows these requests by, in place of m_link.
+    ns::Object* m_owner = nullptr;
+    DataPoolProtocol* m_ownerKey = nullptr;
     std::optional<ns::Weak<DataPool>> m_bound;  // set: this pool only
     ns::Weak<DataPool> m_sentTo;                // the pool of the latest request, where cancel() looks
     ns::Ref<ns::Timer> m_timer;

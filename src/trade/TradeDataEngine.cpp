@@ -78,16 +78,6 @@ TradeEngineTiming TradeDataEngine::timing() {
     return timing_;
 }
 
-std::optional<WTColumnLayout> TradeDataEngine::columnLayout(int n) {
-    switch (n) {
-#define WT_LAYOUT_CASE(t) \
-    case t: return WTColumnLayout{&Headers##t, &fields##t};
-        WT_LAYOUT_TABLES(WT_LAYOUT_CASE)
-#undef WT_LAYOUT_CASE
-        default: return std::nullopt;
-    }
-}
-
 // ---- send path ---------------------------------------------------------------------------------
 
 void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, void* userdata) {
@@ -113,6 +103,25 @@ void TradeDataEngine::requestCBase(const std::string& text) {
     }
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
     sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, nullptr);
+}
+
+bool TradeDataEngine::sendRequestText(const std::string& text, size_t bufferSize) {
+    if (text.size() + 1 > bufferSize) {  // refused whole rather than cut into an invalid field
+        ns::Log("WT request too long (%zu bytes): not sent", text.size());
+        return false;
+    }
+    requestCBase(text);
+    return true;
+}
+
+bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) {
+    if (text.size() + 1 > bufferSize) {
+        ns::Log("WT request too long (%zu bytes): not sent", text.size());
+        return false;
+    }
+    ns::Log("WT request: %s", wtRedactedText(text).c_str());
+    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN, nullptr);
+    return true;
 }
 
 void TradeDataEngine::clearRequestQueue(bool) {
@@ -226,8 +235,13 @@ void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
     if (n < 1 || n > 4) return;
     if (n != NET_NOTIFY_LINKERROR) isCreatNewSockCtx = true;
     {
+        // The bytes received so far belong to the broken connection. Their complete packets are
+        // still parsed (a reply that came just before the link failed is an answer like any other);
+        // only an incomplete packet at their end is discarded, on the main thread, so that it is
+        // never joined to the bytes of the next connection.
         std::lock_guard lk(rcvdMutex_);
-        rcvdBytes_.clear();  // a partial packet of the broken connection
+        size_t end = rcvdBytes_.size();
+        if (end > 0 && (linkBreaks_.empty() || linkBreaks_.back() != end)) linkBreaks_.push_back(end);
     }
     mainLoop_->post([w, n] {
         if (auto e = w.lock()) e->handleTransportStatus(n);
@@ -235,6 +249,7 @@ void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
 }
 
 void TradeDataEngine::handleTransportStatus(uint32_t status) {
+    WT_parserData();  // what came before the failure is answered first
     ns::Log("WT_error:%d WT_requestFailureCount:%d", int(status), requestFailureCount);
     nNetWorkStatus = int32_t(status);
     showNetWorkTip();
@@ -245,16 +260,29 @@ void TradeDataEngine::WT_parserData() {
     bool absurd = false;
     {
         std::lock_guard lk(rcvdMutex_);
-        size_t end = WTgetTheEndPackage(rcvdBytes_.data(), rcvdBytes_.size(), &absurd);
-        WT_TRACE("WT_packageLen:%d", int(end));
-        size_t offset = 0;
-        while (offset < end) {
-            size_t L = kWTOuterHeaderSize + wtReadLE32(rcvdBytes_.data() + offset + 18);
-            packets.emplace_back(rcvdBytes_.begin() + long(offset), rcvdBytes_.begin() + long(offset + L));
-            offset += L;
+        for (;;) {
+            // One connection's bytes at a time: up to the first link break, or all of them.
+            const bool broken = !linkBreaks_.empty();
+            const size_t limit = broken ? linkBreaks_.front() : rcvdBytes_.size();
+            bool segmentAbsurd = false;
+            size_t end = WTgetTheEndPackage(rcvdBytes_.data(), limit, &segmentAbsurd);
+            WT_TRACE("WT_packageLen:%d", int(end));
+            for (size_t offset = 0; offset < end;) {
+                size_t L = kWTOuterHeaderSize + wtReadLE32(rcvdBytes_.data() + offset + 18);
+                packets.emplace_back(rcvdBytes_.begin() + long(offset), rcvdBytes_.begin() + long(offset + L));
+                offset += L;
+            }
+            if (!broken) {
+                absurd = segmentAbsurd;
+                if (absurd) rcvdBytes_.clear();  // the stream cannot be resynchronised
+                else rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(end));
+                break;
+            }
+            // The rest of a broken connection's bytes is an incomplete packet (or garbage): dropped.
+            rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(limit));
+            linkBreaks_.pop_front();
+            for (auto& b : linkBreaks_) b -= limit;
         }
-        if (absurd) rcvdBytes_.clear();  // the stream cannot be resynchronised
-        else rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(end));
     }
     if (!packets.empty()) {
         WT_TRACE("WT_parser Data");
@@ -388,16 +416,6 @@ bool TradeDataEngine::procD(const uint8_t* body, size_t length, void*) {
     return true;
 }
 
-void TradeDataEngine::request13028(const std::string& cellnum, const std::string& type) {
-    TYPE13028 = ns::intValue(type);
-    std::string text = "8=QEL1.0\x01" "21004=13028\x01" "2002=" + cellnum + "\x01";
-    if (text.size() > 511) {
-        ns::Log("WT request 13028 too long: not sent");
-        return;
-    }
-    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN, nullptr);
-}
-
 // ---- heartbeat and idle logout -----------------------------------------------------------------
 
 void TradeDataEngine::startSessionThreads() {
@@ -408,13 +426,15 @@ void TradeDataEngine::startSessionThreads() {
     }
     uint64_t gen = generation_.load();
     std::weak_ptr<TradeDataEngine> self = weakSelf();
-    auto spawn = [this, gen, self](void (TradeDataEngine::*body)(uint64_t, const std::weak_ptr<TradeDataEngine>&)) {
+    const double start = ns::clock().now();  // both counts run from this send on
+    auto spawn = [this, gen, self, start](void (TradeDataEngine::*body)(uint64_t, const std::weak_ptr<TradeDataEngine>&,
+                                                                         double)) {
         {
             std::lock_guard lk(threadMutex_);
             ++activeThreads_;
         }
-        std::thread([this, gen, self, body] {
-            (this->*body)(gen, self);
+        std::thread([this, gen, self, start, body] {
+            (this->*body)(gen, self, start);
             std::lock_guard lk(threadMutex_);
             --activeThreads_;
             threadCv_.notify_all();
@@ -424,13 +444,19 @@ void TradeDataEngine::startSessionThreads() {
     if (protectorMinutes() != 0 && !running_.exchange(true)) spawn(&TradeDataEngine::protectorcheck);
 }
 
-bool TradeDataEngine::waitTick(uint64_t generation, std::atomic<bool>& flag) {
-    double tick = timing().tickSeconds;
+bool TradeDataEngine::waitTick(uint64_t generation, std::atomic<bool>& flag, double& due) {
+    // Ticks fall on a grid of the engine clock's time, so they count its seconds exactly (a manual
+    // clock in tests) and a late wake-up is caught up rather than lost.
+    due += timing().tickSeconds;
+    ns::Clock& clock = ns::clock();
+    const double poll = clock.advancesByItself() ? 3600.0 : 0.02;  // a manual clock moves without waking us
     std::unique_lock lk(threadMutex_);
-    bool interrupted = threadCv_.wait_for(lk, std::chrono::duration<double>(tick), [&] {
-        return stopping_.load() || generation_.load() != generation || !flag.load();
-    });
-    return !interrupted;
+    for (;;) {
+        if (stopping_.load() || generation_.load() != generation || !flag.load()) return false;
+        double left = due - clock.now();
+        if (left <= 0) return true;
+        threadCv_.wait_for(lk, std::chrono::duration<double>(std::min(left, poll)));
+    }
 }
 
 void TradeDataEngine::runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& w,
@@ -451,18 +477,19 @@ void TradeDataEngine::runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& w,
     while (!done->done && !stopping_.load()) done->cv.wait_for(lk, std::chrono::milliseconds(50));
 }
 
-void TradeDataEngine::heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self) {
+void TradeDataEngine::heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self, double due) {
     for (;;) {
         int ticks = timing().heartbeatTicks;
         for (int i = 0; i < ticks; ++i)
-            if (!waitTick(generation, heartrun_)) return;
+            if (!waitTick(generation, heartrun_, due)) return;
         runOnMainAndWait(self, [generation](TradeDataEngine& e) {
             if (e.generation_.load() == generation) e.doHeart();
         });
     }
 }
 
-void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self) {
+void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self,
+                                     double due) {
     for (;;) {
         if (!running_.load() || generation_.load() != generation || stopping_.load()) return;
         int minutes = protectorMinutes();
@@ -470,7 +497,7 @@ void TradeDataEngine::protectorcheck(uint64_t generation, const std::weak_ptr<Tr
             running_ = false;
             return;
         }
-        if (!waitTick(generation, running_)) return;
+        if (!waitTick(generation, running_, due)) return;
         if (++protecttime >= minutes * 60) {
             runOnMainAndWait(self, [generation](TradeDataEngine& e) {
                 if (e.generation_.load() == generation && e.isTradeLogin()) e.timeout();

@@ -51,7 +51,7 @@ void WTAccount::accountLog() const {
     ns::Log("Account Type: %s", accountType.c_str());
     ns::Log("Account TypeCode: %s", accountTypeCode.c_str());
     ns::Log("Phone Num: %s", phoneNumber.c_str());
-    ns::DebugLog("Verify Code: %s", verifyCode.c_str());
+    ns::Log("Verify Code: %s", verifyCode.empty() ? "" : "***");  // the communication password
     ns::Log("Trader Name: %s", traderName.c_str());
     ns::Log("Department Name: %s", departmentName.c_str());
     ns::Log("Department Code: %s", departmentCode.c_str());
@@ -105,7 +105,7 @@ ns::Ref<WTAccountGroup> WTAccountGroup::copy() const {
 void WTAccountGroup::accountGroupLog() const {
     ns::Log("Trader name: %s", traderName.c_str());
     ns::Log("Phone num: %s", phoneNumber.c_str());
-    ns::DebugLog("Verify code: %s", verifyCode.c_str());
+    ns::Log("Verify code: %s", verifyCode.empty() ? "" : "***");
     ns::Log("accounts:");
     for (const auto& a : *accounts) a->accountLog();
 }

@@ -26,9 +26,8 @@ std::optional<WTHandshakeReply> wtParseHandshakeReply(const uint8_t* body, size_
     if (length > kWTHandshakeReplyHead) {
         auto text = reinterpret_cast<const char*>(body + kWTHandshakeReplyHead);
         size_t room = length - kWTHandshakeReplyHead;
-        size_t n = strnlen(text, room);
-        if (n == room) return std::nullopt;  // unterminated
-        r.text.assign(text, n);
+        // Up to its terminator, or to the end of the packet when the server sent none.
+        r.text.assign(text, strnlen(text, room));
     }
     return r;
 }

@@ -24,9 +24,9 @@ struct WTHandshakeReply {
     std::array<uint8_t, 16> challenge{};
     std::array<uint8_t, 16> encryptedChallenge{};
     int32_t seq = 0;
-    std::string text;  // the zero-terminated text at offset 37 (the refusal message)
+    std::string text;  // the text at offset 37 (the refusal message), to its zero or the packet's end
 };
-// Nothing for a reply shorter than its 37-byte head or whose text has no terminator within the body.
+// Nothing for a reply shorter than its 37-byte head.
 std::optional<WTHandshakeReply> wtParseHandshakeReply(const uint8_t* body, size_t length);
 
 // password: the GB18030 bytes without terminator, at most 99 are used.

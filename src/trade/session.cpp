@@ -98,7 +98,10 @@ std::string wtToGB18030(std::string_view utf8, size_t maxBytes) {
 }
 
 std::string wtRedactedText(std::string_view text) {
-    static const std::string_view secret[] = {"1030=", "1031=", "1032=", "1033=", "21010="};
+    // The passwords (1030 trading, 1031 fund, 1032 and 1033 the new ones, 1189 bank), the check code
+    // (1324), the verification data (2007) and the session ticket (21010).
+    static const std::string_view secret[] = {"1030=", "1031=", "1032=", "1033=", "1189=",
+                                              "1324=", "2007=", "21010="};
     std::string out;
     size_t pos = 0;
     while (pos < text.size()) {

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -542,7 +543,10 @@ bool WT_SendNetAsk(const uint8_t* data, int32_t length) {
         uint64_t one = 1;
         (void)!::write(b->wakeFd, &one, sizeof one);
     }
-    WT_DUMP("WT_send", data, size_t(length));
+    // Only the outer header: a body is either ciphertext or a clear login-phase text that may carry
+    // passwords, and the engine logs every request text itself, masked.
+    WT_TRACE("WT_array length: %d", int(length));
+    WT_DUMP("WT_send", data, std::min<size_t>(size_t(length), 22));
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The reply decoders of the trade functions, fed bytes that need not be terminated: the first byte
-// picks the decoder, the rest is its body exactly as long as given, so any read past it is caught.
-// Column layouts are set on every other input so that both branches of the table decoders run. In
+// picks the decoder (of every reply the dispatcher decodes), the rest is its body exactly as long as
+// given, so any read past it is caught. Column layouts are set on every other input so that both branches of the table decoders run. In
 // token mode each byte picks a whole field, so the short runs in CI reach deep into the record blocks.
 #include <cstddef>
 #include <cstdint>
@@ -14,33 +14,6 @@
 #include "trade/TradeDataEngine.h"
 
 namespace {
-using D = TradeDataEngine::Decoder;
-const D kDecoders[] = {
-    &TradeDataEngine::ExplanFix11103String, &TradeDataEngine::ExplanFix11105String,
-    &TradeDataEngine::ExplanFix11107String, &TradeDataEngine::ExplanFix11109String,
-    &TradeDataEngine::ExplanFix11125String, &TradeDataEngine::ExplanFix11131String,
-    &TradeDataEngine::ExplanFix11133String, &TradeDataEngine::ExplanFix11135String,
-    &TradeDataEngine::ExplanFix11137String, &TradeDataEngine::ExplanFix11141String,
-    &TradeDataEngine::ExplanFix11143String, &TradeDataEngine::ExplanFix11147String,
-    &TradeDataEngine::ExplanFix11149String, &TradeDataEngine::ExplanFix11151String,
-    &TradeDataEngine::ExplanFix11155String, &TradeDataEngine::ExplanFix11901String,
-    &TradeDataEngine::ExplanFix11903String, &TradeDataEngine::ExplanFix11905String,
-    &TradeDataEngine::ExplanFix11907String, &TradeDataEngine::ExplanFix11909String,
-    &TradeDataEngine::ExplanFix11913String, &TradeDataEngine::ExplanFix11917String,
-    &TradeDataEngine::ExplanFix11925String, &TradeDataEngine::ExplanFix11927String,
-    &TradeDataEngine::ExplanFix12011String, &TradeDataEngine::ExplanFix12053String,
-    &TradeDataEngine::ExplanFix12057String, &TradeDataEngine::ExplanFix12059String,
-    &TradeDataEngine::ExplanFix12065String, &TradeDataEngine::ExplanFix12075String,
-    &TradeDataEngine::ExplanFix12077String, &TradeDataEngine::ExplanFix12079String,
-    &TradeDataEngine::ExplanFix12093String, &TradeDataEngine::ExplanFix12095String,
-    &TradeDataEngine::ExplanFix12097String, &TradeDataEngine::ExplanFix12099String,
-    &TradeDataEngine::ExplanFix12121String, &TradeDataEngine::ExplanFix12125String,
-    &TradeDataEngine::ExplanFix12133String, &TradeDataEngine::ExplanFix12141String,
-    &TradeDataEngine::ExplanFix13009String, &TradeDataEngine::ExplanFix13029String,
-    &TradeDataEngine::ExplanFix13055String, &TradeDataEngine::ExplanFix13075String,
-    &TradeDataEngine::ExplanFix13081String,
-};
-
 const char* const kTokens[] = {
     "1289=3", "21000=0", "21000=1", "21000=2", "21000=99999999", "21002=0", "21002=1", "21002=2", "21003=0",
     "21001=1", "1036=600000", "1037=名称", "1061=100", "1019=A1", "1021=1", "1042=E1", "1208=ok", "1078=9.5",
@@ -75,11 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #undef WT_SET_LAYOUT
     for (char& c : body)
         if (c == '\x01') c = '\0';  // as the dispatcher hands the fields over
-    const size_t n = sizeof kDecoders / sizeof kDecoders[0];
+    static const std::vector<int> replies = [] {
+        std::vector<int> withDecoder;
+        for (int n : TradeDataEngine::decodedReplies())
+            if (TradeDataEngine::decoderOf(n)) withDecoder.push_back(n);
+        return withDecoder;
+    }();
     std::unique_ptr<char[]> exact(new char[body.size()]);  // a heap block exactly as long as the body
-    std::memcpy(exact.get(), body.data(), body.size());
+    if (!body.empty()) std::memcpy(exact.get(), body.data(), body.size());
     char* text = body.empty() ? nullptr : exact.get();
-    (engine.get()->*kDecoders[(pick & 0x3f) % n])(text, int32_t(body.size()));
+    TradeDataEngine::decoderOf(replies[(pick & 0x3f) % replies.size()])(*engine, text, int32_t(body.size()));
     // The raw-text decoders see the text with its separators.
     std::string raw(body.begin(), body.end());
     for (char& c : raw)

@@ -78,7 +78,10 @@ TEST_F(TradeWithSim, WrongCommunicationPasswordFailsTheKeyCheck) {
 
 TEST_F(TradeWithSim, RefusedHandshakeCarriesTheServerText) {
     sim::TradeSimOptions options;
-    options.faults.push_back({.kind = sim::TradeFaultKind::RefuseHandshake, .message = "系统维护中"});
+    sim::TradeFault refuse;
+    refuse.kind = sim::TradeFaultKind::RefuseHandshake;
+    refuse.message = "系统维护中";
+    options.faults.push_back(refuse);
     start(options);
     handshake();
     EXPECT_EQ(engine->Judgekey, 2);
@@ -102,7 +105,10 @@ TEST_F(TradeWithSim, SessionOutlivesADroppedConnection) {
     ASSERT_TRUE(engine->isTradeLogin());
     ASSERT_EQ(server.connections(), 1);
 
+    // A request sent before the client has seen the drop may go out on the dead connection and be
+    // lost, as the socket thread allows: wait for the report of the broken link first.
     server.dropConnections();
+    ASSERT_TRUE(pumpUntil([&] { return engine->nNetWorkStatus == NET_NOTIFY_LINKERROR; }));
     rec->c.clear();
     ASSERT_TRUE(engine->request12064());
     ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));

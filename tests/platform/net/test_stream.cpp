@@ -94,6 +94,28 @@ private:
     ns::SourceId source_ = 0;
 };
 
+// A loopback port that refuses connections for as long as this lives: bound but not listening, so
+// no other socket (another test process's listener included) can take the port meanwhile.
+class RefusedPort {
+public:
+    RefusedPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~RefusedPort() { ::close(fd_); }
+    uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
 class StreamTest : public ::testing::Test {
 protected:
     std::shared_ptr<ns::RunLoop> loop = std::make_shared<ns::RunLoop>();
@@ -191,12 +213,8 @@ TEST_F(StreamTest, ConnectReadAndPeerCloseArriveInOrder) {
 }
 
 TEST_F(StreamTest, RefusedConnectionIsAnErrorOnBothStreams) {
-    uint16_t port;
-    {
-        Peer closed(*loop);
-        port = closed.port();
-    }  // nothing listens there any more
-    connect("127.0.0.1", port);
+    RefusedPort refused;
+    connect("127.0.0.1", refused.port());
     ASSERT_TRUE(waitFor("Werror"));
     EXPECT_EQ(events, (std::vector<std::string>{"Rerror", "Werror"}));
     EXPECT_EQ(pair.read->error(), (StreamError{StreamErrorDomainPOSIX, ECONNREFUSED}));
@@ -405,12 +423,8 @@ TEST(StreamLoop, LoopGoneBeforeTheResolverAnswers) {
 }
 
 TEST_F(StreamTest, AFailedConnectWaitsForTheStreamsModeToo) {
-    uint16_t port;
-    {
-        Peer closed(*loop);
-        port = closed.port();
-    }
-    connect("127.0.0.1", port);
+    RefusedPort refused;
+    connect("127.0.0.1", refused.port());
     loop->runUntil([] { return false; }, 0.2, ns::TrackingRunLoopMode);
     EXPECT_TRUE(events.empty());
     ASSERT_TRUE(waitFor("Werror"));

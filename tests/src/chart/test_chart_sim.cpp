@@ -12,6 +12,7 @@
 #include "net/proxy.h"
 #include "quote/DataPool.h"
 #include "quote/MarketTimes.h"
+#include "quote/QuoteRequester.h"
 #include "sim/quote/quote_sim.h"
 #include "toolkit/global.h"
 #include "ui/VGroupTxtBtn.h"
@@ -21,6 +22,14 @@ namespace {
 class Container : public ns::Object, public DataPoolProtocol {
 public:
     void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) override { replies.push_back(reqType); }
+    std::vector<int32_t> replies;
+};
+
+// A container that hands the minute chart its own requester.
+class HostContainer : public ns::Object, public ChartQuoteHost {
+public:
+    QuoteRequester quote{"StockDetail", [this](const QuoteReply& r) { replies.push_back(r.reqType); }};
+    QuoteRequester& chartHostQuote() override { return quote; }
     std::vector<int32_t> replies;
 };
 
@@ -58,6 +67,11 @@ protected:
         EXPECT_TRUE(loop.runUntil([&] { return !asker->replies.empty() && pool->isNetIdle(); }, 10));
         return basic;
     }
+    // Puts a chart's view in the window and lays it out at `frame`.
+    template <class Chart> void show(Chart& chart, const cg::Rect& frame) {
+        window->addSubview(std::static_pointer_cast<ui::View>(chart.view()->shared_from_this()));
+        chart.SetHorOrVer(frame);
+    }
     bool settle(const std::function<bool()>& done) {
         return loop.runUntil([&] { return done() && pool->isNetIdle(); }, 10);
     }
@@ -86,9 +100,7 @@ TEST_F(ChartsOnServer, KLinePagesPeriodsAndRefresh) {
     auto chart = KLineCtrl::create();
     auto container = std::make_shared<Container>();
     chart->setTheDelegate(container);
-    auto view = std::static_pointer_cast<ui::View>(chart->view()->shared_from_this());
-    window->addSubview(view);
-    chart->SetHorOrVer(cg::Rect(0, 20, 768, 700));
+    show(*chart, cg::Rect(0, 20, 768, 700));
     chart->ChangeStock(instrument(0));
     chart->UpdateLock = true;
     ASSERT_TRUE(settle([&] { return !chart->m_klineList->empty(); }));
@@ -142,9 +154,7 @@ TEST_F(ChartsOnServer, MinuteLineOfADay) {
     auto container = std::make_shared<Container>();
     chart->setTheDelegate(container);
     chart->SelfUpdateAble = true;
-    auto view = std::static_pointer_cast<ui::View>(chart->view()->shared_from_this());
-    window->addSubview(view);
-    chart->SetHorOrVer(cg::Rect(0, 20, 768, 500));
+    show(*chart, cg::Rect(0, 20, 768, 500));
     auto basic = instrument(0);
     chart->ChangeStock(basic);
     ASSERT_TRUE(settle([&] { return chart->m_mlineList->count() > 10; }));
@@ -167,4 +177,30 @@ TEST_F(ChartsOnServer, MinuteLineOfADay) {
     EXPECT_GE(seen(2942, 2), 2u);
     chart->killObject();
     pool->DelRequestByAppID(std::nullopt, chart.get());
+}
+
+// The dynamic quote goes out through the requester the container hands over and its reply reaches that
+// requester's handler; dropping the chart's requests by its address leaves the container's alone.
+TEST_F(ChartsOnServer, MinuteChartAsksThroughTheContainersRequester) {
+    auto chart = MinLineCtrl::create();
+    auto container = std::make_shared<HostContainer>();
+    chart->setTheDelegate(container);
+    show(*chart, cg::Rect(0, 20, 768, 500));
+    auto basic = instrument(0);
+    ASSERT_EQ(0, basic->newprice);  // the static quote brings none
+    chart->ChangeStock(basic);
+    ASSERT_EQ(2u, pool->IO_RequestGroups.size());
+    EXPECT_EQ(container->quote.delegate().lock().get(), pool->IO_RequestGroups[0]->delegateKey);
+    EXPECT_EQ(static_cast<DataPoolProtocol*>(chart.get()), pool->IO_RequestGroups[1]->delegateKey);
+    pool->DelRequestByAppID(std::nullopt, chart.get());
+    ASSERT_EQ(1u, pool->IO_RequestGroups.size());
+    ASSERT_TRUE(settle([&] { return !container->replies.empty(); }));
+    EXPECT_EQ(std::vector<int32_t>{2940}, container->replies);
+    EXPECT_GT(basic->newprice, 0);
+    EXPECT_EQ(0u, chart->m_mlineList->count());
+
+    chart->ReqNetData();
+    ASSERT_TRUE(settle([&] { return chart->m_mlineList->count() > 10; }));
+    EXPECT_EQ(2u, container->replies.size());
+    chart->killObject();
 }

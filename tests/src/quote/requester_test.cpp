@@ -121,6 +121,47 @@ TEST_F(RequesterOnPool, ClosingOrDestroyingEndsRequestsTimerAndDeliveries) {
     EXPECT_TRUE(heard.empty());
 }
 
+// An owner that others cancel by its own address: the requests are known by the owner, whose own
+// OnNetDataBack hears the replies.
+struct SelfRequester : ns::Object, DataPoolProtocol {
+    QuoteRequester quote{"kline", *this};
+    std::vector<int32_t> heard;
+    void OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) override { heard.push_back(reqType); }
+};
+
+TEST_F(RequesterOnPool, AnOwnerCanBeTheRequesterTheQueueKnows) {
+    Global::Instance()->IO_AppDPool = pool;
+    {
+        SelfRequester unshared;  // no Ref holds it: a request could not be answered to it
+        unshared.quote.send(&NetDataCenter::RequestMarketIndex, unshared.quote.appID());
+        EXPECT_TRUE(pool->IO_RequestGroups.empty());
+    }
+    auto owner = std::make_shared<SelfRequester>();
+    owner->quote.send(&NetDataCenter::RequestMarketIndex, owner->quote.appID());
+    owner->quote.send(&NetDataCenter::RequestRealInformation, owner->quote.appID());
+    quote.send(&NetDataCenter::RequestRealInformation, quote.appID());
+    ASSERT_EQ(3u, pool->IO_RequestGroups.size());
+    EXPECT_EQ(static_cast<DataPoolProtocol*>(owner.get()), pool->IO_RequestGroups[0]->delegateKey);
+    ASSERT_TRUE(peerGot({0x7B, 0x9F, 0x08, 0, 0, 0, 0}));
+    pool->ReadHQ(indexReply(), 100);
+    EXPECT_EQ(std::vector<int32_t>{2207}, owner->heard);
+    EXPECT_TRUE(heard.empty());
+
+    // Cancelled by its address from outside, by its requester, or by going away: the other requester's
+    // request stays.
+    pool->DelRequestByAppID(std::nullopt, owner.get());
+    ASSERT_EQ(1u, pool->IO_RequestGroups.size());
+    for (int way = 0; way < 2; ++way) {
+        owner->quote.send(&NetDataCenter::RequestMarketIndex, owner->quote.appID());
+        ASSERT_EQ(2u, pool->IO_RequestGroups.size());
+        if (way == 0) owner->quote.cancel();
+        else owner.reset();
+        ASSERT_EQ(1u, pool->IO_RequestGroups.size()) << way;
+        EXPECT_EQ("winStatu", pool->IO_RequestGroups[0]->appID);
+    }
+    Global::Instance(true);
+}
+
 TEST(Requester, FollowsThePoolOfTheCurrentRun) {
     ScratchEnv env;
     std::vector<int32_t> sentTypes;

@@ -220,6 +220,15 @@ TEST_F(AccountStore, GroupOperations) {
     EXPECT_EQ(g.accounts->size(), 1u);
     restart();
     EXPECT_EQ(WTAccountManager().accountsOfGroup("测试证券")->size(), 2u);
+
+    // The verify code is the communication password: the trace shows it masked, in every build.
+    g.verifyCode = "S3CR3T";
+    (*g.accounts)[0]->verifyCode = "S3CR3T";
+    testing::internal::CaptureStderr();
+    g.accountGroupLog();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
+    EXPECT_NE(log.find("Verify Code: ***"), std::string::npos) << log;
 }
 
 TEST(AccountHelpers, SortingAndGrouping) {

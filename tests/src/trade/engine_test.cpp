@@ -1,5 +1,6 @@
 // The engine end to end against a scripted trade peer on loopback: handshake, login, replies, faults,
 // reconnects, heartbeat and idle logout.
+#include "foundation/clock.h"
 #include "foundation/notification_center.h"
 #include "trade_fixture.h"
 
@@ -128,11 +129,8 @@ TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
 TEST_F(Engine, RefusalsAndRejectedReplies) {
     engine->Judgekey = 7;
     handshake();
-    // A short reply and an unterminated refusal are ignored; an empty refusal changes nothing.
+    // A short reply is ignored; an empty refusal changes nothing but is still told.
     peer.send(outer(13, kCookie, Bytes(20, 1)));
-    Bytes unterminated(37, 0);
-    unterminated.push_back('x');
-    peer.send(outer(13, kCookie, unterminated));
     peer.send(refuseReply(""));
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     EXPECT_EQ(engine->Judgekey, 7);
@@ -143,6 +141,13 @@ TEST_F(Engine, RefusalsAndRejectedReplies) {
     peer.send(refuseReply("server busy"));
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 3; }));
     EXPECT_EQ(engine->Str21009, "server busy");
+    // A refusal whose text has no terminating zero is read to the end of the packet, and told.
+    Bytes unterminated(37, 0);
+    std::string message = "21009=密码错误";
+    unterminated.insert(unterminated.end(), message.begin(), message.end());
+    peer.send(outer(13, kCookie, unterminated));
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 4; }));
+    EXPECT_EQ(engine->Str21009, "密码错误");
 }
 
 TEST_F(Engine, LoginEndToEnd) {
@@ -203,6 +208,43 @@ TEST_F(Engine, FaultModesOfTheReplyStream) {
     peer.send(reply(err(7)));
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 5; }));
     EXPECT_EQ(rec->c.back(), 7);
+}
+
+// A server that closes the connection right after its reply: the reply is answered all the same,
+// whether the main thread parses before or after the socket thread reports the closed link. The
+// client's reconnect is awaited without running the main loop, so the report always comes first.
+TEST_F(Engine, AReplyJustBeforeTheServerClosesIsNeverLost) {
+    handshakeAccepted();
+    for (int i = 0; i < 20; ++i) {
+        engine->tradeLogout();
+        engine->observer->attachObserver(rec);
+        rec->c.clear();
+        wtCopyField(TRADEPASS, sizeof TRADEPASS, "secret");
+        ASSERT_TRUE(engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2));
+        ASSERT_TRUE(peer.read()) << i;
+        peer.send(reply(kLogin));
+        peer.closeClient();
+        ASSERT_TRUE(peer.accept(false)) << i;  // the client saw the close and connects again
+        ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); })) << i;
+        EXPECT_EQ(rec->c, std::vector<int>{11101}) << i;
+        EXPECT_TRUE(engine->isTradeLogin()) << i;
+    }
+}
+
+// Only an incomplete packet at the end of a closed connection is dropped; it is never joined to what
+// the next connection brings.
+TEST_F(Engine, APartialPacketOfAClosedConnectionIsDroppedAlone) {
+    handshakeAccepted();
+    auto err = [](int n) { return text({"8=QEL1.0", "21004=" + std::to_string(n), "21008=-1", "21009=m"}); };
+    Bytes bytes = reply(err(1));
+    Bytes cut = reply(err(2));
+    bytes.insert(bytes.end(), cut.begin(), cut.begin() + 30);
+    peer.send(bytes);
+    peer.closeClient();
+    ASSERT_TRUE(peer.accept(false));
+    peer.send(reply(err(3)));
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
+    EXPECT_EQ(rec->c, (std::vector<int>{1, 3}));
 }
 
 TEST_F(Engine, AbsurdLengthClearsTheBufferAndReportsTheLink) {
@@ -275,6 +317,42 @@ TEST_F(Engine, HeartbeatAndIdleLogout) {
     uint64_t seqBefore = uint64_t(engine->m_seq);
     ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(uint64_t(engine->m_seq), seqBefore);
+}
+
+// The idle count runs on the engine clock, driven by hand here: a user request at second 59 of a
+// one-minute idle time restarts the count, and the time-out comes a full minute after it.
+TEST_F(Engine, AUserRequestRestartsTheIdleCount) {
+    auto clock = std::make_shared<ns::ManualClock>();
+    ns::setClock(clock);
+    struct Restore {
+        ~Restore() { ns::setClock(nullptr); }  // the clock itself is kept alive for late readers
+    } restore;
+    TradeEngineTiming t;
+    t.restartPauseMs = 20;
+    t.heartbeatTicks = 100000;
+    engine->setTiming(t);
+    setProtectorMinutesText("1");
+    login();
+    bool timedOut = false;
+    int marker;
+    ns::NotificationCenter::Default().addObserver(&marker, WTEntrustDidTimeoutNotification, engine.get(),
+                                                  [&](const ns::Notification&) { timedOut = true; });
+    auto advanceTo = [&](int seconds) {
+        clock->advance(seconds);
+        return pumpUntil([&] { return engine->protecttime.load() == seconds || timedOut; });
+    };
+    ASSERT_TRUE(engine->request11104("0", "", 1));  // the first send while logged in starts the count
+    ASSERT_TRUE(engine->idleLogoutRunning());
+    ASSERT_TRUE(advanceTo(59)) << engine->protecttime.load();
+    ASSERT_TRUE(engine->request11146("", "", "0", "10", 1));
+    EXPECT_EQ(engine->protecttime.load(), 0);
+    engine->requestheart();  // a heartbeat is no user request
+    ASSERT_TRUE(advanceTo(59));
+    EXPECT_FALSE(timedOut);
+    clock->advance(1);
+    EXPECT_TRUE(pumpUntil([&] { return timedOut; }));
+    ns::NotificationCenter::Default().removeObserver(&marker);
+    EXPECT_FALSE(engine->isTradeLogin());
 }
 
 TEST_F(Engine, IdleTimeOffEndsTheIdleThread) {

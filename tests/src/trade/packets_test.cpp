@@ -264,8 +264,12 @@ TEST(Handshake, ReplyParsing) {
     ns::Data refused(37, 0);
     std::string msg = "21009=用户不存在";
     refused.insert(refused.end(), msg.begin(), msg.end());
-    EXPECT_FALSE(wtParseHandshakeReply(refused.data(), refused.size()));  // unterminated
+    // The text runs to its terminator, or to the end of the packet when the server sent none.
+    auto unterminated = wtParseHandshakeReply(refused.data(), refused.size());
+    ASSERT_TRUE(unterminated);
+    EXPECT_EQ(unterminated->text, msg);
     refused.push_back(0);
+    refused.push_back('x');
     auto no = wtParseHandshakeReply(refused.data(), refused.size());
     ASSERT_TRUE(no);
     EXPECT_FALSE(no->accepted);

@@ -45,49 +45,47 @@ protected:
     static std::string pre(int fn) { return "8=QEL1.0\x01" "21004=" + std::to_string(fn); }
 };
 
+// The function number of each operation is the one its reply table pairs it with, written out here
+// rather than taken from the text sent.
 TEST_F(Requests, HeadFormsAndFieldOrder) {
     struct Case {
+        int fn;
         std::function<bool(TradeDataEngine&)> call;
-        std::string expected;  // with "H" standing for the session head
+        std::string expected;  // the form, "|", then what follows the head
     };
     std::vector<Case> cases = {
-        {[](auto& e) { return e.request11146("SH1", "600000", "0", "10", 2); },
+        {11146, [](auto& e) { return e.request11146("SH1", "600000", "0", "10", 2); },
          "A|1019=SH1\x01" "1036=600000\x01" "1206=0\x01" "1277=10\x01"},
-        {[](auto& e) { return e.request11150("20240101", "20240131", "0", "0", "20"); },
+        {11150, [](auto& e) { return e.request11150("20240101", "20240131", "0", "0", "20"); },
          "B|1022=20240101\x01" "1023=20240131\x01" "1028=0\x01" "1206=0\x01" "1277=20\x01"},
-        {[](auto& e) { return e.request12058("0", "20", "138"); }, "C|1206=0\x01" "1277=20\x01" "1203=138\x01"},
-        {[](auto& e) { return e.request11102("1", "600000", 7); }, "A|1003=1\x01" "1036=600000\x01"},
-        {[](auto& e) { return e.request11114("1", "600000", "n", "1", "E9", "SH1", "1"); },
+        {12058, [](auto& e) { return e.request12058("0", "20", "138"); }, "C|1206=0\x01" "1277=20\x01" "1203=138\x01"},
+        {11102, [](auto& e) { return e.request11102("1", "600000", 7); }, "A|1003=1\x01" "1036=600000\x01"},
+        {11114, [](auto& e) { return e.request11114("1", "600000", "n", "1", "E9", "SH1", "1"); },
          "B|1212=1\x01" "1036=600000\x01" "1037=n\x01" "1026=1\x01" "1042=E9\x01" "1019=SH1\x01" "1003=1\x01"},
-        {[](auto& e) { return e.request11130(3); }, "A|\x01"},
-        {[](auto& e) { return e.request12052(); }, "A|\x01"},
-        {[](auto& e) { return e.request12092(); }, "B|"},
-        {[](auto& e) { return e.request12078("2"); }, "B|\x01"},
-        {[](auto& e) { return e.request12076("a", "b"); }, "B|\x01" "1352=a\x01" "1353=b\x01"},
-        {[](auto& e) { return e.request11108("0", "old", "new"); }, "B|1349=0\x01" "1031=old\x01" "1033=new\x01"},
-        {[](auto& e) { return e.request12122("0"); }, "A|1028=0\x01"},
-        {[](auto& e) { return e.request12120("15", "S", "138", "001", "ACC", "pw"); },
+        {11130, [](auto& e) { return e.request11130(3); }, "A|\x01"},
+        {12052, [](auto& e) { return e.request12052(); }, "A|\x01"},
+        {12092, [](auto& e) { return e.request12092(); }, "B|"},
+        {12078, [](auto& e) { return e.request12078("2"); }, "B|\x01"},
+        {12076, [](auto& e) { return e.request12076("a", "b"); }, "B|\x01" "1352=a\x01" "1353=b\x01"},
+        {11108, [](auto& e) { return e.request11108("0", "old", "new"); }, "B|1349=0\x01" "1031=old\x01" "1033=new\x01"},
+        {12122, [](auto& e) { return e.request12122("0"); }, "A|1028=0\x01"},
+        {12120, [](auto& e) { return e.request12120("15", "S", "138", "001", "ACC", "pw"); },
          "C|1205=15\x01" "1207=S\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01"},
-        {[](auto& e) { return e.request13074("138", "C7"); }, "C|2002=138\x01" "1016=C7\x01"},
-        {[](auto& e) { return e.request13008("15", "138", "D", "0", 4); },
+        {13074, [](auto& e) { return e.request13074("138", "C7"); }, "C|2002=138\x01" "1016=C7\x01"},
+        {13008, [](auto& e) { return e.request13008("15", "138", "D", "0", 4); },
          "C|1205=15\x01" "2002=138\x01" "2007=D\x01" "32003=0\x01"},
-        {[](auto& e) { return e.request11916("F1", "0", "10", "x", "y", 1); },
+        {11916, [](auto& e) { return e.request11916("F1", "0", "10", "x", "y", 1); },
          "A|1090=F1\x01" "1206=0\x01" "1277=10\x01" "1321=x\x01" "1395=y\x01"},
-        {[](auto& e) { return e.request12064(); },
+        {12064, [](auto& e) { return e.request12064(); },
          "A|1325=18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,"
          "11907,11927\x01"},
     };
     for (auto& c : cases) {
-        ASSERT_TRUE(c.call(*engine)) << c.expected;
-        std::string got = sent();
+        ASSERT_TRUE(c.call(*engine)) << c.fn;
         size_t bar = c.expected.find('|');
         char form = c.expected[0];
-        std::string rest = c.expected.substr(bar + 1);
-        // The function number is the one in the text just sent.
-        size_t numEnd = got.find_first_not_of("0123456789", 15);
-        std::string prefix = got.substr(0, numEnd);
         std::string head = form == 'A' ? "\x01" + H : form == 'B' ? H : std::string("\x01");
-        EXPECT_EQ(got, prefix + head + rest) << c.expected;
+        EXPECT_EQ(sent(), pre(c.fn) + head + c.expected.substr(bar + 1)) << c.fn;
     }
 }
 
@@ -255,6 +253,71 @@ TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
     EXPECT_EQ(sentPlain(), pre(11924) + "\x01" "1206=0\x01" "1277=10\x01" "1011=C\x01" "1207=S7\x01" "1205=15\x01"
                                         "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01" "21010=TK\x01");
     EXPECT_EQ(engine->TYPE11924, 9);
+    // The long form of 11916 carries the session fields as its own.
+    ASSERT_TRUE(engine->request11916("F1", "C", "0", "10", "S7", "15", "138", "001", "ACC", "pw", "TK", 6));
+    EXPECT_EQ(sentPlain(), pre(11916) + "\x01" "1090=F1\x01" "1115=C\x01" "1206=0\x01" "1277=10\x01" "1207=S7\x01"
+                                        "1205=15\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01"
+                                        "21010=TK\x01");
+    EXPECT_EQ(engine->SFundCodeType, 6);
+    EXPECT_EQ(engine->requestQueue.size(), 6u);
+}
+
+// Every value of a tag that carries a password, a check code, verification data or the session ticket
+// is masked in the log, in every build: each request that carries one is sent with the secret value
+// "S3CR3T" in those places, and the whole log of the call is searched.
+TEST_F(Requests, SecretsNeverReachTheLog) {
+    using E = TradeDataEngine;
+    const std::string s = "S3CR3T";
+    wtCopyField(g_head.f1030, sizeof g_head.f1030, s);
+    wtCopyField(g_head.f21010, sizeof g_head.f21010, s);
+    const std::string version = "1.0", device = "D1";
+    struct Case {
+        const char* what;
+        std::function<bool(E&)> call;
+        std::vector<std::string> masked;
+    };
+    std::vector<Case> cases = {
+        {"11100", [&](E& e) { return e.request11100(s, "001", "ACC", "15", "138", "1", "A1", "2", s, "", "1", 0); },
+         {"1030", "1324"}},
+        {"11100 variant",
+         [&](E& e) { return e.request11100(s, "001", "ACC", "15", "138", "1", "A1", "", "1", &version, &device, 0); },
+         {"1030"}},
+        {"11106", [&](E& e) { return e.request11106(s); }, {"21010", "1030", "1032"}},
+        {"11108", [&](E& e) { return e.request11108("0", s, s); }, {"1031", "1033"}},
+        {"11122", [&](E& e) { return e.request11122("0", "B1", s, s, "100", "0", 1); }, {"1031", "1189"}},
+        {"11126", [&](E& e) { return e.request11126("B1", s, s, "0"); }, {"1031", "1189"}},
+        {"11918",
+         [&](E& e) { return e.request11918("F", s, "a", "b", "c", "138", "m", "d", "e", "f", "g", "h"); },
+         {"1031"}},
+        {"12094", [&](E& e) { return e.request12094("A1", "A2", "100", "0", s); }, {"1031"}},
+        {"12100", [&](E& e) { return e.request12100("A2", "0", s); }, {"1031"}},
+        {"12120", [&](E& e) { return e.request12120("15", "S", "138", "001", "ACC", s); }, {"1030"}},
+        {"13006", [&](E& e) { return e.request13006("138", s, "1", "ACC", "A1", "001"); }, {"2007"}},
+        {"13008", [&](E& e) { return e.request13008("15", "138", s, "0", 1); }, {"2007"}},
+        {"13010", [&](E& e) { return e.request13010("138", s, "1", "ACC", "A1", "001"); }, {"2007"}},
+        {"11916 long",
+         [&](E& e) { return e.request11916("F", "C", "0", "10", "S7", "15", "138", "001", "ACC", s, s, 1); },
+         {"1030", "21010"}},
+        {"11924 long",
+         [&](E& e) { return e.request11924("0", "10", "C", "S7", "15", "138", "001", "ACC", s, s, 1); },
+         {"1030", "21010"}},
+        {"13068", [&](E& e) { return e.requestCheckCodeSetting(s); }, {"1324"}},
+        {"13065 reply",
+         [&](E& e) {
+             std::string t = pre(13065) + "\x01" "2002=138\x01" "2007=" + s + "\x01";
+             e.parseC(t.c_str(), t.size(), nullptr);
+             return true;
+         },
+         {}},
+    };
+    for (auto& c : cases) {
+        testing::internal::CaptureStderr();
+        bool sentOk = c.call(*engine);
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(sentOk) << c.what;
+        EXPECT_EQ(log.find(s), std::string::npos) << c.what << "\n" << log;
+        for (auto& tag : c.masked) EXPECT_NE(log.find(tag + "=***"), std::string::npos) << c.what << " " << tag;
+    }
 }
 
 TEST_F(Requests, ArgumentsEndAtTheirFirstZeroByte) {

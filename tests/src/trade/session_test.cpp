@@ -2,6 +2,8 @@
 // request queue: everything of the engine that needs no connection.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
 #include "trade/WTRequestQueue.h"
@@ -37,6 +39,26 @@ TEST_F(Dispatcher, ShortAndControlTextsAreIgnored) {
     engine->ExplanFixString(text({"8=CTRL1.0", "21004=10"}));
     engine->ExplanFixString(text({"8=QEL1.0", "21008=-1", "21009=bad"}));
     EXPECT_EQ(rec->c, std::vector<int>{9});
+}
+
+// The replies that have a decoder, as the dispatcher's list gives them: the login reply, the 41 table
+// and result replies, and the 37 of the other functions (79 in all); 13057 and 13065 read the raw text.
+TEST(DispatcherTable, DecodesExactlyTheListedReplies) {
+    const std::vector<int> listed = {
+        11101,
+        11103, 11105, 11107, 11111, 11115, 11117, 11123, 11125, 11127, 11131, 11133, 11135, 11137, 11141, 11143,
+        11147, 11149, 11151, 11155, 11901, 11903, 11905, 11907, 11909, 11913, 11915, 11917, 11919, 11925, 11927,
+        12011, 12015, 12019, 12021, 12053, 12057, 12059, 12065, 12073, 13009, 13029,
+        11109, 12025, 12027, 12029, 12051, 12069, 12075, 12077, 12079, 12093, 12095, 12097, 12099, 12101, 12121,
+        12123, 12125, 12127, 12131, 12133, 12135, 12137, 12139, 12141, 12143, 12145, 12147, 12149, 12151, 12153,
+        12155, 13055, 13057, 13065, 13075, 13081, 13083};
+    ASSERT_EQ(listed.size(), 79u);
+    std::vector<int> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(TradeDataEngine::decodedReplies(), sorted);
+    EXPECT_EQ(TradeDataEngine::decoderOf(13057), nullptr);
+    EXPECT_EQ(TradeDataEngine::decoderOf(13069), nullptr);
+    EXPECT_NE(TradeDataEngine::decoderOf(11147), nullptr);
 }
 
 TEST_F(Dispatcher, ErrorReplyStoresCodeAndMessage) {
@@ -131,30 +153,62 @@ TEST_F(Dispatcher, LoginReplyValuesNeverOverflowTheirFields) {
     EXPECT_EQ(std::string(g_head.f1207), std::string(19, 'y'));
 }
 
-struct SentText {
-    std::string text;
-};
-
+// The login request in each of its forms, byte for byte against the texts of its table; a1..a11 are
+// "pw", "001", "ACC", "15", "138", "1", "A1", a8, a9, "x", "y".
 TEST_F(Dispatcher, LoginRequestForms) {
-    // No server is registered: the packet stays queued, and its text can be read back with the key.
-    struct Case {
-        std::string a8, a9;
-        bool has1332, has1324;
-    } cases[] = {{"C", "T", true, true}, {"-1", "T", false, true}, {"C", "-1", false, false}, {"-1", "-1", false, false}};
-    for (auto& c : cases) {
-        ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", c.a8, c.a9, "x", "y", 4));
-        ASSERT_EQ(engine->requestQueue.size(), 1u);
+    TradeEngineTiming fast;  // no server is registered: the packets stay queued where they can be read
+    fast.startAttempts = 1;
+    fast.restartPauseMs = 1;
+    engine->setTiming(fast);
+    auto sentText = [&]() -> std::string {
+        if (engine->requestQueue.size() != 1) return std::to_string(engine->requestQueue.size()) + " queued";
         auto& block = engine->requestQueue.front();
         tt::Bytes body(block.data.begin() + 22, block.data.end());
         auto opened = tt::openInner(engine->privatepws, body);
-        ASSERT_TRUE(opened);
-        const std::string& t = opened->second;
-        EXPECT_EQ(t.rfind("8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01", 0), 0u);
-        EXPECT_EQ(t.find("\x01" "1332=") != std::string::npos, c.has1332) << c.a8 << c.a9;
-        EXPECT_EQ(t.find("\x01" "1324=") != std::string::npos, c.has1324) << c.a8 << c.a9;
-        EXPECT_NE(t.find("1325=22,11105,"), std::string::npos);
+        return opened ? opened->second : "<unreadable>";
+    };
+    const std::string layouts22 =
+        "1325=22,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,"
+        "11907,11927,12097,12099,12093,13083\x01";
+    struct Case {
+        bool margin;
+        std::string a8, a9, expected;
+    } cases[] = {
+        {true, "-1", "-1",
+         "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01" "1203=138\x01"
+         "1021=1\x01" "1019=A1\x01" "1324=-1\x01"
+         "1325=15,12141,12133,12131,12139,12143,12123,12127,12029,12147,12149,11125,12051,12155,12153,12145\x01"
+         "1329=x\x01" "1330=y\x01" "1552=1\x01"},
+        {false, "K", "-1",
+         "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01" "1203=138\x01"
+         "1021=1\x01" "1019=A1\x01" + layouts22 + "1329=x\x01" "1330=y\x01"},
+        {false, "-1", "C",
+         "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01" "1203=138\x01"
+         "1021=1\x01" "1019=A1\x01" "1324=C\x01" + layouts22 + "1329=x\x01" "1330=y\x01"},
+        {false, "K", "C",
+         "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01" "1203=138\x01"
+         "1021=1\x01" "1019=A1\x01" "1332=K\x01" "1324=C\x01" + layouts22 + "1329=x\x01" "1330=y\x01"},
+    };
+    for (auto& c : cases) {
+        engine->IS_MARGIN = c.margin;
+        ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", c.a8, c.a9, "x", "y", 4));
+        EXPECT_EQ(sentText(), c.expected) << c.margin << c.a8 << c.a9;
     }
+    engine->IS_MARGIN = false;
     EXPECT_EQ(engine->LoginWTType, 4);
+
+    // The variant with the version (at most 9 bytes) and the device id; either may be missing.
+    const std::string version = "1.2.3.4.5.6", device = "DEV-1";
+    ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", "x", "y", &version, &device, 5));
+    EXPECT_EQ(sentText(), "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01"
+                          "1203=138\x01" "1021=1\x01" "1019=A1\x01" + layouts22 + "1329=x\x01" "1330=y\x01"
+                          "1202=1.2.3.4.5\x01" "19006=DEV-1\x01");
+    EXPECT_EQ(engine->LoginWTType, 5);
+    ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", "x", "y", nullptr, nullptr, 5));
+    EXPECT_EQ(sentText(), "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01"
+                          "1203=138\x01" "1021=1\x01" "1019=A1\x01" + layouts22 + "1329=x\x01" "1330=y\x01"
+                          "1202=\x01" "19006=\x01");
+
     EXPECT_FALSE(engine->request11100(std::string(600, 'p'), "", "", "", "", "", "", "", "", "", "", 1));
 }
 
@@ -324,7 +378,11 @@ struct Page : WTRequestQueueOwner {
     std::vector<std::string> ran;
     Step requestQueueStep(const std::string& f) override {
         if (f == "missing") return {};
-        return [this, f](const std::optional<ns::Value>& p) { ran.push_back(f + (p ? "(" + p->stringValue() + ")" : "")); };
+        return [this, f](const std::optional<ns::Value>& p) {
+            std::string entry = f;
+            if (p) entry.append("(").append(p->stringValue()).append(")");
+            ran.push_back(entry);
+        };
     }
 };
 

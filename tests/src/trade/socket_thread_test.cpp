@@ -78,12 +78,10 @@ struct Peer : tt::Listener {
     static void write(int fd, const std::string& s) { ASSERT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), ssize_t(s.size())); }
 };
 
-// A port on which nobody listens.
-uint16_t refusedPort() {
-    Peer p;
-    uint16_t port = p.port;
-    return port;  // the listener closes here
-}
+// A loopback port that refuses connections while this lives.
+struct RefusedPort : tt::Listener {
+    RefusedPort() : Listener(false) {}
+};
 
 void useProxy(uint16_t port, bool needAuth = false, std::string user = "", std::string password = "",
               uint8_t type = 1) {
@@ -133,6 +131,13 @@ protected:
         WT_ClearServerInfo();
     }
     void start(uint16_t port) { ASSERT_TRUE(WT_InitialInstance("127.0.0.1", port, recordCallback, true)); }
+    // Passes of about a millisecond, for long transfers; silence must not end the connection then.
+    static void shortPasses() {
+        WT_Timing t = WT_getTiming();
+        t.waitMs = 1;
+        t.idlePasses = 1 << 30;
+        WT_setTiming(t);
+    }
 };
 
 TEST_F(SocketThread, QueueRefusedWithoutThreadOrBytes) {
@@ -174,11 +179,24 @@ TEST_F(SocketThread, SendsPacketsInOrderAndDeliversEveryChunk) {
     ::close(fd);
 }
 
+// A queued packet is traced by its header only: a clear login-phase text may carry a password.
+TEST_F(SocketThread, QueuedPacketsAreTracedWithoutTheirBody) {
+    Peer peer;
+    start(peer.port);
+    std::string packet = std::string(22, '\x01') + "8=QEL1.0\x01" "21004=11924\x01" "1030=S3CR3T\x01";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(packet.data()), int32_t(packet.size())));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
+    EXPECT_EQ(log.find("53 33 43"), std::string::npos) << log;  // nor its bytes
+}
+
 TEST_F(SocketThread, FullRingDropsTheOldestPacket) {
     WT_Timing t = WT_getTiming();
     t.connectAttempts = 100000;  // keeps connecting to a closed port: nothing is ever sent
     WT_setTiming(t);
-    start(refusedPort());
+    RefusedPort refused;
+    start(refused.port);
     for (uint8_t i = 0; i < 17; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1));
     EXPECT_EQ(WT_getAskNum(), 16);
     WT_CancleNetData();
@@ -186,7 +204,8 @@ TEST_F(SocketThread, FullRingDropsTheOldestPacket) {
 }
 
 TEST_F(SocketThread, RefusedConnectionsReportStatusOneAndEnd) {
-    start(refusedPort());
+    RefusedPort refused;
+    start(refused.port);
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
     EXPECT_TRUE(waitThreadGone());
     EXPECT_EQ(rec.statusList(), std::vector<uint32_t>{NET_NOTIFY_DONOTCON});
@@ -198,12 +217,11 @@ TEST_F(SocketThread, StopIsHonouredBetweenConnectAttempts) {
     t.connectAttempts = 100000;
     t.retrySleepMs = 50;
     WT_setTiming(t);
-    start(refusedPort());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    auto t0 = Clock::now();
+    RefusedPort refused;
+    start(refused.port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // lets the attempts begin
     WT_EndInstance();
-    EXPECT_TRUE(waitThreadGone());
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_TRUE(waitThreadGone());  // within the bound, far short of 100000 attempts
     EXPECT_TRUE(rec.statusList().empty());  // a stop is not a failure
 }
 
@@ -220,6 +238,72 @@ TEST_F(SocketThread, PeerCloseReportsLinkErrorAndReconnectsKeepingPackets) {
     ASSERT_GE(fd2, 0);
     EXPECT_EQ(Peer::read(fd2, 5), "again");
     ::close(fd2);
+}
+
+// A packet far larger than the socket buffers: once the peer has seen its first byte, the thread is
+// in the middle of sending it. The peer's receive buffer is kept small (the kernel would otherwise
+// grow it), so what the connection can hold is bounded by the sender's buffer.
+std::string bigPacket() {
+    std::string big(16 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char('A' + i % 23);
+    return big;
+}
+void smallReceiveBuffer(const Peer& peer) {
+    int size = 64 * 1024;
+    ASSERT_EQ(setsockopt(peer.lfd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size), 0);
+}
+
+// Cancelling drops what waits in the ring; the packet whose sending has begun goes out whole, so
+// the peer never sees half an order nor one that was cancelled.
+TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
+    shortPasses();
+    std::string big = bigPacket();
+    Peer peer;
+    smallReceiveBuffer(peer);
+    start(peer.port);
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+    ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled1"), 10));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled2"), 10));
+    ASSERT_EQ(WT_getAskNum(), 2);  // still behind the big packet
+    WT_CancleNetData();
+    EXPECT_EQ(WT_getAskNum(), 0);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4));
+    EXPECT_TRUE(Peer::read(fd, big.size() - 1 + 4) == big.substr(1) + "next");
+    ::close(fd);
+}
+
+// A packet cut short by a failed link is sent again from its first byte on the next connection,
+// unless more than eight packets wait behind it: then it is dropped and the waiting ones go first.
+TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
+    shortPasses();
+    std::string big = bigPacket();
+    for (int waiting : {8, 9}) {
+        Peer peer;
+        smallReceiveBuffer(peer);
+        start(peer.port);
+        int fd = peer.accept();
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+        ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1)) << waiting;
+        std::string small;
+        for (int i = 0; i < waiting; ++i) {
+            std::string p = std::to_string(i).insert(0, 1, 'p');
+            small += p;
+            ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(p.data()), int32_t(p.size())));
+        }
+        ASSERT_EQ(WT_getAskNum(), waiting);
+        ::close(fd);  // the link fails in the middle of the big packet
+        int fd2 = peer.accept();
+        ASSERT_GE(fd2, 0) << waiting;
+        std::string expected = waiting > 8 ? small : big + small;
+        EXPECT_TRUE(Peer::read(fd2, expected.size()) == expected) << waiting;
+        ::close(fd2);
+        WT_EndInstance();
+        ASSERT_TRUE(waitThreadGone());
+    }
 }
 
 TEST_F(SocketThread, SilenceClosesOnceThenEndsWithStatusTwo) {
@@ -327,7 +411,8 @@ TEST_F(SocketThread, UnreachableProxyReportsStatusThreeThenOne) {
     t.proxyAttempts = 2;
     t.connectAttempts = 2;
     WT_setTiming(t);
-    useProxy(refusedPort());
+    RefusedPort refused;
+    useProxy(refused.port);
     ASSERT_TRUE(WT_InitialInstance("trade.example", 7001, recordCallback, true));
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.statuses.size() == 3; }));
     EXPECT_TRUE(waitThreadGone());

@@ -120,19 +120,22 @@ inline std::optional<std::pair<int32_t, std::string>> openInner(const Key& key, 
 
 constexpr auto kWait = std::chrono::seconds(10);
 
-// A listening socket on a free loopback port.
+// A listening socket on a free loopback port. Bound but not listening, it refuses connections, and
+// as long as it lives no other socket (another test process's listener included) can take the port.
 struct Listener {
     int lfd = -1;
     uint16_t port = 0;
-    Listener() {
+    explicit Listener(bool listening = true) {
         lfd = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
-        setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (listening) setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        EXPECT_EQ(::listen(lfd, 8), 0);
+        if (listening) {
+            EXPECT_EQ(::listen(lfd, 8), 0);
+        }
         socklen_t len = sizeof a;
         getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
@@ -156,8 +159,9 @@ struct Peer : Listener {
         fd = -1;
         pending.clear();
     }
-    // Waits for the client's connection, pumping the main run loop meanwhile.
-    bool accept() {
+    // Waits for the client's connection, pumping the main run loop meanwhile unless told not to
+    // (then nothing the socket thread posted runs until the test pumps).
+    bool accept(bool pump = true) {
         auto end = std::chrono::steady_clock::now() + kWait;
         while (std::chrono::steady_clock::now() < end) {
             pollfd p{lfd, POLLIN, 0};
@@ -166,7 +170,7 @@ struct Peer : Listener {
                 fd = ::accept(lfd, nullptr, nullptr);
                 return fd >= 0;
             }
-            ns::RunLoop::Main().runOnce(0);
+            if (pump) ns::RunLoop::Main().runOnce(0);
         }
         return false;
     }
@@ -230,6 +234,7 @@ protected:
         t.retrySleepMs = 5;
         t.connectAttempts = 3;
         t.connectTimeoutS = 2;
+        t.idlePasses = 1 << 30;  // short passes: a slow step of a test must not count as a silent server
         WT_setTiming(t);
         WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
         WT_ClearServerInfo();

@@ -49,7 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
-    ns::setBundlePath((kHere / "../../../resources").lexically_normal().string());
+    ns::setBundlePath((fs::path(QEL_SOURCE_DIR) / "resources").string());
     WTConfigLoader c;
     ASSERT_TRUE(c.configData);
     EXPECT_TRUE(c.isCommonVersion());
@@ -74,7 +74,9 @@ TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
             ASSERT_TRUE(item);
             std::string pid = item->stringForKey("pid");
             EXPECT_TRUE(pid == "0" || ids.count(pid)) << item->stringForKey("title");
-            if (item->contains("data")) EXPECT_TRUE(pages.count(item->stringForKey("data"))) << item->stringForKey("data");
+            if (item->contains("data")) {
+                EXPECT_TRUE(pages.count(item->stringForKey("data"))) << item->stringForKey("data");
+            }
         }
     }
     // The first page of each mode is in its menu.

@@ -1,0 +1,58 @@
+#include "trade/WTSelfListSlots.h"
+
+#include <algorithm>
+
+#include "foundation/number.h"
+#include "trade/reply_readers.h"
+#include "trade/session.h"
+
+using wt::FieldCursor;
+
+bool WTSelfListSlots::request13074(Text mobile, Text s1016) {
+    return sendRequestText(wtRequestText(13074, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}}),
+                           kWTRequestBuffer);
+}
+
+void WTSelfListSlots::ExplanFix13075String(const char* p, int32_t len) {
+    DemandArray.clear();
+    FieldCursor c{p, len};
+    struct Entry {
+        std::string type, code;
+    };
+    wt::readList(
+        c, nullptr, [] { return Entry{}; },
+        [](Entry& e, const FieldCursor& f) {
+            int tag = f.tag();
+            if (tag == 1003) e.type = f.value();
+            if (tag == 1036) e.code = f.value();
+        },
+        [this](Entry& e) {
+            int market = ns::intValue(e.type);
+            DemandArray.push_back(market == 0 ? "SZ" + e.code : market == 1 ? "SH" + e.code : std::string());
+        });
+}
+
+bool WTSelfListSlots::request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
+    size_t n = std::min(types.size(), codes.size());
+    std::string t = wtRequestText(13080, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}});
+    auto add = [&t](const std::string& field) {
+        t += field;
+        t += '\x01';
+    };
+    add("1289=" + std::to_string(n));
+    add("21000=" + std::to_string(n));
+    for (size_t i = 0; i < n; ++i) {
+        add("21002=" + std::to_string(i));
+        add("1003=" + types[i]);
+        add("1036=" + codes[i]);
+        add("21003=" + std::to_string(i));
+    }
+    add("21001=" + std::to_string(n));
+    return sendRequestText(t, kWTRequestBuffer);
+}
+
+void WTSelfListSlots::ExplanFix13081String(const char* p, int32_t len) {
+    RETURN13081_1208.clear();
+    FieldCursor c{p, len};
+    if (c.startsWith("1208=")) RETURN13081_1208 = c.valueFrom(5);
+}

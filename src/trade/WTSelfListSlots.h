@@ -1,0 +1,26 @@
+#pragma once
+// Result slots of the trade engine: the self-selected instruments kept on the trade server under a
+// mobile number (the quote list keeps them in step). Both requests go encrypted, without the session
+// head.
+//
+//   request                 reply  slots it fills
+//   13074 download          13075  DemandArray ("SZ" or "SH" and the code, per instrument)
+//   13080 upload            13081  RETURN13081_1208
+#include <cstdint>
+#include <string>
+
+#include "trade/WTEnginePort.h"
+#include "trade/records.h"
+
+class WTSelfListSlots : public virtual WTEnginePort {
+public:
+    bool request13074(Text mobile, Text s1016);
+    void ExplanFix13075String(const char* p, int32_t len);
+    WTTextList DemandArray;
+
+    // types[i] is "0" (Shenzhen) or "1" (Shanghai) for codes[i]. A list too long for one request text
+    // is refused whole (false).
+    bool request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
+    void ExplanFix13081String(const char* p, int32_t len);
+    std::string RETURN13081_1208;
+};

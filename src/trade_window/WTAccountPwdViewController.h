@@ -1,0 +1,15 @@
+#pragma once
+#include "trade_window/WTChangePwdViewController.h"
+
+// "AccountPwd": the trading password. The current password is checked against the one typed at login
+// before request 11106 leaves; a change accepted by the broker ends the trade session.
+class WTAccountPwdViewController : public WTChangePwdViewController {
+public:
+    WTAccountPwdViewController();
+    void onSubmit() override;
+    void responseC(int32_t function, void* userobj) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+private:
+    ns::Ref<ui::AlertView> _ChangedPwdMessage;
+};

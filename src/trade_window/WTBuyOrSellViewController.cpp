@@ -1,0 +1,377 @@
+#include "trade_window/WTBuyOrSellViewController.h"
+
+#include <cstdio>
+
+#include "foundation/encoding.h"
+#include "foundation/notification_center.h"
+#include "foundation/number.h"
+#include "graphics/font.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/session.h"
+#include "trade_window/WTButtonFactroy.h"
+#include "trade_window/WTCommon.h"
+
+namespace {
+
+constexpr double kLabelX = 20, kLabelWidth = 100, kControlX = 120, kRowHeight = 30;
+constexpr double kRowY[] = {25, 67, 109, 151, 193};
+constexpr unsigned kScaleWithWidth =
+    ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleRightMargin;
+
+}  // namespace
+
+WTBuyOrSellViewController::WTBuyOrSellViewController(int type) : _ViewType(type) {}
+
+WTBuyOrSellViewController::~WTBuyOrSellViewController() { ns::NotificationCenter::Default().removeObserver(this); }
+
+// ---- view --------------------------------------------------------------------------------------------
+
+void WTBuyOrSellViewController::loadView() {
+    auto v = std::make_shared<ui::View>(cg::Rect(0, 0, 420, 380));
+    v->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    setView(v);
+    auto label = [&](int row, const char* text) {
+        auto l = std::make_shared<ui::Label>(cg::Rect(kLabelX, kRowY[row], kLabelWidth, kRowHeight));
+        l->setTextAlignment(cg::TextAlignment::Center);
+        l->setTextColor(kWTLightText);
+        l->setBackgroundColor(cg::kClear);
+        l->setText(WTLocalized(text));
+        l->setAutoresizingMask(kScaleWithWidth);
+        v->addSubview(l);
+        return l;
+    };
+    auto field = [&](int row, double width, int style) {
+        auto f = WTTextField::create(cg::Rect(kControlX, kRowY[row], width, kRowHeight), style);
+        f->setAutoresizingMask(kScaleWithWidth);
+        f->setDelegate(ns::Weak<WTTextFieldDelegate>(std::dynamic_pointer_cast<WTTextFieldDelegate>(shared_from_this())));
+        v->addSubview(f);
+        return f;
+    };
+    const bool buy = _ViewType == 0;
+
+    label(0, "股东账号");
+    _ShareHolderAccountField = field(0, 280, 6);
+    _ShareHolderAccountField->setBackgroundColor(kWTLightGray);
+    _ShareHolderAccountField->setLeftButtonImage(WTTradeImage("Btn_Left_Normal.png"), WTTradeImage("Btn_Left_Down.png"));
+    _ShareHolderAccountField->setRightButtonImage(WTTradeImage("Btn_Right_Normal.png"), WTTradeImage("Btn_Rigth_Down.png"));
+
+    label(1, "证券代码");
+    _SecuritiesCodeField = field(1, 180, 0);
+    _SecuritiesCodeField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _SecuritiesCodeField->setClearButtonMode(ui::TextFieldViewMode::Always);
+    _SecuritiesNameField = std::make_shared<ui::Label>(cg::Rect(300, kRowY[1], 100, kRowHeight));
+    _SecuritiesNameField->setBackgroundColor(cg::kClear);
+    _SecuritiesNameField->setTextColor(cg::kWhite);
+    _SecuritiesNameField->setTextAlignment(cg::TextAlignment::Center);
+    _SecuritiesNameField->setAutoresizingMask(kScaleWithWidth);
+    v->addSubview(_SecuritiesNameField);
+
+    label(2, "委托价格");
+    _EntrustPriceField = field(2, 280, 6);
+    _EntrustPriceField->setKeyboardType(ui::KeyboardType::DecimalPad);
+
+    label(3, buy ? "可买数量" : "可卖数量");
+    _QuantityCouldBuyOrSellField = std::make_shared<ui::Label>(cg::Rect(kControlX, kRowY[3], 280, kRowHeight));
+    _QuantityCouldBuyOrSellField->setBackgroundColor(cg::kClear);
+    _QuantityCouldBuyOrSellField->setTextColor(cg::kWhite);
+    _QuantityCouldBuyOrSellField->setAutoresizingMask(kScaleWithWidth);
+    v->addSubview(_QuantityCouldBuyOrSellField);
+    showQuantityLabel();
+
+    label(4, buy ? "买入数量" : "卖出数量");
+    _QuantityToBuyOrSellField = field(4, 280, 6);
+    _QuantityToBuyOrSellField->setKeyboardType(ui::KeyboardType::NumberPad);
+
+    ns::Weak<WTBuyOrSellViewController> weak = ns::self(this);
+    const cg::Rect buttonFrame((v->bounds().width() - 80) / 2, 235, 80, 30);
+    auto make = [&](const char* title, bool isBuy) {
+        auto b = WTButtonFactroy::newButtonWithTitle(
+            WTLocalized(title), this,
+            [weak, isBuy](ui::Control& c) {
+                if (auto me = weak.lock()) isBuy ? me->buyAction(&c) : me->sellAction(&c);
+            },
+            buttonFrame, WTTradeImage("Btn_Submit_Normal.png"), WTTradeImage("Btn_Submit_Down.png"), true);
+        b->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin);
+        v->addSubview(b);
+        return b;
+    };
+    buyButton_ = make("买入", true);
+    sellButton_ = make("卖出", false);
+    (buy ? sellButton_ : buyButton_)->setHidden(true);
+}
+
+void WTBuyOrSellViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    observeTextChanges();
+}
+
+void WTBuyOrSellViewController::viewDidUnload() {
+    ns::NotificationCenter::Default().removeObserver(this);
+    _ShareHolderAccountField.reset();
+    _SecuritiesCodeField.reset();
+    _SecuritiesNameField.reset();
+    _EntrustPriceField.reset();
+    _QuantityCouldBuyOrSellField.reset();
+    _QuantityToBuyOrSellField.reset();
+    ui::ViewController::viewDidUnload();
+}
+
+void WTBuyOrSellViewController::observeTextChanges() {
+    ns::Weak<WTBuyOrSellViewController> weak = ns::self(this);
+    for (ui::TextField* f : {static_cast<ui::TextField*>(_SecuritiesCodeField.get()),
+                             static_cast<ui::TextField*>(_EntrustPriceField.get()),
+                             static_cast<ui::TextField*>(_QuantityToBuyOrSellField.get())}) {
+        ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, f,
+                                                      [weak, f](const ns::Notification&) {
+                                                          if (auto me = weak.lock()) me->textDidChange(f);
+                                                      });
+    }
+}
+
+void WTBuyOrSellViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto me = std::dynamic_pointer_cast<WTDataEngineOberverInterface>(shared_from_this()))
+        WTEngine().observer->attachObserver(me);
+}
+
+void WTBuyOrSellViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    WTEngine().observer->deatchObserver(this);
+    cleanData();
+}
+
+// ---- values ------------------------------------------------------------------------------------------
+
+void WTBuyOrSellViewController::setSecuritiesCode(const std::string& code) {
+    securitiesCode = code;
+    if (_SecuritiesCodeField) _SecuritiesCodeField->setText(code);
+    if (ns::utf16Length(code) == 6) lookUp();
+}
+
+void WTBuyOrSellViewController::setEntrustPrice(const std::string& price) {
+    entrustPrice = price;
+    if (_EntrustPriceField) _EntrustPriceField->setText(price);
+}
+
+void WTBuyOrSellViewController::setSecuritiesName(const std::string& name) {
+    securitiesName = name;
+    if (_SecuritiesNameField) _SecuritiesNameField->setText(name);
+}
+
+void WTBuyOrSellViewController::showQuantityLabel() {
+    if (_QuantityCouldBuyOrSellField)
+        _QuantityCouldBuyOrSellField->setText(WTFormatInts(WTLocalized("%d 股"), {quantityCouldBuyOrSell}));
+}
+
+void WTBuyOrSellViewController::setQuantityCouldBuyOrSell(int quantity) {
+    quantityCouldBuyOrSell = quantity;
+    showQuantityLabel();
+}
+
+void WTBuyOrSellViewController::setQuantityToBuyOrSell(int quantity) {
+    quantityToBuyOrSell = quantity;
+    if (_QuantityToBuyOrSellField) _QuantityToBuyOrSellField->setText(WTIntText(quantity));
+}
+
+void WTBuyOrSellViewController::setShareHoderAccountOfIndex(int index) {
+    const int n = int(shareHoderAccountList.size());
+    if (n == 0) return;
+    index = ((index % n) + n) % n;
+    selectedShareHoder = index;
+    if (_ShareHolderAccountField) _ShareHolderAccountField->setText(shareHoderAccountList[size_t(index)]);
+}
+
+void WTBuyOrSellViewController::setShareHoderAccountOfCode(const std::string& account) {
+    for (size_t i = 0; i < shareHoderAccountList.size(); ++i) {
+        if (shareHoderAccountList[i] == account) {
+            setShareHoderAccountOfIndex(int(i));
+            return;
+        }
+    }
+    setShareHoderAccountOfIndex(0);
+}
+
+void WTBuyOrSellViewController::cleanData() {
+    securitiesCode.clear();
+    lookedUpCode_.clear();
+    if (_SecuritiesCodeField) _SecuritiesCodeField->setText("");
+    setSecuritiesName("");
+    setEntrustPrice("");
+    setQuantityCouldBuyOrSell(0);
+    quantityToBuyOrSell = 0;
+    if (_QuantityToBuyOrSellField) _QuantityToBuyOrSellField->setText("");
+}
+
+// ---- typing ------------------------------------------------------------------------------------------
+
+void WTBuyOrSellViewController::textDidChange(ui::TextField* field) {
+    if (field == _EntrustPriceField.get()) {
+        entrustPrice = field->text();
+    } else if (field == _QuantityToBuyOrSellField.get()) {
+        quantityToBuyOrSell = ns::intValue(field->text());
+    } else if (field == _SecuritiesCodeField.get()) {
+        setSecuritiesName("");
+        _EntrustPriceField->setText("");
+        _QuantityToBuyOrSellField->setText("");
+        setQuantityCouldBuyOrSell(0);
+        const std::string text = field->text();
+        if (ns::utf16Length(text) < 6 || !field->isEditing()) return;
+        field->resignFirstResponder();
+        const std::string code = ns::utf16Substring(text, 0, 6);
+        field->setText(code);
+        securitiesCode = code;
+        lookUp();
+    }
+}
+
+void WTBuyOrSellViewController::lookUp() {
+    pendingLookUps_.push_back(securitiesCode);
+    WTEngine().request11102("0", wtToGB18030(securitiesCode, 9), kLookUpMarker);
+}
+
+// ---- replies -----------------------------------------------------------------------------------------
+
+void WTBuyOrSellViewController::responseC(int32_t function, void*) {
+    TradeDataEngine& e = WTEngine();
+    auto failed = [&] { WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回")); };
+    switch (function) {
+    case 11103:
+        if (e.SearchHQType == kLookUpMarker) takeLookUp();
+        break;
+    case 11102:
+        if (e.SearchHQType != kLookUpMarker) break;
+        if (!pendingLookUps_.empty()) pendingLookUps_.pop_front();
+        failed();
+        break;
+    case 11111:
+        if (e.TYPE11110 == 0) setQuantityCouldBuyOrSell(ns::intValue(e.Str1061));
+        break;
+    case 11110:
+        if (e.TYPE11110 == 0) failed();
+        break;
+    case 11147:
+        if (e.TYPE11146 == 0) takeHoldings();
+        break;
+    case 11146:
+        if (e.TYPE11146 == 0) failed();
+        break;
+    case 11117:
+        if (e.TYPE11116 == _ViewType) {
+            WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.GPWT1042, WTLocalized("返回"));
+            const std::string code = securitiesCode;
+            cleanData();
+            setSecuritiesCode(code);
+        }
+        break;
+    case 11116: failed(); break;
+    default: break;
+    }
+}
+
+void WTBuyOrSellViewController::takeLookUp() {
+    std::string asked = securitiesCode;
+    if (!pendingLookUps_.empty()) {
+        asked = pendingLookUps_.front();
+        pendingLookUps_.pop_front();
+    }
+    // The answer to a code the form no longer shows describes another security.
+    if (asked != securitiesCode) return;
+    TradeDataEngine& e = WTEngine();
+    setSecuritiesName(WTR11103Field(4));
+    std::string price = WTR11103Field(2);
+    if (ns::doubleValue(price) < 0.001) price = WTR11103Field(3);
+    if (_EntrustPriceField && _EntrustPriceField->text().empty()) setEntrustPrice(price);
+    lookedUpCode_ = asked;
+    lookedUpMarket_ = WTR11103Field(0);
+    lookedUpExchange_ = WTR11103Field(1);
+
+    if (e.GDYD1019.empty() || e.GDYD1021.empty()) return;
+    shareHoderAccountList = e.GDYD1019;
+    for (size_t i = 0; i < e.GDYD1021.size() && i < shareHoderAccountList.size(); ++i)
+        if (e.GDYD1021[i] == lookedUpMarket_) setShareHoderAccountOfIndex(int(i));
+    const std::string account =
+        shareHoderAccountList.empty() ? std::string() : shareHoderAccountList[size_t(selectedShareHoder)];
+    if (_ViewType == 0)
+        e.request11110(WTGB20(lookedUpMarket_), WTGB20(account), WTGB20(lookedUpExchange_), WTGB20(securitiesCode),
+                       WTGB20(entrustPrice), "0", "0", 0);
+    else
+        e.request11146(WTGB20(account), WTGB20(securitiesCode), "0", "1", 0);
+}
+
+void WTBuyOrSellViewController::takeHoldings() {
+    TradeDataEngine& e = WTEngine();
+    int quantity = 0;
+    if (!e.Headers11147.empty() && !e.CGMX11146.empty() && e.CGMX11146.front()) {
+        const WTRecord& first = *e.CGMX11146.front();
+        const WTTextList* head = first.getWTHead();
+        const WTTextList* field = first.getWTField();
+        for (size_t i = 0; head && field && i < head->size() && i < field->size(); ++i) {
+            if ((*head)[i] == "1061") quantity = ns::intValue((*field)[i]);
+            else if ((*head)[i] == "1019") setShareHoderAccountOfCode((*field)[i]);
+        }
+    }
+    setQuantityCouldBuyOrSell(quantity);
+}
+
+// ---- buttons -----------------------------------------------------------------------------------------
+
+bool WTBuyOrSellViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    return &field != _ShareHolderAccountField.get();
+}
+
+void WTBuyOrSellViewController::textField(WTTextField& field, int button) {
+    const int step = button == 1 ? -1 : 1;
+    if (&field == _ShareHolderAccountField.get()) {
+        setShareHoderAccountOfIndex(selectedShareHoder + step);
+    } else if (&field == _EntrustPriceField.get()) {
+        float price = ns::floatValue(field.text()) + float(step) * 0.01f;
+        if (price < 0) return;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", double(price));
+        setEntrustPrice(text);
+    } else if (&field == _QuantityToBuyOrSellField.get()) {
+        int quantity = quantityToBuyOrSell + step * 100;
+        if (quantity < 0) quantity = 0;
+        if (quantity > quantityCouldBuyOrSell) quantity = quantityCouldBuyOrSell;
+        setQuantityToBuyOrSell(quantity);
+    }
+}
+
+void WTBuyOrSellViewController::buyAction(ui::Control*) { submitCheck(); }
+void WTBuyOrSellViewController::sellAction(ui::Control*) { submitCheck(); }
+
+void WTBuyOrSellViewController::submitCheck() {
+    const std::string code = _SecuritiesCodeField->text();
+    const char* message = nullptr;
+    if (_ShareHolderAccountField->text().empty()) message = "没有股东账号不能交易。";
+    else if (code.empty()) message = "  股票代码必须填写。";
+    else if (ns::utf16Length(code) != 6) message = "  股票代码须为完整 6 位。";
+    else if (code != lookedUpCode_) message = "  股票代码尚未查询成功，不能交易。";
+    else if (_EntrustPriceField->text().empty()) message = "  委托价格必须填写。";
+    else if (_QuantityToBuyOrSellField->text().empty()) message = "  委托数量必须填写。";
+    if (message) {
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized(message), WTLocalized("取消"));
+        return;
+    }
+    std::string text;
+    text += WTLocalized("股东帐号：") + _ShareHolderAccountField->text() + "\n";
+    text += WTLocalized("股票名称：") + _SecuritiesNameField->text() + "\n";
+    text += WTLocalized("股票代码：") + code + "\n";
+    text += WTLocalized("委托数量：") + _QuantityToBuyOrSellField->text() + "\n";
+    text += WTLocalized("委托价格：") + _EntrustPriceField->text() + "\n";
+    text += WTLocalized("   是否交易？") + "\n";
+    AlertMsg = WTShowAlert(WTLocalized("委托信息"), text, WTLocalized("返回"), WTLocalized("确定"),
+                           ns::Weak<ui::AlertViewDelegate>(std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this())));
+}
+
+void WTBuyOrSellViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != AlertMsg.get()) return;
+    AlertMsg.reset();
+    if (index == 1 && _SecuritiesCodeField->text() == lookedUpCode_) {
+        WTEngine().request11116(_ViewType == 1 ? "1" : "0", WTGB20(lookedUpMarket_), WTGB20(_ShareHolderAccountField->text()),
+                                WTGB20(lookedUpExchange_), WTGB20(_SecuritiesCodeField->text()),
+                                WTGB20(_EntrustPriceField->text()), "1", WTGB20(_QuantityToBuyOrSellField->text()),
+                                _ViewType);
+    }
+    cleanData();
+}

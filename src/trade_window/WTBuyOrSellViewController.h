@@ -1,0 +1,102 @@
+#pragma once
+// The buy form (type 0) or the sell form (type 1) of the quick order popover. A six-digit code is looked
+// up at the trade server (request 11102, marker 3); the reply fills the name and a price, chooses the
+// shareholder account of the security's market and asks how many shares can be bought (11110) or sold
+// (11146). Steppers move the price by 0.01 and the quantity by 100; after the checks and a confirmation
+// the order leaves as request 11116.
+//
+// The order carries the market and exchange of the code that was looked up, and is refused while the
+// code field shows another code: an order never pairs one security's code with another's market.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTTextField.h"
+#include "uikit/alert_view.h"
+#include "uikit/button.h"
+#include "uikit/label.h"
+#include "uikit/view_controller.h"
+
+class WTBuyOrSellViewController : public ui::ViewController,
+                                  public WTTextFieldDelegate,
+                                  public WTDataEngineOberverInterface,
+                                  public ui::AlertViewDelegate {
+public:
+    static constexpr int kLookUpMarker = 3;
+
+    explicit WTBuyOrSellViewController(int type = 0);
+    ~WTBuyOrSellViewController() override;
+
+    int viewType() const { return _ViewType; }
+
+    // Shows the code and, for exactly six characters, looks it up.
+    void setSecuritiesCode(const std::string& code);
+    void setEntrustPrice(const std::string& price);
+    void setSecuritiesName(const std::string& name);
+    void setQuantityCouldBuyOrSell(int quantity);
+    void setQuantityToBuyOrSell(int quantity);
+    // Chooses an account; an index outside the list wraps around (-1 is the last).
+    void setShareHoderAccountOfIndex(int index);
+    // Chooses the first account with that number, or the first account.
+    void setShareHoderAccountOfCode(const std::string& account);
+    // Empties code, name, price and quantities; the accounts stay.
+    void cleanData();
+
+    void buyAction(ui::Control* sender);
+    void sellAction(ui::Control* sender);
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+    void textField(WTTextField& field, int clickedButton) override;
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    // ---- state --------------------------------------------------------------------------------------
+    std::vector<std::string> shareHoderAccountList;
+    int selectedShareHoder = 0;
+    std::string securitiesCode;
+    std::string securitiesName;
+    std::string entrustPrice;
+    int quantityCouldBuyOrSell = 0;
+    int quantityToBuyOrSell = 0;
+
+    // The controls (for tests and the popover's layout).
+    WTTextField* shareHolderAccountField() const { return _ShareHolderAccountField.get(); }
+    WTTextField* securitiesCodeField() const { return _SecuritiesCodeField.get(); }
+    ui::Label* securitiesNameField() const { return _SecuritiesNameField.get(); }
+    WTTextField* entrustPriceField() const { return _EntrustPriceField.get(); }
+    ui::Label* quantityCouldBuyOrSellField() const { return _QuantityCouldBuyOrSellField.get(); }
+    WTTextField* quantityToBuyOrSellField() const { return _QuantityToBuyOrSellField.get(); }
+    ui::Button* submitButton() const { return _ViewType == 0 ? buyButton_.get() : sellButton_.get(); }
+    // The code whose look-up answered last, with its market (1021) and exchange (1003).
+    const std::string& lookedUpCode() const { return lookedUpCode_; }
+
+private:
+    void observeTextChanges();
+    void textDidChange(ui::TextField* field);
+    void lookUp();
+    void takeLookUp();
+    void takeHoldings();
+    void submitCheck();
+    void showQuantityLabel();
+
+    int _ViewType = 0;
+    ns::Ref<WTTextField> _ShareHolderAccountField;
+    ns::Ref<WTTextField> _SecuritiesCodeField;
+    ns::Ref<ui::Label> _SecuritiesNameField;
+    ns::Ref<WTTextField> _EntrustPriceField;
+    ns::Ref<ui::Label> _QuantityCouldBuyOrSellField;
+    ns::Ref<WTTextField> _QuantityToBuyOrSellField;
+    ns::Ref<ui::Button> buyButton_, sellButton_;
+    ns::Ref<ui::AlertView> AlertMsg;
+
+    std::deque<std::string> pendingLookUps_;  // codes asked for, oldest first; replies come in order
+    std::string lookedUpCode_, lookedUpMarket_, lookedUpExchange_;
+};

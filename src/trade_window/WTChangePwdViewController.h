@@ -1,0 +1,49 @@
+#pragma once
+// The shared form of the two password pages: the login account (read only), the current password, the
+// new one and the new one again, a submit button and a spinner. Submitting checks the fields in order
+// (each empty field, then the two new ones must agree) and hands over to the page's onSubmit.
+#include <string>
+
+#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTViewController.h"
+#include "uikit/activity_indicator.h"
+#include "uikit/alert_view.h"
+#include "uikit/button.h"
+#include "uikit/text_field.h"
+
+class WTChangePwdViewController : public WTViewController,
+                                  public ui::TextFieldDelegate,
+                                  public WTDataEngineOberverInterface,
+                                  public ui::AlertViewDelegate {
+public:
+    // The form the bundle's interface file "WTChangePasswordView" describes.
+    static constexpr const char* kNibName = "WTChangePasswordView";
+
+    ns::Ref<ui::TextField> accountField;
+    ns::Ref<ui::TextField> oldPwdField;
+    ns::Ref<ui::TextField> otherPwdField;
+    ns::Ref<ui::TextField> checkPwdField;
+    ns::Ref<ui::ActivityIndicatorView> indicatorView;
+    ns::Ref<ui::Button> submitButton;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+    // Attaches to the trade engine and shows the login account; leaving detaches.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void submitAction(ui::Control* sender);
+    // The page's request; nothing here.
+    virtual void onSubmit() {}
+    void cleanAllPwdField();
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t, void*) override {}
+
+protected:
+    // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is
+    // refused whole with a message rather than cut.
+    bool passwordsFit(bool gb18030, bool withOldPassword);
+};

@@ -1,0 +1,65 @@
+// The trade window from the application's own main frame after a login at the trade test server: the
+// application's registration makes the window, its trade entry pushes it on the page stack, and the
+// session's logout takes it away again.
+#include "app/FuturesHalvoraMainCtrl.h"
+#include "app/RegisterScreens.h"
+#include "quote/DataPool.h"
+#include "../trade_window/sim_fixture.h"
+#include "toolkit/global.h"
+#include "trade_window/WTContainerViewController.h"
+#include "ui/QELMainCtrlProtocol.h"
+
+namespace {
+
+class AppTradeWindow : public twtest::SimTest {
+protected:
+    ns::Ref<FuturesHalvoraMainCtrl> main;
+
+    void SetUp() override {
+        SimTest::SetUp();
+        RegisterScreens();
+        Global::Instance()->IO_AppDPool = std::make_shared<DataPool>();
+        main = FuturesHalvoraMainCtrl::create();
+        Global::Instance()->IO_RootCtrl = main;
+        window->addSubview(main->viewRef());
+        main->StartCreateView();
+        // The page the trade window is opened over.
+        main->theCenterCtrl()->AddViewCtrl(std::make_shared<VCtrlB>(), "Home", nullptr, "首页", true);
+        advance(1);
+    }
+    void TearDown() override {
+        main->killObject();
+        main->view()->removeFromSuperview();
+        main.reset();
+        Global::Instance(true);
+        SimTest::TearDown();
+    }
+    ns::Ref<VCtrlB> top() {
+        auto stack = main->theCenterCtrl();
+        return stack->pageAt(int(stack->AppCtrLib->count()) - 1);
+    }
+};
+
+TEST_F(AppTradeWindow, OpensAfterALoginAndGoesAwayAtLogout) {
+    const size_t before = main->theCenterCtrl()->AppCtrLib->count();
+    main->CreateTraderView();
+    advance(1);
+    auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
+    ASSERT_NE(tw, nullptr);
+    EXPECT_EQ(tw->theCenterCtrl(), main->theCenterCtrl());
+    EXPECT_EQ(main->theCenterCtrl()->AppCtrLib->count(), before + 1);
+    EXPECT_TRUE(tw->view()->window() != nullptr);
+    EXPECT_FALSE(tw->theMenuTreeCtrl->MenuData->empty());
+
+    // Asked for again, the same window shows.
+    main->CreateTraderView();
+    advance(1);
+    EXPECT_EQ(top(), tw);
+
+    engine.tradeLogout();
+    advance(1);
+    EXPECT_NE(top(), tw);
+    EXPECT_EQ(main->theCenterCtrl()->AppCtrLib->count(), before);
+}
+
+}  // namespace

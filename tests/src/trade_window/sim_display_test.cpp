@@ -1,0 +1,75 @@
+// The trade engine's own display: the network alert of a failed trade connection (its button goes back
+// to the engine) and the status-bar spinner while a request waits.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "trade_window/WTTradeEngineDisplay.h"
+#include "uikit/activity_indicator.h"
+#include "sim_fixture.h"
+
+namespace {
+
+class EngineDisplay : public twtest::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        WTInstallTradeEngineDisplay();
+    }
+    void TearDown() override {
+        engine.ui = TradeEngineUI{};
+        SimTest::TearDown();
+    }
+    static ui::View* spinner(ui::Window& w) {
+        for (auto& v : w.subviews())
+            if (auto* s = dynamic_cast<ui::ActivityIndicatorView*>(v.get()); s && s->isAnimating()) return s;
+        return nullptr;
+    }
+};
+
+TEST_F(EngineDisplay, SpinnerShowsWhileARequestWaits) {
+    ASSERT_TRUE(engine.request11104("", "", 0));
+    ui::View* s = spinner(*window);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(cg::contains(cg::Rect(0, 0, 60, 20), s->center()));  // over the status bar, at its left
+    waitForReply(11104);
+    EXPECT_EQ(spinner(*window), nullptr);
+}
+
+// A port on loopback that nothing listens on.
+uint16_t closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST_F(EngineDisplay, AnUnreachableTradeServerIsShownAndAnswered) {
+    // The session's connection ends on our side; the next request finds no server to connect to.
+    WT_EndInstance();
+    ASSERT_TRUE(waitFor([] { return WT_getServerPort() == 0; }));
+    WT_ClearServerInfo();
+    const std::string nowhere = twtest::cat("127.0.0.1:", std::to_string(closedPort()));
+    engine.serverAddressSource = [nowhere] { return std::vector<std::string>{nowhere}; };
+    engine.InitSockServerList();
+    engine.isCreatNewSockCtx = true;
+    engine.requestFailureCount = engine.requestMaxFailCount;  // failures enough for the alert
+    ASSERT_TRUE(engine.request11104("", "", 0));
+    ASSERT_TRUE(waitFor([] { return ui::AlertView::current() != nullptr; }));
+    pumpAll();
+    EXPECT_EQ(alertText().substr(0, alertText().find('|', 7)), "提示|似乎无法连接到服务器,正在尝试切换服务器,请检查网络是否畅通");
+    EXPECT_EQ(alertText().substr(alertText().rfind('|') + 1), "关闭");
+    EXPECT_TRUE(engine.alertNetworkVisible);
+    const int before = engine.requestMaxFailCount;
+    answerAlert(0);
+    EXPECT_FALSE(engine.alertNetworkVisible);
+    EXPECT_EQ(engine.requestMaxFailCount, before * 3);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#pragma once
+// The trade screens after a login: the trade test server in-process on loopback, the process-wide trade
+// engine pointed at it, and the demo customer logged in through the engine's own requests.
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "sim/trade/account_book.h"
+#include "sim/trade/trade_sim.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/session.h"
+#include "trade/socket_thread.h"
+#include "trade_window/WTCommon.h"
+#include "tw_fixture.h"
+
+namespace twtest {
+
+// Records what the engine broadcasts.
+struct Heard : WTDataEngineOberverInterface {
+    std::vector<int> c;
+    int d = 0;
+    void responseD(int32_t, void*) override { ++d; }
+    void responseC(int32_t fn, void*) override { c.push_back(fn); }
+};
+
+class SimTest : public TwTest {
+protected:
+    sim::TradeSim server;
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    // Hears every reply after the login, in order; waitForReply reads from `seen` on.
+    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+    size_t seen = 0;
+
+    void SetUp() override {
+        TwTest::SetUp();
+        WT_Timing t;
+        t.waitMs = 5;
+        t.retrySleepMs = 5;
+        t.connectAttempts = 3;
+        t.connectTimeoutS = 2;
+        WT_setTiming(t);
+        WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
+        WT_ClearServerInfo();
+        TradeEngineTiming et;
+        et.restartPauseMs = 20;
+        engine.setTiming(et);
+        uint16_t port = server.start({});
+        std::string address = cat("127.0.0.1:", std::to_string(port));
+        engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
+        engine.InitSockServerList();
+        login();
+        engine.observer->attachObserver(heard);
+    }
+    void TearDown() override {
+        engine.tradeLogout();
+        WT_EndInstance();
+        for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        server.stop();
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.02);
+        WT_setTiming(WT_Timing{});
+        WT_setProxySource(nullptr);
+        WT_ClearServerInfo();
+        std::memset(TRADEPASS, 0, sizeof TRADEPASS);
+        TwTest::TearDown();
+    }
+    // Handshake with the demo phone, then the login of the demo account.
+    void login() {
+        auto heard = std::make_shared<Heard>();
+        engine.observer->attachObserver(heard);
+        engine.MobileAccountArray = {std::make_shared<MobileAccountList>(sim::trade::kDemoCell,
+                                                                         sim::trade::kDemoPhonePassword, "示范证券")};
+        engine.entrustIndex = 0;
+        engine.requestD("示范证券", 0, sim::trade::kDemoCell, 2);
+        ASSERT_TRUE(waitFor([&] { return heard->d == 1; }));
+        ASSERT_EQ(engine.Judgekey, 1);
+        wtCopyField(TRADEPASS, sizeof TRADEPASS, sim::trade::kDemoTradePassword);
+        ASSERT_TRUE(engine.request11100(sim::trade::kDemoTradePassword, sim::trade::kDemoBranch,
+                                        sim::trade::kDemoAccount, "15", sim::trade::kDemoCell, "0", "", "", "-1", "",
+                                        "", 1));
+        ASSERT_TRUE(waitFor([&] { return !heard->c.empty(); }));
+        ASSERT_TRUE(engine.isTradeLogin());
+        engine.observer->deatchObserver(heard);
+    }
+    // Waits until the engine has broadcast the data reply or the refusal of a request sent since the last
+    // wait, then lets the screens finish their handling.
+    void waitForReply(int request) {
+        bool got = waitFor([&] {
+            for (size_t i = seen; i < heard->c.size(); ++i)
+                if (heard->c[i] == request || heard->c[i] == request + 1) {
+                    seen = i + 1;
+                    return true;
+                }
+            return false;
+        });
+        ASSERT_TRUE(got) << "no reply to " << request;
+        pumpAll();
+    }
+    // Pumps the main run loop until pred holds (bounded by real time).
+    template <class Pred> bool waitFor(Pred pred) { return ns::RunLoop::Main().runUntil(pred, 10.0); }
+    // The requests of a function the server saw, in order.
+    std::vector<std::string> requestsOf(int function) {
+        std::vector<std::string> texts;
+        for (auto& p : server.requests())
+            if (p.function == function) texts.push_back(p.text);
+        return texts;
+    }
+    // Waits until an alert shows; its text.
+    std::string waitForAlert() {
+        waitFor([] { return ui::AlertView::current() != nullptr; });
+        pumpAll();
+        return alertText();
+    }
+};
+
+// The value of a tag in a protocol text ("" when absent).
+inline std::string tagValue(const std::string& text, const std::string& tag) {
+    std::string key = "\x01" + tag + "=";
+    size_t p = text.find(key);
+    if (p == std::string::npos) return "";
+    p += key.size();
+    return text.substr(p, text.find('\x01', p) - p);
+}
+
+}  // namespace twtest

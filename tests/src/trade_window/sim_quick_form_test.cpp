@@ -1,0 +1,226 @@
+// The quick buy and sell form after a login at the trade test server: code entry and look-up, the
+// account of the security's market, the quantity queries, steppers, checks, confirmation and order.
+#include <string>
+#include <vector>
+
+#include "trade_window/WTBuyOrSellViewController.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using twtest::tagValue;
+
+class QuickForm : public twtest::SimTest {
+protected:
+    ns::Ref<WTBuyOrSellViewController> form;
+
+    void show(int type) {
+        form = std::make_shared<WTBuyOrSellViewController>(type);
+        form->view()->setFrame(cg::Rect(100, 120, 460, 348));
+        window->addSubview(form->viewRef());
+        form->viewWillAppear(false);
+        window->layoutAndDisplay();
+    }
+    void focusCode() {
+        ui::View* f = form->securitiesCodeField();
+        cg::Rect r = f->convertRectTo(f->bounds(), nullptr);
+        tap(cg::Point(r.origin.x + 40, r.midY()));
+    }
+    void typeCode(const std::string& text) {
+        focusCode();
+        for (char c : text) {
+            window->sendText(std::string(1, c));
+            pumpAll();
+        }
+    }
+    void pressButton(WTTextField* field, int which) { form->textField(*field, which); }
+};
+
+TEST_F(QuickForm, SixthDigitLooksTheCodeUpOnce) {
+    show(0);
+    typeCode("60000");
+    EXPECT_TRUE(requestsOf(11102).empty());
+    EXPECT_NE(window->firstResponder(), nullptr);
+    window->sendText("0");
+    pumpAll();
+    EXPECT_EQ(window->firstResponder(), nullptr);  // the keyboard is put away
+    waitForReply(11110);
+    ASSERT_EQ(requestsOf(11102).size(), 1u);
+    EXPECT_EQ(tagValue(requestsOf(11102)[0], "1003"), "0");
+    EXPECT_EQ(tagValue(requestsOf(11102)[0], "1036"), "600000");
+    EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
+    EXPECT_EQ(form->entrustPriceField()->text(), "10.50");
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "A100000001");  // the Shanghai account
+    ASSERT_EQ(requestsOf(11110).size(), 1u);
+    const std::string q = requestsOf(11110)[0];
+    EXPECT_EQ(tagValue(q, "1021"), "3");
+    EXPECT_EQ(tagValue(q, "1019"), "A100000001");
+    EXPECT_EQ(tagValue(q, "1003"), "1");
+    EXPECT_EQ(tagValue(q, "1036"), "600000");
+    EXPECT_EQ(tagValue(q, "1041"), "10.50");
+    EXPECT_EQ(tagValue(q, "1078"), "0");
+    EXPECT_EQ(tagValue(q, "1247"), "0");
+    EXPECT_EQ(form->quantityCouldBuyOrSellField()->text(), engine.Str1061 + " 股");
+    EXPECT_GT(form->quantityCouldBuyOrSell, 0);
+
+    // Deleting a digit clears name, price and quantities and sends nothing.
+    focusCode();
+    window->sendKey(ui::Key::Backspace);
+    pumpAll();
+    EXPECT_EQ(form->securitiesNameField()->text(), "");
+    EXPECT_EQ(form->entrustPriceField()->text(), "");
+    EXPECT_EQ(form->quantityCouldBuyOrSellField()->text(), "0 股");
+    EXPECT_EQ(requestsOf(11102).size(), 1u);
+    form->quantityToBuyOrSellField()->setText("100");
+    form->entrustPriceField()->setText("10.50");
+    form->buyAction(nullptr);
+    EXPECT_EQ(alertText(), "提示信息|  股票代码须为完整 6 位。|取消");
+}
+
+TEST_F(QuickForm, PastedCodeIsCutToSixAndAHostPriceSurvives) {
+    show(0);
+    focusCode();
+    window->sendText("0000019");
+    pumpAll();
+    EXPECT_EQ(form->securitiesCodeField()->text(), "000001");
+    waitForReply(11110);
+    EXPECT_EQ(form->securitiesNameField()->text(), "南方银行");
+    EXPECT_EQ(form->entrustPriceField()->text(), "11.80");
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "0100000001");  // the Shenzhen account
+
+    // The popover's host sets the code, then a price from the order book, before the reply.
+    form->setSecuritiesCode("600000");
+    form->setEntrustPrice("10.20");
+    waitForReply(11110);
+    EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
+    EXPECT_EQ(form->entrustPriceField()->text(), "10.20");
+    EXPECT_EQ(tagValue(requestsOf(11110).at(1), "1041"), "10.20");
+}
+
+TEST_F(QuickForm, LaterAccountOfTheMarketWins) {
+    show(0);
+    engine.GDYD1019 = {"A1", "B1", "A2"};
+    engine.GDYD1021 = {"3", "2", "3"};
+    form->setSecuritiesCode("600000");
+    waitForReply(11110);
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "A2");
+
+    // The arrows wrap around the list.
+    form->setShareHoderAccountOfIndex(1);
+    pressButton(form->shareHolderAccountField(), 1);
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "A1");
+    pressButton(form->shareHolderAccountField(), 1);
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "A2");
+    pressButton(form->shareHolderAccountField(), 2);
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "A1");
+}
+
+TEST_F(QuickForm, SteppersKeepPriceAndQuantityInRange) {
+    show(0);
+    struct Case {
+        const char* price;
+        int button;
+        const char* expected;
+    } prices[] = {{"0.00", 1, "0.00"}, {"10", 2, "10.01"}, {"10.01", 1, "10.00"}, {"0.01", 1, "0.00"}};
+    for (const Case& c : prices) {
+        form->setEntrustPrice(c.price);
+        pressButton(form->entrustPriceField(), c.button);
+        EXPECT_EQ(form->entrustPriceField()->text(), c.expected) << c.price;
+        EXPECT_EQ(form->entrustPrice, c.expected) << c.price;
+    }
+    form->setQuantityCouldBuyOrSell(500);
+    struct Quantity {
+        int typed, button, expected;
+    } quantities[] = {{450, 2, 500}, {50, 1, 0}, {200, 2, 300}, {200, 1, 100}};
+    for (const Quantity& c : quantities) {
+        form->setQuantityToBuyOrSell(c.typed);
+        pressButton(form->quantityToBuyOrSellField(), c.button);
+        EXPECT_EQ(form->quantityToBuyOrSellField()->text(), std::to_string(c.expected)) << c.typed;
+    }
+    form->setQuantityCouldBuyOrSell(0);
+    form->setQuantityToBuyOrSell(0);
+    pressButton(form->quantityToBuyOrSellField(), 2);
+    EXPECT_EQ(form->quantityToBuyOrSell, 0);
+}
+
+TEST_F(QuickForm, ChecksConfirmationAndOrder) {
+    show(0);
+    form->buyAction(nullptr);
+    EXPECT_EQ(alertText(), "提示信息|没有股东账号不能交易。|取消");
+    answerAlert(0);
+
+    form->setSecuritiesCode("600000");
+    waitForReply(11110);
+    form->setEntrustPrice("");
+    form->buyAction(nullptr);
+    EXPECT_EQ(alertText(), "提示信息|  委托价格必须填写。|取消");
+    answerAlert(0);
+    form->setEntrustPrice("10.50");
+    form->buyAction(nullptr);
+    EXPECT_EQ(alertText(), "提示信息|  委托数量必须填写。|取消");
+    answerAlert(0);
+
+    // "返回" sends nothing and still clears the form; the account stays.
+    form->setQuantityToBuyOrSell(100);
+    form->buyAction(nullptr);
+    EXPECT_EQ(alertText(),
+              "委托信息|股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n委托数量：100\n委托价格：10.50\n   是否交易？\n|返回|确定");
+    answerAlert(0);
+    EXPECT_TRUE(requestsOf(11116).empty());
+    EXPECT_EQ(form->securitiesCodeField()->text(), "");
+    EXPECT_EQ(form->securitiesNameField()->text(), "");
+    EXPECT_EQ(form->quantityToBuyOrSellField()->text(), "");
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "A100000001");
+
+    form->setSecuritiesCode("600000");
+    waitForReply(11110);
+    form->setQuantityToBuyOrSell(100);
+    form->buyAction(nullptr);
+    answerAlert(1);
+    waitForReply(11116);
+    ASSERT_EQ(requestsOf(11116).size(), 1u);
+    const std::string order = requestsOf(11116)[0];
+    for (auto [tag, value] : {std::pair{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"},
+                              {"1036", "600000"}, {"1041", "10.50"}, {"1029", "1"}, {"1040", "100"}})
+        EXPECT_EQ(tagValue(order, tag), value) << tag;
+    EXPECT_EQ(alertText(), "提示信息|  委托请求提交成功。合同号为：" + engine.GPWT1042 + "|返回");
+    EXPECT_FALSE(engine.GPWT1042.empty());
+}
+
+TEST_F(QuickForm, AnOrderNeverMixesTwoSecurities) {
+    show(0);
+    form->setSecuritiesCode("600000");
+    waitForReply(11110);
+    // A code the server does not know: the look-up is refused and the last record still describes
+    // 600000, so the order must not go out with 999999.
+    form->setSecuritiesCode("999999");
+    waitForReply(11102);
+    EXPECT_EQ(alertText(), "提示信息|证券代码999999不存在|返回");
+    answerAlert(0);
+    form->setEntrustPrice("10.50");
+    form->setQuantityToBuyOrSell(100);
+    form->buyAction(nullptr);
+    EXPECT_EQ(alertText(), "提示信息|  股票代码尚未查询成功，不能交易。|取消");
+    answerAlert(0);
+    EXPECT_TRUE(requestsOf(11116).empty());
+}
+
+TEST_F(QuickForm, OtherPagesLookUpsAndEmptyHoldings) {
+    show(1);
+    EXPECT_FALSE(form->submitButton()->isHidden());
+    EXPECT_EQ(form->submitButton()->currentTitle(), "卖出");
+    engine.request11102("0", "600519", 0);  // another page's look-up
+    waitForReply(11102);
+    EXPECT_EQ(form->securitiesNameField()->text(), "");
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "");
+
+    form->setSecuritiesCode("300750");  // not held
+    waitForReply(11146);
+    ASSERT_EQ(requestsOf(11146).size(), 1u);
+    EXPECT_EQ(tagValue(requestsOf(11146)[0], "1206"), "0");
+    EXPECT_EQ(tagValue(requestsOf(11146)[0], "1277"), "1");
+    EXPECT_EQ(form->quantityCouldBuyOrSellField()->text(), "0 股");
+    snapshot("trade_window_quick_sell_form");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The quick order popover after a login, presented as the detail screen presents it: its segments, the
+// buy and sell forms it makes, the order-cancel page, the jump to the trade window and the close button.
+#include <string>
+
+#include "trade_window/WTBuyOrSellViewController.h"
+#include "trade_window/WTQuickEntrustViewController.h"
+#include "uikit/popover.h"
+#include "window_fixture.h"
+
+namespace {
+
+class NoOutsideDismiss : public ns::Object, public ui::PopoverControllerDelegate {
+public:
+    bool popoverControllerShouldDismissPopover(ui::PopoverController&) override { return false; }
+};
+
+class QuickOrder : public twtest::WindowTest {
+protected:
+    ns::Ref<WTQuickEntrustViewController> quick = std::make_shared<WTQuickEntrustViewController>();
+    ns::Ref<ui::PopoverController> popover;
+    ns::Ref<NoOutsideDismiss> host = std::make_shared<NoOutsideDismiss>();
+    int closeNotices = 0;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        ns::NotificationCenter::Default().addObserver(this, WTQuickEntrustViewWillClosedNotification, quick.get(),
+                                                      [this](const ns::Notification&) { ++closeNotices; });
+    }
+    void TearDown() override {
+        ns::NotificationCenter::Default().removeObserver(this);
+        if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
+        WindowTest::TearDown();
+    }
+    // As the detail screen does: present, then the code, then the page.
+    void open(int index, const std::string& code = "600000") {
+        quick->view();
+        popover = std::make_shared<ui::PopoverController>(quick);
+        popover->setDelegate(host);
+        popover->setPopoverContentSize(quick->view()->bounds().size);
+        quick->viewWillAppear(true);
+        popover->presentPopoverFromRect(cg::Rect(384, 500, 1, 1), root->view(), ui::PopoverArrowDirectionAny, false);
+        quick->setStockCode(code);
+        quick->setContentViewIndex(index);
+        advance(0.5);
+    }
+    void close() {
+        quick->viewWillDisappear(true);
+        popover->dismissPopoverAnimated(false);
+        advance(0.5);
+    }
+    WTBuyOrSellViewController* form() { return dynamic_cast<WTBuyOrSellViewController*>(quick->contentViewCtrl()); }
+    void tapSegment(int i) {
+        ui::SegmentedControl* s = quick->pageSelecter();
+        cg::Rect r = s->convertRectTo(s->rectForSegmentAtIndex(i), nullptr);
+        tap(cg::Point(r.midX(), r.midY()));
+        advance(0.5);
+    }
+};
+
+TEST_F(QuickOrder, BuyAndSellFormsOfThePopoversCode) {
+    open(0);
+    EXPECT_EQ(quick->view()->bounds().size, cg::Size(460, 380));
+    ASSERT_EQ(quick->pageSelecter()->numberOfSegments(), 4);
+    EXPECT_EQ(quick->pageSelecter()->titleForSegmentAtIndex(3), "交易");
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(form()->viewType(), 0);
+    waitForReply(11110);
+    EXPECT_EQ(form()->securitiesNameField()->text(), "示范银行");
+    snapshot("trade_window_quick_order");
+
+    // The buy segment again keeps the form and what was typed.
+    auto buy = ns::self(form());
+    form()->setQuantityToBuyOrSell(300);
+    quick->setContentViewIndex(0);
+    EXPECT_EQ(form(), buy.get());
+    EXPECT_EQ(form()->quantityToBuyOrSellField()->text(), "300");
+
+    // A code given now reaches only forms made later.
+    quick->setStockCode("000001");
+    EXPECT_EQ(form()->securitiesCodeField()->text(), "600000");
+    tapSegment(1);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(form()->viewType(), 1);
+    EXPECT_EQ(form()->securitiesCodeField()->text(), "000001");
+    waitForReply(11146);
+    EXPECT_EQ(form()->securitiesNameField()->text(), "南方银行");
+    quick->setEntrustPrice("11.78");
+    EXPECT_EQ(form()->entrustPriceField()->text(), "11.78");
+}
+
+TEST_F(QuickOrder, CancelPageTradeWindowAndIgnoredIndexes) {
+    open(2);
+    auto first = ns::self(quick->contentViewCtrl());
+    ASSERT_EQ(dynamic_cast<twtest::StandInPage*>(first.get())->className, "WTWithdrawalsController");
+    quick->setContentViewIndex(2);
+    EXPECT_NE(quick->contentViewCtrl(), first.get());  // a second, new cancel page
+    EXPECT_EQ(dynamic_cast<twtest::StandInPage*>(first.get())->disappeared, 1);
+
+    auto shown = quick->contentViewCtrl();
+    quick->setEntrustPrice("10.00");  // not a form: nothing happens
+    for (int index : {3, 7, -1}) quick->setContentViewIndex(index);
+    EXPECT_EQ(quick->contentViewCtrl(), shown);
+    EXPECT_TRUE(main->log.empty() || main->log.back().find("CreateEntrustTraderView") == std::string::npos);
+
+    // Only a tap reaches the trade window; the page shown stays.
+    tapSegment(3);
+    EXPECT_EQ(main->log.back(), "CreateEntrustTraderView(TraderCreate,委托交易)");
+    EXPECT_EQ(quick->contentViewCtrl(), shown);
+}
+
+TEST_F(QuickOrder, ClosingAndReopeningStartsAFreshForm) {
+    open(0);
+    waitForReply(11110);
+    form()->setQuantityToBuyOrSell(200);
+    auto before = ns::self(form());
+    tap(centreOf(quick->closeButton()));
+    EXPECT_EQ(closeNotices, 1);
+    tap(cg::Point(20, 900));  // outside: the popover stays
+    EXPECT_TRUE(popover->isPopoverVisible());
+    close();
+    EXPECT_EQ(quick->contentViewCtrl(), nullptr);
+    EXPECT_EQ(quick->pageSelecter()->selectedSegmentIndex(), -1);
+    EXPECT_EQ(before->securitiesCodeField()->text(), "");  // a form that left clears itself
+
+    open(0);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_NE(form(), before.get());
+    EXPECT_EQ(form()->quantityToBuyOrSellField()->text(), "");
+}
+
+}  // namespace

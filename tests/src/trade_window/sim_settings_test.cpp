@@ -1,0 +1,170 @@
+// The password pages and the idle-logout setting after a login at the trade test server.
+#include <string>
+#include <vector>
+
+#include "foundation/user_defaults.h"
+#include "trade_window/WTAccountPwdViewController.h"
+#include "trade_window/WTFundPwdViewController.h"
+#include "trade_window/WTTimeoutSettingViewController.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using twtest::tagValue;
+
+class Passwords : public twtest::SimTest {
+protected:
+    template <class P> ns::Ref<P> show() {
+        auto page = std::make_shared<P>();
+        page->view()->setFrame(cg::Rect(0, 20, 768, 1004));
+        window->addSubview(page->viewRef());
+        page->viewWillAppear(false);
+        window->layoutAndDisplay();
+        return page;
+    }
+    void type(WTChangePwdViewController& p, const std::string& old, const std::string& fresh, const std::string& again) {
+        p.oldPwdField->setText(old);
+        p.otherPwdField->setText(fresh);
+        p.checkPwdField->setText(again);
+    }
+    void submit(WTChangePwdViewController& p) {
+        cg::Rect r = p.submitButton->convertRectTo(p.submitButton->bounds(), nullptr);
+        tap(cg::Point(r.midX(), r.midY()));
+    }
+};
+
+TEST_F(Passwords, FormChecksInOrder) {
+    auto page = show<WTFundPwdViewController>();
+    EXPECT_EQ(page->title(), "修改资金密码");
+    EXPECT_EQ(page->accountField->text(), sim::trade::kDemoAccount);
+    EXPECT_FALSE(page->textFieldShouldBeginEditing(*page->accountField));
+    snapshot("trade_window_fund_password");
+    struct Case {
+        const char *old, *fresh, *again, *message;
+    } cases[] = {
+        {"", "1", "1", "旧的密码没有填写"},
+        {"1", "", "1", "新的密码没有填写"},
+        {"1", "1", "", "验证密码没有填写"},
+        {"1", "123456", "123457", "新密码两次输入不相同"},
+    };
+    for (const Case& c : cases) {
+        type(*page, c.old, c.fresh, c.again);
+        submit(*page);
+        EXPECT_EQ(alertText(), std::string("提示信息|") + c.message + "|取消|确定");
+        answerAlert(1);
+    }
+    EXPECT_TRUE(requestsOf(11108).empty());
+}
+
+TEST_F(Passwords, TradingPasswordIsCheckedHereThenChangedAndTheSessionEnds) {
+    auto page = show<WTAccountPwdViewController>();
+    type(*page, "000000", "333333", "333333");
+    submit(*page);
+    EXPECT_EQ(alertText(), "提示信息|原密码输入错误|返回");
+    EXPECT_EQ(page->oldPwdField->text(), "000000");  // nothing sent, the fields keep their text
+    answerAlert(0);
+
+    // A new password that does not fit its field is refused, never cut.
+    type(*page, "111111", "123456789012345678901", "123456789012345678901");
+    submit(*page);
+    EXPECT_EQ(alertText(), "提示信息|密码过长，请重新输入|返回");
+    answerAlert(0);
+    EXPECT_TRUE(requestsOf(11106).empty());
+
+    type(*page, "111111", "111111", "111111");  // the current one again passes the checks
+    page->submitAction(nullptr);
+    EXPECT_EQ(page->oldPwdField->text(), "");  // emptied as the request leaves, before the answer
+    EXPECT_TRUE(page->indicatorView->isAnimating());
+    EXPECT_EQ(waitForAlert(), "提示信息|交易密码修改成功|确定");
+    ASSERT_EQ(requestsOf(11106).size(), 1u);
+    EXPECT_EQ(tagValue(requestsOf(11106)[0], "1032"), "111111");
+    EXPECT_FALSE(page->indicatorView->isAnimating());
+    EXPECT_TRUE(engine.isTradeLogin());
+    answerAlert(0);
+    EXPECT_FALSE(engine.isTradeLogin());
+}
+
+TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
+    auto page = show<WTFundPwdViewController>();
+    type(*page, "999999", "444444", "444444");
+    submit(*page);
+    EXPECT_EQ(waitForAlert(), "提示信息|原资金密码错误|返回");
+    ASSERT_EQ(requestsOf(11108).size(), 1u);
+    EXPECT_EQ(tagValue(requestsOf(11108)[0], "1349"), "0");
+    EXPECT_EQ(tagValue(requestsOf(11108)[0], "1031"), "999999");
+    answerAlert(0);
+
+    type(*page, sim::trade::kDemoFundPassword, "444444", "444444");
+    submit(*page);
+    EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|返回");
+    EXPECT_TRUE(engine.isTradeLogin());
+
+    // A page that has left hears no reply.
+    page->viewWillDisappear(false);
+    answerAlert(0);
+    auto heard = std::make_shared<twtest::Heard>();
+    engine.observer->attachObserver(heard);
+    type(*page, "444444", "555555", "555555");
+    submit(*page);
+    ASSERT_TRUE(waitFor([&] { return !heard->c.empty(); }));
+    EXPECT_EQ(heard->c, std::vector<int>{11109});
+    pumpAll();
+    EXPECT_EQ(alertText(), "");
+}
+
+class IdleLogout : public twtest::SimTest {
+protected:
+    ns::Ref<WTTimeoutSettingViewController> page;
+    void show() {
+        page = std::make_shared<WTTimeoutSettingViewController>();
+        page->view()->setFrame(cg::Rect(0, 20, 768, 1004));
+        window->addSubview(page->viewRef());
+        window->layoutAndDisplay();
+    }
+    std::string marks() {
+        std::string s;
+        for (int i = 0; i < int(page->timeoutData().size()); ++i) {
+            auto* c = page->timeListView()->cellForRowAtIndexPath({0, i});
+            s += !c ? "?" : c->accessoryType() == ui::TableViewCellAccessoryType::Checkmark ? "x" : ".";
+        }
+        return s;
+    }
+    void choose(int row) {
+        ui::TableView* t = page->timeListView();
+        cg::Rect r = t->convertRectTo(t->rectForRowAtIndexPath({0, row}), nullptr);
+        tap(cg::Point(r.midX(), r.midY()));
+        advance(0.5);
+    }
+};
+
+TEST_F(IdleLogout, FirstVisitTakesFiveMinutes) {
+    show();
+    EXPECT_EQ(page->title(), "超时保护");
+    EXPECT_EQ(page->timeoutData(), (std::vector<int64_t>{0, 5, 10, 15, 30, 60}));
+    EXPECT_EQ(marks(), ".x....");
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 5);
+    EXPECT_EQ(protectorMinutesText(), "5");
+    EXPECT_EQ(page->timeListView()->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "不保护");
+    EXPECT_EQ(page->timeListView()->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "10 分钟");
+    snapshot("trade_window_timeout_setting");
+
+    engine.setprotecttime(42);
+    choose(1);  // the row already marked: stored again, the idle count restarts
+    EXPECT_EQ(engine.protecttime.load(), 0);
+    choose(0);
+    EXPECT_EQ(marks(), "x.....");
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 0);
+    EXPECT_EQ(protectorMinutesText(), "0");
+}
+
+TEST_F(IdleLogout, AStoredValueNoLongerOfferedMarksNothing) {
+    ns::UserDefaults::standard().setObject(kQelWTTimeoutValue, 7);
+    show();
+    EXPECT_EQ(marks(), "......");
+    EXPECT_EQ(protectorMinutesText(), "7");
+    choose(3);
+    EXPECT_EQ(marks(), "...x..");
+    EXPECT_EQ(protectorMinutesText(), "15");
+}
+
+}  // namespace

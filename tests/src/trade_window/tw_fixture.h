@@ -1,0 +1,109 @@
+#pragma once
+// Helpers of the trade window tests: the headless window of the UI tests, a scratch Documents folder and
+// bundle, and drags of a grid's rows.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../ui/ui_fixture.h"
+#include "foundation/paths.h"
+#include "foundation/user_defaults.h"
+#include "uikit/alert_view.h"
+#include "uikit/view_controller.h"
+
+namespace twtest {
+
+inline std::filesystem::path scratchFolder() {
+    const char* base = std::getenv("QEL_TEST_TMP");
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp/qel-test") / "trade_window" /
+                                (std::string(info->test_suite_name()) + "." + info->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The parts joined (appending, which GCC 12 does not mistake for an overlapping copy as it does
+// "text" + std::string).
+template <class... Parts> std::string cat(const Parts&... parts) {
+    std::string s;
+    ((s += parts), ...);
+    return s;
+}
+
+// Rectangles equal to a thousandth of a point (frames go through centre and bounds).
+inline ::testing::AssertionResult rectNear(const cg::Rect& a, const cg::Rect& b) {
+    auto close = [](double x, double y) { return std::abs(x - y) < 1e-3; };
+    if (close(a.origin.x, b.origin.x) && close(a.origin.y, b.origin.y) && close(a.width(), b.width()) &&
+        close(a.height(), b.height()))
+        return ::testing::AssertionSuccess();
+    auto text = [](const cg::Rect& r) {
+        return cat("(", std::to_string(r.origin.x), ", ", std::to_string(r.origin.y), ", ", std::to_string(r.width()),
+                   ", ", std::to_string(r.height()), ")");
+    };
+    return ::testing::AssertionFailure() << text(a) << " != " << text(b);
+}
+
+class TwTest : public uifwtest::UiTest {
+protected:
+    std::filesystem::path root;
+    void SetUp() override {
+        UiTest::SetUp();
+        root = scratchFolder();
+        ns::setDocumentsPath((root / "Documents").string());
+        ns::UserDefaults::resetStandard();
+        ns::setBundlePath(std::string(QEL_SOURCE_DIR) + "/resources");
+    }
+    void TearDown() override {
+        while (ui::AlertView::current()) ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        pumpAll();
+        UiTest::TearDown();
+        ns::setDocumentsPath("");
+        ns::UserDefaults::resetStandard();
+    }
+    // A view in the window's root view, which turns with the orientation as the application's does.
+    ui::View* rootView() {
+        if (!rootController) {
+            rootController = std::make_shared<ui::ViewController>();
+            window->setRootViewController(rootController);
+        }
+        return rootController->view();
+    }
+    ns::Ref<ui::ViewController> rootController;
+    // Writes the screen to <build>/gallery/<name>.png for a person to look at.
+    void snapshot(const std::string& name) {
+        const char* tmp = std::getenv("QEL_TEST_TMP");
+        std::string folder = tmp ? std::string(tmp) + "/../gallery" : std::string("gallery");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(render()->writePNG(folder + "/" + name + ".png"));
+    }
+    // The alert on screen: its title, message and buttons, or "" when none shows.
+    static std::string alertText() {
+        auto* a = ui::AlertView::current();
+        if (!a) return "";
+        std::string s = a->title() + "|" + a->message();
+        for (int i = 0; i < a->numberOfButtons(); ++i) s += cat("|", a->buttonTitleAtIndex(i));
+        return s;
+    }
+    // Presses a button of the alert on screen.
+    void answerAlert(int index) {
+        auto* a = ui::AlertView::current();
+        ASSERT_NE(a, nullptr);
+        tap(cg::Point(a->buttonFrame(index).midX(), a->buttonFrame(index).midY()));
+        advance(0.5);
+    }
+    // A finger drag from `from` by `by` in small steps, then lifted.
+    void drag(cg::Point from, cg::Point by, int steps = 10) {
+        touch(7, ui::TouchPhase::Began, from);
+        for (int i = 1; i <= steps; ++i) {
+            clock->advance(0.016);
+            touch(7, ui::TouchPhase::Moved, cg::Point(from.x + by.x * i / steps, from.y + by.y * i / steps));
+        }
+        clock->advance(0.5);  // no speed left: the rows spring back rather than fly
+        touch(7, ui::TouchPhase::Moved, cg::Point(from.x + by.x, from.y + by.y));
+        touch(7, ui::TouchPhase::Ended, cg::Point(from.x + by.x, from.y + by.y));
+    }
+};
+
+}  // namespace twtest

@@ -1,0 +1,206 @@
+#pragma once
+// The trade window in a main frame of the tests' own: a page stack in the window, the main frame's
+// interface recording what screens ask of it (and building the trade window through the screen registry
+// as the application does), and stand-ins for the pages of the order and fund areas, registered under
+// their class names.
+#include <string>
+#include <vector>
+
+#include "sim_fixture.h"
+#include "toolkit/global.h"
+#include "trade_window/RegisterTradeWindowScreens.h"
+#include "trade_window/WTContainerViewController.h"
+#include "trade_window/WTListViewController.h"
+#include "trade_window/WTPageProtocols.h"
+#include "ui/CenterCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenRegistry.h"
+
+namespace twtest {
+
+class FakeMainFrame : public ns::Object, public QELMainCtrlProtocol, public CenterProtocol {
+public:
+    std::vector<std::string> log;
+    std::string title;
+    std::string rightButtons;
+    ns::Weak<ns::Object> rightDelegate;
+    ns::Ref<CenterCtrl> stack = std::make_shared<CenterCtrl>();
+
+    ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string>) override {
+        log.push_back(cat("popup", std::to_string(id)));
+        return nullptr;
+    }
+    void OnCancel(int) override {}
+    void CreateWebView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                       std::optional<std::string>) override {}
+    void CreateHQList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                      std::optional<std::string>) override {}
+    void CreateJCList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                      std::optional<std::string>) override {}
+    void CreateDetailView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                          std::optional<std::string>, int) override {}
+    void CreateTraderView() override {
+        log.push_back("CreateTraderView");
+        CreateEntrustTraderView("TraderCreate", std::string("委托交易"), std::nullopt);
+    }
+    // As the application's main frame: the trade login without a session, else the trade window.
+    void CreateEntrustTraderView(const std::string& classid, std::optional<std::string> appDNA,
+                                 std::optional<std::string> atitle) override {
+        log.push_back("CreateEntrustTraderView(" + classid + "," + appDNA.value_or("") + ")");
+        if (!TradeDataEngine::Instance().isTradeLogin()) {
+            log.push_back("popup108");
+            return;
+        }
+        const std::string dna = appDNA.value_or("委托交易");
+        if (stack->isbusy) return;
+        if (stack->ShowAppWIN(classid, dna, true)) return;
+        auto page = ScreenRegistry::MakePage("WTContainerViewController");
+        auto window = std::dynamic_pointer_cast<WTContainerProtocol>(page);
+        if (!window) return;
+        window->setTheCenterCtrl(stack);
+        page->setTitle(atitle.value_or(dna));
+        stack->AddViewCtrl(std::dynamic_pointer_cast<VCtrlB>(page), classid, nullptr, dna, true);
+    }
+    bool needShowTradePopupWin() override { return false; }
+    void StartCreateView() override {}
+    void TopCtrl_SetTitle(const std::optional<std::string>& t) override { title = t.value_or(""); }
+    void TopCtrl_ResetRightBtn(const std::optional<std::string>& titles, ns::Weak<ns::Object> delegate) override {
+        rightButtons = titles.value_or("");
+        rightDelegate = delegate;
+    }
+    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object>) override {}
+    bool TopCtrl_RefurbishLoginBTN() override { return false; }
+    ns::Ref<CenterCtrl> theCenterCtrl() const override { return stack; }
+    ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return nullptr; }
+    ns::Ref<POPCtrlB> thePopWinCtrl() const override { return nullptr; }
+    void AppCtrlAdded(const std::string&, const std::optional<std::string>&) override {}
+};
+
+// A stand-in page of another area: it knows its class name and what it was handed.
+class StandInPage : public WTViewController,
+                    public WTStockCodePage,
+                    public WTFundCodePage,
+                    public WTCompanyNamePage,
+                    public WTDataEngineOberverInterface {
+public:
+    explicit StandInPage(std::string cls, std::string pageTitle = "") : className(std::move(cls)) { setTitle(pageTitle); }
+    std::string className;
+    std::string handed;
+    int appeared = 0, disappeared = 0;
+    void setStockCode(const std::string& code) override { handed = "stock:" + code; }
+    void setFundCode(const std::string& code) override { handed = "fund:" + code; }
+    void setCompanyName(const std::string& name) override { handed = "company:" + name; }
+    void viewWillAppear(bool) override {
+        ++appeared;
+        attachToTradeEngine();
+    }
+    void viewWillDisappear(bool) override {
+        ++disappeared;
+        detachFromTradeEngine();
+    }
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t, void*) override {}
+    // One C++ class stands in for many page classes: their names tell them apart.
+    bool isKindOfClassOf(const ui::ViewController& page) const override {
+        auto* other = dynamic_cast<const StandInPage*>(&page);
+        return other && other->className == className;
+    }
+};
+
+// The capital page's stand-in: it reloads on "Refresh".
+class StandInCapital : public StandInPage, public WTRefreshablePage {
+public:
+    StandInCapital() : StandInPage("WTCapitalViewController", "资金股份") {}
+    std::vector<int> refreshes;
+    void refreshDataWithDelay(int delay) override { refreshes.push_back(delay); }
+};
+
+// Every page class of the order and fund areas, made as stand-ins.
+inline const std::vector<std::string>& standInClasses() {
+    static const std::vector<std::string> all = {
+        "WTEntrustBuyViewController", "WTEntrustSellViewController", "WTWithdrawalsController",
+        "WTEntrustViewController", "WTBargainViewController", "WTEntrustHistoryViewController",
+        "WTBargainHistoryViewController", "WTTurnoverViewController", "WTLuckyViewController",
+        "WTTransferB2TViewController", "WTTransferT2BViewController", "WTTransferInquireViewController",
+        "WTBankBalanceViewController", "WTFundsAccountInfoViewController", "WTFundsCollectViewController",
+        "WTFundsFlitViewController", "WTFundsInquiryViewController", "WTHistoryFundsInquiryViewController",
+        "WTFundMessageTableViewController", "WTFundEntrustRGViewController", "WTFundEntrustSGViewController",
+        "WTFundAtoneViewController", "WTIFundEntrustRGViewController", "WTIFundEntrustSGViewController",
+        "WTIFundAtoneViewController", "WTFundDividendViewController", "WTFundTransferViewController",
+        "WTFundCancelTableViewController", "WTFundEntrustTableViewController", "WTFundBargainFormViewController",
+        "WTFundHoldingTableViewController", "WTFundTraderSelecterViewController", "WTFundOpenFormViewController",
+        "WTFundOpenTableViewController", "WTFundRiskAssessmentViewController", "WTFundRiskInfoViewController"};
+    return all;
+}
+
+inline void registerStandIns() {
+    RegisterTradeWindowScreens();
+    ScreenRegistry::RegisterPageClass("WTCapitalViewController", [] { return std::make_shared<StandInCapital>(); });
+    for (const std::string& cls : standInClasses()) {
+        std::string title = cls == "WTEntrustBuyViewController"    ? "买入"
+                            : cls == "WTEntrustSellViewController" ? "卖出"
+                            : cls == "WTEntrustViewController"     ? "当日委托"
+                                                                   : "";
+        ScreenRegistry::RegisterPageClass(cls, [cls, title] { return std::make_shared<StandInPage>(cls, title); });
+    }
+}
+
+// A logged-in session with the trade window opened by the main frame as the application opens it.
+class WindowTest : public SimTest {
+protected:
+    ns::Ref<FakeMainFrame> main;
+    ns::Ref<ui::ViewController> root;
+    ns::Ref<WTContainerViewController> tw;
+    size_t pages = 0;  // entries of the page stack with the trade window open
+    const cg::Rect pageArea{0, 44, 768, 860};  // in the root view, below the status bar
+
+    void SetUp() override {
+        SimTest::SetUp();
+        registerStandIns();
+        main = std::make_shared<FakeMainFrame>();
+        Global::Instance()->IO_RootCtrl = main;
+        main->stack->setTheDelegate(main);
+        // The page stack lives in the window's root view, which turns with the orientation.
+        root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        root->view()->addSubview(main->stack->viewRef());
+        main->stack->SetHorOrVer(pageArea);
+        // The home page the trade window is opened over.
+        main->stack->AddViewCtrl(std::make_shared<VCtrlB>(), "Home", nullptr, "首页", true);
+        advance(0.6);
+    }
+    void TearDown() override {
+        tw.reset();
+        main->stack->killObject();
+        Global::Instance(true);
+        main.reset();
+        SimTest::TearDown();
+    }
+    void openWindow() {
+        main->CreateTraderView();
+        advance(0.6);
+        tw = std::dynamic_pointer_cast<WTContainerViewController>(main->stack->pageAt(int(main->stack->AppCtrLib->count()) - 1));
+        pages = main->stack->AppCtrLib->count();
+        ASSERT_NE(tw, nullptr);
+    }
+    StandInPage* shown() { return dynamic_cast<StandInPage*>(tw->currentViewCtrl()); }
+    std::string shownClass() { return tw->currentViewCtrl() ? tw->currentClassName() : ""; }
+    void post(const std::string& name, ns::Ref<ns::Dictionary> more = nullptr) {
+        auto info = more ? more : ns::Dictionary::create();
+        info->setObject(kWTPageName, name);
+        ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, this, info);
+        advance(0.5);
+    }
+    // The styles of the header menu's items: D highlighted, b not.
+    std::string headerStyles() {
+        std::string s;
+        for (auto* i : tw->traderTopMenu->items()) s += i->style() == ui::BarButtonItemStyle::Done ? "D" : "b";
+        return s;
+    }
+    cg::Point centreOf(ui::View* v) {
+        cg::Rect r = v->convertRectTo(v->bounds(), nullptr);
+        return cg::Point(r.midX(), r.midY());
+    }
+};
+
+}  // namespace twtest
