@@ -1,6 +1,7 @@
 #include "app/RegisterScreens.h"
 
 #include "popups/RegisterPopups.h"
+#include "trade_login/RegisterTradeLoginScreens.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 
 // One call per feature area, each to the area's own registration function (for example
@@ -10,4 +11,5 @@
 void RegisterScreens() {
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
+    RegisterTradeLoginScreens();
 }
