@@ -91,13 +91,13 @@ void WTVerifyType1ViewController::getVerifyDataAction() {
                                               "确定");
     message->show();
     awaitReply();
-    // The number goes into the broker's account group, which becomes the current one.
+    // The number goes into the account group of the broker being verified (made when missing), which
+    // becomes the current one; another broker's group keeps its own number.
     WTAccountManager accounts;
-    auto group = accounts.currentGroup();
-    if (!group) {
-        auto entry = wtlogin::CurrentPhoneEntry();
-        group = std::make_shared<WTAccountGroup>(entry ? entry->qsname : "");
-    }
+    auto entry = wtlogin::CurrentPhoneEntry();
+    const std::string broker = entry ? entry->qsname : "";
+    auto group = accounts.groupOfName(broker);
+    if (!group) group = std::make_shared<WTAccountGroup>(broker);
     group->phoneNumber = phone;
     accounts.setCurrentGroup(group);
 }

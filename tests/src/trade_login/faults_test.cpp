@@ -45,13 +45,22 @@ TEST_F(RoadTest, AHandshakeTheServerRefusesFailsTheVerificationAndStoresNothing)
 
 TEST_F(RoadTest, AWrongSmsCodeIsRefusedAndNotKept) {
     start();
+    // Another broker's group is the current one.
+    auto other = std::make_shared<WTAccountGroup>("华泰证券");
+    other->phoneNumber = "13700000000";
+    WTAccountManager().setCurrentGroup(other);
     chooseBroker("演示证券");
     auto v = waitForScreen<WTVerifyType1ViewController>();
     ASSERT_TRUE(v);
+    EXPECT_EQ(v->_PhoneNumTextField->text(), "13700000000");  // the current group's number, offered
+    v->_PhoneNumTextField->setText("");
     type(*v->_PhoneNumTextField, kNewCell);
     tapView(*v->_GetCodeBtn);
     ASSERT_TRUE(runUntil([&] { return trade.verificationCode(kNewCell).has_value() && alertMessage() != "正在申请手机验证码……"; }));
     closeAlerts();
+    // The number asked for went into the broker's own group.
+    EXPECT_EQ(WTAccountManager().groupOfName("演示证券")->phoneNumber, kNewCell);
+    EXPECT_EQ(WTAccountManager().groupOfName("华泰证券")->phoneNumber, "13700000000");
     type(*v->_VerifyDataTextField, "000000" == *trade.verificationCode(kNewCell) ? "111111" : "000000");
     tapView(*v->_VerifyBtn);
     EXPECT_EQ(waitForAlert(), "  登录失败：账号或密码错误。");
