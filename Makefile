@@ -25,9 +25,10 @@ build/tsan/build.ninja: | deps
 build/fuzz/build.ninja: | deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON "-DQEL_AREAS=$(TSAN_AREAS)"
 
+# The application and the two test servers only; tests and benchmarks are built by test and bench.
 run: deps build/release/build.ninja
-	cmake --build build/release -j $(JOBS)
-	scripts/run-app build/release
+	cmake --build build/release -j $(JOBS) --target qel-app quote-sim trade-sim
+	@scripts/run-app build/release
 
 test: deps build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)

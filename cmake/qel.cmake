@@ -4,6 +4,8 @@ function(qel_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Helpers shared by test programs: #include "common/...".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # An empty label list would vanish from the argument list and turn the next key into a label.
   set(props ENVIRONMENT "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   if(T_LABELS)

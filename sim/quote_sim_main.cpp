@@ -1,6 +1,7 @@
 // quote-sim: the quote test server as a program, for `make run` and manual tests.
-//   quote-sim [--nav PORT] [--pool PORT] [--seed N] [--trade HOST:PORT]... [--size N]
-// Port 0 picks a free port; the ports in use are printed on the first line.
+//   quote-sim [--nav PORT] [--pool PORT] [--news PORT] [--seed N] [--trade HOST:PORT]... [--size N]
+// Port 0 picks a free port; the ports in use are printed on the first line. The news web pages are
+// served only with --news.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,7 +10,8 @@
 #include "sim/quote/quote_sim.h"
 
 int main(int argc, char** argv) {
-    const sim::Program program("quote-sim [--nav PORT] [--pool PORT] [--seed N] [--trade HOST:PORT]... [--size N]");
+    const sim::Program program(
+        "quote-sim [--nav PORT] [--pool PORT] [--news PORT] [--seed N] [--trade HOST:PORT]... [--size N]");
     auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::QuoteSimOptions o;
     o.navPort = 9000;
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
         const char* v = argv[++i];
         if (a == "--nav") o.navPort = uint16_t(number(v, 0, 65535));
         else if (a == "--pool") o.poolPort = uint16_t(number(v, 0, 65535));
+        else if (a == "--news") o.newsPort = int(number(v, 0, 65535));
         else if (a == "--seed") o.seed = uint64_t(std::strtoull(v, nullptr, 10));
         else if (a == "--size") o.marketSize = int(number(v, 0, 4500));
         else if (a == "--trade") {
@@ -40,8 +43,9 @@ int main(int argc, char** argv) {
     }
     size_t instruments = 0;
     for (const auto& m : server.markets()) instruments += m.instruments.size();
-    std::printf("quote-sim: navigation 127.0.0.1:%u pool 127.0.0.1:%u seed %llu, %zu markets, %zu instruments\n",
-                ports.nav, ports.pool, (unsigned long long)o.seed, server.markets().size(), instruments);
+    std::string news = ports.news ? " news 127.0.0.1:" + std::to_string(ports.news) : std::string();
+    std::printf("quote-sim: navigation 127.0.0.1:%u pool 127.0.0.1:%u%s seed %llu, %zu markets, %zu instruments\n",
+                ports.nav, ports.pool, news.c_str(), (unsigned long long)o.seed, server.markets().size(), instruments);
     std::fflush(stdout);
 
     program.wait();

@@ -20,5 +20,7 @@ bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix);
 std::string uppercased(std::string_view text);
 // The LIKE match of predicates: '*' stands for any run of characters, '?' for one character.
 bool matchesLike(std::string_view text, std::string_view pattern);
+// The text as HTML character data: '<', '>', '&' and '"' as entities.
+std::string escapeHTML(std::string_view text);
 
 }  // namespace ns

@@ -68,9 +68,17 @@ int applicationMain(std::shared_ptr<ui::ApplicationDelegate> delegate, const std
     if (headless && std::strcmp(headless, "0") != 0) {
         rc = runHeadless();
     } else {
-        SdlHost sdl;
-        if (sdl.open(title)) sdl.run();
-        else rc = runHeadless();
+        bool shown = false;
+        {
+            SdlHost sdl;
+            if (sdl.open(title, true)) {
+                shown = true;
+                sdl.run();
+            } else {
+                ns::Log("%s", sdl.error().c_str());
+            }
+        }
+        if (!shown) rc = runHeadless();
     }
     app.terminate();
     return rc;

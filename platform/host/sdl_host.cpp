@@ -162,12 +162,17 @@ struct SdlHost::Impl {
 SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 SdlHost::~SdlHost() = default;
 
-bool SdlHost::open(const std::string& title) {
+bool SdlHost::open(const std::string& title, bool visibleOnly) {
     // Software rendering throughout: no GL driver is loaded for a window that only shows pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (visibleOnly && (!driver || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        error_ = std::string("no display (SDL video driver \"") + (driver ? driver : "") + "\" shows no window)";
         return false;
     }
     ui::Window* w = impl_->uiWindow();

@@ -15,8 +15,10 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Opens the display window; false (with the reason in error()) when there is no display.
-    bool open(const std::string& title);
+    // Opens the display window; false (with the reason in error()) when there is no display. With
+    // visibleOnly, SDL's off-screen and dummy video drivers (its fallbacks when no display opens)
+    // count as no display.
+    bool open(const std::string& title, bool visibleOnly = false);
     const std::string& error() const { return error_; }
     // Runs the main run loop until the window is closed or quit() is called.
     void run();

@@ -423,9 +423,9 @@ private:
         if (s.closed || !s.opened || !s.armed || phase_ != Phase::Connected) return 0;
         if (isRead)
             return (s.status == StreamStatus::Open || (s.status == StreamStatus::AtEnd && !s.endDelivered))
-                       ? ns::FdReadable
-                       : 0;
-        return s.status == StreamStatus::Open ? ns::FdWritable : 0;
+                       ? unsigned(ns::FdReadable)
+                       : 0u;
+        return s.status == StreamStatus::Open ? unsigned(ns::FdWritable) : 0u;
     }
 
     // Brings the loop registrations in line with the state.

@@ -62,7 +62,7 @@ struct Transition {
     double duration = 0.25;
     AnimationCurve curve = AnimationCurve::Linear;
     // Called once when the transition ends (finished false when another transition replaced it).
-    std::function<void(bool finished)> didStop;
+    std::function<void(bool finished)> didStop{};
 };
 
 class View : public Responder {

@@ -53,7 +53,7 @@ ns::Data answer2940(const MarketModel& model, const RequestFrame& r) {
     const bool futures = l->futures();
     BodyWriter w;
     w.u8(futures ? 1 : 0);
-    w.i32(s.last).i32(s.open).i32(s.high).i32(s.low).i32(clamp32(s.volume)).i32(clamp32(s.amount));
+    w.i32(s.last).i32(s.open).i32(s.high).i32(s.low).i32(clamp32(s.volume)).i32(s.amount);
     w.i32(clamp32(s.volume * int64_t(40 + model.hash(*l, 10) % 20) / 100)).i32(s.lastVolume).i32(s.average);
     if (futures) w.i32(s.average).i32(s.openInterest).i32(s.openInterest - s.prevOpenInterest);
     w.u16(uint32_t(50 + model.hash(*l, 11, uint64_t(s.day)) % 250));

@@ -98,7 +98,7 @@ ns::Data stockListReply(const MarketModel& model, uint16_t listId, uint16_t mask
     for (size_t i = 0; i < page.size(); ++i) {
         const Row& r = page[i];
         w.str(r.l->code).str(r.l->inst->name).u8(r.l->inst->decimals).u8(uint32_t(r.l->inst->type));
-        w.i32(r.s.prevClose).i32(r.s.open).i32(r.s.last).i32(r.s.high).i32(r.s.low).i32(i32(r.s.amount));
+        w.i32(r.s.prevClose).i32(r.s.open).i32(r.s.last).i32(r.s.high).i32(r.s.low).i32(r.s.amount);
         if (listId == kIndexListId) w.u16(uint32_t(constituent[i]));
         writeGroups(w, model, r, mask);
     }
@@ -180,7 +180,7 @@ ns::Data answer2938(const MarketModel& model, const RequestFrame& r) {
     for (const Row& row : page) {
         const Snapshot& s = row.s;
         w.str(row.l->code).str(row.l->inst->name).u8(row.l->inst->decimals).u16(uint32_t(model.lotSize(*row.l)));
-        w.i32(s.last).i32(s.prevClose).i32(i32(s.volume)).i32(s.high).i32(s.low).i32(s.open).i32(i32(s.amount));
+        w.i32(s.last).i32(s.prevClose).i32(i32(s.volume)).i32(s.high).i32(s.low).i32(s.open).i32(s.amount);
         w.i32(s.average).i32(s.prevClose).i32(s.openInterest).i32(s.prevOpenInterest);
     }
     return frame(2938, w.data());

@@ -307,7 +307,7 @@ Snapshot MarketModel::snapshot(const Listed& l) const {
     }
     s.last = p->price[size_t(s.points) - 1];
     s.average = int32_t(weighted / std::max<int64_t>(1, s.volume));
-    s.amount = weighted / pow10(l.inst->decimals);
+    s.amount = turnover(l, weighted);
     if (l.futures()) s.openInterest = p->openInterest[size_t(s.points) - 1];
     // The last tick of the last minute, as ticks() cuts it.
     const int k = s.points - 1;
@@ -353,7 +353,13 @@ std::vector<Tick> MarketModel::ticks(const Listed& l) const {
     return out;
 }
 
-KLineBar MarketModel::dayBar(const Listed& l, int day) const {
+int32_t MarketModel::turnover(const Listed& l, int64_t priceTimesLots) const {
+    const int64_t units = int64_t(pow10(l.inst->decimals)) * 10000;
+    const int64_t scaled = priceTimesLots * lotSize(l);
+    return clampI32((scaled + units / 2) / units);
+}
+
+KLineBar MarketModel::dayBar(const Listed& l, int day, int64_t* priceTimesLots) const {
     auto p = path(l, day);
     const int points = publishedPoints(l, day);
     KLineBar b;
@@ -368,7 +374,8 @@ KLineBar MarketModel::dayBar(const Listed& l, int day) const {
     }
     b.close = p->price[size_t(points) - 1];
     b.volume = clampI32(volume);
-    b.amount = clampI32(weighted / pow10(l.inst->decimals));
+    b.amount = turnover(l, weighted);
+    if (priceTimesLots) *priceTimesLots = weighted;
     b.openInterest = l.futures() ? p->openInterest[size_t(points) - 1] : 0;
     return b;
 }
@@ -398,7 +405,7 @@ void MarketModel::dayBars(const Listed& l, int day, int kind, std::vector<KLineB
             }
             b.close = p->price[size_t(upto)];
             b.volume = clampI32(volume);
-            b.amount = clampI32(weighted / pow10(l.inst->decimals));
+            b.amount = turnover(l, weighted);
             b.openInterest = l.futures() ? p->openInterest[size_t(upto)] : 0;
             const int64_t minute = p->minuteOfPoint[size_t(to)];
             int y, mo, d;
@@ -419,7 +426,9 @@ std::vector<KLineBar> MarketModel::bars(const Listed& l, int kind, int32_t until
     int daysLeft = kind <= 5 ? 250 : 1 << 20;
     int group = -1;
     KLineBar acc;
+    int64_t accWeighted = 0;  // a week's or month's turnover is rounded once, from its exact sum
     auto flush = [&] {
+        acc.amount = turnover(l, accWeighted);
         if (group >= 0 && (until == 0 || acc.time <= until)) newestFirst.push_back(acc);
         group = -1;
     };
@@ -432,7 +441,8 @@ std::vector<KLineBar> MarketModel::bars(const Listed& l, int kind, int32_t until
                 if (until == 0 || it->time <= until) newestFirst.push_back(*it);
             continue;
         }
-        KLineBar b = dayBar(l, day);
+        int64_t weighted = 0;
+        KLineBar b = dayBar(l, day, &weighted);
         if (kind == 7) {
             if (until == 0 || b.time <= until) newestFirst.push_back(b);
             continue;
@@ -442,13 +452,14 @@ std::vector<KLineBar> MarketModel::bars(const Listed& l, int kind, int32_t until
             flush();
             group = key;
             acc = b;  // the newest day of the group gives its time and close
+            accWeighted = weighted;
             continue;
         }
         acc.open = b.open;
         acc.high = std::max(acc.high, b.high);
         acc.low = std::min(acc.low, b.low);
         acc.volume = clampI32(int64_t(acc.volume) + b.volume);
-        acc.amount = clampI32(int64_t(acc.amount) + b.amount);
+        accWeighted += weighted;
     }
     if (int(newestFirst.size()) < count) flush();
     return std::vector<KLineBar>(newestFirst.rbegin(), newestFirst.rend());

@@ -52,7 +52,8 @@ struct Snapshot {
     int day = 0;
     int points = 0;  // minute points published so far (at least 1)
     int32_t prevClose = 0, open = 0, high = 0, low = 0, last = 0, average = 0;
-    int64_t volume = 0, amount = 0;  // amount in price units times lots
+    int64_t volume = 0;  // lots
+    int32_t amount = 0;  // turnover in units of 10,000, rounded
     int32_t openInterest = 0, prevOpenInterest = 0;
     int32_t lastVolume = 0;  // the last trade's volume
 };
@@ -98,11 +99,15 @@ public:
     // Instrument figures that stay fixed: lot size, capital, a weight in its index.
     int32_t lotSize(const Listed& l) const;
     int64_t shares(const Listed& l) const;  // circulating shares, in lots
+    // Turnover in units of 10,000, rounded, of a sum of price times lots (prices at the instrument's
+    // scale): price / 10^decimals x lots x lot size / 10,000.
+    int32_t turnover(const Listed& l, int64_t priceTimesLots) const;
     uint64_t hash(const Listed& l, uint64_t a, uint64_t b = 0) const;
 
 private:
     void dayBars(const Listed& l, int day, int kind, std::vector<KLineBar>& out) const;  // ascending
-    KLineBar dayBar(const Listed& l, int day) const;
+    // The day's bar; `priceTimesLots` (when given) gets the day's sum its turnover comes from.
+    KLineBar dayBar(const Listed& l, int day, int64_t* priceTimesLots = nullptr) const;
     int32_t basePrice(const Listed& l) const;
     int32_t baseVolume(const Listed& l) const;
     int32_t oiClose(const Listed& l, int day) const;

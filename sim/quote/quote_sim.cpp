@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "sim/common/page_server.h"
 #include "sim/common/poll_server.h"
 #include "sim/common/wire.h"
+#include "sim/quote/news_pages.h"
 #include "sim/quote/quote_service.h"
 
 namespace sim {
@@ -20,13 +22,20 @@ struct Reply {
 
 class QuoteSim::Impl : public PollServer {
 public:
-    ~Impl() override { stopLoop(); }
+    ~Impl() override {
+        news_.stop();
+        stopLoop();
+    }
 
     QuoteSimPorts begin(const QuoteSimOptions& o) {
         armed_ = armFaults(o.faults);
         ports_.nav = listenLoopback(o.navPort);
         ports_.pool = listenLoopback(o.poolPort);
         service_ = std::make_unique<QuoteService>(o, ports_.pool);
+        if (o.newsPort >= 0) {
+            const MarketModel* model = &service_->model();
+            ports_.news = news_.start(uint16_t(o.newsPort), [model](std::string_view path) { return newsPage(*model, path); });
+        }
         startLoop();
         return ports_;
     }
@@ -48,6 +57,10 @@ public:
 
     const std::vector<Market>& markets() const { return service_->markets(); }
     QuoteSimPorts ports() const { return ports_; }
+    void stopServing() {
+        news_.stop();
+        stopLoop();
+    }
 
 protected:
     void onAccept(ConnId id, size_t listener) override {
@@ -171,6 +184,7 @@ private:
     }
 
     std::unique_ptr<QuoteService> service_;  // read-only once serving
+    PageServer news_;
     QuoteSimPorts ports_;
     std::map<ConnId, QuoteRole> roles_;  // server thread only
 
@@ -192,7 +206,7 @@ QuoteSimPorts QuoteSim::start(const QuoteSimOptions& options) {
 }
 
 void QuoteSim::stop() {
-    if (impl_) impl_->stopLoop();  // what it saw stays readable
+    if (impl_) impl_->stopServing();  // what it saw stays readable
 }
 
 void QuoteSim::setFaults(std::vector<Fault> faults) {

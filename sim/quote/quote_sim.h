@@ -1,5 +1,6 @@
 #pragma once
-// The quote test server: a navigation role and a pool role on two loopback ports, serving the
+// The quote test server: a navigation role and a pool role on two loopback ports (and, when asked,
+// the provider's news web pages on a third), serving the
 // server list (1000), the merchandise menu (2937) and the code tables (2956) from its own markets,
 // and every market-data and account message from the prices of MarketModel (market_model.h),
 // which follow `QuoteSimOptions::clock`; the families are listed in quote_replies.h.
@@ -36,7 +37,7 @@ enum class FaultKind {
 
 struct Fault {
     FaultKind kind = FaultKind::FramePerWrite;
-    std::vector<uint16_t> types;  // message types it applies to; empty: every type
+    std::vector<uint16_t> types{};  // message types it applies to; empty: every type
     int times = -1;               // how many replies it spoils; -1: all of them
     int pauseMs = 20;
     int delayMs = 11000;
@@ -49,6 +50,7 @@ struct QuoteSimOptions {
     uint64_t seed = 1;
     uint16_t navPort = 0;   // 0: a free port
     uint16_t poolPort = 0;  // 0: a free port
+    int newsPort = -1;      // the news web pages (news_pages.h): -1 none, 0 a free port
     std::string host = "127.0.0.1";  // host named in the server list
     std::vector<std::string> tradeServers = {"127.0.0.1:9100"};
     std::string loginNotice = "欢迎使用行情测试服务";
@@ -59,14 +61,15 @@ struct QuoteSimOptions {
     bool compressTables = true;
     int marketSize = 0;  // see MarketOptions
     int baseMonth = 2601;
-    std::vector<Fault> faults;
+    std::vector<Fault> faults{};
     // Seconds since the epoch that the prices follow; empty: the system clock.
-    std::function<int64_t()> clock;
+    std::function<int64_t()> clock{};
 };
 
 struct QuoteSimPorts {
     uint16_t nav = 0;
     uint16_t pool = 0;
+    uint16_t news = 0;  // 0 without news pages
 };
 
 // One request frame as the server received it.

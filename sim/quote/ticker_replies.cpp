@@ -1,35 +1,41 @@
 // The status bar's index ticker (2207) and rolling news (2600). A news item lasts five minutes;
-// its text quotes the Shanghai index as the ticker shows it.
+// its text quotes the Shanghai index as the ticker shows it. The ticker carries the indices' short
+// names, the two characters its name cell has room for.
 #include <cstdio>
 
 #include "sim/common/wire.h"
 #include "sim/quote/quote_replies.h"
+#include "sim/quote/news_pages.h"
 #include "sim/quote/quote_service.h"
 
 namespace sim {
 
 namespace {
 
-const char* const kTickerCodes[] = {"SH000001", "SZ399001", "SZ399006", "SH000300", "SH000016",
-                                    "IXDJIA",   "IXNDX",    "IXN225",   "IXFTSE"};
+struct TickerIndex {
+    const char* code;
+    const char* shortName;
+};
+const TickerIndex kTicker[] = {{"SH000001", "上证"}, {"SZ399001", "深成"}, {"SZ399006", "创业"},
+                               {"SH000300", "沪深"}, {"SH000016", "上50"}, {"IXDJIA", "道指"},
+                               {"IXNDX", "纳指"},    {"IXN225", "日经"},   {"IXFTSE", "富时"}};
 
 std::string priceText(int32_t v, int decimals) {
-    int32_t p = 1;
-    for (int i = 0; i < decimals; ++i) p *= 10;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d.%0*d", v / p, decimals, v % p);
-    return decimals ? buf : std::to_string(v);
+    if (decimals <= 0) return std::to_string(v);
+    std::string digits = std::to_string(v < 0 ? -int64_t(v) : int64_t(v));
+    if (digits.size() <= size_t(decimals)) digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - size_t(decimals), ".");
+    return v < 0 ? "-" + digits : digits;
 }
 
 ns::Data answer2207(const MarketModel& model) {
     BodyWriter entries;
     uint32_t n = 0;
-    for (const char* code : kTickerCodes) {
-        const Listed* l = model.find(code);
+    for (const TickerIndex& index : kTicker) {
+        const Listed* l = model.find(index.code);
         if (!l) continue;
         const Snapshot s = model.snapshot(*l);
-        entries.str(l->inst->name).u8(l->inst->decimals).i32(s.last).i32(s.prevClose);
-        entries.i32(int32_t(std::min<int64_t>(s.amount, INT32_MAX)));
+        entries.str(index.shortName).u8(l->inst->decimals).i32(s.last).i32(s.prevClose).i32(s.amount);
         ++n;
     }
     BodyWriter w;
@@ -38,13 +44,9 @@ ns::Data answer2207(const MarketModel& model) {
 }
 
 ns::Data answer2600(const MarketModel& model) {
-    static const char* const kHeadlines[] = {
-        "两市成交活跃，板块轮动加快", "期货夜盘开盘，贵金属走势平稳", "央行开展公开市场操作",
-        "多家上市公司发布业绩预告",   "基金发行节奏放缓",           "交易所发布市场运行简报",
-    };
     const int64_t id = model.nowMinute() / 5 - 5000000;  // a new item every five minutes
     if (id <= 0) return frame(2600, BodyWriter().i32(0).take());
-    std::string text = kHeadlines[id % 6];
+    std::string text = newsHeadline(id);
     if (const Listed* l = model.find("SH000001")) {
         const Snapshot s = model.snapshot(*l);
         text += "；" + l->inst->name + "报" + priceText(s.last, l->inst->decimals) + "点";

@@ -260,8 +260,8 @@ std::string holdingTable(Context& ctx, int reply) {
                        {"1061", std::to_string(h.quantity - h.frozen)},
                        {"1062", money(h.cost)},
                        {"1181", money(price)},
-                       {"1064", money(price * h.quantity)},
-                       {"1320", money((price - h.cost) * h.quantity)},
+                       {"1064", money((price - h.cost) * h.quantity)},
+                       {"1320", money(price * h.quantity)},
                        {"1028", kYuan}});
     }
     return pagedReply(reply, out, ctx.request);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/encoding.h"
 #include "toolkit/aes.h"
 #include "toolkit/md5.h"
 
@@ -126,10 +127,13 @@ std::optional<InnerPacket> openInnerPacket(const Block16& key, const ns::Data& b
 }
 
 Block16 sessionKey(const Block16& challenge, std::string_view password, const Block16& clientBlock) {
+    // The password as the client hashes it: in GB18030, at most 99 bytes, never half a character.
+    char field[100];
+    ns::writeCString(password, ns::Encoding::GB18030, field, sizeof field);
     md5_state ctx;
     md5_starts(&ctx);
     md5_update(&ctx, challenge.data(), 16);
-    md5_update(&ctx, reinterpret_cast<const uint8_t*>(password.data()), int32_t(std::min<size_t>(password.size(), 99)));
+    md5_update(&ctx, reinterpret_cast<const uint8_t*>(field), int32_t(strnlen(field, sizeof field - 1)));
     md5_update(&ctx, clientBlock.data(), 16);
     Block16 key;
     md5_finish(&ctx, key.data());

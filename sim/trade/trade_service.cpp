@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kNotLoggedIn = -100;
 constexpr int kUnknownFunction = -1;
+constexpr int kMalformedRequest = -2;
 
 }  // namespace
 
@@ -44,6 +45,11 @@ std::optional<std::string> TradeService::verificationCode(const std::string& cel
     auto it = codes_.find(cell);
     if (it == codes_.end()) return std::nullopt;
     return it->second;
+}
+
+Ledger TradeService::ledger(size_t customer) const {
+    std::lock_guard lock(mutex_);
+    return customer < book_.ledgers.size() ? book_.ledgers[customer] : Ledger{};
 }
 
 std::vector<Session> TradeService::sessions() const {
@@ -179,6 +185,12 @@ std::string TradeService::dispatch(const RequestText& request, Session* session,
     if (it == handlers_.end() || request.control != (request.function == kHeartbeatFunction))
         return errorReply(request.function, kUnknownFunction,
                           "功能号" + std::to_string(request.function) + "暂不支持");
+    if (!request.control) {
+        auto rule = headRule(request.function, !encrypted);
+        if (!rule || !followsHeadRule(request, *rule))
+            return errorReply(request.function, kMalformedRequest, "请求格式错误,请求头不符合功能号" +
+                                                                       std::to_string(request.function) + "的要求");
+    }
     Context ctx{request, session, book_, rng_, codes_, encrypted};
     return it->second(ctx);
 }

@@ -89,6 +89,9 @@ public:
 
     // The customers and phones; the ledgers change while requests are served.
     const AccountBook& book() const { return book_; }
+    // A copy of one customer's ledger as it stands (safe while requests are served); empty for an
+    // unknown customer.
+    Ledger ledger(size_t customer) const;
     const ServiceOptions& options() const { return options_; }
     std::optional<std::string> verificationCode(const std::string& cell) const;
     std::vector<Session> sessions() const;

@@ -277,6 +277,10 @@ std::optional<std::string> TradeSim::verificationCode(const std::string& cell) c
     return service_ ? service_->verificationCode(cell) : std::nullopt;
 }
 
+trade::Ledger TradeSim::ledger(size_t customer) const {
+    return service_ ? service_->ledger(customer) : trade::Ledger{};
+}
+
 const trade::AccountBook& TradeSim::book() const {
     static const trade::AccountBook none;
     return service_ ? service_->book() : none;

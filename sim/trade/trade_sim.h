@@ -41,7 +41,7 @@ struct TradeFault {
     TradeFaultKind kind = TradeFaultKind::BadCrc;
     // Request function numbers it applies to (trade::kHandshakeFunction for handshakes,
     // trade::kHeartbeatFunction for heartbeats); empty: every request.
-    std::vector<int> functions;
+    std::vector<int> functions{};
     int times = -1;  // how many replies it spoils; -1: all of them
     int chunkBytes = 0;
     int pauseMs = 20;
@@ -92,6 +92,9 @@ public:
     std::optional<std::string> verificationCode(const std::string& cell) const;
     // Valid after start().
     const trade::AccountBook& book() const;
+    // A copy of a customer's ledger (customer 0 is the demo customer) as the requests served so far left
+    // it; thread-safe.
+    trade::Ledger ledger(size_t customer) const;
 
 private:
     class Impl;

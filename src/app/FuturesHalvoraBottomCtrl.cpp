@@ -103,11 +103,16 @@ void FuturesHalvoraBottomCtrl::OpenAppWin(const ns::Ref<ns::Dictionary>& item) {
     if (!item) return;
     auto root = RootCtrl();
     if (!root) return;
+    // A news item's address may come with the item ("url"); else the news host's page.
+    auto news = [&](const char* page) {
+        std::string url = item->stringForKey("url");
+        return url.empty() ? std::string(page) : url;
+    };
     switch (ns::intValue(item->stringForKey("cmdid"))) {
-    case 0: root->CreateWebView(std::nullopt, item->stringForKey("title"), std::nullopt, std::string(kNewsIndexURL)); break;
+    case 0: root->CreateWebView(std::nullopt, item->stringForKey("title"), std::nullopt, news(kNewsIndexURL)); break;
     case 1: root->CreateHQList(std::nullopt, std::nullopt, std::nullopt, std::string(kExchangeMarket)); break;
     case 2: root->CreateTraderView(); break;
-    case 3: root->CreateWebView(std::nullopt, item->stringForKey("title"), std::nullopt, std::string(kDomesticNewsURL)); break;
+    case 3: root->CreateWebView(std::nullopt, item->stringForKey("title"), std::nullopt, news(kDomesticNewsURL)); break;
     case 4: root->PopWinCreate(103, std::nullopt); break;
     default: break;
     }

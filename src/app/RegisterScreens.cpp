@@ -1,5 +1,6 @@
 #include "app/RegisterScreens.h"
 
+#include "orders/RegisterOrderScreens.h"
 #include "popups/RegisterPopups.h"
 #include "trade_login/RegisterTradeLoginScreens.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
@@ -12,4 +13,5 @@ void RegisterScreens() {
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
     RegisterTradeLoginScreens();
+    RegisterOrderScreens();
 }

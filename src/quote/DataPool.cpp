@@ -30,6 +30,11 @@ std::string fmt(const char* f, auto... args) {
     return buf;
 }
 
+// The host of a "host:port" address; empty for none.
+std::string hostOf(const std::optional<std::string>& address) {
+    return address ? address->substr(0, address->find(':')) : std::string();
+}
+
 }  // namespace
 
 DataPool::AlertPresenter& DataPool::alertPresenterRef() {
@@ -104,8 +109,19 @@ void DataPool::OnTimer() {
     }
 }
 
+std::optional<std::string> DataPool::NextServerAddress() {
+    if (IO_ServersIPinf) return IO_ServersIPinf;
+    if (IO_IndexServerINF->hasQuoteServers()) return IO_IndexServerINF->serverAddrlist->front();
+    int idx = GetUserConfigByKey("DefaultStartIP").intValue();
+    auto item = idx >= 0 ? IO_DDServersList->dictionaryAtIndex(static_cast<size_t>(idx)) : nullptr;
+    if (item && item->contains("value")) return item->stringForKey("value");
+    return std::nullopt;
+}
+
 void DataPool::StartNetwork() {
-    if (!Util::CheckNetworkStatus()) {
+    // The network that counts is the one that reaches the first hop: the proxy, or else the server.
+    const std::string firstHop = IsProxyAble(false) ? IO_ProxyInfo.proxy : hostOf(NextServerAddress());
+    if (!Util::CheckNetworkStatus(nullptr, firstHop)) {
         sendNetState(0);
         ns::Log("网络中断！");
         return;
@@ -114,17 +130,13 @@ void DataPool::StartNetwork() {
     if (IO_ServersIPinf) {
         ns::Log("正在从预设地址连接：%s", IO_ServersIPinf->c_str());
     } else if (IO_IndexServerINF->hasQuoteServers()) {
-        IO_ServersIPinf = IO_IndexServerINF->serverAddrlist->front();
+        IO_ServersIPinf = NextServerAddress();
         m_StreamSocket->setTheUserData(2);
         ns::Log("正在从服务器池连接：%s", IO_ServersIPinf->c_str());
-    } else {
-        int idx = GetUserConfigByKey("DefaultStartIP").intValue();
-        auto item = idx >= 0 ? IO_DDServersList->dictionaryAtIndex(static_cast<size_t>(idx)) : nullptr;
-        if (item && item->contains("value")) {
-            IO_ServersIPinf = item->stringForKey("value");
-            m_StreamSocket->setTheUserData(1);
-            ns::Log("正在从导航服务器连接：%s", IO_ServersIPinf->c_str());
-        }
+    } else if (auto navigation = NextServerAddress()) {
+        IO_ServersIPinf = navigation;
+        m_StreamSocket->setTheUserData(1);
+        ns::Log("正在从导航服务器连接：%s", IO_ServersIPinf->c_str());
     }
     std::string addr = IO_ServersIPinf.value_or("");
     size_t colon = addr.find(':');
@@ -188,7 +200,8 @@ void DataPool::StartNetwork() {
 }
 
 void DataPool::getProxyInfo() {
-    auto settings = cf::copySystemProxySettings();
+    // The system's exceptions decide for the server of the current or next connection.
+    auto settings = cf::copySystemProxySettings(hostOf(NextServerAddress()));
     if (!settings) return;
     auto& p = IO_ProxyInfo;
     p.proxyEnable = settings->httpEnable ? 1 : 0;

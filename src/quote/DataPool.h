@@ -103,6 +103,9 @@ public:
     void StartNetwork();
     void OnTimer();
     void getProxyInfo();
+    // The address StartNetwork connects to next (the preset, the first pool server or the chosen
+    // navigation server), without choosing it.
+    std::optional<std::string> NextServerAddress();
     bool IsProxyAble(bool log);
     void InitNetSurroundings();
 

@@ -159,9 +159,9 @@ double Util::CountRunTime(int mode) {
     return mode == 1 ? elapsed : total;
 }
 
-bool Util::CheckNetworkStatus(int* transient) {
+bool Util::CheckNetworkStatus(int* transient, const std::string& host) {
     if (transient) *transient = 0;
-    uint32_t flags = cf::reachabilityFlags();
+    uint32_t flags = cf::reachabilityFlags(host);
     if (transient) *transient = (flags & cf::ReachabilityTransientConnection) ? 0 : 1;
     // No web request is made to confirm it: only the interfaces are asked.
     return (flags & cf::ReachabilityReachable) && !(flags & cf::ReachabilityConnectionRequired);

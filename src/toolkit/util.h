@@ -101,7 +101,8 @@ public:
 
     // ---- Network ----------------------------------------------------------------------------------------
     // YES when a network can be used. `transient` (when given) becomes 1 without a transient connection.
-    static bool CheckNetworkStatus(int* transient = nullptr);
+    // With a host, the network that reaches it: loopback alone is enough for a loopback host.
+    static bool CheckNetworkStatus(int* transient = nullptr, const std::string& host = {});
 
     // ---- Length-prefixed zero-terminated strings ---------------------------------------------------------
     // Writes a 16-bit little-endian length, the bytes and a zero byte when `buf` is given; answers the

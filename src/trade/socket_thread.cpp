@@ -103,9 +103,9 @@ void report(uint32_t status) {
     if (tCallback) tCallback(nullptr, status);
 }
 
-// The system HTTP proxy, when one is switched on.
-std::optional<WT_ProxyInfo> defaultProxySource() {
-    auto settings = cf::copySystemProxySettings();
+// The system HTTP proxy, when one is switched on for that server.
+std::optional<WT_ProxyInfo> defaultProxySource(const std::string& targetHost) {
+    auto settings = cf::copySystemProxySettings(targetHost);
     if (!settings || !settings->httpEnable) return std::nullopt;
     WT_ProxyInfo info;
     info.host = settings->httpProxy;
@@ -121,14 +121,14 @@ std::string base64Text(const std::string& s) {
     return Base64Codec::stringByEncodingBytes(s.data(), uint32_t(s.size())).value_or("");
 }
 
-void WT_setProxyInfo() {
+void WT_setProxyInfo(const std::string& targetHost) {
     WT_gpProxyInfo.reset();
     WT_ProxySource source;
     {
         std::lock_guard lk(gProxySourceMutex);
         source = gProxySource;
     }
-    auto info = source ? source() : defaultProxySource();
+    auto info = source ? source() : defaultProxySource(targetHost);
     if (info && !info->host.empty()) WT_gpProxyInfo = std::make_unique<WT_ProxyInfo>(*info);
 }
 
@@ -478,7 +478,7 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
     std::lock_guard lk(WT_gMutexNetAsk);
     if (WT_gpNetAskData) return false;
     WT_TRACE("WT_set proxy info");
-    WT_setProxyInfo();
+    WT_setProxyInfo(targetHost);
     auto block = std::make_unique<WT_NetAskData>();
     block->callback = callback;
     block->host = targetHost;

@@ -86,16 +86,24 @@ ns::Ref<ui::TableViewCell> WTSellBuyListView::cellForRowAtIndexPath(ui::TableVie
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
         cell->setBackgroundColor(cg::kClear);
         cell->setOpaque(false);
+        // The parts share the row's width (name, price, quantity), laid out in a content view that
+        // already has the table's width, so that they follow it as the list widens or narrows.
+        const double w = table.bounds().width();
+        cell->setFrame(cg::Rect(0, 0, w, kRowHeight));
+        cell->layoutSubviews();
         struct Part {
             int tag;
             cg::Rect frame;
             cg::TextAlignment align;
             unsigned mask;
         };
-        const unsigned floating = ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin;
-        for (const Part& p : {Part{1, cg::Rect(10, 3, 90, 26), cg::TextAlignment::Left, ui::AutoresizingNone},
-                              Part{2, cg::Rect(100, 3, 100, 26), cg::TextAlignment::Center, floating},
-                              Part{3, cg::Rect(200, 3, 100, 26), cg::TextAlignment::Right, floating}}) {
+        const unsigned widens = ui::AutoresizingFlexibleWidth;
+        for (const Part& p : {Part{1, cg::Rect(10, 0, 0.3 * w - 10, kRowHeight), cg::TextAlignment::Left,
+                                   widens | ui::AutoresizingFlexibleRightMargin},
+                              Part{2, cg::Rect(0.3 * w, 0, 0.35 * w, kRowHeight), cg::TextAlignment::Center,
+                                   widens | ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin},
+                              Part{3, cg::Rect(0.65 * w, 0, 0.35 * w - 5, kRowHeight), cg::TextAlignment::Right,
+                                   widens | ui::AutoresizingFlexibleLeftMargin}}) {
             auto l = std::make_shared<ui::Label>(p.frame);
             l->setTag(p.tag);
             l->setTextAlignment(p.align);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "foundation/string_table.h"
+#include "foundation/text.h"
 #include "ui/QELMainCtrlProtocol.h"
 
 namespace {
@@ -51,8 +53,16 @@ void WebViewCtrl::webViewDidFinishLoad(ui::WebView&) {
     if (auto busy = GLoadCtrl.lock()) busy->AddWait(-1);
 }
 
-void WebViewCtrl::webViewDidFailLoad(ui::WebView&, const ui::WebError&) {
+void WebViewCtrl::webViewDidFailLoad(ui::WebView& web, const ui::WebError& error) {
     if (auto busy = GLoadCtrl.lock()) busy->AddWait(-1);
+    // A page that cannot be had says so, rather than leaving the screen empty; a load replaced by a
+    // newer one (-999) is no failure.
+    if (error.code == -999) return;
+    std::string html = "<html><body style=\"background:#000;color:#ddd;text-align:center;padding-top:120px\">"
+                       "<p style=\"font-size:22px\">" +
+                       ns::escapeHTML(ns::localizedString("页面无法打开")) + "</p><p style=\"font-size:15px;color:#999\">" +
+                       ns::escapeHTML(error.description) + "</p></body></html>";
+    web.loadHTMLString(html);
 }
 
 void WebViewCtrl::GetSize() {

@@ -1,6 +1,7 @@
 #pragma once
 // An embedded web page: one web address or one local file in a web view. Every navigation is offered to
 // the root controller's web-command hook first, and the shared busy indicator shows while a page loads.
+// A page that fails to load is replaced by a short message saying so.
 // A creator sets GLoadCtrl and weburl (and a title) before the view loads.
 #include <string>
 

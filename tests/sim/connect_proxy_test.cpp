@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include "common/refusing_port.h"
 #include "sim/common/connect_proxy.h"
 #include "sim/quote/quote_sim.h"
 #include "test_peer.h"
@@ -102,12 +103,8 @@ TEST_F(ConnectProxyTest, AuthenticationRequired) {
 
 TEST_F(ConnectProxyTest, RefusesWhatItCannotTunnel) {
     uint16_t port = proxy.start({});
-    // A loopback port where nobody listens: bind one, note it, close it.
-    uint16_t closedPort;
-    {
-        sim::QuoteSim other;
-        closedPort = other.start({}).nav;
-    }
+    testsupport::RefusingPort refusing;
+    const uint16_t closedPort = refusing.port();
     struct Case {
         std::string request;
         int status;

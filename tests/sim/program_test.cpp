@@ -71,11 +71,13 @@ struct Child {
 };
 
 TEST(QuoteSimProgram, ServesOnThePortsItPrintsAndStopsOnSigterm) {
-    Child c({"--nav", "0", "--pool", "0", "--seed", "42", "--trade", "127.0.0.1:9200"});
+    Child c({"--nav", "0", "--pool", "0", "--news", "0", "--seed", "42", "--trade", "127.0.0.1:9200"});
     ASSERT_GT(c.pid, 0);
     std::smatch m;
     std::string first = c.line();
-    ASSERT_TRUE(std::regex_search(first, m, std::regex("navigation 127\\.0\\.0\\.1:(\\d+) pool 127\\.0\\.0\\.1:(\\d+) seed 42")))
+    ASSERT_TRUE(std::regex_search(
+        first, m,
+        std::regex("navigation 127\\.0\\.0\\.1:(\\d+) pool 127\\.0\\.0\\.1:(\\d+) news 127\\.0\\.0\\.1:(\\d+) seed 42")))
         << first;
     uint16_t nav = uint16_t(std::stoi(m[1])), pool = uint16_t(std::stoi(m[2]));
     Peer p(nav);
@@ -92,7 +94,8 @@ TEST(QuoteSimProgram, ServesOnThePortsItPrintsAndStopsOnSigterm) {
 }
 
 TEST(QuoteSimProgram, RejectsBadArguments) {
-    for (auto args : {std::vector<std::string>{"--nav"}, {"--pool", "70000"}, {"--what", "1"}, {"--size", "x"}}) {
+    for (auto args : {std::vector<std::string>{"--nav"}, {"--pool", "70000"}, {"--what", "1"}, {"--size", "x"},
+                      {"--news", "-1"}}) {
         Child c(args);
         EXPECT_EQ(c.wait(), 2) << args[0];
     }

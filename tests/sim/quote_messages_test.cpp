@@ -9,6 +9,7 @@
 #include <tuple>
 #include <memory>
 
+#include "foundation/encoding.h"
 #include "sim/quote/bitstream_encoder.h"
 #include "sim/quote/market_model.h"
 #include "sim/quote/quote_sim.h"
@@ -225,6 +226,81 @@ TEST_F(QuoteMessagesTest, LastPriceAgreesAcrossQuoteMinuteLineKLinesAndLists) {
             for (int i = 0; i < 10; ++i) EXPECT_EQ(q.book[size_t(10 + i)].first, q.last - i);
         }
     }
+}
+
+// Turnover in units of 10,000 (rounded) as the plain minute line adds it up: each point's price (at
+// the instrument's decimals) times the lots it added, times the lot size of the static quote.
+int32_t turnoverOf(const MinuteReply& m, int decimals, int lot) {
+    int64_t priceTimesLots = 0;
+    int32_t before = 0;
+    for (const Point& p : m.points) {
+        priceTimesLots += int64_t(p.price) * (p.volume - before);
+        before = p.volume;
+    }
+    int64_t unit = 10000;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    return int32_t((priceTimesLots * lot + unit / 2) / unit);
+}
+
+TEST_F(QuoteMessagesTest, TurnoverIsInTenThousandsWhereverItTravels) {
+    start();
+    Body copper;
+    copper.u16(201), copper.u8(1), copper.u8(1), copper.u16(0), copper.u16(1);
+    Fields futures{ask(request(2938, copper.d))};
+    headerOf(futures);
+    futures.u16(), futures.u16();
+    const std::string future = futures.str();
+    for (const std::string& code : {first("SH", sim::InstrumentType::Stock), std::string("SH000001"), future}) {
+        SCOPED_TRACE(code);
+        Fields st{ask(request(2939, codeBody(code)))};
+        headerOf(st);
+        st.str(), st.str(), st.u8();
+        const int decimals = st.u8(), lot = st.u16();
+        const int32_t want = turnoverOf(readMinutes(ask(minuteRequest(code, 0))), decimals, lot);
+        EXPECT_GT(want, 0);
+
+        Fields dyn{ask(request(2940, codeBody(code)))};
+        headerOf(dyn);
+        dyn.u8();
+        for (int i = 0; i < 5; ++i) dyn.u32();
+        EXPECT_EQ(int32_t(dyn.u32()), want) << "2940";
+
+        Body byCode;
+        byCode.u16(106), byCode.u16(0), byCode.u16(1), byCode.str(code);
+        Fields row{ask(request(2955, byCode.d))};
+        headerOf(row);
+        row.u16(), row.u16(), row.u16(), row.u16(), row.str(), row.str(), row.u8(), row.u8();
+        for (int i = 0; i < 5; ++i) row.u32();
+        EXPECT_EQ(int32_t(row.u32()), want) << "2955";
+
+        EXPECT_EQ(readBars(ask(klineRequest(code, 7, 0, 1))).back().amount, want) << "2944";
+    }
+    futures.str(), futures.u8(), futures.u16();
+    for (int i = 0; i < 6; ++i) futures.u32();
+    const int32_t futureTurnover = int32_t(futures.u32());
+    Fields fst{ask(request(2939, codeBody(future)))};
+    headerOf(fst);
+    fst.str(), fst.str(), fst.u8();
+    const int fdec = fst.u8(), flot = fst.u16();
+    EXPECT_EQ(futureTurnover, turnoverOf(readMinutes(ask(minuteRequest(future, 0))), fdec, flot)) << "2938";
+
+    // The ticker: short names for its two-character name cell, the same turnover as the index's quote.
+    Fields t{ask(request(2207))};
+    headerOf(t);
+    const int n = t.u16();
+    ASSERT_GE(n, 5);
+    for (int i = 0; i < n; ++i) {
+        const std::string name = t.str();
+        EXPECT_LE(ns::utf16Length(name), 3u) << name;
+        const int decimals = t.u8();
+        t.u32(), t.u32();
+        const int32_t amount = int32_t(t.u32());
+        if (i == 0) {
+            EXPECT_EQ(name, "上证");
+            EXPECT_EQ(amount, turnoverOf(readMinutes(ask(minuteRequest("SH000001", 0))), decimals, 1));
+        }
+    }
+    EXPECT_TRUE(t.atEnd() && !t.bad);
 }
 
 TEST_F(QuoteMessagesTest, PricesTickWithTheClock) {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -132,9 +133,11 @@ struct Fields {
 
 // A request frame as the client writes one: 7-byte header, u16 body length.
 inline ns::Data request(uint16_t type, const ns::Data& body = {}, uint8_t tag = 0x7B, uint16_t attr = 0) {
-    ns::Data f{tag, uint8_t(type), uint8_t(type >> 8), uint8_t(attr), uint8_t(attr >> 8), uint8_t(body.size()),
-               uint8_t(body.size() >> 8)};
-    f.insert(f.end(), body.begin(), body.end());
+    const uint8_t head[7] = {tag, uint8_t(type), uint8_t(type >> 8), uint8_t(attr), uint8_t(attr >> 8),
+                             uint8_t(body.size()), uint8_t(body.size() >> 8)};
+    ns::Data f(sizeof head + body.size());
+    std::copy(head, head + sizeof head, f.begin());
+    std::copy(body.begin(), body.end(), f.begin() + sizeof head);
     return f;
 }
 

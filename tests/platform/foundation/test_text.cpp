@@ -18,6 +18,7 @@ TEST(Text, SplitReplaceTrim) {
     EXPECT_EQ(ns::trim("\xE3\x80\x80全角\xE3\x80\x80"), "全角");
     EXPECT_EQ(ns::trim("  "), "");
     EXPECT_EQ(ns::trim("中"), "中");
+    EXPECT_EQ(ns::escapeHTML("<a href=\"x\">R&D</a> 中"), "&lt;a href=&quot;x&quot;&gt;R&amp;D&lt;/a&gt; 中");
 }
 
 TEST(Text, CaseAndLike) {

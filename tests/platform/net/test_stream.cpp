@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/refusing_port.h"
 #include "foundation/run_loop.h"
 #include "net/stream.h"
 
@@ -92,28 +93,6 @@ private:
     int conn_ = -1;
     uint16_t port_ = 0;
     ns::SourceId source_ = 0;
-};
-
-// A loopback port that refuses connections for as long as this lives: bound but not listening, so
-// no other socket (another test process's listener included) can take the port meanwhile.
-class RefusedPort {
-public:
-    RefusedPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~RefusedPort() { ::close(fd_); }
-    uint16_t port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    uint16_t port_ = 0;
 };
 
 class StreamTest : public ::testing::Test {
@@ -213,7 +192,7 @@ TEST_F(StreamTest, ConnectReadAndPeerCloseArriveInOrder) {
 }
 
 TEST_F(StreamTest, RefusedConnectionIsAnErrorOnBothStreams) {
-    RefusedPort refused;
+    testsupport::RefusingPort refused;
     connect("127.0.0.1", refused.port());
     ASSERT_TRUE(waitFor("Werror"));
     EXPECT_EQ(events, (std::vector<std::string>{"Rerror", "Werror"}));
@@ -423,7 +402,7 @@ TEST(StreamLoop, LoopGoneBeforeTheResolverAnswers) {
 }
 
 TEST_F(StreamTest, AFailedConnectWaitsForTheStreamsModeToo) {
-    RefusedPort refused;
+    testsupport::RefusingPort refused;
     connect("127.0.0.1", refused.port());
     loop->runUntil([] { return false; }, 0.2, ns::TrackingRunLoopMode);
     EXPECT_TRUE(events.empty());

@@ -46,7 +46,7 @@ TEST_F(AccountFunctions, QuestionsLevelsAndTheirCommit) {
         ASSERT_LE(n, 10);
         EXPECT_TRUE(r.count("1361" ) && r.count(std::to_string(1360 + n)) && r.count(std::to_string(1370 + n)));
     }
-    Answer l = t.ask(12078, {{"", ""}});
+    Answer l = t.ask(12078, {});
     ASSERT_EQ(l.function, 12079);
     ASSERT_EQ(l.records.size(), 5u);
 

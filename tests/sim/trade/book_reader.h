@@ -57,6 +57,26 @@ inline Answer readAnswer(const std::string& text) {
     return a;
 }
 
+// Where a request carries the session head: A after an empty field, B right after the function
+// number; some functions follow the head with one empty field.
+enum class Head { A, B, AThenEmpty, BThenEmpty };
+
+// The head form of each function these tests send, as the request Parts give it (A unless listed).
+inline Head headOf(int function) {
+    switch (function) {
+        case 11106: case 11108: case 11114: case 11126: case 11136: case 11150: case 11154: case 11902:
+        case 11904: case 11914: case 11918: case 12020: case 12092: case 12094: case 12096: case 12098:
+        case 12100:
+            return Head::B;
+        case 12068: case 12076: case 12078:
+            return Head::BThenEmpty;
+        case 11130: case 12052:
+            return Head::AThenEmpty;
+        default:
+            return Head::A;
+    }
+}
+
 // A logged-in demo session that sends requests with the session head of the login.
 struct Trader {
     std::unique_ptr<Client> client;
@@ -68,11 +88,16 @@ struct Trader {
         for (const auto& s : server.sessions())
             if (s.cookie == client->cookie) ticket = s.ticket;
     }
-    // Head form A: an empty field, then the head, then the arguments.
+    // The function number, the head in the function's form, then the arguments.
     Answer ask(int function, std::vector<std::pair<std::string, std::string>> args) {
-        std::string t = "8=QEL1.0\x01" "21004=" + std::to_string(function) + "\x01\x01";
-        t += "21010=" + ticket + "\x01" "1205=15\x01" "1207=\x01" "1203=13800000000\x01" "1005=0001\x01"
+        return ask(function, headOf(function), std::move(args));
+    }
+    Answer ask(int function, Head form, std::vector<std::pair<std::string, std::string>> args) {
+        std::string t = "8=QEL1.0\x01" "21004=" + std::to_string(function);
+        if (form == Head::A || form == Head::AThenEmpty) t += "\x01";
+        t += "\x01" "21010=" + ticket + "\x01" "1205=15\x01" "1207=\x01" "1203=13800000000\x01" "1005=0001\x01"
              "1016=880000001\x01" "1030=111111\x01";
+        if (form == Head::AThenEmpty || form == Head::BThenEmpty) t += "\x01";
         for (const auto& [tag, value] : args) t += tag + "=" + value + "\x01";
         return readAnswer(client->ask(t));
     }

@@ -4,7 +4,8 @@
 #include "sim/trade/layouts.h"
 #include "sim/trade/trade_packets.h"
 #include "sim/trade/trade_text.h"
-#include "trade_client.h"
+#include "book_reader.h"
+#include "common/gb18030.h"
 
 namespace {
 
@@ -43,6 +44,21 @@ TEST(TradePackets, PasswordIsCutAt99Bytes) {
     std::string p99(99, 'x');
     EXPECT_EQ(st::sessionKey(kChallenge, p99 + "yyy", {}), st::sessionKey(kChallenge, p99, {}));
     EXPECT_NE(st::sessionKey(kChallenge, p99, {}), st::sessionKey(kChallenge, std::string(98, 'x'), {}));
+}
+
+using testsupport::iconvGB18030;
+
+TEST(TradePackets, PasswordIsHashedInGB18030) {
+    const std::string password = "通讯密码12";
+    ASSERT_NE(iconvGB18030(password), password);
+    Block client{};
+    client[0] = 7;
+    st::Block16 key = st::sessionKey(kChallenge, password, st::Block16(client));
+    EXPECT_EQ(Block(key), sessionKey(kChallenge, iconvGB18030(password), client));
+    EXPECT_NE(Block(key), sessionKey(kChallenge, password, client));
+    // 98 bytes and a two-byte character: the character does not fit whole and is left out.
+    const std::string x98(98, 'x');
+    EXPECT_EQ(Block(st::sessionKey(kChallenge, x98 + "码", {})), sessionKey(kChallenge, x98, Block{}));
 }
 
 TEST(TradePackets, InnerPacketVector) {
@@ -123,7 +139,9 @@ TEST(TradePackets, OuterPacketCrcAndCompressionAgainstZlib) {
         EXPECT_EQ(o.plainLength, body.size());
         EXPECT_EQ(o.body, body);
         EXPECT_EQ(le32(p, 10), 0u);  // sync id
-        if (compress) EXPECT_LT(p.size(), 22 + body.size());
+        if (compress) {
+            EXPECT_LT(p.size(), 22 + body.size());
+        }
     }
 }
 
@@ -189,6 +207,57 @@ TEST(TradeText, RequestFieldsAndReplies) {
     // The client reads 21004 at offset 9, 21008 right after it and 21009 right after that.
     EXPECT_EQ(st::errorReply(11104, 7, "错误"),
               fields({"8=QEL1.0", "21004=11104", "21008=7", "21009=错误", "1459=7"}));
+}
+
+TEST(TradeText, HeadFormsAreToldApart) {
+    const std::string head = "21010=T\x01" "1205=15\x01" "1207=\x01" "1203=138\x01" "1005=1\x01" "1016=88\x01" "1030=9\x01";
+    const std::string v = "8=QEL1.0\x01" "21004=";
+    struct Case {
+        std::string text;
+        bool plain;
+        bool follows;
+    };
+    const Case cases[] = {
+        {v + "11146\x01\x01" + head + "1019=A\x01" "1036=\x01", false, true},  // A
+        {v + "11146\x01" + head + "1019=A\x01", false, false},                 // B for an A function
+        {v + "11146\x01\x01\x01" + head, false, false},                         // two empty fields
+        {v + "11146\x01\x01" + head + "1552=1\x01" "1036=\x01", false, true},  // the margin head
+        {v + "11150\x01" + head + "1022=\x01", false, true},                    // B
+        {v + "11150\x01\x01" + head + "1022=\x01", false, false},              // A for a B function
+        {v + "11130\x01\x01" + head + "\x01", false, true},                    // A, then an empty field
+        {v + "11130\x01\x01" + head, false, false},                            // ... missing
+        {v + "12078\x01" + head + "\x01", false, true},                         // B, then an empty field
+        {v + "12076\x01" + head + "1352=0\x01", false, false},
+        {v + "11146\x01\x01" + head + "\x01" "1019=A\x01", false, false},      // an empty field too many
+        {v + "12058\x01" "1206=0\x01" "1277=50\x01", false, true},             // C
+        {v + "12058\x01\x01" "1206=0\x01", false, false},
+        {v + "12058\x01" + head + "1206=0\x01", false, false},
+        {v + "13056\x01", true, true},                                        // C without fields
+        {v + "11916\x01" "1090=1\x01" "1115=\x01" "21010=T\x01", true, true},   // the long form, in clear
+        {v + "11916\x01\x01" + head + "1090=1\x01", false, true},
+        {v + "11146\x01\x01" "21010=T\x01" "1205=15\x01", false, false},       // a head cut short
+    };
+    for (const auto& c : cases) {
+        auto request = st::parseRequest(c.text);
+        auto rule = st::headRule(request.function, c.plain);
+        ASSERT_TRUE(rule) << c.text;
+        EXPECT_EQ(st::followsHeadRule(request, *rule), c.follows) << c.text;
+    }
+    EXPECT_FALSE(st::headRule(19998, false));
+}
+
+TEST(TradeText, AWrongHeadFormIsRefusedLikeABrokersServer) {
+    sim::TradeSim server;
+    uint16_t port = server.start(sim::TradeSimOptions{});
+    Trader t{server, port};
+    Answer right = t.ask(11104, Head::A, {{"1028", ""}, {"1234", "1"}});
+    EXPECT_EQ(right.function, 11105);
+    Answer wrong = t.ask(11104, Head::B, {{"1028", ""}, {"1234", "1"}});
+    EXPECT_EQ(wrong.function, 11104);
+    EXPECT_EQ(wrong.error, "-2");
+    EXPECT_FALSE(wrong.message.empty());
+    EXPECT_EQ(t.ask(11130, Head::A, {}).function, 11130);
+    EXPECT_EQ(t.ask(11130, Head::AThenEmpty, {}).function, 11131);
 }
 
 TEST(TradeText, LayoutsAndRequestedTables) {

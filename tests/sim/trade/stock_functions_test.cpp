@@ -61,6 +61,14 @@ TEST_F(StockFunctions, ARestingBuyFreezesCapitalAndItsCancelReleasesIt) {
     EXPECT_EQ(open.at(0, "1042"), contract);
     EXPECT_EQ(open.at(0, "1019"), "A100000001");
 
+    // The ledger read back from the server is the book the replies came from.
+    sim::trade::Ledger book = server.ledger(0);
+    ASSERT_FALSE(book.orders.empty());
+    EXPECT_EQ(book.orders.back().contract, contract);
+    EXPECT_TRUE(book.orders.back().open());
+    EXPECT_EQ(book.capitalIn("0")->frozen, 1000000);
+    EXPECT_TRUE(server.ledger(99).orders.empty());  // no such customer
+
     Answer c = t.ask(11114, {{"1212", "1"}, {"1036", "600000"}, {"1037", ""}, {"1026", "0"}, {"1042", contract},
                              {"1019", "A100000001"}, {"1003", "1"}});
     EXPECT_EQ(c.function, 11115);

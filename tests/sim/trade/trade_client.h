@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -56,12 +57,12 @@ inline ns::Data bytes(const std::string& s) { return ns::Data(s.begin(), s.end()
 
 // An outer packet as the client writes one: never compressed, sync id 0.
 inline ns::Data outer(uint8_t type, int32_t cookie, const ns::Data& body) {
-    ns::Data p(22, 0);
+    ns::Data p(22 + body.size(), 0);
     p[5] = type;
     put32(p, 6, uint32_t(cookie));
     put32(p, 14, uint32_t(body.size()));
     put32(p, 18, uint32_t(body.size()));
-    p.insert(p.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), p.begin() + 22);
     put32(p, 0, uint32_t(crc32(0, p.data() + 4, uInt(p.size() - 4))));
     return p;
 }

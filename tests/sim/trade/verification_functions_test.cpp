@@ -84,8 +84,8 @@ TEST_F(VerificationFunctions, AccountCheckTypesAreasAndBranches) {
                   .function,
               13008);
 
-    // 12010 goes with an empty head.
-    Answer types = readAnswer(c.ask(fields({"8=QEL1.0", "21004=12010", "21010=", "1205=15", "1207=", "1203=", "1005=",
+    // 12010 goes with an empty head, in form A.
+    Answer types = readAnswer(c.ask(fields({"8=QEL1.0", "21004=12010", "", "21010=", "1205=15", "1207=", "1203=", "1005=",
                                             "1016=", "1030=", "1208=0", "1205=15"})));
     ASSERT_EQ(types.function, 12011);
     EXPECT_EQ(types.records.size(), 3u);

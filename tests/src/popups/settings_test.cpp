@@ -239,7 +239,10 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
     ASSERT_TRUE(ui::AlertView::current());
     const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-    // The confirmation ends the process: it runs in a child, and this process reads what it left.
+    // The confirmation ends the process: it runs in a child, and this process reads what it left. The
+    // child is a fresh run of this test rather than a fork: forking a process whose other threads may hold
+    // a lock (the allocator's, a resolver's) can leave the child waiting for ever.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             tap({confirm.midX(), confirm.midY()});

@@ -4,6 +4,7 @@
 // on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -513,16 +514,20 @@ TEST(BitStreamExpand, KLineFailureLeavesNoHeader) {
             sim::putCodedNumber(w, sim::BitTable::BarAmount, 4, false, 4);
             if (w.bitCount() % 8 || found) continue;
             found = true;
-            ns::Data cut = {1, 2, 0, 2, 0, 7};
-            cut.insert(cut.end(), w.bytes().begin(), w.bytes().end());
-            e = expandBars(coded(2944, cut));
+            // The 6-byte head, then the coded bars.
+            auto headed = [](const ns::Data& bars) {
+                ns::Data d(6 + bars.size());
+                const uint8_t head[6] = {1, 2, 0, 2, 0, 7};
+                std::copy(head, head + 6, d.begin());
+                std::copy(bars.begin(), bars.end(), d.begin() + 6);
+                return d;
+            };
+            e = expandBars(coded(2944, headed(w.bytes())));
             EXPECT_EQ(e.result, 0);
             EXPECT_EQ(le16(e.out.data() + 1), 0);
             // With the open interest the same bytes expand.
             sim::putCodedNumber(w, sim::BitTable::BarAmount, 7, false, 7);
-            ns::Data whole = {1, 2, 0, 2, 0, 7};
-            whole.insert(whole.end(), w.bytes().begin(), w.bytes().end());
-            e = expandBars(coded(2944, whole));
+            e = expandBars(coded(2944, headed(w.bytes())));
             EXPECT_EQ(e.result, 2);
             EXPECT_EQ(e.field(1, 32, 0, 10), 20120106);
             EXPECT_EQ(e.field(1, 32, 4, 10), open2);

@@ -4,6 +4,7 @@
 #include "foundation/plist.h"
 #include "foundation/run_loop.h"
 #include "net/proxy.h"
+#include "net/reachability.h"
 #include "quote/DataPool.h"
 #include "quote_test_support.h"
 #include "sim/quote/quote_sim.h"
@@ -125,4 +126,33 @@ TEST(QuoteConnection, AStartMeetingAnAttemptUnderWayLeavesIt) {
     peer.closeAll();  // the "proxy" goes away before answering
     EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return !pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
     EXPECT_EQ(2, pool->GetNetUser());
+}
+
+TEST(QuoteConnection, AnOfflineMachineReachesOnlyLoopbackServers) {
+    ScratchEnv env;
+    quotetest::LoopbackPeer peer;
+    auto rec = std::make_shared<Recorder>();
+    auto pool = DataPool::create();
+    pool->setIO_Delegate(rec);
+    // Only the loopback interface is up; a proxy elsewhere is set.
+    cf::setReachability(std::make_shared<cf::InterfaceReachability>(
+        [] { return std::optional<std::vector<cf::NetworkInterface>>({{"lo", true, true, true}}); }));
+    cf::ProxySettings s;
+    s.httpProxyType = 1;
+    s.httpProxy = "proxy.example";
+    s.httpPort = 3128;
+    s.exceptionsList = {"127.0.0.0/8"};
+    ProxyGuard g(s);
+
+    pool->IO_ServersIPinf = "quotes.example:9000";
+    pool->StartNetwork();
+    EXPECT_EQ((std::vector<int32_t>{0}), rec->states);  // no network: the popup's state
+    EXPECT_TRUE(pool->isNetIdle());
+
+    // A loopback server goes direct, past the proxy, and loopback alone reaches it.
+    pool->IO_ServersIPinf = "127.0.0.1:" + std::to_string(peer.port);
+    pool->StartNetwork();
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), rec->states);
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return peer.accepted() == 1; }, 5));
+    cf::setReachability(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/refusing_port.h"
 #include "foundation/clock.h"
 #include "foundation/run_loop.h"
 #include "net/socket.h"
@@ -342,15 +343,9 @@ TEST_F(SocketTest, ConnectToAddressByFamily) {
 }
 
 TEST_F(SocketTest, ConnectToAddressThatRefusesClosesWithCodeMinusOne) {
-    // A port nobody listens on: a listener made and closed at once gives a free one.
-    uint16_t port;
-    {
-        auto d = std::make_shared<Listener>();
-        auto l = StreamSocket::create();
-        l->setTheDelegate(d);
-        ASSERT_TRUE(l->acceptOnAddress("localhost", 0));
-        port = l->listeningPort4();
-    }
+    // A port bound without a listener refuses for as long as it is held.
+    testsupport::RefusingPort refusing;
+    const uint16_t port = refusing.port();
     ASSERT_TRUE(sock->connectToAddress(addressBytes(AF_INET, "127.0.0.1", port)));
     ASSERT_TRUE(runUntil([&] { return del->saw("didDisconnect"); }));
     EXPECT_EQ(-1, del->find("willDisconnect")->code);

@@ -111,7 +111,7 @@ TEST(SortComparators, PseudoNumericTextOrder) {
 }
 
 TEST(SortComparators, AddressOrder) {
-    int xs[2];
+    int xs[2] = {};
     EXPECT_EQ(-1, compareAddress(&xs[0], &xs[1]));
     EXPECT_EQ(0, compareAddress(&xs[1], &xs[1]));
     EXPECT_EQ(1, compareAddress(&xs[1], &xs[0]));

@@ -5,21 +5,12 @@
 
 #include <string>
 
+#include "common/gb18030.h"
 #include "trade_window/WTCommon.h"
 
 namespace {
 
-std::string iconvGB18030(const std::string& utf8) {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    std::string in = utf8, out(utf8.size() * 4 + 4, '\0');
-    char* src = in.data();
-    char* dst = out.data();
-    size_t left = in.size(), room = out.size();
-    iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    out.resize(out.size() - room);
-    return out;
-}
+using testsupport::iconvGB18030;
 
 TEST(FixedFields, GB18030ValuesAreCutBetweenCharacters) {
     struct Case {

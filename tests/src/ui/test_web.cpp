@@ -104,9 +104,11 @@ TEST_F(WebScreenTest, WithoutAHookEveryNavigationLoadsUnderTheBusyIndicator) {
     EXPECT_EQ(busy->view()->superview(), nullptr);
     page->GetSize();  // the page has no SetSize: nothing happens
 
+    // A page that cannot be had is replaced by a message saying so, not left empty.
     auto missing = open(path + ".gone");
-    ASSERT_TRUE(waitFor([&] { return busy->m_waitCount == 0; }));
-    EXPECT_EQ(missing->showed, 0);
+    ASSERT_TRUE(waitFor([&] { return missing->showed == 1 && busy->m_waitCount == 0; }));
+    EXPECT_GT(missing->theUIWebView->documentSize().height, 40);
+    EXPECT_EQ(missing->theUIWebView->url(), "");  // the message is no page of the history
 }
 
 TEST_F(WebScreenTest, AnOwnerThatLaysChildrenOutChoosesTheFrame) {

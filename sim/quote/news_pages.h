@@ -1,0 +1,18 @@
+#pragma once
+// The news web pages of the quote service's provider, for the client's two news buttons: the news
+// index "/staticize/index.html", the domestic finance list "/wap/news/news/ipad/gncj/<n>.html" (pages
+// 1 to 5, ten items each) and the items "/staticize/news/<id>.html". A new item comes every half
+// hour of market time; the index quotes the indices as the market model has them now.
+#include <optional>
+#include <string_view>
+
+#include "sim/common/page_server.h"
+#include "sim/quote/market_model.h"
+
+namespace sim {
+
+std::optional<Page> newsPage(const MarketModel& model, std::string_view path);
+// The headline of a news item by its number (also the rolling news of message 2600).
+const char* newsHeadline(int64_t id);
+
+}  // namespace sim

@@ -1,0 +1,101 @@
+#pragma once
+// The bank form: bank to broker ("TransferB2T"), broker to bank ("TransferT2B") and the bank balance
+// ("BankBalance"). Each loads the bank list on appearing (11130 with its caller tag), steps through the
+// banks and the configured currencies, and asks for the passwords the chosen bank needs for its use;
+// the transfers send 11122 with the typed amount, the balance page asks 11126 and shows the answer.
+//
+// Sound behaviour the pages keep: the password rule is the chosen bank's own; a transfer that awaits
+// its reply disables "确定" (one tap, one transfer); both passwords are emptied once a transfer leaves;
+// a typed amount or password that would not fit its request field is refused as it is typed.
+#include <string>
+#include <vector>
+
+#include "orders/WTBankList.h"
+#include "orders/WTFormPanel.h"
+#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTViewController.h"
+
+// What tells the three pages apart.
+struct WTBankFormKind {
+    const char* title;
+    int callerTag;          // of the bank list (11130)
+    int maskTag;            // the bank's password rule for this use (1303, 1339, 1340)
+    int defaultMask;        // for a bank whose record has no rule
+    int initialMask;        // before the bank list arrives
+    const char* direction;  // tag 1193 of a transfer ("0" into the broker, "1" out); null on the balance page
+    const char* button;     // the one button of every alert
+};
+
+class WTBankTransferViewController : public WTViewController,
+                                     public WTTextFieldDelegate,
+                                     public WTDataEngineOberverInterface {
+public:
+    static constexpr double kPanelSize = 600, kRowPitch = 42, kFirstRow = 30;
+
+    explicit WTBankTransferViewController(const WTBankFormKind& kind);
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidUnload() override;
+
+    void loadConfigData();
+    // Choose a bank (its password rule with it) or a currency; indexes wrap around.
+    void setBankOfIndex(int index);
+    void setCurrencyOfIndex(int index);
+    bool hasBankPassword() const { return _PasswordType & kWTNeedsBankPassword; }
+    bool hasFundPassword() const { return _PasswordType & kWTNeedsFundPassword; }
+    void configurePasswordType(int mask);
+    int passwordType() const { return _PasswordType; }
+
+    void submitAction();
+    void inquiryBalanceAction();
+    // A transfer was sent and its reply has not come.
+    bool awaitingReply() const { return awaitingReply_; }
+
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
+    void textField(WTTextField& field, int clickedButton) override;
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    const WTBankFormKind& kind() const { return kind_; }
+    bool isTransfer() const { return kind_.direction != nullptr; }
+    WTTextField* bankNameField() const { return choice_.bankField.get(); }
+    WTTextField* currencyTypeField() const { return choice_.currencyField.get(); }
+    WTTextField* amountField() const { return _AmountField.get(); }
+    WTTextField* bankPasswordField() const { return _BankPasswordField.get(); }
+    WTTextField* passwordField() const { return _PasswordField.get(); }
+    ui::Button* submitButton() const { return _SubmitBtn.get(); }
+    ui::Button* balanceButton() const { return _BalanceBtn.get(); }
+
+    const WTBankChoice& choice() const { return choice_; }
+
+private:
+    void alert(const std::string& message);
+    void setAwaitingReply(bool waiting);
+
+    const WTBankFormKind& kind_;
+    int _PasswordType = 0;
+    bool awaitingReply_ = false;
+    ns::Ref<WTFormPanel> panel_;
+    WTBankChoice choice_;  // the bank and currency selectors
+    ns::Ref<WTTextField> _AmountField, _BankPasswordField, _PasswordField;
+    ns::Ref<ui::Button> _SubmitBtn, _BalanceBtn;
+};
+
+class WTTransferB2TViewController : public WTBankTransferViewController {
+public:
+    WTTransferB2TViewController();
+};
+
+class WTTransferT2BViewController : public WTBankTransferViewController {
+public:
+    WTTransferT2BViewController();
+};
+
+class WTBankBalanceViewController : public WTBankTransferViewController {
+public:
+    WTBankBalanceViewController();
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The order form of the stock buy and sell pages: one column of labelled rows (shareholder account,
+// security code with its name, order price, the most that can be bought or sold, the quantity) and the
+// submit button. Labels and the button's title follow the trading type (0 buy, 1 sell).
+//
+// The form ends the code entry itself: each change of the code empties what depends on the code (price,
+// quantity, name, maximum), and the sixth character closes the keyboard and reports the code to the
+// delegate once (a longer text is cut to its first six). Looking the code up and filling the rest is the
+// page's.
+#include <string>
+
+#include "foundation/notification_center.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTradeView.h"
+#include "uikit/button.h"
+#include "uikit/label.h"
+
+class WTEntrustTradingView : public WTTradeView {
+public:
+    static constexpr double kRowHeight = 28, kRowGap = 10, kFirstRow = 15, kTitleX = 10, kTitleWidth = 80,
+                            kControlX = 90, kNameWidth = 80, kButtonWidth = 80;
+    static constexpr int kCodeLength = 6;
+
+    static ns::Ref<WTEntrustTradingView> create(const cg::Rect& frame, int tradingType);
+    WTEntrustTradingView(const cg::Rect& frame, int tradingType);
+    ~WTEntrustTradingView() override;
+
+    int tradingType() const { return tradingType_; }
+
+    // Empties the form, writes the code and reports it to the delegate.
+    void setStockCode(const std::string& code) override;
+    // Writes the price; nothing is reported.
+    void setPrice(const std::string& price) override;
+    // Empties code, price, quantity, name and maximum; the account and the titles stay.
+    void cleanAllData();
+    void closeKeyBoard();
+    void stockCodeDidEndSetting();
+    void submitAction();
+    // The code entry rule, on each change of the code field's text.
+    void textFiedDidEdited(const ns::Notification& note);
+
+    WTTextField* shareHolderAccountField() const { return _ShareHolderAccountField.get(); }
+    WTTextField* securitiesCodeField() const { return _SecuritiesCodeField.get(); }
+    ui::Label* securitiesNameField() const { return _SecuritiesNameField.get(); }
+    WTTextField* priceField() const { return _PriceField.get(); }
+    ui::Label* maxQuantityTitleLab() const { return _MaxQuantityTitleLab.get(); }
+    ui::Label* maxQuantityLab() const { return _MaxQuantityLab.get(); }
+    ui::Label* quantityTitleLab() const { return _QuantityTitleLab.get(); }
+    WTTextField* quantityField() const { return _QuantityField.get(); }
+    ui::Button* submitBtn() const { return _SubmitBtn.get(); }
+
+private:
+    void build();
+
+    int tradingType_ = 0;
+    ns::Ref<WTTextField> _ShareHolderAccountField, _SecuritiesCodeField, _PriceField, _QuantityField;
+    ns::Ref<ui::Label> _SecuritiesNameField, _MaxQuantityTitleLab, _MaxQuantityLab, _QuantityTitleLab;
+    ns::Ref<ui::Button> _SubmitBtn;
+};

@@ -1,0 +1,183 @@
+#include "orders/WTFundsFlitViewController.h"
+
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/TradeHelper.h"
+#include "trade/session.h"
+#include "trade_window/WTCommon.h"
+
+WTFundsFlitViewController::WTFundsFlitViewController() { setTitle(WTLocalized("资金内转")); }
+
+void WTFundsFlitViewController::loadView() {
+    auto page = makePageView();
+    setView(page);
+    panel_ = WTFormPanel::create(*page, cg::Size(kPanelSize, kPanelSize));
+    auto me = WTWeakAs<WTTextFieldDelegate>(this);
+    double y = kFirstRow;
+    auto row = [&](const char* title) {
+        panel_->addTitle(y, title);
+        const double at = y;
+        y += kRowPitch;
+        return at;
+    };
+    _CurrencyTypeField = panel_->addField(row("币种类型"));
+    _CurrencyTypeField->setEnabled(false);
+    for (auto* field : {&_OutAccountField, &_InAccountField}) {
+        *field = panel_->addSelector(row(field == &_OutAccountField ? "转出账户" : "转入账户"), me);
+        (*field)->setAdjustsFontSizeToFitWidth(true);
+    }
+    _AmountField = panel_->addField(row("可转金额"));
+    _InputAmountField = panel_->addField(row("转出金额"));
+    _InputAmountField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    _PasswordField = panel_->addField(row("资金密码"));
+    _PasswordField->setSecureTextEntry(true);
+    for (auto& f : {_AmountField, _InputAmountField, _PasswordField}) f->setDelegate(me);
+    ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
+    submitBtn_ = panel_->addButton(-1, y, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
+
+    indicatorView = WTAddSpinner(*page);
+}
+
+void WTFundsFlitViewController::viewWillAppear(bool animated) {
+    WTViewController::viewWillAppear(animated);
+    attachToTradeEngine();
+    getAccountInfo();
+    selectedOutAccount = selectedInAccount = 0;
+    _NeedPassword = WTFundsNeedPassword();
+    _PasswordField->setPlaceholder(_NeedPassword ? "" : WTLocalized("无需填写"));
+}
+
+void WTFundsFlitViewController::viewWillDisappear(bool animated) {
+    WTViewController::viewWillDisappear(animated);
+    detachFromTradeEngine();
+    if (isViewLoaded()) ui::endEditing(*view(), true);
+}
+
+void WTFundsFlitViewController::getAccountInfo() {
+    WTEngine().request12092();
+    indicatorView->startAnimating();
+}
+
+// ---- accounts ----------------------------------------------------------------------------------------------
+
+void WTFundsFlitViewController::setOutAccountOfIndex(int index) {
+    auto i = WTWrappedIndex(index, accounts.size());
+    if (!i) return;
+    selectedOutAccount = *i;
+    const WTFundsAccount& out = accounts[size_t(*i)];
+    _OutAccountField->setText(out.shownText());
+    _AmountField->setText(out.transferable);
+    _CurrencyTypeField->setText(TradeHelper::Instance().getCurrencyName(out.currency));
+}
+
+void WTFundsFlitViewController::setInAccountOfIndex(int index) {
+    auto i = WTWrappedIndex(index, accounts.size());
+    if (!i) return;
+    selectedInAccount = *i;
+    _InAccountField->setText(accounts[size_t(*i)].shownText());
+}
+
+void WTFundsFlitViewController::textField(WTTextField& field, int button) {
+    const int step = button == 1 ? -1 : 1;
+    if (&field == _OutAccountField.get()) setOutAccountOfIndex(selectedOutAccount + step);
+    else if (&field == _InAccountField.get()) setInAccountOfIndex(selectedInAccount + step);
+}
+
+bool WTFundsFlitViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    if (&field == _PasswordField.get()) return _NeedPassword;
+    return &field != _CurrencyTypeField.get() && &field != _OutAccountField.get() && &field != _InAccountField.get() &&
+           &field != _AmountField.get();
+}
+
+bool WTFundsFlitViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+bool WTFundsFlitViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                                                                const std::string& text) {
+    return WTEditFitsField(field, range, text, 100, false);
+}
+
+void WTFundsFlitViewController::cleanData() {
+    _InputAmountField->setText("");
+    _PasswordField->setText("");
+}
+
+// ---- sending ----------------------------------------------------------------------------------------------
+
+void WTFundsFlitViewController::setAwaitingReply(bool waiting) {
+    awaitingReply_ = waiting;
+    if (submitBtn_) submitBtn_->setEnabled(!waiting);
+}
+
+void WTFundsFlitViewController::submitAction() {
+    if (awaitingReply_) return;
+    const char* refusal = nullptr;
+    if (_CurrencyTypeField->text().empty()) refusal = "没有币种名称不能交易。";
+    else if (_OutAccountField->text().empty()) refusal = "没有转出账户不能交易。";
+    else if (_InAccountField->text().empty()) refusal = "没有转入账户不能交易。";
+    else if (_AmountField->text().empty()) refusal = "没有可转金额不能交易。";
+    else if (_InputAmountField->text().empty()) refusal = "没有转出金额不能交易。";
+    else if (_NeedPassword && _PasswordField->text().empty()) refusal = "密码必须填写。";
+    if (refusal) {
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal), WTLocalized("返回"));
+        return;
+    }
+    auto out = WTWrappedIndex(selectedOutAccount, accounts.size());
+    auto in = WTWrappedIndex(selectedInAccount, accounts.size());
+    if (!out || !in) return;
+    confirmed_ = Transfer{accounts[size_t(*out)], accounts[size_t(*in)], _InputAmountField->text(),
+                          _NeedPassword ? _PasswordField->text() : ""};
+    std::string text = WTLocalized("币种类别：") + _CurrencyTypeField->text() + "\n";
+    text += WTLocalized("转出账户：") + _OutAccountField->text() + "\n";
+    text += WTLocalized("转入账户：") + _InAccountField->text() + "\n";
+    text += WTLocalized("可转金额：") + _AmountField->text() + "\n";
+    text += WTLocalized("转出金额：") + _InputAmountField->text() + "\n";
+    text += WTLocalized("\n\n   是否确认资金内转？");
+    okmsg = WTShowAlert(WTLocalized("资金内转"), text, WTLocalized("取消"), WTLocalized("确定"),
+                        WTWeakAs<ui::AlertViewDelegate>(this));
+}
+
+void WTFundsFlitViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != okmsg.lock().get()) return;
+    auto transfer = std::move(confirmed_);
+    confirmed_.reset();
+    if (index != 1 || !transfer || awaitingReply_) return;
+    auto utf100 = [](const std::string& s) { return std::string(wtCutText(s, 99)); };
+    if (!WTEngine().request12094(utf100(transfer->out.account), utf100(transfer->in.account), utf100(transfer->amount),
+                                 utf100(transfer->out.currency), utf100(transfer->password)))
+        return;
+    indicatorView->startAnimating();
+    setAwaitingReply(true);
+    cleanData();
+}
+
+void WTFundsFlitViewController::responseC(int32_t function, void*) {
+    const TradeDataEngine& e = WTEngine();
+    switch (function) {
+    case 12093: {
+        indicatorView->stopAnimating();
+        auto list = WTFundsAccountsOfLatestList();
+        if (list.empty()) break;
+        accounts = std::move(list);
+        const int row = int(WTDefaultFundsAccount(accounts).value_or(0));
+        setInAccountOfIndex(row);
+        setOutAccountOfIndex(row);
+        break;
+    }
+    case 12095:
+        indicatorView->stopAnimating();
+        setAwaitingReply(false);
+        msg = WTShowAlert(WTLocalized("提示信息"), e.ZJDB1208, WTLocalized("返回"), WTWeakAs<ui::AlertViewDelegate>(this));
+        getAccountInfo();
+        break;
+    case 12094:
+    case 12092:
+        indicatorView->stopAnimating();
+        if (function == 12094) setAwaitingReply(false);
+        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
+        break;
+    default: break;
+    }
+}

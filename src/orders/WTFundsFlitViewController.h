@@ -1,0 +1,77 @@
+#pragma once
+// The internal transfer page ("FundsFlit"): moves a typed amount from one of the customer's fund
+// accounts (the out-account) to another (the in-account). It loads the accounts (12092), starts both
+// selectors on the default account, shows what the out-account can move, and after a confirmation sends
+// the transfer (12094); a success loads the accounts again.
+//
+// The currency shown is the out-account's, which is the one sent; the accounts, amount and password
+// sent are those of the confirmation the user accepted; "确定" waits while a transfer awaits its reply.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orders/WTFormPanel.h"
+#include "orders/WTFundsAccountList.h"
+#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTViewController.h"
+#include "uikit/activity_indicator.h"
+#include "uikit/alert_view.h"
+
+class WTFundsFlitViewController : public WTViewController,
+                                  public WTTextFieldDelegate,
+                                  public WTDataEngineOberverInterface,
+                                  public ui::AlertViewDelegate {
+public:
+    static constexpr double kPanelSize = 600, kRowPitch = 42, kFirstRow = 30;
+
+    WTFundsFlitViewController();
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void submitAction();
+    void getAccountInfo();
+    // Choose the out-account (its currency and transferable amount with it) or the in-account; indexes
+    // wrap around.
+    void setOutAccountOfIndex(int index);
+    void setInAccountOfIndex(int index);
+    void cleanData();
+    bool awaitingReply() const { return awaitingReply_; }
+
+    void textField(WTTextField& field, int clickedButton) override;
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    WTTextField* currencyTypeField() const { return _CurrencyTypeField.get(); }
+    WTTextField* outAccountField() const { return _OutAccountField.get(); }
+    WTTextField* inAccountField() const { return _InAccountField.get(); }
+    WTTextField* amountField() const { return _AmountField.get(); }
+    WTTextField* inputAmountField() const { return _InputAmountField.get(); }
+    WTTextField* passwordField() const { return _PasswordField.get(); }
+    ui::Button* submitButton() const { return submitBtn_.get(); }
+    std::vector<WTFundsAccount> accounts;
+    int selectedOutAccount = 0, selectedInAccount = 0;
+    ns::Ref<ui::ActivityIndicatorView> indicatorView;
+
+private:
+    // What the confirmation names, sent as it is when the user accepts.
+    struct Transfer {
+        WTFundsAccount out, in;
+        std::string amount, password;
+    };
+    void setAwaitingReply(bool waiting);
+
+    ns::Ref<WTFormPanel> panel_;
+    ns::Ref<WTTextField> _CurrencyTypeField, _OutAccountField, _InAccountField, _AmountField, _InputAmountField,
+        _PasswordField;
+    ns::Ref<ui::Button> submitBtn_;
+    bool _NeedPassword = true;
+    bool awaitingReply_ = false;
+    std::optional<Transfer> confirmed_;
+    ns::Weak<ui::AlertView> okmsg, msg;
+};

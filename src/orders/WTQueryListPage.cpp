@@ -1,0 +1,74 @@
+#include "orders/WTQueryListPage.h"
+
+#include <tuple>
+#include <type_traits>
+
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/TradeHelper.h"
+#include "trade_window/WTCommon.h"
+#include "uikit/table_view.h"
+
+void WTConfigureQueryCell(WTQueryCellStyle style, ui::TableViewCell& cell, const std::string& tag, const WTRow& row) {
+    const TradeHelper& helper = TradeHelper::Instance();
+    std::string value = WTRowValue(row, tag);
+    cg::Color colour = cg::kWhite;
+    if (style == WTQueryCellStyle::BySide) {
+        const std::string side = WTRowValue(row, "1026");
+        colour = side == "0" ? kWTRed : side == "1" ? kWTGreen : cg::kWhite;
+        if (tag == "1026") value = helper.getEntrustType(value);
+        else if (tag == "1214") value = helper.getCancelCode(value);
+    }
+    if (tag == "1028") value = helper.getCurrencyName(value);
+    cell.textLabel()->setTextColor(colour);
+    cell.textLabel()->setText(value);
+}
+
+template <class Base>
+WTQueryListPage<Base>::WTQueryListPage(const WTQueryTable& table) : table_(table) {
+    this->setTitle(WTLocalized(table.title));
+}
+
+template <class Base> void WTQueryListPage<Base>::viewDidLoad() {
+    Base::viewDidLoad();
+    this->firstIndex = 0;
+}
+
+template <class Base> void WTQueryListPage<Base>::viewWillAppear(bool animated) {
+    Base::viewWillAppear(animated);
+    this->attachToTradeEngine();
+    getSearchResult();
+    if (auto layout = WTEngine().columnLayout(table_.layoutTable)) this->createListTitles(*layout->headers, *layout->fields);
+}
+
+template <class Base> void WTQueryListPage<Base>::viewWillDisappear(bool animated) {
+    Base::viewWillDisappear(animated);
+    this->detachFromTradeEngine();
+}
+
+template <class Base> void WTQueryListPage<Base>::getSearchResult() {
+    WTQueryArguments arguments;
+    std::tie(arguments.first, arguments.count) = this->pageArguments();
+    if constexpr (std::is_base_of_v<WTDateSearchViewController, Base>)
+        std::tie(arguments.from, arguments.to) = this->dateArguments();
+    table_.send(WTEngine(), arguments);
+    this->startSearching();
+}
+
+template <class Base>
+void WTQueryListPage<Base>::configureCell(ui::TableViewCell& cell, WTListColumn& column, ui::IndexPath path) {
+    if (this->listData.empty() || path.row < 0 || size_t(path.row) >= this->listData.size())
+        return Base::configureCell(cell, column, path);
+    WTConfigureQueryCell(table_.style, cell, column.identifier(), this->listData[size_t(path.row)]);
+}
+
+template <class Base> void WTQueryListPage<Base>::responseC(int32_t function, void*) {
+    this->answerListReply(function, table_.request, [this] {
+        const TradeDataEngine& e = WTEngine();
+        this->totalCount = table_.total(e);
+        this->listData = table_.rows(e);
+    });
+}
+
+template class WTQueryListPage<WTListViewController>;
+template class WTQueryListPage<WTDateSearchViewController>;

@@ -1,0 +1,65 @@
+#pragma once
+// The transfer records page ("TransferInquire"): the bank-broker transfers of one bank and currency over
+// a date range (11124), paged by 25. It loads the bank list first (11130, caller tag 2), whose arrival
+// selects the first bank and currency and queries the last 30 days. A bar under the date bar chooses
+// the bank and the currency and runs the search; the date bar is hidden when the login says so (1403
+// "0"), its dates still sent. All cells are white; a tapped row shows nothing.
+#include <string>
+#include <vector>
+
+#include "orders/WTBankList.h"
+#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTDateSearchViewController.h"
+#include "trade_window/WTTextField.h"
+
+class WTTransferInquireViewController : public WTDateSearchViewController,
+                                        public WTTextFieldDelegate,
+                                        public WTDataEngineOberverInterface {
+public:
+    static constexpr int kCallerTag = 2;
+    static constexpr double kBarHeight = 44;
+
+    WTTransferInquireViewController();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidUnload() override;
+
+    // 1: the date bar shows above the bank bar; 0: it is hidden and the bank bar takes its place.
+    void setSearchBarType(int type);
+    // The bank bar's labels, selectors and button across its width.
+    void layoutSearchView();
+    void loadConfigData();
+    void setBankOfIndex(int index);
+    void setCurrencyOfIndex(int index);
+
+    void getSearchResult() override;
+    void createListTitles();
+    void setupTransferData();
+    void configureCell(ui::TableViewCell& cell, WTListColumn& column, ui::IndexPath path) override;
+
+    void textField(WTTextField& field, int clickedButton) override;
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    WTTextField* bankNameField() const { return choice_.bankField.get(); }
+    WTTextField* currencyTypeField() const { return choice_.currencyField.get(); }
+    ui::Button* searchButton() const { return _SearchBtn.get(); }
+    ui::View* searchView() const { return _SearchView.get(); }
+    int searchBarType() const { return _SearchBarType; }
+    const WTBankChoice& choice() const { return choice_; }
+
+protected:
+    void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) override;
+    bool rowWasTapped(int) override { return true; }
+
+private:
+    ns::Ref<ui::View> _SearchView;
+    ns::Ref<ui::Label> _BankLab, _CurrencyLab;
+    WTBankChoice choice_;  // the bank and currency selectors
+    ns::Ref<ui::Button> _SearchBtn;
+    int _SearchBarType = 1;
+};

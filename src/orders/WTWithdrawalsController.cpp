@@ -1,0 +1,115 @@
+#include "orders/WTWithdrawalsController.h"
+
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/TradeHelper.h"
+#include "trade_window/WTCommon.h"
+
+WTWithdrawalsController::WTWithdrawalsController() {
+    maxItemsCount = kPageSize;
+    setTitle(WTLocalized("撤单"));
+}
+
+void WTWithdrawalsController::loadView() {
+    auto page = makePageView([](WTViewController& me) {
+        if (auto& grid = static_cast<WTWithdrawalsController&>(me).listView) grid->setNeedsDisplay();
+    });
+    setView(page);
+    loadGrid(*page, 8);
+    listView->setFrame(cg::Rect(8, 8, page->bounds().width() - 16, 68));
+}
+
+void WTWithdrawalsController::viewWillAppear(bool animated) {
+    WTGridPageController::viewWillAppear(animated);
+    attachToTradeEngine();
+    firstIndex = 0;
+    getSearchResult();
+    createListTitles();
+}
+
+void WTWithdrawalsController::viewWillDisappear(bool animated) {
+    WTGridPageController::viewWillDisappear(animated);
+    detachFromTradeEngine();
+}
+
+void WTWithdrawalsController::getSearchResult() {
+    auto [first, count] = pageArguments();
+    WTEngine().request11132(first, count, "", "");
+    startSearching();
+}
+
+void WTWithdrawalsController::refreshDataWithDelay(int) { getSearchResult(); }
+
+void WTWithdrawalsController::createListTitles() {
+    const TradeDataEngine& e = WTEngine();
+    WTGridPageController::createListTitles(e.Headers11133, e.fields11133);
+}
+
+void WTWithdrawalsController::setupTradeData() {
+    const TradeDataEngine& e = WTEngine();
+    listData = WTRowsOfRecords(e.JYCD11132);
+    totalCount = e.JYCDCOUNT;
+}
+
+void WTWithdrawalsController::configureCell(ui::TableViewCell& cell, WTListColumn& column, ui::IndexPath path) {
+    if (listData.empty() || path.row < 0 || size_t(path.row) >= listData.size())
+        return WTGridPageController::configureCell(cell, column, path);
+    const TradeHelper& helper = TradeHelper::Instance();
+    const std::string& tag = column.identifier();
+    std::string value = WTRowValue(listData[size_t(path.row)], tag);
+    if (tag == "1026") value = helper.getEntrustType(value);
+    else if (tag == "1028") value = helper.getCurrencyName(value);
+    else if (tag == "1214") value = helper.getCancelCode(value);
+    cell.textLabel()->setTextColor(cg::kWhite);
+    cell.textLabel()->setText(value);
+}
+
+// ---- cancelling -------------------------------------------------------------------------------------
+
+std::string WTWithdrawalsController::confirmationText(const WTRow& row) {
+    // The side is shown as its code here, as the cancel request sends it.
+    return "股票名称：" + WTRowValue(row, "1037") + "\n" + "股票代码：" + WTRowValue(row, "1036") + "\n" +
+           "买卖类别：" + WTRowValue(row, "1026") + "\n" + "委托编号：" + WTRowValue(row, "1042") + "\n" +
+           "  确认撤单请选择[确定]，取消撤单请选择[取消]。";
+}
+
+bool WTWithdrawalsController::rowWasTapped(int row) {
+    if (row < 0 || size_t(row) >= listData.size()) return true;
+    cancelRow_ = listData[size_t(row)];
+    Promsg = WTShowAlert("撤单确认信息", confirmationText(cancelRow_), "取消", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+    return true;
+}
+
+void WTWithdrawalsController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert == Promsg.lock().get()) {
+        WTRow order = std::move(cancelRow_);
+        cancelRow_.reset();
+        if (index != 1 || !order) return;
+        auto text = [&order](const char* tag) { return WTUTF20(WTRowValue(order, tag)); };
+        WTEngine().request11114("1", text("1036"), text("1037"), text("1026"), text("1042"), text("1019"),
+                                text("1003"));
+        startSearching();
+    } else if (&alert == sendmsg.lock().get()) {
+        getSearchResult();
+    }
+}
+
+void WTWithdrawalsController::responseC(int32_t function, void*) {
+    switch (function) {
+    case 11133:
+        setupTradeData();
+        if (listView) listView->reloadData();
+        stopSearching();
+        break;
+    case 11115:
+        sendmsg = WTShowAlert("委托信息", WTEngine().WTCD1208, "返回", WTWeakAs<ui::AlertViewDelegate>(this));
+        stopSearching();
+        break;
+    case 11114:
+    case 11132:
+        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
+        stopSearching();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The order, query and transfer pages after a login at the trade test server: the trade window's test
+// set-up with this area's real pages registered in place of its stand-ins, a page shown in the page area
+// as the trade window shows it, typing into its fields, and the demo customer's ledger as the server
+// keeps it.
+#include <string>
+
+#include "../trade_window/window_fixture.h"
+#include "orders/RegisterOrderScreens.h"
+#include "uikit/text_field.h"
+
+namespace ordtest {
+
+using twtest::tagValue;
+
+class OrdersTest : public twtest::WindowTest {
+protected:
+    void SetUp() override {
+        twtest::WindowTest::SetUp();
+        RegisterOrderScreens();
+    }
+
+    // A new page of the class, laid out in the page area and told that it appears.
+    template <class Page> ns::Ref<Page> show(const std::string& className, cg::Rect frame = cg::Rect(0, 44, 768, 860)) {
+        auto page = ScreenRegistry::MakePageAs<Page>(className);
+        EXPECT_NE(page, nullptr) << className;
+        if (!page) return page;
+        page->view()->setFrame(frame);
+        root->view()->addSubview(page->viewRef());
+        page->viewWillAppear(false);
+        window->layoutAndDisplay();
+        pumpAll();
+        return page;
+    }
+    void leave(ui::ViewController& page) {
+        page.viewWillDisappear(false);
+        page.view()->removeFromSuperview();
+        pumpAll();
+    }
+    // Taps the field (it becomes first responder) and types the text key by key.
+    void type(ui::TextField* field, const std::string& text) {
+        cg::Rect r = field->convertRectTo(field->bounds(), nullptr);
+        tap(cg::Point(r.midX(), r.midY()));
+        for (char c : text) {
+            window->sendText(std::string(1, c));
+            pumpAll();
+        }
+    }
+    sim::trade::Ledger book() { return server.ledger(0); }
+    // The last request of a function the server saw ("" when none).
+    std::string lastRequest(int function) {
+        auto all = requestsOf(function);
+        return all.empty() ? "" : all.back();
+    }
+    // The text and colour of a grid's cell in the column of the tag.
+    struct Cell {
+        std::string text;
+        cg::Color colour = 0;
+    };
+    static Cell cell(WTListView& grid, const std::string& tag, int row) {
+        WTListColumn* column = grid.fixedColumn()->identifier() == tag ? grid.fixedColumn() : nullptr;
+        for (const auto& c : grid.columns())
+            if (c->identifier() == tag) column = c.get();
+        auto source = grid.dataSource();
+        if (!column || !source) return {"<no column " + tag + ">"};
+        auto made = source->listView_cellForListColumn_AtIndexPath(grid, *column, ui::IndexPath{0, row});
+        return {made->textLabel()->text(), made->textLabel()->textColor()};
+    }
+    // The four texts of a grid's pull panels: top and bottom pulling, the rows shown and the total
+    // ("hidden" when they are).
+    static std::string pullTexts(WTRefreshTableHeaderView& top, WTRefreshTableHeaderView& bottom) {
+        if (top.isHidden() && bottom.isHidden()) return "hidden";
+        return top.messageForState(1) + " " + bottom.messageForState(1) + " " + top.lastUpdateMessageLab()->text() + " " +
+               bottom.totalMessageLab()->text();
+    }
+    // The content offset of a grid dragged `by` points past its last row (negative: above its first).
+    static cg::Point pastEnd(WTListView& grid, double by) {
+        if (by < 0) return cg::Point(0, by);
+        ui::ScrollView* rows = grid.fixedColumn()->contentTableView();
+        return cg::Point(0, rows->contentSize().height - rows->frame().height() + by);
+    }
+    // Answers the alert on screen with the button, as a tap would.
+    std::string answer(int index) {
+        std::string text = alertText();
+        answerAlert(index);
+        return text;
+    }
+};
+
+}  // namespace ordtest

@@ -1,0 +1,184 @@
+// The multi-bank pages after a login at the trade test server: the funds collection with its collection
+// account and exact amount, and the internal transfer with its two account selectors; what each sends
+// and what it does to the server's book.
+#include <string>
+#include <vector>
+
+#include "orders/WTFundsCollectViewController.h"
+#include "orders/WTFundsFlitViewController.h"
+#include "orders_fixture.h"
+
+namespace {
+
+using ordtest::tagValue;
+
+class FundsAccounts : public ordtest::OrdersTest {
+protected:
+    // An account list of the engine's own, as reply 12093 leaves it: currency, flag, collectable and
+    // transferable amounts.
+    struct Account {
+        const char *name, *currency, *flag, *amount;
+    };
+    void accounts(std::vector<Account> list) {
+        engine.ZJDB12093.clear();
+        for (const Account& a : list) {
+            auto r = std::make_shared<FundsFlittingList>();
+            for (auto [tag, value] : std::vector<std::pair<int, std::string>>{
+                     {1017, std::string("F-") + a.name}, {1028, a.currency}, {1078, a.amount}, {1079, a.amount},
+                     {1187, a.name}, {1415, a.flag}}) {
+                r->setTag(tag, value);
+                r->appendField(std::to_string(tag), value);
+            }
+            engine.ZJDB12093.push_back(r);
+        }
+        engine.COUNT12093 = int(list.size());
+    }
+    int64_t balanceOf(const sim::trade::Ledger& l, const std::string& account) {
+        for (const auto& a : l.fundAccounts)
+            if (a.account == account) return a.main ? l.capital[0].balance : a.balance;
+        return -1;
+    }
+};
+
+TEST_F(FundsAccounts, CollectionGathersIntoTheDefaultAccount) {
+    auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
+    waitForReply(12092);
+    EXPECT_EQ(page->title(), "资金归集");
+    EXPECT_EQ(page->collectAccountField()->text(), "工商银行(880000001)");
+    EXPECT_EQ(page->currencyTypeField()->text(), "人民币");
+    EXPECT_EQ(page->amountField()->text(), "20000.00");  // the other account's; the collection account's own left out
+    EXPECT_EQ(page->passwordField()->placeholder(), "");
+    ASSERT_EQ(page->fundsListViewCtrl->listData.size(), 2u);
+    EXPECT_EQ(cell(*page->fundsListViewCtrl->listView, "1028", 1).text, "人民币");
+
+    page->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|密码必须填写。|返回");
+    page->passwordField()->setText("222222");
+    page->submitAction();
+    EXPECT_EQ(answer(0), "资金归集|归集帐号：工商银行(880000001)\n归集币种：人民币\n可转金额：20000.00\n\n\n   是否确认资金归集？|取消|确定");
+    EXPECT_EQ(page->passwordField()->text(), "");  // "取消" empties the password
+    EXPECT_TRUE(requestsOf(12100).empty());
+
+    const sim::trade::Ledger before = book();
+    page->passwordField()->setText("222222");
+    page->submitAction();
+    answer(1);
+    waitForReply(12100);
+    EXPECT_EQ(tagValue(lastRequest(12100), "1406") + "|" + tagValue(lastRequest(12100), "1028") + "|" +
+                  tagValue(lastRequest(12100), "1031"),
+              "880000001|0|222222");
+    EXPECT_EQ(answer(0), "提示信息|资金归集成功,归集金额20000.00|返回");
+    waitForReply(12092);  // the accounts again
+    EXPECT_EQ(page->amountField()->text(), "0.00");
+    EXPECT_EQ(balanceOf(book(), "8800000011"), 0);
+    EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001") + 2000000);
+}
+
+TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
+    engine.RETURN11101_1563 = "0";
+    auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
+    waitForReply(12092);
+    EXPECT_EQ(page->passwordField()->placeholder(), "无需填写");
+    EXPECT_FALSE(page->textFieldShouldBeginEditing(*page->passwordField()));
+    struct Case {
+        std::vector<Account> list;
+        const char *account, *amount;
+    } cases[] = {
+        // A flagged account wins over one in renminbi; the sum takes the others of its currency only.
+        {{{"A", "0", "0", "100"}, {"B", "0", "1", "50"}, {"C", "1", "0", "30"}}, "B(F-B)", "100.00"},
+        // Without a flag the first in renminbi.
+        {{{"A", "1", "0", "1"}, {"B", "0", "0", "2"}}, "B(F-B)", "0.00"},
+        // Summed exactly; a text without a number adds nothing.
+        {{{"A", "0", "1", "1"}, {"B", "0", "0", "12345678.91"}, {"C", "0", "0", "0.01"}, {"D", "0", "0", "abc"},
+          {"E", "0", "0", " 0.1"}},
+         "A(F-A)", "12345679.02"},
+        // No flag and a renminbi account third.
+        {{{"A", "1", "0", "1"}, {"B", "1", "0", "1"}, {"C", "0", "0", "7"}}, "C(F-C)", "0.00"},
+        // No default: the previous row (the third) would lie past this shorter list, so the first is taken.
+        {{{"Z", "2", "0", "5"}}, "Z(F-Z)", "0.00"},
+    };
+    for (const Case& c : cases) {
+        accounts(c.list);
+        page->responseC(12093, nullptr);
+        EXPECT_EQ(page->collectAccountField()->text(), c.account);
+        EXPECT_EQ(page->amountField()->text(), c.amount) << c.account;
+    }
+    // The collection goes to the account the confirmation named, without a password.
+    page->submitAction();
+    accounts({{"Y", "0", "1", "5"}});
+    page->responseC(12093, nullptr);
+    answer(1);
+    waitForReply(12100);
+    EXPECT_EQ(tagValue(lastRequest(12100), "1406") + "|" + tagValue(lastRequest(12100), "1028") + "|" +
+                  tagValue(lastRequest(12100), "1031"),
+              "F-Z|2|");
+}
+
+TEST_F(FundsAccounts, InternalTransferShowsTheCurrencyOfTheOutAccount) {
+    auto page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
+    waitForReply(12092);
+    accounts({{"A", "0", "0", "10"}, {"B", "1", "1", "20"}, {"C", "0", "0", "30"}});
+    page->responseC(12093, nullptr);
+    auto shown = [&] {
+        return page->outAccountField()->text() + " " + page->inAccountField()->text() + " " +
+               page->currencyTypeField()->text() + " " + page->amountField()->text();
+    };
+    EXPECT_EQ(shown(), "B(F-B) B(F-B) 美元 20");
+    page->textField(*page->outAccountField(), 2);
+    EXPECT_EQ(shown(), "C(F-C) B(F-B) 人民币 30");
+    page->textField(*page->outAccountField(), 2);
+    page->textField(*page->outAccountField(), 2);
+    EXPECT_EQ(shown(), "B(F-B) B(F-B) 美元 20");
+    page->textField(*page->outAccountField(), 1);
+    page->textField(*page->inAccountField(), 1);
+    EXPECT_EQ(shown(), "A(F-A) A(F-A) 人民币 10");
+
+    page->inputAmountField()->setText("5");
+    page->passwordField()->setText("222222");
+    page->submitAction();
+    EXPECT_EQ(alertText(), "资金内转|币种类别：人民币\n转出账户：A(F-A)\n转入账户：A(F-A)\n可转金额：10\n转出金额：5\n\n\n   是否确认资金内转？|取消|确定");
+    answer(0);  // "取消" keeps what was typed
+    EXPECT_EQ(page->inputAmountField()->text() + page->passwordField()->text(), "5222222");
+    page->submitAction();
+    answer(1);
+    EXPECT_EQ(page->inputAmountField()->text() + page->passwordField()->text(), "");
+    waitForReply(12094);
+    EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1028"), "F-A|0");
+    EXPECT_EQ(answer(0), "提示信息|资金账号不正确|返回");  // the server knows no such accounts
+    EXPECT_TRUE(page->submitButton()->isEnabled());
+}
+
+TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
+    auto page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
+    waitForReply(12092);
+    EXPECT_EQ(page->title(), "资金内转");
+    EXPECT_EQ(page->outAccountField()->text(), "工商银行(880000001)");
+    page->textField(*page->outAccountField(), 2);
+    EXPECT_EQ(page->outAccountField()->text(), "建设银行(8800000011)");
+    const sim::trade::Ledger before = book();
+    page->inputAmountField()->setText("100");
+    page->passwordField()->setText("222222");
+    page->submitAction();
+    // "确定", without letting the reply in yet.
+    page->alertViewClickedButtonAtIndex(*ui::AlertView::current(), 1);
+    ui::AlertView::current()->dismissWithClickedButtonIndex(1, false);
+    EXPECT_FALSE(page->submitButton()->isEnabled());
+    // A second transfer waits for the first one's reply.
+    page->inputAmountField()->setText("100");
+    page->passwordField()->setText("222222");
+    page->submitAction();
+    EXPECT_EQ(alertText(), "");
+    waitForReply(12094);
+    ASSERT_EQ(requestsOf(12094).size(), 1u);
+    const std::string sent = lastRequest(12094);
+    EXPECT_EQ(tagValue(sent, "1405") + "|" + tagValue(sent, "1406") + "|" + tagValue(sent, "1192") + "|" +
+                  tagValue(sent, "1028") + "|" + tagValue(sent, "1031"),
+              "8800000011|880000001|100|0|222222");
+    EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+    waitForReply(12092);
+    EXPECT_EQ(page->outAccountField()->text(), "工商银行(880000001)");  // back on the default account
+    EXPECT_EQ(balanceOf(book(), "8800000011"), balanceOf(before, "8800000011") - 10000);
+    EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001") + 10000);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The buy and sell pages after a login at the trade test server: the code's look-up and maximum, the
+// checks, the confirmation, the order and its effect on the server's book, and what the page keeps
+// when the form changes while a confirmed order waits.
+#include <string>
+#include <vector>
+
+#include "orders/WTEntrustTradingViewController.h"
+#include "orders_fixture.h"
+#include "trade_window/WTKLinePopoverController.h"
+
+namespace {
+
+using ordtest::tagValue;
+
+class OrderPages : public ordtest::OrdersTest {
+protected:
+    ns::Ref<WTEntrustTradingViewController> page;
+    WTEntrustTradingView* form() { return page->entrustTradingView(); }
+
+    void open(const char* className) {
+        page = show<WTEntrustTradingViewController>(className);
+        waitForReply(11146);  // the holdings
+    }
+    // The code put in as the trade window's page data does, answered with its look-up and maximum.
+    void lookUp(const std::string& code, int maximum) {
+        page->setStockCode(code);
+        waitForReply(11102);
+        waitForReply(maximum);
+    }
+    int64_t holding(const sim::trade::Ledger& l, const std::string& code) {
+        for (const auto& h : l.holdings)
+            if (h.code == code && h.account == "A100000001") return h.quantity;
+        return 0;
+    }
+};
+
+TEST_F(OrderPages, BuyLooksTheCodeUpAndPlacesTheConfirmedOrder) {
+    open("WTEntrustBuyViewController");
+    const std::string holdings = lastRequest(11146);
+    EXPECT_EQ(tagValue(holdings, "1019") + tagValue(holdings, "1036"), "");
+    EXPECT_EQ(tagValue(holdings, "1206"), "0");
+    EXPECT_EQ(tagValue(holdings, "1277"), "10");
+    EXPECT_EQ(page->listData.size(), 3u);  // the demo customer's holdings
+    EXPECT_EQ(form()->shareHolderAccountField()->text(), "A100000001");
+
+    type(form()->securitiesCodeField(), "600000");
+    waitForReply(11102);
+    waitForReply(11110);
+    EXPECT_EQ(tagValue(lastRequest(11102), "1003"), "0");
+    EXPECT_EQ(tagValue(lastRequest(11102), "1036"), "600000");
+    EXPECT_EQ(form()->securitiesNameField()->text(), "示范银行");
+    EXPECT_EQ(form()->priceField()->text(), "10.50");
+    const std::string most = lastRequest(11110);
+    for (auto [tag, value] : std::vector<std::pair<const char*, const char*>>{
+             {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"}, {"1041", "10.50"}, {"1078", "0"},
+             {"1247", "0"}})
+        EXPECT_EQ(tagValue(most, tag), value) << tag;
+    EXPECT_EQ(form()->maxQuantityLab()->text(), engine.Str1061);
+    EXPECT_GT(std::stoi(engine.Str1061), 100);
+    ASSERT_EQ(page->sellBuyListView->sellBuyItems().size(), 10u);
+    EXPECT_EQ(page->sellBuyListView->sellBuyItems()[4]->price, "10.51");  // the best ask
+    snapshot("orders_buy_looked_up");
+
+    page->textField(*form()->quantityField(), 2);
+    form()->submitAction();
+    EXPECT_EQ(alertText(), "委托信息|股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n委托数量：100\n"
+                           "委托价格：10.50\n   是否交易？\n|返回|确定");
+    const sim::trade::Ledger before = book();
+    answer(1);
+    EXPECT_EQ(form()->securitiesCodeField()->text(), "");  // emptied as the order leaves
+    waitForReply(11116);
+    const std::string order = lastRequest(11116);
+    for (auto [tag, value] : std::vector<std::pair<const char*, const char*>>{
+             {"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"}, {"1041", "10.50"},
+             {"1029", "1"}, {"1040", "100"}})
+        EXPECT_EQ(tagValue(order, tag), value) << tag;
+    EXPECT_EQ(alertText(), "提示信息|  委托请求提交成功。合同号为：" + engine.GPWT1042 + "|返回");
+    waitForReply(11146);  // the holdings again
+
+    // The server's book: the order filled at the market price, cash into shares.
+    const sim::trade::Ledger after = book();
+    ASSERT_EQ(after.orders.size(), before.orders.size() + 1);
+    EXPECT_EQ(after.orders.back().contract, engine.GPWT1042);
+    EXPECT_EQ(after.orders.back().quantity, 100);
+    EXPECT_EQ(holding(after, "600000"), holding(before, "600000") + 100);
+    EXPECT_EQ(after.capital[0].balance, before.capital[0].balance - 100 * 1050);
+}
+
+TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {
+    open("WTEntrustSellViewController");
+    page->setShareHoderAccountOfIndex(1);  // the Shenzhen account; the look-up chooses the code's market
+    lookUp("600000", 11146);
+    const std::string position = lastRequest(11146);
+    EXPECT_EQ(tagValue(position, "1019"), "A100000001");
+    EXPECT_EQ(tagValue(position, "1036"), "600000");
+    EXPECT_EQ(tagValue(position, "1206") + "/" + tagValue(position, "1277"), "0/1");
+    EXPECT_TRUE(requestsOf(11110).empty());
+    EXPECT_EQ(form()->maxQuantityLab()->text(), "1000");
+
+    page->textField(*form()->quantityField(), 2);
+    page->textField(*form()->quantityField(), 2);
+    const sim::trade::Ledger before = book();
+    form()->submitAction();
+    answer(1);
+    waitForReply(11116);
+    EXPECT_EQ(tagValue(lastRequest(11116), "1026"), "1");
+    EXPECT_EQ(tagValue(lastRequest(11116), "1040"), "200");
+    EXPECT_EQ(holding(book(), "600000"), holding(before, "600000") - 200);
+    EXPECT_EQ(book().capital[0].balance, before.capital[0].balance + 200 * 1050);
+    waitForReply(11146);
+
+    // A code that is not held: no maximum, and the quantity stepper stays at 0.
+    lookUp("600519", 11146);
+    EXPECT_EQ(form()->securitiesNameField()->text(), "高原酒业");
+    EXPECT_EQ(form()->maxQuantityLab()->text(), "");
+    page->textField(*form()->quantityField(), 2);
+    EXPECT_EQ(form()->quantityField()->text(), "0");
+}
+
+TEST_F(OrderPages, TheOrderSentIsTheOneConfirmedWhateverTheFormShowsLater) {
+    open("WTEntrustBuyViewController");
+    lookUp("600000", 11110);
+    form()->quantityField()->setText("200");
+    // A price step asks the maximum again: the queue waits for that reply ...
+    page->textField(*form()->priceField(), 2);
+    form()->submitAction();
+    ASSERT_NE(alertText().find("委托数量：200\n委托价格：10.51\n"), std::string::npos) << alertText();
+    page->alertViewClickedButtonAtIndex(*ui::AlertView::current(), 1);
+    ui::AlertView::current()->dismissWithClickedButtonIndex(1, false);
+    // ... and meanwhile the form changes.
+    EXPECT_EQ(page->ordersWaiting(), 1u);
+    form()->quantityField()->setText("900");
+    form()->priceField()->setText("1.00");
+    page->setShareHoderAccountOfIndex(1);
+    waitForReply(11116);
+    ASSERT_EQ(requestsOf(11116).size(), 1u);
+    const std::string order = lastRequest(11116);
+    EXPECT_EQ(tagValue(order, "1040"), "200");
+    EXPECT_EQ(tagValue(order, "1041"), "10.51");
+    EXPECT_EQ(tagValue(order, "1019"), "A100000001");
+}
+
+TEST_F(OrderPages, LayoutFollowsTheOrientation) {
+    open("WTEntrustSellViewController");
+    const double W = 768, H = 860;
+    EXPECT_TRUE(twtest::rectNear(page->tradeView->frame(), cg::Rect(0, 0, 3 * W / 5, 280)));
+    EXPECT_TRUE(twtest::rectNear(page->sellBuyListView->frame(), cg::Rect(3 * W / 5 + 1, 1, 2 * W / 5 - 2, 280)));
+    EXPECT_TRUE(twtest::rectNear(page->holdingListView->frame(), cg::Rect(1, 280, W - 2, 127)));
+    EXPECT_TRUE(twtest::rectNear(page->kLineViewCtrl->view()->frame(), cg::Rect(0, 407, W, H - 407)));
+
+    window->setOrientation(ui::OrientationLandscapeRight, 0);
+    page->view()->setFrame(cg::Rect(0, 44, 1024, 604));
+    page->didRotateFromInterfaceOrientation(ui::OrientationPortrait);
+    EXPECT_TRUE(twtest::rectNear(page->tradeView->frame(), cg::Rect(0, 0, 1024 * 2 / 5.0, 280)));
+    EXPECT_TRUE(twtest::rectNear(page->sellBuyListView->frame(), cg::Rect(768, 280, 254, 604 - 280)));
+    EXPECT_TRUE(twtest::rectNear(page->holdingListView->frame(), cg::Rect(1024 * 2 / 5.0, 20, 1024 * 3 / 5.0, 223)));
+    EXPECT_TRUE(twtest::rectNear(page->kLineViewCtrl->view()->frame(), cg::Rect(0, 280, 768, 604 - 280)));
+    lookUp("000858", 11146);
+    window->layoutAndDisplay();
+    snapshot("orders_sell_looked_up_landscape");
+}
+
+TEST_F(OrderPages, ChecksRefuseAnIncompleteOrderInTheirOrder) {
+    open("WTEntrustBuyViewController");
+    struct Case {
+        const char *account, *code, *price, *quantity, *message;
+    } cases[] = {
+        {"", "600000", "10.50", "100", "没有股东账号不能交易。"},
+        {"A100000001", "", "", "", "  股票代码必须填写。"},
+        {"A100000001", "60000", "", "", "  股票代码须为完整 6 位。"},
+        {"A100000001", "600000", "", "", "  委托价格必须填写。"},
+        {"A100000001", "600000", "10.50", "", "  委托数量必须填写。"},
+        // Complete, but the code was never looked up: its market and exchange are unknown.
+        {"A100000001", "600000", "10.50", "100", "  股票代码尚未查询成功，不能交易。"},
+    };
+    for (const Case& c : cases) {
+        form()->shareHolderAccountField()->setText(c.account);
+        form()->securitiesCodeField()->setText(c.code);
+        form()->priceField()->setText(c.price);
+        form()->quantityField()->setText(c.quantity);
+        form()->submitAction();
+        EXPECT_EQ(answer(0), std::string("提示信息|") + c.message + "|取消");
+    }
+    EXPECT_TRUE(requestsOf(11116).empty());
+}
+
+TEST_F(OrderPages, StepperKeepTheirRangesAndPriceStepsAskTheMaximumOnce) {
+    open("WTEntrustBuyViewController");
+    struct Quantity {
+        const char *typed, *most;
+        int button;
+        const char* expected;
+    } quantities[] = {{"450", "500", 2, "500"}, {"50", "500", 1, "0"}, {"200", "500", 2, "300"}, {"", "", 2, "0"}};
+    for (const Quantity& q : quantities) {
+        form()->quantityField()->setText(q.typed);
+        form()->maxQuantityLab()->setText(q.most);
+        page->quantityToBuyOrSellStepChanges(q.button);
+        EXPECT_EQ(form()->quantityField()->text(), q.expected) << q.typed;
+    }
+    const size_t asked = requestsOf(11110).size();
+    struct Price {
+        const char* typed;
+        int button;
+        const char* expected;
+    } prices[] = {{"10.00", 2, "10.01"}, {"0.00", 1, "0.00"}, {"", 2, "0.01"}, {"10.01", 1, "10.00"}};
+    for (const Price& p : prices) {
+        form()->priceField()->setText(p.typed);
+        page->entrustPriceStepChanges(p.button);
+        EXPECT_EQ(form()->priceField()->text(), p.expected) << p.typed;
+    }
+    // Three steps asked the maximum: one went at once, the others left one step waiting behind it.
+    waitForReply(11110);
+    waitForReply(11110);
+    EXPECT_EQ(requestsOf(11110).size(), asked + 2);
+    EXPECT_TRUE(page->requestQueue->requestQueue.empty());
+}
+
+TEST_F(OrderPages, AccountsWrapAndFollowTheMarketOfTheCode) {
+    open("WTEntrustBuyViewController");
+    page->shareHolderAccountList = {"A", "B", "C"};
+    page->setShareHoderAccountOfIndex(2);
+    page->shareHoderAccountChanges(2);
+    EXPECT_EQ(form()->shareHolderAccountField()->text(), "A");
+    page->shareHoderAccountChanges(1);
+    EXPECT_EQ(form()->shareHolderAccountField()->text(), "C");
+    page->setShareHoderAccountOfCode("Z");
+    EXPECT_EQ(form()->shareHolderAccountField()->text(), "A");
+
+    // The login's account and market lists are read as pairs, however long each is.
+    struct Case {
+        WTTextList accounts, markets;
+        const char* chosen;
+    } cases[] = {{{"S1", "H1", "S2"}, {"2", "3", "2"}, "H1"},
+                 {{"H1", "S1", "H2"}, {"3", "2", "3"}, "H2"},
+                 {{"S1", "H1", "H2"}, {"2", "3"}, "H1"}};
+    for (const Case& c : cases) {
+        engine.GDYD1019 = c.accounts;
+        engine.GDYD1021 = c.markets;
+        page->setShareHoderAccountOfIndex(0);
+        lookUp("600000", 11110);
+        EXPECT_EQ(form()->shareHolderAccountField()->text(), c.chosen);
+        EXPECT_EQ(tagValue(lastRequest(11110), "1019"), c.chosen);
+    }
+
+    // Without accounts no order can go: the look-up shows the security only.
+    engine.GDYD1019.clear();
+    page->shareHolderAccountList.clear();
+    form()->shareHolderAccountField()->setText("");
+    const size_t asked = requestsOf(11110).size();
+    page->setStockCode("600000");
+    waitForReply(11102);
+    EXPECT_EQ(form()->securitiesNameField()->text(), "示范银行");
+    EXPECT_FALSE(page->requestQueue->requestLocked);  // no maximum was asked for
+    EXPECT_TRUE(page->requestQueue->requestQueue.empty());
+    form()->quantityField()->setText("100");
+    form()->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|没有股东账号不能交易。|取消");
+    EXPECT_EQ(requestsOf(11110).size(), asked);
+    EXPECT_TRUE(requestsOf(11116).empty());
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The query lists after a login at the trade test server: each page's query as it is sent when the page
+// appears, its rows, and how the cells of a row are coloured and named.
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "orders/WTFundsInquiryPages.h"
+#include "orders/WTHistoryListPages.h"
+#include "orders/WTTodayListPages.h"
+#include "orders_fixture.h"
+
+namespace {
+
+using ordtest::tagValue;
+
+// The local date of an instant (seconds since 1970) as eight digits, written with strftime, not with
+// the date code of the pages.
+std::string localDate(double seconds) {
+    std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &tm);
+    return text;
+}
+
+class QueryLists : public ordtest::OrdersTest {};
+
+TEST_F(QueryLists, EachPageSendsItsQueryAndShowsTheRows) {
+    // Yesterday's trades and orders are in the range of the history pages; one order of today.
+    engine.request11116("0", "3", "A100000001", "1", "600000", "11.00", "1", "100", 0);
+    waitForReply(11116);
+    // The pages' range comes from the screens' clock, the server's "today" from the machine's.
+    const double now = ns::Date::now().seconds;
+    const std::string from = localDate(now - 30 * 86400), to = localDate(now), today = localDate(double(std::time(nullptr)));
+    const sim::trade::Ledger l = book();
+    // What the server holds for each query, counted here from its book.
+    auto inRange = [&](const std::string& date) { return date >= from && date <= to; };
+    auto count = [](const auto& all, auto take) {
+        size_t n = 0;
+        for (const auto& x : all) n += take(x) ? 1 : 0;
+        return n;
+    };
+    const size_t ordersToday = count(l.orders, [&](const auto& o) { return o.date == today; });
+    const size_t tradesToday = count(l.trades, [&](const auto& t) { return t.date == today; });
+    const size_t pastOrders = count(l.orders, [&](const auto& o) { return o.date != today && inRange(o.date); });
+    const size_t pastTrades = count(l.trades, [&](const auto& t) { return t.date != today && inRange(t.date); });
+    const size_t flows = count(l.trades, [&](const auto& t) { return inRange(t.date); }) +
+                         count(l.transfers, [&](const auto& t) { return inRange(t.date); });
+    ASSERT_EQ(ordersToday, 1u);
+    struct Case {
+        const char *className, *title;
+        int request;
+        std::vector<std::pair<const char*, std::string>> fields;
+        size_t rows;
+    } cases[] = {
+        {"WTEntrustViewController", "当日委托", 11134, {{"1206", "0"}, {"1277", "25"}, {"1036", ""}, {"1026", ""}},
+         ordersToday},
+        {"WTBargainViewController", "当日成交", 11140,
+         {{"1206", "0"}, {"1277", "25"}, {"1217", "1"}, {"1036", ""}, {"1026", ""}}, tradesToday},
+        {"WTEntrustHistoryViewController", "历史委托", 11136,
+         {{"1022", from}, {"1023", to}, {"1206", "0"}, {"1277", "25"}}, pastOrders},
+        {"WTBargainHistoryViewController", "历史成交", 11142,
+         {{"1022", from}, {"1023", to}, {"1206", "0"}, {"1277", "25"}, {"1217", "1"}, {"1036", ""}, {"1026", ""}},
+         pastTrades},
+        {"WTLuckyViewController", "配号查询", 11148, {{"1022", from}, {"1023", to}, {"1206", "0"}, {"1277", "25"}}, 0},
+        {"WTTurnoverViewController", "资金流水", 11150,
+         {{"1022", from}, {"1023", to}, {"1028", "0"}, {"1206", "0"}, {"1277", "25"}}, flows},
+        {"WTFundsAccountInfoViewController", "资金账号明细", 12092, {}, l.fundAccounts.size()},
+        {"WTFundsInquiryViewController", "当日内转", 12098, {{"1028", "9"}, {"1206", "0"}, {"1277", "25"}}, 0},
+        {"WTHistoryFundsInquiryViewController", "历史内转", 12096,
+         {{"1028", "9"}, {"1022", from}, {"1023", to}, {"1206", "0"}, {"1277", "25"}}, 0},
+    };
+    for (const Case& c : cases) {
+        auto page = show<WTGridPageController>(c.className);
+        waitForReply(c.request);
+        EXPECT_EQ(page->title(), c.title);
+        const std::string query = lastRequest(c.request);
+        // The fields in their order, each after the one before it.
+        size_t at = query.find("\x01" "21004=");
+        for (const auto& [tag, value] : c.fields) {
+            size_t next = query.find(std::string("\x01") + tag + "=" + value + "\x01", at);
+            EXPECT_NE(next, std::string::npos) << c.className << " " << tag << "=" << value;
+            at = next == std::string::npos ? at : next + 1;
+        }
+        EXPECT_EQ(page->listData.size(), c.rows) << c.className;
+        EXPECT_FALSE(page->listView->columns().empty()) << c.className;
+        leave(*page);
+    }
+}
+
+TEST_F(QueryLists, CellsAreColouredBySideAndCodesNamed) {
+    auto row = [](std::vector<std::pair<std::string, std::string>> fields) {
+        auto r = ns::Dictionary::create();
+        for (auto& [k, v] : fields) r->setObject(k, v);
+        return r;
+    };
+    struct Case {
+        WTQueryCellStyle style;
+        WTRow row;
+        const char* tag;
+        const char* text;
+        cg::Color colour;
+    } cases[] = {
+        {WTQueryCellStyle::BySide, row({{"1026", "0"}}), "1026", "买入", kWTRed},
+        {WTQueryCellStyle::BySide, row({{"1026", "1"}, {"1036", "600000"}}), "1036", "600000", kWTGreen},
+        {WTQueryCellStyle::BySide, row({{"1026", "2"}}), "1026", "转托管", cg::kWhite},
+        {WTQueryCellStyle::BySide, row({{"1026", "0"}, {"1214", "1"}}), "1214", "可撤", kWTRed},
+        {WTQueryCellStyle::BySide, row({{"1028", "3"}}), "1028", "3", cg::kWhite},
+        {WTQueryCellStyle::Currency, row({{"1026", "0"}, {"1028", "1"}}), "1028", "美元", cg::kWhite},
+        {WTQueryCellStyle::Currency, row({{"1026", "1"}}), "1026", "1", cg::kWhite},
+    };
+    for (const Case& c : cases) {
+        ui::TableViewCell cellView(ui::TableViewCellStyle::Default, "");
+        WTConfigureQueryCell(c.style, cellView, c.tag, c.row);
+        EXPECT_EQ(cellView.textLabel()->text(), c.text) << c.text;
+        EXPECT_EQ(cellView.textLabel()->textColor(), c.colour) << c.text;
+    }
+}
+
+TEST_F(QueryLists, SearchSendsTheChosenRangeFromTheFirstPage) {
+    auto page = show<WTEntrustHistoryViewController>("WTEntrustHistoryViewController");
+    waitForReply(11136);
+    const ns::Date now = ns::Date::now();
+    page->searchRangeToolbar->setFromDate(now.adding(-60 * 86400.0));
+    page->searchRangeToolbar->setToDate(now.adding(-31 * 86400.0));
+    page->firstIndex = 25;
+    page->searchAction(nullptr);
+    waitForReply(11136);
+    const std::string query = lastRequest(11136);
+    EXPECT_EQ(tagValue(query, "1022") + "-" + tagValue(query, "1023"),
+              localDate(now.seconds - 60 * 86400) + "-" + localDate(now.seconds - 31 * 86400));
+    EXPECT_EQ(tagValue(query, "1206"), "0");
+    // A range the date checks refuse sends nothing.
+    page->searchRangeToolbar->setToDate(now.adding(-61 * 86400.0));
+    page->searchAction(nullptr);
+    EXPECT_EQ(answer(0), "提示信息|起始日期迟于结束日期，请重试。|确定");
+    EXPECT_EQ(requestsOf(11136).size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// This area's pages in the trade window after a login: each opens by its page name, as the window's menu
+// opens it, sends its first request and is drawn in both orientations (pictures in the build folder's
+// gallery); the quick order popover shows the order cancel page as its third page.
+#include <string>
+#include <vector>
+
+#include "orders_fixture.h"
+#include "trade_window/WTQuickEntrustViewController.h"
+
+namespace {
+
+using ordtest::tagValue;
+
+class WindowPages : public ordtest::OrdersTest {
+protected:
+    struct Page {
+        const char *name, *className, *title;
+        int request;  // the first request it sends
+        int reply;    // the reply after which it has drawn what it shows first
+    };
+    const std::vector<Page> pages = {
+        {"EntrustBuy", "WTEntrustBuyViewController", "买入", 11146, 11147},
+        {"EntrustSell", "WTEntrustSellViewController", "卖出", 11146, 11147},
+        {"Withdrawals", "WTWithdrawalsController", "撤单", 11132, 11133},
+        {"Entrust", "WTEntrustViewController", "当日委托", 11134, 11135},
+        {"Bargain", "WTBargainViewController", "当日成交", 11140, 11141},
+        {"EntrustHistory", "WTEntrustHistoryViewController", "历史委托", 11136, 11137},
+        {"BargainHistory", "WTBargainHistoryViewController", "历史成交", 11142, 11143},
+        {"Turnover", "WTTurnoverViewController", "资金流水", 11150, 11151},
+        {"Lucky", "WTLuckyViewController", "配号查询", 11148, 11149},
+        {"TransferB2T", "WTTransferB2TViewController", "银行转证券", 11130, 11131},
+        {"TransferT2B", "WTTransferT2BViewController", "证券转银行", 11130, 11131},
+        {"TransferInquire", "WTTransferInquireViewController", "转账查询", 11130, 11125},
+        {"BankBalance", "WTBankBalanceViewController", "银行余额", 11130, 11131},
+        {"FundsAccountInfo", "WTFundsAccountInfoViewController", "资金账号明细", 12092, 12093},
+        {"FundsCollect", "WTFundsCollectViewController", "资金归集", 12092, 12093},
+        {"FundsFlit", "WTFundsFlitViewController", "资金内转", 12092, 12093},
+        {"FundsInquiry", "WTFundsInquiryViewController", "当日内转", 12098, 12099},
+        {"HistoryFundsInquiry", "WTHistoryFundsInquiryViewController", "历史内转", 12096, 12097},
+        {"Capital", "WTCapitalViewController", "资金股份", 11104, 11147},
+    };
+
+    // Opens every page by its name and draws it.
+    void visitAll(const std::string& orientation) {
+        for (const Page& p : pages) {
+            const size_t sent = requestsOf(p.request).size();
+            post(p.name);
+            waitForReply(p.reply);
+            EXPECT_EQ(shownClass(), p.className) << p.name;
+            EXPECT_EQ(main->title, std::string("在线交易-") + p.title) << p.name;
+            EXPECT_GT(requestsOf(p.request).size(), sent) << p.name;
+            snapshot("orders_" + std::string(p.name) + "_" + orientation);
+        }
+    }
+};
+
+TEST_F(WindowPages, EveryPageOpensByItsNameInBothOrientations) {
+    openWindow();
+    waitForReply(11147);  // the default page: capital and holdings
+    EXPECT_EQ(shownClass(), "WTCapitalViewController");
+    visitAll("portrait");
+
+    window->setOrientation(ui::OrientationLandscapeRight, 0);
+    main->stack->SetHorOrVer(cg::Rect(0, 44, 1024, 604));
+    advance(0.5);
+    visitAll("landscape");
+
+    // A holding tapped on the capital page opens the sell page for its code.
+    auto* capital = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());
+    ASSERT_NE(capital, nullptr);
+    capital->listView_didClickAtDataRow(*capital->listView, 0);
+    waitForReply(11102);
+    EXPECT_EQ(shownClass(), "WTEntrustSellViewController");
+    EXPECT_EQ(tagValue(lastRequest(11102), "1036"), "600000");
+}
+
+TEST_F(WindowPages, TheQuickOrderPopoverCancelsOrdersOnItsThirdPage) {
+    auto quick = std::make_shared<WTQuickEntrustViewController>();
+    quick->view()->setFrame(cg::Rect(100, 100, 460, 380));
+    window->addSubview(quick->viewRef());
+    quick->viewWillAppear(false);
+    quick->setContentViewIndex(2);
+    waitForReply(11132);
+    ASSERT_NE(dynamic_cast<WTGridPageController*>(quick->contentViewCtrl()), nullptr);
+    EXPECT_EQ(quick->contentViewCtrl()->title(), "撤单");
+    window->layoutAndDisplay();
+    snapshot("orders_quick_withdrawals");
+    quick->viewWillDisappear(false);
+}
+
+}  // namespace
