@@ -197,6 +197,7 @@ AccountBook AccountBook::generate(uint64_t seed, int customers) {
             c.shareholders.push_back({"A" + digits(r, 4) + std::to_string(k) + serial, kShanghaiAType});
             c.shareholders.push_back({"0" + digits(r, 4) + std::to_string(k) + serial, kShenzhenAType});
         }
+        c.mobileEntrust = i != 1;
         c.fundPasswordForTransfers = r.chance(50);
         c.riskAssessed = r.chance(60);
         if (c.riskAssessed) {

@@ -1,7 +1,8 @@
 #pragma once
 // The trade server's customers, made deterministically from a seed. Customer 0 is the demo
 // customer with fixed values whatever the seed, so that `make run` and integration tests can log
-// in without reading the book first; the others vary with the seed.
+// in without reading the book first; the others vary with the seed. Customer 1 has not enabled
+// entrust trading from a phone yet.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -32,6 +33,9 @@ struct Customer {
     bool riskAssessed = false;              // tag 1580 "1"
     std::string riskLevel;                  // tag 1322, empty when not assessed
     std::string riskScore;                  // tag 1393, empty when not assessed
+    // Entrust trading from a phone is enabled (request 12120 enables it); a login without it is refused
+    // with error code 1. Every customer has it but customer 1, whatever the seed.
+    bool mobileEntrust = true;
 };
 
 // A verified phone: the handshake's cell number and its communication password, which keys

@@ -3,6 +3,7 @@
 #include "funds/RegisterFundScreens.h"
 #include "orders/RegisterOrderScreens.h"
 #include "popups/RegisterPopups.h"
+#include "trade_login/RegisterTradeLoginScreens.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 
 // One call per feature area, each to the area's own registration function (for example
@@ -12,6 +13,7 @@
 void RegisterScreens() {
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
+    RegisterTradeLoginScreens();
     RegisterOrderScreens();
     RegisterFundScreens();
 }
