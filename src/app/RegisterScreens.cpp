@@ -1,8 +1,10 @@
 #include "app/RegisterScreens.h"
 
 #include "detail/RegisterDetailScreens.h"
+#include "funds/RegisterFundScreens.h"
 #include "orders/RegisterOrderScreens.h"
 #include "popups/RegisterPopups.h"
+#include "trade_login/RegisterTradeLoginScreens.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 
 // One call per feature area, each to the area's own registration function (for example
@@ -13,5 +15,7 @@ void RegisterScreens() {
     RegisterDetailScreens();
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
+    RegisterTradeLoginScreens();
     RegisterOrderScreens();
+    RegisterFundScreens();
 }
