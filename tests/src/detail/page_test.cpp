@@ -77,6 +77,24 @@ TEST_F(Page, OpeningRecordsTheCodeAsksForTheStaticQuoteAndSetsUpOnItsReply) {
     EXPECT_EQ(4u, page->m_PKBView->DataPoolH->size());
 }
 
+TEST_F(Page, TheTitleGoesToThePagesOwnStackEntry) {
+    // A page covered by another when its static quote comes renames its own entry, not the one on top.
+    auto stack = std::make_shared<CenterCtrl>();
+    auto page = showPage();
+    page->setTheCenterCtrl(stack);
+    auto above = StockDetailCtrl::create();
+    pages.push_back(above);
+    stack->AppCtrLib->addObject(ns::Dictionary::create({{"obj", page}, {"atitle", "股票详情"}}));
+    stack->AppCtrLib->addObject(ns::Dictionary::create({{"obj", above}, {"atitle", "万科A"}}));
+    page->openStock("SH600000", -1);
+    page->ContentHiddened();
+    frame->topTitle.reset();
+    staticReply(*page, "浦发银行", 1);
+    EXPECT_EQ("浦发银行 - SH600000", stack->AppCtrLib->dictionaryAtIndex(0)->stringForKey("atitle"));
+    EXPECT_EQ("万科A", stack->AppCtrLib->dictionaryAtIndex(1)->stringForKey("atitle"));
+    EXPECT_FALSE(frame->topTitle);  // the top bar belongs to the page in front
+}
+
 TEST_F(Page, EachKindOfInstrumentRefreshesItsOwnData) {
     StockDetailCtrl::STRMSID(2);  // the minute chart on screen asks for the dynamic quote itself
     struct Case {
