@@ -1,7 +1,8 @@
 // Account messages: service login with rights (2936), recommend a friend (2908), favourites kept
 // by user name (2912) and by mobile number (1902), the broker directory (1003) and the
 // communication password (1904). Users: "test" and "demo", password "123456"; mobile numbers:
-// any eleven digits starting with 1, password "123456". Favourites live as long as the server.
+// any eleven digits starting with 1, password "123456" (also the communication password 1904 hands
+// out, which is the demo phone's on the trade test server). Favourites live as long as the server.
 #include <zlib.h>
 
 #include <map>
@@ -89,12 +90,13 @@ ns::Data answer1902(Favourites& store, const RequestFrame& r) {
     return syncFavourites(store, 1902, "mobile:" + mobile, allowed, mode == 1, in);
 }
 
+// Result 1 with the communication password as the message; result 0 with the reason.
 ns::Data answer1904(const RequestFrame& r) {
     BodyReader in(r.body);
     const std::string phone = in.str();
     BodyWriter w;
-    if (!mobileNumber(phone)) return frame(1904, w.u8(1).str("手机号码不正确").take());
-    return frame(1904, w.u8(0).str("通讯密码已发送至" + phone.substr(0, 3) + "****" + phone.substr(7)).take());
+    if (!mobileNumber(phone)) return frame(1904, w.u8(0).str("手机号码不正确").take());
+    return frame(1904, w.u8(1).str(kPassword).take());
 }
 
 struct Broker {
@@ -108,7 +110,8 @@ struct Broker {
 ns::Data brokerDirectory(const QuoteSimOptions& o, uint16_t poolPort) {
     static const std::vector<Broker> brokers = {
         {"演示证券", 'y', 1, 0}, {"安信期货", 'a', 0, 1}, {"华泰证券", 'h', 1, 1}, {"中信期货", 'z', 0, 0},
-        {"国泰君安", 'g', 2, 0}, {"招商证券", 'z', 1, 2},
+        {"国泰君安", 'g', 2, 0}, {"招商证券", 'z', 1, 2}, {"广发证券", 'g', 3, 1}, {"海通证券", 'h', 4, 1},
+        {"平安证券", 'p', 1, 4},
     };
     BodyWriter list;
     list.u16(uint32_t(brokers.size()));

@@ -109,10 +109,11 @@ const std::vector<FundCompany>& fundCompanies() {
 
 const std::vector<Fund>& funds() {
     static const std::vector<Fund> all = {
-        {"110011", "稳健成长混合", "01", 23456, "正常", 3, false},
-        {"160505", "远景价值股票", "02", 18210, "正常", 4, false},
-        {"000198", "长河货币A", "03", 10000, "正常", 1, false},
-        {"519888", "远景新兴产业", "02", 10000, "认购期", 5, true},
+        {"110011", "稳健成长混合", "01", 23456, "正常", 3, false, "1"},
+        {"110022", "稳健优选股票", "01", 15120, "正常", 4, false, ""},
+        {"160505", "远景价值股票", "02", 18210, "正常", 4, false, "0"},
+        {"000198", "长河货币A", "03", 10000, "正常", 1, false, ""},
+        {"519888", "远景新兴产业", "02", 10000, "认购期", 5, true, "1"},
     };
     return all;
 }
@@ -133,6 +134,13 @@ const Security* findSecurity(const std::string& code) {
     for (const auto& s : securities())
         if (s.code == code) return &s;
     return nullptr;
+}
+
+std::optional<Security> listedFund(const std::string& code) {
+    const Fund* f = findFund(code);
+    if (!f || f->exchange.empty()) return std::nullopt;
+    const int64_t price = f->netValue / 100;
+    return Security{f->code, f->name, f->exchange, f->exchange == "1" ? kShanghaiAType : kShenzhenAType, price, price};
 }
 
 Capital* Ledger::capitalIn(const std::string& currency) {
@@ -189,6 +197,7 @@ AccountBook AccountBook::generate(uint64_t seed, int customers) {
             c.shareholders.push_back({"A" + digits(r, 4) + std::to_string(k) + serial, kShanghaiAType});
             c.shareholders.push_back({"0" + digits(r, 4) + std::to_string(k) + serial, kShenzhenAType});
         }
+        c.mobileEntrust = i != 1;
         c.fundPasswordForTransfers = r.chance(50);
         c.riskAssessed = r.chance(60);
         if (c.riskAssessed) {

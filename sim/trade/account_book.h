@@ -1,9 +1,11 @@
 #pragma once
 // The trade server's customers, made deterministically from a seed. Customer 0 is the demo
 // customer with fixed values whatever the seed, so that `make run` and integration tests can log
-// in without reading the book first; the others vary with the seed.
+// in without reading the book first; the others vary with the seed. Customer 1 has not enabled
+// entrust trading from a phone yet.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ struct Customer {
     bool riskAssessed = false;              // tag 1580 "1"
     std::string riskLevel;                  // tag 1322, empty when not assessed
     std::string riskScore;                  // tag 1393, empty when not assessed
+    // Entrust trading from a phone is enabled (request 12120 enables it); a login without it is refused
+    // with error code 1. Every customer has it but customer 1, whatever the seed.
+    bool mobileEntrust = true;
 };
 
 // A verified phone: the handshake's cell number and its communication password, which keys
@@ -169,11 +174,15 @@ struct Fund {
     std::string status;               // tag 1123
     int risk = 1;                     // 1 lowest .. 5, compared with the customer's level
     bool subscribing = false;         // still in its subscription period
+    std::string exchange;             // tag 1003 where the fund is also traded on an exchange, else empty
 };
 const std::vector<FundCompany>& fundCompanies();
 const std::vector<Fund>& funds();
 const Fund* findFund(const std::string& code);
 const Security* findSecurity(const std::string& code);
+// An exchange-listed fund as the exchange quotes it: at its net value in cents, under the shareholder
+// account type of its exchange; nothing for a fund that is not listed.
+std::optional<Security> listedFund(const std::string& code);
 
 struct AccountBook {
     std::vector<Customer> customers;

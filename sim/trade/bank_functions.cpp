@@ -203,14 +203,15 @@ std::string internalRecords(Context& ctx, int fn) {
 }
 
 // 12120 -> 12121: the new-account login confirms the account with its identification fields,
-// without a session head.
+// without a session head; this enables entrust trading from a phone for it.
 std::string loginFollowUp(Context& ctx) {
     const RequestText& q = ctx.request;
     if (!ctx.session || !ctx.encrypted) return errorReply(12120, -100, "请先完成通讯握手");
-    const Customer* c = ctx.book.byLogin(q.value("1016"), "");
+    auto* c = const_cast<Customer*>(ctx.book.byLogin(q.value("1016"), ""));
     if (!c || q.value("1030") != c->tradePassword) return errorReply(12120, kRefusedPassword, "账号或交易密码错误");
     std::string branch = q.value("1005");
     if (!branch.empty() && branch != c->branch) return errorReply(12120, kRefusedBadValue, "营业部不正确");
+    c->mobileEntrust = true;
     return resultReply(12121, "1208", "账户" + c->capitalAccount + "已确认,请重新登录");
 }
 

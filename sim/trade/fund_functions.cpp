@@ -130,7 +130,7 @@ std::string fundCancel(Context& ctx) {
     return errorReply(11902, kRefusedState, "委托编号" + contract + "不存在");
 }
 
-std::string dividendName(const std::string& mode) { return mode == "4" ? "红利再投资" : "现金分红"; }
+std::string dividendName(const std::string& mode) { return mode == "4" ? "红利再投" : "现金分红"; }
 
 // 11914 -> 11915: chooses cash dividends ("1096=1") or reinvestment ("4") for a held fund.
 std::string dividendMode(Context& ctx) {
@@ -257,7 +257,8 @@ std::string openAccount(Context& ctx) {
     return resultReply(11919, "1042", l.nextNumber());
 }
 
-// 12052 -> 12053: the customer data the opening form starts from.
+// 12052 -> 12053: the customer data the opening form starts from: name (1018), identity document (1183)
+// and its kind (1184), and the contact details the form shows.
 std::string customerData(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Customer& c = TradeService::customer(ctx);
@@ -265,13 +266,25 @@ std::string customerData(Context& ctx) {
     for (const auto& p : ctx.book.phones)
         if (&ctx.book.customers[p.customer] == &c) cell = p.cell;
     return numberedReply(12053, {{{"1018", c.name},
-                                  {"1025", "110101199001011234"},
+                                  {"1025", "zs@example.com"},
                                   {"1182", "北京市东城区示范路1号"},
-                                  {"1183", c.name + "@example.com"},
-                                  {"1184", "100010"},
-                                  {"1185", "010-12345678"},
-                                  {"1290", "0"},
+                                  {"1183", "110101199001011234"},
+                                  {"1184", "0"},
+                                  {"1185", "100010"},
+                                  {"1290", "010-12345678"},
                                   {"2002", cell}}});
+}
+
+// Why an order on a listed fund cannot go under the request's shareholder account and exchange: the
+// account must be the customer's, of the fund's exchange, and 1003 must name that exchange.
+std::optional<std::string> listedAccountRefusal(Context& ctx, int fn, const Fund& f) {
+    const RequestText& q = ctx.request;
+    const std::string type = f.exchange == "1" ? kShanghaiAType : kShenzhenAType;
+    bool own = false;
+    for (const auto& s : TradeService::customer(ctx).shareholders) own |= s.account == q.value("1019") && s.type == type;
+    if (!own || (q.find("1021") && q.value("1021") != type)) return errorReply(fn, kRefusedBadValue, "股东账号不正确");
+    if (q.value("1003") != f.exchange) return errorReply(fn, kRefusedBadValue, "交易所代码不正确");
+    return std::nullopt;
 }
 
 // 12018 -> 12019: exchange-listed fund orders under a shareholder account: "1026=2"
@@ -282,16 +295,29 @@ std::string listedFundOrder(Context& ctx) {
     static const std::map<std::string, std::string> kinds = {{"2", "0"}, {"0", "1"}, {"1", "2"}};
     auto kind = kinds.find(q.value("1026"));
     if (kind == kinds.end()) return errorReply(12018, kRefusedBadValue, "业务类别不正确");
-    bool own = false;
-    for (const auto& s : TradeService::customer(ctx).shareholders) own |= s.account == q.value("1019");
-    if (!own) return errorReply(12018, kRefusedBadValue, "股东账号不正确");
     const Fund* f = findFund(q.value("1036"));
     if (!f) return unknownFund(12018, q.value("1036"));
+    if (f->exchange.empty()) return errorReply(12018, kRefusedState, f->name + "不在交易所交易");
+    if (auto refused = listedAccountRefusal(ctx, 12018, *f)) return *refused;
     Placed p = placeFundOrder(ctx, 12018, *f, kind->second, q.value("1040"), nullptr);
     return p.refusal.empty() ? resultReply(12019, "1042", p.contract) : p.refusal;
 }
 
 }  // namespace
+
+std::string mergeOrSplit(Context& ctx) {
+    if (auto refused = TradeService::requireLogin(ctx)) return *refused;
+    const RequestText& q = ctx.request;
+    const Fund* f = findFund(q.value("1036"));
+    if (!f || f->exchange.empty()) return unknownFund(11116, q.value("1036"));
+    if (auto refused = listedAccountRefusal(ctx, 11116, *f)) return *refused;
+    auto shares = parseMoney(q.value("1040"));
+    if (!shares || *shares == 0) return errorReply(11116, kRefusedBadValue, "委托份额不正确");
+    Ledger& l = TradeService::ledger(ctx);
+    const FundHolding* h = l.fund(f->code);
+    if (!h || h->shares - h->frozen < *shares) return errorReply(11116, kRefusedShares, "可用份额不足");
+    return resultReply(11117, "1042", l.nextNumber());
+}
 
 void addFundFunctions(TradeService& service) {
     service.handle(11900, fundOrder);

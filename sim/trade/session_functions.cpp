@@ -19,14 +19,19 @@ bool isCellNumber(const std::string& s) {
 }
 
 // 13028: a verification code for a cell number, sent in clear before any handshake. The code
-// keys the handshake of a phone the book does not know; the message shows it, there being no
+// keys the handshake of a phone the book does not know; a phone the book knows gets its own
+// communication password, which keys its handshakes. The message shows the code, there being no
 // real text message.
 std::string verificationCode(Context& ctx) {
     std::string cell = ctx.request.value("2002");
     if (!isCellNumber(cell)) return errorReply(13028, kBadCellNumber, "手机号码格式不正确");
     char code[8];
-    std::snprintf(code, sizeof code, "%06u", ctx.rng.below(1000000));
-    ctx.codes[cell] = code;
+    if (const Phone* p = ctx.book.phone(cell)) {
+        std::snprintf(code, sizeof code, "%s", p->password.c_str());
+    } else {
+        std::snprintf(code, sizeof code, "%06u", ctx.rng.below(1000000));
+        ctx.codes[cell] = code;
+    }
     std::string masked = cell.substr(0, 3) + "****" + cell.substr(7);
     return ReplyText(13029).field("2007", "验证码已发送至" + masked + ",测试验证码:" + code).text();
 }
@@ -67,6 +72,7 @@ std::string login(Context& ctx) {
     std::string branch = q.value("1005");
     if (!branch.empty() && branch != c->branch) return errorReply(11100, kLoginWrongBranch, "营业部不正确");
     if (q.value("1030") != c->tradePassword) return errorReply(11100, kLoginWrongPassword, "交易密码错误");
+    if (!c->mobileEntrust) return errorReply(11100, kLoginNotEnabled, "该账号尚未开通手机委托,是否立即开通?");
     Session& s = *ctx.session;
     s.loggedIn = true;
     s.customer = size_t(c - ctx.book.customers.data());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/trade/fund_functions.h"
 #include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_service.h"
 
@@ -22,6 +23,8 @@ std::string lookUp(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     std::string code = ctx.request.value("1036");
     const Security* s = findSecurity(code);
+    const std::optional<Security> fund = s ? std::nullopt : listedFund(code);
+    if (fund) s = &*fund;
     if (!s) return unknownCode(11102, code);
     int64_t step = 1;
     Record r = {{"1021", s->accountType}, {"1003", s->exchange},          {"1037", s->name},
@@ -73,6 +76,11 @@ std::string maxQuantity(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const RequestText& q = ctx.request;
     Ledger& l = TradeService::ledger(ctx);
+    // A listed fund: the shares held, which a merge or split can take.
+    if (listedFund(q.value("1036"))) {
+        const FundHolding* h = l.fund(q.value("1036"));
+        return resultReply(11111, "1061", money(h ? h->shares - h->frozen : 0));
+    }
     const Security* s = findSecurity(q.value("1036"));
     if (!s) return unknownCode(11110, q.value("1036"));
     if (q.value("1026") == "1") {
@@ -312,7 +320,10 @@ void addStockFunctions(TradeService& service) {
     service.handle(11102, lookUp);
     service.handle(11104, capital);
     service.handle(11110, maxQuantity);
-    service.handle(11116, [](Context& ctx) { return placeOrder(ctx, 11116, 11117, false); });
+    // Direction "70" merges or splits shares of a listed fund.
+    service.handle(11116, [](Context& ctx) {
+        return ctx.request.value("1026") == "70" ? mergeOrSplit(ctx) : placeOrder(ctx, 11116, 11117, false);
+    });
     // 12014 names a price type (1213) instead of a price: it trades at the market price.
     service.handle(12014, [](Context& ctx) { return placeOrder(ctx, 12014, 12015, true); });
     // 12020 carries no direction: it buys (exercising a right to buy at the given price).

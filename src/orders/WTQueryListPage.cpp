@@ -16,6 +16,8 @@ void WTConfigureQueryCell(WTQueryCellStyle style, ui::TableViewCell& cell, const
     if (style == WTQueryCellStyle::BySide) {
         const std::string side = WTRowValue(row, "1026");
         colour = side == "0" ? kWTRed : side == "1" ? kWTGreen : cg::kWhite;
+    }
+    if (style != WTQueryCellStyle::Currency) {
         if (tag == "1026") value = helper.getEntrustType(value);
         else if (tag == "1214") value = helper.getCancelCode(value);
     }

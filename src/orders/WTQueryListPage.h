@@ -28,6 +28,8 @@ enum class WTQueryCellStyle {
     BySide,
     // White; 1028 shown as the currency's name.
     Currency,
+    // White; 1026, 1028 and 1214 shown by name as with BySide.
+    Translated,
 };
 
 // What a query sends beside its paging: the first row and page size as texts of their request fields,

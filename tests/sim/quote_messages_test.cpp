@@ -732,9 +732,14 @@ TEST_F(QuoteMessagesTest, LoginFavouritesAndPasswordMessages) {
     nav.send(request(1904, codeBody("13912345678")));
     Fields p{nav.frame()};
     headerOf(p);
-    EXPECT_EQ(p.u8(), 0);
-    EXPECT_EQ(p.str(), "通讯密码已发送至139****5678");
+    EXPECT_EQ(p.u8(), 1);
+    EXPECT_EQ(p.str(), "123456");  // the communication password
     EXPECT_TRUE(p.atEnd());
+    nav.send(request(1904, codeBody("23912345678")));
+    Fields refused{nav.frame()};
+    headerOf(refused);
+    EXPECT_EQ(refused.u8(), 0);
+    EXPECT_EQ(refused.str(), "手机号码不正确");
 }
 
 TEST_F(QuoteMessagesTest, BrokerDirectoryPointsAtLoopbackServers) {

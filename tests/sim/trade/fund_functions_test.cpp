@@ -102,7 +102,7 @@ TEST_F(FundFunctions, DividendModeShowsInTheHoldings) {
     EXPECT_EQ(holding("110011").at(0, "1271"), "现金分红");
     Answer a = t.ask(11914, {{"1090", "110011"}, {"1096", "4"}});
     EXPECT_EQ(a.function, 11915);
-    EXPECT_EQ(holding("110011").at(0, "1271"), "红利再投资");
+    EXPECT_EQ(holding("110011").at(0, "1271"), "红利再投");
     EXPECT_EQ(t.ask(11914, {{"1090", "000198"}, {"1096", "4"}}).function, 11914);  // not held
     EXPECT_EQ(t.ask(11914, {{"1090", "110011"}, {"1096", "7"}}).function, 11914);
 }
@@ -137,6 +137,7 @@ TEST_F(FundFunctions, InformationCompaniesAccountsAndTrades) {
     Answer data = t.ask(12052, {});
     ASSERT_EQ(data.function, 12053);
     EXPECT_EQ(data.at(0, "2002"), sim::trade::kDemoCell);
+    EXPECT_EQ(data.at(0, "1185"), "100010");
 }
 
 TEST_F(FundFunctions, ListedFundOrdersGoThroughTheShareholderAccount) {
@@ -147,6 +148,38 @@ TEST_F(FundFunctions, ListedFundOrdersGoThroughTheShareholderAccount) {
     EXPECT_EQ(available(), before - 50000);
     Answer bad = t.ask(12018, {{"1026", "0"}, {"1019", "A999"}, {"1036", "110011"}, {"1040", "500"}});
     EXPECT_EQ(bad.function, 12018);
+}
+
+TEST_F(FundFunctions, ListedFundsAreQuotedOrderedAndMergedUnderTheirExchange) {
+    Answer quote = t.ask(11102, {{"1003", "0"}, {"1036", "160505"}});
+    ASSERT_EQ(quote.function, 11103) << quote.message;
+    EXPECT_EQ(quote.at(0, "1021") + "|" + quote.at(0, "1003") + "|" + quote.at(0, "1037") + "|" + quote.at(0, "1181"),
+              "2|0|远景价值股票|1.82");
+    EXPECT_EQ(t.ask(11102, {{"1003", "0"}, {"1036", "000198"}}).function, 11102);  // not listed
+
+    // The held shares (500.00) are what a merge or split can take.
+    Answer max = t.ask(11110, {{"1021", "2"}, {"1019", "0100000001"}, {"1003", "0"}, {"1036", "160505"},
+                               {"1041", "1.82"}, {"1078", "0"}, {"1247", "0"}});
+    ASSERT_EQ(max.function, 11111);
+    EXPECT_EQ(max.at(0, "1061"), "500.00");
+    auto merge = [&](const std::string& account, const std::string& type, const std::string& exchange,
+                     const std::string& shares) {
+        return t.ask(11116, {{"1026", "70"}, {"1021", type}, {"1019", account}, {"1003", exchange},
+                             {"1036", "160505"}, {"1041", "1.82"}, {"1029", "1"}, {"1040", shares}});
+    };
+    EXPECT_EQ(merge("0100000001", "2", "0", "100").function, 11117);
+    EXPECT_EQ(merge("0100000001", "2", "0", "600").function, 11116);  // more than held
+    EXPECT_EQ(merge("A100000001", "3", "1", "100").function, 11116);  // another exchange's account
+
+    // An order must name the fund's exchange and an account of it.
+    auto listed = [&](const std::string& exchange) {
+        return t.ask(12018, {{"1026", "0"}, {"1021", "2"}, {"1019", "0100000001"}, {"1003", exchange},
+                             {"1036", "160505"}, {"1041", ""}, {"1040", "100"}});
+    };
+    Answer wrong = listed("1");
+    EXPECT_EQ(wrong.function, 12018);
+    EXPECT_EQ(wrong.message, "交易所代码不正确");
+    EXPECT_EQ(listed("0").function, 12019);
 }
 
 }  // namespace

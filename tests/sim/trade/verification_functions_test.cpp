@@ -155,3 +155,38 @@ TEST_F(VerificationFunctions, PhoneAccountConfirmationChecksPhoneAndAccount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerificationFunctions, SmsCodeOfAKnownPhoneIsItsPassword) {
+    std::string text = plain(fields({"8=QEL1.0", "21004=13028", "2002=" + std::string(st::kDemoCell)}));
+    ASSERT_EQ(readAnswer(text).function, 13029);
+    EXPECT_EQ(server.verificationCode(st::kDemoCell), std::nullopt);  // nothing new to key with
+    EXPECT_NE(text.find(std::string("测试验证码:") + st::kDemoPhonePassword + "\x01"), std::string::npos) << text;
+}
+
+TEST_F(VerificationFunctions, LoginOfAnAccountWithoutPhoneEntrustIsOfferedItsEnabling) {
+    const st::Customer& c = server.book().customers.at(1);
+    ASSERT_FALSE(c.mobileEntrust);
+    Client client(port);
+    ASSERT_TRUE(client.handshake(st::kDemoCell, st::kDemoPhonePassword));
+    auto login = [&] {
+        return readAnswer(client.ask(fields({"8=QEL1.0", "21004=11100", "1030=" + c.tradePassword, "1005=" + c.branch,
+                                             "1016=" + c.capitalAccount, "1205=15", "1203=13800000000", "1021=0",
+                                             "1019=" + c.capitalAccount, "1329=", "1330=1"})));
+    };
+    Answer refused = login();
+    EXPECT_EQ(refused.function, 11100);
+    EXPECT_EQ(refused.error, "1");
+    auto enable = [&](const std::string& password) {
+        return readAnswer(client.ask(fields({"8=QEL1.0", "21004=12120", "1205=15", "1207=0", "1203=13800000000",
+                                             "1005=" + c.branch, "1016=" + c.capitalAccount, "1030=" + password})));
+    };
+    EXPECT_EQ(enable("x").function, 12120);  // a wrong trading password enables nothing
+    Answer enabled = enable(c.tradePassword);
+    ASSERT_EQ(enabled.function, 12121);
+    EXPECT_EQ(enabled.at(0, "1208"), "账户" + c.capitalAccount + "已确认,请重新登录");
+    EXPECT_EQ(login().function, 11101);
+}
+
+}  // namespace

@@ -194,7 +194,7 @@ TEST_F(Messages, LoginFavouritesAndBrokerDirectory) {
 
     ASSERT_TRUE(ask(1003, [&] { ndc->RequestDelegateAddressInfo(me(), 0); }));
     EXPECT_NE(0, ndc->IO_CRC);
-    ASSERT_EQ(6u, ndc->IO_SecuritiesTraderList->count());
+    ASSERT_EQ(9u, ndc->IO_SecuritiesTraderList->count());  // one of each verification kind among them
     auto first = ndc->IO_SecuritiesTraderList->objectAtIndex(0).objectAs<WTTrader>();
     EXPECT_EQ("演示证券", first->name);
     EXPECT_EQ("y", first->searchKey);

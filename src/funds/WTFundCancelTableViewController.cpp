@@ -1,0 +1,109 @@
+#include "funds/WTFundCancelTableViewController.h"
+
+#include "foundation/date.h"
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/session.h"
+#include "trade_window/WTCommon.h"
+#include "trade_window/WTDateSearchViewController.h"
+
+WTFundCancelTableViewController::WTFundCancelTableViewController() {
+    maxItemsCount = kPageSize;
+    setTitle(WTLocalized("基金撤单"));
+}
+
+void WTFundCancelTableViewController::loadView() {
+    // The grid keeps its margins and is as high as its rows, within the page.
+    auto page = makePageView([](WTViewController& me) {
+        auto& grid = static_cast<WTFundCancelTableViewController&>(me).listView;
+        if (!grid) return;
+        const cg::Rect page = me.view()->bounds();
+        const double full = grid->fullHeight();
+        grid->setFrame(cg::Rect(kMargin, kMargin, page.width() - 2 * kMargin,
+                                kMargin + full > page.height() ? page.height() - kMargin : full));
+        grid->setNeedsDisplay();
+    });
+    setView(page);
+    loadGrid(*page, kMargin);
+    listView->setFrame(cg::Rect(kMargin, kMargin, page->bounds().width() - 2 * kMargin, 68));
+}
+
+void WTFundCancelTableViewController::viewWillAppear(bool animated) {
+    WTGridPageController::viewWillAppear(animated);
+    attachToTradeEngine();
+    firstIndex = 0;
+    getSearchResult();
+    createListTitles();
+}
+
+void WTFundCancelTableViewController::viewWillDisappear(bool animated) {
+    WTGridPageController::viewWillDisappear(animated);
+    detachFromTradeEngine();
+}
+
+void WTFundCancelTableViewController::getSearchResult() {
+    auto [first, count] = pageArguments();
+    const ns::Date now = ns::Date::now();
+    const std::string from = WTGB20(WTDateSearchViewController::queryDateText(now.adding(-WTDateSearchViewController::kDefaultRange)));
+    const std::string to = WTGB20(WTDateSearchViewController::queryDateText(now));
+    WTEngine().request11908(from, to, first, count, 0);
+    startSearching();
+}
+
+void WTFundCancelTableViewController::createListTitles() {
+    const TradeDataEngine& e = WTEngine();
+    WTGridPageController::createListTitles(e.Headers11909, e.fields11909);
+}
+
+void WTFundCancelTableViewController::setupEntrustData() {
+    const TradeDataEngine& e = WTEngine();
+    listData = WTRowsOfRecords(e.JJDR11908);
+    totalCount = e.COUNT11909;
+}
+
+// ---- cancelling -------------------------------------------------------------------------------------
+
+std::string WTFundCancelTableViewController::confirmationText(const WTRow& row) {
+    return "基金名称：" + WTRowValue(row, "1091") + "\n" + "基金代码：" + WTRowValue(row, "1090") + "\n" +
+           "委托类别：" + WTRowValue(row, "1027") + "\n" + "委托编号：" + WTRowValue(row, "1042") + "\n" +
+           "委托份额：" + WTRowValue(row, "1111") + "\n" + "  确认撤单请选择[确定]，取消撤单请选择[取消]。";
+}
+
+bool WTFundCancelTableViewController::rowWasTapped(int row) {
+    if (row < 0 || size_t(row) >= listData.size()) return true;
+    cancelRow_ = listData[size_t(row)];
+    Promsg = WTShowAlert(WTLocalized("基金撤单确认信息"), confirmationText(cancelRow_), WTLocalized("取消"),
+                         WTLocalized("确定"), WTWeakAs<ui::AlertViewDelegate>(this));
+    return true;
+}
+
+void WTFundCancelTableViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != Promsg.lock().get()) return;
+    WTRow order = std::move(cancelRow_);
+    cancelRow_.reset();
+    if (index != 1 || !order) return;
+    auto text = [&order](const char* tag) { return WTGB20(WTRowValue(order, tag)); };
+    WTEngine().request11902(text("1090"), wtToGB18030(WTRowValue(order, "1042"), 1023), text("1038"), text("1092"));
+    startSearching();
+}
+
+void WTFundCancelTableViewController::responseC(int32_t function, void*) {
+    switch (function) {
+    case 11909:
+        setupEntrustData();
+        if (listView) listView->reloadData();
+        stopSearching();
+        break;
+    case 11903:
+        WTShowAlert(WTLocalized("提示信息"), WTEngine().NSS11903, WTLocalized("返回"));
+        stopSearching();
+        getSearchResult();
+        break;
+    case 11908:
+    case 11902:
+        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
+        stopSearching();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the fund pages read alike from the trade engine's latest replies: a fund's information (11917),
+// the available funds of the capital query (11105) and the redeemable shares of a holding (11907), each
+// either column by column through the layout the login brought for the table, or from the engine's
+// fixed slots when there is none.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "trade/records.h"
+
+class TradeDataEngine;
+
+// For each column of a layout in order (tags `fields`, titles `headers`) whose tag the record carries,
+// the column's tag and title and the record's first value of that tag.
+void WTScanRecord(const WTRecord& record, const WTTextList& headers, const WTTextList& fields,
+                  const std::function<void(const std::string& tag, const std::string& title, const std::string& value)>& take);
+
+struct WTFundInformation {
+    std::string name, netValue, status;
+};
+// Name, net value and status of the fund of the latest reply 11917: with a layout, the columns tagged
+// 1091, 1094, 1123 or titled "基金名称", "基金净值", "基金状态" (a later column of a meaning wins);
+// else the fixed slots. Nothing when a layout came and the reply holds no record.
+std::optional<WTFundInformation> WTLatestFundInformation(const TradeDataEngine& e);
+
+struct WTFundCompanyAndName {
+    std::string company, name;
+};
+// The fund company (1089) and name (1091) of the latest reply 11917: with a layout, the first record's
+// own fields (the last of a tag wins); else the fixed slots. Nothing when a layout came and the reply
+// holds no record.
+std::optional<WTFundCompanyAndName> WTLatestFundCompanyAndName(const TradeDataEngine& e);
+
+// The available funds of the latest reply 11105: with a layout, the first record's column tagged 1078 or
+// titled "可用资金" ("" when none or no record); else the fixed slot.
+std::string WTLatestAvailableFunds(const TradeDataEngine& e);
+
+// The redeemable shares of the latest reply 11907: "0" without a record; else the first record's 1098
+// (without a layout) or its column tagged 1098 or titled "可赎份额".
+std::string WTLatestRedeemableShares(const TradeDataEngine& e);
+
+namespace ui {
+class TextField;
+}
+
+// The code entry of the fund forms, at each edit: while the field holds fewer than six characters or is
+// not being edited, nothing; else the field gives up the keyboard, a longer text is cut to its first six
+// and put back, and the code is answered.
+std::optional<std::string> WTCompletedFundCode(ui::TextField& field);
+
+// The two checks of the order forms of a code and an amount, in order: both typed (else `emptyMessage`),
+// the code complete. Shows the first failure in "提示信息" with "返回" and answers false.
+bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage);
+
+// Whether a text is exactly six characters long (a complete fund code).
+bool WTIsFullFundCode(const std::string& code);
+// The first six characters of a text.
+std::string WTFundCodePrefix(const std::string& code);
+inline constexpr int kWTFundCodeLength = 6;

@@ -1,0 +1,160 @@
+#include "funds/WTFundDividendViewController.h"
+
+#include "foundation/encoding.h"
+#include "funds/WTFundCommon.h"
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_window/WTCommon.h"
+
+namespace {
+
+// Tag 1096 of each mode, in the order of the choice.
+const char* const kModeCodes[] = {"1", "4"};
+
+}  // namespace
+
+WTFundDividendViewController::WTFundDividendViewController() {
+    setTitle(WTLocalized("分红方式"));
+    defineStep("requestQueueGetFundList", [](WTFundFormPage& p, const std::optional<ns::Value>&) {
+        auto [first, count] = p.fundListViewCtrl->pageArguments();
+        WTEngine().request11906("-1", first, count, kHoldingsKind);
+        p.indicatorView->startAnimating();
+    });
+    defineStep("requestQueueGetFundInfo:", [](WTFundFormPage& p, const std::optional<ns::Value>& code) {
+        p.indicatorView->startAnimating();
+        WTEngine().request11916(WTGB20(code ? code->stringValue() : ""), "0", "1", kInfoKind);
+    });
+    // The code and mode as they were when the customer submitted.
+    defineStep("requestQueueSubmitFundTrade:", [](WTFundFormPage& p, const std::optional<ns::Value>& change) {
+        auto& me = static_cast<WTFundDividendViewController&>(p);
+        auto order = change ? change->dictionary() : nullptr;
+        const std::string code = order ? order->stringForKey("code") : "";
+        const std::string mode = order ? order->stringForKey("mode") : kModeCodes[0];
+        me.indicatorView->startAnimating();
+        WTEngine().request11914(WTUTF20(code), WTUTF20(mode));
+        me.cleanData();
+    });
+}
+
+void WTFundDividendViewController::loadView() {
+    loadForm(kPanelHeight);
+    _FundCodeField = addTypedRow(0, "基金代码", ui::KeyboardType::NumberPad, false);
+    _FundNameField = addShownRow(1, "基金名称");
+    _DividendsWayField = addChoiceRow(2, "分红方式");
+    addSubmitButton(kButtonY, "确定");
+}
+
+void WTFundDividendViewController::viewWillAppear(bool animated) {
+    WTFundFormPage::viewWillAppear(animated);
+    attachToTradeEngine();
+    DividendsWayArray = {"现金分红", "红利再投"};
+    setDividendsWayOfIndex(0);
+    const TradeDataEngine& e = WTEngine();
+    fundListViewCtrl->createListTitles(e.Headers11907, e.fields11907);
+    getFundList();
+}
+
+// ---- requests ----------------------------------------------------------------------------------------
+
+void WTFundDividendViewController::getFundList() { requestQueue->addToQueue("requestQueueGetFundList"); }
+
+void WTFundDividendViewController::getFundInfo(const std::string& code) {
+    requestQueue->addToQueue("requestQueueGetFundInfo:", ns::Value(code));
+}
+
+void WTFundDividendViewController::submitFundTrade() {
+    auto order = ns::Dictionary::create();
+    order->setObject("code", _FundCodeField->text());
+    order->setObject("mode", kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0]);
+    requestQueue->addToQueue("requestQueueSubmitFundTrade:", ns::Value(order));
+}
+
+// ---- the form ----------------------------------------------------------------------------------------
+
+void WTFundDividendViewController::setFundCode(const std::string& code) {
+    _FundCodeField->setText(code);
+    getFundInfo(code);
+}
+
+void WTFundDividendViewController::setDividendsWayOfIndex(int index) {
+    auto at = WTWrappedIndex(index, DividendsWayArray.size());
+    if (!at) return;
+    selectedDividendsWay_ = *at;
+    _DividendsWayField->setText(DividendsWayArray[size_t(*at)]);
+}
+
+void WTFundDividendViewController::setDividendsWayOfName(const std::string& name) {
+    int found = -1;
+    for (size_t i = 0; i < DividendsWayArray.size(); ++i)
+        if (DividendsWayArray[i] == name) found = int(i);
+    if (found < 0) return;
+    selectedDividendsWay_ = found;
+    _DividendsWayField->setText(name);
+}
+
+void WTFundDividendViewController::textField(WTTextField& field, int clickedButton) {
+    if (&field != _DividendsWayField.get()) return;
+    if (clickedButton == 1) setDividendsWayOfIndex(selectedDividendsWay_ - 1);
+    else if (clickedButton == 2) setDividendsWayOfIndex(selectedDividendsWay_ + 1);
+}
+
+void WTFundDividendViewController::stopEditing() {
+    const std::string code = _FundCodeField->text();
+    if (code.empty()) return;
+    if (!WTIsFullFundCode(code)) _FundNameField->setText("");
+    if (ns::utf16Length(code) < kWTFundCodeLength || !_FundCodeField->isEditing()) return;
+    // The whole code is asked about, however long.
+    _FundCodeField->resignFirstResponder();
+    getFundInfo(code);
+}
+
+void WTFundDividendViewController::cleanData() { _FundCodeField->setText(""); }
+
+void WTFundDividendViewController::submitAction() {
+    const char* refusal = nullptr;
+    if (_FundCodeField->text().empty()) refusal = " 基金代码没有填写！";
+    else if (_FundNameField->text().empty()) refusal = " 基金名称没有填写！";
+    if (refusal) {
+        WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
+        return;
+    }
+    submitFundTrade();
+}
+
+// ---- the holdings ------------------------------------------------------------------------------------
+
+void WTFundDividendViewController::setupListData() {
+    const TradeDataEngine& e = WTEngine();
+    showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
+}
+
+bool WTFundDividendViewController::listView_didClickAtRow(WTListView& list, int row) {
+    if (&list != fundListViewCtrl->listView.get()) return false;
+    const WTRows& rows = fundListViewCtrl->listData;
+    if (row < 0 || size_t(row) >= rows.size()) return true;
+    const WTRow& holding = rows[size_t(row)];
+    setFundCode(WTRowValue(holding, "1090"));
+    if (!holding->objectForKey("1271").isNull()) setDividendsWayOfName(WTRowValue(holding, "1271"));
+    return true;
+}
+
+// ---- replies -----------------------------------------------------------------------------------------
+
+void WTFundDividendViewController::responseC(int32_t function, void*) {
+    const TradeDataEngine& e = WTEngine();
+    auto keep = shared_from_this();
+    if (function == 11917 && e.SFundCodeType == kInfoKind) {
+        auto info = WTLatestFundInformation(e);
+        finishStep();
+        if (info) _FundNameField->setText(info->name);
+    } else if (function == 11915) {
+        okmsg = WTShowAlert(WTLocalized("提示信息"), e.FHFS1208, WTLocalized("返回"));
+        finishStep();
+    } else if (function == 11907 && e.TYPE11906 == kHoldingsKind) {
+        setupListData();
+        finishStep();
+    } else if ((function == 11916 && e.SFundCodeType == kInfoKind) || function == 11914 || function == 11906) {
+        finishStep();
+        showServerFailure();
+    }
+}

@@ -1,0 +1,169 @@
+#include "funds/WTFundMargerViewController.h"
+
+#include "foundation/encoding.h"
+#include "foundation/notification_center.h"
+#include "funds/WTFundCommon.h"
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/session.h"
+#include "trade_window/WTCommon.h"
+
+const WTFundShareKind WTFundMargerViewController::kMerge = {"基金合并", "合并份额", "合并份额不能为空"};
+const WTFundShareKind WTFundMargerViewController::kSplit = {"基金拆分", "拆分份额", "拆分份额不能为空"};
+
+WTFundMargerViewController::WTFundMargerViewController(const WTFundShareKind& kind) : kind_(kind) {
+    setTitle(WTLocalized(kind.title));
+}
+
+WTFundMargerViewController::~WTFundMargerViewController() {
+    ns::NotificationCenter::Default().removeObserver(this);
+    if (indicatorView) indicatorView->stopAnimating();
+}
+
+void WTFundMargerViewController::loadView() {
+    auto page = makePageView();
+    setView(page);
+    tradeView = WTFormPanel::create(*page, cg::Size(kPanelSize, kPanelSize));
+    auto me = WTWeakAs<WTTextFieldDelegate>(this);
+    auto row = [](int i) { return kFirstRowY + i * kRowPitch; };
+    tradeView->addTitle(row(0), "基金代码");
+    fundCodeField = tradeView->addField(row(0));
+    fundCodeField->setClearButtonMode(ui::TextFieldViewMode::Always);
+    tradeView->addTitle(row(1), "基金名称");
+    fundNameField = tradeView->addField(row(1));
+    tradeView->addTitle(row(2), "可用份额");
+    maxAmountField = tradeView->addField(row(2));
+    for (WTTextField* f : {fundNameField.get(), maxAmountField.get()}) f->setBackgroundColor(kWTLightGray);
+    tradeView->addTitle(row(3), kind_.amountTitle);
+    amountField = tradeView->addField(row(3));
+    amountField->setKeyboardType(ui::KeyboardType::Default);
+    amountField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    for (WTTextField* f : {fundCodeField.get(), fundNameField.get(), maxAmountField.get(), amountField.get()})
+        f->setDelegate(me);
+    ns::Weak<WTFundMargerViewController> weak = ns::self(this);
+    tradeView->addButton(-1, row(4), "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    indicatorView = WTAddSpinner(*page);
+}
+
+void WTFundMargerViewController::viewDidLoad() {
+    WTViewController::viewDidLoad();
+    ns::Weak<WTFundMargerViewController> weak = ns::self(this);
+    ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, fundCodeField.get(),
+                                                  [weak](const ns::Notification&) {
+                                                      if (auto p = weak.lock()) p->textFiedDidEdited();
+                                                  });
+}
+
+void WTFundMargerViewController::viewWillAppear(bool animated) {
+    WTViewController::viewWillAppear(animated);
+    attachToTradeEngine();
+}
+
+void WTFundMargerViewController::viewWillDisappear(bool animated) {
+    WTViewController::viewWillDisappear(animated);
+    detachFromTradeEngine();
+}
+
+// ---- typing ------------------------------------------------------------------------------------------
+
+bool WTFundMargerViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    return &field != fundNameField.get() && &field != maxAmountField.get();
+}
+
+bool WTFundMargerViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                                                                 const std::string& text) {
+    return WTEditFitsField(field, range, text);
+}
+
+bool WTFundMargerViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void WTFundMargerViewController::textFiedDidEdited() {
+    // Text set here is not announced as an edit, so the rule does not run on its own changes.
+    const std::string code = fundCodeField->text();
+    cleanAllData();
+    fundCodeField->setText(code);
+    if (auto complete = WTCompletedFundCode(*fundCodeField)) getFundInfo(*complete);
+}
+
+void WTFundMargerViewController::cleanAllData() {
+    for (WTTextField* f : {fundCodeField.get(), fundNameField.get(), maxAmountField.get(), amountField.get()})
+        f->setText("");
+}
+
+// ---- requests ----------------------------------------------------------------------------------------
+
+void WTFundMargerViewController::startWaiting() { indicatorView->startAnimating(); }
+
+void WTFundMargerViewController::replyCame() { indicatorView->stopAnimating(); }
+
+void WTFundMargerViewController::getFundInfo(const std::string& code) {
+    if (WTEngine().request11102("0", wtToGB18030(code, 9), 0)) startWaiting();
+}
+
+std::optional<std::string> WTFundMargerViewController::shareholderAccount() {
+    const std::string market = WTR11103Field(0);
+    for (const WTShareholderAccount& a : WTShareholderAccounts())
+        if (a.market == market) return a.account;
+    return std::nullopt;
+}
+
+void WTFundMargerViewController::getMaxAmount() {
+    auto account = shareholderAccount();
+    if (!account) return;
+    if (WTEngine().request11110(WTGB20(WTR11103Field(0)), WTGB20(*account), WTGB20(WTR11103Field(1)),
+                                WTGB20(fundCodeField->text()), WTGB20(WTR11103Field(2)), "0", "0", 0))
+        startWaiting();
+}
+
+void WTFundMargerViewController::submitAction() {
+    for (WTTextField* f : {fundCodeField.get(), amountField.get()})
+        if (f->isFirstResponder()) f->resignFirstResponder();
+    const char* refusal = nullptr;
+    if (!WTIsFullFundCode(fundCodeField->text())) refusal = "必须填写6位证券代码";
+    else if (amountField->text().empty()) refusal = kind_.emptyMessage;
+    else if (fundNameField->text().empty()) refusal = "基金信息获取失败";
+    if (refusal) {
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal), WTLocalized("取消"));
+        return;
+    }
+    submitTrade();
+}
+
+void WTFundMargerViewController::submitTrade() {
+    if (WTEngine().request11116("70", WTGB20(WTR11103Field(0)), WTGB20(shareholderAccount().value_or("")),
+                                WTGB20(WTR11103Field(1)), WTGB20(fundCodeField->text()), WTGB20(WTR11103Field(2)), "1",
+                                WTGB20(amountField->text()), 70))
+        startWaiting();
+    cleanAllData();
+}
+
+// ---- replies -----------------------------------------------------------------------------------------
+
+void WTFundMargerViewController::responseC(int32_t function, void*) {
+    const TradeDataEngine& e = WTEngine();
+    switch (function) {
+    case 11103:
+        replyCame();
+        fundNameField->setText(WTR11103Field(4));
+        getMaxAmount();
+        break;
+    case 11111:
+        replyCame();
+        maxAmountField->setText(e.Str1061);
+        break;
+    case 11117:
+        replyCame();
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.GPWT1042, WTLocalized("返回"));
+        break;
+    case 11102:
+    case 11110:
+    case 11116:
+        replyCame();
+        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Fund merge (WTFundMargerViewController) and split (WTFundSplitViewController): a six-character fund
+// code is looked up as a security (11102), which gives its name; the quantity available follows (11110)
+// when the customer has a shareholder account of the fund's market. The shares typed go out at once as
+// an order with direction "70" (11116). No page name of the trade window leads here.
+//
+// The spinner turns from a request of the page until an answer comes, and only when one was sent.
+#include <optional>
+#include <string>
+
+#include "orders/WTFormPanel.h"
+#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTViewController.h"
+
+// What tells the two pages apart.
+struct WTFundShareKind {
+    const char* title;
+    const char* amountTitle;
+    const char* emptyMessage;
+};
+
+class WTFundMargerViewController : public WTViewController,
+                                   public WTTextFieldDelegate,
+                                   public WTDataEngineOberverInterface {
+public:
+    static constexpr double kPanelSize = 600, kFirstRowY = 30, kRowPitch = 42;
+    static const WTFundShareKind kMerge, kSplit;
+
+    WTFundMargerViewController() : WTFundMargerViewController(kMerge) {}
+    ~WTFundMargerViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void textFiedDidEdited();
+    void getFundInfo(const std::string& code);
+    void getMaxAmount();
+    void submitAction();
+    void submitTrade();
+    void cleanAllData();
+    // The session's shareholder account for the market of the latest look-up; nothing when it has none.
+    static std::optional<std::string> shareholderAccount();
+
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    const WTFundShareKind& kind() const { return kind_; }
+    ns::Ref<WTFormPanel> tradeView;
+    ns::Ref<WTTextField> fundCodeField, fundNameField, maxAmountField, amountField;
+    ns::Ref<ui::ActivityIndicatorView> indicatorView;
+
+protected:
+    explicit WTFundMargerViewController(const WTFundShareKind& kind);
+
+private:
+    void startWaiting();
+    void replyCame();
+
+    const WTFundShareKind& kind_;
+};
+
+class WTFundSplitViewController : public WTFundMargerViewController {
+public:
+    WTFundSplitViewController() : WTFundMargerViewController(kSplit) {}
+};

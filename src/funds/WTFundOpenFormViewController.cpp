@@ -1,0 +1,172 @@
+#include "funds/WTFundOpenFormViewController.h"
+
+#include "foundation/notification_center.h"
+#include "orders/WTOrdersCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/session.h"
+#include "trade_window/WTCommon.h"
+
+namespace {
+
+// A value for a zero-filled GB18030 request field of `size` bytes (cut on a character boundary: only
+// the server's own echoes can be longer, typing is held to the size).
+std::string gbField(const std::string& text, size_t size) { return wtToGB18030(text, size - 1); }
+
+}  // namespace
+
+WTFundOpenFormViewController::WTFundOpenFormViewController() { setTitle(WTLocalized("基金开户")); }
+
+void WTFundOpenFormViewController::loadView() {
+    auto page = makePageView();
+    setView(page);
+    tradeView = WTFormPanel::create(*page, cg::Size(kPanelSize, kPanelSize));
+    auto me = WTWeakAs<WTTextFieldDelegate>(this);
+    auto row = [this, &me](int i, const char* title, ui::KeyboardType keyboard) {
+        const double y = kFirstRowY + i * kRowPitch;
+        tradeView->addTitle(y, title);
+        auto field = tradeView->addField(y);
+        field->setKeyboardType(keyboard);
+        field->setDelegate(me);
+        return field;
+    };
+    // Addresses and e-mail addresses are not numbers: they take the full keyboard here.
+    _CompanyNameField = row(0, "基金公司", ui::KeyboardType::NumberPad);
+    _AccountTypeField = row(1, "开户类型", ui::KeyboardType::NumberPad);
+    _AccountTypeField->setButtonStyle(WTTextField::kRightButton);
+    _AccountTypeField->setRightButtonImage(WTTradeImage("Btn_Down_Normal.png"), WTTradeImage("Btn_Down_Down.png"));
+    _AccountField = row(2, "基金账号", ui::KeyboardType::NumberPad);
+    _AddressField = row(3, "联系地址", ui::KeyboardType::Default);
+    _ZipCodeField = row(4, "邮政编码", ui::KeyboardType::NumberPad);
+    _PhoneNumField = row(5, "电话号码", ui::KeyboardType::NumberPad);
+    _MobileNumField = row(6, "手机号码", ui::KeyboardType::NumberPad);
+    _EmailField = row(7, "电子邮件", ui::KeyboardType::EmailAddress);
+    ns::Weak<WTFundOpenFormViewController> weak = ns::self(this);
+    tradeView->addButton(-1, kFirstRowY + 8 * kRowPitch, "开户", [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    _CompanyNameField->setText(companyName_);
+}
+
+void WTFundOpenFormViewController::viewDidLoad() {
+    WTViewController::viewDidLoad();
+    _AccountTypeSelecterController = std::make_shared<WTTableViewPopoverController>();
+    _AccountTypeSelecterController->setDelegate(WTWeakAs<WTTableViewPopoverDelegate>(this));
+    _AccountTypePopoverController = std::make_shared<ui::PopoverController>(_AccountTypeSelecterController);
+    _AccountTypePopoverController->setPopoverContentSize(cg::Size(_AccountTypeField->bounds().width(), kPopoverHeight));
+    _AccountTypeSelecterController->setContentData(std::vector<std::string>{accountTypeNew, accountTypeAdd});
+}
+
+void WTFundOpenFormViewController::viewWillAppear(bool animated) {
+    WTViewController::viewWillAppear(animated);
+    attachToTradeEngine();
+    WTEngine().request12052();
+    _AccountTypeField->setText(accountTypeNew);
+    _AccountField->setText(WTLocalized("无须填写"));
+    _NeedAccount = false;
+}
+
+void WTFundOpenFormViewController::viewWillDisappear(bool animated) {
+    WTViewController::viewWillDisappear(animated);
+    detachFromTradeEngine();
+    if (_AccountTypePopoverController) _AccountTypePopoverController->dismissPopoverAnimated(false);
+}
+
+// ---- the company ------------------------------------------------------------------------------------
+
+void WTFundOpenFormViewController::setCompanyName(const std::string& name) {
+    companyName_ = name;
+    if (_CompanyNameField) _CompanyNameField->setText(name);
+}
+
+std::optional<std::string> WTFundOpenFormViewController::getCompanyCode(const std::string& name) {
+    const TradeDataEngine& e = WTEngine();
+    for (size_t i = 0; i < e.Array1089.size(); ++i)
+        if (e.Array1089[i] == name) return i < e.Array1115.size() ? std::optional(e.Array1115[i]) : std::nullopt;
+    return std::nullopt;
+}
+
+void WTFundOpenFormViewController::loadNextPage(const std::string& pageName) {
+    auto info = ns::Dictionary::create();
+    info->setObject(kWTPageName, pageName);
+    auto keep = shared_from_this();
+    ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, this, info);
+}
+
+// ---- typing and the account type ---------------------------------------------------------------------
+
+size_t WTFundOpenFormViewController::fieldSize(const ui::TextField& field) const {
+    if (&field == _AccountField.get()) return 50;
+    if (&field == _AddressField.get()) return 512;
+    for (WTTextField* f : {_ZipCodeField.get(), _PhoneNumField.get(), _MobileNumField.get(), _EmailField.get()})
+        if (&field == f) return 20;
+    return 0;
+}
+
+bool WTFundOpenFormViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    if (&field == _AccountField.get()) return _NeedAccount;
+    return &field != _CompanyNameField.get() && &field != _AccountTypeField.get();
+}
+
+bool WTFundOpenFormViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                                                                   const std::string& text) {
+    const size_t size = fieldSize(field);
+    return size && WTEditFitsField(field, range, text, size);
+}
+
+bool WTFundOpenFormViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void WTFundOpenFormViewController::textField(WTTextField& field, int clickedButton) {
+    if (&field != _AccountTypeField.get() || clickedButton != 2) return;
+    _AccountTypePopoverController->presentPopoverFromRect(field.bounds(), &field, ui::PopoverArrowDirectionUp, true);
+}
+
+void WTFundOpenFormViewController::popoverTableViewController_didSelectString(WTTableViewPopoverController& list,
+                                                                             const std::string& string) {
+    if (&list != _AccountTypeSelecterController.get()) return;
+    _AccountTypeField->setText(string);
+    _AccountTypePopoverController->dismissPopoverAnimated(true);
+    if (string == accountTypeNew) {
+        _AccountField->setText(WTLocalized("无须填写"));
+        _NeedAccount = false;
+        if (_AccountField->isFirstResponder()) _AccountField->resignFirstResponder();
+    } else if (string == accountTypeAdd) {
+        _AccountField->setText("");
+        _NeedAccount = true;
+    }
+}
+
+// ---- opening -----------------------------------------------------------------------------------------
+
+void WTFundOpenFormViewController::submitAction() {
+    const TradeDataEngine& e = WTEngine();
+    auto echo = [](const std::optional<std::string>& v, size_t size) { return gbField(v.value_or(""), size); };
+    WTEngine().request11918(gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20), "",
+                            gbField(_AddressField->text(), 512), gbField(_ZipCodeField->text(), 20),
+                            gbField(_PhoneNumField->text(), 20), gbField(_MobileNumField->text(), 20),
+                            gbField(_EmailField->text(), 20), "0", _NeedAccount ? gbField(_AccountField->text(), 50) : "",
+                            echo(e.KHZL1018, 40), echo(e.KHZL1184, 10), echo(e.KHZL1183, 40));
+}
+
+void WTFundOpenFormViewController::responseC(int32_t function, void*) {
+    const TradeDataEngine& e = WTEngine();
+    auto keep = shared_from_this();
+    switch (function) {
+    case 12053:
+        _AddressField->setText(e.KHZL1182.value_or(""));
+        _ZipCodeField->setText(e.KHZL1185.value_or(""));
+        _PhoneNumField->setText(e.KHZL1290.value_or(""));
+        _MobileNumField->setText(e.KHZL2002.value_or(""));
+        _EmailField->setText(e.KHZL1025.value_or(""));
+        break;
+    case 11919:
+        WTShowAlert(WTLocalized("提示信息"), e.JJKH1042, WTLocalized("返回"));
+        loadNextPage("FundOpenTable");
+        break;
+    case 11918:
+    case 12052:
+        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The risk-tolerance questionnaire ("FundRiskAssessment") and the risk information page ("FundRiskInfo").
+//
+// The questionnaire loads its questions (12076) and the broker's risk levels (12078), one after the
+// other through its request queue, then shows one question at a time with its answers, the first one
+// ticked. "下一题目" scores the ticked answer and moves on ("确定" on the last question); after the last,
+// the level whose score band holds the total (the last such level) is offered: "接受" commits the answers
+// (12068), "取消" commits the default result. "返回" leaves with the default result. Once committed the
+// customer has an assessment on record and the information page opens.
+//
+// The information page asks for the levels (12078) and shows the customer's level and score with the
+// table of levels.
+#include <string>
+#include <vector>
+
+#include "trade/JJTestList.h"
+#include "trade/WTDataEngineObserver.h"
+#include "trade/WTRequestQueue.h"
+#include "trade_window/WTViewController.h"
+#include "uikit/activity_indicator.h"
+#include "uikit/alert_view.h"
+#include "uikit/label.h"
+#include "uikit/table_view.h"
+#include "uikit/text_view.h"
+#include "uikit/toolbar.h"
+
+class WTFundRiskAssessmentViewController : public WTViewController,
+                                           public ui::TableViewDataSource,
+                                           public ui::TableViewDelegate,
+                                           public WTDataEngineOberverInterface,
+                                           public WTRequestQueueOwner,
+                                           public ui::AlertViewDelegate {
+public:
+    static constexpr double kBarHeight = 44, kLabelInset = 20, kLabelHeight = 90, kItemWidth = 80;
+
+    WTFundRiskAssessmentViewController();
+    ~WTFundRiskAssessmentViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    Step requestQueueStep(const std::string& function) override;
+    void requestQueueGetQuizs();
+    void requestQueueGetScoring();
+
+    void showQuizOfIndex(int index);
+    void setSelectedIndex(int row);
+    // The toolbar's buttons: tag 0 "返回", tag 1 "下一题目".
+    void onBtnItemClick(int tag);
+    // Records the ticked answer of the question shown; its points (0 when none is recorded).
+    int setCurrentQuizAnswer();
+    void quizsDidFinished();
+    void commitFinishedResult(int answered);
+    void commitDefaultResult();
+    void loadRiskInfoPage();
+
+    // The answers text of the first n questions: "n," then "%c(%@);" per question (its answer's letter and
+    // points), then ",%d, ," with the score.
+    static std::string answersText(const std::vector<ns::Ref<JJTestList>>& questions, int n, int point);
+
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    ns::Ref<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+    double heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    int quizIndex() const { return _QuizIndex; }
+    int point() const { return _Point; }
+    int selectedRow() const { return _SelectedRow; }
+    const std::vector<std::string>& options() const { return _Options; }
+    ui::Label* quizLabel() const { return _QuizLab.get(); }
+    ui::TableView* optionList() const { return _OptionList.get(); }
+    ui::BarButtonItem* nextItem() const { return nextItem_.get(); }
+    ui::BarButtonItem* backItem() const { return backItem_.get(); }
+    ns::Ref<WTRequestQueue> requestQueue;
+
+private:
+    std::vector<ns::Ref<JJTestList>> _QuizsData;
+    std::vector<std::string> _Options;
+    int _QuizIndex = -1;
+    int _Point = 0;
+    int _SelectedRow = -1;
+    ns::Weak<ui::AlertView> _CommitAlert, _CancelQuizAlert;
+    ns::Ref<ui::Toolbar> _MenuBar;
+    ns::Ref<ui::BarButtonItem> backItem_, nextItem_;
+    ns::Ref<ui::Label> _QuizLab;
+    ns::Ref<ui::TableView> _OptionList;
+    ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
+};
+
+class WTFundRiskInfoViewController : public WTViewController, public WTDataEngineOberverInterface {
+public:
+    WTFundRiskInfoViewController();
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void showRiskInfoMsg();
+    // The information text for a level code, a score, the levels and the broker's name.
+    static std::string riskInfoText(const std::string& level, const std::string& score,
+                                    const std::vector<ns::Ref<JJBZList>>& levels, const std::string& broker);
+    // The broker the phone in use was verified with; "" when the engine has no such phone.
+    static std::string brokerName();
+
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    ui::Label* titleLabel() const { return _TitleLab.get(); }
+    ui::TextView* contentView() const { return _ContentTextView.get(); }
+
+private:
+    ns::Ref<ui::Label> _TitleLab;
+    ns::Ref<ui::TextView> _ContentTextView;
+    ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
+};

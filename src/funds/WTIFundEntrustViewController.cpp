@@ -1,0 +1,186 @@
+#include "funds/WTIFundEntrustViewController.h"
+
+#include "foundation/encoding.h"
+#include "foundation/notification_center.h"
+#include "funds/WTFundCommon.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_window/WTCommon.h"
+
+const WTIFundKind WTIFundEntrustViewController::kPurchase = {
+    "场内申购", "申购金额", "申购", "  基金代码和申购金额必须填写。", "场内基金申购确认信息", "申购金额：", "可用资金：", 1, 4, "0", 1};
+const WTIFundKind WTIFundEntrustViewController::kSubscription = {
+    "场内认购", "认购金额", "认购", "  基金代码和认购金额必须填写。", "场内基金认购确认信息", "认购金额：", "可用资金：", 2, 3, "2", 0};
+const WTIFundKind WTIFundEntrustViewController::kRedemption = {
+    "场内赎回", "赎回金额", "赎回", "  基金代码和赎回金额必须填写。", "场内基金赎回确认信息", "赎回份额：", "可赎份额：", 0, -1, "1", 2};
+
+WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& kind) : kind_(kind) {
+    setTitle(WTLocalized(kind.title));
+}
+
+WTIFundEntrustViewController::~WTIFundEntrustViewController() { ns::NotificationCenter::Default().removeObserver(this); }
+
+void WTIFundEntrustViewController::loadView() {
+    auto page = makePageView();
+    setView(page);
+    tradeView = WTFormPanel::create(*page, cg::Size(kPanelSize, kPanelSize));
+    auto me = WTWeakAs<WTTextFieldDelegate>(this);
+    auto row = [](int i) { return kFirstRowY + i * kRowPitch; };
+    tradeView->addTitle(row(0), "股东账号");
+    _ShareholdAccountField = tradeView->addSelector(row(0), me);
+    tradeView->addTitle(row(1), "基金代码");
+    _FundCodeField = tradeView->addField(row(1));
+    _FundCodeField->setDelegate(me);
+    tradeView->addTitle(row(2), kind_.amountTitle);
+    _AmountField = tradeView->addField(row(2));
+    // Amounts and shares have decimals: this platform's number pad types digits only.
+    _AmountField->setKeyboardType(ui::KeyboardType::DecimalPad);
+    _AmountField->setClearsOnBeginEditing(true);
+    _AmountField->setDelegate(me);
+    tradeView->addTitle(row(3), "可用资金");
+    _AvailableFundsField = tradeView->addField(row(3));
+    tradeView->addTitle(row(4), "基金名称");
+    _FundNameField = tradeView->addField(row(4));
+    for (WTTextField* f : {_AvailableFundsField.get(), _FundNameField.get()}) {
+        f->setEnabled(false);
+        f->setAlpha(0.6);
+        f->setDelegate(me);
+    }
+    ns::Weak<WTIFundEntrustViewController> weak = ns::self(this);
+    tradeView->addButton(-1, kButtonY, kind_.button, [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, nullptr,
+                                                  [weak](const ns::Notification&) {
+                                                      if (auto p = weak.lock()) p->stopEditing();
+                                                  });
+}
+
+void WTIFundEntrustViewController::viewWillAppear(bool animated) {
+    WTViewController::viewWillAppear(animated);
+    attachToTradeEngine();
+    selectedShareholdAccount_ = 0;
+    ShareholdAccountArray = WTShareholderAccounts();
+    if (!ShareholdAccountArray.empty()) _ShareholdAccountField->setText(ShareholdAccountArray.front().account);
+}
+
+void WTIFundEntrustViewController::viewWillDisappear(bool animated) {
+    WTViewController::viewWillDisappear(animated);
+    detachFromTradeEngine();
+}
+
+// ---- the form ----------------------------------------------------------------------------------------
+
+void WTIFundEntrustViewController::setShareholdAccountOfIndex(int index) {
+    auto at = WTWrappedIndex(index, ShareholdAccountArray.size());
+    if (!at) return;
+    selectedShareholdAccount_ = *at;
+    _ShareholdAccountField->setText(ShareholdAccountArray[size_t(*at)].account);
+}
+
+void WTIFundEntrustViewController::textField(WTTextField& field, int clickedButton) {
+    if (&field != _ShareholdAccountField.get()) return;
+    if (clickedButton == 1) setShareholdAccountOfIndex(selectedShareholdAccount_ - 1);
+    else if (clickedButton == 2) setShareholdAccountOfIndex(selectedShareholdAccount_ + 1);
+}
+
+bool WTIFundEntrustViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    return &field != _ShareholdAccountField.get() && &field != _AvailableFundsField.get() && &field != _FundNameField.get();
+}
+
+bool WTIFundEntrustViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
+                                                                   const std::string& text) {
+    return WTEditFitsField(field, range, text);
+}
+
+bool WTIFundEntrustViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+void WTIFundEntrustViewController::stopEditing() {
+    const std::string code = _FundCodeField->text();
+    if (!WTIsFullFundCode(code)) {
+        _AvailableFundsField->setText("");
+        _FundNameField->setText("");
+    }
+    // A market belongs to the code it was looked up for.
+    if (lookingUp_ != code) {
+        market_.reset();
+        lookingUp_.clear();
+    }
+    if (auto complete = WTCompletedFundCode(*_FundCodeField)) lookUp(*complete);
+}
+
+void WTIFundEntrustViewController::lookUp(const std::string& code) {
+    market_.reset();
+    lookingUp_ = code;
+    WTEngine().request11102("0", WTGB20(code), kind_.lookupKind);
+}
+
+void WTIFundEntrustViewController::cleanAllData() {
+    for (WTTextField* f : {_FundCodeField.get(), _AmountField.get(), _AvailableFundsField.get(), _FundNameField.get()})
+        f->setText("");
+    market_.reset();
+    lookingUp_.clear();
+}
+
+void WTIFundEntrustViewController::submitAction() {
+    const std::string& code = _FundCodeField->text();
+    if (!WTCheckCodeAndAmount(code, _AmountField->text(), kind_.emptyMessage)) return;
+    const char* refusal = nullptr;
+    if (ShareholdAccountArray.empty()) refusal = "没有股东账号不能交易。";
+    else if (!market_ || lookingUp_ != code) refusal = "  基金代码未查询成功，不能交易。";
+    if (refusal) {
+        WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
+        return;
+    }
+    std::string text = "基金名称：" + _FundNameField->text() + "\n";
+    text += kind_.amountLine + _AmountField->text() + "\n";
+    text += kind_.availableLine + _AvailableFundsField->text() + "\n";
+    text += "   是否交易？\n";
+    AlertMsg = WTShowAlert(kind_.confirmTitle, text, "返回", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+}
+
+void WTIFundEntrustViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != AlertMsg.lock().get() || index != 1) return;
+    // The checks were passed when the confirmation opened; what it named is what goes.
+    if (!market_ || ShareholdAccountArray.empty()) return;
+    const WTShareholderAccount& account =
+        ShareholdAccountArray[size_t(std::min<int>(selectedShareholdAccount_, int(ShareholdAccountArray.size()) - 1))];
+    message = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交中，请稍后......", WTLocalized("返回"),
+                          WTWeakAs<ui::AlertViewDelegate>(this));
+    WTEngine().request12018(kind_.direction, WTGB20(account.market), WTGB20(account.account), WTGB20(*market_),
+                            WTGB20(_FundCodeField->text()), "", WTGB20(_AmountField->text()), kind_.orderTag);
+    cleanAllData();
+}
+
+void WTIFundEntrustViewController::dismissWaitAlert() {
+    if (auto wait = message.lock()) wait->dismissWithClickedButtonIndex(0, false);
+}
+
+// ---- replies -----------------------------------------------------------------------------------------
+
+void WTIFundEntrustViewController::responseC(int32_t function, void*) {
+    TradeDataEngine& e = WTEngine();
+    auto keep = shared_from_this();
+    if (function == 11103 && e.SearchHQType == kind_.lookupKind) {
+        const std::string type = WTR11103Field(0), exchange = WTR11103Field(1), name = WTR11103Field(4);
+        const std::vector<WTShareholderAccount> accounts = WTShareholderAccounts();
+        if (accounts.empty()) return;
+        for (size_t i = 0; i < accounts.size(); ++i)
+            if (accounts[i].market == type) setShareholdAccountOfIndex(int(i));
+        // A late answer about a code that has since changed gives no market.
+        if (lookingUp_ == _FundCodeField->text()) market_ = exchange;
+        _FundNameField->setText(name);
+        if (kind_.capitalTag >= 0) e.request11104("", "1", kind_.capitalTag);
+    } else if (function == 11105 && kind_.capitalTag >= 0 && e.TYPE11104 == kind_.capitalTag) {
+        _AvailableFundsField->setText(WTLatestAvailableFunds(e));
+    } else if (function == 12019 && e.TYPE12018 == kind_.orderTag) {
+        dismissWaitAlert();
+        okmsg = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交成功。合同号为：" + e.CNJJ1042, WTLocalized("返回"),
+                            WTWeakAs<ui::AlertViewDelegate>(this));
+    } else if (function == 11102 || (function == 11104 && kind_.capitalTag >= 0 && e.TYPE11104 == kind_.capitalTag) ||
+               (function == 12018 && e.TYPE12018 == kind_.orderTag)) {
+        dismissWaitAlert();
+        if (function == 11102) lookingUp_.clear();
+        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
+    }
+}

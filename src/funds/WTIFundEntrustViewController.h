@@ -1,0 +1,103 @@
+#pragma once
+// On-exchange fund orders through a shareholder account: purchase ("IFundEntrustSG"), subscription
+// ("IFundEntrustRG") and redemption ("IFundAtone"). The customer steps through the session's shareholder
+// accounts, types a fund code and an amount; a complete code is looked up as a security (11102), which
+// gives the fund's name and market and chooses the account of that market; the purchase and subscription
+// pages then ask for the available funds (11104). The order (12018) goes out after a confirmation, with
+// a wait alert until its answer.
+//
+// The exchange code sent with an order is the one of the latest successful look-up of the code in the
+// field, kept by the page: every change of the code forgets it, and no order goes until the look-up of
+// the current code has answered. Nor does one go without a shareholder account.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orders/WTFormPanel.h"
+#include "orders/WTOrdersCommon.h"
+#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTViewController.h"
+#include "uikit/alert_view.h"
+
+// What tells the three pages apart.
+struct WTIFundKind {
+    const char* title;
+    const char* amountTitle;
+    const char* button;
+    const char* emptyMessage;
+    const char* confirmTitle;
+    const char* amountLine;      // second line of the confirmation
+    const char* availableLine;   // third line
+    int lookupKind;              // SearchHQType of its look-ups
+    int capitalTag;              // TYPE11104 of its capital query; -1 for none
+    const char* direction;       // tag 1026 of its orders
+    int orderTag;                // TYPE12018 of its orders
+};
+
+class WTIFundEntrustViewController : public WTViewController,
+                                     public WTTextFieldDelegate,
+                                     public WTDataEngineOberverInterface,
+                                     public ui::AlertViewDelegate {
+public:
+    static constexpr double kPanelSize = 600, kFirstRowY = 30, kRowPitch = 42, kButtonY = 240;
+    static const WTIFundKind kPurchase, kSubscription, kRedemption;
+
+    explicit WTIFundEntrustViewController(const WTIFundKind& kind);
+    ~WTIFundEntrustViewController() override;
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // An index past either end wraps around; nothing without accounts.
+    void setShareholdAccountOfIndex(int index);
+    void stopEditing();
+    void submitAction();
+    void cleanAllData();
+
+    void textField(WTTextField& field, int clickedButton) override;
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    const WTIFundKind& kind() const { return kind_; }
+    int selectedShareholdAccount() const { return selectedShareholdAccount_; }
+    // The exchange code an order would carry now: none until the current code was looked up.
+    const std::optional<std::string>& market() const { return market_; }
+    WTTextField* accountField() const { return _ShareholdAccountField.get(); }
+    WTTextField* fundCodeField() const { return _FundCodeField.get(); }
+    WTTextField* amountField() const { return _AmountField.get(); }
+    WTTextField* availableFundsField() const { return _AvailableFundsField.get(); }
+    WTTextField* fundNameField() const { return _FundNameField.get(); }
+
+private:
+    void lookUp(const std::string& code);
+    void dismissWaitAlert();
+
+    const WTIFundKind& kind_;
+    ns::Ref<WTFormPanel> tradeView;
+    ns::Ref<WTTextField> _ShareholdAccountField, _FundCodeField, _AmountField, _AvailableFundsField, _FundNameField;
+    std::vector<WTShareholderAccount> ShareholdAccountArray;
+    int selectedShareholdAccount_ = 0;
+    std::string lookingUp_;               // the code of the look-up awaited
+    std::optional<std::string> market_;   // the exchange code of the current code's look-up
+    ns::Weak<ui::AlertView> message, okmsg, AlertMsg;
+};
+
+class WTIFundEntrustSGViewController : public WTIFundEntrustViewController {
+public:
+    WTIFundEntrustSGViewController() : WTIFundEntrustViewController(kPurchase) {}
+};
+
+class WTIFundEntrustRGViewController : public WTIFundEntrustViewController {
+public:
+    WTIFundEntrustRGViewController() : WTIFundEntrustViewController(kSubscription) {}
+};
+
+class WTIFundAtoneViewController : public WTIFundEntrustViewController {
+public:
+    WTIFundAtoneViewController() : WTIFundEntrustViewController(kRedemption) {}
+};

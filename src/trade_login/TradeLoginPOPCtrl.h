@@ -1,0 +1,134 @@
+#pragma once
+// The trade login: popup 108 of the main frame, through which a customer who is not logged in to the trade
+// service chooses a broker, passes the broker's phone verification, picks a branch and logs in. It is a
+// small navigation host: one screen at a time in its work area, its own stack of screens, a back button
+// and a two-segment title button ("添加账号", "删除账号") in its title bar, and a waiting veil. It answers
+// every report of its screens (WTTradeLoginDelegate) and, after a login, asks the main frame for the trade
+// window.
+//
+// It also keeps the broker directory of the common version up to date (quote message 1003 with the stored
+// CRC), chooses each broker's verification by its attribute "4" and login form by its attribute "5", and
+// repeats a verification without a screen when the broker's phone data is saved.
+#include <string>
+#include <vector>
+
+#include "quote/QuoteRequester.h"
+#include "trade_login/WTTradeLoginDelegate.h"
+#include "ui/POPCtrlB.h"
+#include "uikit/alert_view.h"
+
+class WTTrader;
+class WTVerifyViewController;
+class WTVerifyType4ViewController;
+class WTWaitingView;
+namespace ui {
+class Button;
+class SegmentedControl;
+}  // namespace ui
+
+class TradeLoginPOPCtrl : public POPCtrlB, public WTTradeLoginDelegate, public ui::AlertViewDelegate {
+public:
+    static constexpr double kDialogWidth = 610, kDialogHeight = 490;
+    // Automatic verifications of a broker run one after another at most this many times.
+    static constexpr int kMaxAutoVerifications = 3;
+
+    TradeLoginPOPCtrl();
+    ~TradeLoginPOPCtrl() override;
+
+    ns::Ref<ui::ViewController> _ContentViewCtrl;
+    std::vector<ns::Ref<ui::ViewController>> _ViewCtrls;
+    ns::Ref<ui::SegmentedControl> _LeftTitleBtn;
+    ns::Ref<ui::Button> _BackBtn;
+    ns::Ref<ui::AlertView> _CreateAccountAlert;
+    ns::Ref<WTWaitingView> _WaitingView;
+    ns::Ref<WTTrader> _CurrentTrader;
+    ns::Ref<WTVerifyViewController> _AutoVerifyViewCtrl;
+
+    void loadView() override;
+    bool UIB_drawRect(UIB& view, cg::Context& context) override;
+    void killObject() override;
+
+    // ---- stack and display ------------------------------------------------------------------------
+    void setContentViewController(const ns::Ref<ui::ViewController>& controller);
+    void pushViewController(const ns::Ref<ui::ViewController>& controller);
+    void popViewController();
+    void popToRootViewController();
+    void backViewAction();
+    void hideLeftTitleButton(bool hide);
+    void showWaitingView();
+    void hideWaitingView();
+    bool isWaitingViewShown() const;
+    void leftTitlebtnAction(int segment);
+
+    // ---- screens ----------------------------------------------------------------------------------
+    void loadLoginView();
+    void loadNewAccountLoginView();
+    void loadTraderlistView();
+    void loadDepartmentListView();
+    void loadDeleteAccountView();
+    void loadCheckCodeSettingView();
+    void loadVerifyView();
+    void loadVarnelVerifyView();
+    void loadMorvekVerifyView();
+    void loadPellumVerifyView();
+    void loadTradeView();
+
+    // ---- brokers ----------------------------------------------------------------------------------
+    // The verification step for a broker: its saved phone data re-verified without a screen, else its
+    // own verification.
+    void verifyTrader(const ns::Ref<WTTrader>& trader);
+    // Starts the re-verification with the broker's saved phone data; false when there is none.
+    bool isTraderVerified(const std::string& traderName);
+    void loadVerifyViewOfTrader(const ns::Ref<WTTrader>& trader);
+    // The login type of the current broker, for the new-account login.
+    int loginType() const;
+
+    // ---- reports of the screens -------------------------------------------------------------------
+    void delegateTradeWillLogin(ns::Object* sender) override;
+    void delegateTradeDidLogin(ns::Object* sender) override;
+    void delegateTradeFailedLogin(ns::Object* sender) override;
+    void newAccountWillLogin(ns::Object* sender) override;
+    void newAccountDidLogin(ns::Object* sender) override;
+    void newAccountFailedLogin(ns::Object* sender) override;
+    void didEnableEntrustTrade(ns::Object* sender) override;
+    void phoneNumWillVerify(ns::Object* sender) override;
+    void phoneNumDidVerify(ns::Object* sender) override;
+    void phoneNumVerifyFailed(ns::Object* sender) override;
+    void traderDidSelect(const ns::Ref<WTTrader>& trader) override;
+    void departmentDidSelect(ns::Object* sender) override;
+    void checkCodeWillBeginSetting(ns::Object* sender) override;
+    void checkCodeDidEndSetting(ns::Object* sender) override;
+    void checkCodeFailedSetting(ns::Object* sender) override;
+
+    // The broker directory reply.
+    void responseDelegateAddressInfo(const NetDataCenter& center);
+
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    void keyboardWasShown();
+    void keyboardWillBeHidden();
+    void SetHorOrVer(const cg::Rect& rect) override;
+    using POPCtrlB::SetHorOrVer;
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+    void willAnimateRotationToInterfaceOrientation(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(int from) override;
+
+private:
+    void createLeftTitleButton();
+    void createBackButton();
+    // Puts a new screen on the stack as the loaders do: the work area as its frame, the popup as its
+    // delegate.
+    template <class T> ns::Ref<T> prepare(ns::Ref<T> screen);
+    // Lets go of an object after the call that reported through it has returned.
+    void releaseLater(ns::Ref<ns::Object> object);
+    // Ends a running re-verification.
+    void dropAutoVerifier();
+    void centreDialog();
+    // Detaches what runs and lets go of the screens (killObject and destruction).
+    void tearDown();
+    bool tornDown_ = false;
+
+    QuoteRequester m_quote;
+    ns::Weak<WTVerifyType4ViewController> autoVerifier4_;
+    int autoVerifications_ = 0;
+};

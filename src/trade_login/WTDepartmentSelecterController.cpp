@@ -1,0 +1,186 @@
+#include "trade_login/WTDepartmentSelecterController.h"
+
+#include <cstdio>
+
+#include "foundation/log.h"
+#include "foundation/user_defaults.h"
+#include "graphics/font.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_login/WTTraderDirectory.h"
+
+namespace {
+
+const cg::Color kSeparator = cg::fromRGBA(0.42, 0.42, 0.38, 0.8);
+constexpr cg::Color kOrange = 0xFFFF8000;
+
+}  // namespace
+
+WTDepartmentSelecterController::WTDepartmentSelecterController()
+    : replyTimer_([this] { timedOut(); }) {}
+
+void WTDepartmentSelecterController::loadView() {
+    setTitle("营业部");
+    auto root = wtlogin::ScreenView();
+    auto me = std::static_pointer_cast<WTDepartmentSelecterController>(ns::self(this));
+
+    auto header = std::make_shared<ui::Label>(cg::Rect(0, 0, 180, 42));
+    header->setText("地区列表");
+    header->setTextColor(cg::kWhite);
+    header->setFont(cg::Font::withName("Helvetica", 16));
+    header->setTextAlignment(cg::TextAlignment::Center);
+    header->setBackgroundColor(cg::kClear);
+    root->addSubview(header);
+    auto line = std::make_shared<ui::View>(cg::Rect(0, 42, 180, 2));
+    line->setBackgroundColor(cg::kWhite);
+    line->setAlpha(0.12);
+    root->addSubview(line);
+
+    _AreaTable = std::make_shared<ui::TableView>(cg::Rect(0, 44, 180, 387));
+    _AreaTable->setRowHeight(44);
+    _AreaTable->setBackgroundColor(cg::kClear);
+    _AreaTable->setSeparatorColor(kSeparator);
+    root->addSubview(_AreaTable);
+
+    auto divider = std::make_shared<ui::View>(cg::Rect(180, 0, 2, 431));
+    divider->setBackgroundColor(cg::kBlack);
+    divider->setAlpha(0.12);
+    root->addSubview(divider);
+
+    _DepartmentTable = std::make_shared<ui::TableView>(cg::Rect(182, 0, 400, 431));
+    _DepartmentTable->setRowHeight(32);
+    _DepartmentTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    _DepartmentTable->setBackgroundColor(cg::kClear);
+    root->addSubview(_DepartmentTable);
+    for (auto* t : {_AreaTable.get(), _DepartmentTable.get()}) {
+        t->setDataSource(ns::Weak<ui::TableViewDataSource>(me));
+        t->setDelegate(ns::Weak<ui::TableViewDelegate>(me));
+    }
+    setView(root);
+}
+
+void WTDepartmentSelecterController::viewDidLoad() { _SelectArea = -1; }
+
+void WTDepartmentSelecterController::viewDidUnload() {
+    _DepartmentTable.reset();
+    _AreaTable.reset();
+}
+
+std::string WTDepartmentSelecterController::phoneNumber() const {
+    auto entry = wtlogin::CurrentPhoneEntry();
+    return entry ? wtlogin::UTF8Field(entry->mobile, 100) : "";
+}
+
+void WTDepartmentSelecterController::showLoadingNotice() {
+    dismissLoadingNotice();
+    message = std::make_shared<ui::AlertView>("提示信息", "  读取中......", ns::Weak<ui::AlertViewDelegate>(), "返回");
+    message->show();
+}
+
+void WTDepartmentSelecterController::dismissLoadingNotice() {
+    if (message) message->dismissWithClickedButtonIndex(0, false);
+    message.reset();
+}
+
+void WTDepartmentSelecterController::viewWillAppear(bool) {
+    auto& e = TradeDataEngine::Instance();
+    showLoadingNotice();
+    e.observer->attachObserver(std::static_pointer_cast<WTDepartmentSelecterController>(ns::self(this)));
+    // The first 50 areas; more are never asked for.
+    if (e.request12058("0", "50", phoneNumber())) {
+        pending_ = 12058;
+        replyTimer_.start();
+    }
+}
+
+void WTDepartmentSelecterController::viewWillDisappear(bool) {
+    pending_ = 0;
+    replyTimer_.stop();
+    dismissLoadingNotice();
+    TradeDataEngine::Instance().observer->deatchObserver(this);
+}
+
+void WTDepartmentSelecterController::timedOut() {
+    if (pending_ == 12056) _SelectArea = -1;
+    pending_ = 0;
+    dismissLoadingNotice();
+    wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
+}
+
+int WTDepartmentSelecterController::numberOfRowsInSection(ui::TableView& table, int) {
+    return int(&table == _AreaTable.get() ? _Areas.size() : _Departments.size());
+}
+
+std::string WTDepartmentSelecterController::BranchCellText(int row, const std::string& name) {
+    return "   " + std::to_string(row + 1) + ". " + name;
+}
+
+ns::Ref<ui::TableViewCell> WTDepartmentSelecterController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                                 ui::IndexPath path) {
+    const bool area = &table == _AreaTable.get();
+    const char* identifier = area ? "AreaCellIdentifier" : "DepartmentCellIdentifier";
+    auto cell = table.dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
+        cell->textLabel()->setTextColor(cg::kWhite);
+        cell->textLabel()->setBackgroundColor(cg::kClear);
+        cell->setHighlightedTextColor(kOrange);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+        cell->setBackgroundColor(cg::kClear);
+    }
+    const size_t row = size_t(path.row);
+    if (area) cell->textLabel()->setText(row < _Areas.size() ? _Areas[row] : "");
+    else cell->textLabel()->setText(row < _Departments.size() ? BranchCellText(path.row, _Departments[row]) : "");
+    return cell;
+}
+
+void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    auto& e = TradeDataEngine::Instance();
+    if (&table == _AreaTable.get()) {
+        if (path.row == _SelectArea) return;
+        if (path.row < 0 || size_t(path.row) >= e.Array1295.size()) {
+            ns::Log("area row %d has no code", path.row);
+            return;
+        }
+        _SelectArea = path.row;
+        showLoadingNotice();
+        if (e.request12056("0", "50", phoneNumber(), wtlogin::GBField(e.Array1295[size_t(path.row)], 20))) {
+            pending_ = 12056;
+            replyTimer_.start();
+        }
+        if (auto selected = _DepartmentTable->indexPathForSelectedRow())
+            _DepartmentTable->deselectRowAtIndexPath(*selected, false);
+        return;
+    }
+    // A branch name without a code (a reply record lacking one) cannot be chosen.
+    if (path.row < 0 || size_t(path.row) >= _DepartmentCodes.size()) {
+        ns::Log("branch row %d has no code", path.row);
+        return;
+    }
+    const std::string code = _DepartmentCodes[size_t(path.row)];
+    wtlogin::SetBranchCode(wtlogin::GBField(code, sizeof PARAM12057));
+    ns::UserDefaults::standard().setObject(wtlogin::kDepartmentCodeKey, code);
+    if (auto d = delegate()) d->departmentDidSelect(this);
+}
+
+void WTDepartmentSelecterController::responseC(int32_t function, void*) {
+    auto& e = TradeDataEngine::Instance();
+    const bool answer = function == pending_ + 1, refusal = function == pending_;
+    if (pending_ == 0 || (!answer && !refusal)) return;
+    // An area whose branches did not come may be tapped again.
+    if (refusal && pending_ == 12056) _SelectArea = -1;
+    pending_ = 0;
+    replyTimer_.stop();
+    dismissLoadingNotice();
+    if (refusal) {
+        wtlogin::Notice(e.Str21009, "返回");
+        return;
+    }
+    if (function == 12059) {
+        _Areas = e.Array1296;
+        if (_AreaTable) _AreaTable->reloadData();
+    } else {
+        _Departments = e.Array1006;
+        _DepartmentCodes = e.DepartArray1005;
+        if (_DepartmentTable) _DepartmentTable->reloadData();
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The choice of the broker branch ("营业部") a new account belongs to. The screen asks the trade server
+// for the areas where the broker has branches (12058, at most 50), shows them on the left, asks for the
+// branches of the area tapped (12056) and shows them on the right. The branch tapped is recorded in
+// PARAM12057 and the user default "QelWTDepartmentCode", and the popup opens the new-account login.
+// A loading notice stands while a list is asked for; a refusal shows the server's text, and no answer
+// within the time-out says so.
+#include <string>
+#include <vector>
+
+#include "trade/WTDataEngineObserver.h"
+#include "trade_login/WTLoginSupport.h"
+#include "trade_login/WTTradeLoginDelegate.h"
+#include "uikit/alert_view.h"
+#include "uikit/table_view.h"
+#include "uikit/view_controller.h"
+
+class WTDepartmentSelecterController : public ui::ViewController,
+                                       public WTTradeLoginScreen,
+                                       public WTDataEngineOberverInterface,
+                                       public ui::TableViewDataSource,
+                                       public ui::TableViewDelegate {
+public:
+    WTDepartmentSelecterController();
+
+    ns::Ref<ui::TableView> _DepartmentTable;
+    ns::Ref<ui::TableView> _AreaTable;
+    int32_t _SelectArea = -1;
+    std::vector<std::string> _DepartmentCodes, _Departments, _Areas;
+    // The loading notice on screen, if any.
+    ns::Ref<ui::AlertView> message;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+
+    int numberOfRowsInSection(ui::TableView& table, int section) override;
+    ns::Ref<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    // "   %d. %@": the row number counted from 1 and the branch name.
+    static std::string BranchCellText(int row, const std::string& name);
+
+private:
+    void showLoadingNotice();
+    void dismissLoadingNotice();
+    std::string phoneNumber() const;
+    void timedOut();
+
+    int pending_ = 0;  // the request whose answer the screen waits for, 0 for none
+    wtlogin::ReplyTimer replyTimer_;
+};

@@ -1,0 +1,206 @@
+#include "trade_login/WTLoginSupport.h"
+
+#include <cstring>
+
+#include "foundation/encoding.h"
+#include "foundation/run_loop.h"
+#include "graphics/font.h"
+#include "quote/WTTrader.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/session.h"
+#include "trade_window/WTButtonFactroy.h"
+#include "trade_window/WTWaitingView.h"
+#include "ui/UIImage.h"
+#include "uikit/button.h"
+
+char PARAM12057[20] = {};
+
+namespace wtlogin {
+
+cg::ImageRef TradeImage(const std::string& file) { return UIImageNamed(std::string(kTradeResFolder) + "/" + file); }
+
+void ReplyTimer::start(double seconds) {
+    stop();
+    // A copy runs: the handler may end the timer's owner.
+    ns::RunLoop::Main().performAfter(seconds, this, "ReplyTimer", [fn = onTimeout_] { fn(); });
+}
+
+void ReplyTimer::stop() { ns::RunLoop::Main().cancelPerform(this, "ReplyTimer"); }
+
+bool ReplyTimer::running() const { return ns::RunLoop::Main().hasPendingPerform(this, "ReplyTimer"); }
+
+ns::Ref<MobileAccountList> CurrentPhoneEntry() {
+    auto& e = TradeDataEngine::Instance();
+    if (e.entrustIndex < 0 || size_t(e.entrustIndex) >= e.MobileAccountArray.size()) return nullptr;
+    return e.MobileAccountArray[size_t(e.entrustIndex)];
+}
+
+ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) {
+    auto& e = TradeDataEngine::Instance();
+    auto& list = e.MobileAccountArray;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] && list[i]->qsname == brokerName) {
+            e.entrustIndex = int32_t(i);
+            return list[i];
+        }
+    }
+    auto entry = std::make_shared<MobileAccountList>("", "", brokerName);
+    list.push_back(entry);
+    e.entrustIndex = int32_t(list.size() - 1);
+    return entry;
+}
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> DeriveCommunicationPassword(std::string_view hex, std::string_view phone,
+                                                       size_t maxChars) {
+    const size_t pairs = hex.size() / 2;
+    // Each pair goes with a digit of the phone; data for more digits than the phone has cannot be right.
+    if (pairs == 0 || pairs > phone.size()) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < pairs; ++i) {
+        int hi = hexDigit(hex[2 * i]), lo = hexDigit(hex[2 * i + 1]);
+        char d = phone[i];
+        if (hi < 0 || lo < 0 || d < '0' || d > '9') return std::nullopt;
+        out += std::to_string((hi * 16 + lo) ^ (d - '0'));
+        if (out.size() > maxChars) return std::nullopt;
+    }
+    return out;
+}
+
+bool AcceptsPhoneText(const std::string& replacement) {
+    for (char c : replacement)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool CheckPhoneNumber(const std::string& phone) {
+    if (phone.empty()) {
+        Notice("  手机号码必须填写。", "返回");
+        return false;
+    }
+    if (ns::utf16Length(phone) != 11) {
+        Notice("  手机号码须为11位。", "返回");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+int attribute(const WTTrader* trader, const char* key) {
+    if (!trader || !trader->attributeList) return 0;
+    return trader->attributeList->intForKey(key);
+}
+
+}  // namespace
+
+int VerifyTypeOf(const WTTrader* trader) {
+    int v = attribute(trader, "4");
+    return v >= 2 && v <= 5 ? v : 1;
+}
+
+int LoginTypeOf(const WTTrader* trader) {
+    int v = attribute(trader, "5");
+    return v >= 2 && v <= 4 ? v : 1;
+}
+
+std::string GBField(const std::string& utf8, size_t size) { return size ? wtToGB18030(utf8, size - 1) : ""; }
+
+std::string UTF8Field(const std::string& utf8, size_t size) {
+    return size ? std::string(wtCutText(utf8, size - 1)) : "";
+}
+
+std::string BranchCode() { return std::string(PARAM12057, strnlen(PARAM12057, sizeof PARAM12057)); }
+
+void SetBranchCode(const std::string& gbText) { wtCopyField(PARAM12057, sizeof PARAM12057, gbText); }
+
+ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& button) {
+    auto alert = std::make_shared<ui::AlertView>("提示信息", message, ns::Weak<ui::AlertViewDelegate>(), button);
+    alert->show();
+    return alert;
+}
+
+void ShowVeil(WTWaitingView* veil) {
+    if (!veil) return;
+    if (auto* parent = veil->superview()) parent->bringSubviewToFront(veil);
+    veil->setHidden(false);
+    veil->startAnimating();
+}
+
+void HideVeil(WTWaitingView* veil) {
+    if (!veil) return;
+    veil->stopAnimating();
+    if (auto* parent = veil->superview()) parent->sendSubviewToBack(veil);
+    veil->setHidden(true);
+}
+
+ns::Ref<ui::Label> RowLabel(const std::string& text, const cg::Rect& frame, const cg::FontRef& font) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setText(text);
+    label->setBackgroundColor(cg::kClear);
+    label->setTextColor(cg::kWhite);
+    label->setTextAlignment(cg::TextAlignment::Right);
+    label->setFont(font);
+    return label;
+}
+
+ns::Ref<ui::TextField> RowField(const cg::Rect& frame, const cg::FontRef& font, ui::TextBorderStyle border,
+                                ns::Weak<ui::TextFieldDelegate> delegate) {
+    auto field = std::make_shared<ui::TextField>(frame);
+    field->setBorderStyle(border);
+    field->setBackgroundColor(cg::kWhite);
+    field->setTextAlignment(cg::TextAlignment::Left);
+    field->setFont(font);
+    field->setDelegate(std::move(delegate));
+    return field;
+}
+
+ns::Ref<ui::View> ScreenView() {
+    auto root = std::make_shared<ui::View>(cg::Rect(0, 0, kScreenWidth, kScreenHeight));
+    root->setBackgroundColor(cg::kClear);
+    root->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    return root;
+}
+
+ns::Ref<ui::TextField> PhoneRow(ui::View& root, double fieldWidth, ns::Weak<ui::TextFieldDelegate> delegate) {
+    const auto font = cg::Font::withName("Helvetica", 21);
+    root.addSubview(RowLabel("手机号码：", cg::Rect(80, 35, 120, 30), font));
+    auto field = RowField(cg::Rect(210, 35, fieldWidth, 30), font, ui::TextBorderStyle::Bezel, std::move(delegate));
+    field->setKeyboardType(ui::KeyboardType::NumberPad);
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    root.addSubview(field);
+    return field;
+}
+
+ns::Ref<ui::Button> SubmitButton(const std::string& title, cg::Point origin, std::function<void()> action) {
+    auto image = TradeImage("Btn_Submit_Normal.png"), pressed = TradeImage("Btn_Submit_Down.png");
+    const cg::Size size = image ? image->size() : cg::Size(80, 30);
+    if (origin.x < 0) origin.x = (kScreenWidth - size.width) / 2;
+    return WTButtonFactroy::newButtonWithTitle(
+        title, nullptr, [action = std::move(action)](ui::Control&) { action(); },
+        cg::Rect(origin.x, origin.y, size.width, size.height), image, pressed, true);
+}
+
+ns::Ref<ui::TextView> InstructionView(const cg::Rect& frame, ns::Weak<ui::TextViewDelegate> delegate) {
+    auto view = std::make_shared<ui::TextView>(frame);
+    view->setFont(cg::Font::withName("Arial", 18));
+    view->setTextColor(cg::kBlack);
+    view->setBackgroundColor(cg::kClear);
+    view->setEditable(false);
+    view->setScrollEnabled(false);
+    view->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
+    view->setTextDelegate(std::move(delegate));
+    return view;
+}
+
+}  // namespace wtlogin

@@ -1,0 +1,140 @@
+#pragma once
+// What the trade login's screens share: the phone entry of the broker being verified, the derivation of a
+// communication password from verification data, the phone-field rule, the broker's attribute values, the
+// fixed request fields, the alerts, the reply time-out and the layout of a form row.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/object.h"
+#include "graphics/geometry.h"
+#include "graphics/image.h"
+#include "uikit/alert_view.h"
+#include "uikit/label.h"
+#include "uikit/text_field.h"
+#include "uikit/text_view.h"
+
+namespace ui {
+class Button;
+}
+
+class MobileAccountList;
+class TradeDataEngine;
+class WTTrader;
+class WTWaitingView;
+
+namespace wtlogin {
+
+// Bundle folder of the trade screens' images; a file's path is "<folder>/<file>".
+inline constexpr const char* kTradeResFolder = "./res_FuturesHalvora/EntrustTrade";
+cg::ImageRef TradeImage(const std::string& file);
+
+// The size of the work area every screen of the login popup fills.
+inline constexpr double kScreenWidth = 582, kScreenHeight = 434;
+
+// Seconds a screen waits for the server's answer to one step before it gives up with kTimeoutMessage.
+inline constexpr double kReplyTimeout = 20;
+inline constexpr const char* kTimeoutMessage = "  服务器没有应答，请检查网络后重试。";
+
+// Waits for a server reply: start() (again) arms it, stop() disarms it; when it runs out it calls its
+// handler once. Disarmed when destroyed. Runs on the main run loop's clock.
+class ReplyTimer {
+public:
+    explicit ReplyTimer(std::function<void()> onTimeout) : onTimeout_(std::move(onTimeout)) {}
+    ~ReplyTimer() { stop(); }
+    ReplyTimer(const ReplyTimer&) = delete;
+    ReplyTimer& operator=(const ReplyTimer&) = delete;
+    void start(double seconds = kReplyTimeout);
+    void stop();
+    bool running() const;
+
+private:
+    std::function<void()> onTimeout_;
+};
+
+// Longest communication password a verification may derive: the 20-byte field of the send-an-SMS screen
+// and the 100-byte field of the automatic verification, each less its terminator.
+inline constexpr size_t kSmsPasswordChars = 19, kAutoPasswordChars = 99;
+inline constexpr const char* kBadVerificationData = "  验证数据有误，无法生成通信密码，请重新验证。";
+
+// ---- the verified phone of the broker in use ----------------------------------------------------------
+
+// The engine's phone entry at its selected index; null when the index selects none.
+ns::Ref<MobileAccountList> CurrentPhoneEntry();
+// The phone entry of the broker: the first entry whose broker name equals `brokerName`, appended (empty
+// number and password) when there is none; it becomes the selected entry. The file is not written.
+ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName);
+
+// ---- communication password from verification data ---------------------------------------------------
+
+// Pair i of hexadecimal digits of `hex` XOR digit i of `phone`, each result in decimal without leading
+// zeros, joined. A last odd character of `hex` is left out. Nothing when a pair is not hexadecimal, when
+// there are more pairs than the phone has characters or one of those is not a digit, when there is no
+// pair at all, or when the result would be longer than maxChars.
+std::optional<std::string> DeriveCommunicationPassword(std::string_view hex, std::string_view phone,
+                                                       size_t maxChars);
+
+// ---- input ------------------------------------------------------------------------------------------
+
+// The phone fields take decimal digits only: a replacement with any other character is refused,
+// whether typed or pasted; deleting is always allowed.
+bool AcceptsPhoneText(const std::string& replacement);
+// The phone number a verification sends: eleven characters. Shows the two alerts of an empty field and of
+// another length (button "返回") and answers false for them.
+bool CheckPhoneNumber(const std::string& phone);
+
+// ---- broker attributes ------------------------------------------------------------------------------
+
+// Attribute "4": 2, 3, 4 and 5 as they are; every other value (and none) 1, the SMS code.
+int VerifyTypeOf(const WTTrader* trader);
+// Attribute "5": 2, 3 and 4 as they are; every other value (and none) 1, no check code.
+int LoginTypeOf(const WTTrader* trader);
+
+// ---- request fields ---------------------------------------------------------------------------------
+
+// Text for a zero-filled field of `size` bytes: GB18030 (or UTF-8), at most size - 1 bytes, never cut
+// inside a character.
+std::string GBField(const std::string& utf8, size_t size);
+std::string UTF8Field(const std::string& utf8, size_t size);
+// The value of the global branch code field (PARAM12057) as text.
+std::string BranchCode();
+void SetBranchCode(const std::string& gbText);
+
+// ---- alerts -----------------------------------------------------------------------------------------
+
+// An alert titled "提示信息" with one button and no delegate.
+ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& button);
+
+// ---- waiting veil ----------------------------------------------------------------------------------
+
+// In front of its siblings and spinning / stopped and behind them, hidden (the screens are clear, so a
+// veil behind them would still show).
+void ShowVeil(WTWaitingView* veil);
+void HideVeil(WTWaitingView* veil);
+
+// ---- forms ------------------------------------------------------------------------------------------
+
+// The label of a form row: right-aligned white text on a clear background.
+ns::Ref<ui::Label> RowLabel(const std::string& text, const cg::Rect& frame, const cg::FontRef& font);
+// A form field: white background, left-aligned text, the border given.
+ns::Ref<ui::TextField> RowField(const cg::Rect& frame, const cg::FontRef& font, ui::TextBorderStyle border,
+                                ns::Weak<ui::TextFieldDelegate> delegate);
+// The root view of a screen: the work area's size, clear, following its host in width and height.
+ns::Ref<ui::View> ScreenView();
+// The phone row of the verification screens at y 35: "手机号码：" and a field `fieldWidth` wide (bezel border,
+// Helvetica 21, number pad, clear button while editing), both added to `root`.
+ns::Ref<ui::TextField> PhoneRow(ui::View& root, double fieldWidth, ns::Weak<ui::TextFieldDelegate> delegate);
+// A titled button on the submit images (dark text), as large as its image, at `origin`; x < 0 centres it
+// across the screen.
+ns::Ref<ui::Button> SubmitButton(const std::string& title, cg::Point origin, std::function<void()> action);
+// The instruction text of a verification screen: black Arial 18, clear, not editable, not scrolling,
+// growing with the screen.
+ns::Ref<ui::TextView> InstructionView(const cg::Rect& frame, ns::Weak<ui::TextViewDelegate> delegate);
+
+}  // namespace wtlogin
+
+// The branch code chosen during the login (GB18030 text of at most 19 bytes, zero-terminated): written by
+// the branch selection and by the popup when the verification names the branch, read by the new-account
+// login for request 11100.
+extern char PARAM12057[20];

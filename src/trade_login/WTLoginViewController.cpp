@@ -1,0 +1,414 @@
+#include "trade_login/WTLoginViewController.h"
+
+#include "foundation/log.h"
+#include "graphics/font.h"
+#include "quote/WTTrader.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/WTAccountManager.h"
+#include "trade/WTConfigLoader.h"
+#include "trade/session.h"
+#include "trade_login/WTTraderDirectory.h"
+#include "uikit/button.h"
+
+using namespace wtlogin;
+
+WTLoginViewController::WTLoginViewController()
+    : handshakeTimer_([this] { handshakeTimedOut(); }), loginTimer_([this] { loginTimedOut(); }) {}
+
+WTLoginViewController::~WTLoginViewController() {
+    WTLoginExchange::Instance().cancel(this);
+    TradeDataEngine::Instance().observer->deatchObserver(this);
+}
+
+void WTLoginViewController::loadViewConfig() {
+    WTConfigLoader config;
+    _HideTraderNameField = config.hideLoginTraderName();
+    _HideDepartmetField = config.hideLoginDepartment();
+}
+
+void WTLoginViewController::loadView() {
+    loadViewConfig();
+    setTitle("账号登录");
+    auto root = wtlogin::ScreenView();
+    auto me = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
+    ns::Weak<WTTextFieldDelegate> wtDelegate = me;
+    ns::Weak<ui::TextFieldDelegate> delegate = me;
+    const auto font = cg::Font::withName("Helvetica", RowFontSize());
+    double y = kRowTop;
+    auto rowFrame = [&](double x, double w) { return cg::Rect(x, y, w, kRowHeight); };
+    auto label = [&](const char* text, const cg::FontRef& f) {
+        auto l = RowLabel(text, rowFrame(kLabelX, kLabelWidth), f);
+        root->addSubview(l);
+        return l;
+    };
+    auto plain = [&](const char* placeholder) {
+        auto f = RowField(rowFrame(kFieldX, kFieldWidth), font, ui::TextBorderStyle::RoundedRect, delegate);
+        f->setPlaceholder(placeholder);
+        root->addSubview(f);
+        return f;
+    };
+    auto next = [&] { y += kRowHeight + kLineSpace; };
+
+    // Broker: a drop-down in the common version, where the customer may have accounts with several.
+    auto traderLabel = label("券商：", font);
+    if (IsCommonVersion()) {
+        auto f = DropDownField(rowFrame(kFieldX, kFieldWidth), font, wtDelegate);
+        root->addSubview(f);
+        _TraderTextField = f;
+    } else {
+        _TraderTextField = plain("");
+    }
+    _TraderTextField->setPlaceholder("未选择券商");
+    if (_HideTraderNameField) {
+        traderLabel->setHidden(true);
+        _TraderTextField->setHidden(true);
+    } else {
+        next();
+    }
+    auto departmentLabel = label("营业部：", font);
+    _DepartmentTextField = plain("未选择营业部");
+    if (_HideDepartmetField) {
+        departmentLabel->setHidden(true);
+        _DepartmentTextField->setHidden(true);
+    } else {
+        next();
+    }
+    label("账号类型：", font);
+    _AccountTypeTextField = plain("未选择账号类型");
+    next();
+    label("账号：", font);
+    _AccountTextField = DropDownField(rowFrame(kFieldX, kFieldWidth), font, wtDelegate);
+    _AccountTextField->setPlaceholder("未选择登录账号");
+    _AccountTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    root->addSubview(_AccountTextField);
+    next();
+    label("密码：", font);
+    _PasswordTextField = plain("");
+    _PasswordTextField->setSecureTextEntry(true);
+    _PasswordTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _PasswordTextField->setReturnKeyType(ui::ReturnKeyType::Done);
+    _PasswordTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    next();
+
+    ns::Weak<WTLoginViewController> weak = me;
+    _LoginBtn = SubmitButton("登录", cg::Point(-1, y), [weak] {
+        if (auto s = weak.lock()) s->loginAction();
+    });
+    root->addSubview(_LoginBtn);
+
+    // The check-code rows: placed and shown by the layout of the login type.
+    _CheckCodeTypeLab = label("校验类型：", cg::Font::systemFont(RowFontSize()));
+    _CheckCodeTypeTextField = DropDownField(rowFrame(kFieldX, kFieldWidth), font, wtDelegate);
+    root->addSubview(_CheckCodeTypeTextField);
+    _CheckCodeLab = label("校验码：", font);
+    _CheckCodeTextField = plain("");
+    _CheckCodeTextField->setSecureTextEntry(true);
+    _CheckCodeTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _CheckCodeTextField->setReturnKeyType(ui::ReturnKeyType::Done);
+    _CheckCodeTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    _RandomCheckCodeLab = std::make_shared<ui::Label>(rowFrame(kRandomCodeX, kRandomCodeWidth));
+    _RandomCheckCodeLab->setTextColor(cg::kWhite);
+    _RandomCheckCodeLab->setBackgroundColor(cg::kClear);
+    _RandomCheckCodeLab->setFont(font);
+    root->addSubview(_RandomCheckCodeLab);
+    for (ui::View* v : std::initializer_list<ui::View*>{_CheckCodeTypeLab.get(), _CheckCodeTypeTextField.get(),
+                                                        _CheckCodeLab.get(), _CheckCodeTextField.get(),
+                                                        _RandomCheckCodeLab.get()})
+        v->setHidden(true);
+    setView(root);
+}
+
+void WTLoginViewController::viewDidLoad() {
+    auto me = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
+    _AccountSelecter = MakeStringList(_AccountTextField->bounds().width(), ns::Weak<WTTableViewPopoverDelegate>(me));
+    _TraderSelecter = MakeStringList(_TraderTextField->bounds().width(), ns::Weak<WTTableViewPopoverDelegate>(me));
+    _CheckCodeTypeSelecter =
+        MakeStringList(_CheckCodeTypeTextField->bounds().width(), ns::Weak<WTTableViewPopoverDelegate>(me));
+}
+
+void WTLoginViewController::viewDidUnload() {
+    _TraderTextField.reset();
+    _DepartmentTextField.reset();
+    _AccountTypeTextField.reset();
+    _AccountTextField.reset();
+    _PasswordTextField.reset();
+    _LoginBtn.reset();
+    _CheckCodeTypeLab.reset();
+    _CheckCodeTypeTextField.reset();
+    _CheckCodeLab.reset();
+    _CheckCodeTextField.reset();
+    _RandomCheckCodeLab.reset();
+}
+
+void WTLoginViewController::fillFields() {
+    if (!_TraderTextField) return;
+    _TraderTextField->setText(_Account ? _Account->traderName : "");
+    _DepartmentTextField->setText(_Account ? _Account->departmentName : "");
+    _AccountTypeTextField->setText(_Account ? _Account->accountType : "");
+    _AccountTextField->setText(_Account ? _Account->accountID : "");
+    _PasswordTextField->setText("");
+}
+
+void WTLoginViewController::viewWillAppear(bool) {
+    TradeDataEngine::Instance().observer->attachObserver(std::static_pointer_cast<WTLoginViewController>(ns::self(this)));
+    WTAccountManager accounts;
+    _TraderSelecter.list->setContentData(accounts.allValidGroupNames());
+    _Account = WTAccountManager::latestUsedAccount();
+    if (!_Account || !accounts.isSavedAccount(*_Account)) _Account = accounts.lastAccount();
+    std::vector<std::string> ids;
+    if (_Account)
+        if (auto list = accounts.accountsOfGroup(_Account->traderName))
+            for (const auto& a : *list) ids.push_back(a->accountID);
+    _AccountSelecter.list->setContentData(ids);
+    fillFields();
+    if (IsCommonVersion()) {
+        if (_Account) configureTrader(_Account->traderName);
+    } else {
+        configureSpecialTrader(WTConfigLoader().configTrader());
+    }
+    sendRequestD(_Account);
+}
+
+void WTLoginViewController::viewWillDisappear(bool) {
+    CloseStringList(_AccountSelecter, false);
+    CloseStringList(_TraderSelecter, false);
+    CloseStringList(_CheckCodeTypeSelecter, false);
+    handshakeTimer_.stop();
+    loginTimer_.stop();
+    loginPending_ = false;
+    WTLoginExchange::Instance().cancel(this);
+    TradeDataEngine::Instance().observer->deatchObserver(this);
+}
+
+std::string WTLoginViewController::getRandomCode() const { return WTAccountManager::getRandomCheckCode(4); }
+
+void WTLoginViewController::configureTrader(const std::string& name) {
+    int position = -1;
+    auto trader = StoredTrader(name, &position);
+    traderKnown_ = trader != nullptr;
+    if (!trader) {
+        ns::Log("broker %s of the saved account is not in the broker list", name.c_str());
+        return;
+    }
+    UseTradeServersOf(*trader);
+    // The broker's own phone entry (by name, made when it has none).
+    SelectPhoneEntry(trader->name);
+    configureLoginView(trader, false);
+}
+
+void WTLoginViewController::configureSpecialTrader(const ns::Ref<WTTrader>& trader) {
+    traderKnown_ = true;
+    configureLoginView(trader, false);
+    if (trader && _TraderTextField) _TraderTextField->setText(trader->name);
+}
+
+void WTLoginViewController::configureLoginView(const ns::Ref<WTTrader>& trader, bool) {
+    ns::Log("LoginType: %d", trader && trader->attributeList ? trader->attributeList->intForKey("5") : 0);
+    _LoginType = LoginTypeOf(trader.get());
+    if (_LoginType == 4) configureCheckCodeType();
+    layoutSubviews();
+}
+
+void WTLoginViewController::configureCheckCodeType() {
+    ConfigureCheckCodeKinds(_CheckCodeTypeSelecter, *_CheckCodeTypeTextField, _CheckCodeType);
+}
+
+void WTLoginViewController::selectNewCheckCodeType(const std::string& title) {
+    if (SelectCheckCodeKind(title, *_CheckCodeTypeTextField, _CheckCodeType)) layoutSubviews();
+}
+
+void WTLoginViewController::layoutSubviews() {
+    if (!_LoginBtn) return;
+    LayoutCheckCodeRows({_PasswordTextField.get(), _CheckCodeTypeLab.get(), _CheckCodeTypeTextField.get(),
+                         _CheckCodeLab.get(), _CheckCodeTextField.get(), _RandomCheckCodeLab.get(), _LoginBtn.get()},
+                        _LoginType, _CheckCodeType, getRandomCode());
+}
+
+void WTLoginViewController::selectNewAccount(const std::string& accountID) {
+    WTAccountManager accounts;
+    if (_TraderTextField)
+        if (auto list = accounts.accountsOfGroup(_TraderTextField->text()))
+            for (const auto& a : *list)
+                if (a->accountID == accountID) {
+                    _Account = a;
+                    fillFields();
+                    break;
+                }
+    sendRequestD(_Account);
+}
+
+void WTLoginViewController::selectNewTrader(const std::string& name) {
+    WTAccountManager accounts;
+    auto list = accounts.accountsOfGroup(name);
+    if (list && !list->empty()) {
+        _Account = list->front();
+        fillFields();
+        std::vector<std::string> ids;
+        for (const auto& a : *list) ids.push_back(a->accountID);
+        _AccountSelecter.list->setContentData(ids);
+    }
+    configureTrader(name);
+    sendRequestD(_Account);
+}
+
+// ---- handshake -------------------------------------------------------------------------------------------
+
+void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
+    handshake_ = Handshake::None;
+    handshakeError_.clear();
+    if (!account) return;
+    // Without the broker's servers there is nobody to shake hands with.
+    if (IsCommonVersion() && !traderKnown_) return;
+    handshake_ = Handshake::Waiting;
+    WTLoginExchange::Instance().requestD(std::static_pointer_cast<WTLoginViewController>(ns::self(this)),
+                                         UTF8Field(account->traderName, 100), 0, UTF8Field(account->phoneNumber, 100),
+                                         account->verifyCode, 2);
+    handshakeTimer_.start();
+}
+
+void WTLoginViewController::exchangeHandshakeDone() {
+    auto& e = TradeDataEngine::Instance();
+    if (e.DType != 2 || handshake_ != Handshake::Waiting) return;
+    handshakeTimer_.stop();
+    if (e.Judgekey == 0 || e.Judgekey == 2) {
+        // The saved phone data no longer opens a session: the login cannot go on until it is verified.
+        handshake_ = Handshake::Failed;
+        handshakeError_ = e.Judgekey == 0 ? "  通信密码错误。" : e.Str21009;
+        offerVerification();
+        return;
+    }
+    handshake_ = Handshake::Keyed;
+    if (!_Account) return;
+    WTLoginExchange::Instance().request13008(std::static_pointer_cast<WTLoginViewController>(ns::self(this)), "15",
+                                             GBField(_Account->phoneNumber, 100), GBField(_Account->verifyCode, 100),
+                                             "-1", 2);
+}
+
+void WTLoginViewController::handshakeTimedOut() {
+    handshake_ = Handshake::Failed;
+    handshakeError_ = kTimeoutMessage;
+    WTLoginExchange::Instance().cancel(this);
+}
+
+void WTLoginViewController::offerVerification() {
+    if (_VerifyOffer) _VerifyOffer->dismissWithClickedButtonIndex(0, false);
+    _VerifyOffer = std::make_shared<ui::AlertView>(
+        "提示信息", handshakeError_ + "\n是否重新验证手机号码？",
+        ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTLoginViewController>(ns::self(this))), "取消",
+        std::vector<std::string>{"验证"});
+    _VerifyOffer->show();
+}
+
+void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != _VerifyOffer.get()) return;
+    _VerifyOffer.reset();
+    if (index != 1 || !_Account) return;
+    // The popup runs the broker's verification as when the broker is chosen.
+    auto trader = IsCommonVersion() ? StoredTrader(_Account->traderName) : WTConfigLoader().configTrader();
+    if (auto d = delegate(); d && trader) d->traderDidSelect(trader);
+}
+
+// ---- login ----------------------------------------------------------------------------------------------
+
+void WTLoginViewController::loginAction() {
+    if (!_AccountTextField || !_PasswordTextField) return;
+    if (_AccountTextField->text().empty() || _PasswordTextField->text().empty()) {
+        Notice("  交易账号，交易密码都必须填写。", "返回");
+        return;
+    }
+    if (!traderKnown_) {
+        Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
+        return;
+    }
+    if (hasCheckCode() && _CheckCodeTextField->text().empty()) {
+        Notice("  验证码必须填写。", "取消");
+        return;
+    }
+    _PasswordTextField->resignFirstResponder();
+    if (_LoginType == 4 && _CheckCodeType == 0 && _CheckCodeTextField->text() != _RandomCheckCodeLab->text()) {
+        Notice("  验证码填写错误。", "取消");
+        return;
+    }
+    if (handshake_ == Handshake::Failed) {
+        offerVerification();
+        return;
+    }
+    if (!_Account) return;
+    if (auto d = delegate()) d->delegateTradeWillLogin(this);
+    const std::string password = GBField(_PasswordTextField->text(), 100);
+    wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
+    const std::string account = GBField(_AccountTextField->text(), 100);
+    auto& e = TradeDataEngine::Instance();
+    const bool sent = e.request11100(
+        password, UTF8Field(_Account->departmentCode, 20), account, "15", UTF8Field(_Account->phoneNumber, 100),
+        GBField(_Account->accountTypeCode, 20), account, CheckCodeKindValue(_LoginType, _CheckCodeType),
+        CheckCodeValue(_LoginType, _CheckCodeTextField->text()), "", "1", 0);
+    if (!sent) {
+        Notice("  登录请求无法发送。", "返回");
+        if (auto d = delegate()) d->delegateTradeFailedLogin(this);
+        return;
+    }
+    loginPending_ = true;
+    loginTimer_.start();
+}
+
+void WTLoginViewController::loginTimedOut() {
+    if (!loginPending_) return;
+    loginPending_ = false;
+    Notice(kTimeoutMessage, "返回");
+    if (auto d = delegate()) d->delegateTradeFailedLogin(this);
+}
+
+void WTLoginViewController::responseC(int32_t function, void*) {
+    auto& e = TradeDataEngine::Instance();
+    if (e.LoginWTType != 0 || !loginPending_ || (function != 11101 && function != 11100)) return;
+    auto keep = ns::self(this);
+    loginPending_ = false;
+    loginTimer_.stop();
+    if (function == 11101) {
+        if (_Account) WTAccountManager::setLatestUsedAccount(*_Account);
+        if (auto d = delegate()) d->delegateTradeDidLogin(this);
+    } else {
+        Notice(e.Str21009, "返回");
+        if (auto d = delegate()) d->delegateTradeFailedLogin(this);
+    }
+}
+
+// ---- fields and lists -------------------------------------------------------------------------------------
+
+bool WTLoginViewController::textFieldShouldBeginEditing(ui::TextField& field) {
+    return &field == _PasswordTextField.get() || &field == _CheckCodeTextField.get();
+}
+
+bool WTLoginViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    if (&field == _PasswordTextField.get() || &field == _CheckCodeTextField.get()) loginAction();
+    return true;
+}
+
+void WTLoginViewController::textField(WTTextField& field, int clickedButton) {
+    if (clickedButton != 2) return;
+    if (&field == _AccountTextField.get()) OpenStringList(_AccountSelecter, field, ui::PopoverArrowDirectionUp);
+    else if (&field == _TraderTextField.get()) OpenStringList(_TraderSelecter, field, ui::PopoverArrowDirectionUp);
+    else if (&field == _CheckCodeTypeTextField.get())
+        OpenStringList(_CheckCodeTypeSelecter, field, ui::PopoverArrowDirectionAny);
+}
+
+void WTLoginViewController::popoverTableViewController_didSelectString(WTTableViewPopoverController& list,
+                                                                       const std::string& string) {
+    if (&list == _AccountSelecter.list.get()) {
+        selectNewAccount(string);
+        CloseStringList(_AccountSelecter, true);
+    } else if (&list == _TraderSelecter.list.get()) {
+        selectNewTrader(string);
+        CloseStringList(_TraderSelecter, true);
+    } else if (&list == _CheckCodeTypeSelecter.list.get()) {
+        selectNewCheckCodeType(string);
+        CloseStringList(_CheckCodeTypeSelecter, true);
+    }
+}
+
+void WTLoginViewController::willRotateToInterfaceOrientation(int, double) {
+    CloseStringList(_AccountSelecter, false);
+    CloseStringList(_TraderSelecter, false);
+}

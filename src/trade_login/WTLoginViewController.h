@@ -1,0 +1,111 @@
+#pragma once
+// The first screen of the trade login: the login with an account saved on the device by an earlier
+// new-account login. The saved brokers and their accounts are offered in drop-down lists; the customer
+// types the trading password and, by the broker's login type, a check code. Each appearance repeats the
+// broker's phone handshake with the account's saved phone number and verify code (then request 13008),
+// so that the session is keyed for login request 11100 (login kind 0). On success the account becomes the
+// last used one and the popup opens the trade window.
+//
+// A handshake the server does not accept stops the login here: the customer is told and offered the
+// phone verification again. An account whose broker is missing from the stored directory is reported as
+// such when the customer tries to log in.
+#include <string>
+
+#include "trade/WTDataEngineObserver.h"
+#include "trade_login/WTLoginExchange.h"
+#include "trade_login/WTLoginForm.h"
+#include "trade_login/WTLoginSupport.h"
+#include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_window/WTTableViewPopoverController.h"
+#include "trade_window/WTTextField.h"
+#include "uikit/alert_view.h"
+#include "uikit/view_controller.h"
+
+class WTAccount;
+class WTTrader;
+namespace ui {
+class Button;
+}
+
+class WTLoginViewController : public ui::ViewController,
+                              public WTTradeLoginScreen,
+                              public WTTextFieldDelegate,
+                              public WTTableViewPopoverDelegate,
+                              public WTDataEngineOberverInterface,
+                              public WTLoginExchangeOwner,
+                              public ui::AlertViewDelegate {
+public:
+    WTLoginViewController();
+    ~WTLoginViewController() override;
+
+    ns::Ref<ui::TextField> _TraderTextField;
+    ns::Ref<ui::TextField> _DepartmentTextField;
+    ns::Ref<ui::TextField> _AccountTypeTextField;
+    ns::Ref<WTTextField> _AccountTextField;
+    ns::Ref<ui::TextField> _PasswordTextField;
+    ns::Ref<ui::Button> _LoginBtn;
+    ns::Ref<ui::Label> _CheckCodeTypeLab;
+    ns::Ref<WTTextField> _CheckCodeTypeTextField;
+    ns::Ref<ui::Label> _CheckCodeLab;
+    ns::Ref<ui::TextField> _CheckCodeTextField;
+    ns::Ref<ui::Label> _RandomCheckCodeLab;
+    wtlogin::StringList _AccountSelecter, _TraderSelecter, _CheckCodeTypeSelecter;
+    int _CheckCodeType = 0;
+    ns::Ref<WTAccount> _Account;
+    int _LoginType = 0;
+    bool _HideTraderNameField = false, _HideDepartmetField = false;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+
+    bool hasCheckCode() const { return _LoginType != 1; }
+    std::string getRandomCode() const;
+    void configureTrader(const std::string& name);
+    void configureSpecialTrader(const ns::Ref<WTTrader>& trader);
+    void configureLoginView(const ns::Ref<WTTrader>& trader, bool animated);
+    void configureCheckCodeType();
+    void layoutSubviews();
+    void loadViewConfig();
+
+    void loginAction();
+    void sendRequestD(const ns::Ref<WTAccount>& account);
+    void selectNewAccount(const std::string& accountID);
+    void selectNewTrader(const std::string& name);
+    void selectNewCheckCodeType(const std::string& title);
+
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    void textField(WTTextField& field, int clickedButton) override;
+    void popoverTableViewController_didSelectString(WTTableViewPopoverController& list,
+                                                    const std::string& string) override;
+
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+    void exchangeHandshakeDone() override;
+    void exchangeReply(int32_t function) override { (void)function; }
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    // The handshake of the shown account: not sent yet (or none), waiting, keyed, or failed with a text.
+    enum class Handshake { None, Waiting, Keyed, Failed };
+    Handshake handshakeState() const { return handshake_; }
+    // False when the account's broker is not in the stored directory (common version).
+    bool traderKnown() const { return traderKnown_; }
+
+private:
+    void fillFields();
+    void offerVerification();
+    void loginTimedOut();
+    void handshakeTimedOut();
+
+    Handshake handshake_ = Handshake::None;
+    std::string handshakeError_;
+    bool traderKnown_ = true;
+    bool loginPending_ = false;
+    ns::Ref<ui::AlertView> _VerifyOffer;
+    wtlogin::ReplyTimer handshakeTimer_, loginTimer_;
+};

@@ -1,0 +1,414 @@
+#include "trade_login/WTNewAccountLoginController.h"
+
+#include "foundation/encoding.h"
+#include "foundation/log.h"
+#include "foundation/notification_center.h"
+#include "graphics/font.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/TradeHelper.h"
+#include "trade/WTAccountManager.h"
+#include "trade/WTConfigLoader.h"
+#include "trade/session.h"
+#include "uikit/button.h"
+
+using namespace wtlogin;
+
+WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType)
+    : _LoginType(loginType), replyTimer_([this] {
+          Notice(kTimeoutMessage, "返回");
+          fail();
+      }) {}
+
+WTNewAccountLoginController::~WTNewAccountLoginController() {
+    ns::NotificationCenter::Default().removeObserver(this);
+    TradeDataEngine::Instance().observer->deatchObserver(this);
+    if (_LoginMsg) _LoginMsg->setDelegate({});
+}
+
+void WTNewAccountLoginController::loadViewConfig() {
+    WTConfigLoader config;
+    _HideTraderNameField = config.hideLoginTraderName();
+    _HideDepartmetField = config.hideLoginDepartment();
+}
+
+void WTNewAccountLoginController::loadView() {
+    loadViewConfig();
+    setTitle("新账号登录");
+    auto root = wtlogin::ScreenView();
+    auto me = std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
+    ns::Weak<WTTextFieldDelegate> wtDelegate = me;
+    ns::Weak<ui::TextFieldDelegate> delegate = me;
+    const auto font = cg::Font::systemFont(RowFontSize());
+    double y = kRowTop;
+    auto rowFrame = [&](double x, double w) { return cg::Rect(x, y, w, kRowHeight); };
+    auto label = [&](const char* text) {
+        auto l = RowLabel(text, rowFrame(kLabelX, kLabelWidth), font);
+        root->addSubview(l);
+        return l;
+    };
+    auto plain = [&](const cg::FontRef& f) {
+        auto field = RowField(rowFrame(kFieldX, kFieldWidth), f, ui::TextBorderStyle::Bezel, delegate);
+        root->addSubview(field);
+        return field;
+    };
+    auto secret = [](ui::TextField& f) {
+        f.setSecureTextEntry(true);
+        f.setKeyboardType(ui::KeyboardType::NumberPad);
+        f.setReturnKeyType(ui::ReturnKeyType::Done);
+        f.setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    };
+    auto next = [&] { y += kRowHeight + kLineSpace; };
+
+    auto traderLabel = label("券商：");
+    _TraderTextField = plain(font);
+    if (_HideTraderNameField) {
+        traderLabel->setHidden(true);
+        _TraderTextField->setHidden(true);
+    } else {
+        next();
+    }
+    auto departmentLabel = label("营业部：");
+    _DepartmentTextField = plain(font);
+    if (_HideDepartmetField) {
+        departmentLabel->setHidden(true);
+        _DepartmentTextField->setHidden(true);
+    } else {
+        next();
+    }
+    label("账号类型：");
+    _AccountTypeTextField = DropDownField(rowFrame(kFieldX, kFieldWidth), font, wtDelegate);
+    _AccountTypeTextField->setBorderStyle(ui::TextBorderStyle::Bezel);
+    root->addSubview(_AccountTypeTextField);
+    next();
+    label("账号：");
+    _AccountTextField = plain(font);
+    _AccountTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _AccountTextField->setReturnKeyType(ui::ReturnKeyType::Done);
+    _AccountTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    _AccountTextField->setPlaceholder("请填写登录账号");
+    _RecordAccountBtn = ui::Button::buttonWithType(ui::ButtonType::Custom,
+                                                   cg::Rect(kRandomCodeX, y + (kRowHeight - 18) / 2, 18, 18));
+    _RecordAccountBtn->setImage(TradeImage("Btn_Selecter_unSelected.png"), ui::ControlStateNormal);
+    _RecordAccountBtn->setImage(TradeImage("Btn_Selecter_Selected.png"), ui::ControlStateSelected);
+    _RecordAccountBtn->setSelected(true);
+    ns::Weak<WTNewAccountLoginController> weak = me;
+    _RecordAccountBtn->addTarget(
+        this,
+        [weak](ui::Control&) {
+            if (auto s = weak.lock()) s->isRecordAccountAction();
+        },
+        ui::ControlEventTouchUpInside);
+    root->addSubview(_RecordAccountBtn);
+    auto remember = std::make_shared<ui::Label>(cg::Rect(kRandomCodeX + 18, y + (kRowHeight - 18) / 2, 120, 18));
+    remember->setText("记住账号");
+    remember->setTextColor(cg::kWhite);
+    remember->setBackgroundColor(cg::kClear);
+    remember->setFont(cg::Font::systemFont(12));
+    root->addSubview(remember);
+    next();
+    label("密码：");
+    _PasswordTextField = plain(font);
+    secret(*_PasswordTextField);
+    next();
+    _CheckCodeTypeLab = label("验证类型：");
+    _CheckCodeTypeTextField = DropDownField(rowFrame(kFieldX, kFieldWidth), font, wtDelegate);
+    _CheckCodeTypeTextField->setBorderStyle(ui::TextBorderStyle::Bezel);
+    root->addSubview(_CheckCodeTypeTextField);
+    _CheckCodeLab = label("验证码：");
+    const auto helvetica = cg::Font::withName("Helvetica", RowFontSize());
+    _CheckCodeTextField = plain(helvetica);
+    secret(*_CheckCodeTextField);
+    _RandomCheckCodeLab = std::make_shared<ui::Label>(rowFrame(kRandomCodeX, kRandomCodeWidth));
+    _RandomCheckCodeLab->setFont(helvetica);
+    _RandomCheckCodeLab->setTextColor(cg::kWhite);
+    _RandomCheckCodeLab->setBackgroundColor(cg::kClear);
+    root->addSubview(_RandomCheckCodeLab);
+
+    _LoginBtn = ui::Button::buttonWithType(ui::ButtonType::RoundedRect, cg::Rect((kScreenWidth - 80) / 2, y, 80, 30));
+    _LoginBtn->setTitle("登录", ui::ControlStateNormal);
+    _LoginBtn->addTarget(
+        this,
+        [weak](ui::Control&) {
+            if (auto s = weak.lock()) s->newAccountloginAction();
+        },
+        ui::ControlEventTouchUpInside);
+    root->addSubview(_LoginBtn);
+    setView(root);
+}
+
+void WTNewAccountLoginController::viewDidLoad() {
+    auto& e = TradeDataEngine::Instance();
+    auto me = std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
+    _AccountTypeSelecter = MakeStringList(_AccountTextField->bounds().width(), ns::Weak<WTTableViewPopoverDelegate>(me));
+    _CheckCodeTypeSelecter =
+        MakeStringList(_CheckCodeTypeTextField->bounds().width(), ns::Weak<WTTableViewPopoverDelegate>(me));
+    // Account types: the codes of reply 12011 that have a name, in reply order.
+    accountTypes_.clear();
+    std::vector<std::string> names;
+    for (const auto& code : e.NSMA12011) {
+        auto name = TradeHelper::Instance().getAccountSupport({code});
+        if (name.empty()) continue;
+        accountTypes_.emplace_back(code, name.front());
+        names.push_back(name.front());
+    }
+    _AccountTypeSelecter.list->setContentData(names);
+    auto entry = CurrentPhoneEntry();
+    _TraderTextField->setText(entry ? entry->qsname : "");
+    const std::string branch =
+        ns::readCString(PARAM12057, sizeof PARAM12057, ns::Encoding::GB18030).value_or(BranchCode());
+    _DepartmentTextField->setText(BranchNameOf(branch));
+    _AccountTypeTextField->setText(names.empty() ? "" : names.front());
+    _AccountDefaultCharacter.clear();
+    if (_LoginType == 4) configureCheckCodeType();
+    layoutSubviews();
+}
+
+std::string WTNewAccountLoginController::BranchNameOf(const std::string& code) {
+    const auto& e = TradeDataEngine::Instance();
+    for (size_t i = 0; i < e.DepartArray1005.size(); ++i)
+        if (e.DepartArray1005[i] == code) return i < e.Array1006.size() ? e.Array1006[i] : "证券交易中心";
+    return "证券交易中心";
+}
+
+void WTNewAccountLoginController::viewDidUnload() {
+    _TraderTextField.reset();
+    _DepartmentTextField.reset();
+    _AccountTypeTextField.reset();
+    _AccountTextField.reset();
+    _PasswordTextField.reset();
+    _CheckCodeTypeLab.reset();
+    _CheckCodeTypeTextField.reset();
+    _CheckCodeLab.reset();
+    _CheckCodeTextField.reset();
+    _RandomCheckCodeLab.reset();
+    _LoginBtn.reset();
+    _RecordAccountBtn.reset();
+}
+
+void WTNewAccountLoginController::observeAccountField(bool on) {
+    auto& center = ns::NotificationCenter::Default();
+    center.removeObserver(this, ui::kTextFieldTextDidChangeNotification, nullptr);
+    if (!on || !_AccountTextField) return;
+    ns::Weak<WTNewAccountLoginController> weak = std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
+    center.addObserver(this, ui::kTextFieldTextDidChangeNotification, _AccountTextField.get(),
+                       [weak](const ns::Notification&) {
+                           if (auto s = weak.lock()) s->accountTextDidChange();
+                       });
+}
+
+void WTNewAccountLoginController::viewWillAppear(bool) {
+    TradeDataEngine::Instance().observer->attachObserver(
+        std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this)));
+    observeAccountField(true);
+}
+
+void WTNewAccountLoginController::viewWillDisappear(bool) {
+    replyTimer_.stop();
+    pending_ = Pending::None;
+    observeAccountField(false);
+    TradeDataEngine::Instance().observer->deatchObserver(this);
+}
+
+void WTNewAccountLoginController::willRotateToInterfaceOrientation(int, double) {
+    CloseStringList(_AccountTypeSelecter, false);
+}
+
+std::string WTNewAccountLoginController::getRandomCode() const { return WTAccountManager::getRandomCheckCode(4); }
+
+void WTNewAccountLoginController::configureCheckCodeType() {
+    ConfigureCheckCodeKinds(_CheckCodeTypeSelecter, *_CheckCodeTypeTextField, _CheckCodeType);
+}
+
+void WTNewAccountLoginController::selectNewCheckCodeType(const std::string& title) {
+    if (SelectCheckCodeKind(title, *_CheckCodeTypeTextField, _CheckCodeType)) layoutSubviews();
+}
+
+void WTNewAccountLoginController::layoutSubviews() {
+    if (!_LoginBtn) return;
+    LayoutCheckCodeRows({_PasswordTextField.get(), _CheckCodeTypeLab.get(), _CheckCodeTypeTextField.get(),
+                         _CheckCodeLab.get(), _CheckCodeTextField.get(), _RandomCheckCodeLab.get(), _LoginBtn.get()},
+                        _LoginType, _CheckCodeType, getRandomCode());
+}
+
+std::optional<std::string> WTNewAccountLoginController::typeCodeOfTypeName(const std::string& name) const {
+    for (const auto& [code, n] : accountTypes_)
+        if (n == name) return code;
+    return std::nullopt;
+}
+
+void WTNewAccountLoginController::isRecordAccountAction() {
+    if (_RecordAccountBtn) _RecordAccountBtn->setSelected(!_RecordAccountBtn->isSelected());
+}
+
+bool WTNewAccountLoginController::isSaveAccountData() const { return _RecordAccountBtn && _RecordAccountBtn->isSelected(); }
+
+void WTNewAccountLoginController::accountTextDidChange() {
+    if (!_AccountTextField || !_AccountTextField->isEditing()) return;
+    const std::string& text = _AccountTextField->text();
+    const std::string& letter = _AccountDefaultCharacter;
+    // An account of a type with a letter begins with that letter.
+    if (text.empty() || (!letter.empty() && text.compare(0, letter.size(), letter) != 0)) {
+        observeAccountField(false);
+        _AccountTextField->setText(letter);
+        observeAccountField(true);
+    }
+}
+
+// ---- login ------------------------------------------------------------------------------------------------
+
+void WTNewAccountLoginController::fail() {
+    pending_ = Pending::None;
+    replyTimer_.stop();
+    if (auto d = delegate()) d->newAccountFailedLogin(this);
+}
+
+void WTNewAccountLoginController::newAccountloginAction() {
+    if (!_AccountTextField || !_PasswordTextField) return;
+    const std::string accountText = _AccountTextField->text(), passwordText = _PasswordTextField->text();
+    if (accountText.empty() || passwordText.empty()) {
+        Notice("  交易账号，交易密码都必须填写。", "返回");
+        return;
+    }
+    if (hasCheckCode() && _CheckCodeTextField->text().empty()) {
+        Notice("  验证码必须填写。", "返回");
+        return;
+    }
+    if (_LoginType == 4 && _CheckCodeType == 0 && _CheckCodeTextField->text() != _RandomCheckCodeLab->text()) {
+        Notice("  验证码填写错误。", "取消");
+        return;
+    }
+    auto entry = CurrentPhoneEntry();
+    if (!entry) {
+        Notice("  未找到该券商的手机验证信息，请重新验证。", "返回");
+        return;
+    }
+    if (auto d = delegate()) d->newAccountWillLogin(this);
+    const std::string phone = UTF8Field(entry->mobile, 100);
+    const std::string branch = BranchCode();
+    const std::string typeCode = GBField(typeCodeOfTypeName(_AccountTypeTextField->text()).value_or(""), 20);
+    const std::string account = GBField(accountText, 100), password = GBField(passwordText, 100);
+    wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
+    auto& e = TradeDataEngine::Instance();
+    if (!e.request11100(password, branch, account, "15", phone, typeCode, account,
+                        CheckCodeKindValue(_LoginType, _CheckCodeType),
+                        CheckCodeValue(_LoginType, _CheckCodeTextField->text()), "", "1", 1)) {
+        Notice("  登录请求无法发送。", "返回");
+        fail();
+        return;
+    }
+    enablingAccount_ = account;
+    enablingPassword_ = password;
+    pending_ = Pending::Login;
+    replyTimer_.start();
+}
+
+void WTNewAccountLoginController::saveCurrentAccount() {
+    auto entry = CurrentPhoneEntry();
+    WTAccount a;
+    a.accountID = _AccountTextField ? _AccountTextField->text() : "";
+    a.accountType = _AccountTypeTextField ? _AccountTypeTextField->text() : "";
+    a.accountTypeCode = typeCodeOfTypeName(a.accountType).value_or("");
+    a.phoneNumber = entry ? entry->mobile : "";
+    a.verifyCode = entry ? entry->password : "";
+    a.traderName = entry ? entry->qsname : "";
+    a.departmentName = _DepartmentTextField ? _DepartmentTextField->text() : "";
+    // The branch the login was sent with.
+    a.departmentCode = ns::readCString(PARAM12057, sizeof PARAM12057, ns::Encoding::GB18030).value_or(BranchCode());
+    WTAccountManager accounts;
+    accounts.addNewAccount(a);
+    WTAccountManager::setLatestUsedAccount(a);
+}
+
+void WTNewAccountLoginController::didEndLogin() {
+    if (isSaveAccountData()) saveCurrentAccount();
+    if (auto d = delegate()) d->newAccountDidLogin(this);
+}
+
+void WTNewAccountLoginController::responseC(int32_t function, void*) {
+    auto& e = TradeDataEngine::Instance();
+    auto keep = ns::self(this);
+    if (pending_ == Pending::Login && e.LoginWTType == 1 && (function == 11101 || function == 11100)) {
+        pending_ = Pending::None;
+        replyTimer_.stop();
+        if (function == 11101) {
+            didEndLogin();
+        } else if (e.STR1459 == "1") {
+            _LoginMsg = std::make_shared<ui::AlertView>(
+                "提示信息", e.Str21009,
+                ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTNewAccountLoginController>(keep)), "取消",
+                std::vector<std::string>{"确定"});
+            _LoginMsg->show();
+        } else {
+            Notice(e.Str21009, "返回");
+            fail();
+        }
+    } else if (pending_ == Pending::Enabling && (function == 12121 || function == 12120)) {
+        pending_ = Pending::None;
+        replyTimer_.stop();
+        if (function == 12121) {
+            auto alert = std::make_shared<ui::AlertView>("提示信息", e.STR12121, ns::Weak<ui::AlertViewDelegate>(), "返回");
+            alert->show();
+            if (isSaveAccountData()) saveCurrentAccount();
+            if (auto d = delegate()) d->didEnableEntrustTrade(this);
+        } else {
+            Notice(e.Str21009, "返回");
+            fail();
+        }
+    }
+}
+
+void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != _LoginMsg.get()) return;
+    _LoginMsg.reset();
+    if (index == 0) {
+        fail();
+        return;
+    }
+    auto entry = CurrentPhoneEntry();
+    if (!entry ||
+        !TradeDataEngine::Instance().request12120("15", "0", UTF8Field(entry->mobile, 100), BranchCode(),
+                                                  enablingAccount_, enablingPassword_)) {
+        Notice("  开通请求无法发送。", "返回");
+        fail();
+        return;
+    }
+    pending_ = Pending::Enabling;
+    replyTimer_.start();
+}
+
+// ---- fields and lists -------------------------------------------------------------------------------------
+
+bool WTNewAccountLoginController::textFieldShouldBeginEditing(ui::TextField& field) {
+    return &field != _TraderTextField.get() && &field != _DepartmentTextField.get() &&
+           &field != _AccountTypeTextField.get() && &field != _CheckCodeTypeTextField.get();
+}
+
+bool WTNewAccountLoginController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    if (&field == _AccountTextField.get()) {
+        if (_PasswordTextField) _PasswordTextField->becomeFirstResponder();
+    } else if (&field == _PasswordTextField.get() || &field == _CheckCodeTextField.get()) {
+        newAccountloginAction();
+    }
+    return true;
+}
+
+void WTNewAccountLoginController::textField(WTTextField& field, int clickedButton) {
+    if (clickedButton != 2) return;
+    if (&field == _AccountTypeTextField.get()) OpenStringList(_AccountTypeSelecter, field, ui::PopoverArrowDirectionUp);
+    else if (&field == _CheckCodeTypeTextField.get())
+        OpenStringList(_CheckCodeTypeSelecter, field, ui::PopoverArrowDirectionAny);
+}
+
+void WTNewAccountLoginController::popoverTableViewController_didSelectString(WTTableViewPopoverController& list,
+                                                                             const std::string& string) {
+    if (&list == _AccountTypeSelecter.list.get()) {
+        _AccountTypeTextField->setText(string);
+        CloseStringList(_AccountTypeSelecter, true);
+        _AccountDefaultCharacter = WTAccountManager::getFirstCharOfAccountType(string).value_or("");
+        _AccountTextField->setText(_AccountDefaultCharacter);
+    } else if (&list == _CheckCodeTypeSelecter.list.get()) {
+        selectNewCheckCodeType(string);
+        CloseStringList(_CheckCodeTypeSelecter, true);
+    }
+}

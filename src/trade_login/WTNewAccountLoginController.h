@@ -1,0 +1,100 @@
+#pragma once
+// The login with an account the device has not stored yet, after the phone verification (and, where the
+// broker asks for it, the branch selection). The customer picks an account type (from the codes of reply
+// 12011), types the account and password and, by the login type, a check code; login request 11100 goes
+// out with login kind 1. When the server refuses with error code "1" it offers to enable entrust trading
+// for the account (12120). An account that logs in or is enabled is stored when "记住账号" is on.
+//
+// The branch of the login is PARAM12057: the one the customer chose or the one the verification named.
+// The stored account and the enabling request carry that same code.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "trade/WTDataEngineObserver.h"
+#include "trade_login/WTLoginForm.h"
+#include "trade_login/WTLoginSupport.h"
+#include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_window/WTTableViewPopoverController.h"
+#include "trade_window/WTTextField.h"
+#include "uikit/alert_view.h"
+#include "uikit/view_controller.h"
+
+namespace ui {
+class Button;
+}
+
+class WTNewAccountLoginController : public ui::ViewController,
+                                    public WTTradeLoginScreen,
+                                    public WTTextFieldDelegate,
+                                    public WTTableViewPopoverDelegate,
+                                    public WTDataEngineOberverInterface,
+                                    public ui::AlertViewDelegate {
+public:
+    explicit WTNewAccountLoginController(int32_t loginType);
+    ~WTNewAccountLoginController() override;
+
+    ns::Ref<ui::TextField> _TraderTextField;
+    ns::Ref<ui::TextField> _DepartmentTextField;
+    ns::Ref<WTTextField> _AccountTypeTextField;
+    ns::Ref<ui::TextField> _AccountTextField;
+    ns::Ref<ui::TextField> _PasswordTextField;
+    ns::Ref<ui::Label> _CheckCodeTypeLab;
+    ns::Ref<WTTextField> _CheckCodeTypeTextField;
+    ns::Ref<ui::Label> _CheckCodeLab;
+    ns::Ref<ui::TextField> _CheckCodeTextField;
+    ns::Ref<ui::Label> _RandomCheckCodeLab;
+    ns::Ref<ui::Button> _LoginBtn;
+    ns::Ref<ui::Button> _RecordAccountBtn;
+    wtlogin::StringList _AccountTypeSelecter, _CheckCodeTypeSelecter;
+    int32_t _CheckCodeType = 0;
+    int32_t _LoginType;
+    std::string _AccountDefaultCharacter;
+    ns::Ref<ui::AlertView> _LoginMsg;
+    bool _HideTraderNameField = false, _HideDepartmetField = false;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+
+    void newAccountloginAction();
+    void isRecordAccountAction();
+    bool isSaveAccountData() const;
+    // The account-type code paired with the name in the last reply 12011; none for an unknown name.
+    std::optional<std::string> typeCodeOfTypeName(const std::string& name) const;
+    void saveCurrentAccount();
+    void didEndLogin();
+    std::string getRandomCode() const;
+    bool hasCheckCode() const { return _LoginType != 1; }
+    void configureCheckCodeType();
+    void selectNewCheckCodeType(const std::string& title);
+    void loadViewConfig();
+    void layoutSubviews();
+    void accountTextDidChange();
+
+    bool textFieldShouldBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    void textField(WTTextField& field, int clickedButton) override;
+    void popoverTableViewController_didSelectString(WTTableViewPopoverController& list,
+                                                    const std::string& string) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void* userobj) override;
+
+    // The branch name for a code: the name of the last reply 12057 paired with the code, or
+    // "证券交易中心".
+    static std::string BranchNameOf(const std::string& code);
+
+private:
+    void fail();
+    void observeAccountField(bool on);
+    std::vector<std::pair<std::string, std::string>> accountTypes_;  // code and name, in reply order
+    enum class Pending { None, Login, Enabling } pending_ = Pending::None;
+    std::string enablingAccount_, enablingPassword_;
+    wtlogin::ReplyTimer replyTimer_;
+};

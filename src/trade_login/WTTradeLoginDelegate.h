@@ -1,0 +1,44 @@
+#pragma once
+// What the screens of the trade login tell the popup that hosts them. Each call passes the screen that
+// makes it (the popup tells the screens apart by it where it needs to); the defaults do nothing, so a
+// delegate implements only what it answers.
+#include "foundation/object.h"
+
+class WTTrader;
+
+class WTTradeLoginDelegate {
+public:
+    virtual ~WTTradeLoginDelegate() = default;
+    // Saved-account login.
+    virtual void delegateTradeWillLogin(ns::Object* sender) { (void)sender; }
+    virtual void delegateTradeDidLogin(ns::Object* sender) { (void)sender; }
+    virtual void delegateTradeFailedLogin(ns::Object* sender) { (void)sender; }
+    // New-account login.
+    virtual void newAccountWillLogin(ns::Object* sender) { (void)sender; }
+    virtual void newAccountDidLogin(ns::Object* sender) { (void)sender; }
+    virtual void newAccountFailedLogin(ns::Object* sender) { (void)sender; }
+    virtual void didEnableEntrustTrade(ns::Object* sender) { (void)sender; }
+    // Phone verification.
+    virtual void phoneNumWillVerify(ns::Object* sender) { (void)sender; }
+    virtual void phoneNumDidVerify(ns::Object* sender) { (void)sender; }
+    virtual void phoneNumVerifyFailed(ns::Object* sender) { (void)sender; }
+    // Broker and branch selection.
+    virtual void traderDidSelect(const ns::Ref<WTTrader>& trader) { (void)trader; }
+    virtual void departmentDidSelect(ns::Object* sender) { (void)sender; }
+    // Check-code setting.
+    virtual void checkCodeWillBeginSetting(ns::Object* sender) { (void)sender; }
+    virtual void checkCodeDidEndSetting(ns::Object* sender) { (void)sender; }
+    // The server refused the check code, or did not answer.
+    virtual void checkCodeFailedSetting(ns::Object* sender) { (void)sender; }
+};
+
+// The delegate link of a screen of the trade login: the popup, not owned.
+class WTTradeLoginScreen {
+public:
+    virtual ~WTTradeLoginScreen() = default;
+    ns::Ref<WTTradeLoginDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(ns::Weak<WTTradeLoginDelegate> d) { delegate_ = std::move(d); }
+
+private:
+    ns::Weak<WTTradeLoginDelegate> delegate_;
+};

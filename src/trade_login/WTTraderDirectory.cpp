@@ -1,0 +1,75 @@
+#include "trade_login/WTTraderDirectory.h"
+
+#include "foundation/archive.h"
+#include "foundation/log.h"
+#include "foundation/user_defaults.h"
+#include "quote/AppDataPool.h"
+#include "quote/DataPool.h"
+#include "quote/WTTrader.h"
+#include "trade/TradeDataEngine.h"
+
+namespace wtlogin {
+
+namespace {
+
+ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
+
+}  // namespace
+
+bool IsCommonVersion() { return defaults().boolForKey(kCommonVersionKey); }
+
+uint16_t StoredDirectoryCRC() { return uint16_t(defaults().integerForKey(kTraderCRCKey) & 0xFFFF); }
+
+bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) {
+    if (crc == 0 || !traders) return false;
+    auto stored = ns::Array::create();
+    for (const ns::Value& v : *traders) {
+        auto trader = v.objectAs<WTTrader>();
+        if (!trader) continue;
+        if (auto bytes = ns::archivedData(*trader)) stored->addObject(std::move(*bytes));
+    }
+    defaults().setObject(kTraderListKey, stored);
+    defaults().setObject(kTraderCRCKey, int64_t(crc));
+    return true;
+}
+
+std::vector<ns::Ref<WTTrader>> StoredTraders() {
+    std::vector<ns::Ref<WTTrader>> out;
+    auto list = defaults().arrayForKey(kTraderListKey);
+    if (!list) return out;
+    for (const ns::Value& v : *list) {
+        const ns::Data* bytes = v.data();
+        if (!bytes) continue;
+        if (auto t = WTTrader::initWithCoder(ns::unarchiveDictionary(*bytes, "WTTrader"))) out.push_back(t);
+    }
+    return out;
+}
+
+ns::Ref<WTTrader> StoredTrader(const std::string& name, int* position) {
+    auto all = StoredTraders();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i]->name != name) continue;
+        if (position) *position = int(i);
+        return all[i];
+    }
+    if (position) *position = -1;
+    return nullptr;
+}
+
+std::vector<std::string> TradeServerAddresses(const WTTrader& trader) {
+    std::vector<std::string> out;
+    for (const auto& a : trader.addressList) {
+        if (!a || a->addressType != 1) continue;
+        out.push_back(a->address + ":" + std::to_string(a->port));
+        ns::Log("wt server address: %s", out.back().c_str());
+    }
+    return out;
+}
+
+void UseTradeServersOf(const WTTrader& trader) {
+    auto list = TradeServerAddresses(trader);
+    if (auto pool = AppDataPool(); pool && pool->IO_IndexServerINF) pool->IO_IndexServerINF->setWtserverAddrlist(list);
+    TradeDataEngine::Instance().InitSockServerList();
+}
+
+}  // namespace wtlogin

@@ -1,0 +1,39 @@
+#pragma once
+// The broker directory as the trade login keeps it: the quote service's broker list stored in the user
+// defaults with its CRC, looked up by name, and a broker's trade servers handed to the trade engine.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/object.h"
+#include "foundation/value.h"
+
+class WTTrader;
+
+namespace wtlogin {
+
+inline constexpr const char* kTraderListKey = "QelTraderList";
+inline constexpr const char* kTraderCRCKey = "QelTraderCRC";
+inline constexpr const char* kCommonVersionKey = "QelIsCommonVersion";
+inline constexpr const char* kDepartmentCodeKey = "QelWTDepartmentCode";
+
+// Whether this build serves every broker of the directory (the user default the application writes at
+// start-up from the trade configuration).
+bool IsCommonVersion();
+
+// The CRC of the stored directory, low 16 bits; 0 when none is stored.
+uint16_t StoredDirectoryCRC();
+// A reply's directory replaces the stored one, whole and in reply order, together with its CRC. A CRC of
+// 0 or no directory stores nothing (the stored one stays in use). Answers whether it stored.
+bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders);
+// The stored brokers in stored order; entries that do not restore are left out.
+std::vector<ns::Ref<WTTrader>> StoredTraders();
+// The stored broker of that name and its position; null and -1 when it is not stored.
+ns::Ref<WTTrader> StoredTrader(const std::string& name, int* position = nullptr);
+
+// "host:port" of each trade server (address type 1) of the broker, in address order.
+std::vector<std::string> TradeServerAddresses(const WTTrader& trader);
+// Gives those addresses to the server list of the current data pool and has the trade engine take them.
+void UseTradeServersOf(const WTTrader& trader);
+
+}  // namespace wtlogin

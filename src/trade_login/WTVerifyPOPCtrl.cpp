@@ -1,0 +1,260 @@
+#include "trade_login/WTVerifyPOPCtrl.h"
+
+#include "foundation/encoding.h"
+#include "foundation/notification_center.h"
+#include "foundation/run_loop.h"
+#include "foundation/text.h"
+#include "graphics/font.h"
+#include "quote/WTTrader.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/WTAccountManager.h"
+#include "trade/WTConfigLoader.h"
+#include "trade_login/WTVerifyType3ViewController.h"
+#include "trade_window/WTWaitingView.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "uikit/button.h"
+
+// ---- WTVerifyCtrl -----------------------------------------------------------------------------------------
+
+WTVerifyCtrl::WTVerifyCtrl() : replyTimer_([this] { timedOut(); }) {}
+
+WTVerifyCtrl::~WTVerifyCtrl() {
+    ns::NotificationCenter::Default().removeObserver(this);
+    TradeDataEngine::Instance().observer->deatchObserver(this);
+}
+
+void WTVerifyCtrl::loadView() {
+    const cg::Rect bounds(0, 0, WTVerifyPOPCtrl::kPanelWidth - 28, WTVerifyPOPCtrl::kPanelHeight - 70);
+    contentView = std::make_shared<ui::View>(bounds);
+    contentView->setBackgroundColor(cg::kClear);
+    auto me = std::static_pointer_cast<WTVerifyCtrl>(ns::self(this));
+    const auto font = cg::Font::systemFont(18);
+    contentView->addSubview(wtlogin::RowLabel("手机号码:", cg::Rect(10, 20, 90, 30), font));
+    phoneNumTextField = wtlogin::RowField(cg::Rect(105, 20, 180, 30), font, ui::TextBorderStyle::RoundedRect,
+                                          ns::Weak<ui::TextFieldDelegate>(me));
+    phoneNumTextField->setKeyboardType(ui::KeyboardType::NumberPad);
+    phoneNumTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    contentView->addSubview(phoneNumTextField);
+    submitBtn = ui::Button::buttonWithType(ui::ButtonType::RoundedRect, cg::Rect(300, 20, 90, 30));
+    submitBtn->setTitle("验证", ui::ControlStateNormal);
+    ns::Weak<WTVerifyCtrl> weak = me;
+    submitBtn->addTarget(
+        this,
+        [weak](ui::Control&) {
+            if (auto s = weak.lock()) s->submitAction();
+        },
+        ui::ControlEventTouchUpInside);
+    contentView->addSubview(submitBtn);
+    messageTextView = std::make_shared<ui::TextView>(cg::Rect(10, 65, bounds.width() - 20, bounds.height() - 75));
+    messageTextView->setEditable(false);
+    messageTextView->setScrollEnabled(false);
+    messageTextView->setBackgroundColor(cg::kClear);
+    messageTextView->setFont(cg::Font::withName("Arial", 16));
+    contentView->addSubview(messageTextView);
+    _WaitingView = WTWaitingView::create(bounds);
+    contentView->addSubview(_WaitingView);
+    setView(contentView);
+    hideWaiting();
+
+    ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification,
+                                                  phoneNumTextField.get(), [weak](const ns::Notification&) {
+                                                      if (auto s = weak.lock()) s->textFieldWasChanged(*s->phoneNumTextField);
+                                                  });
+}
+
+void WTVerifyCtrl::viewDidLoad() {
+    // The form verifies for the configured broker: its phone entry is the one in use.
+    configTrader_ = WTConfigLoader().configTrader();
+    const std::string name = configTrader_ ? configTrader_->name : "";
+    auto entry = wtlogin::CurrentPhoneEntry();
+    if (!entry || entry->qsname != name) {
+        auto& e = TradeDataEngine::Instance();
+        e.MobileAccountArray = {std::make_shared<MobileAccountList>("", "", name)};
+        e.entrustIndex = 0;
+    }
+}
+
+void WTVerifyCtrl::viewWillAppear(bool) {
+    TradeDataEngine::Instance().observer->attachObserver(std::static_pointer_cast<WTVerifyCtrl>(ns::self(this)));
+}
+
+void WTVerifyCtrl::viewWillDisappear(bool) {
+    replyTimer_.stop();
+    hideWaiting();
+    TradeDataEngine::Instance().observer->deatchObserver(this);
+}
+
+void WTVerifyCtrl::showWaiting() { wtlogin::ShowVeil(_WaitingView.get()); }
+
+void WTVerifyCtrl::hideWaiting() { wtlogin::HideVeil(_WaitingView.get()); }
+
+void WTVerifyCtrl::submitAction() {
+    if (!phoneNumTextField) return;
+    const std::string phone = phoneNumTextField->text();
+    if (!wtlogin::CheckPhoneNumber(phone)) return;
+    onSubmitAction();
+    savePhoneNum(phone);
+}
+
+void WTVerifyCtrl::savePhoneNum(const std::string& phone) {
+    WTAccountManager accounts;
+    auto group = accounts.currentGroup();
+    if (!group) group = std::make_shared<WTAccountGroup>(configTrader_ ? configTrader_->name : "");
+    group->phoneNumber = phone;
+    accounts.setCurrentGroup(group);
+}
+
+void WTVerifyCtrl::finished() {
+    replyTimer_.stop();
+    hideWaiting();
+    if (auto d = delegate.lock()) d->verifyFinished();
+}
+
+void WTVerifyCtrl::failed() {
+    replyTimer_.stop();
+    hideWaiting();
+    if (auto d = delegate.lock()) d->verifyFailed();
+}
+
+void WTVerifyCtrl::timedOut() {
+    wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
+    failed();
+}
+
+bool WTVerifyCtrl::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange, const std::string& replacement) {
+    return wtlogin::AcceptsPhoneText(replacement);
+}
+
+void WTVerifyCtrl::textFieldWasChanged(ui::TextField& field) {
+    if (!field.isEditing() || ns::utf16Length(field.text()) < 11) return;
+    field.setText(ns::utf16Substring(field.text(), 0, 11));
+    field.resignFirstResponder();
+}
+
+bool WTVerifyCtrl::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+// ---- WTVerifyType1Ctrl ------------------------------------------------------------------------------------
+
+void WTVerifyType1Ctrl::onSubmitAction() {
+    phone_ = phoneNumTextField->text();
+    TradeDataEngine::Instance().request13028(wtlogin::UTF8Field(phone_, 100), "0");
+    showWaiting();
+    replyTimer_.start();
+}
+
+void WTVerifyType1Ctrl::responseC(int32_t function, void*) {
+    if (!replyTimer_.running()) return;
+    auto keep = ns::self(this);
+    if (function == 13029) {
+        if (auto entry = wtlogin::CurrentPhoneEntry()) entry->mobile = phone_;
+        finished();
+    } else if (function == 13028) {
+        wtlogin::Notice(TradeDataEngine::Instance().Str21009, "返回");
+        failed();
+    }
+}
+
+// ---- WTVerifyType3Ctrl ------------------------------------------------------------------------------------
+
+void WTVerifyType3Ctrl::viewWillAppear(bool animated) {
+    WTVerifyCtrl::viewWillAppear(animated);
+    if (!TradeDataEngine::Instance().request13056()) return;
+    step_ = Step::Instructions;
+    showWaiting();
+    replyTimer_.start();
+}
+
+void WTVerifyType3Ctrl::onSubmitAction() {
+    phone_ = phoneNumTextField->text();
+    if (!TradeDataEngine::Instance().request13054(wtlogin::UTF8Field(phone_, 100))) return;
+    step_ = Step::Data;
+    showWaiting();
+    replyTimer_.start();
+}
+
+void WTVerifyType3Ctrl::responseC(int32_t function, void*) {
+    auto& e = TradeDataEngine::Instance();
+    auto keep = ns::self(this);
+    if (step_ == Step::Instructions && (function == 13057 || function == 13056)) {
+        step_ = Step::None;
+        replyTimer_.stop();
+        hideWaiting();
+        if (function == 13057) messageTextView->setText(WTVerifyType3ViewController::InstructionText());
+        else wtlogin::Notice(e.Str21009, "返回");
+    } else if (step_ == Step::Data && (function == 13055 || function == 13054)) {
+        step_ = Step::None;
+        if (function == 13054) {
+            wtlogin::Notice(e.Str21009, "返回");
+            failed();
+            return;
+        }
+        auto password = wtlogin::DeriveCommunicationPassword(e.STR13055, phone_, wtlogin::kSmsPasswordChars);
+        auto entry = wtlogin::CurrentPhoneEntry();
+        if (!password || !entry) {
+            wtlogin::Notice(wtlogin::kBadVerificationData, "返回");
+            failed();
+            return;
+        }
+        entry->mobile = phone_;
+        entry->password = *password;
+        e.saveUserData();
+        finished();
+    }
+}
+
+// ---- WTVerifyPOPCtrl --------------------------------------------------------------------------------------
+
+WTVerifyPOPCtrl::WTVerifyPOPCtrl() {
+    WTConfigLoader config;
+    auto& e = TradeDataEngine::Instance();
+    if (!config.isCommonVersion() && e.MobileAccountArray.empty()) {
+        auto trader = config.configTrader();
+        e.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
+        e.entrustIndex = 0;
+    }
+}
+
+void WTVerifyPOPCtrl::loadView() {
+    POPCtrlB::loadView();
+    ContentView->setFrame(cg::Rect(0, 0, kPanelWidth, kPanelHeight));
+    centreWindow();
+    computeWorkArea();
+    _CurrentTrader = WTConfigLoader().configTrader();
+    // Only the send-an-SMS form is offered.
+    if (wtlogin::VerifyTypeOf(_CurrentTrader.get()) == 3 && _CurrentTrader) {
+        auto form = std::make_shared<WTVerifyType3Ctrl>();
+        form->delegate = std::static_pointer_cast<WTVerifyPOPCtrl>(ns::self(this));
+        setContentViewController(form);
+    }
+}
+
+bool WTVerifyPOPCtrl::UIB_drawRect(UIB& view, cg::Context& context) { return POPCtrlB::UIB_drawRect(view, context); }
+
+void WTVerifyPOPCtrl::setContentViewController(const ns::Ref<ui::ViewController>& controller) {
+    if (_ContentViewCtrl) {
+        _ContentViewCtrl->viewWillDisappear(false);
+        if (_ContentViewCtrl->isViewLoaded()) _ContentViewCtrl->view()->removeFromSuperview();
+    }
+    _ContentViewCtrl = controller;
+    if (!controller) return;
+    controller->view();
+    controller->viewWillAppear(false);
+    ContentView->addSubview(controller->viewRef());
+    controller->view()->setFrame(cg::Rect(WorkArea.origin.x, WorkArea.origin.y, WorkArea.width(), WorkArea.height()));
+    TradeDataEngine::Instance().setprotecttime(0);
+}
+
+void WTVerifyPOPCtrl::killObject() {
+    setContentViewController(nullptr);
+    POPCtrlB::killObject();
+}
+
+void WTVerifyPOPCtrl::verifyFinished() {
+    ns::RunLoop::Main().performAfter(0.3, this, "StartCreateView", [] {
+        if (auto root = RootCtrl()) root->StartCreateView();
+    });
+    if (auto root = RootCtrl()) root->OnCancel(1);
+}

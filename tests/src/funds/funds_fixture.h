@@ -1,0 +1,55 @@
+#pragma once
+// The fund pages after a login at the trade test server: the order pages' test set-up with this area's
+// pages registered as well, and a few helpers to drive a form.
+#include <string>
+
+#include "../orders/orders_fixture.h"
+#include "funds/RegisterFundScreens.h"
+#include "trade_window/WTTextField.h"
+
+namespace fundtest {
+
+using twtest::tagValue;
+
+class FundsTest : public ordtest::OrdersTest {
+protected:
+    void SetUp() override {
+        ordtest::OrdersTest::SetUp();
+        RegisterFundScreens();
+    }
+    // Presses the left (1) or right (2) arrow of a choice field.
+    void step(WTTextField* field, int button) {
+        ui::Button* b = button == 1 ? field->leftButton() : field->rightButton();
+        cg::Rect r = b->convertRectTo(b->bounds(), nullptr);
+        tap(cg::Point(r.midX(), r.midY()));
+        pumpAll();
+    }
+    // The value of a tag in the last request of a function.
+    std::string sent(int function, const std::string& tag) { return tagValue(lastRequest(function), tag); }
+    // Several tags of the last request of a function, joined by "|".
+    std::string sentTags(int function, std::initializer_list<const char*> tags) {
+        std::string text = lastRequest(function), out;
+        bool first = true;
+        for (const char* t : tags) {
+            out += (first ? "" : "|") + tagValue(text, t);
+            first = false;
+        }
+        return out;
+    }
+    // The fields' texts joined by "|".
+    static std::string shown(std::initializer_list<ui::TextField*> fields) {
+        std::string out;
+        bool first = true;
+        for (ui::TextField* f : fields) {
+            out += (first ? "" : "|") + f->text();
+            first = false;
+        }
+        return out;
+    }
+    // The last request of a function carries the tag at all.
+    bool carries(int function, const std::string& tag) {
+        return lastRequest(function).find("\x01" + tag + "=") != std::string::npos;
+    }
+};
+
+}  // namespace fundtest

@@ -1,0 +1,396 @@
+// The trade login where the road breaks: refusals, wrong passwords, servers that do not answer, replies
+// meant for another screen, and the faults of the login's own rules (each a regression test).
+#include "login_fixture.h"
+
+#include "foundation/random.h"
+#include "trade/WTAccountManager.h"
+#include "trade_login/WTCheckCodeSettingViewController.h"
+
+namespace {
+
+using namespace logintest;
+
+const std::string kNewCell = "13912345678";
+
+// A saved account (and its broker group) as an earlier new-account login leaves it.
+void saveAccount(const std::string& broker, const std::string& verifyCode, const std::string& account = st::kDemoAccount) {
+    WTAccount a;
+    a.accountID = account;
+    a.accountType = "资金账户";
+    a.accountTypeCode = "0";
+    a.phoneNumber = st::kDemoCell;
+    a.verifyCode = verifyCode;
+    a.traderName = broker;
+    a.departmentName = "总部营业部";
+    a.departmentCode = st::kDemoBranch;
+    WTAccountManager().addNewAccount(a);
+    WTAccountManager::setLatestUsedAccount(a);
+}
+
+TEST_F(RoadTest, AHandshakeTheServerRefusesFailsTheVerificationAndStoresNothing) {
+    start();
+    trade.setFaults({{.kind = sim::TradeFaultKind::RefuseHandshake, .functions = {st::kHandshakeFunction},
+                      .message = "系统维护中"}});
+    chooseBroker("演示证券");
+    smsVerify(kNewCell);
+    EXPECT_EQ(waitForAlert(), "系统维护中");
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(shown<WTVerifyType1ViewController>());  // the customer may try again there
+    EXPECT_TRUE(requestsOf(13008).empty());
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::nullopt);
+    auto entry = wtlogin::CurrentPhoneEntry();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->password, "");
+}
+
+TEST_F(RoadTest, AWrongSmsCodeIsRefusedAndNotKept) {
+    start();
+    // Another broker's group is the current one.
+    auto other = std::make_shared<WTAccountGroup>("华泰证券");
+    other->phoneNumber = "13700000000";
+    WTAccountManager().setCurrentGroup(other);
+    chooseBroker("演示证券");
+    auto v = waitForScreen<WTVerifyType1ViewController>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->_PhoneNumTextField->text(), "13700000000");  // the current group's number, offered
+    v->_PhoneNumTextField->setText("");
+    type(*v->_PhoneNumTextField, kNewCell);
+    tapView(*v->_GetCodeBtn);
+    ASSERT_TRUE(runUntil([&] { return trade.verificationCode(kNewCell).has_value() && alertMessage() != "正在申请手机验证码……"; }));
+    closeAlerts();
+    // The number asked for went into the broker's own group.
+    EXPECT_EQ(WTAccountManager().groupOfName("演示证券")->phoneNumber, kNewCell);
+    EXPECT_EQ(WTAccountManager().groupOfName("华泰证券")->phoneNumber, "13700000000");
+    type(*v->_VerifyDataTextField, "000000" == *trade.verificationCode(kNewCell) ? "111111" : "000000");
+    tapView(*v->_VerifyBtn);
+    EXPECT_EQ(waitForAlert(), "  登录失败：账号或密码错误。");
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(requestsOf(13008).empty());
+    EXPECT_EQ(wtlogin::CurrentPhoneEntry()->password, "");
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::nullopt);
+}
+
+TEST_F(RoadTest, EveryWaitForTheServerEndsWithAMessage) {
+    start();
+    chooseBroker("演示证券");
+    // The account check goes unanswered.
+    trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13008}}});
+    smsVerify(st::kDemoCell);
+    ASSERT_TRUE(runUntil([&] { return requestsOf(13008).size() == 1; }));
+    EXPECT_TRUE(waiting());
+    advance(wtlogin::kReplyTimeout);
+    EXPECT_EQ(alertMessage(), wtlogin::kTimeoutMessage);
+    EXPECT_FALSE(waiting());
+    closeAlerts();
+
+    // The login goes unanswered: the veil does not stay for ever either.
+    trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11100}}});
+    auto v = shown<WTVerifyType1ViewController>();
+    ASSERT_TRUE(v);
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(runUntil([&] { return requestsOf(11100).size() == 1; }));
+    EXPECT_TRUE(waiting());
+    advance(wtlogin::kReplyTimeout);
+    EXPECT_EQ(alertMessage(), wtlogin::kTimeoutMessage);
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(frame->entered());
+}
+
+TEST_F(RoadTest, AutomaticVerificationIsRetriedABoundedNumberOfTimes) {
+    start();
+    trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13064}}});
+    chooseBroker("海通证券");
+    for (int attempt = 1; attempt <= TradeLoginPOPCtrl::kMaxAutoVerifications; ++attempt) {
+        ASSERT_TRUE(runUntil([&] { return requestsOf(13064).size() == size_t(attempt); })) << attempt;
+        EXPECT_TRUE(waiting());
+        advance(wtlogin::kReplyTimeout);
+        EXPECT_EQ(alertMessage(), wtlogin::kTimeoutMessage);
+        pressAlert("返回");
+    }
+    // After the last attempt the customer is told, and nothing starts again.
+    EXPECT_EQ(alertMessage(), "  自动验证未能完成，请稍后再试。");
+    closeAlerts();
+    advance(wtlogin::kReplyTimeout);
+    EXPECT_EQ(requestsOf(13064).size(), size_t(TradeLoginPOPCtrl::kMaxAutoVerifications));
+    EXPECT_FALSE(waiting());
+}
+
+TEST_F(RoadTest, TheSavedAccountLoginStopsOnAFailedHandshakeAndOffersVerification) {
+    start();
+    saveAccount("演示证券", "654321");  // not the phone's communication password
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+    EXPECT_EQ(login->handshakeState(), WTLoginViewController::Handshake::Failed);
+    pressAlert("取消");
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    EXPECT_EQ(alertMessage(), "  通信密码错误。\n是否重新验证手机号码？");  // asked again, not sent
+    EXPECT_TRUE(requestsOf(13008).empty());
+    EXPECT_TRUE(requestsOf(11100).empty());
+    pressAlert("验证");
+    EXPECT_TRUE(waitForScreen<WTVerifyType1ViewController>());
+}
+
+TEST_F(RoadTest, AnAccountWhoseBrokerLeftTheDirectoryIsReportedAsSuch) {
+    start();
+    saveAccount("消失证券", st::kDemoPhonePassword);
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_FALSE(login->traderKnown());
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    EXPECT_EQ(alertMessage(), "  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。");
+    EXPECT_EQ(handshakes(), 0u);
+}
+
+TEST_F(RoadTest, LoginTypeFourChecksTheLocalCodeAndSendsItsKind) {
+    ns::setRandomSource([] { return uint32_t(42); });
+    start();
+    saveAccount("平安证券", st::kDemoPhonePassword);
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_LoginType, 4);
+    // Kind rows under the password, the code under them, the button last; the local code beside it.
+    EXPECT_FALSE(login->_CheckCodeTypeTextField->isHidden());
+    EXPECT_EQ(login->_CheckCodeTypeTextField->frame().minY(), login->_PasswordTextField->frame().maxY() + 10);
+    EXPECT_EQ(login->_CheckCodeTextField->frame().minY(), login->_CheckCodeTypeTextField->frame().maxY() + 10);
+    EXPECT_EQ(login->_LoginBtn->frame().minY(), login->_CheckCodeTextField->frame().maxY() + 10);
+    EXPECT_EQ(login->_RandomCheckCodeLab->text(), "0042");
+    EXPECT_EQ(login->_RandomCheckCodeLab->frame().minY(), login->_CheckCodeTextField->frame().minY());
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    type(*login->_CheckCodeTextField, "42");  // the leading zeros count
+    tapView(*login->_LoginBtn);
+    EXPECT_EQ(alertMessage(), "  验证码填写错误。");
+    closeAlerts();
+    login->_CheckCodeTextField->setText("");
+    type(*login->_CheckCodeTextField, "0042");
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade());
+    const std::string sent = requestsOf(11100).at(0);
+    EXPECT_EQ(tagValue(sent, "1332"), "1");
+    EXPECT_EQ(tagValue(sent, "1324"), "0042");
+    ns::setRandomSource(nullptr);
+}
+
+TEST_F(RoadTest, ABranchNameWithoutACodeCannotBeChosen) {
+    start();
+    chooseBroker("演示证券");
+    smsVerify(kNewCell);
+    auto branches = waitForScreen<WTDepartmentSelecterController>();
+    ASSERT_TRUE(branches);
+    ASSERT_TRUE(runUntil([&] { return branches->_Areas.size() == 3 && !ui::AlertView::current(); }));
+    branches->didSelectRowAtIndexPath(*branches->_AreaTable, {0, 1});
+    ASSERT_TRUE(runUntil([&] { return !branches->_Departments.empty() && !ui::AlertView::current(); }));
+    // A reply whose last record lacked its code.
+    branches->_DepartmentCodes.pop_back();
+    const int last = int(branches->_Departments.size()) - 1;
+    branches->didSelectRowAtIndexPath(*branches->_DepartmentTable, {0, last});
+    advance(0.35);
+    EXPECT_TRUE(shown<WTDepartmentSelecterController>());
+    EXPECT_EQ(wtlogin::BranchCode(), "");
+    branches->didSelectRowAtIndexPath(*branches->_DepartmentTable, {0, 0});
+    EXPECT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    EXPECT_EQ(wtlogin::BranchCode(), branches->_DepartmentCodes[0]);
+}
+
+TEST_F(RoadTest, ClosingTheQuoteServerVerificationBeforeItsAnswerGivesTheConnectionBack) {
+    connectQuotes({{.kind = sim::FaultKind::Delay, .types = {1904}, .delayMs = 3000}});
+    openLogin();
+    ASSERT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; }));
+    chooseBroker("国泰君安");
+    ns::Weak<WTVerifyType2ViewController> weak;
+    {
+        auto v = waitForScreen<WTVerifyType2ViewController>();
+        ASSERT_TRUE(v);
+        weak = v;
+        type(*v->_PhoneNumTextField, st::kDemoCell);
+        tapView(*v->_VerifyBtn);
+    }
+    ASSERT_TRUE(runUntil([&] { return quoteRequestsOf(1904) == 1; }));
+    EXPECT_TRUE(pool->m_NetBorrowUser);
+    frame->OnCancel(0);
+    pumpAll();
+    EXPECT_FALSE(pool->m_NetBorrowUser);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(runUntil([&] { return pool->GetNetUser() == 2 && pool->isNetIdle(); }, 15));
+}
+
+TEST_F(RoadTest, ChoosingAnotherSavedAccountOrBrokerRefillsTheFormAndShakesHandsAgain) {
+    start();
+    saveAccount("演示证券", st::kDemoPhonePassword, "880000001");
+    saveAccount("演示证券", st::kDemoPhonePassword, "880000002");
+    saveAccount("华泰证券", st::kDemoPhonePassword, "770000001");  // the last used one
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), "770000001");
+    EXPECT_EQ(login->_AccountSelecter.list->contentData(), std::vector<std::string>{"770000001"});
+    EXPECT_EQ(login->_TraderSelecter.list->contentData(), (std::vector<std::string>{"演示证券", "华泰证券"}));
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 1; }));
+
+    login->_PasswordTextField->setText("x");
+    login->popoverTableViewController_didSelectString(*login->_TraderSelecter.list, "演示证券");
+    EXPECT_EQ(login->_TraderTextField->text(), "演示证券");
+    EXPECT_EQ(login->_AccountTextField->text(), "880000001");  // the broker's first account
+    EXPECT_EQ(login->_PasswordTextField->text(), "");
+    EXPECT_EQ(login->_AccountSelecter.list->contentData(), (std::vector<std::string>{"880000001", "880000002"}));
+    EXPECT_EQ(login->_LoginType, 1);
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 2; }));
+
+    login->_PasswordTextField->setText("x");
+    login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, "880000002");
+    EXPECT_EQ(login->_AccountTextField->text(), "880000002");
+    EXPECT_EQ(login->_PasswordTextField->text(), "");
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 3; }));
+    // The broker and account fields take no typing; only the drop-down lists fill them.
+    EXPECT_FALSE(login->textFieldShouldBeginEditing(*login->_AccountTextField));
+    EXPECT_FALSE(login->textFieldShouldBeginEditing(*login->_TraderTextField));
+    EXPECT_TRUE(login->textFieldShouldBeginEditing(*login->_PasswordTextField));
+}
+
+TEST_F(RoadTest, CheckCodeSettingSendsTheCodeTypedTwice) {
+    auto p = start();
+    wtlogin::UseTradeServersOf(*wtlogin::StoredTrader("演示证券"));
+    p->loadCheckCodeSettingView();
+    auto s = waitForScreen<WTCheckCodeSettingViewController>();
+    ASSERT_TRUE(s);
+    type(*s->_CheckCodeTextField, "1");
+    type(*s->_CheckCodeReinputTextField, "2");
+    tapView(*s->_DoneBtn);
+    EXPECT_EQ(alertMessage(), "校验码输入不一致。");
+    closeAlerts();
+    // A code the server refuses: its text, and the form as it was.
+    s->_CheckCodeTextField->setText("123");
+    s->_CheckCodeReinputTextField->setText("123");
+    tapView(*s->_DoneBtn);
+    EXPECT_EQ(waitForAlert(), "校验码类型不正确");
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(s->_CheckCodeTextField->text(), "123");
+    closeAlerts();
+    s->_CheckCodeTextField->setText("1");
+    s->_CheckCodeReinputTextField->setText("1");
+    tapView(*s->_DoneBtn);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    EXPECT_EQ(requestsOf(13068).back(), "8=QEL1.0\x01" "21004=13068\x01" "1324=1\x01");
+}
+
+// A build for one broker, whose phone data and saved account are both on the device.
+class FixedBroker : public RoadTest {
+protected:
+    FixedBroker() {
+        wtConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>WTTraderCode</key><string>7</string>
+  <key>WTTraderConfigList</key><dict><key>7</key><dict>
+    <key>Name</key><string>演示证券</string>
+    <key>AttributeList</key><dict><key>4</key><integer>1</integer><key>5</key><integer>1</integer></dict>
+    <key>AddressList</key><array><dict><key>address</key><string>127.0.0.1</string>
+      <key>port</key><integer>@TRADEPORT@</integer><key>addressType</key><integer>1</integer></dict></array>
+  </dict></dict>
+</dict></plist>)";
+    }
+};
+
+TEST_F(FixedBroker, EachScreenHearsOnlyTheHandshakeItAskedFor) {
+    connectQuotes();
+    // The login screen's handshake is answered slowly, so that the verification starts meanwhile.
+    trade.setFaults({{.kind = sim::TradeFaultKind::SplitChunks, .functions = {st::kHandshakeFunction}, .times = 1,
+                      .pauseMs = 500}});
+    // The main frame of a fixed-broker build hands over the trade servers of the server list.
+    engine.InitSockServerList();
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券")};
+    engine.entrustIndex = 0;
+    openLogin();
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(quoteRequestsOf(1003), 0u);  // no directory in a fixed-broker build
+    // "添加账号" at once: the saved phone data is verified again while the login's own handshake runs.
+    titleSegment(0);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    EXPECT_EQ(handshakes(), 2u);
+    // Each handshake result went to its own screen only: the login screen sent at most its own account
+    // check, and the re-verifier asked for the account types once.
+    EXPECT_LE(requestsOf(13008).size(), 2u);
+    EXPECT_EQ(requestsOf(12010).size(), 1u);
+    EXPECT_EQ(wtlogin::BranchCode(), st::kDemoBranch);
+}
+
+TEST_F(LoginTest, AnAccountCheckWithoutADecisionAsksForTheBranch) {
+    auto p = openLogin();
+    ASSERT_TRUE(p);
+    struct Case {
+        std::optional<std::string> flag, branch;
+        bool choose;
+    } cases[] = {
+        {std::nullopt, std::nullopt, true},  // no record at all (below)
+        {"0", "0101", true}, {"1", std::nullopt, true}, {"1", "0101", false},
+    };
+    for (const Case& c : cases) {
+        engine.JUDGE13008.clear();
+        if (c.flag) {
+            auto r = std::make_shared<JudgeNewAccountList>();
+            r->str32003 = c.flag;
+            r->str32002 = c.branch;
+            engine.JUDGE13008.push_back(r);
+        }
+        std::memset(PARAM12057, 0, sizeof PARAM12057);
+        p->phoneNumDidVerify(nullptr);
+        advance(0.35);
+        if (c.choose) EXPECT_TRUE(shown<WTDepartmentSelecterController>());
+        else {
+            EXPECT_TRUE(shown<WTNewAccountLoginController>());
+            EXPECT_EQ(wtlogin::BranchCode(), "0101");
+        }
+        closeAlerts();
+        p->popToRootViewController();
+        advance(0.35);
+    }
+}
+
+}  // namespace
+
+#include "trade_login/WTVerifyPOPCtrl.h"
+#include "trade/WTConfigLoader.h"
+
+namespace {
+
+// The older stand-alone verification popup, for a broker verified by an SMS the customer sends.
+class OlderVerification : public FixedBroker {
+protected:
+    OlderVerification() { wtConfig = quotetest::replaceAll(wtConfig, "<key>4</key><integer>1</integer>", "<key>4</key><integer>3</integer>"); }
+};
+
+TEST_F(OlderVerification, TheSendAnSmsFormSavesThePhoneAndClosesThePopup) {
+    wtlogin::UseTradeServersOf(*WTConfigLoader().configTrader());
+    auto pop = std::make_shared<WTVerifyPOPCtrl>();
+    ASSERT_EQ(engine.MobileAccountArray.size(), 1u);  // the configured broker's entry
+    window->addSubview(pop->viewRef());
+    pop->SetHorOrVer(cg::Rect(0, 50, 768, 854));
+    pop->setTheDelegate(frame);
+    auto form = std::dynamic_pointer_cast<WTVerifyType3Ctrl>(pop->_ContentViewCtrl);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(runUntil([&] { return !form->messageTextView->text().empty(); }));
+    EXPECT_EQ(form->messageTextView->text().rfind("请发送短信\"KT\"到\n", 0), 0u);
+    type(*form->phoneNumTextField, st::kDemoCell);
+    tapView(*form->submitBtn);
+    ASSERT_TRUE(runUntil([&] { return std::count(frame->calls.begin(), frame->calls.end(), "OnCancel:1") == 1; }));
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    EXPECT_EQ(WTAccountManager().currentGroup()->phoneNumber, st::kDemoCell);
+    advance(0.3);
+    EXPECT_NE(std::find(frame->calls.begin(), frame->calls.end(), "StartCreateView"), frame->calls.end());
+    pop->killObject();
+    pop->view()->removeFromSuperview();
+}
+
+}  // namespace

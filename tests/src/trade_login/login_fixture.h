@@ -1,0 +1,441 @@
+#pragma once
+// The trade login's test bed: a window on the manual clock, a scratch bundle (the test Config.xml, the bundle
+// images, a trade configuration) and Documents, a data pool in the registry connected to the quote test
+// server, the trade test server that the quote server's broker directory points at, the process-wide
+// trade engine, and a stand-in main frame that opens popup 108 as the real one does and records the trade
+// entry. Network waits are bounded by real time; the manual clock drives animations and time-outs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../quote/quote_test_support.h"
+#include "../ui/ui_fixture.h"
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+#include "foundation/user_defaults.h"
+#include "net/proxy.h"
+#include "quote/DataPool.h"
+#include "quote/WTTrader.h"
+#include "sim/quote/quote_sim.h"
+#include "sim/trade/account_book.h"
+#include "sim/trade/trade_sim.h"
+#include "toolkit/global.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/WTAccountManager.h"
+#include "trade/session.h"
+#include "trade/socket_thread.h"
+#include "trade_login/RegisterTradeLoginScreens.h"
+#include "trade_login/TradeLoginPOPCtrl.h"
+#include "trade_login/WTLoginSupport.h"
+#include "trade_login/WTTraderDirectory.h"
+#include "ui/POPCtrlB.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenRegistry.h"
+#include "uikit/alert_view.h"
+#include "uikit/button.h"
+#include "uikit/text_field.h"
+
+namespace logintest {
+
+namespace fs = std::filesystem;
+namespace st = sim::trade;
+
+// Opens popup 108 over the page area as the main frame does; records the trade entry and closes.
+class FakeFrame : public ns::Object, public QELMainCtrlProtocol {
+public:
+    ns::Weak<ui::View> host;
+    ns::Ref<POPCtrlB> popup;
+    std::vector<std::string> calls;
+
+    ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string> atitle) override {
+        calls.push_back("PopWinCreate:" + std::to_string(id));
+        popup = ScreenRegistry::MakePopup(id);
+        auto view = host.lock();
+        if (!popup || !view) return popup = nullptr;
+        popup->setTitle(atitle.value_or("委托交易"));
+        view->addSubview(popup->viewRef());
+        popup->SetHorOrVer(cg::Rect(0, 50, 768, 854));
+        POPCtrlB::SetAppType(id);
+        popup->setTheDelegate(weak_from_this());
+        popup->ActPlayForOpen();
+        return popup;
+    }
+    void OnCancel(int n) override {
+        calls.push_back("OnCancel:" + std::to_string(n));
+        if (!popup) return;
+        if (n < 1) {
+            popup->killObject();
+            if (popup->isViewLoaded()) popup->view()->removeFromSuperview();
+            popup.reset();
+            POPCtrlB::SetAppType(100);
+        } else {
+            popup->ActPlayForClose();
+        }
+    }
+    void CreateWebView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                       std::optional<std::string>) override {}
+    void CreateHQList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                      std::optional<std::string>) override {}
+    void CreateJCList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                      std::optional<std::string>) override {}
+    void CreateDetailView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                          std::optional<std::string>, int) override {}
+    void CreateTraderView() override { calls.push_back("CreateTraderView"); }
+    void CreateEntrustTraderView(const std::string&, std::optional<std::string>, std::optional<std::string>) override {}
+    bool needShowTradePopupWin() override { return false; }
+    void StartCreateView() override { calls.push_back("StartCreateView"); }
+    void TopCtrl_SetTitle(const std::optional<std::string>&) override {}
+    void TopCtrl_ResetRightBtn(const std::optional<std::string>&, ns::Weak<ns::Object>) override {}
+    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object>) override {}
+    bool TopCtrl_RefurbishLoginBTN() override { return false; }
+    ns::Ref<CenterCtrl> theCenterCtrl() const override { return nullptr; }
+    ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return nullptr; }
+    ns::Ref<POPCtrlB> thePopWinCtrl() const override { return popup; }
+    bool entered() const { return std::find(calls.begin(), calls.end(), "CreateTraderView") != calls.end(); }
+};
+
+// The pool's delegate as the application's main frame is: the server list, then the loading.
+class PoolFrame : public quotetest::Recorder {
+public:
+    std::weak_ptr<DataPool> pool;
+    void OnNetState(int32_t state) override {
+        Recorder::OnNetState(state);
+        auto p = pool.lock();
+        if (state != 2 || !p) return;
+        auto self = std::static_pointer_cast<PoolFrame>(shared_from_this());
+        if (!p->IO_IndexServerINF->hasQuoteServers())
+            p->IO_NetDataCenter->RequestServerAddress(self, ns::Dictionary::create({{"ServerINF", p->IO_IndexServerINF}}));
+        else if (!p->loadingDone()) {
+            p->IO_NetDataCenter->RequestMerchandiseMenu(self);
+            p->IO_NetDataCenter->RequestMarketStockList(self);
+        }
+    }
+};
+
+// The value of a tag in a protocol text ("" when absent), and whether it is there.
+inline std::string tagValue(const std::string& text, const std::string& tag) {
+    std::string key = "\x01" + tag + "=";
+    size_t p = text.find(key);
+    if (p == std::string::npos) return "";
+    p += key.size();
+    return text.substr(p, text.find('\x01', p) - p);
+}
+inline bool hasTag(const std::string& text, const std::string& tag) {
+    return text.find("\x01" + tag + "=") != std::string::npos;
+}
+
+class LoginTest : public uifwtest::UiTest {
+protected:
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    sim::TradeSim trade;
+    uint16_t tradePort = 0;
+    sim::QuoteSim quote;
+    sim::QuoteSimPorts ports;
+    std::string root;
+    ns::Ref<DataPool> pool;
+    ns::Ref<FakeFrame> frame;
+    ns::Ref<PoolFrame> poolFrame;
+
+    // Options for the trade server, set before SetUp runs (in a constructor).
+    sim::TradeSimOptions tradeOptions;
+    // The trade configuration written into the bundle ("@TRADEPORT@" becomes the trade server's port); the
+    // common version unless a test changes it.
+    std::string wtConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>WTCheckCodeType</key><array>
+    <dict><key>id</key><integer>0</integer><key>title</key><string>随机校验码</string></dict>
+    <dict><key>id</key><integer>1</integer><key>title</key><string>动态口令</string></dict>
+  </array>
+</dict></plist>)";
+
+    void SetUp() override {
+        UiTest::SetUp();
+        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const char* t = std::getenv("QEL_TEST_TMP");
+        root = std::string(t ? t : "/tmp") + "/trade_login/" + info->test_suite_name() + "." + info->name();
+        fs::remove_all(root);
+        const std::string res = root + "/bundle/res_FuturesHalvora";
+        fs::create_directories(root + "/Documents");
+        fs::create_directories(res + "/EntrustTrade");
+        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
+        for (auto& e : fs::recursive_directory_iterator(src)) {
+            if (e.is_directory() || e.path().filename() == "Config.xml" || e.path().filename() == "WTConfig.plist")
+                continue;
+            fs::copy_file(e.path(), res + "/" + fs::relative(e.path(), src).string());
+        }
+        tradePort = trade.start(tradeOptions);
+        std::ofstream(res + "/EntrustTrade/WTConfig.plist")
+            << quotetest::replaceAll(wtConfig, "@TRADEPORT@", std::to_string(tradePort));
+        ns::setDocumentsPath(root + "/Documents");
+        ns::setBundlePath(root + "/bundle");
+        ns::UserDefaults::resetStandard();
+        ns::UserDefaults::standard().setObject(wtlogin::kCommonVersionKey, WTConfigLoaderIsCommon());
+
+        // The engine: fast retries, no proxy, and nothing left from an earlier test.
+        WT_Timing wt;
+        wt.waitMs = 5;
+        wt.retrySleepMs = 5;
+        wt.connectAttempts = 3;
+        wt.connectTimeoutS = 2;
+        WT_setTiming(wt);
+        WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
+        WT_ClearServerInfo();
+        TradeEngineTiming et;
+        et.restartPauseMs = 20;
+        engine.setTiming(et);
+        engine.serverAddressSource = nullptr;
+        engine.MobileAccountArray.clear();
+        engine.entrustIndex = 0;
+        // Result slots an earlier test of this process may have filled.
+        engine.DepartArray1005.clear();
+        engine.Array1006.clear();
+        engine.NSMA12011.clear();
+        engine.JUDGE13008.clear();
+        engine.LoginWTType = 0;
+        std::memset(PARAM12057, 0, sizeof PARAM12057);
+
+        std::ifstream in(std::string(LOGIN_FIXTURES) + "/Config.xml");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::ofstream(res + "/Config.xml") << quotetest::replaceAll(ss.str(), "@NAVPORT@", "1");
+        pool = DataPool::create();
+        frame = std::make_shared<FakeFrame>();
+        frame->host = window;
+        auto g = Global::Instance();
+        g->IO_AppDPool = pool;
+        g->IO_RootCtrl = frame;
+        POPCtrlB::SetBackColor(0xAA000000);
+        POPCtrlB::SetSizeType(cg::Rect());
+        POPCtrlB::SetAppType(100);
+        RegisterTradeLoginScreens();
+    }
+    void TearDown() override {
+        for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
+            ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
+        if (frame->popup) frame->OnCancel(0);
+        pumpAll();
+        engine.tradeLogout();
+        WT_EndInstance();
+        for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.02);
+        if (pool) pool->EndMainData();
+        Global::Instance(true);
+        pool.reset();
+        quote.stop();
+        trade.stop();
+        WT_setTiming(WT_Timing{});
+        WT_setProxySource(nullptr);
+        WT_ClearServerInfo();
+        std::memset(TRADEPASS, 0, sizeof TRADEPASS);
+        engine.MobileAccountArray.clear();
+        ns::setDocumentsPath("");
+        ns::setBundlePath("");
+        ns::UserDefaults::resetStandard();
+        cf::setProxyProvider(nullptr);
+        UiTest::TearDown();
+    }
+
+    bool WTConfigLoaderIsCommon() const { return wtConfig.find("WTTraderCode") == std::string::npos; }
+
+    // Connects the pool to the quote test server (whose brokers trade on the trade test server) and loads
+    // every code table.
+    void connectQuotes(std::vector<sim::Fault> faults = {}) {
+        sim::QuoteSimOptions o;
+        o.clock = [] { return int64_t(1767231000); };
+        o.tradeServers = {"127.0.0.1:" + std::to_string(tradePort)};
+        o.faults = std::move(faults);
+        ports = quote.start(o);
+        for (auto& v : *pool->IO_DDServersList)
+            if (auto item = v.dictionary()) item->setObject("value", "127.0.0.1:" + std::to_string(ports.nav));
+        poolFrame = std::make_shared<PoolFrame>();
+        poolFrame->pool = pool;
+        pool->setIO_Delegate(poolFrame);
+        pool->StartMainData();
+        ASSERT_TRUE(runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20));
+    }
+
+    // Runs the run loop (and the host's clock, a little) until done, bounded by real time.
+    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            ns::RunLoop::Current().runOnce(0.005);
+        }
+        pumpAll();
+        return true;
+    }
+
+    // Opens the trade login and lets its opening animation end.
+    ns::Ref<TradeLoginPOPCtrl> openLogin() {
+        auto p = std::dynamic_pointer_cast<TradeLoginPOPCtrl>(frame->PopWinCreate(108, std::nullopt));
+        advance(0.5);
+        return p;
+    }
+    ns::Ref<TradeLoginPOPCtrl> popup() const { return std::dynamic_pointer_cast<TradeLoginPOPCtrl>(frame->popup); }
+    template <class T> ns::Ref<T> shown() const {
+        auto p = popup();
+        return p ? std::dynamic_pointer_cast<T>(p->_ContentViewCtrl) : nullptr;
+    }
+    template <class T> ns::Ref<T> waitForScreen(double seconds = 10) {
+        ns::Ref<T> s;
+        runUntil([&] { return (s = shown<T>()) != nullptr; }, seconds);
+        advance(0.35);  // the screen unfolds
+        return s;
+    }
+
+    void tapView(const ui::View& v) {
+        ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+        tap(p);
+    }
+    // Types into a field as the keyboard does.
+    void type(ui::TextField& field, const std::string& text) {
+        tapView(field);
+        if (!field.isEditing()) field.becomeFirstResponder();
+        field.insertText(text);
+    }
+    // The visible alert's message, or "" when none.
+    static std::string alertMessage() {
+        auto* a = ui::AlertView::current();
+        return a ? a->message() : "";
+    }
+    std::string waitForAlert(double seconds = 10) {
+        runUntil([] { return ui::AlertView::current() != nullptr; }, seconds);
+        return alertMessage();
+    }
+    // Presses a button of the visible alert by its title.
+    void pressAlert(const std::string& title) {
+        auto* a = ui::AlertView::current();
+        ASSERT_TRUE(a) << "no alert for " << title;
+        for (int i = 0; i < a->numberOfButtons(); ++i)
+            if (a->buttonTitleAtIndex(i) == title) {
+                ui::Rect r = a->buttonFrame(i);
+                tap({r.midX(), r.midY()});
+                advance(0.5);
+                return;
+            }
+        FAIL() << "no button " << title << " on " << a->message();
+    }
+    void closeAlerts() {
+        for (int i = 0; i < 20 && ui::AlertView::current(); ++i) {
+            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+            advance(0.5);
+        }
+    }
+    // The protocol texts of one function the trade server received, in order.
+    std::vector<std::string> requestsOf(int function) const {
+        std::vector<std::string> texts;
+        for (auto& p : trade.requests())
+            if (p.function == function) texts.push_back(p.text);
+        return texts;
+    }
+    size_t handshakes() const {
+        size_t n = 0;
+        for (auto& p : trade.requests()) n += p.function == st::kHandshakeFunction;
+        return n;
+    }
+    size_t quoteRequestsOf(uint16_t type) const {
+        size_t n = 0;
+        for (auto& r : quote.requests()) n += r.type == type;
+        return n;
+    }
+    // "mobileaccount.qel" as stored: its entry of a broker (phone number, communication password), if any.
+    std::optional<std::pair<std::string, std::string>> storedPhoneOf(const std::string& broker) const {
+        auto a = ns::readPropertyList(root + "/Documents/mobileaccount.qel").array();
+        for (size_t i = 0; a && i + 2 < a->count(); i += 3)
+            if (a->stringAtIndex(i + 2) == broker) return std::make_pair(a->stringAtIndex(i), a->stringAtIndex(i + 1));
+        return std::nullopt;
+    }
+    void snapshot(const std::string& name) {
+        fs::create_directories(LOGIN_SNAPSHOTS);
+        ASSERT_TRUE(render()->writePNG(std::string(LOGIN_SNAPSHOTS) + "/" + name + ".png"));
+    }
+};
+
+}  // namespace logintest
+
+#include "trade_login/WTDepartmentSelecterController.h"
+#include "trade_login/WTLoginViewController.h"
+#include "trade_login/WTNewAccountLoginController.h"
+#include "trade_login/WTTraderSelecterController.h"
+#include "trade_login/WTVerifyType1ViewController.h"
+#include "trade_login/WTVerifyType2ViewController.h"
+#include "trade_login/WTVerifyType3ViewController.h"
+#include "trade_window/WTWaitingView.h"
+#include "uikit/segmented_control.h"
+
+namespace logintest {
+
+// The steps of the road from broker choice to the trade window, as a customer takes them.
+class RoadTest : public LoginTest {
+protected:
+    // Connects, opens the trade login and waits until the broker directory is stored.
+    ns::Ref<TradeLoginPOPCtrl> start() {
+        connectQuotes();
+        auto p = openLogin();
+        EXPECT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; })) << "no broker directory";
+        return p;
+    }
+    // A tap on a segment of the popup's title button.
+    void titleSegment(int index) {
+        auto& seg = *popup()->_LeftTitleBtn;
+        ui::Rect r = seg.rectForSegmentAtIndex(index);
+        ui::Point p = seg.convertPointTo({r.midX(), r.midY()}, nullptr);
+        tap(p);
+        advance(0.35);
+    }
+    // "添加账号", then the broker's row in the broker list.
+    void chooseBroker(const std::string& name) {
+        titleSegment(0);
+        auto list = waitForScreen<WTTraderSelecterController>();
+        ASSERT_TRUE(list);
+        for (size_t s = 0; s < list->_TraderLists.size(); ++s) {
+            const auto& traders = list->_TraderLists[s]->traders;
+            for (size_t r = 0; r < traders.size(); ++r)
+                if (traders[r]->name == name) {
+                    ui::IndexPath path{int(s), int(r)};
+                    list->_TraderTable->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Top, false);
+                    window->layoutAndDisplay();
+                    auto* cell = list->_TraderTable->cellForRowAtIndexPath(path);
+                    ASSERT_TRUE(cell) << name;
+                    tapView(*cell);
+                    advance(0.35);
+                    return;
+                }
+        }
+        FAIL() << "no broker " << name;
+    }
+    bool waiting() const { return popup() && popup()->isWaitingViewShown(); }
+    // The SMS-code verification of a phone: the code asked for and typed.
+    void smsVerify(const std::string& cell) {
+        auto v = waitForScreen<WTVerifyType1ViewController>();
+        ASSERT_TRUE(v);
+        type(*v->_PhoneNumTextField, cell);
+        tapView(*v->_GetCodeBtn);
+        ASSERT_TRUE(runUntil([] { return ui::AlertView::current() && alertMessage().find("验证码") != std::string::npos &&
+                                         alertMessage() != "正在申请手机验证码……"; }))
+            << alertMessage();
+        pressAlert("确定");
+        std::string code = trade.verificationCode(cell).value_or(st::kDemoPhonePassword);
+        type(*v->_VerifyDataTextField, code);
+        tapView(*v->_VerifyBtn);
+    }
+    // The new-account login: the account and password typed, "登录" tapped.
+    void newAccountLogin(const std::string& account, const std::string& password) {
+        auto login = waitForScreen<WTNewAccountLoginController>();
+        ASSERT_TRUE(login);
+        type(*login->_AccountTextField, account);
+        type(*login->_PasswordTextField, password);
+        tapView(*login->_LoginBtn);
+    }
+    bool enteredTrade() { return runUntil([&] { return frame->entered(); }); }
+};
+
+}  // namespace logintest

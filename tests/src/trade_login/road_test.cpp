@@ -1,0 +1,249 @@
+// The road from broker choice to the trade window against the quote and trade test servers, for each
+// kind of phone verification; the saved-account login that follows; a verification repeated with saved
+// phone data; and the enabling of entrust trading offered by a refused login.
+#include "login_fixture.h"
+
+#include "trade/WTAccountManager.h"
+#include "trade_login/WTVerifyType4ViewController.h"
+
+namespace {
+
+using namespace logintest;
+
+const std::string kNewCell = "13912345678";  // a phone the trade server does not know
+
+TEST_F(RoadTest, SmsCodeOfANewPhoneThenBranchChoiceThenNewAccountLogin) {
+    auto p = start();
+    ASSERT_TRUE(p);
+    // The first screen is the saved-account login, with the title button and no back button.
+    EXPECT_TRUE(shown<WTLoginViewController>());
+    EXPECT_FALSE(p->_LeftTitleBtn->isHidden());
+    EXPECT_TRUE(p->_BackBtn->isHidden());
+
+    chooseBroker("演示证券");
+    // The broker's trade servers went to the engine: its only address of type 1.
+    EXPECT_EQ(pool->IO_IndexServerINF->wtserverAddrlist,
+              (std::vector<std::string>{"127.0.0.1:" + std::to_string(tradePort)}));
+    smsVerify(kNewCell);
+    auto branches = waitForScreen<WTDepartmentSelecterController>();
+    ASSERT_TRUE(branches);
+    const std::string code = *trade.verificationCode(kNewCell);
+
+    // The code request went in clear before any handshake; the account check carries the code.
+    ASSERT_EQ(requestsOf(13028).size(), 1u);
+    EXPECT_EQ(requestsOf(13028)[0], "8=QEL1.0\x01" "21004=13028\x01" "2002=13912345678\x01");
+    ASSERT_EQ(requestsOf(13008).size(), 1u);
+    EXPECT_EQ(requestsOf(13008)[0], "8=QEL1.0\x01" "21004=13008\x01" "1205=15\x01" "2002=13912345678\x01"
+                                    "2007=" + code + "\x01" "32003=-1\x01");
+    EXPECT_EQ(requestsOf(12010).size(), 1u);
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(kNewCell, code));
+    // The verification screen left the stack: broker list, then branch selection.
+    ASSERT_EQ(p->_ViewCtrls.size(), 3u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<WTTraderSelecterController>(p->_ViewCtrls[1]));
+    EXPECT_EQ(p->_BackBtn->titleForState(ui::ControlStateNormal), "券商列表");
+
+    // Areas, then the branches of the first area; the headquarters is its first branch.
+    ASSERT_TRUE(runUntil([&] { return branches->_Areas.size() == 3 && !ui::AlertView::current(); }))
+        << branches->_Areas.size() << " " << alertMessage();
+    EXPECT_EQ(requestsOf(12058)[0], "8=QEL1.0\x01" "21004=12058\x01" "1206=0\x01" "1277=50\x01" "1203=13912345678\x01");
+    branches->didSelectRowAtIndexPath(*branches->_AreaTable, {0, 0});
+    branches->didSelectRowAtIndexPath(*branches->_AreaTable, {0, 0});  // the same area again asks nothing
+    ASSERT_TRUE(runUntil([&] { return !branches->_Departments.empty() && !ui::AlertView::current(); }));
+    EXPECT_EQ(requestsOf(12056).size(), 1u);
+    EXPECT_EQ(WTDepartmentSelecterController::BranchCellText(0, branches->_Departments[0]), "   1. 总部营业部");
+    window->layoutAndDisplay();
+    auto* row = branches->_DepartmentTable->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(row);
+    tapView(*row);
+    EXPECT_EQ(wtlogin::BranchCode(), st::kDemoBranch);
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(wtlogin::kDepartmentCodeKey), st::kDemoBranch);
+
+    auto login = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_TraderTextField->text(), "演示证券");
+    EXPECT_EQ(login->_DepartmentTextField->text(), "总部营业部");
+    EXPECT_EQ(login->_AccountTypeTextField->text(), "资金账户");  // the first type of reply 12011
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_FALSE(waiting());
+    // Login type 1 sends no check-code tags; the account goes in 1016 and 1019.
+    const std::string sent = requestsOf(11100).at(0);
+    EXPECT_EQ(tagValue(sent, "1030"), st::kDemoTradePassword);
+    EXPECT_EQ(tagValue(sent, "1005"), st::kDemoBranch);
+    EXPECT_EQ(tagValue(sent, "1016"), st::kDemoAccount);
+    EXPECT_EQ(tagValue(sent, "1019"), st::kDemoAccount);
+    EXPECT_EQ(tagValue(sent, "1203"), kNewCell);
+    EXPECT_EQ(tagValue(sent, "1021"), "0");
+    EXPECT_EQ(tagValue(sent, "1330"), "1");
+    EXPECT_FALSE(hasTag(sent, "1332") || hasTag(sent, "1324"));
+    EXPECT_TRUE(engine.isTradeLogin());
+    EXPECT_STREQ(TRADEPASS, st::kDemoTradePassword);
+
+    // The account is remembered with the branch it logged in with.
+    auto saved = WTAccountManager::latestUsedAccount();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->accountID, st::kDemoAccount);
+    EXPECT_EQ(saved->traderName, "演示证券");
+    EXPECT_EQ(saved->departmentCode, st::kDemoBranch);
+    EXPECT_EQ(saved->departmentName, "总部营业部");
+    EXPECT_EQ(saved->phoneNumber, kNewCell);
+    EXPECT_EQ(saved->verifyCode, code);
+    EXPECT_EQ(WTAccountManager().allValidGroupNames(), std::vector<std::string>{"演示证券"});
+
+    // Back from the login goes to the branches, and from there to the broker list: never to the
+    // verification.
+    p->backViewAction();
+    EXPECT_TRUE(shown<WTDepartmentSelecterController>());
+    p->backViewAction();
+    EXPECT_TRUE(shown<WTTraderSelecterController>());
+}
+
+TEST_F(RoadTest, TheVerificationNamesTheBranchOfAKnownPhone) {
+    start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    // The demo phone belongs to a customer: the reply names the branch and no choice is offered.
+    auto login = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(wtlogin::BranchCode(), st::kDemoBranch);
+    EXPECT_TRUE(requestsOf(12058).empty());
+    EXPECT_EQ(login->_DepartmentTextField->text(), "证券交易中心");  // no branch list was asked for
+    // A stale branch of an earlier run must not end up in the saved account.
+    ns::UserDefaults::standard().setObject(wtlogin::kDepartmentCodeKey, "0042");
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->departmentCode, st::kDemoBranch);
+}
+
+TEST_F(RoadTest, QuoteServerVerificationBorrowsTheQuoteConnectionAndGivesItBack) {
+    start();
+    chooseBroker("国泰君安");
+    auto v = waitForScreen<WTVerifyType2ViewController>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->brokerQuoteServer(), "127.0.0.1:" + std::to_string(ports.pool));
+    const size_t lists = quoteRequestsOf(1000);
+    type(*v->_PhoneNumTextField, st::kDemoCell);
+    tapView(*v->_VerifyBtn);
+    auto login = waitForScreen<WTNewAccountLoginController>(20);
+    ASSERT_TRUE(login);
+    // The broker's navigation server gave its list, its quote server the password.
+    EXPECT_EQ(quoteRequestsOf(1000), lists + 1);
+    EXPECT_EQ(quoteRequestsOf(1904), 1u);
+    EXPECT_FALSE(pool->m_NetBorrowUser);
+    ASSERT_TRUE(runUntil([&] { return pool->GetNetUser() == 2; }));
+    // The password of the reply keyed the handshake and is saved.
+    EXPECT_EQ(storedPhoneOf("国泰君安"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    EXPECT_TRUE(enteredTrade());
+}
+
+TEST_F(RoadTest, SendAnSmsVerificationDerivesThePasswordFromTheServerData) {
+    start();
+    chooseBroker("广发证券");
+    auto v = waitForScreen<WTVerifyType3ViewController>();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(runUntil([&] { return !v->_MessageText->text().empty(); }));
+    EXPECT_EQ(v->_MessageText->text(),
+              "请发送短信\"KT\"到\n移动 10658888\n联通 10655555\n电信 10659999\n");
+    EXPECT_TRUE(v->_WaitingView->isHidden());
+    type(*v->_PhoneNumTextField, st::kDemoCell);
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    EXPECT_EQ(requestsOf(13054).at(0), "8=QEL1.0\x01" "21004=13054\x01" "2002=13800000000\x01");
+    EXPECT_EQ(storedPhoneOf("广发证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    EXPECT_TRUE(enteredTrade());
+}
+
+TEST_F(RoadTest, AutomaticVerificationRunsWithoutAScreen) {
+    auto p = start();
+    chooseBroker("海通证券");
+    // No screen is pushed: the broker list stays under the waiting veil, with the back button.
+    EXPECT_TRUE(shown<WTTraderSelecterController>() || shown<WTNewAccountLoginController>());
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    EXPECT_EQ(requestsOf(13064).at(0), "8=QEL1.0\x01" "21004=13064\x01" "1205=15\x01");
+    // The phone is the one the server named.
+    EXPECT_EQ(storedPhoneOf("海通证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    // The verifier lived as long as it ran: the engine's observers let go of it.
+    for (auto& o : engine.observer->dataEngineObserverList)
+        EXPECT_FALSE(dynamic_cast<WTVerifyType4ViewController*>(o.get()));
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    EXPECT_TRUE(enteredTrade());
+    EXPECT_EQ(p->_ViewCtrls.size(), 3u);  // saved-account login, broker list, new-account login
+}
+
+TEST_F(RoadTest, SavedPhoneDataIsVerifiedAgainWithoutAScreenThenTheSavedAccountLogsIn) {
+    auto p = start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    engine.tradeLogout();
+    frame->OnCancel(0);
+    frame->calls.clear();
+
+    // The broker again: its phone is saved, so the handshake, 13008 and 12010 run with no screen.
+    p = openLogin();
+    auto first = shown<WTLoginViewController>();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(runUntil([&] { return first->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+    chooseBroker("演示证券");
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    // The first verification's account check, the saved-account login's, and the re-verifier's.
+    EXPECT_EQ(requestsOf(13008).size(), 3u);
+    EXPECT_FALSE(p->_AutoVerifyViewCtrl);
+    p->popToRootViewController();
+    advance(0.35);
+
+    // The saved-account login shows the account, shakes hands with its phone data and logs in (kind 0).
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    EXPECT_EQ(login->_TraderTextField->text(), "演示证券");
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+    type(*login->_PasswordTextField, "999999");
+    tapView(*login->_LoginBtn);
+    EXPECT_EQ(waitForAlert(), "交易密码错误");
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);  // the form stays filled
+    pressAlert("返回");
+    login->_PasswordTextField->setText("");
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_EQ(engine.LoginWTType, 0);
+    const std::string sent = requestsOf(11100).back();
+    EXPECT_EQ(tagValue(sent, "1005"), st::kDemoBranch);
+    EXPECT_EQ(tagValue(sent, "1016"), st::kDemoAccount);
+    EXPECT_EQ(tagValue(sent, "1203"), st::kDemoCell);
+}
+
+TEST_F(RoadTest, ARefusedLoginOffersEntrustTradingAndTheEnabledAccountIsSaved) {
+    const st::Customer c = [&] { return trade.book().customers.at(1); }();
+    auto p = start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    auto login = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(login);
+    // The customer's branch is not the demo phone's: the login names it.
+    wtlogin::SetBranchCode(c.branch);
+    newAccountLogin(c.capitalAccount, c.tradePassword);
+    EXPECT_EQ(waitForAlert(), "该账号尚未开通手机委托,是否立即开通?");
+    pressAlert("确定");
+    EXPECT_EQ(waitForAlert(), "账户" + c.capitalAccount + "已确认,请重新登录");
+    const std::string enable = requestsOf(12120).at(0);
+    EXPECT_EQ(enable, "8=QEL1.0\x01" "21004=12120\x01" "1205=15\x01" "1207=0\x01" "1203=13800000000\x01"
+                      "1005=" + c.branch + "\x01" "1016=" + c.capitalAccount + "\x01" "1030=" + c.tradePassword + "\x01");
+    pressAlert("返回");
+    // Back to the first screen, with the account saved.
+    EXPECT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(p->_ViewCtrls.size(), 1u);
+    EXPECT_FALSE(p->_LeftTitleBtn->isHidden());
+    EXPECT_FALSE(frame->entered());
+    auto saved = WTAccountManager::latestUsedAccount();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->accountID, c.capitalAccount);
+    EXPECT_EQ(saved->departmentCode, c.branch);
+}
+
+}  // namespace
