@@ -1,7 +1,8 @@
 #pragma once
 // The small detail window that a quote list opens under a tapped row: the instrument's minute line and K-line
 // side by side. It belongs to the detail screen's area; the list reaches it through this interface only and
-// gets it from a maker that the area provides (none: the list opens no window, and a tap only selects).
+// gets it from a maker: RegisterListScreens installs the detail screen's (ListSmallWindow), tests their own.
+// Without a maker the list opens no window, and a tap only selects.
 #include <functional>
 #include <string>
 

@@ -4,6 +4,10 @@
 #include <map>
 
 #include "lists_fixture.h"
+#include "chart/KLineCtrl.h"
+#include "detail/StockDetailCtrl.h"
+#include "lists/ListSmallWindow.h"
+#include "lists/RegisterListScreens.h"
 #include "lists/RowView.h"
 #include "ui/AidTxtBtn03.h"
 #include "quote/SortContent.h"
@@ -233,3 +237,37 @@ TEST_F(MarketMenuSim, TheMenuHidesAndTheListTakesItsRoom) {
     EXPECT_EQ("大盘指数", list(*screen)->title());
 }
 
+
+TEST_F(MarketMenuSim, ATappedRowOpensItsChartsAndADoubleTapTheDetailPage) {
+    RegisterListScreens();  // the detail screen's small window
+    auto screen = openScreen("上证A股");
+    auto l = list(*screen);
+    ASSERT_TRUE(l);
+    auto window = std::dynamic_pointer_cast<ListSmallWindow>(l->theSmallStockDetailCtrl);
+    ASSERT_TRUE(window);
+    advance(0.7);  // the busy layer over the list leaves at the end of its half turn
+    const ui::View& row = *l->theMarketList->mainLeftPart->subviews()[2];  // row 1
+    tap(onScreen(row, {60, 21}));
+    advance(0.35);
+    ASSERT_TRUE(settle());
+    advance(0.5);
+    ASSERT_TRUE(settle());
+    auto rec = l->recordAt(1);
+    ASSERT_TRUE(window->openStatus());
+    EXPECT_EQ(rec->code, window->m_SBI->code);
+    EXPECT_EQ(rec->name, window->m_SBI->name);  // its static quote came
+    EXPECT_EQ(2 * 42, window->view()->frame().origin.y);
+    EXPECT_EQ(SmallStockDetailCtrl::heightForWidth(l->view()->frame().width()), window->view()->frame().height());
+    snapshot("small_window_sim");
+    // A double tap on its K-line opens the detail page on the K-line tab.
+    window->EvtDblClick(window->theKLineCtrl.get(), nullptr);
+    EXPECT_EQ(3, *StockDetailCtrl::GTRMSID());
+    ASSERT_FALSE(frame->calls.empty());
+    EXPECT_EQ("CreateDetailView SelfCreate - " + rec->name + " " + rec->code + " 1", frame->calls.back());
+    StockDetailCtrl::STRMSID(2);
+    // The same row again closes it.
+    tap(onScreen(row, {60, 21}));
+    advance(0.35);
+    EXPECT_FALSE(window->openStatus());
+    EXPECT_TRUE(window->view()->isHidden());
+}
