@@ -1,6 +1,7 @@
 // The quote lists in the running application (headless host, quote test server over loopback, the bundle's
 // own configuration): the default list right after start-up, the lists reached from the bottom menu, the
-// index ticker and the market menu, refreshed on their timer, in both orientations.
+// index ticker and the market menu, refreshed on their timer; a row's small charts and its detail page; in
+// both orientations.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,8 @@
 #include "host/headless_host.h"
 #include "lists/HQListCtrl.h"
 #include "lists/IndexCtrl.h"
+#include "lists/RowView.h"
+#include "lists/SmallDetailWindow.h"
 #include "net/proxy.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
@@ -192,4 +195,30 @@ TEST_F(ListsInTheApp, TheListsAreReachedFromTheBottomMenuTheTickerAndTheMarketMe
         return codes;
     }());
     bothOrientations("favourites");
+}
+
+TEST_F(ListsInTheApp, ARowOpensItsSmallChartsAndTheDetailPage) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto l = shownList();
+    host->advance(1);
+    // A tap on row 3: the small charts open under it.
+    tapView(*l->theMarketList->mainLeftPart->subviews()[4]);
+    auto* window = dynamic_cast<SmallDetailWindow*>(l->theSmallStockDetailCtrl.get());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->openStatus());
+    host->advance(2);
+    bothOrientations("small_window");
+    // Its row's details button opens the detail page of that instrument.
+    auto* row = dynamic_cast<RowView*>(l->theMarketList->mainRightPart->subviews()[4].get());
+    ASSERT_TRUE(row && row->GetObject(103));
+    tapView(*row->GetObject(103));
+    ASSERT_TRUE(runUntil([&] {
+        auto stack = main()->theCenterCtrl();
+        auto top = stack->pageAt(int(stack->AppCtrLib->count()) - 1);
+        return top && std::string(typeid(*top).name()).find("StockDetailCtrl") != std::string::npos;
+    }));
+    EXPECT_FALSE(window->openStatus());  // closed on the way
+    EXPECT_EQ("SelfCreate", main()->theCenterCtrl()->AppCtrLib->dictionaryAtIndex(main()->theCenterCtrl()->AppCtrLib->count() - 1)->stringForKey("classid"));
+    host->advance(2);
+    bothOrientations("detail_from_list");
 }
