@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/text.h"
 
@@ -87,6 +88,50 @@ std::optional<int64_t> numberIn(std::string_view path, std::string_view prefix, 
     return n;
 }
 
+// Path segments after a prefix, split on "/".
+std::vector<std::string_view> segments(std::string_view path, std::string_view prefix) {
+    std::vector<std::string_view> out;
+    if (path.substr(0, prefix.size()) != prefix) return out;
+    path.remove_prefix(prefix.size());
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        out.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return out;
+}
+
+struct Topic {
+    const char* file;
+    const char* title;
+    bool lists;  // a list of news items, else a short profile
+};
+const Topic kTopics[] = {
+    {"ipad2_gg.html", "个股公告", true},     {"ipad2_news.html", "公司新闻", true},
+    {"ipad2_dl.html", "信息地雷", true},     {"ipad2_kxcwsj.html", "财务数据", false},
+    {"ipad2_kxgsgk.html", "公司概况", false}, {"ipad2_kxgntc.html", "概念题材", false},
+    {"ipad2_kxkpqk.html", "控盘情况", false}, {"ipad2_kxcjhb.html", "成交回报", false},
+    {"ipad2_kxylyc.html", "盈利预测", false},
+};
+
+// A short profile of an instrument: its name, code and today's figures as the market model has them.
+std::string profile(const MarketModel& model, const Listed& l, const char* topic) {
+    const Snapshot s = model.snapshot(l);
+    double scale = 1;
+    for (int i = 0; i < l.inst->decimals; ++i) scale *= 10;
+    char figures[256];
+    std::snprintf(figures, sizeof figures,
+                  "<p>昨收 %.*f　今开 %.*f　最高 %.*f　最低 %.*f　最新 <span class=\"%s\">%.*f</span></p>",
+                  int(l.inst->decimals), s.prevClose / scale, int(l.inst->decimals), s.open / scale,
+                  int(l.inst->decimals), s.high / scale, int(l.inst->decimals), s.low / scale,
+                  s.last >= s.prevClose ? "up" : "down", int(l.inst->decimals), s.last / scale);
+    std::string body = "<h1>" + ns::escapeHTML(l.inst->name) + " " + l.code + "</h1><p class=\"time\">" +
+                       ns::escapeHTML(topic) + "</p>" + figures;
+    for (size_t i = 0; i < 2; ++i) body += "<p>" + std::string(kBodies[(l.id + i) % std::size(kBodies)]) + "</p>";
+    return body;
+}
+
 }  // namespace
 
 const char* newsHeadline(int64_t id) { return kHeadlines[uint64_t(id) % std::size(kHeadlines)]; }
@@ -113,6 +158,30 @@ std::optional<Page> newsPage(const MarketModel& model, std::string_view path) {
         for (size_t i = 0; i < 3; ++i) body += "<p>" + std::string(kBodies[(uint64_t(*id) + i) % std::size(kBodies)]) + "</p>";
         body += "<p><a href=\"/staticize/index.html\">返回要闻</a></p>";
         return Page{"text/html; charset=utf-8", page(newsHeadline(*id), body)};
+    }
+    if (path == "/wap/news/ssgc/ipad/ipad2_ssgc.html") {
+        std::string body = "<h1>实时解盘</h1><p class=\"quote\">" + indexQuote(model, "SH000001", "上证指数") +
+                           indexQuote(model, "SZ399001", "深证成指") + "</p>" + itemList(newest, 6);
+        return Page{"text/html; charset=utf-8", page("实时解盘", body)};
+    }
+    if (auto parts = segments(path, "/wap/news/stock/"); parts.size() == 3) {
+        const Listed* l = model.find(std::string(parts[0]) + std::string(parts[1]));
+        for (const Topic& t : kTopics) {
+            if (!l || parts[2] != t.file) continue;
+            // Each instrument has its own run of items, so two instruments do not list the same ones.
+            std::string body = t.lists ? "<h1>" + ns::escapeHTML(l->inst->name) + " " + t.title + "</h1>" +
+                                             itemList(newest - int64_t(l->id % 7), 8)
+                                       : profile(model, *l, t.title);
+            return Page{"text/html; charset=utf-8", page(t.title, body)};
+        }
+        return std::nullopt;
+    }
+    if (auto parts = segments(path, "/market/ipadf10/stkcd/"); parts.size() == 3 || parts.size() == 5) {
+        const Listed* l = model.find(parts[0]);
+        const bool futuresPath = parts.size() == 5 && parts[1] == "ed" && parts[2] == "001";
+        if (!l || parts[parts.size() - 2] != "pf" || parts.back() != "3" || (parts.size() == 5 && !futuresPath))
+            return std::nullopt;
+        return Page{"text/html; charset=utf-8", page(l->inst->name + "(F10)", profile(model, *l, "公司资料"))};
     }
     return std::nullopt;
 }

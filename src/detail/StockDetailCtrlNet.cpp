@@ -120,9 +120,7 @@ namespace {
 
 // A new header and no rows: the rows of the instrument shown before go at once.
 void setHeader(AidTable* table, std::vector<std::string> header) {
-    if (!table) return;
-    table->UpDate(std::move(header), std::nullopt);
-    table->UpDate(std::nullopt, std::vector<std::string>{});
+    if (table) table->UpDate(std::move(header), std::nullopt);
 }
 
 }  // namespace

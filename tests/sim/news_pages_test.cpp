@@ -103,6 +103,48 @@ TEST(NewsPages, IndexListAndItemsLinkUp) {
     EXPECT_EQ(fetch(base + "/staticize/index.html?from=app").status, 200);
 }
 
+TEST(NewsPages, EachInstrumentHasItsTopicsAndProfile) {
+    sim::QuoteSim server;
+    sim::QuoteSimOptions o;
+    o.newsPort = 0;
+    o.clock = [] { return beijing(2026, 12, 9, 10, 30); };
+    auto ports = server.start(o);
+    const std::string base = "http://127.0.0.1:" + std::to_string(ports.news);
+    std::string stock, futures;
+    for (const auto& m : server.markets())
+        for (const auto& i : m.instruments) {
+            if (stock.empty() && m.title == "SH" && i.type == sim::InstrumentType::Stock) stock = i.code;
+            if (futures.empty() && i.type == sim::InstrumentType::Future) futures = m.title + i.code;
+        }
+    ASSERT_FALSE(stock.empty());
+    ASSERT_FALSE(futures.empty());
+
+    // The addresses the detail screen's news panel and profile button form for a stock and a contract.
+    const std::string topicBase = base + "/wap/news/stock/SH/" + stock + "/ipad2_";
+    const char* topics[] = {"gg", "news", "dl", "kxcwsj", "kxgsgk", "kxgntc", "kxkpqk", "kxcjhb", "kxylyc"};
+    for (const char* t : topics) {
+        Fetched page = fetch(topicBase + t + ".html");
+        EXPECT_EQ(page.status, 200) << t;
+        EXPECT_NE(page.body.find("<h1>"), std::string::npos) << t;
+    }
+    EXPECT_NE(fetch(topicBase + "kxgsgk.html").body.find("SH" + stock), std::string::npos);
+    // A list topic leads to news items, each one a page.
+    auto items = links(fetch(topicBase + "gg.html").body);
+    ASSERT_FALSE(items.empty());
+    for (const auto& link : items) EXPECT_EQ(fetch(base + link).status, 200) << link;
+    EXPECT_EQ(fetch(base + "/wap/news/ssgc/ipad/ipad2_ssgc.html").status, 200);
+    Fetched profile = fetch(base + "/market/ipadf10/stkcd/SH" + stock + "/pf/3");
+    EXPECT_EQ(profile.status, 200);
+    EXPECT_NE(profile.body.find("SH" + stock), std::string::npos);
+    EXPECT_EQ(fetch(base + "/market/ipadf10/stkcd/" + futures + "/ed/001/pf/3").status, 200);
+
+    for (const std::string& path : std::vector<std::string>
+         {std::string("/wap/news/stock/SH/999999/ipad2_gg.html"), "/wap/news/stock/SH/" + stock + "/ipad2_x.html",
+          "/wap/news/stock/SH/" + stock, "/market/ipadf10/stkcd/SH" + stock + "/pf/4",
+          "/market/ipadf10/stkcd/SH" + stock + "/ed/002/pf/3", "/market/ipadf10/stkcd/XX1/pf/3"})
+        EXPECT_EQ(fetch(base + path).status, 404) << path;
+}
+
 TEST(NewsPages, NoneUnlessAsked) {
     sim::QuoteSim server;
     EXPECT_EQ(server.start({}).news, 0);

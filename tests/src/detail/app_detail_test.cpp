@@ -64,11 +64,15 @@ public:
         std::string text = ss.str();
         for (size_t p = text.find("127.0.0.1:9000"); p != std::string::npos; p = text.find("127.0.0.1:9000", p))
             text.replace(p, 14, "127.0.0.1:" + std::to_string(ports.nav));
+        // The news and profile pages of this run are local pages, named by the configuration's web hosts.
+        const std::string hosts = "<item title=\"news\">http://127.0.0.1:9002</item>";
+        ASSERT_NE(text.find(hosts), std::string::npos);
+        text.replace(text.find(hosts), hosts.size(), "<item title=\"news\">" + root + "/news</item>");
+        const std::string profile = "<item title=\"profile\">http://127.0.0.1:9002</item>";
+        ASSERT_NE(text.find(profile), std::string::npos);
+        text.replace(text.find(profile), profile.size(), "<item title=\"profile\">" + root + "/f10</item>");
         fs::remove(root + "/bundle/res_FuturesHalvora/Config.xml");
         std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
-        // The news pages of this run are local pages.
-        NewsCtrl::setNewsHost(root + "/news");
-        StockDetailCtrl::setProfileHost(root + "/f10");
         ns::setDocumentsPath(root + "/Documents");
         ns::setBundlePath(root + "/bundle");
         ns::UserDefaults::resetStandard();
