@@ -28,6 +28,9 @@
 
 class AidTxtBtn;
 class VGroupTxtBtn;
+namespace chart {
+class ColumnCanvas;
+}
 
 class KLineCtrl : public VCtrlB,
                   public DataPoolProtocol,
@@ -160,6 +163,11 @@ public:
     int cursorIndexAt(float x) const;
 
 private:
+    // Bars narrower than a pixel column, merged one per column; the ex-rights mark of a bar at X.
+    void drawMergedBars(chart::ColumnCanvas& canvas, int from, int to);
+    void drawExrightMark(cg::Context& ctx, const KLineItem& k, float X);
+    // The pixels of the canvas for merged bars, kept from one redraw to the next.
+    std::vector<uint32_t> m_columnPixels;
     // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
     // itself, so that containers can drop them by its address.
     QuoteRequester m_quote{"KLine", *this};

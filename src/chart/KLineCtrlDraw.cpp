@@ -2,9 +2,13 @@
 // lower box (volume or one indicator), the legend strips, the cursor and the detail window.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "chart/ChartCommon.h"
 #include "chart/ChartMath.h"
+#include "chart/ColumnCanvas.h"
 #include "chart/KLineCtrl.h"
 #include "graphics/context.h"
 #include "graphics/font.h"
@@ -30,6 +34,59 @@ float mapY(float max, float min, float v, float top, float bottom) {
 int displayDigits(int maxPrice, int decimal) {
     return float(maxPrice) / float(chart::priceScale(decimal)) < 9.99f ? 3 : decimal;
 }
+
+constexpr cg::Color kRising = 0xFFFF5454, kFalling = 0xFF54FFFF;
+
+// Rising and level bars are red, falling ones cyan; a level bar after a level bar (or first, against 0)
+// takes the direction of its close against the previous close.
+cg::Color barColour(int32_t open, int32_t close, int32_t prevOpen, int32_t prevClose) {
+    if (prevOpen == prevClose && open == close) return close >= prevClose ? kRising : kFalling;
+    return open <= close ? kRising : kFalling;
+}
+
+// Bars narrower than a pixel column pile up several to a column. They are merged, one bar per column (the
+// highest high, the lowest low, the first open, the last close), and drawn on a ColumnCanvas. A merged
+// volume bar is as tall as the column's tallest: the scale is that of single bars, and the tallest of a
+// column's overlapping bars is what shows there.
+struct Column {
+    int x = 0;  // a bar's wick at integer x lights the pixel column to its left, x - 1
+    int32_t open = 0, close = 0, high = 0, low = 0, vol = 0;
+};
+
+// The bars from..to, the first at X and each w further.
+std::vector<Column> mergeColumns(const KLineBars& bars, int from, int to, float X, float w) {
+    std::vector<Column> out;
+    for (int i = from; i <= to; ++i, X += w) {
+        const KLineItem& k = *bars[size_t(i)];
+        const int x = int(std::trunc(X + w / 2));
+        if (out.empty() || out.back().x != x) {
+            out.push_back({x, k.openprice, k.closeprice, k.highprice, k.lowprice, k.vol});
+            continue;
+        }
+        Column& c = out.back();
+        c.close = k.closeprice;
+        c.high = std::max(c.high, k.highprice);
+        c.low = std::min(c.low, k.lowprice);
+        c.vol = std::max(c.vol, k.vol);
+    }
+    return out;
+}
+
+// One overlay line through the bars' centres: a path stroked one pixel wide, or over merged bars drawn on
+// their canvas.
+class LinePoints {
+public:
+    explicit LinePoints(chart::ColumnCanvas* canvas = nullptr) : canvas_(canvas) {}
+    void add(float x, float y) { canvas_ ? columns_.add(x, y) : DrawTool::APTP(path_, cg::Point(x, y)); }
+    void draw(cg::Context& ctx, cg::Color c) {
+        canvas_ ? columns_.draw(*canvas_, c) : DrawTool::SPWC(ctx, path_, c, 1, false);
+    }
+
+private:
+    chart::ColumnCanvas* canvas_;
+    cg::Path path_;
+    chart::ColumnLine columns_;
+};
 
 }  // namespace
 
@@ -66,9 +123,7 @@ void KLineCtrl::drawKLS(cg::Context& ctx, const KLineItem& k, const KLineItem* o
     const float yHigh = std::trunc(mapY(mx, mn, float(k.highprice), top, bottom));
     const float yLow = std::trunc(mapY(mx, mn, float(k.lowprice), top, bottom));
     const float yClose = std::trunc(mapY(mx, mn, float(k.closeprice), top, bottom));
-    cg::Color c = k.openprice <= k.closeprice ? 0xFFFF5454 : 0xFF54FFFF;
-    const int32_t oOpen = oldK ? oldK->openprice : 0, oClose = oldK ? oldK->closeprice : 0;
-    if (oOpen == oClose && k.openprice == k.closeprice) c = k.closeprice >= oClose ? 0xFFFF5454 : 0xFF54FFFF;
+    const cg::Color c = barColour(k.openprice, k.closeprice, oldK ? oldK->openprice : 0, oldK ? oldK->closeprice : 0);
     ctx.setAllowsAntialiasing(false);
     ctx.setStrokeColor(c);
     ctx.setFillColor(c);
@@ -86,13 +141,33 @@ void KLineCtrl::drawKLS(cg::Context& ctx, const KLineItem& k, const KLineItem* o
     ctx.moveTo(cg::Point(xm, std::max(yOpen, yClose)));
     ctx.lineTo(cg::Point(xm, yLow));
     ctx.strokePath();
-    if (k.exrightFlag == 2 || k.exrightFlag == 3) {
-        cg::Path tri;
-        if (k.exrightFlag == 2)
-            DrawTool::CreateTrianglePath(tri, cg::Rect(X + w - 8, bottom - 10, 8, 8), 3);
-        else
-            DrawTool::CreateTrianglePath(tri, cg::Rect(X, bottom - 10, 8, 8), 1);
-        DrawTool::FPOCL(ctx, tri, 0xFFFF00FF);
+    drawExrightMark(ctx, k, X);
+}
+
+void KLineCtrl::drawExrightMark(cg::Context& ctx, const KLineItem& k, float X) {
+    if (k.exrightFlag != 2 && k.exrightFlag != 3) return;
+    const float w = m_ksize[0], bottom = float(m_MainAct.maxY());
+    cg::Path tri;
+    if (k.exrightFlag == 2)
+        DrawTool::CreateTrianglePath(tri, cg::Rect(X + w - 8, bottom - 10, 8, 8), 3);
+    else
+        DrawTool::CreateTrianglePath(tri, cg::Rect(X, bottom - 10, 8, 8), 1);
+    DrawTool::FPOCL(ctx, tri, 0xFFFF00FF);
+}
+
+void KLineCtrl::drawMergedBars(chart::ColumnCanvas& canvas, int from, int to) {
+    const float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
+    const float mx = float(m_nMaxPrice), mn = float(m_nMinPrice);
+    auto y = [&](int32_t v) { return std::trunc(mapY(mx, mn, float(v), top, bottom)); };
+    int32_t prevOpen = 0, prevClose = 0;
+    for (const Column& c : mergeColumns(*m_klineList, from, to, float(m_MainAct.minX()), m_ksize[0])) {
+        // A one-pixel wick lights the rows from its high down to its low; the outline of a body (or the
+        // line of a level one) one row more above the body.
+        const float yOpen = y(c.open), yClose = y(c.close);
+        canvas.run(c.x - 1, std::min(y(c.high), std::min(yOpen, yClose) - 1),
+                   std::max(y(c.low), std::max(yOpen, yClose)), barColour(c.open, c.close, prevOpen, prevClose));
+        prevOpen = c.open;
+        prevClose = c.close;
     }
 }
 
@@ -103,37 +178,48 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
     const float w = m_ksize[0], d = w > 1 ? 1.0f : 0.0f;
     const float scale = float(chart::priceScale(m_basicInf->decimal));
     const bool boll = m_AffixTechIndex == TechIndex::BOLL;
+    // Bars narrower than a pixel column are merged, and they and the lines over them go on a canvas.
+    std::optional<chart::ColumnCanvas> canvas;
+    if (w < 1) {
+        ctx.setAllowsAntialiasing(false);
+        canvas.emplace(m_columnPixels, m_MainAct);
+        drawMergedBars(*canvas, from, to);
+    }
+    chart::ColumnCanvas* merged = canvas ? &*canvas : nullptr;
 
     float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
     int L = 4;
     if (boll) L = m_bollList.getItem(0) ? m_bollList.getItem(0)->count() : 0;
-    std::vector<cg::Path> paths(size_t(std::max(L, 0)));
+    std::vector<LinePoints> lines(size_t(std::max(L, 0)), LinePoints(merged));
     float X = float(m_MainAct.minX());
     const KLineItem* previous = nullptr;
     for (int i = from; i <= to; ++i) {
         const KLineItem& k = *bars[size_t(i)];
-        drawKLS(ctx, k, previous, X);
+        if (!merged) drawKLS(ctx, k, previous, X);
         const float x = X + w / 2;
         if (boll) {
             if (const TechLineItem* item = m_bollList.getItem(i)) {
                 for (int j = 0; j < L; ++j) {
                     const TechLineSubItem* s = item->getSubItem(j);
                     if (s && s->type == 1)
-                        DrawTool::APTP(paths[size_t(j)],
-                                       cg::Point(x, mapY(float(m_nMaxPrice) / scale, float(m_nMinPrice) / scale,
-                                                         s->value, top, bottom)));
+                        lines[size_t(j)].add(
+                            x, mapY(float(m_nMaxPrice) / scale, float(m_nMinPrice) / scale, s->value, top, bottom));
                 }
             }
         } else if (const MA_VALUE* v = m_maList.getValue(i)) {
             for (int j = 0; j < 4; ++j)
                 if (v->dMA[j] != 0)
-                    DrawTool::APTP(paths[size_t(j)],
-                                   cg::Point(x, mapY(float(m_nMaxPrice), float(m_nMinPrice), v->dMA[j], top, bottom)));
+                    lines[size_t(j)].add(x, mapY(float(m_nMaxPrice), float(m_nMinPrice), v->dMA[j], top, bottom));
         }
         previous = &k;
         X += w;
     }
-    for (int j = 0; j < L; ++j) DrawTool::SPWC(ctx, paths[size_t(j)], m_maColors[size_t(j) % 6], 1, false);
+    for (int j = 0; j < L; ++j) lines[size_t(j)].draw(ctx, m_maColors[size_t(j) % 6]);
+    if (merged) {
+        merged->draw(ctx);
+        X = float(m_MainAct.minX());
+        for (int i = from; i <= to; ++i, X += w) drawExrightMark(ctx, *bars[size_t(i)], X);
+    }
     if (!m_VolFAble) return;
 
     top = float(m_VolAct.minY() + 1);
@@ -147,41 +233,55 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
             for (int j = 0; j < first->count(); ++j) L += first->getSubItem(j)->type == 1;
     }
     if (L == 0) return;
-    paths.assign(size_t(L), cg::Path());
+    if (merged) merged = &canvas.emplace(m_columnPixels, m_VolAct);
+    lines.assign(size_t(L), LinePoints(merged));
     float tmax = 0, tmin = 0;
     if (!volume) m_techIndex.getMaxMinInfo(from, to, &tmax, &tmin);
+    if (merged && volume) {
+        // The outline of a one-pixel bar lights one row above its top.
+        for (const Column& c : mergeColumns(bars, from, to, X, w))
+            merged->run(c.x - 1, std::trunc(mapY(float(m_nMaxVol), 0, float(c.vol), top, bottom)) - 1, bottom,
+                        c.open <= c.close ? kRising : kFalling);
+    }
     for (int i = from; i <= to; ++i) {
         const KLineItem& k = *bars[size_t(i)];
         const float x = X + w / 2;
         if (volume) {
-            const cg::Color c = k.openprice <= k.closeprice ? 0xFFFF5454 : 0xFF54FFFF;
-            ctx.setStrokeColor(c);
-            ctx.setFillColor(c);
-            const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
-            ctx.addRect(cg::Rect(X + d, yVol, w - 2 * d, bottom - yVol));
-            ctx.drawPath(k.openprice > k.closeprice ? cg::PathDrawingMode::FillStroke : cg::PathDrawingMode::Stroke);
+            if (!merged) {
+                const cg::Color c = k.openprice <= k.closeprice ? kRising : kFalling;
+                ctx.setStrokeColor(c);
+                ctx.setFillColor(c);
+                const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
+                ctx.addRect(cg::Rect(X + d, yVol, w - 2 * d, bottom - yVol));
+                ctx.drawPath(k.openprice > k.closeprice ? cg::PathDrawingMode::FillStroke
+                                                        : cg::PathDrawingMode::Stroke);
+            }
             if (const MA_VALUE* v = m_volmaList.getValue(i))
                 for (int j = 0; j < 4; ++j)
-                    if (v->dMA[j] != 0)
-                        DrawTool::APTP(paths[size_t(j)],
-                                       cg::Point(x, mapY(float(m_nMaxVol), 0, v->dMA[j], top, bottom)));
+                    if (v->dMA[j] != 0) lines[size_t(j)].add(x, mapY(float(m_nMaxVol), 0, v->dMA[j], top, bottom));
         } else if (const TechLineItem* item = m_techIndex.getItem(i)) {
             int n = 0;
             for (int j = 0; j < item->count(); ++j) {
                 const TechLineSubItem* s = item->getSubItem(j);
                 if (s->type == 1) {
                     if (n < L && std::isfinite(s->value))
-                        DrawTool::APTP(paths[size_t(n)], cg::Point(x, mapY(tmax, tmin, s->value, top, bottom)));
+                        lines[size_t(n)].add(x, mapY(tmax, tmin, s->value, top, bottom));
                     ++n;
                 } else if (s->type == 3) {
-                    line(ctx, x, top + (bottom - top) / 2, x, mapY(tmax, tmin, s->value, top, bottom),
-                         s->value >= 0 ? 0xFFFF5252 : 0xFF52FF52);
+                    // The histogram of MACD: from the middle of the box to the value.
+                    const float middle = top + (bottom - top) / 2, y = mapY(tmax, tmin, s->value, top, bottom);
+                    const cg::Color c = s->value >= 0 ? 0xFFFF5252 : 0xFF52FF52;
+                    if (merged)
+                        merged->verticalLine(int(std::floor(x)), middle, y, c);
+                    else
+                        line(ctx, x, middle, x, y, c);
                 }
             }
         }
         X += w;
     }
-    for (int j = 0; j < L; ++j) DrawTool::SPWC(ctx, paths[size_t(j)], m_maColors[size_t(j) % 6], 1, false);
+    for (int j = 0; j < L; ++j) lines[size_t(j)].draw(ctx, m_maColors[size_t(j) % 6]);
+    if (merged) merged->draw(ctx);
 }
 
 void KLineCtrl::drawPriceText(cg::Context& ctx, const cg::Rect& rect) {
