@@ -29,7 +29,7 @@
 class AidTxtBtn;
 class VGroupTxtBtn;
 namespace chart {
-class ColumnCanvas;
+class PixelCanvas;
 }
 
 class KLineCtrl : public VCtrlB,
@@ -163,11 +163,11 @@ public:
     int cursorIndexAt(float x) const;
 
 private:
-    // Bars narrower than a pixel column, merged one per column; the ex-rights mark of a bar at X.
-    void drawMergedBars(chart::ColumnCanvas& canvas, int from, int to);
+    // drawKLS for a bar narrower than a pixel, on a canvas; the ex-rights mark of a bar at X.
+    void drawNarrowBar(chart::PixelCanvas& canvas, const KLineItem& k, const KLineItem* oldK, float X);
     void drawExrightMark(cg::Context& ctx, const KLineItem& k, float X);
-    // The pixels of the canvas for merged bars, kept from one redraw to the next.
-    std::vector<uint32_t> m_columnPixels;
+    // The pixels of the canvas for bars narrower than a pixel, kept from one redraw to the next.
+    std::vector<uint32_t> m_canvasPixels;
     // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
     // itself, so that containers can drop them by its address.
     QuoteRequester m_quote{"KLine", *this};

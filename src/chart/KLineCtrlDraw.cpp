@@ -8,8 +8,8 @@
 
 #include "chart/ChartCommon.h"
 #include "chart/ChartMath.h"
-#include "chart/ColumnCanvas.h"
 #include "chart/KLineCtrl.h"
+#include "chart/PixelCanvas.h"
 #include "graphics/context.h"
 #include "graphics/font.h"
 #include "graphics/path.h"
@@ -44,46 +44,18 @@ cg::Color barColour(int32_t open, int32_t close, int32_t prevOpen, int32_t prevC
     return open <= close ? kRising : kFalling;
 }
 
-// Bars narrower than a pixel column pile up several to a column. They are merged, one bar per column (the
-// highest high, the lowest low, the first open, the last close), and drawn on a ColumnCanvas. A merged
-// volume bar is as tall as the column's tallest: the scale is that of single bars, and the tallest of a
-// column's overlapping bars is what shows there.
-struct Column {
-    int x = 0;  // a bar's wick at integer x lights the pixel column to its left, x - 1
-    int32_t open = 0, close = 0, high = 0, low = 0, vol = 0;
-};
-
-// The bars from..to, the first at X and each w further.
-std::vector<Column> mergeColumns(const KLineBars& bars, int from, int to, float X, float w) {
-    std::vector<Column> out;
-    for (int i = from; i <= to; ++i, X += w) {
-        const KLineItem& k = *bars[size_t(i)];
-        const int x = int(std::trunc(X + w / 2));
-        if (out.empty() || out.back().x != x) {
-            out.push_back({x, k.openprice, k.closeprice, k.highprice, k.lowprice, k.vol});
-            continue;
-        }
-        Column& c = out.back();
-        c.close = k.closeprice;
-        c.high = std::max(c.high, k.highprice);
-        c.low = std::min(c.low, k.lowprice);
-        c.vol = std::max(c.vol, k.vol);
-    }
-    return out;
-}
-
-// One overlay line through the bars' centres: a path stroked one pixel wide, or over merged bars drawn on
-// their canvas.
+// One overlay line through the bars' centres: a path stroked one pixel wide, or over bars narrower than a
+// pixel drawn on their canvas.
 class LinePoints {
 public:
-    explicit LinePoints(chart::ColumnCanvas* canvas = nullptr) : canvas_(canvas) {}
+    explicit LinePoints(chart::PixelCanvas* canvas = nullptr) : canvas_(canvas) {}
     void add(float x, float y) { canvas_ ? columns_.add(x, y) : DrawTool::APTP(path_, cg::Point(x, y)); }
     void draw(cg::Context& ctx, cg::Color c) {
         canvas_ ? columns_.draw(*canvas_, c) : DrawTool::SPWC(ctx, path_, c, 1, false);
     }
 
 private:
-    chart::ColumnCanvas* canvas_;
+    chart::PixelCanvas* canvas_;
     cg::Path path_;
     chart::ColumnLine columns_;
 };
@@ -155,20 +127,23 @@ void KLineCtrl::drawExrightMark(cg::Context& ctx, const KLineItem& k, float X) {
     DrawTool::FPOCL(ctx, tri, 0xFFFF00FF);
 }
 
-void KLineCtrl::drawMergedBars(chart::ColumnCanvas& canvas, int from, int to) {
+void KLineCtrl::drawNarrowBar(chart::PixelCanvas& canvas, const KLineItem& k, const KLineItem* oldK, float X) {
+    // drawKLS below a pixel's width, where the outline of the body covers it whole.
     const float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
     const float mx = float(m_nMaxPrice), mn = float(m_nMinPrice);
-    auto y = [&](int32_t v) { return std::trunc(mapY(mx, mn, float(v), top, bottom)); };
-    int32_t prevOpen = 0, prevClose = 0;
-    for (const Column& c : mergeColumns(*m_klineList, from, to, float(m_MainAct.minX()), m_ksize[0])) {
-        // A one-pixel wick lights the rows from its high down to its low; the outline of a body (or the
-        // line of a level one) one row more above the body.
-        const float yOpen = y(c.open), yClose = y(c.close);
-        canvas.run(c.x - 1, std::min(y(c.high), std::min(yOpen, yClose) - 1),
-                   std::max(y(c.low), std::max(yOpen, yClose)), barColour(c.open, c.close, prevOpen, prevClose));
-        prevOpen = c.open;
-        prevClose = c.close;
-    }
+    const float yOpen = std::trunc(mapY(mx, mn, float(k.openprice), top, bottom));
+    const float yHigh = std::trunc(mapY(mx, mn, float(k.highprice), top, bottom));
+    const float yLow = std::trunc(mapY(mx, mn, float(k.lowprice), top, bottom));
+    const float yClose = std::trunc(mapY(mx, mn, float(k.closeprice), top, bottom));
+    const cg::Color c = barColour(k.openprice, k.closeprice, oldK ? oldK->openprice : 0, oldK ? oldK->closeprice : 0);
+    const float w = m_ksize[0], y1 = std::min(yOpen, yClose), y2 = std::max(yOpen, yClose);
+    if (yOpen == yClose)
+        canvas.fill(cg::Rect(X, yOpen - 0.5, w, 1), c);
+    else
+        canvas.fill(cg::Rect(X - 0.5, y1 - 0.5, w + 1, y2 - y1 + 1), c);
+    const float xm = std::trunc(X + w / 2);
+    canvas.fill(cg::Rect(xm - 0.5, std::min(y1, yHigh), 1, std::abs(y1 - yHigh)), c);
+    canvas.fill(cg::Rect(xm - 0.5, std::min(y2, yLow), 1, std::abs(y2 - yLow)), c);
 }
 
 void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
@@ -178,24 +153,26 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
     const float w = m_ksize[0], d = w > 1 ? 1.0f : 0.0f;
     const float scale = float(chart::priceScale(m_basicInf->decimal));
     const bool boll = m_AffixTechIndex == TechIndex::BOLL;
-    // Bars narrower than a pixel column are merged, and they and the lines over them go on a canvas.
-    std::optional<chart::ColumnCanvas> canvas;
+    // Bars narrower than a pixel, and the lines over them, go on a canvas.
+    std::optional<chart::PixelCanvas> canvas;
     if (w < 1) {
         ctx.setAllowsAntialiasing(false);
-        canvas.emplace(m_columnPixels, m_MainAct);
-        drawMergedBars(*canvas, from, to);
+        canvas.emplace(m_canvasPixels, m_MainAct);
     }
-    chart::ColumnCanvas* merged = canvas ? &*canvas : nullptr;
+    chart::PixelCanvas* narrow = canvas ? &*canvas : nullptr;
 
     float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
     int L = 4;
     if (boll) L = m_bollList.getItem(0) ? m_bollList.getItem(0)->count() : 0;
-    std::vector<LinePoints> lines(size_t(std::max(L, 0)), LinePoints(merged));
+    std::vector<LinePoints> lines(size_t(std::max(L, 0)), LinePoints(narrow));
     float X = float(m_MainAct.minX());
     const KLineItem* previous = nullptr;
     for (int i = from; i <= to; ++i) {
         const KLineItem& k = *bars[size_t(i)];
-        if (!merged) drawKLS(ctx, k, previous, X);
+        if (narrow)
+            drawNarrowBar(*narrow, k, previous, X);
+        else
+            drawKLS(ctx, k, previous, X);
         const float x = X + w / 2;
         if (boll) {
             if (const TechLineItem* item = m_bollList.getItem(i)) {
@@ -215,8 +192,8 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
         X += w;
     }
     for (int j = 0; j < L; ++j) lines[size_t(j)].draw(ctx, m_maColors[size_t(j) % 6]);
-    if (merged) {
-        merged->draw(ctx);
+    if (narrow) {
+        narrow->draw(ctx);
         X = float(m_MainAct.minX());
         for (int i = from; i <= to; ++i, X += w) drawExrightMark(ctx, *bars[size_t(i)], X);
     }
@@ -233,25 +210,32 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
             for (int j = 0; j < first->count(); ++j) L += first->getSubItem(j)->type == 1;
     }
     if (L == 0) return;
-    if (merged) merged = &canvas.emplace(m_columnPixels, m_VolAct);
-    lines.assign(size_t(L), LinePoints(merged));
+    if (narrow) narrow = &canvas.emplace(m_canvasPixels, m_VolAct);
+    lines.assign(size_t(L), LinePoints(narrow));
     float tmax = 0, tmin = 0;
     if (!volume) m_techIndex.getMaxMinInfo(from, to, &tmax, &tmin);
-    if (merged && volume) {
-        // The outline of a one-pixel bar lights one row above its top.
-        for (const Column& c : mergeColumns(bars, from, to, X, w))
-            merged->run(c.x - 1, std::trunc(mapY(float(m_nMaxVol), 0, float(c.vol), top, bottom)) - 1, bottom,
-                        c.open <= c.close ? kRising : kFalling);
+    if (narrow && volume) {
+        // A volume bar narrower than a pixel is all outline. Every column lies under three or four of
+        // these tall bars, so they go from the last one back, each adding only what shows above the later.
+        std::vector<float> xs;  // placed by the same sums as the lines over them
+        for (float x = X; int(xs.size()) <= to - from; x += w) xs.push_back(x);
+        for (int i = to; i >= from; --i) {
+            const KLineItem& k = *bars[size_t(i)];
+            const float Xi = xs[size_t(i - from)];
+            const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
+            narrow->fillBehind(cg::Rect(Xi - 0.5, yVol - 0.5, w + 1, bottom - yVol + 1),
+                               k.openprice <= k.closeprice ? kRising : kFalling);
+        }
     }
     for (int i = from; i <= to; ++i) {
         const KLineItem& k = *bars[size_t(i)];
         const float x = X + w / 2;
         if (volume) {
-            if (!merged) {
+            if (!narrow) {
                 const cg::Color c = k.openprice <= k.closeprice ? kRising : kFalling;
+                const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
                 ctx.setStrokeColor(c);
                 ctx.setFillColor(c);
-                const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
                 ctx.addRect(cg::Rect(X + d, yVol, w - 2 * d, bottom - yVol));
                 ctx.drawPath(k.openprice > k.closeprice ? cg::PathDrawingMode::FillStroke
                                                         : cg::PathDrawingMode::Stroke);
@@ -271,8 +255,8 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
                     // The histogram of MACD: from the middle of the box to the value.
                     const float middle = top + (bottom - top) / 2, y = mapY(tmax, tmin, s->value, top, bottom);
                     const cg::Color c = s->value >= 0 ? 0xFFFF5252 : 0xFF52FF52;
-                    if (merged)
-                        merged->verticalLine(int(std::floor(x)), middle, y, c);
+                    if (narrow)
+                        narrow->fill(cg::Rect(x - 0.5, std::min(middle, y), 1, std::abs(y - middle)), c);
                     else
                         line(ctx, x, middle, x, y, c);
                 }
@@ -281,7 +265,7 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
         X += w;
     }
     for (int j = 0; j < L; ++j) lines[size_t(j)].draw(ctx, m_maColors[size_t(j) % 6]);
-    if (merged) merged->draw(ctx);
+    if (narrow) narrow->draw(ctx);
 }
 
 void KLineCtrl::drawPriceText(cg::Context& ctx, const cg::Rect& rect) {
