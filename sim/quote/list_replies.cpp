@@ -2,8 +2,9 @@
 // 2300 and 2301 fund lists. Rows are sorted on the server by a column number:
 //   0 code, 1 last price, 2 change rate, 3 change, 4 volume, 5 amount, 6 open, 7 high, 8 low,
 //   9 previous close, 10 amplitude; direction 0 descending, 1 ascending.
-// List ids: 1..N the server's markets in their order, 105 the indices with constituent numbers,
-// 106/107 the codes the request carries. 2938 takes a futures category (menu value) or a market
+// List ids: 1..N the server's markets in their order, 101 the indices of SH and SZ, 102 the A shares
+// of SH, 103 those of both, 104 those of SZ, 105 the indices with constituent numbers, 106/107 the
+// codes the request carries. 2938 takes a futures category (menu value) or a market
 // position; 2300 lists the open-end funds, 2301 the money funds.
 #include <algorithm>
 
@@ -130,6 +131,13 @@ ns::Data answer2955(const MarketModel& model, const RequestFrame& r) {
         for (const char* m : {"SH", "SZ"})
             for (const Listed* l : model.ofMarket(m))
                 if (l->inst->type == InstrumentType::Index) ls.push_back(l);
+    } else if (listId >= 101 && listId <= 104) {
+        const auto type = listId == 101 ? InstrumentType::Index : InstrumentType::Stock;
+        for (const char* m : {"SH", "SZ"}) {
+            if ((listId == 102 && m[1] == 'Z') || (listId == 104 && m[1] == 'H')) continue;
+            for (const Listed* l : model.ofMarket(m))
+                if (l->inst->type == type) ls.push_back(l);
+        }
     } else {
         std::vector<const Market*> markets;
         for (const auto& l : model.all())

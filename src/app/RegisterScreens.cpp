@@ -1,6 +1,8 @@
 #include "app/RegisterScreens.h"
 
+#include "detail/RegisterDetailScreens.h"
 #include "funds/RegisterFundScreens.h"
+#include "lists/RegisterListScreens.h"
 #include "orders/RegisterOrderScreens.h"
 #include "popups/RegisterPopups.h"
 #include "trade_login/RegisterTradeLoginScreens.h"
@@ -11,6 +13,8 @@
 // src/app/CMakeLists.txt as soon as it exists. Areas: chart, detail, lists, popups, trade_window,
 // trade_login, orders, funds. Calling them twice is harmless: a class registered again keeps one maker.
 void RegisterScreens() {
+    RegisterDetailScreens();
+    RegisterListScreens();
     RegisterPopupScreens();
     RegisterTradeWindowScreens();
     RegisterTradeLoginScreens();

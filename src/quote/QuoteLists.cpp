@@ -15,6 +15,8 @@ using quote_frames::u16At;
 constexpr int32_t kRecentList = 106;
 constexpr int32_t kFavouriteList = 107;
 constexpr int32_t kMemberList = 105;
+// In the parameters of a request for explicit codes (RequestPauseList): their number.
+constexpr const char* kExplicitCodes = "explicitCodes";
 
 bool hasBody(const ns::Data& frame) { return frame.size() > Util::kFrameHeaderSize; }
 
@@ -49,7 +51,8 @@ void NetDataCenter::RequestPauseList(const ns::Weak<DataPoolProtocol>& delegate,
     Util::WriteShort(body, llag);
     Util::WriteShort(body, int32_t(arr.size()));
     for (const auto& code : arr) Util::WriteString(body, code);
-    SendMessage(QuoteMsg::StockListCom, body, delegate, appID, nullptr);
+    // The reply names list 106 as a page of the recently viewed list would: the marker keeps its total.
+    SendMessage(QuoteMsg::StockListCom, body, delegate, appID, ns::Dictionary::create({{kExplicitCodes, int(arr.size())}}));
 }
 
 void NetDataCenter::RequestSelfStockList(const ns::Weak<DataPoolProtocol>& delegate,
@@ -98,14 +101,16 @@ void NetDataCenter::RequestFundList(const ns::Weak<DataPoolProtocol>& delegate,
     SendMessage(uint16_t(ftype), body, delegate, appID, nullptr);
 }
 
-void NetDataCenter::ParseStockListCom(const ns::Data& frame, const ns::Ref<ns::Dictionary>&) {
+void NetDataCenter::ParseStockListCom(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
     IO_StockListData->removeAllObjects();
     if (!hasBody(frame)) return;
     MessageReader r(frame);
     int32_t rid = r.u16();
     int32_t mask = r.u16();
     int32_t total = r.u16();
-    if (rid == kRecentList || rid == kFavouriteList)
+    // A page of a device list counts the whole list; the server only saw the codes of the page.
+    const bool explicitCodes = reqParams && reqParams->contains(kExplicitCodes);
+    if ((rid == kRecentList || rid == kFavouriteList) && !explicitCodes)
         if (auto list = localList(rid)) total = int32_t(list->count());
     IO_StockListData->setObject("allRecord", std::to_string(total));
     int32_t n = r.u16();

@@ -52,8 +52,10 @@ void LoadingCtrl::DoWaiting() {
     ui::View::commitAnimations();
 }
 
-void LoadingCtrl::animationFinished(const std::string& animationID, bool, void*) {
-    if (animationID != "LoadingCtrl-DoWaiting") return;
+void LoadingCtrl::animationFinished(const std::string& animationID, bool finished, void*) {
+    // A half turn taken over by a newer one (a wait shown again while the last half turn ran) ends here: the
+    // newer one keeps turning, so there is one turn, not two taking each other over on every pass.
+    if (animationID != "LoadingCtrl-DoWaiting" || !finished) return;
     if (m_waitCount <= 0) {
         if (isViewLoaded()) view()->removeFromSuperview();
         return;

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "graphics/context.h"
+#include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/path.h"
+#include "graphics/text.h"
 
 namespace imagekit {
 
@@ -42,6 +44,25 @@ inline void fillGradient(cg::Context& c, const cg::Path& clip, cg::Color top, cg
     c.drawLinearGradient(cg::Gradient(top, bottom), {0, y0}, {0, y1},
                          cg::kGradientDrawsBeforeStart | cg::kGradientDrawsAfterEnd);
     c.restore();
+}
+
+// A caption in bold, centred in r (both ways).
+inline void label(cg::Context& c, const std::string& s, const cg::Rect& r, double size, cg::Color color) {
+    auto f = cg::Font::withName("bold system", size);
+    c.setFillColor(color);
+    double h = cg::measureText(s, *f).height;
+    cg::drawText(c, s, cg::Rect(r.minX(), r.minY() + (r.height() - h) / 2, r.width(), h + 2), *f,
+                 cg::LineBreakMode::Clip, cg::TextAlignment::Center);
+}
+
+// A rounded plate with a vertical gradient and a one-point rim.
+inline void plate(cg::Context& c, const cg::Rect& r, double radius, cg::Color top, cg::Color bottom, cg::Color rim) {
+    fillGradient(c, rounded(r, radius), top, bottom, r.minY(), r.maxY());
+    c.setStrokeColor(rim);
+    c.setLineWidth(1);
+    c.beginPath();
+    c.addPath(rounded(cg::Rect(r.minX() + 0.5, r.minY() + 0.5, r.width() - 1, r.height() - 1), radius));
+    c.strokePath();
 }
 
 }  // namespace imagekit

@@ -15,25 +15,10 @@
 namespace {
 
 using imagekit::fillGradient;
+using imagekit::label;
+using imagekit::plate;
 using imagekit::rounded;
 using imagekit::write;
-
-void label(cg::Context& c, const std::string& s, const cg::Rect& r, double size, cg::Color color) {
-    auto f = cg::Font::withName("bold system", size);
-    c.setFillColor(color);
-    double h = cg::measureText(s, *f).height;
-    cg::drawText(c, s, cg::Rect(r.minX(), r.minY() + (r.height() - h) / 2, r.width(), h + 2), *f,
-                 cg::LineBreakMode::Clip, cg::TextAlignment::Center);
-}
-
-void plate(cg::Context& c, const cg::Rect& r, double radius, cg::Color top, cg::Color bottom, cg::Color rim) {
-    fillGradient(c, rounded(r, radius), top, bottom, r.minY(), r.maxY());
-    c.setStrokeColor(rim);
-    c.setLineWidth(1);
-    c.beginPath();
-    c.addPath(rounded(cg::Rect(r.minX() + 0.5, r.minY() + 0.5, r.width() - 1, r.height() - 1), radius));
-    c.strokePath();
-}
 
 // 3 x 2 cells of 66 x 50: plain keys light grey, control keys light blue, delete light red (the keys'
 // text is drawn dark over them); the pressed row darker.

@@ -256,6 +256,8 @@ TEST_F(Shell, NewsArrivingWhileTheNewsPopupIsOpenUpdatesItsText) {
 TEST_F(Shell, WebCommandHookDecidesByAddress) {
     ASSERT_TRUE(runUntil([&] { return mainFrameShown(); }));
     auto m = main();
+    // The start page's quote-list screen would be shown again instead of built.
+    m->theCenterCtrl()->RemoveApp(-1);
     ScreenRegistry::RegisterPageClass("IndexCtrl", [] {
         ++g_pagesBuilt;
         return ns::Ref<ui::ViewController>();

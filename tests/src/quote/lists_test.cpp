@@ -117,6 +117,24 @@ TEST(QuoteLists, FavouritesTotalIsTheLocalListSize) {
     EXPECT_EQ("5", m.ndc->IO_StockListData->stringForKey("allRecord"));
 }
 
+TEST(QuoteLists, ExplicitCodesKeepTheServersTotal) {
+    // A page of a market list asked for by its codes names list 106 too; the recently viewed list's size must
+    // not become that list's total.
+    MessageEnv m;
+    m.pool->IO_UserConfig->setObject("SelfOpenStock", ns::Array::create({"A", "B", "C", "D", "E"}));
+    m.ndc->RequestPauseList({}, "hqlist", 4095, {"SH600000", "SZ000001"});
+    auto pause = m.sent.back()->reqParams;
+    m.ndc->RequestSelfStockList({}, "hqlist", 106, 4095, 0, 50, 1);
+    auto recent = m.sent.back()->reqParams;
+    sim::BodyWriter w;
+    w.u16(106).u16(0).u16(2).u16(0);
+    const ns::Data frame = sim::frame(2955, w.data());
+    m.ndc->ParseStockListCom(frame, pause);
+    EXPECT_EQ("2", m.ndc->IO_StockListData->stringForKey("allRecord"));
+    m.ndc->ParseStockListCom(frame, recent);
+    EXPECT_EQ("5", m.ndc->IO_StockListData->stringForKey("allRecord"));
+}
+
 TEST(QuoteLists, EmptyOrShortRepliesLeaveNoHalfRecords) {
     MessageEnv m;
     m.ndc->IO_StockListData->setObject("allRecord", "9");

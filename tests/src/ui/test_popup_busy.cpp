@@ -205,6 +205,28 @@ TEST_F(BusyTest, ASecondPageCannotMoveTheShownLayerAndKillObjectEndsAtOnce) {
     EXPECT_FALSE(shown());
 }
 
+TEST_F(BusyTest, AWaitShownAgainDuringTheLastHalfTurnKeepsOneTurnAndOtherAnimationsRunOnTime) {
+    busy->CreateWait(page.get(), 1);
+    advance(0.3);
+    busy->AddWait(-1);  // the layer stays for the rest of its half turn...
+    busy->CreateWait(page.get(), 1);  // ...and a new wait shows it again
+    EXPECT_EQ(busy->m_waitCount, 1);
+    auto other = std::make_shared<ui::View>(cg::Rect(0, 0, 10, 10));
+    page->addSubview(other);
+    bool slid = false;
+    ui::View::beginAnimations("slide");
+    ui::View::setAnimationDuration(0.4);
+    ui::View::setAnimationDidStop([&](const std::string&, bool, void*) { slid = true; });
+    other->setCenter(cg::Point(100, 100));
+    ui::View::commitAnimations();
+    advance(0.45);
+    EXPECT_TRUE(slid);
+    EXPECT_TRUE(shown());
+    busy->AddWait(-1);
+    advance(0.61);
+    EXPECT_FALSE(shown());
+}
+
 // The registry is read at each tap: a root controller replaced by a restart gets the next close request.
 TEST_F(PopupTest, TheCloseMarkReachesTheRegistrysRootController) {
     auto mainFrame = std::make_shared<Frame>();

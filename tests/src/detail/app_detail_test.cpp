@@ -1,0 +1,319 @@
+// The detail screen in the running application (headless host, quote test server over loopback, the
+// bundle's own configuration): opened from the stock search, from a web-page command and from a list row,
+// with its charts, tables and tick list live for each kind of instrument, every tab, and the small window;
+// each drawn in both orientations (PNG files in the build folder).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/FuturesHalvoraAppDelegate.h"
+#include "app/FuturesHalvoraMainCtrl.h"
+#include "app/FuturesHalvoraStatuCtrl.h"
+#include "chart/KLineCtrl.h"
+#include "chart/MinLineCtrl.h"
+#include "detail/CJMXCtrl.h"
+#include "detail/NewsCtrl.h"
+#include "detail/SmallStockDetailCtrl.h"
+#include "detail/StockDetailCtrl.h"
+#include "foundation/paths.h"
+#include "foundation/run_loop.h"
+#include "foundation/user_defaults.h"
+#include "host/headless_host.h"
+#include "net/proxy.h"
+#include "popups/SeachStockPOPCtrl.h"
+#include "quote/AppDataPool.h"
+#include "quote/DataPool.h"
+#include "quote/NetDataCenter.h"
+#include "sim/quote/quote_sim.h"
+#include "toolkit/global.h"
+#include "ui/CenterCtrl.h"
+#include "ui/HGroupTxtBtn.h"
+#include "ui/WebViewCtrl.h"
+#include "uikit/web_view.h"
+#include "uikit/text_field.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DetailInApp : public ::testing::Test {
+public:
+    sim::QuoteSim server;
+    std::shared_ptr<FuturesHalvoraAppDelegate> app;
+    std::unique_ptr<host::HeadlessHost> host;
+    std::string root;
+
+    void SetUp() override {
+        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
+        sim::QuoteSimOptions o;
+        o.clock = [] { return int64_t(1767249000); };  // 14:30 of a trading day: a long day of ticks
+        auto ports = server.start(o);
+        const char* t = std::getenv("QEL_TEST_TMP");
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::string(t ? t : "/tmp") + "/detail-app/" + info->name();
+        fs::remove_all(root);
+        fs::create_directories(root + "/Documents");
+        fs::create_directories(root + "/bundle");
+        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
+        fs::copy(src, root + "/bundle/res_FuturesHalvora", fs::copy_options::recursive);
+        std::ifstream in(src + "/Config.xml");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        for (size_t p = text.find("127.0.0.1:9000"); p != std::string::npos; p = text.find("127.0.0.1:9000", p))
+            text.replace(p, 14, "127.0.0.1:" + std::to_string(ports.nav));
+        fs::remove(root + "/bundle/res_FuturesHalvora/Config.xml");
+        std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
+        // The news pages of this run are local pages.
+        NewsCtrl::setNewsHost(root + "/news");
+        StockDetailCtrl::setProfileHost(root + "/f10");
+        ns::setDocumentsPath(root + "/Documents");
+        ns::setBundlePath(root + "/bundle");
+        ns::UserDefaults::resetStandard();
+        host = std::make_unique<host::HeadlessHost>();
+        app = std::make_shared<FuturesHalvoraAppDelegate>();
+        ui::Application::shared().setDelegate(app);
+        app->didFinishLaunching(ui::Application::shared());
+        ASSERT_TRUE(runUntil([&] {
+            auto m = main();
+            return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
+        }));
+    }
+    void TearDown() override {
+        if (auto m = main()) m->killObject();
+        if (auto pool = AppDataPool()) pool->EndMainData();
+        Global::Instance(true);
+        if (app && app->window) app->window->removeFromSuperview();
+        ui::Application::shared().setDelegate(nullptr);
+        app.reset();
+        host.reset();
+        server.stop();
+        ns::setDocumentsPath("");
+        ns::setBundlePath("");
+        ns::UserDefaults::resetStandard();
+        NewsCtrl::setNewsHost("http://news.qel.local");
+        StockDetailCtrl::setProfileHost("http://f10.qel.local");
+        StockDetailCtrl::STRMSID(2);
+        cf::setProxyProvider(nullptr);
+    }
+    ns::Ref<FuturesHalvoraMainCtrl> main() {
+        return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(Global::Instance()->IO_RootCtrl);
+    }
+    // The network in real time, the interface on the host's clock, until done (at most `seconds`).
+    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            ns::RunLoop::Current().runOnce(0.005);
+            host->advance(0.05, 0.05);
+        }
+        return true;
+    }
+    // The page in front, when it is a detail page.
+    ns::Ref<StockDetailCtrl> front() {
+        auto stack = main()->theCenterCtrl();
+        return std::dynamic_pointer_cast<StockDetailCtrl>(stack->pageAt(int(stack->AppCtrLib->count()) - 1));
+    }
+    std::string codeOf(const char* market, sim::InstrumentType type) {
+        for (const auto& m : server.markets())
+            if (m.title == market)
+                for (const auto& i : m.instruments)
+                    if (i.type == type) return m.title + i.code;
+        return "";
+    }
+    // The page's instrument is known and its dynamic quote has come.
+    bool live(StockDetailCtrl& page) { return !page.m_SBI->name.empty() && page.m_SBI->newprice > 0; }
+    void snap(const std::string& name, bool landscape = true) {
+        const std::string folder = std::string(DETAIL_SNAPSHOTS) + "/app";
+        fs::create_directories(folder);
+        host->advance(0.6);
+        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_portrait.png"));
+        if (!landscape) return;
+        host->rotate(3);
+        host->advance(1);
+        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_landscape.png"));
+        host->rotate(1);
+        host->advance(1);
+    }
+    void showTab(StockDetailCtrl& page, int tab) {
+        page.OnGroAidTxtBtnEvent(*page.m_TRMView, *dynamic_cast<AidTxtBtn*>(page.m_TRMView->subviews()[size_t(tab)].get()),
+                                 tab);
+        page.m_TRMView->SetSelectIndex(tab);
+    }
+    void tapView(const ui::View& v) {
+        host->tap(v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr));
+        host->advance(0.5);
+    }
+};
+
+TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
+    const std::string code = codeOf("SH", sim::InstrumentType::Stock);
+    ASSERT_FALSE(code.empty());
+    fs::create_directories(root + "/f10/market/ipadf10/stkcd/" + code + "/pf");
+    std::ofstream(root + "/f10/market/ipadf10/stkcd/" + code + "/pf/3")
+        << "<html><body style='color:#ddd'><h3>公司概况</h3><p>" << code << "</p></body></html>";
+    fs::create_directories(root + "/news/wap/news/stock/SH/" + code.substr(2));
+    std::ofstream(root + "/news/wap/news/stock/SH/" + code.substr(2) + "/ipad2_gg.html")
+        << "<html><body style='color:#ddd'><h3>个股公告</h3><p>" << code << " 公告一</p><p>公告二</p></body></html>";
+
+    // The search popup opens the page through the main frame.
+    auto m = main();
+    m->PopWinCreate(102, std::nullopt);
+    auto search = std::dynamic_pointer_cast<SeachStockPOPCtrl>(m->thePopWinCtrl());
+    ASSERT_TRUE(search);
+    search->theUITextField->setText(code.substr(2));
+    search->textFieldDidChange(*search->theUITextField);
+    ASSERT_TRUE(runUntil([&] { return !search->ListData.empty(); }));
+    search->SelectIndex = 0;
+    search->DetialOperate(0);
+    m->OnCancel(0);
+    auto page = front();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return live(*page) && page->m_5BSView->rowCount() == 10; }));
+    EXPECT_EQ(page->m_SBI->name + " - " + code, page->title());
+    EXPECT_EQ(code, page->m_SBI->code);
+    EXPECT_EQ(0, page->m_PEditionT);
+    EXPECT_EQ(8, page->m_PKBView->rowCount());
+    // The side panel's ticks (the newest 30) and the minute chart arrive.
+    ASSERT_TRUE(runUntil([&] { return page->m_FBScrollV->rowCount() > 0 && page->theMinLineCtrl->m_mlineList->count() > 10; }));
+    snap("stock_minute");
+
+    showTab(*page, 3);
+    ASSERT_TRUE(runUntil([&] { return page->theKLineCtrl->m_klineList && page->theKLineCtrl->m_klineList->size() > 20; }));
+    // Off the minute tab the page itself keeps asking for the dynamic quote.
+    auto quotes = [&] {
+        size_t n = 0;
+        for (const auto& r : server.requests()) n += r.type == 2940;
+        return n;
+    };
+    const size_t before = quotes();
+    ASSERT_TRUE(runUntil([&] { return quotes() >= before + 2; }, 40));
+    snap("stock_kline");
+
+    // The whole day's ticks: newest first, then older pages back to the first tick; refreshes after.
+    showTab(*page, 1);
+    auto& ticks = *page->theCJMXCtrl;
+    ASSERT_TRUE(runUntil([&] { return ticks.m_Inited == 2; }, 40));
+    const int day = ticks.m_tmpAllCount;
+    EXPECT_GT(day, 60);
+    EXPECT_EQ(size_t(day), ticks.m_DataForDisplay.size());
+    EXPECT_EQ(std::max(0, day - ticks.m_OneScreenCount), ticks.m_IndexRow);
+    EXPECT_FALSE(ticks.UpdateLock);
+    snap("stock_ticks");
+
+    showTab(*page, 0);
+    ASSERT_TRUE(runUntil([&] { return !page->theNewsCtrl->m_FstWeb->isLoading() && !page->theNewsCtrl->m_FstWeb->url().empty(); }));
+    snap("stock_news", false);
+
+    // The top bar's "F10": the company profile opens as a web page above the detail page.
+    auto f10 = std::make_shared<HGroupTxtBtn>(cg::Point(0, 0), std::string(StockDetailCtrl::kTopButtons), 40);
+    f10->SelectID = 0;
+    page->OnTRBtnClick(f10.get());
+    auto stack = m->theCenterCtrl();
+    auto web = std::dynamic_pointer_cast<WebViewCtrl>(stack->pageAt(int(stack->AppCtrLib->count()) - 1));
+    ASSERT_TRUE(web);
+    EXPECT_EQ(page->m_SBI->name + "(F10)", web->title());
+    ASSERT_TRUE(runUntil([&] { return !web->theUIWebView->isLoading() && !web->theUIWebView->url().empty(); }));
+    EXPECT_EQ("file://" + root + "/f10/market/ipadf10/stkcd/" + code + "/pf/3", web->theUIWebView->url());
+    snap("stock_profile", false);
+    stack->CtrlGoBack();
+    ASSERT_TRUE(runUntil([&] { return front() == page && !stack->isbusy; }));
+
+    // The big orders of the side panel.
+    showTab(*page, 2);
+    page->OnGroAidTxtBtnEvent(*page->m_PKDDMView, *dynamic_cast<AidTxtBtn*>(page->m_PKDDMView->subviews()[1].get()), 1);
+    page->m_PKDDMView->SetSelectIndex(1);
+    ASSERT_TRUE(runUntil([&] { return page->m_DDScrollV->rowCount() > 0; }));
+    EXPECT_EQ(8, page->m_DDBView->rowCount());
+    snap("stock_big_orders");
+}
+
+TEST_F(DetailInApp, AnIndexFromAWebCommandListsItsMembersWhichOpenAbove) {
+    const std::string code = codeOf("SH", sim::InstrumentType::Index);
+    ASSERT_FALSE(code.empty());
+    main()->parseWebCmd("http://page.qel.local/@min=" + code, nullptr);
+    auto page = front();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return live(*page) && page->m_FBScrollV->rowCount() == 20 && page->m_DDScrollV->rowCount() > 0; }, 40));
+    EXPECT_EQ(3, page->m_PEditionT);
+    EXPECT_EQ(15, page->m_PKBView->rowCount());
+    EXPECT_GT(page->m_SBI->riseCount + page->m_SBI->fallCount, 0);
+    snap("index");
+
+    // A member of the contribution list opens its own page above the index.
+    UIB* row = page->m_FBScrollV->rowViews().back();  // the list shows its end
+    tapView(*row);
+    auto member = front();
+    ASSERT_TRUE(member);
+    EXPECT_NE(page, member);
+    ASSERT_TRUE(runUntil([&] { return live(*member); }));
+    EXPECT_EQ(1, member->m_SBI->type);
+    auto entries = main()->theCenterCtrl()->AppCtrLib;
+    EXPECT_EQ("IGXCreate", entries->dictionaryAtIndex(entries->count() - 1)->stringForKey("classid"));
+}
+
+TEST_F(DetailInApp, FundsFuturesAndHongKongStocksShowTheirOwnPanels) {
+    struct Case {
+        const char* name;
+        std::string code;
+        int edition;
+        int quoteRows;
+    } cases[] = {
+        {"fund", codeOf("OF", sim::InstrumentType::Fund), 2, 4},
+        {"futures", codeOf("SC", sim::InstrumentType::Future), 1, 11},
+        {"hongkong", codeOf("HK", sim::InstrumentType::Stock), 0, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.code.empty());
+        main()->parseWebCmd("http://page.qel.local/@min=" + c.code, nullptr);
+        auto page = front();
+        ASSERT_TRUE(page);
+        const bool fund = c.edition == 2;
+        ASSERT_TRUE(runUntil([&] {
+            return !page->m_SBI->name.empty() && page->m_PKBView->rowCount() == c.quoteRows &&
+                   (fund ? page->theMinLineCtrl->m_mlineList->count() > 0 : page->m_FBScrollV->rowCount() > 0);
+        }, 40));
+        EXPECT_EQ(c.code, page->m_SBI->code);
+        EXPECT_EQ(c.edition, page->m_PEditionT);
+        if (c.edition == 1) {
+            EXPECT_EQ(5u, page->m_FBScrollV->DataPoolH->size());
+        } else if (c.edition == 0) {
+            EXPECT_EQ(2, page->m_5BSView->rowCount());  // one level a side
+        }
+        snap(c.name);
+    }
+}
+
+TEST_F(DetailInApp, AListRowOpensThePageAndItsSmallWindowShowsBothCharts) {
+    // What a quote list does: its small window under a row, then the detail page on the row's code.
+    const std::string code = codeOf("SZ", sim::InstrumentType::Stock);
+    auto small = SmallStockDetailCtrl::create();
+    auto areaView = main()->theCenterCtrl()->view();
+    areaView->addSubview(small->viewRef());
+    const double width = areaView->frame().width();
+    small->SetHorOrVer(cg::Rect(0, 200, width, SmallStockDetailCtrl::heightForWidth(width)));
+    small->setOpenStatus(true);
+    small->openStock(code);
+    ASSERT_TRUE(runUntil([&] {
+        return small->theMinLineCtrl->m_mlineList->count() > 10 && small->theKLineCtrl->m_klineList->size() > 20;
+    }));
+    snap("small_window", false);
+    small->ContentHiddened();
+    small->killObject();
+    small->view()->removeFromSuperview();
+
+    StockDetailCtrl::STRMSID(3);
+    main()->CreateDetailView(std::string("SelfCreate"), std::nullopt, std::string("股票详情"), code, 0);
+    auto page = front();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(0, page->m_indexAtList);
+    EXPECT_FALSE(page->theKLineCtrl->view()->isHidden());
+    ASSERT_TRUE(runUntil([&] { return live(*page) && page->theKLineCtrl->m_klineList->size() > 20; }));
+    auto recent = AppDataPool()->IO_UserConfig->arrayForKey("SelfOpenStock");
+    EXPECT_EQ(code, recent->stringAtIndex(recent->count() - 1));
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The quote lists in the running application (headless host, quote test server over loopback, the bundle's
+// own configuration): the default list right after start-up, the lists reached from the bottom menu, the
+// index ticker and the market menu, refreshed on their timer; a row's small charts and its detail page; in
+// both orientations.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/FuturesHalvoraAppDelegate.h"
+#include "app/FuturesHalvoraBottomCtrl.h"
+#include "app/FuturesHalvoraMainCtrl.h"
+#include "app/FuturesHalvoraStatuCtrl.h"
+#include "app/FuturesHalvoraTopCtrl.h"
+#include "foundation/paths.h"
+#include "foundation/run_loop.h"
+#include "foundation/user_defaults.h"
+#include "host/headless_host.h"
+#include "lists/HQListCtrl.h"
+#include "lists/IndexCtrl.h"
+#include "lists/RowView.h"
+#include "lists/SmallDetailWindow.h"
+#include "net/proxy.h"
+#include "quote/AppDataPool.h"
+#include "quote/DataPool.h"
+#include "quote/StockBasicInf.h"
+#include "sim/quote/quote_sim.h"
+#include "toolkit/global.h"
+#include "ui/CenterCtrl.h"
+#include "uikit/label.h"
+#include "ui/MenuItem.h"
+#include "ui/MenuTreeCtrl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ListsInTheApp : public ::testing::Test {
+public:
+    sim::QuoteSim server;
+    std::shared_ptr<FuturesHalvoraAppDelegate> app;
+    std::unique_ptr<host::HeadlessHost> host;
+
+    void SetUp() override {
+        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
+        sim::QuoteSimOptions o;
+        o.clock = [] { return int64_t(1765503000); };
+        auto ports = server.start(o);
+        const char* t = std::getenv("QEL_TEST_TMP");
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string root = std::string(t ? t : "/tmp") + "/lists-app/" + info->name();
+        fs::remove_all(root);
+        fs::create_directories(root + "/Documents");
+        fs::create_directories(root + "/bundle");
+        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
+        fs::copy(src, root + "/bundle/res_FuturesHalvora", fs::copy_options::recursive);
+        // The bundle's own configuration, on the test server's port (as the run script does it).
+        std::ifstream in(src + "/Config.xml");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        for (size_t p = text.find("127.0.0.1:9000"); p != std::string::npos; p = text.find("127.0.0.1:9000", p))
+            text.replace(p, 14, "127.0.0.1:" + std::to_string(ports.nav));
+        fs::remove(root + "/bundle/res_FuturesHalvora/Config.xml");
+        std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
+        ns::setDocumentsPath(root + "/Documents");
+        ns::setBundlePath(root + "/bundle");
+        ns::UserDefaults::resetStandard();
+        host = std::make_unique<host::HeadlessHost>();
+        app = std::make_shared<FuturesHalvoraAppDelegate>();
+        ui::Application::shared().setDelegate(app);
+        app->didFinishLaunching(ui::Application::shared());
+        ASSERT_TRUE(runUntil([&] {
+            auto m = main();
+            return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
+        }));
+    }
+    void TearDown() override {
+        if (auto m = main()) m->killObject();
+        if (auto pool = AppDataPool()) pool->EndMainData();
+        Global::Instance(true);
+        if (app && app->window) app->window->removeFromSuperview();
+        ui::Application::shared().setDelegate(nullptr);
+        app.reset();
+        host.reset();
+        server.stop();
+        ns::setDocumentsPath("");
+        ns::setBundlePath("");
+        ns::UserDefaults::resetStandard();
+        cf::setProxyProvider(nullptr);
+    }
+    ns::Ref<FuturesHalvoraMainCtrl> main() {
+        return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(Global::Instance()->IO_RootCtrl);
+    }
+    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            ns::RunLoop::Current().runOnce(0.005);
+            host->advance(0.05, 0.05);
+        }
+        return true;
+    }
+    // The market menu screen and its list on top of the page stack, once it shows rows.
+    ns::Ref<IndexCtrl> screen() {
+        auto stack = main()->theCenterCtrl();
+        for (size_t i = stack->AppCtrLib->count(); i-- > 0;)
+            if (auto s = std::dynamic_pointer_cast<IndexCtrl>(stack->pageAt(int(i)))) return s;
+        return nullptr;
+    }
+    ns::Ref<HQListCtrl> shownList() {
+        auto s = screen();
+        auto l = s ? std::dynamic_pointer_cast<HQListCtrl>(s->topSubPage()) : nullptr;
+        return l && !l->ListData->empty() ? l : nullptr;
+    }
+    void tapView(const ui::View& v) {
+        ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+        host->tap(p);
+        host->advance(0.5);
+    }
+    int listRequests() const {
+        int n = 0;
+        for (const auto& r : server.requests()) n += r.type == 2955 ? 1 : 0;
+        return n;
+    }
+    // Writes the screen in portrait, then in landscape, and turns back.
+    void bothOrientations(const std::string& name) {
+        const std::string folder = std::string(LISTS_SNAPSHOTS) + "/app";
+        fs::create_directories(folder);
+        host->advance(1);
+        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_portrait.png"));
+        host->rotate(3);
+        host->advance(1);
+        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_landscape.png"));
+        host->rotate(1);
+        host->advance(1);
+    }
+};
+
+}  // namespace
+
+TEST_F(ListsInTheApp, TheDefaultListShowsRightAfterStartUp) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto l = shownList();
+    EXPECT_EQ("上证A股", l->title());
+    EXPECT_EQ("涨跌排行", screen()->title());
+    for (const auto& v : *l->records()) EXPECT_EQ("SH", v.objectAs<StockBasicInf>()->code.substr(0, 2));
+    EXPECT_EQ(l->view()->superview(), screen()->listAreaView.get());
+    EXPECT_EQ("涨跌排行-上证A股", main()->theTopCtrl->MainTitleView->text());
+    bothOrientations("default_list");
+    // Turned, the table fills the wider list area.
+    host->rotate(3);
+    host->advance(1);
+    EXPECT_EQ(screen()->listAreaView->frame().width(), l->theMarketList->frame().width());
+    EXPECT_EQ(1024 - 181, int(l->theMarketList->frame().width()));
+    host->rotate(1);
+    host->advance(1);
+    // Live: the list asks again every "StockListRefurbishTime" seconds.
+    const int before = listRequests();
+    host->advance(5.2);
+    ASSERT_TRUE(runUntil([&] { return listRequests() > before; }, 10));
+}
+
+TEST_F(ListsInTheApp, TheListsAreReachedFromTheBottomMenuTheTickerAndTheMarketMenu) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto m = main();
+    // The index ticker (the part of it in view) opens the index list.
+    tapView(*m->theStatuCtrl->MarketIndexScrollView);
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "大盘指数"; }));
+    bothOrientations("ticker_indices");
+    // The market menu: a leaf chosen as the user taps it.
+    auto s = screen();
+    auto item = s->theMenuTreeCtrl()->itemWithId("13");  // 深证A股
+    ASSERT_TRUE(item);
+    auto row = item->objectForKey("viewObj").objectAs<MenuItem>();
+    ASSERT_TRUE(row);
+    tapView(*row);
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "深证A股"; }));
+    for (const auto& v : *shownList()->records()) EXPECT_EQ("SZ", v.objectAs<StockBasicInf>()->code.substr(0, 2));
+    // The bottom menu's market item comes back to the default list.
+    auto* market = m->theBottomCtrl->view()->viewWithTag(FuturesHalvoraBottomCtrl::kTagBase);
+    ASSERT_TRUE(market);
+    tapView(*market);
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "上证A股"; }));
+    // The favourites, with the default codes.
+    s = screen();
+    row = s->theMenuTreeCtrl()->itemWithId("1")->objectForKey("viewObj").objectAs<MenuItem>();
+    tapView(*row);
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "我的自选"; }));
+    EXPECT_EQ(std::vector<std::string>({"SH000001", "SZ399001"}), [&] {
+        std::vector<std::string> codes;
+        for (const auto& v : *shownList()->records()) codes.push_back(v.objectAs<StockBasicInf>()->code);
+        return codes;
+    }());
+    bothOrientations("favourites");
+}
+
+TEST_F(ListsInTheApp, ARowOpensItsSmallChartsAndTheDetailPage) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto l = shownList();
+    host->advance(1);
+    // A tap on row 3: the small charts open under it.
+    tapView(*l->theMarketList->mainLeftPart->subviews()[4]);
+    auto* window = dynamic_cast<SmallDetailWindow*>(l->theSmallStockDetailCtrl.get());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->openStatus());
+    host->advance(2);
+    bothOrientations("small_window");
+    // Its row's details button opens the detail page of that instrument.
+    auto* row = dynamic_cast<RowView*>(l->theMarketList->mainRightPart->subviews()[4].get());
+    ASSERT_TRUE(row && row->GetObject(103));
+    tapView(*row->GetObject(103));
+    ASSERT_TRUE(runUntil([&] {
+        auto stack = main()->theCenterCtrl();
+        auto top = stack->pageAt(int(stack->AppCtrLib->count()) - 1);
+        return top && std::string(typeid(*top).name()).find("StockDetailCtrl") != std::string::npos;
+    }));
+    EXPECT_FALSE(window->openStatus());  // closed on the way
+    EXPECT_EQ("SelfCreate", main()->theCenterCtrl()->AppCtrLib->dictionaryAtIndex(main()->theCenterCtrl()->AppCtrLib->count() - 1)->stringForKey("classid"));
+    host->advance(2);
+    bothOrientations("detail_from_list");
+}
