@@ -44,6 +44,19 @@ cg::Color barColour(int32_t open, int32_t close, int32_t prevOpen, int32_t prevC
     return open <= close ? kRising : kFalling;
 }
 
+// A bar's open, high, low and close rows in the bar area (whole pixels), and its colour.
+struct BarRows {
+    float open, high, low, close;
+    cg::Color colour;
+};
+
+BarRows barRows(const KLineItem& k, const KLineItem* oldK, const cg::Rect& area, int maxPrice, int minPrice) {
+    const float top = float(area.minY()), bottom = float(area.maxY()), mx = float(maxPrice), mn = float(minPrice);
+    auto row = [&](int32_t price) { return std::trunc(mapY(mx, mn, float(price), top, bottom)); };
+    return {row(k.openprice), row(k.highprice), row(k.lowprice), row(k.closeprice),
+            barColour(k.openprice, k.closeprice, oldK ? oldK->openprice : 0, oldK ? oldK->closeprice : 0)};
+}
+
 // One overlay line through the bars' centres: a path stroked one pixel wide, or over bars narrower than a
 // pixel drawn on their canvas.
 class LinePoints {
@@ -89,13 +102,7 @@ void KLineCtrl::drawBackground(cg::Context& ctx, const cg::Rect& rect) {
 }
 
 void KLineCtrl::drawKLS(cg::Context& ctx, const KLineItem& k, const KLineItem* oldK, float X) {
-    const float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
-    const float mx = float(m_nMaxPrice), mn = float(m_nMinPrice);
-    const float yOpen = std::trunc(mapY(mx, mn, float(k.openprice), top, bottom));
-    const float yHigh = std::trunc(mapY(mx, mn, float(k.highprice), top, bottom));
-    const float yLow = std::trunc(mapY(mx, mn, float(k.lowprice), top, bottom));
-    const float yClose = std::trunc(mapY(mx, mn, float(k.closeprice), top, bottom));
-    const cg::Color c = barColour(k.openprice, k.closeprice, oldK ? oldK->openprice : 0, oldK ? oldK->closeprice : 0);
+    const auto [yOpen, yHigh, yLow, yClose, c] = barRows(k, oldK, m_MainAct, m_nMaxPrice, m_nMinPrice);
     ctx.setAllowsAntialiasing(false);
     ctx.setStrokeColor(c);
     ctx.setFillColor(c);
@@ -129,13 +136,7 @@ void KLineCtrl::drawExrightMark(cg::Context& ctx, const KLineItem& k, float X) {
 
 void KLineCtrl::drawNarrowBar(chart::PixelCanvas& canvas, const KLineItem& k, const KLineItem* oldK, float X) {
     // drawKLS below a pixel's width, where the outline of the body covers it whole.
-    const float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
-    const float mx = float(m_nMaxPrice), mn = float(m_nMinPrice);
-    const float yOpen = std::trunc(mapY(mx, mn, float(k.openprice), top, bottom));
-    const float yHigh = std::trunc(mapY(mx, mn, float(k.highprice), top, bottom));
-    const float yLow = std::trunc(mapY(mx, mn, float(k.lowprice), top, bottom));
-    const float yClose = std::trunc(mapY(mx, mn, float(k.closeprice), top, bottom));
-    const cg::Color c = barColour(k.openprice, k.closeprice, oldK ? oldK->openprice : 0, oldK ? oldK->closeprice : 0);
+    const auto [yOpen, yHigh, yLow, yClose, c] = barRows(k, oldK, m_MainAct, m_nMaxPrice, m_nMinPrice);
     const float w = m_ksize[0], y1 = std::min(yOpen, yClose), y2 = std::max(yOpen, yClose);
     if (yOpen == yClose)
         canvas.fill(cg::Rect(X, yOpen - 0.5, w, 1), c);
