@@ -49,16 +49,21 @@ int64_t beijing(int y, int mo, int d, int h, int mi) {
     return int64_t(sim::daysFromCivil(y, mo, d)) * 86400 + (h - 8) * 3600 + mi * 60;
 }
 
+// Starts the server's news pages at a fixed morning; their address, or empty when they did not start.
+std::string startNews(sim::QuoteSim& server) {
+    sim::QuoteSimOptions o;
+    o.newsPort = 0;
+    o.clock = [] { return beijing(2026, 12, 9, 10, 30); };
+    const auto ports = server.start(o);
+    return ports.news == 0 ? std::string() : "http://127.0.0.1:" + std::to_string(ports.news);
+}
+
 }  // namespace
 
 TEST(NewsPages, IndexListAndItemsLinkUp) {
     sim::QuoteSim server;
-    sim::QuoteSimOptions o;
-    o.newsPort = 0;
-    o.clock = [] { return beijing(2026, 12, 9, 10, 30); };
-    auto ports = server.start(o);
-    ASSERT_NE(ports.news, 0);
-    const std::string base = "http://127.0.0.1:" + std::to_string(ports.news);
+    const std::string base = startNews(server);
+    ASSERT_FALSE(base.empty());
 
     Fetched index = fetch(base + "/staticize/index.html");
     ASSERT_EQ(index.status, 200);
@@ -105,11 +110,8 @@ TEST(NewsPages, IndexListAndItemsLinkUp) {
 
 TEST(NewsPages, EachInstrumentHasItsTopicsAndProfile) {
     sim::QuoteSim server;
-    sim::QuoteSimOptions o;
-    o.newsPort = 0;
-    o.clock = [] { return beijing(2026, 12, 9, 10, 30); };
-    auto ports = server.start(o);
-    const std::string base = "http://127.0.0.1:" + std::to_string(ports.news);
+    const std::string base = startNews(server);
+    ASSERT_FALSE(base.empty());
     std::string stock, futures;
     for (const auto& m : server.markets())
         for (const auto& i : m.instruments) {
