@@ -48,7 +48,7 @@ std::string page(const std::string& title, const std::string& body) {
            "</title><style>"
            "body{background:#f4f4f0;color:#222;font-family:sans-serif;font-size:18px;margin:0;padding:16px 24px}"
            "h1{font-size:26px;color:#8a1c1c;margin:8px 0 12px}"
-           "p.quote{background:#222;color:#eee;padding:8px 12px}"
+           "p.quote{background:#222;color:#eee;padding:8px 12px}p.quote a{color:#eee}"
            "span.up{color:#ff5252}span.down{color:#52c452}"
            "li{margin:10px 0}a{color:#1a4f9c;text-decoration:none}"
            ".time{color:#888;font-size:14px}"
@@ -69,9 +69,10 @@ std::string indexQuote(const MarketModel& model, const char* code, const char* n
     if (!l) return "";
     const Snapshot s = model.snapshot(*l);
     const int scale = l->inst->decimals == 0 ? 1 : l->inst->decimals == 1 ? 10 : l->inst->decimals == 2 ? 100 : 1000;
-    char buf[160];
+    char buf[224];
     const double last = double(s.last) / scale, change = double(s.last - s.prevClose) / scale;
-    std::snprintf(buf, sizeof buf, "%s <span class=\"%s\">%.2f %+.2f</span>　", name,
+    // The name is the client's web command that opens the index's detail page.
+    std::snprintf(buf, sizeof buf, "<a href=\"/@min=%s\">%s</a> <span class=\"%s\">%.2f %+.2f</span>　", code, name,
                   change >= 0 ? "up" : "down", last, change);
     return buf;
 }
