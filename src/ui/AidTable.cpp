@@ -63,6 +63,8 @@ void AidTable::UpDate(std::optional<std::vector<std::string>> header, std::optio
         m_headV->setNeedsDisplay();
         // The old body went with the old header: its rows go too, so no empty row stays to be tapped or scrolled.
         if (!body) LayRows(0);
+        // A table that does not follow its end starts the new content at its top.
+        if (!AutoScroll) m_scrollV->setContentOffset(cg::Point(0, 0));
     }
     if (body && DataPoolH) {
         DataPoolB = std::move(body);

@@ -246,14 +246,25 @@ TEST_F(DetailInApp, AnIndexFromAWebCommandListsItsMembersWhichOpenAbove) {
     EXPECT_GT(page->m_SBI->riseCount + page->m_SBI->fallCount, 0);
     snap("index");
 
-    // A member of the contribution list opens its own page above the index.
-    UIB* row = page->m_FBScrollV->rowViews().back();  // the list shows its end
+    // The ranking shows from its top, and stays there through refreshes; its first member opens its own page
+    // above the index.
+    const auto top = page->IndexGXDict->arrayForKey("IGXlist")->objectAtIndex(0).objectAs<IndexGXItem>();
+    ASSERT_TRUE(top);
+    ui::ScrollView& rows = *page->m_FBScrollV->m_scrollV;
+    EXPECT_EQ(0, rows.contentOffset().y);
+    rows.setContentOffset(cg::Point(0, 40));
+    page->OnNetDataBack(2929, page->IndexGXDict);
+    EXPECT_EQ(40, rows.contentOffset().y);
+    rows.setContentOffset(cg::Point(0, 0));
+    UIB* row = page->m_FBScrollV->rowViews().front();
+    ASSERT_TRUE(row->frame().minY() >= 0);
     tapView(*row);
     auto member = front();
     ASSERT_TRUE(member);
     EXPECT_NE(page, member);
     ASSERT_TRUE(runUntil([&] { return live(*member); }));
     EXPECT_EQ(1, member->m_SBI->type);
+    EXPECT_EQ(top->name, member->m_SBI->name);
     auto entries = main()->theCenterCtrl()->AppCtrLib;
     EXPECT_EQ("IGXCreate", entries->dictionaryAtIndex(entries->count() - 1)->stringForKey("classid"));
 }
