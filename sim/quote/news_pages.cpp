@@ -64,6 +64,9 @@ std::string itemList(int64_t from, int count) {
     return s + "</ul>";
 }
 
+// A menu address: the client opens its ranking list for a path ending in the list number 1.
+constexpr const char* kQuoteMenu = "<p class=\"menu\"><a href=\"/menu/1\">涨跌排行</a></p>";
+
 std::string indexQuote(const MarketModel& model, const char* code, const char* name) {
     const Listed* l = model.find(code);
     if (!l) return "";
@@ -142,7 +145,7 @@ std::optional<Page> newsPage(const MarketModel& model, std::string_view path) {
     if (path == "/staticize/" || path == "/staticize/index.html") {
         std::string body = "<h1>财经要闻</h1><p class=\"quote\">" + indexQuote(model, "SH000001", "上证指数") +
                            indexQuote(model, "SZ399001", "深证成指") + indexQuote(model, "SZ399006", "创业板指") +
-                           "</p>" + itemList(newest, 12) +
+                           "</p>" + kQuoteMenu + itemList(newest, 12) +
                            "<p><a href=\"/wap/news/news/ipad/gncj/1.html\">国内财经 &gt;&gt;</a></p>";
         return Page{"text/html; charset=utf-8", page("财经要闻", body)};
     }

@@ -70,13 +70,14 @@ TEST(NewsPages, IndexListAndItemsLinkUp) {
     EXPECT_EQ(index.contentType, "text/html; charset=utf-8");
     EXPECT_NE(index.body.find("财经要闻"), std::string::npos);
     EXPECT_NE(index.body.find("上证指数"), std::string::npos);
-    // The index names are the client's commands for their detail pages; the other links are pages.
+    // The index names and the ranking are the client's commands (detail pages, the ranking list); the other
+    // links are pages.
     auto items = links(index.body);
-    ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 3),
-              (std::vector<std::string>{"/@min=SH000001", "/@min=SZ399001", "/@min=SZ399006"}));
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 4),
+              (std::vector<std::string>{"/@min=SH000001", "/@min=SZ399001", "/@min=SZ399006", "/menu/1"}));
     EXPECT_NE(index.body.find("<a href=\"/@min=SH000001\">上证指数</a>"), std::string::npos);
-    items.erase(items.begin(), items.begin() + 3);
+    items.erase(items.begin(), items.begin() + 4);
     ASSERT_GE(items.size(), 12u);
     EXPECT_EQ(items.front(), "/staticize/news/" + std::to_string(beijing(2026, 12, 9, 18, 30) / 60 / 30) + ".html");
     // Every link of the index leads to a page; an item repeats the headline the index showed.
