@@ -91,6 +91,20 @@ ImageRef Image::blank(int width, int height) {
     return ImageRef(new Image(s));
 }
 
+ImageRef Image::fromPixels(int width, int height, const uint32_t* pixels, size_t stride) {
+    if (!pixels || width <= 0 || stride < size_t(width)) return nullptr;
+    ImageRef img = blank(width, height);
+    if (!img) return nullptr;
+    cairo_surface_t* s = img->surface_;
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const size_t bytesPerRow = size_t(cairo_image_surface_get_stride(s));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(data + size_t(y) * bytesPerRow, pixels + size_t(y) * stride, size_t(width) * 4);
+    cairo_surface_mark_dirty(s);
+    return img;
+}
+
 ImageRef Image::crop(const Rect& r) const {
     Rect c = integral(intersection(integral(r), Rect(0, 0, width_, height_)));
     if (c.isEmpty()) return nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // Immutable bitmap images: 32-bit premultiplied ARGB pixels, one pixel per point. Rows run from the
 // top of the picture (row 0) down, as in a PNG file.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,9 @@ public:
     static ImageRef fromSurface(cairo_surface_t* surface);
     // A fully transparent image; null when a side is not positive.
     static ImageRef blank(int width, int height);
+    // A copy of premultiplied 0xAARRGGBB pixels, rows from the top, `stride` pixels apart (at least
+    // `width`); null when a side is not positive or there are no pixels.
+    static ImageRef fromPixels(int width, int height, const uint32_t* pixels, size_t stride);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -1,9 +1,11 @@
 #include "chart/ChartCommon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/context.h"
 #include "graphics/font.h"
+#include "graphics/image.h"
 #include "graphics/path.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
@@ -34,15 +36,52 @@ const cg::Font& plainFont(int size) {
     return size == 15 ? *f15 : *f16;
 }
 
+namespace {
+
+// The grid's dashes, for a line running right or down between whole coordinates, tiled from a 4-pixel
+// image: the pixels the stroked dashes light, at a thirtieth of the cost (the library composites every
+// dash on its own). Such a line lights, without antialiasing, the pixels whose centres it covers: the row
+// above a horizontal one (the column left of a vertical one), from its start to before its end.
+bool tiledDashes(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color c) {
+    auto whole = [](double v) { return std::abs(v) < 1e6 && v == std::floor(v); };
+    const bool across = y1 == y2 && x2 > x1, down = x1 == x2 && y2 > y1;
+    if (!(across || down) || !whole(x1) || !whole(y1) || !whole(x2) || !whole(y2)) return false;
+    // The tiles are anchored at the origin; the first dash starts at the line's start.
+    const int start = int(across ? x1 : y1);
+    uint32_t tile[4];
+    for (int i = 0; i < 4; ++i) tile[i] = ((i - start) % 4 + 4) % 4 < 2 ? premultiplied(c) : 0;
+    const cg::ImageRef img = across ? cg::Image::fromPixels(4, 1, tile, 4) : cg::Image::fromPixels(1, 4, tile, 1);
+    if (!img) return false;
+    ctx.drawImagePatternUpright(across ? cg::Rect(x1, y1 - 1, x2 - x1, 1) : cg::Rect(x1 - 1, y1, 1, y2 - y1), *img);
+    return true;
+}
+
+}  // namespace
+
+uint32_t premultiplied(cg::Color c) {
+    // Premultiplied in floating point and held in 16 bits, of which compositing takes the top 8.
+    const double a = cg::alphaByte(c) / 255.0;
+    auto channel = [a](uint8_t v) { return uint32_t(v / 255.0 * a * 65535.0 + 0.5) >> 8; };
+    return uint32_t(cg::alphaByte(c)) << 24 | channel(cg::redByte(c)) << 16 | channel(cg::greenByte(c)) << 8 |
+           channel(cg::blueByte(c));
+}
+
 void line(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color c, bool dashed) {
-    DrawTool::PRTL(ctx, cg::Rect(x1, y1, x2, y2), c, 1, dashed ? cg::Size(2, 2) : cg::Size(0, 0));
+    if (!dashed) return DrawTool::PRTL(ctx, cg::Rect(x1, y1, x2, y2), c, 1, cg::Size(0, 0));
+    ctx.save();
+    ctx.setShouldAntialias(false);
+    if (!tiledDashes(ctx, x1, y1, x2, y2, c)) DrawTool::PRTL(ctx, cg::Rect(x1, y1, x2, y2), c, 1, cg::Size(2, 2));
+    ctx.restore();
 }
 
 void panel(cg::Context& ctx, const cg::Rect& outer, cg::Color rim, cg::Color body) {
     const cg::Rect radii(6, 6, 6, 6);
     cg::Path o;
     DrawTool::CreateRectRoundedBtnPath(o, outer, radii);
-    DrawTool::FPTCL(ctx, o, cg::Rect(outer.minX(), outer.minY(), 0, outer.height()), rim, rim, true, 0);
+    // A solid fill: the same pixels as a ramp from the rim colour to itself, for a fraction of the cost.
+    ctx.save();
+    DrawTool::FPOCL(ctx, o, rim);
+    ctx.restore();
     const cg::Rect inner = cg::inset(outer, 1, 1);
     if (inner.isNull()) return;
     cg::Path i;

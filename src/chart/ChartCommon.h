@@ -25,8 +25,11 @@ int refreshPeriod(const DataPool* pool, int fallback);
 const cg::Font& boldFont();        // "Helvetica-Bold" 16: scales, boxes, time labels
 const cg::Font& plainFont(int size);  // "Helvetica" 16 or 15
 
-// A solid (or dashed, 2 on 2 off) one-point line from (x1, y1) to (x2, y2).
+// A solid one-point line from (x1, y1) to (x2, y2), or a dashed one (2 on, 2 off, from the start) drawn
+// without antialiasing.
 void line(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Color c, bool dashed = false);
+// A colour as the premultiplied pixel the drawing library composites for it.
+uint32_t premultiplied(cg::Color c);
 // A rounded panel (radius 6) with a one-point rim of `rim` around a body of `body`.
 void panel(cg::Context& ctx, const cg::Rect& outer, cg::Color rim, cg::Color body);
 

@@ -28,6 +28,9 @@
 
 class AidTxtBtn;
 class VGroupTxtBtn;
+namespace chart {
+class PixelCanvas;
+}
 
 class KLineCtrl : public VCtrlB,
                   public DataPoolProtocol,
@@ -160,6 +163,11 @@ public:
     int cursorIndexAt(float x) const;
 
 private:
+    // drawKLS for a bar narrower than a pixel, on a canvas; the ex-rights mark of a bar at X.
+    void drawNarrowBar(chart::PixelCanvas& canvas, const KLineItem& k, const KLineItem* oldK, float X);
+    void drawExrightMark(cg::Context& ctx, const KLineItem& k, float X);
+    // The pixels of the canvas for bars narrower than a pixel, kept from one redraw to the next.
+    std::vector<uint32_t> m_canvasPixels;
     // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
     // itself, so that containers can drop them by its address.
     QuoteRequester m_quote{"KLine", *this};

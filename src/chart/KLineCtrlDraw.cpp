@@ -2,10 +2,14 @@
 // lower box (volume or one indicator), the legend strips, the cursor and the detail window.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "chart/ChartCommon.h"
 #include "chart/ChartMath.h"
 #include "chart/KLineCtrl.h"
+#include "chart/PixelCanvas.h"
 #include "graphics/context.h"
 #include "graphics/font.h"
 #include "graphics/path.h"
@@ -30,6 +34,44 @@ float mapY(float max, float min, float v, float top, float bottom) {
 int displayDigits(int maxPrice, int decimal) {
     return float(maxPrice) / float(chart::priceScale(decimal)) < 9.99f ? 3 : decimal;
 }
+
+constexpr cg::Color kRising = 0xFFFF5454, kFalling = 0xFF54FFFF;
+
+// Rising and level bars are red, falling ones cyan; a level bar after a level bar (or first, against 0)
+// takes the direction of its close against the previous close.
+cg::Color barColour(int32_t open, int32_t close, int32_t prevOpen, int32_t prevClose) {
+    if (prevOpen == prevClose && open == close) return close >= prevClose ? kRising : kFalling;
+    return open <= close ? kRising : kFalling;
+}
+
+// A bar's open, high, low and close rows in the bar area (whole pixels), and its colour.
+struct BarRows {
+    float open, high, low, close;
+    cg::Color colour;
+};
+
+BarRows barRows(const KLineItem& k, const KLineItem* oldK, const cg::Rect& area, int maxPrice, int minPrice) {
+    const float top = float(area.minY()), bottom = float(area.maxY()), mx = float(maxPrice), mn = float(minPrice);
+    auto row = [&](int32_t price) { return std::trunc(mapY(mx, mn, float(price), top, bottom)); };
+    return {row(k.openprice), row(k.highprice), row(k.lowprice), row(k.closeprice),
+            barColour(k.openprice, k.closeprice, oldK ? oldK->openprice : 0, oldK ? oldK->closeprice : 0)};
+}
+
+// One overlay line through the bars' centres: a path stroked one pixel wide, or over bars narrower than a
+// pixel drawn on their canvas.
+class LinePoints {
+public:
+    explicit LinePoints(chart::PixelCanvas* canvas = nullptr) : canvas_(canvas) {}
+    void add(float x, float y) { canvas_ ? columns_.add(x, y) : DrawTool::APTP(path_, cg::Point(x, y)); }
+    void draw(cg::Context& ctx, cg::Color c) {
+        canvas_ ? columns_.draw(*canvas_, c) : DrawTool::SPWC(ctx, path_, c, 1, false);
+    }
+
+private:
+    chart::PixelCanvas* canvas_;
+    cg::Path path_;
+    chart::ColumnLine columns_;
+};
 
 }  // namespace
 
@@ -60,15 +102,7 @@ void KLineCtrl::drawBackground(cg::Context& ctx, const cg::Rect& rect) {
 }
 
 void KLineCtrl::drawKLS(cg::Context& ctx, const KLineItem& k, const KLineItem* oldK, float X) {
-    const float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
-    const float mx = float(m_nMaxPrice), mn = float(m_nMinPrice);
-    const float yOpen = std::trunc(mapY(mx, mn, float(k.openprice), top, bottom));
-    const float yHigh = std::trunc(mapY(mx, mn, float(k.highprice), top, bottom));
-    const float yLow = std::trunc(mapY(mx, mn, float(k.lowprice), top, bottom));
-    const float yClose = std::trunc(mapY(mx, mn, float(k.closeprice), top, bottom));
-    cg::Color c = k.openprice <= k.closeprice ? 0xFFFF5454 : 0xFF54FFFF;
-    const int32_t oOpen = oldK ? oldK->openprice : 0, oClose = oldK ? oldK->closeprice : 0;
-    if (oOpen == oClose && k.openprice == k.closeprice) c = k.closeprice >= oClose ? 0xFFFF5454 : 0xFF54FFFF;
+    const auto [yOpen, yHigh, yLow, yClose, c] = barRows(k, oldK, m_MainAct, m_nMaxPrice, m_nMinPrice);
     ctx.setAllowsAntialiasing(false);
     ctx.setStrokeColor(c);
     ctx.setFillColor(c);
@@ -86,14 +120,31 @@ void KLineCtrl::drawKLS(cg::Context& ctx, const KLineItem& k, const KLineItem* o
     ctx.moveTo(cg::Point(xm, std::max(yOpen, yClose)));
     ctx.lineTo(cg::Point(xm, yLow));
     ctx.strokePath();
-    if (k.exrightFlag == 2 || k.exrightFlag == 3) {
-        cg::Path tri;
-        if (k.exrightFlag == 2)
-            DrawTool::CreateTrianglePath(tri, cg::Rect(X + w - 8, bottom - 10, 8, 8), 3);
-        else
-            DrawTool::CreateTrianglePath(tri, cg::Rect(X, bottom - 10, 8, 8), 1);
-        DrawTool::FPOCL(ctx, tri, 0xFFFF00FF);
-    }
+    drawExrightMark(ctx, k, X);
+}
+
+void KLineCtrl::drawExrightMark(cg::Context& ctx, const KLineItem& k, float X) {
+    if (k.exrightFlag != 2 && k.exrightFlag != 3) return;
+    const float w = m_ksize[0], bottom = float(m_MainAct.maxY());
+    cg::Path tri;
+    if (k.exrightFlag == 2)
+        DrawTool::CreateTrianglePath(tri, cg::Rect(X + w - 8, bottom - 10, 8, 8), 3);
+    else
+        DrawTool::CreateTrianglePath(tri, cg::Rect(X, bottom - 10, 8, 8), 1);
+    DrawTool::FPOCL(ctx, tri, 0xFFFF00FF);
+}
+
+void KLineCtrl::drawNarrowBar(chart::PixelCanvas& canvas, const KLineItem& k, const KLineItem* oldK, float X) {
+    // drawKLS below a pixel's width, where the outline of the body covers it whole.
+    const auto [yOpen, yHigh, yLow, yClose, c] = barRows(k, oldK, m_MainAct, m_nMaxPrice, m_nMinPrice);
+    const float w = m_ksize[0], y1 = std::min(yOpen, yClose), y2 = std::max(yOpen, yClose);
+    if (yOpen == yClose)
+        canvas.fill(cg::Rect(X, yOpen - 0.5, w, 1), c);
+    else
+        canvas.fill(cg::Rect(X - 0.5, y1 - 0.5, w + 1, y2 - y1 + 1), c);
+    const float xm = std::trunc(X + w / 2);
+    canvas.fill(cg::Rect(xm - 0.5, std::min(y1, yHigh), 1, std::abs(y1 - yHigh)), c);
+    canvas.fill(cg::Rect(xm - 0.5, std::min(y2, yLow), 1, std::abs(y2 - yLow)), c);
 }
 
 void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
@@ -103,37 +154,50 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
     const float w = m_ksize[0], d = w > 1 ? 1.0f : 0.0f;
     const float scale = float(chart::priceScale(m_basicInf->decimal));
     const bool boll = m_AffixTechIndex == TechIndex::BOLL;
+    // Bars narrower than a pixel, and the lines over them, go on a canvas.
+    std::optional<chart::PixelCanvas> canvas;
+    if (w < 1) {
+        ctx.setAllowsAntialiasing(false);
+        canvas.emplace(m_canvasPixels, m_MainAct);
+    }
+    chart::PixelCanvas* narrow = canvas ? &*canvas : nullptr;
 
     float top = float(m_MainAct.minY()), bottom = float(m_MainAct.maxY());
     int L = 4;
     if (boll) L = m_bollList.getItem(0) ? m_bollList.getItem(0)->count() : 0;
-    std::vector<cg::Path> paths(size_t(std::max(L, 0)));
+    std::vector<LinePoints> lines(size_t(std::max(L, 0)), LinePoints(narrow));
     float X = float(m_MainAct.minX());
     const KLineItem* previous = nullptr;
     for (int i = from; i <= to; ++i) {
         const KLineItem& k = *bars[size_t(i)];
-        drawKLS(ctx, k, previous, X);
+        if (narrow)
+            drawNarrowBar(*narrow, k, previous, X);
+        else
+            drawKLS(ctx, k, previous, X);
         const float x = X + w / 2;
         if (boll) {
             if (const TechLineItem* item = m_bollList.getItem(i)) {
                 for (int j = 0; j < L; ++j) {
                     const TechLineSubItem* s = item->getSubItem(j);
                     if (s && s->type == 1)
-                        DrawTool::APTP(paths[size_t(j)],
-                                       cg::Point(x, mapY(float(m_nMaxPrice) / scale, float(m_nMinPrice) / scale,
-                                                         s->value, top, bottom)));
+                        lines[size_t(j)].add(
+                            x, mapY(float(m_nMaxPrice) / scale, float(m_nMinPrice) / scale, s->value, top, bottom));
                 }
             }
         } else if (const MA_VALUE* v = m_maList.getValue(i)) {
             for (int j = 0; j < 4; ++j)
                 if (v->dMA[j] != 0)
-                    DrawTool::APTP(paths[size_t(j)],
-                                   cg::Point(x, mapY(float(m_nMaxPrice), float(m_nMinPrice), v->dMA[j], top, bottom)));
+                    lines[size_t(j)].add(x, mapY(float(m_nMaxPrice), float(m_nMinPrice), v->dMA[j], top, bottom));
         }
         previous = &k;
         X += w;
     }
-    for (int j = 0; j < L; ++j) DrawTool::SPWC(ctx, paths[size_t(j)], m_maColors[size_t(j) % 6], 1, false);
+    for (int j = 0; j < L; ++j) lines[size_t(j)].draw(ctx, m_maColors[size_t(j) % 6]);
+    if (narrow) {
+        narrow->draw(ctx);
+        X = float(m_MainAct.minX());
+        for (int i = from; i <= to; ++i, X += w) drawExrightMark(ctx, *bars[size_t(i)], X);
+    }
     if (!m_VolFAble) return;
 
     top = float(m_VolAct.minY() + 1);
@@ -147,41 +211,62 @@ void KLineCtrl::drawKVolLine(cg::Context& ctx, const cg::Rect&) {
             for (int j = 0; j < first->count(); ++j) L += first->getSubItem(j)->type == 1;
     }
     if (L == 0) return;
-    paths.assign(size_t(L), cg::Path());
+    if (narrow) narrow = &canvas.emplace(m_canvasPixels, m_VolAct);
+    lines.assign(size_t(L), LinePoints(narrow));
     float tmax = 0, tmin = 0;
     if (!volume) m_techIndex.getMaxMinInfo(from, to, &tmax, &tmin);
+    if (narrow && volume) {
+        // A volume bar narrower than a pixel is all outline. Every column lies under three or four of
+        // these tall bars, so they go from the last one back, each adding only what shows above the later.
+        std::vector<float> xs;  // placed by the same sums as the lines over them
+        for (float x = X; int(xs.size()) <= to - from; x += w) xs.push_back(x);
+        for (int i = to; i >= from; --i) {
+            const KLineItem& k = *bars[size_t(i)];
+            const float Xi = xs[size_t(i - from)];
+            const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
+            narrow->fillBehind(cg::Rect(Xi - 0.5, yVol - 0.5, w + 1, bottom - yVol + 1),
+                               k.openprice <= k.closeprice ? kRising : kFalling);
+        }
+    }
     for (int i = from; i <= to; ++i) {
         const KLineItem& k = *bars[size_t(i)];
         const float x = X + w / 2;
         if (volume) {
-            const cg::Color c = k.openprice <= k.closeprice ? 0xFFFF5454 : 0xFF54FFFF;
-            ctx.setStrokeColor(c);
-            ctx.setFillColor(c);
-            const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
-            ctx.addRect(cg::Rect(X + d, yVol, w - 2 * d, bottom - yVol));
-            ctx.drawPath(k.openprice > k.closeprice ? cg::PathDrawingMode::FillStroke : cg::PathDrawingMode::Stroke);
+            if (!narrow) {
+                const cg::Color c = k.openprice <= k.closeprice ? kRising : kFalling;
+                const float yVol = std::trunc(mapY(float(m_nMaxVol), 0, float(k.vol), top, bottom));
+                ctx.setStrokeColor(c);
+                ctx.setFillColor(c);
+                ctx.addRect(cg::Rect(X + d, yVol, w - 2 * d, bottom - yVol));
+                ctx.drawPath(k.openprice > k.closeprice ? cg::PathDrawingMode::FillStroke
+                                                        : cg::PathDrawingMode::Stroke);
+            }
             if (const MA_VALUE* v = m_volmaList.getValue(i))
                 for (int j = 0; j < 4; ++j)
-                    if (v->dMA[j] != 0)
-                        DrawTool::APTP(paths[size_t(j)],
-                                       cg::Point(x, mapY(float(m_nMaxVol), 0, v->dMA[j], top, bottom)));
+                    if (v->dMA[j] != 0) lines[size_t(j)].add(x, mapY(float(m_nMaxVol), 0, v->dMA[j], top, bottom));
         } else if (const TechLineItem* item = m_techIndex.getItem(i)) {
             int n = 0;
             for (int j = 0; j < item->count(); ++j) {
                 const TechLineSubItem* s = item->getSubItem(j);
                 if (s->type == 1) {
                     if (n < L && std::isfinite(s->value))
-                        DrawTool::APTP(paths[size_t(n)], cg::Point(x, mapY(tmax, tmin, s->value, top, bottom)));
+                        lines[size_t(n)].add(x, mapY(tmax, tmin, s->value, top, bottom));
                     ++n;
                 } else if (s->type == 3) {
-                    line(ctx, x, top + (bottom - top) / 2, x, mapY(tmax, tmin, s->value, top, bottom),
-                         s->value >= 0 ? 0xFFFF5252 : 0xFF52FF52);
+                    // The histogram of MACD: from the middle of the box to the value.
+                    const float middle = top + (bottom - top) / 2, y = mapY(tmax, tmin, s->value, top, bottom);
+                    const cg::Color c = s->value >= 0 ? 0xFFFF5252 : 0xFF52FF52;
+                    if (narrow)
+                        narrow->fill(cg::Rect(x - 0.5, std::min(middle, y), 1, std::abs(y - middle)), c);
+                    else
+                        line(ctx, x, middle, x, y, c);
                 }
             }
         }
         X += w;
     }
-    for (int j = 0; j < L; ++j) DrawTool::SPWC(ctx, paths[size_t(j)], m_maColors[size_t(j) % 6], 1, false);
+    for (int j = 0; j < L; ++j) lines[size_t(j)].draw(ctx, m_maColors[size_t(j) % 6]);
+    if (narrow) narrow->draw(ctx);
 }
 
 void KLineCtrl::drawPriceText(cg::Context& ctx, const cg::Rect& rect) {

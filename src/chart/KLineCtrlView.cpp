@@ -143,7 +143,11 @@ void KLineCtrl::hideCursor() {
 // ---- visible range and price range ----------------------------------------------------------------------
 
 namespace {
-int fitOf(const cg::Rect& act, float ksize) { return ksize > 0 ? chart::truncSat(act.width() / ksize) : 0; }
+// Bars of width ksize that fit the bar area. The smallest width is the area's width / n held in a float, so
+// the quotient may fall a hair short of n; without the allowance, zooming out fully would still hide a bar.
+int fitOf(const cg::Rect& act, float ksize) {
+    return ksize > 0 ? chart::truncSat(act.width() / ksize * (1 + 1e-6)) : 0;
+}
 }  // namespace
 
 int KLineCtrl::getMaxOffset() const {

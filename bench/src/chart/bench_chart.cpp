@@ -72,6 +72,9 @@ struct KLineFixture {
     }
     void draw(bool background = true) {
         const cg::Rect r(0, 0, 1024, 748);
+        // The host makes a new context for every redraw; a reused one would keep the bars' switch-off of
+        // antialiasing and draw the next round's texts without it.
+        ctx->setAllowsAntialiasing(true);
         if (background) chart->drawBackground(*ctx, r);
         chart->drawDetialWin(*ctx, r);
         chart->drawPriceText(*ctx, r);
@@ -97,10 +100,7 @@ void BM_PanStep(benchmark::State& state) {
     for (auto _ : state) {
         x = x > 5000 ? 500 : x + 12;
         f.chart->panOnChart(ui::GestureState::Changed, {x, 300}, 2);
-        const cg::Rect r(0, 0, 1024, 748);
-        f.chart->drawDetialWin(*f.ctx, r);
-        f.chart->drawPriceText(*f.ctx, r);
-        f.chart->drawKVolLine(*f.ctx, r);
+        f.draw(false);
     }
 }
 BENCHMARK(BM_PanStep)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "graphics/context.h"
 
@@ -89,4 +90,28 @@ TEST(Image, ImagesAreSnapshotsOfTheirBitmap) {
     EXPECT_EQ(before->pixel(0, 0), kClear);
     EXPECT_EQ(ctx->makeImage()->pixel(0, 0), 0xFF00FF00u);
     EXPECT_EQ(ctx->pixelWidth(), 2);
+}
+
+TEST(Image, FromPixelsCopiesPremultipliedRows) {
+    // Two rows of two pixels, three apart: opaque red, half-transparent blue; clear, opaque green.
+    std::vector<uint32_t> px = {0xFFFF0000, 0x80000080, 0xDEADBEEF, 0x00000000, 0xFF00FF00, 0xDEADBEEF};
+    ImageRef img = Image::fromPixels(2, 2, px.data(), 3);
+    ASSERT_TRUE(img);
+    px[0] = 0;  // a copy: later writes do not show
+    EXPECT_EQ(img->size(), Size(2, 2));
+    EXPECT_EQ(img->pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(img->pixel(1, 0), 0x800000FFu);
+    EXPECT_EQ(img->pixel(0, 1), kClear);
+    EXPECT_EQ(img->pixel(1, 1), 0xFF00FF00u);
+    // Drawn at whole-pixel offsets it lands pixel for pixel.
+    auto ctx = Context::createBitmap(4, 4, Origin::TopLeft);
+    ctx->drawImageUpright(Rect(1, 2, 2, 2), *img);
+    ImageRef out = ctx->makeImage();
+    EXPECT_EQ(out->pixel(1, 2), 0xFFFF0000u);
+    EXPECT_EQ(out->pixel(2, 3), 0xFF00FF00u);
+    EXPECT_EQ(out->pixel(1, 3), kClear);
+    EXPECT_EQ(out->pixel(0, 2), kClear);
+    EXPECT_FALSE(Image::fromPixels(0, 2, px.data(), 3));
+    EXPECT_FALSE(Image::fromPixels(4, 2, px.data(), 3));
+    EXPECT_FALSE(Image::fromPixels(2, 2, nullptr, 2));
 }

@@ -189,3 +189,82 @@ TEST_F(Scene, TinyChartsDraw) {
     render();
     EXPECT_LT(kline->m_ActBox.height(), 40);
 }
+
+// Zoomed out until every one of 2,000 bars shows, the bars are narrower than a pixel column.
+class ZoomedOut : public Scene {
+protected:
+    void zoomOut() {
+        fillBars(*kline, 2000);
+        kline->pinchOnChart(ui::GestureState::Began, 1);
+        kline->pinchOnChart(ui::GestureState::Changed, 0.001);
+        ASSERT_EQ(kline->m_nIndexTo - kline->m_nIndexFrom + 1, 2000);
+        ASSERT_LT(kline->m_ksize[0], 1.0f);
+        pump();
+        render();
+    }
+    void save(const std::string& name) { cg::Image::fromSurface(surface)->writePNG(uifwtest::scratchPath(name)); }
+    // The colour at a point of the chart's own coordinates (the screen may be turned).
+    uint32_t colourAt(double x, double y) {
+        const cg::Point p =
+            cg::apply(window->windowToScreen(), kline->view()->convertPointTo(cg::Point(x + 0.5, y + 0.5), nullptr));
+        return rgbAt(int(p.x), int(p.y));
+    }
+    bool isBar(double x, double y) {
+        const uint32_t c = colourAt(x, y);
+        return uitest::near(c, 0xFF5454, 40) || uitest::near(c, 0x54FFFF, 40);
+    }
+};
+
+// The picture still spans the whole price range, and the volume bars stand without gaps and never rise
+// above the top of their box (which is scaled to the largest single bar).
+TEST_F(ZoomedOut, BarsSpanThePricesAndVolumesFitTheirBox) {
+    for (bool wide : {false, true}) {
+        if (wide) landscape();
+        zoomOut();
+        save(wide ? "kline_all_land.png" : "kline_all_port.png");
+        const cg::Rect main = kline->m_MainAct, vol = kline->m_VolAct;
+        double top = 1e9, bottom = -1e9;
+        for (double x = main.minX(); x < main.maxX(); ++x)
+            for (double y = main.minY() - 5; y < main.maxY() + 5; ++y)
+                if (isBar(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_NEAR(top, main.minY(), 2);
+        EXPECT_NEAR(bottom, main.maxY(), 2);
+
+        double volTop = 1e9;
+        int gaps = 0;
+        const double lastX = main.minX() + 2000 * double(kline->m_ksize[0]);
+        for (double x = vol.minX() + 1; x < lastX - 2; ++x) {
+            bool any = false;
+            for (double y = vol.minY() - 5; y < vol.maxY(); ++y)
+                if (isBar(x, y)) any = true, volTop = std::min(volTop, y);
+            gaps += !any;
+        }
+        EXPECT_EQ(gaps, 0);
+        EXPECT_NEAR(volTop, vol.minY() + 1, 2);
+    }
+}
+
+// With Bollinger bands over the bars and MACD below: the bands and both colours of the histogram show.
+TEST_F(ZoomedOut, BollingerBandsAndMacdHistogram) {
+    landscape();
+    for (int item : {1, 8}) {
+        kline->m_TIMBtn->SelectID = item;
+        kline->m_TIMBtn->touchesEndedSEL(kline->m_TIMBtn.get());
+    }
+    ASSERT_EQ(kline->m_AffixTechIndex, TechIndex::BOLL);
+    ASSERT_EQ(kline->m_MainTechIndex, TechIndex::MACD);
+    zoomOut();
+    save("kline_all_boll_macd.png");
+    const cg::Rect main = kline->m_MainAct, lower = kline->m_VolAct;
+    int band = 0, up = 0, down = 0;
+    for (double x = main.minX(); x < main.maxX(); ++x) {
+        for (double y = main.minY(); y < main.maxY(); ++y) band += uitest::near(colourAt(x, y), 0xEEEEEE, 20);
+        for (double y = lower.minY(); y < lower.maxY(); ++y) {
+            up += colourAt(x, y) == 0xFF5252;
+            down += colourAt(x, y) == 0x52FF52;
+        }
+    }
+    EXPECT_GT(band, 500);
+    EXPECT_GT(up, 500);
+    EXPECT_GT(down, 500);
+}
