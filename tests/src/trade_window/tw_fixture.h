@@ -7,22 +7,13 @@
 #include <string>
 
 #include "../ui/ui_fixture.h"
+#include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "uikit/alert_view.h"
 #include "uikit/view_controller.h"
 
 namespace twtest {
-
-inline std::filesystem::path scratchFolder() {
-    const char* base = std::getenv("QEL_TEST_TMP");
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp/qel-test") / "trade_window" /
-                                (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // The parts joined (appending, which GCC 12 does not mistake for an overlapping copy as it does
 // "text" + std::string).
@@ -50,7 +41,7 @@ protected:
     std::filesystem::path root;
     void SetUp() override {
         UiTest::SetUp();
-        root = scratchFolder();
+        root = testsupport::scratchFolder("trade_window");
         ns::setDocumentsPath((root / "Documents").string());
         ns::UserDefaults::resetStandard();
         ns::setBundlePath(std::string(QEL_SOURCE_DIR) + "/resources");
