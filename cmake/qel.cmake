@@ -6,12 +6,42 @@ function(qel_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Helpers shared by test programs: #include "common/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The source tree by absolute path, for fixtures and the bundle: __FILE__ may be relative to the build
+  # folder (a compiler cache with a base directory makes it so), and the tests run elsewhere.
+  target_compile_definitions(${name} PRIVATE QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # An empty label list would vanish from the argument list and turn the next key into a label.
   set(props ENVIRONMENT "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# qel_area_test(NAME GLOB <patterns> [EXCLUDE <patterns>] LIBS ... [NEEDS <areas>] [DEFINES ...] [LABELS ...]):
+# a test program of the files of the calling folder that match GLOB and not EXCLUDE, built when the areas
+# it needs are; none when no file matches.
+function(qel_area_test name)
+  cmake_parse_arguments(T "" "" "GLOB;EXCLUDE;LIBS;NEEDS;DEFINES;LABELS" ${ARGN})
+  foreach(area ${T_NEEDS})
+    if(NOT area IN_LIST QEL_AREAS)
+      message(STATUS "${name} skipped: the ${area} area is not built")
+      return()
+    endif()
+  endforeach()
+  list(TRANSFORM T_GLOB PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  file(GLOB sources CONFIGURE_DEPENDS ${T_GLOB})
+  if(T_EXCLUDE)
+    list(TRANSFORM T_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    file(GLOB excluded CONFIGURE_DEPENDS ${T_EXCLUDE})
+    list(REMOVE_ITEM sources ${excluded} "")
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  qel_test(${name} SOURCES ${sources} LIBS ${T_LIBS} LABELS ${T_LABELS})
+  if(T_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${T_DEFINES})
+  endif()
 endfunction()
 
 # qel_fuzz(NAME SOURCES ... LIBS ...): a libFuzzer target, built only with QEL_FUZZ,

@@ -199,6 +199,18 @@ void View::animateChange(Prop prop, const double* from, const double* to) {
     anim::track(this);
 }
 
+void View::endAnimations(bool subviewsToo) {
+    if (auto st = std::move(anim_)) {
+        for (auto& p : st->props) anim::release(p.group, false);
+        if (st->transition && st->transition->t.didStop) {
+            auto fn = st->transition->t.didStop;
+            ns::RunLoop::Current().performAfter(0, nullptr, "ui.transition.stop", [fn] { fn(false); });
+        }
+    }
+    if (subviewsToo)
+        for (auto& s : subviews_) s->endAnimations(true);
+}
+
 namespace {
 
 const PropAnim* find(const AnimationState* st, int prop) {
@@ -303,7 +315,13 @@ void View::setAnimationWillStart(std::function<void(const std::string&, void*)> 
 }
 void View::setAnimationsEnabled(bool on) { driver().enabled = on; }
 bool View::areAnimationsEnabled() { return driver().enabled; }
-bool View::hasRunningAnimations() { return driver().running > 0 || !driver().views.empty(); }
+bool View::hasRunningAnimations() {
+    if (driver().running > 0) return true;
+    // The driver drops views on its next pass; one gone or stopped since runs nothing.
+    for (auto& w : driver().views)
+        if (auto v = w.lock(); v && v->anim_ && !v->anim_->empty()) return true;
+    return false;
+}
 
 void View::addTransition(const Transition& t) {
     if (!anim_) anim_ = std::make_unique<AnimationState>();

@@ -54,13 +54,7 @@ View::~View() {
         sub->setWindowRecursive(nullptr);
     }
     releaseContent();
-    if (anim_) {
-        for (auto& p : anim_->props) anim::release(p.group, false);
-        if (anim_->transition && anim_->transition->t.didStop) {
-            auto fn = anim_->transition->t.didStop;
-            ns::RunLoop::Current().performAfter(0, nullptr, "ui.transition.stop", [fn] { fn(false); });
-        }
-    }
+    endAnimations(false);
 }
 
 // --- geometry ------------------------------------------------------------------------------

@@ -224,6 +224,9 @@ private:
     friend class ScrollView;
     enum class Prop { Center, BoundsOrigin, BoundsSize, Alpha, Transform };
     void animateChange(Prop prop, const double* from, const double* to);
+    // Ends the animations and the transition of this view and its subviews at once, unfinished (their
+    // did-stops run on a later pass).
+    void endAnimations(bool subviewsToo);
     void applyBounds(const Rect& b, bool animate);
     void resizeSubviews(Size old);
     void setWindowRecursive(Window* w);

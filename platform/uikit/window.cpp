@@ -146,6 +146,9 @@ void Window::init() {
 }
 
 Window::~Window() {
+    // Nothing shows the views any more: their animations end now. A did-stop or transition that keeps its
+    // views (a table's dying rows) would otherwise keep them for good once the clock stops.
+    endAnimations(true);
     for (auto& s : subviews_) {
         s->superview_ = nullptr;
         s->setWindowRecursive(nullptr);

@@ -239,3 +239,41 @@ TEST_F(UiTest, PushTransitionSlidesInAndAHiddenViewSlidesOut) {
     EXPECT_TRUE(near(rgbAt(100, 300), 0xFF0000));
     advance(0.25);
 }
+
+// A window closed mid-animation ends its views' animations unfinished. Did-stop handlers and
+// transitions that keep their views (as a table's row deletion keeps the dying rows) let them go.
+TEST_F(UiTest, AWindowClosedMidAnimationEndsItAndReleasesItsViews) {
+    StopLog stops;
+    std::string transitions;
+    ns::Weak<View> faded, pushed, parent;
+    {
+        auto area = std::make_shared<View>(Rect(0, 0, 100, 100));
+        auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
+        auto page = std::make_shared<View>(Rect(0, 0, 10, 10));
+        window->addSubview(area);
+        area->addSubview(v);
+        area->addSubview(page);
+        View::beginAnimations("fade");
+        View::setAnimationDuration(1);
+        View::setAnimationDidStop([&stops, v](const std::string& n, bool f, void* c) { stops.fn()(n, f, c); });
+        v->setAlpha(0);
+        View::commitAnimations();
+        Transition push;
+        push.type = Transition::Type::Push;
+        push.duration = 1;
+        push.didStop = [&transitions, page](bool f) { transitions += f ? "push+ " : "push- "; };
+        page->addTransition(push);
+        faded = v, pushed = page, parent = area;
+    }
+    advance(0.5);
+    window.reset();
+    pump();
+    EXPECT_EQ(stops.text, "fade- ");
+    EXPECT_EQ(transitions, "push- ");
+    EXPECT_TRUE(faded.expired());
+    EXPECT_TRUE(pushed.expired());
+    EXPECT_TRUE(parent.expired());
+    EXPECT_FALSE(View::hasRunningAnimations());
+    advance(1);
+    EXPECT_EQ(stops.text, "fade- ");
+}

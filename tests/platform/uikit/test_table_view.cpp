@@ -213,3 +213,21 @@ TEST_F(TableTest, EditingDeletesARowAfterConfirmationAndTheRowsBelowMoveUp) {
     table->deleteRowsAtIndexPaths({{0, 9}}, TableViewRowAnimation::None);
     EXPECT_EQ(table->numberOfRowsInSection(0), 4);
 }
+
+// The rows sliding away when the window closes: the deletion ends and the dying cell goes with the table.
+TEST_F(TableTest, ADeletionRunningWhenTheWindowClosesReleasesItsRows) {
+    make();
+    source->rows = {named("r", 5)};
+    window->layoutAndDisplay();
+    ns::Weak<TableViewCell> dying = ns::self(table->cellForRowAtIndexPath({0, 1}));
+    ns::Weak<TableView> weakTable = table;
+    source->rows[0].erase(source->rows[0].begin() + 1);
+    table->deleteRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Left);
+    advance(0.1);
+    table.reset();
+    window.reset();
+    pump();
+    EXPECT_TRUE(weakTable.expired());
+    EXPECT_TRUE(dying.expired());
+    EXPECT_FALSE(View::hasRunningAnimations());
+}

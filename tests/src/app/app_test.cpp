@@ -3,24 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "app/FuturesHalvoraTopCtrl.h"
-#include "foundation/paths.h"
+#include "common/running_app.h"
 #include "foundation/plist.h"
-#include "foundation/run_loop.h"
-#include "foundation/user_defaults.h"
-#include "host/headless_host.h"
-#include "net/proxy.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
-#include "sim/quote/quote_sim.h"
 #include "toolkit/base64_codec.h"
 #include "toolkit/global.h"
 #include "toolkit/md5.h"
@@ -31,82 +23,20 @@
 #include "uikit/alert_view.h"
 #include "uikit/text_view.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string scratch() {
-    const char* t = std::getenv("QEL_TEST_TMP");
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(t ? t : "/tmp") + "/app/" + info->test_suite_name() + "." + info->name();
-}
 
 // A page that only counts how often it was built.
 int g_pagesBuilt = 0;
 
-class Shell : public ::testing::Test {
+// The tests wait for the main frame themselves: one of them does not.
+class Shell : public testsupport::RunningAppTest {
 public:
-    sim::QuoteSim server;
-    std::string root;
-    std::shared_ptr<FuturesHalvoraAppDelegate> app;
-    std::unique_ptr<host::HeadlessHost> host;
+    Shell()
+        : RunningAppTest({.folder = "app",
+                          .config = APP_FIXTURES "/Config.xml",
+                          .waitForMainFrame = false,
+                          .snapshots = APP_SNAPSHOTS}) {}
 
-    void SetUp() override {
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        sim::QuoteSimOptions o;
-        o.clock = [] { return int64_t(1765503000); };  // a trading day's morning: prices move, news exists
-        auto ports = server.start(o);
-        root = scratch();
-        fs::remove_all(root);
-        fs::create_directories(root + "/Documents");
-        fs::create_directories(root + "/bundle/res_FuturesHalvora");
-        for (auto& e : fs::directory_iterator(std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora"))
-            if (e.path().extension() == ".png") fs::copy_file(e.path(), root + "/bundle/res_FuturesHalvora/" + e.path().filename().string());
-        std::ifstream in(std::string(APP_FIXTURES) + "/Config.xml");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        text.replace(text.find("@NAVPORT@"), 9, std::to_string(ports.nav));
-        std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
-        host = std::make_unique<host::HeadlessHost>();
-        app = std::make_shared<FuturesHalvoraAppDelegate>();
-        ui::Application::shared().setDelegate(app);
-        // The shared application launches once per process; each test runs the launch of a fresh delegate.
-        app->didFinishLaunching(ui::Application::shared());
-    }
-    void TearDown() override {
-        if (auto m = main()) m->killObject();
-        if (auto pool = AppDataPool()) pool->EndMainData();
-        Global::Instance(true);
-        if (app && app->window) app->window->removeFromSuperview();
-        ui::Application::shared().setDelegate(nullptr);
-        app.reset();
-        host.reset();
-        server.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
-    }
-    ns::Ref<FuturesHalvoraMainCtrl> main() { return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(RootCtrl()); }
-
-    // Runs the network in real time and the interface on the host's clock until done (at most 30 s).
-    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ns::RunLoop::Current().runOnce(0.005);
-            host->advance(0.05, 0.05);
-        }
-        return true;
-    }
-    bool mainFrameShown() {
-        auto m = main();
-        return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
-    }
     bool tickerAndNews() {
         auto m = main();
         auto pool = AppDataPool();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../ui/ui_fixture.h"
+#include "common/scratch.h"
 #include "chart/ChartDelegate.h"
 #include "quote/DataPoolProtocol.h"
 #include "foundation/paths.h"
@@ -57,10 +58,7 @@ class ChartTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         uifwtest::UiTest::SetUp();
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const char* tmp = std::getenv("QEL_TEST_TMP");
-        root = std::string(tmp ? tmp : "/tmp") + "/chart/" + info->test_suite_name() + "." + info->name();
-        std::filesystem::remove_all(root);
+        root = testsupport::scratchFolder("chart");
         std::filesystem::create_directories(root + "/Documents");
         ns::setDocumentsPath(root + "/Documents");
         pool = DataPool::create();

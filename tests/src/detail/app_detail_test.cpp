@@ -6,27 +6,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "chart/KLineCtrl.h"
 #include "chart/MinLineCtrl.h"
+#include "common/running_app.h"
+#include "common/scratch.h"
 #include "detail/CJMXCtrl.h"
 #include "detail/NewsCtrl.h"
 #include "detail/SmallStockDetailCtrl.h"
 #include "detail/StockDetailCtrl.h"
-#include "foundation/paths.h"
-#include "foundation/run_loop.h"
-#include "foundation/user_defaults.h"
-#include "host/headless_host.h"
-#include "net/proxy.h"
 #include "popups/SeachStockPOPCtrl.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
-#include "sim/quote/quote_sim.h"
 #include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
 #include "ui/HGroupTxtBtn.h"
@@ -38,82 +33,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DetailInApp : public ::testing::Test {
+class DetailInApp : public testsupport::RunningAppTest {
 public:
-    sim::QuoteSim server;
-    std::shared_ptr<FuturesHalvoraAppDelegate> app;
-    std::unique_ptr<host::HeadlessHost> host;
-    std::string root;
+    // 14:30 of a trading day: a long day of ticks.
+    DetailInApp()
+        : RunningAppTest({.folder = "detail-app", .serverTime = 1767249000, .snapshots = DETAIL_SNAPSHOTS "/app",
+                          .settle = 0.6}) {}
 
-    void SetUp() override {
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        sim::QuoteSimOptions o;
-        o.clock = [] { return int64_t(1767249000); };  // 14:30 of a trading day: a long day of ticks
-        auto ports = server.start(o);
-        const char* t = std::getenv("QEL_TEST_TMP");
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::string(t ? t : "/tmp") + "/detail-app/" + info->name();
-        fs::remove_all(root);
-        fs::create_directories(root + "/Documents");
-        fs::create_directories(root + "/bundle");
-        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
-        fs::copy(src, root + "/bundle/res_FuturesHalvora", fs::copy_options::recursive);
-        std::ifstream in(src + "/Config.xml");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        for (size_t p = text.find("127.0.0.1:9000"); p != std::string::npos; p = text.find("127.0.0.1:9000", p))
-            text.replace(p, 14, "127.0.0.1:" + std::to_string(ports.nav));
+    void beforeLaunch() override {
         // The news and profile pages of this run are local pages, named by the configuration's web hosts.
-        const std::string hosts = "<item title=\"news\">http://127.0.0.1:9002</item>";
-        ASSERT_NE(text.find(hosts), std::string::npos);
-        text.replace(text.find(hosts), hosts.size(), "<item title=\"news\">" + root + "/news</item>");
-        const std::string profile = "<item title=\"profile\">http://127.0.0.1:9002</item>";
-        ASSERT_NE(text.find(profile), std::string::npos);
-        text.replace(text.find(profile), profile.size(), "<item title=\"profile\">" + root + "/f10</item>");
-        fs::remove(root + "/bundle/res_FuturesHalvora/Config.xml");
-        std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
-        host = std::make_unique<host::HeadlessHost>();
-        app = std::make_shared<FuturesHalvoraAppDelegate>();
-        ui::Application::shared().setDelegate(app);
-        app->didFinishLaunching(ui::Application::shared());
-        ASSERT_TRUE(runUntil([&] {
-            auto m = main();
-            return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
-        }));
+        const std::string config = root + "/bundle/res_FuturesHalvora/Config.xml";
+        std::string text = testsupport::readText(config);
+        for (const auto& [title, folder] : {std::pair{"news", "/news"}, std::pair{"profile", "/f10"}}) {
+            const std::string item = std::string("<item title=\"") + title + "\">http://127.0.0.1:9002</item>";
+            ASSERT_NE(text.find(item), std::string::npos) << title;
+            text.replace(text.find(item), item.size(), std::string("<item title=\"") + title + "\">" + root + folder + "</item>");
+        }
+        std::ofstream(config) << text;
     }
     void TearDown() override {
-        if (auto m = main()) m->killObject();
-        if (auto pool = AppDataPool()) pool->EndMainData();
-        Global::Instance(true);
-        if (app && app->window) app->window->removeFromSuperview();
-        ui::Application::shared().setDelegate(nullptr);
-        app.reset();
-        host.reset();
-        server.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
+        RunningAppTest::TearDown();
         NewsCtrl::setNewsHost("http://news.qel.local");
         StockDetailCtrl::setProfileHost("http://f10.qel.local");
         StockDetailCtrl::STRMSID(2);
-        cf::setProxyProvider(nullptr);
-    }
-    ns::Ref<FuturesHalvoraMainCtrl> main() {
-        return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(Global::Instance()->IO_RootCtrl);
-    }
-    // The network in real time, the interface on the host's clock, until done (at most `seconds`).
-    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ns::RunLoop::Current().runOnce(0.005);
-            host->advance(0.05, 0.05);
-        }
-        return true;
     }
     // The page in front, when it is a detail page.
     ns::Ref<StockDetailCtrl> front() {
@@ -129,26 +71,10 @@ public:
     }
     // The page's instrument is known and its dynamic quote has come.
     bool live(StockDetailCtrl& page) { return !page.m_SBI->name.empty() && page.m_SBI->newprice > 0; }
-    void snap(const std::string& name, bool landscape = true) {
-        const std::string folder = std::string(DETAIL_SNAPSHOTS) + "/app";
-        fs::create_directories(folder);
-        host->advance(0.6);
-        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_portrait.png"));
-        if (!landscape) return;
-        host->rotate(3);
-        host->advance(1);
-        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_landscape.png"));
-        host->rotate(1);
-        host->advance(1);
-    }
     void showTab(StockDetailCtrl& page, int tab) {
         page.OnGroAidTxtBtnEvent(*page.m_TRMView, *dynamic_cast<AidTxtBtn*>(page.m_TRMView->subviews()[size_t(tab)].get()),
                                  tab);
         page.m_TRMView->SetSelectIndex(tab);
-    }
-    void tapView(const ui::View& v) {
-        host->tap(v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr));
-        host->advance(0.5);
     }
 };
 
@@ -182,7 +108,7 @@ TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     EXPECT_EQ(8, page->m_PKBView->rowCount());
     // The side panel's ticks (the newest 30) and the minute chart arrive.
     ASSERT_TRUE(runUntil([&] { return page->m_FBScrollV->rowCount() > 0 && page->theMinLineCtrl->m_mlineList->count() > 10; }));
-    snap("stock_minute");
+    bothOrientations("stock_minute");
 
     showTab(*page, 3);
     ASSERT_TRUE(runUntil([&] { return page->theKLineCtrl->m_klineList && page->theKLineCtrl->m_klineList->size() > 20; }));
@@ -194,7 +120,7 @@ TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     };
     const size_t before = quotes();
     ASSERT_TRUE(runUntil([&] { return quotes() >= before + 2; }, 40));
-    snap("stock_kline");
+    bothOrientations("stock_kline");
 
     // The whole day's ticks: newest first, then older pages back to the first tick; refreshes after.
     showTab(*page, 1);
@@ -205,11 +131,11 @@ TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     EXPECT_EQ(size_t(day), ticks.m_DataForDisplay.size());
     EXPECT_EQ(std::max(0, day - ticks.m_OneScreenCount), ticks.m_IndexRow);
     EXPECT_FALSE(ticks.UpdateLock);
-    snap("stock_ticks");
+    bothOrientations("stock_ticks");
 
     showTab(*page, 0);
     ASSERT_TRUE(runUntil([&] { return !page->theNewsCtrl->m_FstWeb->isLoading() && !page->theNewsCtrl->m_FstWeb->url().empty(); }));
-    snap("stock_news", false);
+    bothOrientations("stock_news", false);
 
     // The top bar's "F10": the company profile opens as a web page above the detail page.
     auto f10 = std::make_shared<HGroupTxtBtn>(cg::Point(0, 0), std::string(StockDetailCtrl::kTopButtons), 40);
@@ -221,7 +147,7 @@ TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     EXPECT_EQ(page->m_SBI->name + "(F10)", web->title());
     ASSERT_TRUE(runUntil([&] { return !web->theUIWebView->isLoading() && !web->theUIWebView->url().empty(); }));
     EXPECT_EQ("file://" + root + "/f10/market/ipadf10/stkcd/" + code + "/pf/3", web->theUIWebView->url());
-    snap("stock_profile", false);
+    bothOrientations("stock_profile", false);
     stack->CtrlGoBack();
     ASSERT_TRUE(runUntil([&] { return front() == page && !stack->isbusy; }));
 
@@ -231,7 +157,7 @@ TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     page->m_PKDDMView->SetSelectIndex(1);
     ASSERT_TRUE(runUntil([&] { return page->m_DDScrollV->rowCount() > 0; }));
     EXPECT_EQ(8, page->m_DDBView->rowCount());
-    snap("stock_big_orders");
+    bothOrientations("stock_big_orders");
 }
 
 TEST_F(DetailInApp, AnIndexFromAWebCommandListsItsMembersWhichOpenAbove) {
@@ -244,7 +170,7 @@ TEST_F(DetailInApp, AnIndexFromAWebCommandListsItsMembersWhichOpenAbove) {
     EXPECT_EQ(3, page->m_PEditionT);
     EXPECT_EQ(15, page->m_PKBView->rowCount());
     EXPECT_GT(page->m_SBI->riseCount + page->m_SBI->fallCount, 0);
-    snap("index");
+    bothOrientations("index");
 
     // The ranking shows from its top, and stays there through refreshes; its first member opens its own page
     // above the index.
@@ -298,7 +224,7 @@ TEST_F(DetailInApp, FundsFuturesAndHongKongStocksShowTheirOwnPanels) {
         } else if (c.edition == 0) {
             EXPECT_EQ(2, page->m_5BSView->rowCount());  // one level a side
         }
-        snap(c.name);
+        bothOrientations(c.name);
     }
 }
 
@@ -315,7 +241,7 @@ TEST_F(DetailInApp, AListRowOpensThePageAndItsSmallWindowShowsBothCharts) {
     ASSERT_TRUE(runUntil([&] {
         return small->theMinLineCtrl->m_mlineList->count() > 10 && small->theKLineCtrl->m_klineList->size() > 20;
     }));
-    snap("small_window", false);
+    bothOrientations("small_window", false);
     small->ContentHiddened();
     small->killObject();
     small->view()->removeFromSuperview();

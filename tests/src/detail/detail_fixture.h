@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
+#include "common/scratch.h"
 #include "detail/NewsCtrl.h"
 #include "detail/StockDetailCtrl.h"
 #include "foundation/run_loop.h"
@@ -69,7 +71,7 @@ private:
 };
 
 // Records what screens ask of the main frame.
-class FakeFrame : public ns::Object, public QELMainCtrlProtocol {
+class FakeFrame : public uifwtest::MainFrameStub {
 public:
     std::vector<std::string> calls;
     std::optional<std::string> topTitle, rightButtons;
@@ -86,10 +88,6 @@ public:
         calls.push_back("CreateWebView|" + c.value_or("-") + "|" + a.value_or("-") + "|" + t.value_or("-") + "|" +
                         url.value_or("-"));
     }
-    void CreateHQList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
-    void CreateJCList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
     void CreateDetailView(std::optional<std::string> c, std::optional<std::string> a, std::optional<std::string> t,
                           std::optional<std::string> code, int index) override {
         calls.push_back("CreateDetailView|" + c.value_or("-") + "|" + a.value_or("-") + "|" + t.value_or("-") + "|" +
@@ -99,28 +97,21 @@ public:
     void CreateEntrustTraderView(const std::string& c, std::optional<std::string> a, std::optional<std::string>) override {
         calls.push_back("CreateEntrustTraderView|" + c + "|" + a.value_or("-"));
     }
-    bool needShowTradePopupWin() override { return false; }
-    void StartCreateView() override {}
     void TopCtrl_SetTitle(const std::optional<std::string>& title) override { topTitle = title; }
     void TopCtrl_ResetRightBtn(const std::optional<std::string>& titles, ns::Weak<ns::Object> d) override {
         rightButtons = titles;
         rightTarget = d;
     }
     void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object> target) override { prNeTarget = target; }
-    bool TopCtrl_RefurbishLoginBTN() override { return false; }
     ns::Ref<CenterCtrl> theCenterCtrl() const override { return stack; }
     ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return busy; }
-    ns::Ref<POPCtrlB> thePopWinCtrl() const override { return nullptr; }
 };
 
 class DetailTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         uifwtest::UiTest::SetUp();
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const char* tmp = std::getenv("QEL_TEST_TMP");
-        root = std::string(tmp ? tmp : "/tmp") + "/detail/" + info->test_suite_name() + "." + info->name();
-        std::filesystem::remove_all(root);
+        root = testsupport::scratchFolder("detail");
         std::filesystem::create_directories(root + "/Documents");
         ns::setDocumentsPath(root + "/Documents");
         pool = DataPool::create();

@@ -5,104 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "app/FuturesHalvoraTopCtrl.h"
-#include "foundation/paths.h"
-#include "foundation/run_loop.h"
-#include "foundation/user_defaults.h"
-#include "host/headless_host.h"
+#include "common/running_app.h"
 #include "lists/HQListCtrl.h"
 #include "lists/IndexCtrl.h"
 #include "lists/RowView.h"
 #include "lists/SmallDetailWindow.h"
-#include "net/proxy.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/StockBasicInf.h"
-#include "sim/quote/quote_sim.h"
 #include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
 #include "uikit/label.h"
 #include "ui/MenuItem.h"
 #include "ui/MenuTreeCtrl.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class ListsInTheApp : public ::testing::Test {
+class ListsInTheApp : public testsupport::RunningAppTest {
 public:
-    sim::QuoteSim server;
-    std::shared_ptr<FuturesHalvoraAppDelegate> app;
-    std::unique_ptr<host::HeadlessHost> host;
+    ListsInTheApp() : RunningAppTest({.folder = "lists-app", .snapshots = LISTS_SNAPSHOTS "/app", .settle = 1}) {}
 
-    void SetUp() override {
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        sim::QuoteSimOptions o;
-        o.clock = [] { return int64_t(1765503000); };
-        auto ports = server.start(o);
-        const char* t = std::getenv("QEL_TEST_TMP");
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string root = std::string(t ? t : "/tmp") + "/lists-app/" + info->name();
-        fs::remove_all(root);
-        fs::create_directories(root + "/Documents");
-        fs::create_directories(root + "/bundle");
-        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
-        fs::copy(src, root + "/bundle/res_FuturesHalvora", fs::copy_options::recursive);
-        // The bundle's own configuration, on the test server's port (as the run script does it).
-        std::ifstream in(src + "/Config.xml");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        for (size_t p = text.find("127.0.0.1:9000"); p != std::string::npos; p = text.find("127.0.0.1:9000", p))
-            text.replace(p, 14, "127.0.0.1:" + std::to_string(ports.nav));
-        fs::remove(root + "/bundle/res_FuturesHalvora/Config.xml");
-        std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
-        host = std::make_unique<host::HeadlessHost>();
-        app = std::make_shared<FuturesHalvoraAppDelegate>();
-        ui::Application::shared().setDelegate(app);
-        app->didFinishLaunching(ui::Application::shared());
-        ASSERT_TRUE(runUntil([&] {
-            auto m = main();
-            return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
-        }));
-    }
-    void TearDown() override {
-        if (auto m = main()) m->killObject();
-        if (auto pool = AppDataPool()) pool->EndMainData();
-        Global::Instance(true);
-        if (app && app->window) app->window->removeFromSuperview();
-        ui::Application::shared().setDelegate(nullptr);
-        app.reset();
-        host.reset();
-        server.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
-    }
-    ns::Ref<FuturesHalvoraMainCtrl> main() {
-        return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(Global::Instance()->IO_RootCtrl);
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ns::RunLoop::Current().runOnce(0.005);
-            host->advance(0.05, 0.05);
-        }
-        return true;
-    }
     // The market menu screen and its list on top of the page stack, once it shows rows.
     ns::Ref<IndexCtrl> screen() {
         auto stack = main()->theCenterCtrl();
@@ -115,27 +43,10 @@ public:
         auto l = s ? std::dynamic_pointer_cast<HQListCtrl>(s->topSubPage()) : nullptr;
         return l && !l->ListData->empty() ? l : nullptr;
     }
-    void tapView(const ui::View& v) {
-        ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
-        host->tap(p);
-        host->advance(0.5);
-    }
     int listRequests() const {
         int n = 0;
         for (const auto& r : server.requests()) n += r.type == 2955 ? 1 : 0;
         return n;
-    }
-    // Writes the screen in portrait, then in landscape, and turns back.
-    void bothOrientations(const std::string& name) {
-        const std::string folder = std::string(LISTS_SNAPSHOTS) + "/app";
-        fs::create_directories(folder);
-        host->advance(1);
-        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_portrait.png"));
-        host->rotate(3);
-        host->advance(1);
-        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_landscape.png"));
-        host->rotate(1);
-        host->advance(1);
     }
 };
 

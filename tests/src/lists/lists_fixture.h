@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "../quote/quote_test_support.h"
+#include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
+#include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "lists/HQListCtrl.h"
@@ -39,7 +41,7 @@ namespace liststest {
 namespace fs = std::filesystem;
 
 // Records what the lists ask of the main frame; holds the page stack and the busy indicator.
-class FakeFrame : public ns::Object, public QELMainCtrlProtocol {
+class FakeFrame : public uifwtest::MainFrameStub {
 public:
     ns::Ref<CenterCtrl> stack = std::make_shared<CenterCtrl>();
     ns::Ref<LoadingCtrl> busy = std::make_shared<LoadingCtrl>();
@@ -52,12 +54,6 @@ public:
         calls.push_back("PopWinCreate " + std::to_string(id));
         return nullptr;
     }
-    void CreateWebView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                       std::optional<std::string>) override {}
-    void CreateHQList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
-    void CreateJCList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
     void CreateDetailView(std::optional<std::string> c, std::optional<std::string> a, std::optional<std::string> t,
                           std::optional<std::string> code, int index) override {
         calls.push_back("CreateDetailView " + c.value_or("-") + " " + a.value_or("-") + " " + t.value_or("-") + " " +
@@ -67,18 +63,13 @@ public:
     void CreateEntrustTraderView(const std::string& c, std::optional<std::string> a, std::optional<std::string>) override {
         calls.push_back("CreateEntrustTraderView " + c + " " + a.value_or("-"));
     }
-    bool needShowTradePopupWin() override { return false; }
-    void StartCreateView() override {}
     void TopCtrl_SetTitle(const std::optional<std::string>& t) override { title = t.value_or(""); }
     void TopCtrl_ResetRightBtn(const std::optional<std::string>& titles, ns::Weak<ns::Object> target) override {
         rightButtons = titles.value_or("");
         rightTarget = target;
     }
-    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object>) override {}
-    bool TopCtrl_RefurbishLoginBTN() override { return false; }
     ns::Ref<CenterCtrl> theCenterCtrl() const override { return stack; }
     ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return busy; }
-    ns::Ref<POPCtrlB> thePopWinCtrl() const override { return nullptr; }
 };
 
 // A small detail window that fits itself under a row (its height follows its width) and records what the
@@ -162,15 +153,10 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const char* t = std::getenv("QEL_TEST_TMP");
-        root = std::string(t ? t : "/tmp") + "/lists/" + info->test_suite_name() + "." + info->name();
-        fs::remove_all(root);
+        root = testsupport::scratchFolder("lists");
         fs::create_directories(root + "/Documents");
-        fs::create_directories(root + "/bundle");
         // The bundle's own images and configuration, on the test server's port once a test connects.
-        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
-        fs::copy(src, root + "/bundle/res_FuturesHalvora", fs::copy_options::recursive);
+        testsupport::copyBundle(root);
         ns::setDocumentsPath(root + "/Documents");
         ns::setBundlePath(root + "/bundle");
         ns::UserDefaults::resetStandard();

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "../quote/quote_test_support.h"
+#include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
+#include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "foundation/user_defaults.h"
@@ -37,7 +39,7 @@ inline std::string join(const std::vector<std::string>& parts) {
 }
 
 // Opens the registered popups over the page area as the main frame does; records the other calls.
-class FakeFrame : public ns::Object, public QELMainCtrlProtocol {
+class FakeFrame : public uifwtest::MainFrameStub {
 public:
     ns::Weak<ui::View> host;
     cg::Rect pageRect{0, 50, 768, 854};
@@ -97,17 +99,10 @@ public:
     void CreateEntrustTraderView(const std::string&, std::optional<std::string>, std::optional<std::string>) override {
         calls.push_back("CreateEntrustTraderView");
     }
-    bool needShowTradePopupWin() override { return false; }
-    void StartCreateView() override {}
-    void TopCtrl_SetTitle(const std::optional<std::string>&) override {}
-    void TopCtrl_ResetRightBtn(const std::optional<std::string>&, ns::Weak<ns::Object>) override {}
-    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object>) override {}
     bool TopCtrl_RefurbishLoginBTN() override {
         calls.push_back("TopCtrl_RefurbishLoginBTN");
         return false;
     }
-    ns::Ref<CenterCtrl> theCenterCtrl() const override { return nullptr; }
-    ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return nullptr; }
     ns::Ref<POPCtrlB> thePopWinCtrl() const override { return popup; }
 };
 
@@ -124,23 +119,12 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const char* t = std::getenv("QEL_TEST_TMP");
-        root = std::string(t ? t : "/tmp") + "/popups/" + info->test_suite_name() + "." + info->name();
-        fs::remove_all(root);
-        const std::string res = root + "/bundle/res_FuturesHalvora";
+        root = testsupport::scratchFolder("popups");
         fs::create_directories(root + "/Documents");
-        fs::create_directories(res + "/EntrustTrade");
-        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
-        for (auto& e : fs::recursive_directory_iterator(src)) {
-            if (e.is_directory() || e.path().filename() == "Config.xml") continue;
-            fs::copy_file(e.path(), res + "/" + fs::relative(e.path(), src).string());
-        }
-        std::ifstream in(std::string(POPUPS_FIXTURES) + "/Config.xml");
-        std::stringstream ss;
-        ss << in.rdbuf();
+        const std::string res = testsupport::copyBundle(root, {"Config.xml"});
         // The test server starts only for the tests that connect (connect() gives the pool its port).
-        std::ofstream(res + "/Config.xml") << quotetest::replaceAll(ss.str(), "@NAVPORT@", "1");
+        std::ofstream(res + "/Config.xml")
+            << testsupport::replaceAll(testsupport::readText(POPUPS_FIXTURES "/Config.xml"), "@NAVPORT@", "1");
         ns::setDocumentsPath(root + "/Documents");
         ns::setBundlePath(root + "/bundle");
         ns::UserDefaults::resetStandard();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/run_loop.h"
 #include "foundation/value.h"
@@ -24,10 +25,7 @@ inline std::string scratchRoot() {
     return std::string(t ? t : "/tmp") + "/quote";
 }
 
-inline std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-    return s;
-}
+using testsupport::replaceAll;
 
 // Documents and bundle folders of this test, the bundle holding the test Config.xml.
 class ScratchEnv {

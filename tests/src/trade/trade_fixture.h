@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
@@ -31,15 +32,7 @@ namespace tt {
 using Bytes = std::vector<uint8_t>;
 using Key = std::array<uint8_t, 16>;
 
-inline std::filesystem::path scratchFolder() {
-    const char* base = std::getenv("QEL_TEST_TMP");
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp/qel-test") / "trade" /
-                                (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path scratchFolder() { return testsupport::scratchFolder("trade"); }
 
 inline void putLE32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));

@@ -4,28 +4,17 @@
 // drawn in both orientations.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
-#include "foundation/paths.h"
-#include "foundation/run_loop.h"
-#include "foundation/user_defaults.h"
-#include "host/headless_host.h"
-#include "net/proxy.h"
+#include "common/running_app.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/WTTrader.h"
-#include "sim/quote/quote_sim.h"
 #include "sim/trade/account_book.h"
-#include "sim/trade/trade_sim.h"
 #include "toolkit/global.h"
 #include "trade/TradeDataEngine.h"
-#include "trade/socket_thread.h"
 #include "trade/WTAccountManager.h"
 #include "trade_login/TradeLoginPOPCtrl.h"
 #include "trade_login/WTDepartmentSelecterController.h"
@@ -40,80 +29,14 @@
 #include "uikit/button.h"
 #include "uikit/segmented_control.h"
 
-namespace fs = std::filesystem;
 namespace st = sim::trade;
 
 namespace {
 
-class RunningApp : public ::testing::Test {
+class RunningApp : public testsupport::RunningAppTest {
 public:
-    sim::QuoteSim quote;
-    sim::TradeSim trade;
-    std::shared_ptr<FuturesHalvoraAppDelegate> app;
-    std::unique_ptr<host::HeadlessHost> host;
+    RunningApp() : RunningAppTest({.folder = "trade-login-app", .trade = true, .snapshots = LOGIN_SNAPSHOTS "/app"}) {}
 
-    void SetUp() override {
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
-        const uint16_t tradePort = trade.start({});
-        sim::QuoteSimOptions o;
-        o.clock = [] { return int64_t(1765503000); };
-        o.tradeServers = {"127.0.0.1:" + std::to_string(tradePort)};
-        auto ports = quote.start(o);
-        const char* t = std::getenv("QEL_TEST_TMP");
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string root = std::string(t ? t : "/tmp") + "/trade-login-app/" + info->name();
-        fs::remove_all(root);
-        fs::create_directories(root + "/Documents");
-        fs::create_directories(root + "/bundle");
-        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
-        fs::copy(src, root + "/bundle/res_FuturesHalvora", fs::copy_options::recursive);
-        // The bundle's own configuration, on the test server's port (as the run script does it).
-        std::ifstream in(src + "/Config.xml");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        for (size_t p = text.find("127.0.0.1:9000"); p != std::string::npos; p = text.find("127.0.0.1:9000", p))
-            text.replace(p, 14, "127.0.0.1:" + std::to_string(ports.nav));
-        fs::remove(root + "/bundle/res_FuturesHalvora/Config.xml");
-        std::ofstream(root + "/bundle/res_FuturesHalvora/Config.xml") << text;
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
-        host = std::make_unique<host::HeadlessHost>();
-        app = std::make_shared<FuturesHalvoraAppDelegate>();
-        ui::Application::shared().setDelegate(app);
-        app->didFinishLaunching(ui::Application::shared());
-        ASSERT_TRUE(runUntil([&] {
-            auto m = main();
-            return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
-        }));
-    }
-    void TearDown() override {
-        for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
-            ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
-        TradeDataEngine::Instance().tradeLogout();
-        if (auto m = main()) m->killObject();
-        if (auto pool = AppDataPool()) pool->EndMainData();
-        Global::Instance(true);
-        if (app && app->window) app->window->removeFromSuperview();
-        ui::Application::shared().setDelegate(nullptr);
-        app.reset();
-        host.reset();
-        WT_EndInstance();
-        for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        quote.stop();
-        trade.stop();
-        WT_setProxySource(nullptr);
-        WT_ClearServerInfo();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
-    }
-    ns::Ref<FuturesHalvoraMainCtrl> main() {
-        return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(Global::Instance()->IO_RootCtrl);
-    }
     ns::Ref<TradeLoginPOPCtrl> popup() { return std::dynamic_pointer_cast<TradeLoginPOPCtrl>(main()->thePopWinCtrl()); }
     template <class T> ns::Ref<T> shown() {
         auto p = popup();
@@ -125,46 +48,9 @@ public:
         host->advance(0.5);
         return s;
     }
-    bool runUntil(const std::function<bool()>& done, double seconds = 30) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ns::RunLoop::Current().runOnce(0.005);
-            host->advance(0.05, 0.05);
-        }
-        return true;
-    }
-    void tapView(const ui::View& v) {
-        host->tap(v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr));
-        host->advance(0.5);
-    }
     void typeInto(const ui::View& field, const std::string& text) {
         tapView(field);
         host->type(text);
-    }
-    void pressAlert(const std::string& title) {
-        auto* a = ui::AlertView::current();
-        ASSERT_TRUE(a);
-        for (int i = 0; i < a->numberOfButtons(); ++i)
-            if (a->buttonTitleAtIndex(i) == title) {
-                ui::Rect r = a->buttonFrame(i);
-                host->tap({r.midX(), r.midY()});
-                host->advance(0.5);
-                return;
-            }
-        FAIL() << "no button " << title;
-    }
-    // Writes the screen in portrait, then in landscape, and turns back.
-    void bothOrientations(const std::string& name) {
-        const std::string folder = std::string(LOGIN_SNAPSHOTS) + "/app";
-        fs::create_directories(folder);
-        host->advance(0.5);
-        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_portrait.png"));
-        host->rotate(3);
-        host->advance(1);
-        EXPECT_TRUE(host->writePNG(folder + "/" + name + "_landscape.png"));
-        host->rotate(1);
-        host->advance(1);
     }
     // A tap on a segment of the popup's title button.
     void titleSegment(int index) {

@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "../quote/quote_test_support.h"
+#include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
+#include "common/scratch.h"
+#include "common/trade_engine.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "foundation/user_defaults.h"
@@ -48,7 +51,7 @@ namespace fs = std::filesystem;
 namespace st = sim::trade;
 
 // Opens popup 108 over the page area as the main frame does; records the trade entry and closes.
-class FakeFrame : public ns::Object, public QELMainCtrlProtocol {
+class FakeFrame : public uifwtest::MainFrameStub {
 public:
     ns::Weak<ui::View> host;
     ns::Ref<POPCtrlB> popup;
@@ -79,24 +82,8 @@ public:
             popup->ActPlayForClose();
         }
     }
-    void CreateWebView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                       std::optional<std::string>) override {}
-    void CreateHQList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
-    void CreateJCList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
-    void CreateDetailView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                          std::optional<std::string>, int) override {}
     void CreateTraderView() override { calls.push_back("CreateTraderView"); }
-    void CreateEntrustTraderView(const std::string&, std::optional<std::string>, std::optional<std::string>) override {}
-    bool needShowTradePopupWin() override { return false; }
     void StartCreateView() override { calls.push_back("StartCreateView"); }
-    void TopCtrl_SetTitle(const std::optional<std::string>&) override {}
-    void TopCtrl_ResetRightBtn(const std::optional<std::string>&, ns::Weak<ns::Object>) override {}
-    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object>) override {}
-    bool TopCtrl_RefurbishLoginBTN() override { return false; }
-    ns::Ref<CenterCtrl> theCenterCtrl() const override { return nullptr; }
-    ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return nullptr; }
     ns::Ref<POPCtrlB> thePopWinCtrl() const override { return popup; }
     bool entered() const { return std::find(calls.begin(), calls.end(), "CreateTraderView") != calls.end(); }
 };
@@ -119,17 +106,8 @@ public:
     }
 };
 
-// The value of a tag in a protocol text ("" when absent), and whether it is there.
-inline std::string tagValue(const std::string& text, const std::string& tag) {
-    std::string key = "\x01" + tag + "=";
-    size_t p = text.find(key);
-    if (p == std::string::npos) return "";
-    p += key.size();
-    return text.substr(p, text.find('\x01', p) - p);
-}
-inline bool hasTag(const std::string& text, const std::string& tag) {
-    return text.find("\x01" + tag + "=") != std::string::npos;
-}
+using testsupport::hasTag;
+using testsupport::tagValue;
 
 class LoginTest : public uifwtest::UiTest {
 protected:
@@ -158,54 +136,21 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const char* t = std::getenv("QEL_TEST_TMP");
-        root = std::string(t ? t : "/tmp") + "/trade_login/" + info->test_suite_name() + "." + info->name();
-        fs::remove_all(root);
-        const std::string res = root + "/bundle/res_FuturesHalvora";
+        root = testsupport::scratchFolder("trade_login");
         fs::create_directories(root + "/Documents");
-        fs::create_directories(res + "/EntrustTrade");
-        const std::string src = std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora";
-        for (auto& e : fs::recursive_directory_iterator(src)) {
-            if (e.is_directory() || e.path().filename() == "Config.xml" || e.path().filename() == "WTConfig.plist")
-                continue;
-            fs::copy_file(e.path(), res + "/" + fs::relative(e.path(), src).string());
-        }
+        const std::string res = testsupport::copyBundle(root, {"Config.xml", "WTConfig.plist"});
         tradePort = trade.start(tradeOptions);
         std::ofstream(res + "/EntrustTrade/WTConfig.plist")
-            << quotetest::replaceAll(wtConfig, "@TRADEPORT@", std::to_string(tradePort));
+            << testsupport::replaceAll(wtConfig, "@TRADEPORT@", std::to_string(tradePort));
         ns::setDocumentsPath(root + "/Documents");
         ns::setBundlePath(root + "/bundle");
         ns::UserDefaults::resetStandard();
         ns::UserDefaults::standard().setObject(wtlogin::kCommonVersionKey, WTConfigLoaderIsCommon());
-
-        // The engine: fast retries, no proxy, and nothing left from an earlier test.
-        WT_Timing wt;
-        wt.waitMs = 5;
-        wt.retrySleepMs = 5;
-        wt.connectAttempts = 3;
-        wt.connectTimeoutS = 2;
-        WT_setTiming(wt);
-        WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
-        WT_ClearServerInfo();
-        TradeEngineTiming et;
-        et.restartPauseMs = 20;
-        engine.setTiming(et);
-        engine.serverAddressSource = nullptr;
-        engine.MobileAccountArray.clear();
-        engine.entrustIndex = 0;
-        // Result slots an earlier test of this process may have filled.
-        engine.DepartArray1005.clear();
-        engine.Array1006.clear();
-        engine.NSMA12011.clear();
-        engine.JUDGE13008.clear();
-        engine.LoginWTType = 0;
+        testsupport::prepareTradeEngine(engine);
         std::memset(PARAM12057, 0, sizeof PARAM12057);
-
-        std::ifstream in(std::string(LOGIN_FIXTURES) + "/Config.xml");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::ofstream(res + "/Config.xml") << quotetest::replaceAll(ss.str(), "@NAVPORT@", "1");
+        // The quote test server starts only for the tests that connect (connectQuotes gives the pool its port).
+        std::ofstream(res + "/Config.xml")
+            << testsupport::replaceAll(testsupport::readText(LOGIN_FIXTURES "/Config.xml"), "@NAVPORT@", "1");
         pool = DataPool::create();
         frame = std::make_shared<FakeFrame>();
         frame->host = window;
@@ -222,20 +167,12 @@ protected:
             ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
         if (frame->popup) frame->OnCancel(0);
         pumpAll();
-        engine.tradeLogout();
-        WT_EndInstance();
-        for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ns::RunLoop::Main().runUntil([] { return false; }, 0.02);
+        testsupport::releaseTradeEngine(engine);
         if (pool) pool->EndMainData();
         Global::Instance(true);
         pool.reset();
         quote.stop();
         trade.stop();
-        WT_setTiming(WT_Timing{});
-        WT_setProxySource(nullptr);
-        WT_ClearServerInfo();
-        std::memset(TRADEPASS, 0, sizeof TRADEPASS);
-        engine.MobileAccountArray.clear();
         ns::setDocumentsPath("");
         ns::setBundlePath("");
         ns::UserDefaults::resetStandard();
@@ -330,12 +267,7 @@ protected:
         }
     }
     // The protocol texts of one function the trade server received, in order.
-    std::vector<std::string> requestsOf(int function) const {
-        std::vector<std::string> texts;
-        for (auto& p : trade.requests())
-            if (p.function == function) texts.push_back(p.text);
-        return texts;
-    }
+    std::vector<std::string> requestsOf(int function) const { return testsupport::requestsOf(trade, function); }
     size_t handshakes() const {
         size_t n = 0;
         for (auto& p : trade.requests()) n += p.function == st::kHandshakeFunction;

@@ -1,10 +1,9 @@
 #pragma once
 // The trade screens after a login: the trade test server in-process on loopback, the process-wide trade
 // engine pointed at it, and the demo customer logged in through the engine's own requests.
-#include <cstring>
 #include <string>
-#include <thread>
 
+#include "common/trade_engine.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
@@ -33,17 +32,7 @@ protected:
 
     void SetUp() override {
         TwTest::SetUp();
-        WT_Timing t;
-        t.waitMs = 5;
-        t.retrySleepMs = 5;
-        t.connectAttempts = 3;
-        t.connectTimeoutS = 2;
-        WT_setTiming(t);
-        WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
-        WT_ClearServerInfo();
-        TradeEngineTiming et;
-        et.restartPauseMs = 20;
-        engine.setTiming(et);
+        testsupport::prepareTradeEngine(engine);
         uint16_t port = server.start({});
         std::string address = cat("127.0.0.1:", std::to_string(port));
         engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
@@ -52,15 +41,8 @@ protected:
         engine.observer->attachObserver(heard);
     }
     void TearDown() override {
-        engine.tradeLogout();
-        WT_EndInstance();
-        for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        testsupport::releaseTradeEngine(engine);
         server.stop();
-        ns::RunLoop::Main().runUntil([] { return false; }, 0.02);
-        WT_setTiming(WT_Timing{});
-        WT_setProxySource(nullptr);
-        WT_ClearServerInfo();
-        std::memset(TRADEPASS, 0, sizeof TRADEPASS);
         TwTest::TearDown();
     }
     // Handshake with the demo phone, then the login of the demo account.
@@ -98,12 +80,7 @@ protected:
     // Pumps the main run loop until pred holds (bounded by real time).
     template <class Pred> bool waitFor(Pred pred) { return ns::RunLoop::Main().runUntil(pred, 10.0); }
     // The requests of a function the server saw, in order.
-    std::vector<std::string> requestsOf(int function) {
-        std::vector<std::string> texts;
-        for (auto& p : server.requests())
-            if (p.function == function) texts.push_back(p.text);
-        return texts;
-    }
+    std::vector<std::string> requestsOf(int function) { return testsupport::requestsOf(server, function); }
     // Waits until an alert shows; its text.
     std::string waitForAlert() {
         waitFor([] { return ui::AlertView::current() != nullptr; });
@@ -112,13 +89,6 @@ protected:
     }
 };
 
-// The value of a tag in a protocol text ("" when absent).
-inline std::string tagValue(const std::string& text, const std::string& tag) {
-    std::string key = "\x01" + tag + "=";
-    size_t p = text.find(key);
-    if (p == std::string::npos) return "";
-    p += key.size();
-    return text.substr(p, text.find('\x01', p) - p);
-}
+using testsupport::tagValue;
 
 }  // namespace twtest

@@ -7,22 +7,13 @@
 #include <string>
 
 #include "../ui/ui_fixture.h"
+#include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "uikit/alert_view.h"
 #include "uikit/view_controller.h"
 
 namespace twtest {
-
-inline std::filesystem::path scratchFolder() {
-    const char* base = std::getenv("QEL_TEST_TMP");
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp/qel-test") / "trade_window" /
-                                (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // The parts joined (appending, which GCC 12 does not mistake for an overlapping copy as it does
 // "text" + std::string).
@@ -50,7 +41,7 @@ protected:
     std::filesystem::path root;
     void SetUp() override {
         UiTest::SetUp();
-        root = scratchFolder();
+        root = testsupport::scratchFolder("trade_window");
         ns::setDocumentsPath((root / "Documents").string());
         ns::UserDefaults::resetStandard();
         ns::setBundlePath(std::string(QEL_SOURCE_DIR) + "/resources");
@@ -58,6 +49,9 @@ protected:
     void TearDown() override {
         while (ui::AlertView::current()) ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
         pumpAll();
+        // Animations are global to the process: one left running (a rotation, a sliding page) would show
+        // in the next test's checks. Let them end here.
+        for (int i = 0; i < 30 && ui::View::hasRunningAnimations(); ++i) advance(0.1);
         UiTest::TearDown();
         ns::setDocumentsPath("");
         ns::UserDefaults::resetStandard();

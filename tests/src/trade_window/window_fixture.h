@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/main_frame_stub.h"
 #include "sim_fixture.h"
 #include "toolkit/global.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
@@ -18,7 +19,7 @@
 
 namespace twtest {
 
-class FakeMainFrame : public ns::Object, public QELMainCtrlProtocol, public CenterProtocol {
+class FakeMainFrame : public uifwtest::MainFrameStub, public CenterProtocol {
 public:
     std::vector<std::string> log;
     std::string title;
@@ -30,15 +31,6 @@ public:
         log.push_back(cat("popup", std::to_string(id)));
         return nullptr;
     }
-    void OnCancel(int) override {}
-    void CreateWebView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                       std::optional<std::string>) override {}
-    void CreateHQList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
-    void CreateJCList(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                      std::optional<std::string>) override {}
-    void CreateDetailView(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                          std::optional<std::string>, int) override {}
     void CreateTraderView() override {
         log.push_back("CreateTraderView");
         CreateEntrustTraderView("TraderCreate", std::string("委托交易"), std::nullopt);
@@ -61,18 +53,12 @@ public:
         page->setTitle(atitle.value_or(dna));
         stack->AddViewCtrl(std::dynamic_pointer_cast<VCtrlB>(page), classid, nullptr, dna, true);
     }
-    bool needShowTradePopupWin() override { return false; }
-    void StartCreateView() override {}
     void TopCtrl_SetTitle(const std::optional<std::string>& t) override { title = t.value_or(""); }
     void TopCtrl_ResetRightBtn(const std::optional<std::string>& titles, ns::Weak<ns::Object> delegate) override {
         rightButtons = titles.value_or("");
         rightDelegate = delegate;
     }
-    void TopCtrl_SetPrNeBtnTarget(ns::Weak<ns::Object>) override {}
-    bool TopCtrl_RefurbishLoginBTN() override { return false; }
     ns::Ref<CenterCtrl> theCenterCtrl() const override { return stack; }
-    ns::Ref<LoadingCtrl> theLoadingCtrl() const override { return nullptr; }
-    ns::Ref<POPCtrlB> thePopWinCtrl() const override { return nullptr; }
     void AppCtrlAdded(const std::string&, const std::optional<std::string>&) override {}
 };
 

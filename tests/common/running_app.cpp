@@ -1,0 +1,128 @@
+#include "common/running_app.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/FuturesHalvoraAppDelegate.h"
+#include "app/FuturesHalvoraMainCtrl.h"
+#include "app/FuturesHalvoraStatuCtrl.h"
+#include "common/scratch.h"
+#include "common/trade_engine.h"
+#include "foundation/paths.h"
+#include "foundation/run_loop.h"
+#include "foundation/user_defaults.h"
+#include "net/proxy.h"
+#include "quote/AppDataPool.h"
+#include "quote/DataPool.h"
+#include "sim/trade/trade_sim.h"
+#include "toolkit/global.h"
+#include "trade/TradeDataEngine.h"
+#include "uikit/alert_view.h"
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+RunningAppTest::RunningAppTest(RunningAppOptions o) : options(std::move(o)) {}
+RunningAppTest::~RunningAppTest() = default;
+
+void RunningAppTest::SetUp() {
+    cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
+    sim::QuoteSimOptions o;
+    o.clock = [t = options.serverTime] { return t; };
+    if (options.trade) {
+        prepareTradeEngine(TradeDataEngine::Instance());
+        trade = std::make_unique<sim::TradeSim>();
+        o.tradeServers = {"127.0.0.1:" + std::to_string(trade->start({}))};
+    }
+    const std::string nav = std::to_string(server.start(o).nav);
+    root = scratchFolder(options.folder);
+    fs::create_directories(root + "/Documents");
+    const std::string res = copyBundle(root, {"Config.xml"});
+    std::ofstream(res + "/Config.xml")
+        << (options.config.empty() ? replaceAll(readText(bundleSource() + "/Config.xml"), "127.0.0.1:9000", "127.0.0.1:" + nav)
+                                   : replaceAll(readText(options.config), "@NAVPORT@", nav));
+    ns::setDocumentsPath(root + "/Documents");
+    ns::setBundlePath(root + "/bundle");
+    ns::UserDefaults::resetStandard();
+    beforeLaunch();
+    host = std::make_unique<host::HeadlessHost>();
+    app = std::make_shared<FuturesHalvoraAppDelegate>();
+    ui::Application::shared().setDelegate(app);
+    // The shared application launches once per process; each test runs the launch of a fresh delegate.
+    app->didFinishLaunching(ui::Application::shared());
+    if (options.waitForMainFrame) {
+        ASSERT_TRUE(runUntil([&] { return mainFrameShown(); }));
+    }
+}
+
+void RunningAppTest::TearDown() {
+    for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
+        ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
+    if (trade) releaseTradeEngine(TradeDataEngine::Instance());
+    if (auto m = main()) m->killObject();
+    if (auto pool = AppDataPool()) pool->EndMainData();
+    Global::Instance(true);
+    if (app && app->window) app->window->removeFromSuperview();
+    ui::Application::shared().setDelegate(nullptr);
+    app.reset();
+    host.reset();
+    server.stop();
+    if (trade) trade->stop();
+    ns::setDocumentsPath("");
+    ns::setBundlePath("");
+    ns::UserDefaults::resetStandard();
+    cf::setProxyProvider(nullptr);
+}
+
+ns::Ref<FuturesHalvoraMainCtrl> RunningAppTest::main() {
+    return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(RootCtrl());
+}
+
+bool RunningAppTest::mainFrameShown() {
+    auto m = main();
+    return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
+}
+
+bool RunningAppTest::runUntil(const std::function<bool()>& done, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        ns::RunLoop::Current().runOnce(0.005);
+        host->advance(0.05, 0.05);
+    }
+    return true;
+}
+
+void RunningAppTest::tapView(const ui::View& v) {
+    host->tap(v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr));
+    host->advance(0.5);
+}
+
+void RunningAppTest::pressAlert(const std::string& title) {
+    auto* a = ui::AlertView::current();
+    ASSERT_TRUE(a) << "no alert for " << title;
+    for (int i = 0; i < a->numberOfButtons(); ++i)
+        if (a->buttonTitleAtIndex(i) == title) {
+            ui::Rect r = a->buttonFrame(i);
+            host->tap({r.midX(), r.midY()});
+            host->advance(0.5);
+            return;
+        }
+    FAIL() << "no button " << title << " on " << a->message();
+}
+
+void RunningAppTest::bothOrientations(const std::string& name, bool landscape) {
+    fs::create_directories(options.snapshots);
+    host->advance(options.settle);
+    EXPECT_TRUE(host->writePNG(options.snapshots + "/" + name + "_portrait.png"));
+    if (!landscape) return;
+    host->rotate(3);
+    host->advance(1);
+    EXPECT_TRUE(host->writePNG(options.snapshots + "/" + name + "_landscape.png"));
+    host->rotate(1);
+    host->advance(1);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,84 @@
+#pragma once
+// The whole application in the headless host against the quote test server on loopback (and, when a test
+// asks, the trade test server its broker directory points at): a scratch Documents folder and bundle, the
+// bundle's Config.xml on the server's port, the application delegate launched as at start-up, and the
+// tear-down that leaves nothing for the next test. The network runs in real time, the interface on the
+// host's clock.
+//
+//     class ListsInTheApp : public testsupport::RunningAppTest {
+//     public:
+//         ListsInTheApp() : RunningAppTest({.folder = "lists-app", .snapshots = LISTS_SNAPSHOTS "/app"}) {}
+//     };
+//     TEST_F(ListsInTheApp, ...) { tapView(*main()->theTopCtrl->ComLogoBtn); bothOrientations("about"); }
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/object.h"
+#include "host/headless_host.h"
+#include "sim/quote/quote_sim.h"
+
+class FuturesHalvoraAppDelegate;
+class FuturesHalvoraMainCtrl;
+namespace sim {
+class TradeSim;
+}
+
+namespace testsupport {
+
+struct RunningAppOptions {
+    // The scratch folder's name under the test folder.
+    std::string folder{};
+    // The quote server's time: a trading day's morning by default (prices move, news exists).
+    int64_t serverTime = 1765503000;
+    // A Config.xml naming the navigation server's port "@NAVPORT@"; empty: the bundle's own, its local
+    // navigation server moved to the test server's port (as the run script does it).
+    std::string config{};
+    // A trade test server too, the quote server's broker directory pointing at it; the trade engine on
+    // short waits and retries.
+    bool trade = false;
+    // SetUp returns once the main frame shows.
+    bool waitForMainFrame = true;
+    // Where bothOrientations writes its pictures, and how long the screen settles before the first.
+    std::string snapshots{};
+    double settle = 0.5;
+};
+
+class RunningAppTest : public ::testing::Test {
+public:
+    explicit RunningAppTest(RunningAppOptions options);
+    ~RunningAppTest() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The main frame of the current run, or null.
+    ns::Ref<FuturesHalvoraMainCtrl> main();
+    // The main frame is built, its waiting screen gone and its bars shown.
+    bool mainFrameShown();
+    // Runs the network in real time and the interface on the host's clock until done (at most `seconds`).
+    bool runUntil(const std::function<bool()>& done, double seconds = 30);
+    // Taps the middle of the view and lets half a second pass.
+    void tapView(const ui::View& v);
+    // Presses the visible alert's button of that title.
+    void pressAlert(const std::string& title);
+    // Writes the screen in portrait, then (unless not wanted) in landscape, and turns back.
+    void bothOrientations(const std::string& name, bool landscape = true);
+
+    sim::QuoteSim server;
+    std::unique_ptr<sim::TradeSim> trade;
+    std::shared_ptr<FuturesHalvoraAppDelegate> app;
+    std::unique_ptr<host::HeadlessHost> host;
+    std::string root;  // the scratch folder: Documents and bundle
+
+protected:
+    // Runs after the bundle is written, before the application launches.
+    virtual void beforeLaunch() {}
+
+    const RunningAppOptions options;
+};
+
+}  // namespace testsupport

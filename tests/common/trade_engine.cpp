@@ -1,0 +1,67 @@
+#include "common/trade_engine.h"
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "foundation/run_loop.h"
+#include "sim/trade/trade_sim.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/session.h"
+#include "trade/socket_thread.h"
+
+namespace testsupport {
+
+void prepareTradeEngine(TradeDataEngine& engine) {
+    WT_Timing wt;
+    wt.waitMs = 5;
+    wt.retrySleepMs = 5;
+    wt.connectAttempts = 3;
+    wt.connectTimeoutS = 2;
+    WT_setTiming(wt);
+    WT_setProxySource([] { return std::optional<WT_ProxyInfo>(); });
+    WT_ClearServerInfo();
+    TradeEngineTiming et;
+    et.restartPauseMs = 20;  // time enough for a stopped thread to end
+    engine.setTiming(et);
+    engine.serverAddressSource = nullptr;
+    engine.MobileAccountArray.clear();
+    engine.entrustIndex = 0;
+    engine.DepartArray1005.clear();
+    engine.Array1006.clear();
+    engine.NSMA12011.clear();
+    engine.JUDGE13008.clear();
+    engine.LoginWTType = 0;
+}
+
+void releaseTradeEngine(TradeDataEngine& engine) {
+    engine.tradeLogout();
+    WT_EndInstance();
+    for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.02);
+    WT_setTiming(WT_Timing{});
+    WT_setProxySource(nullptr);
+    WT_ClearServerInfo();
+    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
+    engine.MobileAccountArray.clear();
+}
+
+std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {
+    std::vector<std::string> texts;
+    for (auto& p : server.requests())
+        if (p.function == function) texts.push_back(p.text);
+    return texts;
+}
+
+std::string tagValue(const std::string& text, const std::string& tag) {
+    const std::string key = "\x01" + tag + "=";
+    size_t p = text.find(key);
+    if (p == std::string::npos) return "";
+    p += key.size();
+    return text.substr(p, text.find('\x01', p) - p);
+}
+
+bool hasTag(const std::string& text, const std::string& tag) { return text.find("\x01" + tag + "=") != std::string::npos; }
+
+}  // namespace testsupport

@@ -1,0 +1,28 @@
+#pragma once
+// The process-wide trade engine in a test against the trade test server on loopback, and reading what
+// the server received.
+#include <string>
+#include <vector>
+
+class TradeDataEngine;
+namespace sim {
+class TradeSim;
+}
+
+namespace testsupport {
+
+// Short waits and retries for the socket thread, no proxy, and nothing left from an earlier test of the
+// process: no server addresses, no phones, no login replies.
+void prepareTradeEngine(TradeDataEngine& engine);
+// Logs out, ends the socket thread (waiting for it, bounded), runs the calls it posted to the main thread,
+// puts back what prepareTradeEngine changed and wipes the trade password.
+void releaseTradeEngine(TradeDataEngine& engine);
+
+// The protocol texts of one function the trade server received, in order.
+std::vector<std::string> requestsOf(const sim::TradeSim& server, int function);
+
+// The value of a tag in a protocol text ("" when absent), and whether the tag is there.
+std::string tagValue(const std::string& text, const std::string& tag);
+bool hasTag(const std::string& text, const std::string& tag);
+
+}  // namespace testsupport
