@@ -7,6 +7,7 @@
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/path.h"
+#include "graphics/text.h"
 #include "quote/DataPool.h"
 #include "toolkit/draw_tool.h"
 #include "toolkit/util.h"
@@ -129,6 +130,22 @@ cg::Point clampToArea(const cg::Rect& area, cg::Point p) {
 cg::Point clampForCursorPan(const cg::Rect& area, cg::Point p) {
     return {std::clamp(p.x, area.minX(), std::max(area.minX(), area.maxX() - 1)),
             std::clamp(p.y, area.minY() + 1, std::max(area.minY() + 1, area.maxY()))};
+}
+
+bool HeadItems::fits(double width) {
+    if (!full_ && at_.x + width > right_) full_ = true;
+    return !full_;
+}
+
+void HeadItems::operator()(std::string_view text, cg::Color colour) {
+    if (!fits(cg::measureText(text, font_).width)) return;
+    DrawTool::PRTT(ctx_, at_, cg::Point(-5, 0), text, colour, 0, font_, false);
+}
+
+void HeadItems::pair(std::string_view label, cg::Color labelColour, std::string_view value, cg::Color valueColour) {
+    if (!fits(cg::measureText(label, font_).width + cg::measureText(value, font_).width)) return;
+    DrawTool::PRTT(ctx_, at_, cg::Point(-1, 0), label, labelColour, 0, font_, false);
+    DrawTool::PRTT(ctx_, at_, cg::Point(-11, 0), value, valueColour, 0, font_, false);
 }
 
 }  // namespace chart

@@ -2,6 +2,7 @@
 // What the two charts share: their user settings, fonts, one-point lines and rimmed panels, the chart
 // surfaces with their recognisers, and the clamping of touches to the bar or minute area.
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/object.h"
 #include "graphics/color.h"
@@ -32,6 +33,25 @@ void line(cg::Context& ctx, double x1, double y1, double x2, double y2, cg::Colo
 uint32_t premultiplied(cg::Color c);
 // A rounded panel (radius 6) with a one-point rim of `rim` around a body of `body`.
 void panel(cg::Context& ctx, const cg::Rect& outer, cg::Color rim, cg::Color body);
+
+// Draws the texts of a chart's head strip one after another from `at` (5 points apart), each only when it
+// fits whole before `right`; once one does not, it and the rest are left out, so no value shows cut.
+class HeadItems {
+public:
+    HeadItems(cg::Context& ctx, cg::Point& at, double right, const cg::Font& font)
+        : ctx_(ctx), at_(at), right_(right), font_(font) {}
+    void operator()(std::string_view text, cg::Color colour);
+    // A label and its value as one item, 1 point apart.
+    void pair(std::string_view label, cg::Color labelColour, std::string_view value, cg::Color valueColour);
+
+private:
+    bool fits(double width);
+    cg::Context& ctx_;
+    cg::Point& at_;
+    double right_;
+    const cg::Font& font_;
+    bool full_ = false;
+};
 
 // The number of price grid intervals of a plotting area: one per 40 points, at least 4, even.
 int gridCount(double height);

@@ -347,13 +347,13 @@ void KLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
         ctx.addPath(outline);
         ctx.clip();
         cg::Point at(pw + 6, 2);
+        chart::HeadItems head(ctx, at, strip.maxX(), font);
         if (m_AffixTechIndex == TechIndex::BOLL) {
             if (const TechLineItem* item = m_bollList.getItem(i)) {
                 for (int j = 0; j < item->count(); ++j) {
                     std::snprintf(buf, sizeof buf, "%s:%.3f", m_bollList.getTechItemName(j).c_str(),
                                   double(item->getSubItem(j)->value));
-                    DrawTool::PRTT(ctx, at, cg::Point(-5, 0), std::string(buf), m_maColors[size_t(j) % 6], 0, font,
-                                   false);
+                    head(buf, m_maColors[size_t(j) % 6]);
                 }
             }
         } else if (const MA_VALUE* v = m_maList.getValue(i)) {
@@ -361,7 +361,7 @@ void KLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
             for (int j = 0; j < 4; ++j) {
                 const std::string text = m_maList.getMATitle(j) + ":" +
                                          HQUtil::FormatPrice(chart::truncSat(v->dMA[j]), 8, decimal);
-                DrawTool::PRTT(ctx, at, cg::Point(-5, 0), text, m_maColors[size_t(j)], 0, font, false);
+                head(text, m_maColors[size_t(j)]);
             }
         }
         ctx.restore();
@@ -377,19 +377,20 @@ void KLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
     ctx.addPath(outline);
     ctx.clip();
     cg::Point at(pw + 6, m_VolAct.minY() - 23);
+    chart::HeadItems head(ctx, at, lower.maxX(), font);
     if (m_MainTechIndex == TechIndex::VOL) {
         if (const MA_VALUE* v = m_volmaList.getValue(i)) {
             for (int j = 0; j < 4; ++j) {
                 const std::string text = m_volmaList.getMATitle(j) + ":" +
                                          HQUtil::FormatVolume(chart::truncSat(v->dMA[j]), 5, 2, "--");
-                DrawTool::PRTT(ctx, at, cg::Point(-5, 0), text, m_maColors[size_t(j)], 0, font, false);
+                head(text, m_maColors[size_t(j)]);
             }
         }
     } else if (const TechLineItem* item = m_techIndex.getItem(i)) {
         for (int j = 0; j < item->count(); ++j) {
             std::snprintf(buf, sizeof buf, "%s:%.3f", m_techIndex.getTechItemName(j).c_str(),
                           double(item->getSubItem(j)->value));
-            DrawTool::PRTT(ctx, at, cg::Point(-5, 0), std::string(buf), m_maColors[size_t(j) % 6], 0, font, false);
+            head(buf, m_maColors[size_t(j) % 6]);
         }
     }
     ctx.restore();

@@ -220,10 +220,8 @@ void MinLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
     const int decimal = m_basicInf->decimal;
     const cg::Color pc = m->price >= m_basicInf->closeprice ? 0xFFFF5252 : 0xFF52FF52;
     cg::Point at(6, 2);
-    auto pair = [&](const char* label, const std::string& value, cg::Color c) {
-        DrawTool::PRTT(ctx, at, cg::Point(-1, 0), std::string(label), 0xFFC0C0C0, 0, font, false);
-        DrawTool::PRTT(ctx, at, cg::Point(-11, 0), value, c, 0, font, false);
-    };
+    chart::HeadItems head(ctx, at, m_MainBox.maxX() - 2, font);
+    auto pair = [&](const char* label, const std::string& value, cg::Color c) { head.pair(label, 0xFFC0C0C0, value, c); };
     ctx.setShouldAntialias(true);
     pair("时:", HQUtil::formatTime(m->time, false), 0xFFFFFF52);
     pair("价:", HQUtil::FormatPrice(m->price, 8, decimal), pc);

@@ -11,6 +11,7 @@
 #include "chart/PixelCanvas.h"
 #include "graphics/context.h"
 #include "graphics/image.h"
+#include "graphics/text.h"
 
 namespace {
 
@@ -165,4 +166,25 @@ TEST(ChartDrawing, ColumnLinesLightTheStrokedLinesRows) {
         EXPECT_GT(lit(*stroked), 40);
         EXPECT_LE(double(differences(*columns, *stroked).size()), cases[i].tolerance * lit(*stroked) + 1);
     }
+}
+
+// A head strip shows whole values only: an item that would run past the strip's end is left out with
+// every item after it, even a short one that would fit.
+TEST(ChartDrawing, HeadStripItemsShowWholeOrNotAtAll) {
+    const cg::Font& font = chart::plainFont(16);
+    constexpr double kRight = 40;
+    cg::Point at(2, 2);
+    auto img = draw([&](cg::Context& ctx) {
+        chart::HeadItems head(ctx, at, kRight, font);
+        head("M5", 0xFFFFFFFF);
+        head("MA10:76.51", 0xFFFFFFFF);
+        head("1", 0xFFFFFFFF);
+    });
+    const double first = 2 + cg::measureText("M5", font).width + 4;
+    EXPECT_DOUBLE_EQ(at.x, first);
+    int left = 0, beyond = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) (x < first ? left : beyond) += img->pixel(x, y) != cg::kClear;
+    EXPECT_GT(left, 10);
+    EXPECT_EQ(beyond, 0);
 }
