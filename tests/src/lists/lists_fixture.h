@@ -267,13 +267,8 @@ protected:
         sim::QuoteSimOptions o;
         o.clock = [] { return int64_t(1765503000); };
         ports = server.start(o);
-        for (auto& v : *pool->IO_DDServersList)
-            if (auto item = v.dictionary()) item->setObject("value", "127.0.0.1:" + std::to_string(ports.nav));
         quoteFrame = std::make_shared<quotetest::MainFrame>();
-        quoteFrame->pool = pool;
-        pool->setIO_Delegate(quoteFrame);
-        pool->StartMainData();
-        ASSERT_TRUE(runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20));
+        ASSERT_TRUE(quotetest::startPool(pool, ports.nav, quoteFrame));
     }
     // Runs the network until done (bounded), the clock standing still.
     bool runUntil(const std::function<bool()>& done, double seconds = 10) {
