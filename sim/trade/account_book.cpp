@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "sim/common/rng.h"
+#include "sim/quote/market_model.h"
+#include "sim/quote/markets.h"
 
 namespace sim::trade {
 
@@ -130,10 +136,47 @@ FundHolding* Ledger::fund(const std::string& code) {
     return nullptr;
 }
 
+namespace {
+
+// The stocks of the quote server's default markets, made when first asked for: a stock shown on a quote
+// screen can then be looked up and traded here, at the price the quote server showed at that moment.
+class QuotedStocks {
+public:
+    const Security* find(const std::string& code) {
+        if (code.size() != 6) return nullptr;
+        std::lock_guard lock(mutex_);
+        if (auto it = made_.find(code); it != made_.end()) return &it->second;
+        if (!model_) {
+            markets_ = makeMarkets(MarketOptions{});
+            model_ = std::make_unique<MarketModel>(markets_, MarketOptions{}.seed, [] { return int64_t(std::time(nullptr)); });
+        }
+        for (const char* market : {"SH", "SZ"}) {
+            const Listed* listed = model_->find(market + code);
+            if (!listed || listed->inst->type != InstrumentType::Stock) continue;
+            const Snapshot now = model_->snapshot(*listed);
+            const bool shanghai = market[1] == 'H';
+            Security s{code, listed->inst->name, shanghai ? "1" : "0", shanghai ? kShanghaiAType : kShenzhenAType,
+                       now.last, now.prevClose};
+            return &made_.emplace(code, std::move(s)).first->second;
+        }
+        return nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Market> markets_;
+    std::unique_ptr<MarketModel> model_;
+    std::map<std::string, Security> made_;  // node-based: the addresses handed out stay valid
+};
+
+}  // namespace
+
 const Security* findSecurity(const std::string& code) {
     for (const auto& s : securities())
         if (s.code == code) return &s;
-    return nullptr;
+    if (findFund(code)) return nullptr;  // the fund table speaks for its own codes
+    static QuotedStocks quoted;
+    return quoted.find(code);
 }
 
 std::optional<Security> listedFund(const std::string& code) {

@@ -39,10 +39,13 @@ void MinLineCtrl::sendDynamicForContainer() {
 }
 
 void MinLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
+    // Funds have no volume; any other instrument shows the box only if the container wants it (the
+    // order page's small chart switches it off).
+    if (!isFund()) volWanted_ = m_VolFAble;
     m_basicInf = stock;
     if (m_cursorView) m_cursorView->setHidden(true);
     UpdateLock = false;
-    m_VolFAble = !isFund();
+    m_VolFAble = volWanted_ && !isFund();
     if (isViewLoaded()) SetHorOrVer(cg::Rect());
     StkMLineDict->removeAllObjects();
     m_mlineList->removeAllObjects();

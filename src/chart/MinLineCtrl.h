@@ -107,4 +107,6 @@ private:
     // Minutes are placed (posX) when laid out, so a touch before any drawing pass still finds them.
     void placeIfNeeded();
     bool placed_ = false;
+    // The volume box as the container set it; a fund hides it only while the fund is shown.
+    bool volWanted_ = true;
 };

@@ -1,13 +1,16 @@
 #include "orders/WTEntrustTradingView.h"
 
+#include <algorithm>
+
 #include "foundation/encoding.h"
 #include "trade_window/WTButtonFactroy.h"
 #include "trade_window/WTCommon.h"
 
 namespace {
 
-constexpr unsigned kWidens = ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleLeftMargin |
-                             ui::AutoresizingFlexibleRightMargin;
+double rowY(int row) {
+    return WTEntrustTradingView::kFirstRow + row * (WTEntrustTradingView::kRowHeight + WTEntrustTradingView::kRowGap);
+}
 
 }  // namespace
 
@@ -23,62 +26,73 @@ WTEntrustTradingView::WTEntrustTradingView(const cg::Rect& frame, int tradingTyp
 WTEntrustTradingView::~WTEntrustTradingView() { ns::NotificationCenter::Default().removeObserver(this); }
 
 void WTEntrustTradingView::build() {
-    const double W = bounds().width(), controlWidth = W - 100;
     const bool buy = tradingType_ == 0;
-    auto rowY = [](int row) { return kFirstRow + row * (kRowHeight + kRowGap); };
-    auto label = [&](cg::Rect frame, const char* text) {
-        auto l = std::make_shared<ui::Label>(frame);
+    auto label = [&](const char* text) {
+        auto l = std::make_shared<ui::Label>(cg::Rect());
         l->setBackgroundColor(cg::kClear);
         l->setTextColor(kWTLightText);
         l->setTextAlignment(cg::TextAlignment::Center);
         if (text) l->setText(WTLocalized(text));
-        l->setAutoresizingMask(kWidens);
         addSubview(l);
         return l;
     };
-    auto field = [&](int row, double width, int style) {
-        auto f = WTTextField::create(cg::Rect(kControlX, rowY(row), width, kRowHeight), style);
-        f->setAutoresizingMask(kWidens);
+    auto field = [&](int style) {
+        auto f = WTTextField::create(cg::Rect(0, 0, 100, kRowHeight), style);
         f->setKeyboardType(ui::KeyboardType::NumberPad);
         addSubview(f);
         return f;
     };
     constexpr int bothButtons = WTTextField::kLeftButton | WTTextField::kRightButton;
 
-    label(cg::Rect(kTitleX, rowY(0), kTitleWidth, kRowHeight), "股东账号");
-    _ShareHolderAccountField = field(0, controlWidth, bothButtons);
+    titles_[0] = label("股东账号");
+    _ShareHolderAccountField = field(bothButtons);
     _ShareHolderAccountField->setLeftButtonImage(WTTradeImage("Btn_Left_Normal.png"), WTTradeImage("Btn_Left_Down.png"));
     _ShareHolderAccountField->setRightButtonImage(WTTradeImage("Btn_Right_Normal.png"), WTTradeImage("Btn_Rigth_Down.png"));
     _ShareHolderAccountField->setBackgroundColor(kWTLightGray);
 
-    label(cg::Rect(kTitleX, rowY(1), kTitleWidth, kRowHeight), "证券代码");
-    _SecuritiesCodeField = field(1, controlWidth - kNameWidth, 0);
+    titles_[1] = label("证券代码");
+    _SecuritiesCodeField = field(0);
     _SecuritiesCodeField->setClearButtonMode(ui::TextFieldViewMode::Always);
-    _SecuritiesNameField = label(cg::Rect(W - 90, rowY(1), kNameWidth, kRowHeight), nullptr);
+    _SecuritiesNameField = label(nullptr);
 
-    label(cg::Rect(kTitleX, rowY(2), kTitleWidth, kRowHeight), "委托价格");
-    _PriceField = field(2, controlWidth, bothButtons);
+    titles_[2] = label("委托价格");
+    _PriceField = field(bothButtons);
     // Prices have decimals: the number pad of this platform types digits only.
     _PriceField->setKeyboardType(ui::KeyboardType::DecimalPad);
 
-    _MaxQuantityTitleLab = label(cg::Rect(kTitleX, rowY(3), kTitleWidth, kRowHeight), buy ? "可买数量" : "可卖数量");
-    _MaxQuantityLab = label(cg::Rect(kControlX, rowY(3), controlWidth, kRowHeight), nullptr);
+    _MaxQuantityTitleLab = titles_[3] = label(buy ? "可买数量" : "可卖数量");
+    _MaxQuantityLab = label(nullptr);
 
-    _QuantityTitleLab = label(cg::Rect(kTitleX, rowY(4), kTitleWidth, kRowHeight), buy ? "买入数量" : "卖出数量");
-    _QuantityField = field(4, controlWidth, bothButtons);
+    _QuantityTitleLab = titles_[4] = label(buy ? "买入数量" : "卖出数量");
+    _QuantityField = field(bothButtons);
 
     ns::Weak<WTEntrustTradingView> weak = ns::self(this);
     _SubmitBtn = WTButtonFactroy::newButtonWithTitle(
         WTLocalized(buy ? "买入" : "卖出"), this, [weak](ui::Control&) { if (auto f = weak.lock()) f->submitAction(); },
-        cg::Rect((W - kButtonWidth) / 2, rowY(5), kButtonWidth, kRowHeight), WTTradeImage("Btn_Submit_Normal.png"),
+        cg::Rect(0, 0, kButtonWidth, kRowHeight), WTTradeImage("Btn_Submit_Normal.png"),
         WTTradeImage("Btn_Submit_Down.png"), true);
-    _SubmitBtn->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin);
     addSubview(_SubmitBtn);
+    layoutSubviews();
 
     ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, _SecuritiesCodeField.get(),
                                                   [weak](const ns::Notification& note) {
                                                       if (auto f = weak.lock()) f->textFiedDidEdited(note);
                                                   });
+}
+
+// The rows from the form's own width, whatever width it had when it was built: the page gives it its
+// frame only after building it, and changes it with the orientation.
+void WTEntrustTradingView::layoutSubviews() {
+    WTTradeView::layoutSubviews();
+    const double W = bounds().width(), controlWidth = std::max(0.0, W - 100);
+    for (int row = 0; row < 5; ++row) titles_[size_t(row)]->setFrame(cg::Rect(kTitleX, rowY(row), kTitleWidth, kRowHeight));
+    _ShareHolderAccountField->setFrame(cg::Rect(kControlX, rowY(0), controlWidth, kRowHeight));
+    _SecuritiesCodeField->setFrame(cg::Rect(kControlX, rowY(1), std::max(0.0, controlWidth - kNameWidth), kRowHeight));
+    _SecuritiesNameField->setFrame(cg::Rect(W - 90, rowY(1), kNameWidth, kRowHeight));
+    _PriceField->setFrame(cg::Rect(kControlX, rowY(2), controlWidth, kRowHeight));
+    _MaxQuantityLab->setFrame(cg::Rect(kControlX, rowY(3), controlWidth, kRowHeight));
+    _QuantityField->setFrame(cg::Rect(kControlX, rowY(4), controlWidth, kRowHeight));
+    _SubmitBtn->setFrame(cg::Rect((W - kButtonWidth) / 2, rowY(5), kButtonWidth, kRowHeight));
 }
 
 void WTEntrustTradingView::setStockCode(const std::string& code) {

@@ -7,6 +7,7 @@
 // quantity, name, maximum), and the sixth character closes the keyboard and reports the code to the
 // delegate once (a longer text is cut to its first six). Looking the code up and filling the rest is the
 // page's.
+#include <array>
 #include <string>
 
 #include "foundation/notification_center.h"
@@ -38,6 +39,7 @@ public:
     void submitAction();
     // The code entry rule, on each change of the code field's text.
     void textFiedDidEdited(const ns::Notification& note);
+    void layoutSubviews() override;
 
     WTTextField* shareHolderAccountField() const { return _ShareHolderAccountField.get(); }
     WTTextField* securitiesCodeField() const { return _SecuritiesCodeField.get(); }
@@ -56,4 +58,5 @@ private:
     ns::Ref<WTTextField> _ShareHolderAccountField, _SecuritiesCodeField, _PriceField, _QuantityField;
     ns::Ref<ui::Label> _SecuritiesNameField, _MaxQuantityTitleLab, _MaxQuantityLab, _QuantityTitleLab;
     ns::Ref<ui::Button> _SubmitBtn;
+    std::array<ns::Ref<ui::Label>, 5> titles_;  // the row titles, top to bottom
 };

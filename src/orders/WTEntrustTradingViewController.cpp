@@ -36,19 +36,13 @@ void WTEntrustTradingViewController::loadView() {
 
 void WTEntrustTradingViewController::viewDidLoad() {
     WTTradeViewController::viewDidLoad();
-    layoutOrderPage();
     auto me = WTWeakAs<WTTextFieldDelegate>(this);
     form_->shareHolderAccountField()->setDelegate(me);
     form_->priceField()->setDelegate(me);
     form_->quantityField()->setDelegate(me);
 }
 
-void WTEntrustTradingViewController::didRotateFromInterfaceOrientation(int from) {
-    WTTradeViewController::didRotateFromInterfaceOrientation(from);
-    layoutOrderPage();
-}
-
-void WTEntrustTradingViewController::layoutOrderPage() {
+void WTEntrustTradingViewController::layoutSubviews() {
     if (!isViewLoaded()) return;
     const double W = view()->bounds().width(), H = view()->bounds().height(), F = kFormHeight;
     if (isPortraitLayout()) {

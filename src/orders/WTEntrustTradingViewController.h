@@ -44,9 +44,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void didRotateFromInterfaceOrientation(int from) override;
     // The form, the bid/ask list, the holdings and the chart for the page's size and orientation.
-    void layoutOrderPage();
+    void layoutSubviews() override;
 
     void setStockCode(const std::string& code) override;
     void setPrice(const std::string& price);

@@ -16,26 +16,31 @@ void WTChangePwdViewController::loadView() {
     auto page = makePageView();
     setView(page);
     const double W = page->bounds().width();
-    const double left = (W - kLabelWidth - kFieldWidth) / 2;
-    const unsigned centred = ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin;
+    // The rows sit on one panel centred in the page: the page is built at the application's size and then
+    // given the trade window's, and controls centred one by one would drift apart as it narrows.
+    const double formWidth = kLabelWidth + 10 + kFieldWidth;
+    const double buttonY = kTop + 4 * (kRowHeight + kRowGap);
+    auto form = std::make_shared<ui::View>(cg::Rect((W - formWidth) / 2, 0, formWidth, buttonY + 40 + 120));
+    form->setBackgroundColor(cg::kClear);
+    form->setOpaque(false);
+    form->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin);
+    page->addSubview(form);
     auto row = [&](int i, const char* caption, bool secret) {
         const double y = kTop + i * (kRowHeight + kRowGap);
-        auto label = std::make_shared<ui::Label>(cg::Rect(left, y, kLabelWidth, kRowHeight));
+        auto label = std::make_shared<ui::Label>(cg::Rect(0, y, kLabelWidth, kRowHeight));
         label->setBackgroundColor(cg::kClear);
         label->setTextColor(cg::kWhite);
         label->setTextAlignment(cg::TextAlignment::Right);
         label->setText(WTLocalized(caption));
-        label->setAutoresizingMask(centred);
-        page->addSubview(label);
-        auto field = std::make_shared<ui::TextField>(cg::Rect(left + kLabelWidth + 10, y, kFieldWidth, kRowHeight));
+        form->addSubview(label);
+        auto field = std::make_shared<ui::TextField>(cg::Rect(kLabelWidth + 10, y, kFieldWidth, kRowHeight));
         field->setBackgroundColor(cg::kWhite);
         field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
         field->setFont(cg::Font::systemFont(18));
         field->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
         field->setSecureTextEntry(secret);
         if (secret) field->setKeyboardType(ui::KeyboardType::NumberPad);
-        field->setAutoresizingMask(centred);
-        page->addSubview(field);
+        form->addSubview(field);
         return field;
     };
     accountField = row(0, "资金账号:", false);
@@ -44,18 +49,15 @@ void WTChangePwdViewController::loadView() {
     checkPwdField = row(3, "确认新密码:", true);
 
     ns::Weak<WTChangePwdViewController> weak = ns::self(this);
-    const double y = kTop + 4 * (kRowHeight + kRowGap);
     submitButton = WTButtonFactroy::newButtonWithTitle(
         WTLocalized("提交"), this, [weak](ui::Control& c) { if (auto me = weak.lock()) me->submitAction(&c); },
-        cg::Rect((W - 100) / 2, y, 100, 40), WTTradeImage("Btn_Submit_Normal.png"), WTTradeImage("Btn_Submit_Down.png"),
-        true);
-    submitButton->setAutoresizingMask(centred);
-    page->addSubview(submitButton);
+        cg::Rect((formWidth - 100) / 2, buttonY, 100, 40), WTTradeImage("Btn_Submit_Normal.png"),
+        WTTradeImage("Btn_Submit_Down.png"), true);
+    form->addSubview(submitButton);
 
     indicatorView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
-    indicatorView->setCenter(cg::Point(W / 2, y + 90));
-    indicatorView->setAutoresizingMask(centred);
-    page->addSubview(indicatorView);
+    indicatorView->setCenter(cg::Point(formWidth / 2, buttonY + 90));
+    form->addSubview(indicatorView);
 }
 
 void WTChangePwdViewController::viewDidLoad() {

@@ -187,9 +187,18 @@ int WTListView::listColumn_numberOfRowsInSection(WTListColumn&, int) {
 }
 
 ns::Ref<ui::TableViewCell> WTListView::listColumn_cellForRowAtIndexPath(WTListColumn& column, ui::IndexPath path) {
-    if (auto source = _DataSource.lock()) return source->listView_cellForListColumn_AtIndexPath(*this, column, path);
-    auto cell = column.contentTableView()->dequeueReusableCellWithIdentifier(column.identifier());
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, column.identifier());
+    ns::Ref<ui::TableViewCell> cell;
+    if (auto source = _DataSource.lock()) cell = source->listView_cellForListColumn_AtIndexPath(*this, column, path);
+    if (!cell) {
+        cell = column.contentTableView()->dequeueReusableCellWithIdentifier(column.identifier());
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, column.identifier());
+    }
+    // Cells are reused for other rows: the selection's colour goes with the selected row, not with the cell
+    // that showed it before a reload or a scroll.
+    if (highLight) {
+        if (path.row == _SelectedRow) cell->setBackgroundColor(highLightColor);
+        else if (!multipleSelect) cell->setBackgroundColor(cg::kClear);
+    }
     return cell;
 }
 

@@ -14,7 +14,7 @@ WTTradeViewController::~WTTradeViewController() {
 
 void WTTradeViewController::loadView() {
     requestQueue->setRequestOwner(std::dynamic_pointer_cast<WTRequestQueueOwner>(shared_from_this()));
-    auto page = makePageView();
+    auto page = makePageView([](WTViewController& me) { static_cast<WTTradeViewController&>(me).layoutSubviews(); });
     setView(page);
     const double W = page->bounds().width();
     auto me = ns::self(this);

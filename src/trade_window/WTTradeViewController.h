@@ -56,8 +56,10 @@ public:
     static cg::Color colorOfPrice(const std::string& price);
     // Builds the holdings columns (the columns in the grid are removed first).
     void createListTitles(const WTTextList& titles, const WTTextList& identifiers);
-    // The areas for the page view's size and the status bar's orientation.
-    void layoutSubviews();
+    // The areas for the page view's size and the status bar's orientation; run again at each change of
+    // the page's frame, since the page is built at the application's size before the trade window
+    // gives it its own.
+    virtual void layoutSubviews();
     void configRefreshViewStatus();
 
     // ---- template operations (empty here) -------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "book_reader.h"
+#include "sim/quote/markets.h"
 
 namespace {
 
@@ -45,6 +46,39 @@ TEST_F(StockFunctions, LookUpGivesTheSecurityAndRefusesAnUnknownCode) {
     Answer bad = t.ask(11102, {{"1003", "0"}, {"1036", "999999"}});
     EXPECT_EQ(bad.function, 11102);
     EXPECT_FALSE(bad.error.empty());
+}
+
+// A stock the quote server lists (from its default markets) but the fixed table lacks is looked up and
+// traded under its quoted name and price; codes of other kinds stay unknown.
+TEST_F(StockFunctions, StocksOfTheQuoteServerAreTradable) {
+    const auto markets = sim::makeMarkets(sim::MarketOptions{});
+    const sim::Instrument* stock = nullptr;
+    const sim::Instrument* index = nullptr;
+    for (const auto& m : markets) {
+        if (m.title != "SZ") continue;
+        for (const auto& i : m.instruments) {
+            if (!stock && i.type == sim::InstrumentType::Stock && i.code.size() == 6 && i.code != "000001" &&
+                i.code != "000858" && i.code != "300750")
+                stock = &i;
+            if (!index && i.type == sim::InstrumentType::Index) index = &i;
+        }
+    }
+    ASSERT_TRUE(stock && index);
+    Answer a = t.ask(11102, {{"1003", "0"}, {"1036", stock->code}});
+    ASSERT_EQ(a.function, 11103) << a.error;
+    EXPECT_EQ(a.at(0, "1037"), stock->name);
+    EXPECT_EQ(a.at(0, "1003"), "0");
+    EXPECT_EQ(a.at(0, "1021"), "2");
+    EXPECT_GT(cents(a.at(0, "1181")), 0);
+    EXPECT_GT(cents(a.at(0, "1178")), 0);
+
+    // Bought above the price it fills at once, and shows among the holdings.
+    const std::string limit = a.at(0, "1172");  // the day's upper limit
+    Answer o = order("0", "0100000001", stock->code, limit, "100");
+    ASSERT_EQ(o.function, 11117) << o.message;
+    EXPECT_EQ(holding(stock->code)["1060"], "100");
+
+    EXPECT_FALSE(t.ask(11102, {{"1003", "0"}, {"1036", index->code}}).error.empty()) << index->code;
 }
 
 TEST_F(StockFunctions, ARestingBuyFreezesCapitalAndItsCancelReleasesIt) {

@@ -122,6 +122,26 @@ TEST_F(MinLineTest, FundSeriesWithoutVolumeBoxAndNullInstrumentEmpties) {
     EXPECT_TRUE(sent.empty());
 }
 
+// The container's choice of the volume box outlives instrument changes; a fund hides it only while shown.
+TEST_F(MinLineTest, VolumeBoxKeepsTheContainersChoice) {
+    show();
+    struct Step {
+        const char* code;
+        bool box;
+    };
+    const Step off[] = {{"SH600000", false}, {"OF110022", false}, {"SZ000001", false}};
+    const Step on[] = {{"SH600000", true}, {"OF110022", false}, {"SZ000001", true}};
+    for (auto [wanted, steps] : {std::pair{false, off}, std::pair{true, on}}) {
+        chart->m_VolFAble = wanted;
+        for (int i = 0; i < 3; ++i) {
+            chart->ChangeStock(stock(steps[i].code));
+            EXPECT_EQ(chart->m_VolFAble, steps[i].box) << steps[i].code << " wanted " << wanted;
+            // Without the box the price area takes the whole height.
+            EXPECT_EQ(chart->m_MainBox == cg::Rect(0, 23, 600, 354), !steps[i].box) << steps[i].code;
+        }
+    }
+}
+
 TEST_F(MinLineTest, PriceScaleAroundThePreviousClose) {
     show();
     struct Case {

@@ -160,6 +160,36 @@ TEST_F(OrderPages, LayoutFollowsTheOrientation) {
     snapshot("orders_sell_looked_up_landscape");
 }
 
+// The trade window gives a page its frame after the page was built at the application's size: the areas
+// and the form's rows follow that frame, so no field runs under the grid or the bid and ask list beside it.
+TEST_F(OrderPages, FormRowsStayInsideTheFormInTheTradeWindowsPageArea) {
+    struct Case {
+        int orientation;
+        cg::Rect area;  // the trade window's page area, menu tree shown
+    } cases[] = {{ui::OrientationPortrait, cg::Rect(180, 44, 588, 860)},
+                 {ui::OrientationLandscapeRight, cg::Rect(180, 44, 844, 604)}};
+    for (const Case& c : cases) {
+        window->setOrientation(c.orientation, 0);
+        advance(0.5);
+        page = show<WTEntrustTradingViewController>("WTEntrustSellViewController", c.area);
+        const double W = c.area.width();
+        const bool portrait = c.orientation == ui::OrientationPortrait;
+        window->layoutAndDisplay();
+        const cg::Rect f = form()->frame();
+        EXPECT_TRUE(twtest::rectNear(f, cg::Rect(0, 0, (portrait ? 3 : 2) * W / 5, 280))) << portrait;
+        const cg::Rect beside = portrait ? page->sellBuyListView->frame() : page->holdingListView->frame();
+        EXPECT_LE(f.maxX(), beside.origin.x + 1e-6) << portrait;
+        for (ui::View* v : {static_cast<ui::View*>(form()->shareHolderAccountField()), static_cast<ui::View*>(form()->priceField()),
+                            static_cast<ui::View*>(form()->quantityField()), static_cast<ui::View*>(form()->maxQuantityLab()),
+                            static_cast<ui::View*>(form()->securitiesNameField())})
+            EXPECT_NEAR(v->frame().maxX(), f.width() - 10, 1e-6) << portrait;
+        EXPECT_TRUE(twtest::rectNear(form()->securitiesCodeField()->frame(), cg::Rect(90, 53, f.width() - 180, 28)));
+        EXPECT_NEAR(form()->submitBtn()->frame().midX(), f.width() / 2, 1e-6);
+        snapshot(twtest::cat("orders_sell_in_page_area_", portrait ? "portrait" : "landscape"));
+        leave(*page);
+    }
+}
+
 TEST_F(OrderPages, ChecksRefuseAnIncompleteOrderInTheirOrder) {
     open("WTEntrustBuyViewController");
     struct Case {

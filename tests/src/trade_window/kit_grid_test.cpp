@@ -164,10 +164,19 @@ TEST_F(Grid, TappingARowColoursOnlyThatRow) {
     }
     EXPECT_EQ(grid->highLightColor, cg::fromRGBA(0.14, 0.38, 0.87, 1));
 
+    // The choice outlives a reload (fewer rows, as after an order): the colour stays with the row, not
+    // with the cell the table hands to another row.
+    tap(rowPoint(2));
+    reload(3);
+    for (int c : {-1, 2})
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(colourOf(c, r), r == 2 ? grid->highLightColor : cg::kClear) << c << " " << r;
+    reload(10);
+    rows->log.clear();
+
     // Below the last row: no row, nothing reported.
     tap(rowPoint(10));
     EXPECT_EQ(grid->selectRow(), -1);
-    EXPECT_EQ(rows->log.size(), 3u);
+    EXPECT_TRUE(rows->log.empty());
 }
 
 TEST_F(Grid, RemovingTheColumnsKeepsTheFrozenColumnBlank) {

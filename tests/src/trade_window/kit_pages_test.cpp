@@ -17,7 +17,11 @@ struct PanelCase {
     const char* bottom;   // pulling text of the bottom panel
 };
 
-TEST(PullPanels, TextsFollowTheRowsShown) {
+// On the window tests' clock: the panels turn their arrows as they are set up, and those animations must
+// end within this test, not in a later one.
+using PullPanels = twtest::TwTest;
+
+TEST_F(PullPanels, TextsFollowTheRowsShown) {
     const PanelCase cases[] = {
         {60, 0, 25, "松开即刻加载数据[1-25]", "上次更新数据[1-25]", "松开即刻加载数据[26-50]"},
         {60, 25, 25, "松开即刻加载数据[1-25]", "上次更新数据[26-50]", "松开即刻加载数据[51-60]"},
@@ -47,7 +51,7 @@ TEST(PullPanels, TextsFollowTheRowsShown) {
     }
 }
 
-TEST(PullPanels, APageIsFetchedOnlyPastTheThreshold) {
+TEST_F(PullPanels, APageIsFetchedOnlyPastTheThreshold) {
     struct Case {
         double pastBottom, y;
         int F, N;

@@ -6,6 +6,8 @@
 #include "trade_window/WTAccountPwdViewController.h"
 #include "trade_window/WTFundPwdViewController.h"
 #include "trade_window/WTTimeoutSettingViewController.h"
+#include "uikit/label.h"
+#include "uikit/text_field.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -54,6 +56,35 @@ TEST_F(Passwords, FormChecksInOrder) {
         answerAlert(1);
     }
     EXPECT_TRUE(requestsOf(11108).empty());
+}
+
+// The page is built at the application's size, then given the trade window's page area: each caption
+// stays left of its field, and the form stays centred.
+TEST_F(Passwords, CaptionsStayBesideTheirFieldsInThePageArea) {
+    auto page = show<WTAccountPwdViewController>();
+    for (double width : {1024.0, 844.0, 588.0}) {
+        page->view()->setFrame(cg::Rect(180, 44, width, 860));
+        window->layoutAndDisplay();
+        ui::View* pageView = page->view();
+        for (ui::TextField* field : {page->accountField.get(), page->oldPwdField.get(), page->otherPwdField.get(),
+                                     page->checkPwdField.get()}) {
+            const cg::Rect f = field->convertRectTo(field->bounds(), pageView);
+            int captions = 0;
+            for (const auto& v : field->superview()->subviews()) {
+                auto* label = dynamic_cast<ui::Label*>(v.get());
+                if (!label || label->frame().origin.y != field->frame().origin.y) continue;
+                ++captions;
+                const cg::Rect l = label->convertRectTo(label->bounds(), pageView);
+                EXPECT_LE(l.maxX(), f.origin.x) << label->text() << " at " << width;
+                EXPECT_GE(l.origin.x, 0) << label->text() << " at " << width;
+            }
+            EXPECT_EQ(captions, 1) << width;
+            EXPECT_LE(f.maxX(), width) << width;
+        }
+        const cg::Rect b = page->submitButton->convertRectTo(page->submitButton->bounds(), pageView);
+        EXPECT_NEAR(b.midX(), width / 2, 1) << width;
+    }
+    snapshot("trade_window_trading_password");
 }
 
 TEST_F(Passwords, TradingPasswordIsCheckedHereThenChangedAndTheSessionEnds) {

@@ -49,6 +49,9 @@ protected:
     void TearDown() override {
         while (ui::AlertView::current()) ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
         pumpAll();
+        // Animations are global to the process: one left running (a rotation, a sliding page) would show
+        // in the next test's checks. Let them end here.
+        for (int i = 0; i < 30 && ui::View::hasRunningAnimations(); ++i) advance(0.1);
         UiTest::TearDown();
         ns::setDocumentsPath("");
         ns::UserDefaults::resetStandard();
