@@ -15,7 +15,7 @@
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
-#include "common/scratch.h"
+#include "common/scratch_app.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "lists/HQListCtrl.h"
@@ -152,14 +152,8 @@ class ListsTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        root = testsupport::scratchFolder("lists");
-        fs::create_directories(root + "/Documents");
         // The bundle's own images and configuration, on the test server's port once a test connects.
-        testsupport::copyBundle(root);
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
+        root = testsupport::enterScratchApp("lists").root;
 
         pool = DataPool::create();
         ndc = pool->IO_NetDataCenter;
@@ -190,10 +184,7 @@ protected:
         Global::Instance(true);
         pool.reset();
         server.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
+        testsupport::leaveScratchApp();
         UiTest::TearDown();
     }
 

@@ -18,7 +18,7 @@
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
-#include "common/scratch.h"
+#include "common/scratch_app.h"
 #include "common/trade_engine.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
@@ -117,16 +117,12 @@ protected:
 
     void SetUp() override {
         UiTest::SetUp();
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        root = testsupport::scratchFolder("trade_login");
-        fs::create_directories(root + "/Documents");
-        const std::string res = testsupport::copyBundle(root, {"Config.xml", "WTConfig.plist"});
+        const testsupport::ScratchApp scratch = testsupport::enterScratchApp("trade_login", {"Config.xml", "WTConfig.plist"});
+        root = scratch.root;
+        const std::string& res = scratch.resources;
         tradePort = trade.start(tradeOptions);
         std::ofstream(res + "/EntrustTrade/WTConfig.plist")
             << testsupport::replaceAll(wtConfig, "@TRADEPORT@", std::to_string(tradePort));
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
         ns::UserDefaults::standard().setObject(wtlogin::kCommonVersionKey, WTConfigLoaderIsCommon());
         testsupport::prepareTradeEngine(engine);
         std::memset(PARAM12057, 0, sizeof PARAM12057);
@@ -155,10 +151,7 @@ protected:
         pool.reset();
         quote.stop();
         trade.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
+        testsupport::leaveScratchApp();
         UiTest::TearDown();
     }
 
