@@ -66,23 +66,12 @@ void IndexCtrl::loadView() {
     listAreaView->setClipsToBounds(true);
     v->addSubview(listAreaView);
 
-    menuOffBtn = std::make_shared<SideBtn>(cg::Rect(-3, (H - 100) / 2, 26, 120));
-    menuOffBtn->FDrawClassID = 1;
-    menuOffBtn->SWidth = 18;
-    menuOffBtn->Corner = 0;
-    menuOffBtn->BKRW = false;
-    menuOffBtn->BDCa = menuOffBtn->BDCb = 0x66FFFFFF;
-    menuOffBtn->BKCa = 0x77FFFFFF;
-    menuOffBtn->BKCb = 0x77666666;
-    menuOffBtn->BKCc = 0x77FFFF00;
-    menuOffBtn->BKCd = 0x77FF4400;
-    menuOffBtn->TriangleSize = cg::Size(10, 16);
+    menuOffBtn = SideBtn::makePale(cg::Rect(-3, (H - 100) / 2, 26, 120), 1, 1);
     ns::Weak<IndexCtrl> weak = ns::self<IndexCtrl>(this);
     menuOffBtn->touchesEndedSEL = [weak](UIB* b) {
         auto me = weak.lock();
         return me ? me->OnMenuLuckBtnClick(b) : 0;
     };
-    menuOffBtn->isAutoResize = true;
     menuOffBtn->setTheDelegate(weak_from_this());
     updateSideButton();
     v->addSubview(menuOffBtn);

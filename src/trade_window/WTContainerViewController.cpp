@@ -58,24 +58,12 @@ void WTContainerViewController::loadView() {
     contentView->addSubview(traderTopMenu);
     headerMenuShowStatus = true;
 
-    menuOffBtn = std::make_shared<SideBtn>(cg::Rect(-3, (H - 100) / 2, 26, 120));
-    menuOffBtn->FDrawClassID = 1;
-    menuOffBtn->SDrawClassID = 3;
-    menuOffBtn->SWidth = 18;
-    menuOffBtn->Corner = 0;
-    menuOffBtn->BKRW = false;
-    menuOffBtn->BDCa = menuOffBtn->BDCb = 0x66FFFFFF;
-    menuOffBtn->BKCa = 0x77FFFFFF;
-    menuOffBtn->BKCb = 0x77666666;
-    menuOffBtn->BKCc = 0x77FFFF00;
-    menuOffBtn->BKCd = 0x77FF4400;
-    menuOffBtn->TriangleSize = cg::Size(10, 16);
+    menuOffBtn = SideBtn::makePale(cg::Rect(-3, (H - 100) / 2, 26, 120), 1, 3);
     ns::Weak<WTContainerViewController> weak = ns::self(this);
     menuOffBtn->touchesEndedSEL = [weak](UIB* tab) {
         auto me = weak.lock();
         return me ? me->OnMenuLuckBtnClick(tab) : 0;
     };
-    menuOffBtn->isAutoResize = true;
     v->addSubview(menuOffBtn);
 
     loadDefaultPage();

@@ -4,27 +4,6 @@
 
 #include "foundation/run_loop.h"
 
-namespace {
-
-ns::Ref<SideBtn> makeSideBtn(int shapeWay, int triangleWay) {
-    auto b = std::make_shared<SideBtn>(cg::Rect(0, 0, 30, 140));
-    b->isAutoResize = true;
-    b->FDrawClassID = shapeWay;
-    b->SDrawClassID = triangleWay;
-    b->SWidth = 18;
-    b->Corner = 0;
-    b->BKRW = false;
-    b->BDCa = b->BDCb = 0x66FFFFFF;
-    b->BKCa = 0x77FFFFFF;
-    b->BKCb = 0x77666666;
-    b->BKCc = 0x77FFFF00;
-    b->BKCd = 0x77FF4400;
-    b->TriangleSize = cg::Size(10, 16);
-    return b;
-}
-
-}  // namespace
-
 cg::Size PicPlayerCtrl::pageSize() { return view()->bounds().size; }
 
 void PicPlayerCtrl::loadView() {
@@ -42,8 +21,8 @@ void PicPlayerCtrl::loadView() {
     page->addSubview(disrootV);
     disrootV->addTap();
     if (!items.empty()) {
-        leftBtn = makeSideBtn(1, 3);
-        rightBtn = makeSideBtn(3, 1);
+        leftBtn = SideBtn::makePale(cg::Rect(0, 0, 30, 140), 1, 3);
+        rightBtn = SideBtn::makePale(cg::Rect(0, 0, 30, 140), 3, 1);
         for (const auto& b : {leftBtn, rightBtn}) {
             b->setTheDelegate(weak);
             page->addSubview(b);

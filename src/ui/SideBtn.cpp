@@ -6,6 +6,23 @@
 
 SideBtn::SideBtn(const cg::Rect& frame) : UIB(frame) {}
 
+ns::Ref<SideBtn> SideBtn::makePale(const cg::Rect& frame, int shapeWay, int triangleWay) {
+    auto b = std::make_shared<SideBtn>(frame);
+    b->isAutoResize = true;
+    b->FDrawClassID = shapeWay;
+    b->SDrawClassID = triangleWay;
+    b->SWidth = 18;
+    b->Corner = 0;
+    b->BKRW = false;
+    b->BDCa = b->BDCb = 0x66FFFFFF;
+    b->BKCa = 0x77FFFFFF;
+    b->BKCb = 0x77666666;
+    b->BKCc = 0x77FFFF00;
+    b->BKCd = 0x77FF4400;
+    b->TriangleSize = cg::Size(10, 16);
+    return b;
+}
+
 void SideBtn::drawRect(cg::Context& ctx, const cg::Rect& rect) {
     const cg::Rect box(0, 0, rect.width(), rect.height());
     auto layer = [&](int inset, cg::Color c1, cg::Color c2, bool across) {

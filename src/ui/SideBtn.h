@@ -10,6 +10,9 @@
 class SideBtn : public UIB {
 public:
     explicit SideBtn(const cg::Rect& frame);
+    // The pale see-through tab of the side menus and the picture player: white rings, a square gently slanted
+    // body, sized with its owner. shapeWay and triangleWay as FDrawClassID and SDrawClassID.
+    static ns::Ref<SideBtn> makePale(const cg::Rect& frame, int shapeWay, int triangleWay);
 
     void drawRect(cg::Context& ctx, const cg::Rect& rect) override;
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;

@@ -1,7 +1,5 @@
 #pragma once
-// A loopback port that refuses connections for as long as the object lives: a socket bound to it that
-// does not listen. Closing a listener to get a free port is not enough when tests run in parallel:
-// another process may bind the same number before the connect, and then the connect succeeds.
+// Loopback ports of the tests: a socket bound to a free one, and a port that refuses connections.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,19 +10,28 @@
 
 namespace testsupport {
 
+// A socket of `type` bound to a free loopback port, listening with `backlog` unless it is 0; sets `port`.
+inline int bindLoopback(uint16_t& port, int backlog = 0, int type = SOCK_STREAM | SOCK_CLOEXEC) {
+    const int fd = ::socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || (backlog > 0 && ::listen(fd, backlog) != 0)) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("cannot bind a loopback port");
+    }
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+// A loopback port that refuses connections for as long as the object lives: a socket bound to it that
+// does not listen. Closing a listener to get a free port is not enough when tests run in parallel:
+// another process may bind the same number before the connect, and then the connect succeeds.
 class RefusingPort {
 public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            throw std::runtime_error("cannot reserve a loopback port");
-        port_ = ntohs(a.sin_port);
-    }
+    RefusingPort() { fd_ = bindLoopback(port_); }
     ~RefusingPort() { ::close(fd_); }
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;

@@ -7,12 +7,9 @@
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
-#include "common/scratch.h"
+#include "common/scratch_app.h"
 #include "common/trade_engine.h"
-#include "foundation/paths.h"
 #include "foundation/run_loop.h"
-#include "foundation/user_defaults.h"
-#include "net/proxy.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "sim/trade/trade_sim.h"
@@ -28,7 +25,6 @@ RunningAppTest::RunningAppTest(RunningAppOptions o) : options(std::move(o)) {}
 RunningAppTest::~RunningAppTest() = default;
 
 void RunningAppTest::SetUp() {
-    cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
     sim::QuoteSimOptions o;
     o.clock = [t = options.serverTime] { return t; };
     if (options.trade) {
@@ -37,15 +33,11 @@ void RunningAppTest::SetUp() {
         o.tradeServers = {"127.0.0.1:" + std::to_string(trade->start({}))};
     }
     const std::string nav = std::to_string(server.start(o).nav);
-    root = scratchFolder(options.folder);
-    fs::create_directories(root + "/Documents");
-    const std::string res = copyBundle(root, {"Config.xml"});
-    std::ofstream(res + "/Config.xml")
+    const ScratchApp scratch = enterScratchApp(options.folder, {"Config.xml"});
+    root = scratch.root;
+    std::ofstream(scratch.resources + "/Config.xml")
         << (options.config.empty() ? replaceAll(readText(bundleSource() + "/Config.xml"), "127.0.0.1:9000", "127.0.0.1:" + nav)
                                    : replaceAll(readText(options.config), "@NAVPORT@", nav));
-    ns::setDocumentsPath(root + "/Documents");
-    ns::setBundlePath(root + "/bundle");
-    ns::UserDefaults::resetStandard();
     beforeLaunch();
     host = std::make_unique<host::HeadlessHost>();
     app = std::make_shared<FuturesHalvoraAppDelegate>();
@@ -70,10 +62,7 @@ void RunningAppTest::TearDown() {
     host.reset();
     server.stop();
     if (trade) trade->stop();
-    ns::setDocumentsPath("");
-    ns::setBundlePath("");
-    ns::UserDefaults::resetStandard();
-    cf::setProxyProvider(nullptr);
+    leaveScratchApp();
 }
 
 ns::Ref<FuturesHalvoraMainCtrl> RunningAppTest::main() {

@@ -28,15 +28,7 @@ constexpr double kBound = 10;  // seconds of real time any step may take before 
 class Peer {
 public:
     explicit Peer(ns::RunLoop& loop) : loop_(loop) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(listener_, 8);
-        socklen_t len = sizeof a;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        listener_ = testsupport::bindLoopback(port_, 8, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC);
         source_ = loop_.addFd(listener_, ns::FdReadable, [this](unsigned) {
             int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0 && conn_ < 0) conn_ = fd;

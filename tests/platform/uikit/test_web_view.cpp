@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/refusing_port.h"
 #include "fixture.h"
 #include "foundation/encoding.h"
 #include "uikit/web_view.h"
@@ -51,15 +52,7 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 class OneShotServer {
 public:
     explicit OneShotServer(std::string response) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        listen(fd_, 1);
+        fd_ = testsupport::bindLoopback(port_, 1);
         thread_ = std::thread([this, response] {
             int c = accept(fd_, nullptr, nullptr);
             if (c < 0) return;
@@ -85,7 +78,7 @@ public:
 
 private:
     int fd_;
-    int port_ = 0;
+    uint16_t port_ = 0;
     std::thread thread_;
 };
 
@@ -183,20 +176,13 @@ TEST_F(WebTest, FailuresEndTheLoadWithTheirCodes) {
     web->loadHTMLString("<p>b</p>");
     pump();
     EXPECT_EQ(log->log, "load? start fail-999 start finish ");
-    // Nothing listens on this port: it stays bound without listening, so no one else takes it.
+    // Nothing listens on this port.
     log->log.clear();
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    web->loadRequest("http://127.0.0.1:" + std::to_string(port) + "/");
-    bool failed = waitFor("fail");
-    close(fd);
-    ASSERT_TRUE(failed) << log->log;
+    {
+        const testsupport::RefusingPort nowhere;
+        web->loadRequest("http://127.0.0.1:" + std::to_string(nowhere.port()) + "/");
+        ASSERT_TRUE(waitFor("fail")) << log->log;
+    }
     EXPECT_EQ(log->lastError, -1004);
 }
 

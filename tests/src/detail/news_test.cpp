@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "chart/ChartDelegate.h"
+#include "common/refusing_port.h"
 #include "detail/KlineBtnA.h"
 #include "detail/KlineBtnC.h"
 #include "detail/NewsCtrl.h"
@@ -31,15 +32,7 @@ using namespace detailtest;
 class PageServer {
 public:
     PageServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        listen(fd_, 8);
+        fd_ = testsupport::bindLoopback(port_, 8);
         thread_ = std::thread([this] {
             for (;;) {
                 int c = accept(fd_, nullptr, nullptr);
@@ -86,7 +79,7 @@ private:
         (void)!write(c, response.data(), response.size());
     }
     int fd_;
-    int port_ = 0;
+    uint16_t port_ = 0;
     std::thread thread_;
     std::mutex mutex_;
     std::vector<std::string> paths_;

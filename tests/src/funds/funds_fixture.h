@@ -9,6 +9,7 @@
 
 namespace fundtest {
 
+using ordtest::localDate;
 using twtest::tagValue;
 
 class FundsTest : public ordtest::OrdersTest {

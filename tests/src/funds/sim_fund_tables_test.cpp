@@ -12,17 +12,8 @@
 
 namespace {
 
+using fundtest::localDate;
 using fundtest::tagValue;
-
-// The local date of an instant as eight digits, written with strftime rather than the pages' date code.
-std::string localDate(double seconds) {
-    std::time_t t = std::time_t(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &tm);
-    return text;
-}
 
 class FundTables : public fundtest::FundsTest {
 protected:

@@ -15,7 +15,7 @@
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
-#include "common/scratch.h"
+#include "common/scratch_app.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "lists/HQListCtrl.h"
@@ -152,14 +152,8 @@ class ListsTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        root = testsupport::scratchFolder("lists");
-        fs::create_directories(root + "/Documents");
         // The bundle's own images and configuration, on the test server's port once a test connects.
-        testsupport::copyBundle(root);
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
+        root = testsupport::enterScratchApp("lists").root;
 
         pool = DataPool::create();
         ndc = pool->IO_NetDataCenter;
@@ -190,10 +184,7 @@ protected:
         Global::Instance(true);
         pool.reset();
         server.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
+        testsupport::leaveScratchApp();
         UiTest::TearDown();
     }
 
@@ -267,13 +258,8 @@ protected:
         sim::QuoteSimOptions o;
         o.clock = [] { return int64_t(1765503000); };
         ports = server.start(o);
-        for (auto& v : *pool->IO_DDServersList)
-            if (auto item = v.dictionary()) item->setObject("value", "127.0.0.1:" + std::to_string(ports.nav));
         quoteFrame = std::make_shared<quotetest::MainFrame>();
-        quoteFrame->pool = pool;
-        pool->setIO_Delegate(quoteFrame);
-        pool->StartMainData();
-        ASSERT_TRUE(runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20));
+        ASSERT_TRUE(quotetest::startPool(pool, ports.nav, quoteFrame));
     }
     // Runs the network until done (bounded), the clock standing still.
     bool runUntil(const std::function<bool()>& done, double seconds = 10) {

@@ -3,6 +3,7 @@
 // set-up with this area's real pages registered in place of its stand-ins, a page shown in the page area
 // as the trade window shows it, typing into its fields, and the demo customer's ledger as the server
 // keeps it.
+#include <ctime>
 #include <string>
 
 #include "../trade_window/window_fixture.h"
@@ -12,6 +13,17 @@
 namespace ordtest {
 
 using twtest::tagValue;
+
+// The local date of an instant (seconds since 1970) as eight digits, written with strftime, not with the
+// pages' date code.
+inline std::string localDate(double seconds) {
+    std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &tm);
+    return text;
+}
 
 class OrdersTest : public twtest::WindowTest {
 protected:

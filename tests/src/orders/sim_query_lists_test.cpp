@@ -12,18 +12,8 @@
 
 namespace {
 
+using ordtest::localDate;
 using ordtest::tagValue;
-
-// The local date of an instant (seconds since 1970) as eight digits, written with strftime, not with
-// the date code of the pages.
-std::string localDate(double seconds) {
-    std::time_t t = std::time_t(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &tm);
-    return text;
-}
 
 class QueryLists : public ordtest::OrdersTest {};
 

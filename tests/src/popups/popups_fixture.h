@@ -14,7 +14,7 @@
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
-#include "common/scratch.h"
+#include "common/scratch_app.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "foundation/user_defaults.h"
@@ -118,16 +118,11 @@ class PopupsTest : public uifwtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        root = testsupport::scratchFolder("popups");
-        fs::create_directories(root + "/Documents");
-        const std::string res = testsupport::copyBundle(root, {"Config.xml"});
+        const testsupport::ScratchApp scratch = testsupport::enterScratchApp("popups", {"Config.xml"});
+        root = scratch.root;
         // The test server starts only for the tests that connect (connect() gives the pool its port).
-        std::ofstream(res + "/Config.xml")
+        std::ofstream(scratch.resources + "/Config.xml")
             << testsupport::replaceAll(testsupport::readText(POPUPS_FIXTURES "/Config.xml"), "@NAVPORT@", "1");
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
 
         pool = DataPool::create();
         frame = std::make_shared<FakeFrame>();
@@ -153,10 +148,7 @@ protected:
         Global::Instance(true);
         pool.reset();
         server.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
+        testsupport::leaveScratchApp();
         UiTest::TearDown();
     }
 
@@ -165,13 +157,8 @@ protected:
         sim::QuoteSimOptions o;
         o.clock = [] { return int64_t(1767231000); };
         ports = server.start(o);
-        for (auto& v : *pool->IO_DDServersList)
-            if (auto item = v.dictionary()) item->setObject("value", "127.0.0.1:" + std::to_string(ports.nav));
         quoteFrame = std::make_shared<quotetest::MainFrame>();
-        quoteFrame->pool = pool;
-        pool->setIO_Delegate(quoteFrame);
-        pool->StartMainData();
-        ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20));
+        ASSERT_TRUE(quotetest::startPool(pool, ports.nav, quoteFrame));
     }
     // Runs the network until done (bounded).
     bool runUntil(const std::function<bool()>& done, double seconds = 10) {

@@ -76,10 +76,12 @@ public:
 };
 
 // Plays the main frame: asks for the server list on the navigation server, then for the menu and every
-// code table once connected to a pool server.
+// code table once connected to a pool server (with loadOnce, only until they are loaded, as the
+// application's main frame does).
 class MainFrame : public Recorder {
 public:
     std::weak_ptr<DataPool> pool;
+    bool loadOnce = false;
     void OnNetState(int32_t state) override {
         Recorder::OnNetState(state);
         auto p = pool.lock();
@@ -88,12 +90,23 @@ public:
         if (!p->IO_IndexServerINF->hasQuoteServers()) {
             p->IO_NetDataCenter->RequestServerAddress(self,
                                                       ns::Dictionary::create({{"ServerINF", p->IO_IndexServerINF}}));
-        } else {
+        } else if (!loadOnce || !p->loadingDone()) {
             p->IO_NetDataCenter->RequestMerchandiseMenu(self);
             p->IO_NetDataCenter->RequestMarketStockList(self);
         }
     }
 };
+
+// Points the pool's navigation servers at the test server's port and starts it with `frame` as its
+// delegate; answers whether every code table loaded (bounded by real time).
+inline bool startPool(const ns::Ref<DataPool>& pool, uint16_t navPort, const ns::Ref<MainFrame>& frame) {
+    for (auto& v : *pool->IO_DDServersList)
+        if (auto item = v.dictionary()) item->setObject("value", "127.0.0.1:" + std::to_string(navPort));
+    frame->pool = pool;
+    pool->setIO_Delegate(frame);
+    pool->StartMainData();
+    return ns::RunLoop::Current().runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20);
+}
 
 // A loopback peer that records what it receives and writes or closes on request.
 class LoopbackPeer : public sim::PollServer {

@@ -18,7 +18,7 @@
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
 #include "../ui/ui_fixture.h"
-#include "common/scratch.h"
+#include "common/scratch_app.h"
 #include "common/trade_engine.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
@@ -88,24 +88,6 @@ public:
     bool entered() const { return std::find(calls.begin(), calls.end(), "CreateTraderView") != calls.end(); }
 };
 
-// The pool's delegate as the application's main frame is: the server list, then the loading.
-class PoolFrame : public quotetest::Recorder {
-public:
-    std::weak_ptr<DataPool> pool;
-    void OnNetState(int32_t state) override {
-        Recorder::OnNetState(state);
-        auto p = pool.lock();
-        if (state != 2 || !p) return;
-        auto self = std::static_pointer_cast<PoolFrame>(shared_from_this());
-        if (!p->IO_IndexServerINF->hasQuoteServers())
-            p->IO_NetDataCenter->RequestServerAddress(self, ns::Dictionary::create({{"ServerINF", p->IO_IndexServerINF}}));
-        else if (!p->loadingDone()) {
-            p->IO_NetDataCenter->RequestMerchandiseMenu(self);
-            p->IO_NetDataCenter->RequestMarketStockList(self);
-        }
-    }
-};
-
 using testsupport::hasTag;
 using testsupport::tagValue;
 
@@ -119,7 +101,7 @@ protected:
     std::string root;
     ns::Ref<DataPool> pool;
     ns::Ref<FakeFrame> frame;
-    ns::Ref<PoolFrame> poolFrame;
+    ns::Ref<quotetest::MainFrame> poolFrame;
 
     // Options for the trade server, set before SetUp runs (in a constructor).
     sim::TradeSimOptions tradeOptions;
@@ -135,16 +117,12 @@ protected:
 
     void SetUp() override {
         UiTest::SetUp();
-        cf::setProxyProvider(std::make_shared<cf::FixedProxyProvider>(std::nullopt));
-        root = testsupport::scratchFolder("trade_login");
-        fs::create_directories(root + "/Documents");
-        const std::string res = testsupport::copyBundle(root, {"Config.xml", "WTConfig.plist"});
+        const testsupport::ScratchApp scratch = testsupport::enterScratchApp("trade_login", {"Config.xml", "WTConfig.plist"});
+        root = scratch.root;
+        const std::string& res = scratch.resources;
         tradePort = trade.start(tradeOptions);
         std::ofstream(res + "/EntrustTrade/WTConfig.plist")
             << testsupport::replaceAll(wtConfig, "@TRADEPORT@", std::to_string(tradePort));
-        ns::setDocumentsPath(root + "/Documents");
-        ns::setBundlePath(root + "/bundle");
-        ns::UserDefaults::resetStandard();
         ns::UserDefaults::standard().setObject(wtlogin::kCommonVersionKey, WTConfigLoaderIsCommon());
         testsupport::prepareTradeEngine(engine);
         std::memset(PARAM12057, 0, sizeof PARAM12057);
@@ -173,10 +151,7 @@ protected:
         pool.reset();
         quote.stop();
         trade.stop();
-        ns::setDocumentsPath("");
-        ns::setBundlePath("");
-        ns::UserDefaults::resetStandard();
-        cf::setProxyProvider(nullptr);
+        testsupport::leaveScratchApp();
         UiTest::TearDown();
     }
 
@@ -190,13 +165,11 @@ protected:
         o.tradeServers = {"127.0.0.1:" + std::to_string(tradePort)};
         o.faults = std::move(faults);
         ports = quote.start(o);
-        for (auto& v : *pool->IO_DDServersList)
-            if (auto item = v.dictionary()) item->setObject("value", "127.0.0.1:" + std::to_string(ports.nav));
-        poolFrame = std::make_shared<PoolFrame>();
-        poolFrame->pool = pool;
-        pool->setIO_Delegate(poolFrame);
-        pool->StartMainData();
-        ASSERT_TRUE(runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20));
+        // The application's main frame: a reconnection does not load the code tables again.
+        poolFrame = std::make_shared<quotetest::MainFrame>();
+        poolFrame->loadOnce = true;
+        ASSERT_TRUE(quotetest::startPool(pool, ports.nav, poolFrame));
+        pumpAll();
     }
 
     // Runs the run loop (and the host's clock, a little) until done, bounded by real time.

@@ -1,10 +1,6 @@
 // The trade engine's own display: the network alert of a failed trade connection (its button goes back
 // to the engine) and the status-bar spinner while a request waits.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "common/refusing_port.h"
 #include "trade_window/WTTradeEngineDisplay.h"
 #include "uikit/activity_indicator.h"
 #include "sim_fixture.h"
@@ -37,25 +33,13 @@ TEST_F(EngineDisplay, SpinnerShowsWhileARequestWaits) {
     EXPECT_EQ(spinner(*window), nullptr);
 }
 
-// A port on loopback that nothing listens on.
-uint16_t closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 TEST_F(EngineDisplay, AnUnreachableTradeServerIsShownAndAnswered) {
     // The session's connection ends on our side; the next request finds no server to connect to.
     WT_EndInstance();
     ASSERT_TRUE(waitFor([] { return WT_getServerPort() == 0; }));
     WT_ClearServerInfo();
-    const std::string nowhere = twtest::cat("127.0.0.1:", std::to_string(closedPort()));
+    const testsupport::RefusingPort refusing;
+    const std::string nowhere = twtest::cat("127.0.0.1:", std::to_string(refusing.port()));
     engine.serverAddressSource = [nowhere] { return std::vector<std::string>{nowhere}; };
     engine.InitSockServerList();
     engine.isCreatNewSockCtx = true;
