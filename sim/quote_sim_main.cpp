@@ -44,8 +44,11 @@ int main(int argc, char** argv) {
     size_t instruments = 0;
     for (const auto& m : server.markets()) instruments += m.instruments.size();
     std::string news = ports.news ? " news 127.0.0.1:" + std::to_string(ports.news) : std::string();
-    std::printf("quote-sim: navigation 127.0.0.1:%u pool 127.0.0.1:%u%s seed %llu, %zu markets, %zu instruments\n",
-                ports.nav, ports.pool, news.c_str(), (unsigned long long)o.seed, server.markets().size(), instruments);
+    // The service user of the login popup, whose number pad types digits only.
+    std::printf("quote-sim: navigation 127.0.0.1:%u pool 127.0.0.1:%u%s seed %llu, %zu markets, %zu instruments; "
+                "service user %s, password %s\n",
+                ports.nav, ports.pool, news.c_str(), (unsigned long long)o.seed, server.markets().size(), instruments,
+                sim::kServiceDigitUser, sim::kServicePassword);
     std::fflush(stdout);
 
     program.wait();

@@ -1,6 +1,7 @@
 // Account messages: service login with rights (2936), recommend a friend (2908), favourites kept
 // by user name (2912) and by mobile number (1902), the broker directory (1003) and the
-// communication password (1904). Users: "test" and "demo", password "123456"; mobile numbers:
+// communication password (1904). Users: "test", "demo" and "8888" (digits only, for the login popup's
+// number pad), password "123456"; mobile numbers:
 // any eleven digits starting with 1, password "123456" (also the communication password 1904 hands
 // out, which is the demo phone's on the trade test server). Favourites live as long as the server.
 #include <zlib.h>
@@ -19,10 +20,10 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kPassword = "123456";
+constexpr const char* kPassword = kServicePassword;
 
 bool knownUser(const std::string& user, const std::string& password) {
-    return (user == "test" || user == "demo") && password == kPassword;
+    return (user == "test" || user == "demo" || user == kServiceDigitUser) && password == kPassword;
 }
 
 bool mobileNumber(const std::string& s) { return std::regex_match(s, std::regex("1[0-9]{10}")); }

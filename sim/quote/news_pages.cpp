@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/text.h"
 
@@ -47,7 +48,7 @@ std::string page(const std::string& title, const std::string& body) {
            "</title><style>"
            "body{background:#f4f4f0;color:#222;font-family:sans-serif;font-size:18px;margin:0;padding:16px 24px}"
            "h1{font-size:26px;color:#8a1c1c;margin:8px 0 12px}"
-           "p.quote{background:#222;color:#eee;padding:8px 12px}"
+           "p.quote{background:#222;color:#eee;padding:8px 12px}p.quote a{color:#eee}"
            "span.up{color:#ff5252}span.down{color:#52c452}"
            "li{margin:10px 0}a{color:#1a4f9c;text-decoration:none}"
            ".time{color:#888;font-size:14px}"
@@ -63,14 +64,18 @@ std::string itemList(int64_t from, int count) {
     return s + "</ul>";
 }
 
+// A menu address: the client opens its ranking list for a path ending in the list number 1.
+constexpr const char* kQuoteMenu = "<p class=\"menu\"><a href=\"/menu/1\">涨跌排行</a></p>";
+
 std::string indexQuote(const MarketModel& model, const char* code, const char* name) {
     const Listed* l = model.find(code);
     if (!l) return "";
     const Snapshot s = model.snapshot(*l);
     const int scale = l->inst->decimals == 0 ? 1 : l->inst->decimals == 1 ? 10 : l->inst->decimals == 2 ? 100 : 1000;
-    char buf[160];
+    char buf[224];
     const double last = double(s.last) / scale, change = double(s.last - s.prevClose) / scale;
-    std::snprintf(buf, sizeof buf, "%s <span class=\"%s\">%.2f %+.2f</span>　", name,
+    // The name is the client's web command that opens the index's detail page.
+    std::snprintf(buf, sizeof buf, "<a href=\"/@min=%s\">%s</a> <span class=\"%s\">%.2f %+.2f</span>　", code, name,
                   change >= 0 ? "up" : "down", last, change);
     return buf;
 }
@@ -87,6 +92,50 @@ std::optional<int64_t> numberIn(std::string_view path, std::string_view prefix, 
     return n;
 }
 
+// Path segments after a prefix, split on "/".
+std::vector<std::string_view> segments(std::string_view path, std::string_view prefix) {
+    std::vector<std::string_view> out;
+    if (path.substr(0, prefix.size()) != prefix) return out;
+    path.remove_prefix(prefix.size());
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        out.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return out;
+}
+
+struct Topic {
+    const char* file;
+    const char* title;
+    bool lists;  // a list of news items, else a short profile
+};
+const Topic kTopics[] = {
+    {"ipad2_gg.html", "个股公告", true},     {"ipad2_news.html", "公司新闻", true},
+    {"ipad2_dl.html", "信息地雷", true},     {"ipad2_kxcwsj.html", "财务数据", false},
+    {"ipad2_kxgsgk.html", "公司概况", false}, {"ipad2_kxgntc.html", "概念题材", false},
+    {"ipad2_kxkpqk.html", "控盘情况", false}, {"ipad2_kxcjhb.html", "成交回报", false},
+    {"ipad2_kxylyc.html", "盈利预测", false},
+};
+
+// A short profile of an instrument: its name, code and today's figures as the market model has them.
+std::string profile(const MarketModel& model, const Listed& l, const char* topic) {
+    const Snapshot s = model.snapshot(l);
+    double scale = 1;
+    for (int i = 0; i < l.inst->decimals; ++i) scale *= 10;
+    char figures[256];
+    std::snprintf(figures, sizeof figures,
+                  "<p>昨收 %.*f　今开 %.*f　最高 %.*f　最低 %.*f　最新 <span class=\"%s\">%.*f</span></p>",
+                  int(l.inst->decimals), s.prevClose / scale, int(l.inst->decimals), s.open / scale,
+                  int(l.inst->decimals), s.high / scale, int(l.inst->decimals), s.low / scale,
+                  s.last >= s.prevClose ? "up" : "down", int(l.inst->decimals), s.last / scale);
+    std::string body = "<h1>" + ns::escapeHTML(l.inst->name) + " " + l.code + "</h1><p class=\"time\">" +
+                       ns::escapeHTML(topic) + "</p>" + figures;
+    for (size_t i = 0; i < 2; ++i) body += "<p>" + std::string(kBodies[(l.id + i) % std::size(kBodies)]) + "</p>";
+    return body;
+}
+
 }  // namespace
 
 const char* newsHeadline(int64_t id) { return kHeadlines[uint64_t(id) % std::size(kHeadlines)]; }
@@ -96,7 +145,7 @@ std::optional<Page> newsPage(const MarketModel& model, std::string_view path) {
     if (path == "/staticize/" || path == "/staticize/index.html") {
         std::string body = "<h1>财经要闻</h1><p class=\"quote\">" + indexQuote(model, "SH000001", "上证指数") +
                            indexQuote(model, "SZ399001", "深证成指") + indexQuote(model, "SZ399006", "创业板指") +
-                           "</p>" + itemList(newest, 12) +
+                           "</p>" + kQuoteMenu + itemList(newest, 12) +
                            "<p><a href=\"/wap/news/news/ipad/gncj/1.html\">国内财经 &gt;&gt;</a></p>";
         return Page{"text/html; charset=utf-8", page("财经要闻", body)};
     }
@@ -113,6 +162,30 @@ std::optional<Page> newsPage(const MarketModel& model, std::string_view path) {
         for (size_t i = 0; i < 3; ++i) body += "<p>" + std::string(kBodies[(uint64_t(*id) + i) % std::size(kBodies)]) + "</p>";
         body += "<p><a href=\"/staticize/index.html\">返回要闻</a></p>";
         return Page{"text/html; charset=utf-8", page(newsHeadline(*id), body)};
+    }
+    if (path == "/wap/news/ssgc/ipad/ipad2_ssgc.html") {
+        std::string body = "<h1>实时解盘</h1><p class=\"quote\">" + indexQuote(model, "SH000001", "上证指数") +
+                           indexQuote(model, "SZ399001", "深证成指") + "</p>" + itemList(newest, 6);
+        return Page{"text/html; charset=utf-8", page("实时解盘", body)};
+    }
+    if (auto parts = segments(path, "/wap/news/stock/"); parts.size() == 3) {
+        const Listed* l = model.find(std::string(parts[0]) + std::string(parts[1]));
+        for (const Topic& t : kTopics) {
+            if (!l || parts[2] != t.file) continue;
+            // Each instrument has its own run of items, so two instruments do not list the same ones.
+            std::string body = t.lists ? "<h1>" + ns::escapeHTML(l->inst->name) + " " + t.title + "</h1>" +
+                                             itemList(newest - int64_t(l->id % 7), 8)
+                                       : profile(model, *l, t.title);
+            return Page{"text/html; charset=utf-8", page(t.title, body)};
+        }
+        return std::nullopt;
+    }
+    if (auto parts = segments(path, "/market/ipadf10/stkcd/"); parts.size() == 3 || parts.size() == 5) {
+        const Listed* l = model.find(parts[0]);
+        const bool futuresPath = parts.size() == 5 && parts[1] == "ed" && parts[2] == "001";
+        if (!l || parts[parts.size() - 2] != "pf" || parts.back() != "3" || (parts.size() == 5 && !futuresPath))
+            return std::nullopt;
+        return Page{"text/html; charset=utf-8", page(l->inst->name + "(F10)", profile(model, *l, "公司资料"))};
     }
     return std::nullopt;
 }

@@ -25,6 +25,11 @@
 
 namespace sim {
 
+// The service login's users ("test", "demo" and a digits-only one the login popup's number pad can type) share
+// one password.
+inline constexpr const char* kServiceDigitUser = "8888";
+inline constexpr const char* kServicePassword = "123456";
+
 enum class FaultKind {
     FramePerWrite,  // each frame of a reply in its own write, `pauseMs` apart
     SplitFrames,    // each frame in three writes, cut inside its header and inside its body

@@ -90,6 +90,7 @@ void FuturesHalvoraAppDelegate::RestartApp() {
     m_MainCtrl = main;
     fresh->IO_RootCtrl = main;
     auto pool = DataPool::create();
+    ConfigureWebHosts(*pool);
     fresh->IO_AppDPool = pool;
     if (window) window->setRootViewController(main);
     pool->setIO_Delegate(main);

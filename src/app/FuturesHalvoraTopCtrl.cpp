@@ -19,6 +19,7 @@
 
 namespace {
 constexpr double kMaxTitleWidth = 215;
+constexpr double kBarGap = 8;  // between the middle group and the buttons at either side
 
 cg::Color BackColor() {
     auto pool = AppDataPool();
@@ -120,15 +121,24 @@ void FuturesHalvoraTopCtrl::setCenterViewPos() {
     if (!MainTitleView->isHidden() && !MainTitleView->text().empty())
         t = std::min(kMaxTitleWidth, cg::measureText(MainTitleView->text(), *MainTitleView->font()).width);
     double g = ComLogoBtn->isHidden() ? 0 : std::trunc(ComLogoBtn->frame().width());
+    // Logo and title sit in the middle, the previous and next buttons 10 points outside them; where the back
+    // button or the right-hand group leaves less room, the group moves aside and then the title shortens
+    // (cut at its tail), so no text lies under a button.
+    const double lo = LeftBtn->isHidden() ? 0 : LeftBtn->frame().maxX() + kBarGap;
+    const double hi = RightBtn->isHidden() ? W : RightBtn->frame().minX() - kBarGap;
+    const double side = btnPriorStock->isHidden() ? 0 : btnPriorStock->frame().width() + 10;
+    t = std::max(0.0, std::min(t, std::trunc(hi - lo - 2 * side - g)));
     double a = std::trunc((W - t - g) / 2);
+    if (a + g + t + side > hi) a = std::trunc(hi - side - t - g);
+    if (a - side < lo) a = std::ceil(lo + side);
     cg::Rect tf = MainTitleView->frame();
-    MainTitleView->setFrame(cg::Rect(std::trunc((W - t - g) / 2 + g), tf.minY(), t, tf.height()));
+    MainTitleView->setFrame(cg::Rect(a + g, tf.minY(), t, tf.height()));
     cg::Rect lf = ComLogoBtn->frame();
     ComLogoBtn->setFrame(cg::Rect(a, lf.minY(), lf.width(), lf.height()));
     cg::Rect pf = btnPriorStock->frame();
     btnPriorStock->setFrame(cg::Rect(a - pf.width() - 10, pf.minY(), pf.width(), pf.height()));
     cg::Rect nf = btnNextStock->frame();
-    btnNextStock->setFrame(cg::Rect(W - a + 10, nf.minY(), nf.width(), nf.height()));
+    btnNextStock->setFrame(cg::Rect(a + g + t + 10, nf.minY(), nf.width(), nf.height()));
 }
 
 void FuturesHalvoraTopCtrl::SetTitle(const std::optional<std::string>& title) {
@@ -159,12 +169,13 @@ void FuturesHalvoraTopCtrl::ResetRightBtn(const std::optional<std::string>& titl
         t = *titles;
         rightDelegate = std::move(delegate);
     }
-    if (RightBtn->ShowTitle && *RightBtn->ShowTitle == t) return;
+    if (RightBtn->ShowTitle && *RightBtn->ShowTitle == t) return setCenterViewPos();
     RightBtn->SetTitle(t);
     const double W = view()->bounds().width();
     cg::Rect f = RightBtn->frame();
     RightBtn->SetSelfFrame(cg::Rect(W - (f.width() + 16), f.minY(), f.width(), f.height()));
     RightBtn->addTransition(MoveInFromBottom());
+    setCenterViewPos();
 }
 
 void FuturesHalvoraTopCtrl::ResetLeftBtn(const std::optional<std::string>& title) {
@@ -175,7 +186,7 @@ void FuturesHalvoraTopCtrl::ResetLeftBtn(const std::optional<std::string>& title
         LeftBtn->setTransform(cg::AffineTransform());
         LeftBtn->setHidden(false);
         LeftBtn->addTransition(MoveInFromBottom());
-        return;
+        return setCenterViewPos();
     }
     if (LeftBtn->alpha() != 1 || LeftBtn->isHidden()) return;
     LeftBtn->setTransform(cg::AffineTransform());
@@ -196,6 +207,7 @@ void FuturesHalvoraTopCtrl::AnimationDidStop() {
     LeftBtn->setHidden(true);
     LeftBtn->setAlpha(1);
     LeftBtn->setTransform(cg::AffineTransform());
+    setCenterViewPos();
 }
 
 int FuturesHalvoraTopCtrl::OnCtrlGoBack(UIB*) {

@@ -18,7 +18,7 @@ int FuturesHalvoraWebCtrl::OnTRBtnClick(HGroupTxtBtn* group) {
     if (t == "查 询") {
         if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
     } else if (t == "刷 新") {
-        if (theUIWebView) theUIWebView->reload();
+        Reload();
     } else if (t == "后 退") {
         if (theUIWebView) theUIWebView->goBack();
     } else if (t == "前 进") {

@@ -120,9 +120,7 @@ namespace {
 
 // A new header and no rows: the rows of the instrument shown before go at once.
 void setHeader(AidTable* table, std::vector<std::string> header) {
-    if (!table) return;
-    table->UpDate(std::move(header), std::nullopt);
-    table->UpDate(std::nullopt, std::vector<std::string>{});
+    if (table) table->UpDate(std::move(header), std::nullopt);
 }
 
 }  // namespace
@@ -141,6 +139,9 @@ void StockDetailCtrl::onStaticReply() {
         m_PEditionT = m_bIsQH ? 1 : fund ? 2 : 0;
 
     if (m_FBScrollV) {
+        // Ticks follow their newest at the end; the contribution ranking reads from its top, and a refresh
+        // leaves it where the user scrolled.
+        m_FBScrollV->AutoScroll = m_PEditionT != 3;
         if (m_bIsQH)
             setHeader(m_FBScrollV.get(), {"时|36|R", "价|50|R", "量|33|R", "增|34|R", "性质|33|R"});
         else if (m_PEditionT == 3)

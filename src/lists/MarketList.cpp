@@ -240,6 +240,7 @@ void MarketList::TableBodyUpdate(int first, int count, int all, int size) {
     TableBodyUpdate__(*mainLeftPart);
     TableBodyUpdate__(*mainMidPart);
     TableBodyUpdate__(*mainRightPart);
+    UpdateShownColumns();
     DrawVisibleRows();
 }
 
@@ -297,6 +298,21 @@ void MarketList::TableBodyUpdate__(UIB& part) {
         row->SetRowData((*ListData)[i], ListConfig);
         row->allRowCount = int(rows);
         if (!same) row->dataPending = true;
+    }
+}
+
+void MarketList::UpdateShownColumns() {
+    if (!mainMidScroll || !mainMidPart) return;
+    const double from = std::floor(mainMidScroll->contentOffset().x);
+    const RowView::Span span{from, from + mainMidScroll->frame().width()};
+    for (const auto& v : mainMidPart->subviews()) {
+        auto* row = dynamic_cast<RowView*>(v.get());
+        if (!row) continue;
+        const double dx = row->frame().origin.x;
+        const RowView::Span own{span.from - dx, span.to - dx};
+        if (row->shownSpan() == own) continue;
+        row->setShownSpan(own);
+        row->dataPending = true;
     }
 }
 
@@ -448,6 +464,7 @@ void MarketList::SetSelfFrame(const cg::Rect& rect) {
     cg::Rect p = thePageStatu->frame();
     thePageStatu->SetSelfFrame(cg::Rect(p.origin.x, -kPull, W, p.height()));
     TableBodyUpdate_();
+    UpdateShownColumns();
     DrawVisibleRows();
 }
 

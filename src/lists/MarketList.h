@@ -75,6 +75,9 @@ public:
     // Rows are drawn when they are in view (or a row away from it): a row given new data out of view draws
     // when the body brings it in. Called wherever rows or the body move.
     void DrawVisibleRows();
+    // Tells the middle rows which stretch of them is on screen at the sideways offset (texts at the edges are
+    // laid out in what shows of their cells); rows whose stretch changes are drawn again when in view.
+    void UpdateShownColumns();
     void MoveRowB(int dy, int index, bool absolute);
     // Makes room under the selected row for a window `wh` high (probe: only measures); answers the shift of
     // the window's place (probe) or 0.

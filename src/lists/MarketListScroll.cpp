@@ -72,6 +72,8 @@ void MarketList::scrollViewDidScroll(ui::ScrollView& sv) {
     if (&sv == mainMidScroll.get()) {
         cg::Rect f = headMidPart->frame();
         headMidPart->setFrame(cg::Rect(-sv.contentOffset().x, f.origin.y, f.width(), f.height()));
+        UpdateShownColumns();
+        DrawVisibleRows();
         return;
     }
     if (&sv != BottomScroll.get()) return;

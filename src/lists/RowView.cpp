@@ -1,5 +1,6 @@
 #include "lists/RowView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/number.h"
@@ -28,7 +29,7 @@ void RowView::SetRowData(RowRef data, ColumnsRef config) {
 }
 
 bool RowView::showsAlready(const Row& next) const {
-    if (!drawn_ || boxed_ || !rowConfig_ || next.size() != drawn_->size() || next.size() != rowConfig_->size())
+    if (!drawn_ || boxed_ || !rowConfig_ || drawnSpan_ != shownSpan_ || next.size() != drawn_->size() || next.size() != rowConfig_->size())
         return false;
     const Row& now = *drawn_;
     for (size_t i = 0; i < next.size(); ++i) {
@@ -54,6 +55,7 @@ void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
     ctx.setShouldAntialias(true);
     for (const auto& v : subviews()) v->setHidden(true);
     drawn_ = rowData_;
+    drawnSpan_ = shownSpan_;
     boxed_ = false;
     const double H = frame().height();
     double x = 0;
@@ -69,7 +71,16 @@ void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
             if (!font || font->pointSize() != col.size) font = cg::Font::withName(kFont, col.size);
             // One layout measures and draws the text (measured and drawn on one line alike).
             const cg::Size ts = cg::measureText(cell.text, *font);
-            const cg::Rect box(x + 4, (H - ts.height) / 2, W - 8, ts.height);
+            double from = x + 4, to = x + W - 4;
+            if (shownSpan_ && (from < shownSpan_->from || to > shownSpan_->to)) {
+                from = std::max(from, shownSpan_->from);
+                to = std::min(to, shownSpan_->to);
+                if (to - from < ts.width) {
+                    x += W;
+                    continue;
+                }
+            }
+            const cg::Rect box(from, (H - ts.height) / 2, to - from, ts.height);
             if (bakRowData_ && i < bakRowData_->size() && (*bakRowData_)[i] != cell.text) {
                 const cg::Rect mark(x + 2, box.origin.y - 2, W - 4, ts.height + 4);
                 boxed_ = true;

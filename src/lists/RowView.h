@@ -41,6 +41,17 @@ public:
 
     // The row and the column set it draws (kept by reference). No redraw: the caller asks for it.
     void SetRowData(RowRef data, ColumnsRef config);
+
+    // The stretch [from, to] of the row that is on screen, in the row's own coordinates (the middle part
+    // scrolls sideways under the fixed parts). A text is laid out in the part of its cell that is on screen
+    // and left out when it does not fit there: a number cut at the edge reads as another number. None: the
+    // whole row shows.
+    struct Span {
+        double from = 0, to = 0;
+        bool operator==(const Span&) const = default;
+    };
+    void setShownSpan(std::optional<Span> span) { shownSpan_ = span; }
+    const std::optional<Span>& shownSpan() const { return shownSpan_; }
     const RowRef& rowData() const { return rowData_; }
 
     void drawRect(cg::Context& ctx, const cg::Rect& rect) override;
@@ -73,6 +84,8 @@ private:
     RowRef rowData_;
     ColumnsRef rowConfig_;
     std::optional<std::vector<std::string>> bakRowData_;
-    RowRef drawn_;        // the row as last drawn
+    std::optional<Span> shownSpan_;
+    std::optional<Span> drawnSpan_;  // the span of the last drawing
+    RowRef drawn_;                   // the row as last drawn
     bool boxed_ = false;  // that drawing boxed a value
 };

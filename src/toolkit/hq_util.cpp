@@ -13,6 +13,12 @@ const char* kNone = "--";
 // "%@%d" with a leading "0" for numbers below 10.
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// A negative value that prints as zero ("-0.00", "-0") shows as that zero: a sign on nothing reads as a fall.
+std::string unsignedZero(std::string text) {
+    if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+    return text;
+}
+
 int powerOf10(int dig) {
     int p = 1;
     for (int i = 0; i < dig && p <= 100000000; ++i) p *= 10;
@@ -33,15 +39,15 @@ std::string HQUtil::FormatDStr(float value, int len, int dig) {
     std::snprintf(buf, sizeof buf, format.c_str(), double(value));
     std::string text(buf);
     size_t dot = text.find('.');
-    if (dot == std::string::npos) return text;
+    if (dot == std::string::npos) return unsignedZero(text);
     std::string integer = text.substr(0, dot);
     std::string fraction = text.substr(dot + 1);
     if (len >= 0 && text.size() > size_t(len)) {
         size_t excess = text.size() - size_t(len);
         fraction.resize(excess >= fraction.size() ? 0 : fraction.size() - excess);
     }
-    if (!fraction.empty() && (len < 0 ? false : integer.size() < size_t(len))) return integer + "." + fraction;
-    return integer;
+    if (!fraction.empty() && (len < 0 ? false : integer.size() < size_t(len))) return unsignedZero(integer + "." + fraction);
+    return unsignedZero(integer);
 }
 
 std::string HQUtil::FormatPrice(int price, int len, int dig) {
@@ -56,7 +62,7 @@ std::string HQUtil::FormatPrice(float price, int len, int dig, int displayDig) {
     if (displayDig > 40) displayDig = 40;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", displayDig, double(value));
-    return buf;
+    return unsignedZero(buf);
 }
 
 std::string HQUtil::FormatPer(float ratio, bool unit) {

@@ -61,34 +61,42 @@ void AidTable::UpDate(std::optional<std::vector<std::string>> header, std::optio
         m_ColWidthArr.clear();
         for (const std::string& e : *DataPoolH) m_ColWidthArr.push_back(ns::intValue(field(ns::split(e, "|"), 1)));
         m_headV->setNeedsDisplay();
+        // The old body went with the old header: its rows go too, so no empty row stays to be tapped or scrolled.
+        if (!body) LayRows(0);
+        // A table that does not follow its end starts the new content at its top.
+        if (!AutoScroll) m_scrollV->setContentOffset(cg::Point(0, 0));
     }
     if (body && DataPoolH) {
         DataPoolB = std::move(body);
         const size_t cols = DataPoolH->size();
-        m_RowCount = cols ? int(DataPoolB->size() / cols) : 0;
-        const double contentH = double(m_RowCount) * ItemHeight;
-        cg::Rect tf = m_textV->frame();
-        m_textV->setFrame(cg::Rect(tf.origin.x, tf.origin.y, tf.width(), contentH));
-        m_scrollV->setContentSize(cg::Size(m_scrollV->frame().width(), contentH));
-        const int existing = int(rowViews().size());
-        ns::Weak<AidTable> weak = ns::self<AidTable>(this);
-        for (int i = 0; i < m_RowCount - existing; ++i) {
-            auto row = std::make_shared<UIB>(cg::Rect(0, double(existing + i) * ItemHeight, m_scrollV->frame().width(),
-                                                      ItemHeight - 1));
-            row->setTheDelegate(weak);
-            m_textV->addSubview(row);
-        }
-        while (int(m_textV->subviews().size()) > m_RowCount) {
-            ns::Ref<ui::View> last = m_textV->subviews().back();
-            last->removeFromSuperview();
-        }
-        int tag = 0;
-        for (UIB* row : rowViews()) {
-            row->setTag(tag++);
-            row->setNeedsDisplay();
-        }
+        LayRows(cols ? int(DataPoolB->size() / cols) : 0);
     }
     CalcSize();
+}
+
+void AidTable::LayRows(int count) {
+    m_RowCount = count;
+    const double contentH = double(m_RowCount) * ItemHeight;
+    cg::Rect tf = m_textV->frame();
+    m_textV->setFrame(cg::Rect(tf.origin.x, tf.origin.y, tf.width(), contentH));
+    m_scrollV->setContentSize(cg::Size(m_scrollV->frame().width(), contentH));
+    const int existing = int(rowViews().size());
+    ns::Weak<AidTable> weak = ns::self<AidTable>(this);
+    for (int i = 0; i < m_RowCount - existing; ++i) {
+        auto row = std::make_shared<UIB>(
+            cg::Rect(0, double(existing + i) * ItemHeight, m_scrollV->frame().width(), ItemHeight - 1));
+        row->setTheDelegate(weak);
+        m_textV->addSubview(row);
+    }
+    while (int(m_textV->subviews().size()) > m_RowCount) {
+        ns::Ref<ui::View> last = m_textV->subviews().back();
+        last->removeFromSuperview();
+    }
+    int tag = 0;
+    for (UIB* row : rowViews()) {
+        row->setTag(tag++);
+        row->setNeedsDisplay();
+    }
 }
 
 void AidTable::CalcSize() {

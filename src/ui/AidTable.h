@@ -29,8 +29,8 @@ public:
     static ns::Ref<AidTable> create(const cg::Rect& frame);
     explicit AidTable(const cg::Rect& frame);  // use create
 
-    // A header replaces the header (and drops the body); a body, while a header exists, replaces the body
-    // and adds or removes row views to match. Then lays out.
+    // A header replaces the header and drops the body with its rows; a body, while a header exists, replaces
+    // the body and adds or removes row views to match. Then lays out.
     void UpDate(std::optional<std::vector<std::string>> header, std::optional<std::vector<std::string>> body);
     void CalcSize();
     void delayClean(UIB* row);
@@ -66,5 +66,7 @@ public:
 private:
     bool isRow(const UIB& view) const { return m_textV && view.superview() == m_textV.get(); }
     cg::FontRef font() const;
+    // Sizes the content for `count` rows and adds, removes and renumbers the row views to match.
+    void LayRows(int count);
     int m_RowCount = 0;
 };

@@ -39,16 +39,26 @@ void WebViewCtrl::LoadWebUrl() {
         theUIWebView->loadRequest("file://" + weburl);
 }
 
+void WebViewCtrl::Reload() {
+    if (!theUIWebView) return;
+    if (!m_failed.empty()) theUIWebView->loadRequest(m_failed);
+    else theUIWebView->reload();
+}
+
 bool WebViewCtrl::webViewShouldStartLoad(ui::WebView&, const std::string& url, ui::NavigationType) {
-    if (auto root = RootCtrlAs<WebCmdProtocol>()) return root->parseWebCmd(url, this);
-    return true;
+    auto root = RootCtrlAs<WebCmdProtocol>();
+    const bool load = !root || root->parseWebCmd(url, this);
+    if (load) m_asked = url;
+    return load;
 }
 
 void WebViewCtrl::webViewDidStartLoad(ui::WebView&) {
     if (auto busy = GLoadCtrl.lock()) busy->CreateWait(view(), 1);
 }
 
-void WebViewCtrl::webViewDidFinishLoad(ui::WebView&) {
+void WebViewCtrl::webViewDidFinishLoad(ui::WebView& web) {
+    // The failure message is no page of the history: only the asked page itself ends the failure.
+    if (!web.url().empty() && web.url() == m_asked) m_failed.clear();
     ContentShowed();
     if (auto busy = GLoadCtrl.lock()) busy->AddWait(-1);
 }
@@ -58,6 +68,7 @@ void WebViewCtrl::webViewDidFailLoad(ui::WebView& web, const ui::WebError& error
     // A page that cannot be had says so, rather than leaving the screen empty; a load replaced by a
     // newer one (-999) is no failure.
     if (error.code == -999) return;
+    m_failed = m_asked;
     std::string html = "<html><body style=\"background:#000;color:#ddd;text-align:center;padding-top:120px\">"
                        "<p style=\"font-size:22px\">" +
                        ns::escapeHTML(ns::localizedString("页面无法打开")) + "</p><p style=\"font-size:15px;color:#999\">" +

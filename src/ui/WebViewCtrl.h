@@ -25,6 +25,9 @@ public:
     void loadView() override;
     // Loads weburl: an http or https address as it is, anything else as a local file. Nothing when empty.
     void LoadWebUrl();
+    // Loads the page again: the one that failed when the last load failed (even a first one, which left no
+    // history), else the one shown.
+    void Reload();
     // Runs "SetSize(w,h)" with the view's size in the page.
     void GetSize();
     void SetHorOrVer(const cg::Rect& rect) override;
@@ -38,4 +41,8 @@ public:
     void webViewDidStartLoad(ui::WebView&) override;
     void webViewDidFinishLoad(ui::WebView&) override;
     void webViewDidFailLoad(ui::WebView&, const ui::WebError&) override;
+
+private:
+    std::string m_asked;   // the address of the last navigation allowed
+    std::string m_failed;  // the address whose load failed, while its message shows
 };

@@ -695,6 +695,9 @@ TEST_F(QuoteMessagesTest, LoginFavouritesAndPasswordMessages) {
     int m = f.u16();
     for (int i = 0; i < m; ++i) f.u8(), f.str();
     EXPECT_TRUE(f.atEnd() && !f.bad);
+    // The user a number pad can type.
+    EXPECT_EQ(status(login("8888", "123456")), 0);
+    EXPECT_EQ(status(login("8888", "654321")), 1);
 
     // Favourites: upload under the user, then download them.
     Body up;

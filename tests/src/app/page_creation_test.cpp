@@ -17,7 +17,9 @@
 #include "quote/DataPool.h"
 #include "toolkit/global.h"
 #include "trade/session.h"
+#include "uikit/label.h"
 #include "ui/AidImgBtn.h"
+#include "ui/ArrowBtn.h"
 #include "ui/HGroupTxtBtn.h"
 #include "ui/MenuTreeCtrl.h"
 #include "ui/POPCtrlB.h"
@@ -399,6 +401,37 @@ TEST_F(PageCreation, ScreensNoAreaProvidesAreNotCreated) {
     settle();
     EXPECT_TRUE(Pages().empty());
     EXPECT_TRUE(j.take().empty());
+}
+
+TEST_F(PageCreation, TheTopBarTitleNeverLiesUnderItsButtons) {
+    auto& bar = *main->theTopCtrl;
+    auto target = std::make_shared<ns::Object>();
+    // A web page's bar in portrait: a long back button, four buttons at the right, the logo and a long title.
+    bar.ResetLeftBtn(std::string("吉林电气 - SH601310"));
+    bar.ResetRightBtn(std::string("查 询:刷 新:后 退:前 进"), target);
+    bar.SetTitle(std::string("吉林电气(F10)"));
+    auto check = [&](const char* what) {
+        const cg::Rect title = bar.MainTitleView->frame(), right = bar.RightBtn->frame(), left = bar.LeftBtn->frame();
+        EXPECT_LE(title.maxX(), right.minX()) << what;
+        EXPECT_GT(title.width(), 0) << what;
+        for (ui::View* v : {static_cast<ui::View*>(bar.ComLogoBtn.get()), static_cast<ui::View*>(bar.btnPriorStock.get()),
+                            static_cast<ui::View*>(bar.btnNextStock.get())}) {
+            if (v->isHidden()) continue;
+            EXPECT_GE(v->frame().minX(), left.maxX()) << what;
+            EXPECT_LE(v->frame().maxX(), right.minX()) << what;
+        }
+    };
+    check("web page");
+    // A detail page: the previous and next buttons in place of the logo, and a title longer than the room.
+    bar.SetPrNeBtnTarget(target);
+    bar.SetTitle(std::string("一个很长很长很长很长的名称 - SH601310"));
+    check("detail page");
+    // With room to spare the group stays in the middle.
+    bar.SetPrNeBtnTarget(ns::Weak<ns::Object>());
+    bar.ResetRightBtn(std::string("刷 新:查 询"), target);
+    bar.SetTitle(std::string("上证A股"));
+    const cg::Rect title = bar.MainTitleView->frame(), logo = bar.ComLogoBtn->frame();
+    EXPECT_NEAR(logo.minX() + (title.maxX() - logo.minX()) / 2, 768 / 2, 1);
 }
 
 TEST_F(PageCreation, TheLogoOpensTheAboutPageOfTheSettings) {

@@ -13,6 +13,7 @@
 #include "chart/KLineCtrl.h"
 #include "chart/MinLineCtrl.h"
 #include "common/running_app.h"
+#include "common/scratch.h"
 #include "detail/CJMXCtrl.h"
 #include "detail/NewsCtrl.h"
 #include "detail/SmallStockDetailCtrl.h"
@@ -40,9 +41,15 @@ public:
                           .settle = 0.6}) {}
 
     void beforeLaunch() override {
-        // The news pages of this run are local pages.
-        NewsCtrl::setNewsHost(root + "/news");
-        StockDetailCtrl::setProfileHost(root + "/f10");
+        // The news and profile pages of this run are local pages, named by the configuration's web hosts.
+        const std::string config = root + "/bundle/res_FuturesHalvora/Config.xml";
+        std::string text = testsupport::readText(config);
+        for (const auto& [title, folder] : {std::pair{"news", "/news"}, std::pair{"profile", "/f10"}}) {
+            const std::string item = std::string("<item title=\"") + title + "\">http://127.0.0.1:9002</item>";
+            ASSERT_NE(text.find(item), std::string::npos) << title;
+            text.replace(text.find(item), item.size(), std::string("<item title=\"") + title + "\">" + root + folder + "</item>");
+        }
+        std::ofstream(config) << text;
     }
     void TearDown() override {
         RunningAppTest::TearDown();
@@ -165,14 +172,25 @@ TEST_F(DetailInApp, AnIndexFromAWebCommandListsItsMembersWhichOpenAbove) {
     EXPECT_GT(page->m_SBI->riseCount + page->m_SBI->fallCount, 0);
     bothOrientations("index");
 
-    // A member of the contribution list opens its own page above the index.
-    UIB* row = page->m_FBScrollV->rowViews().back();  // the list shows its end
+    // The ranking shows from its top, and stays there through refreshes; its first member opens its own page
+    // above the index.
+    const auto top = page->IndexGXDict->arrayForKey("IGXlist")->objectAtIndex(0).objectAs<IndexGXItem>();
+    ASSERT_TRUE(top);
+    ui::ScrollView& rows = *page->m_FBScrollV->m_scrollV;
+    EXPECT_EQ(0, rows.contentOffset().y);
+    rows.setContentOffset(cg::Point(0, 40));
+    page->OnNetDataBack(2929, page->IndexGXDict);
+    EXPECT_EQ(40, rows.contentOffset().y);
+    rows.setContentOffset(cg::Point(0, 0));
+    UIB* row = page->m_FBScrollV->rowViews().front();
+    ASSERT_TRUE(row->frame().minY() >= 0);
     tapView(*row);
     auto member = front();
     ASSERT_TRUE(member);
     EXPECT_NE(page, member);
     ASSERT_TRUE(runUntil([&] { return live(*member); }));
     EXPECT_EQ(1, member->m_SBI->type);
+    EXPECT_EQ(top->name, member->m_SBI->name);
     auto entries = main()->theCenterCtrl()->AppCtrLib;
     EXPECT_EQ("IGXCreate", entries->dictionaryAtIndex(entries->count() - 1)->stringForKey("classid"));
 }

@@ -145,6 +145,30 @@ TEST_F(TableTest, TheBodyIsLaidOutForItsPage) {
     EXPECT_EQ(-120, table->headMidPart->frame().origin.x);
 }
 
+TEST_F(TableTest, MiddleRowsKnowWhatShowsOfThemAndRedrawWhenThatChanges) {
+    // The middle shows 400 points of its 760; the fixed parts show whole.
+    page(0, 3, 3);
+    render();
+    RowView* row = dynamic_cast<RowView*>(table->mainMidPart->subviews()[1].get());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(RowView::Span(0, 400), row->shownSpan());
+    EXPECT_FALSE(dynamic_cast<RowView*>(table->mainLeftPart->subviews()[1].get())->shownSpan());
+    uint64_t draws = row->drawCount();
+    table->mainMidScroll->setContentOffset(cg::Point(300, 0));
+    render();
+    EXPECT_EQ(RowView::Span(300, 700), row->shownSpan());
+    EXPECT_GT(row->drawCount(), draws);
+    // The same page again keeps the drawing; a narrower table (a turn of the device) shows less.
+    draws = row->drawCount();
+    page(0, 3, 3);
+    render();
+    EXPECT_EQ(draws, row->drawCount());
+    table->SetSelfFrame(cg::Rect(0, 100, 450, H));
+    render();
+    EXPECT_EQ(RowView::Span(300, 550), row->shownSpan());
+    EXPECT_GT(row->drawCount(), draws);
+}
+
 TEST_F(TableTest, PullingPastAnEndPagesAndWraps) {
     page(0, 26, 60);  // the first of three pages
     const double range = 26 * 42 - (H - 42);

@@ -1,6 +1,8 @@
 // One row of the quote table: the columns of its own part, boxes around changed values, buttons made once and
 // their presses, touches reported to the owner.
 #include "lists_fixture.h"
+#include "graphics/font.h"
+#include "graphics/text.h"
 #include "lists/RowView.h"
 #include "ui/AidImgBtn.h"
 
@@ -99,6 +101,35 @@ TEST_F(RowViewTest, ColumnsOfOtherPartsTakeNoRoomAndButtonsAreMadeOnce) {
     EXPECT_EQ(draws + 1, row->drawCount());
     EXPECT_EQ(nullptr, row->contentSurface());
     EXPECT_FALSE(btn->isHidden());
+}
+
+TEST_F(RowViewTest, AnEdgeTextIsLaidOutInWhatShowsOfItsCellOrLeftOut) {
+    // Bright pixels of the first column (0..100, text box 4..96) left of x, where the yellow text lies.
+    auto ink = [&](int below) {
+        int n = 0;
+        for (int y = 200; y < 242; ++y)
+            for (int x = 0; x < below; ++x) n += (rgbAt(x, y) & 0xFF00) > 0x8000;
+        return n;
+    };
+    columns->front().align = "R";
+    show({"59668", "10.50", "$", "button_01.png"});
+    const int whole = ink(100);
+    ASSERT_GT(whole, 0);
+    const double textWidth = cg::measureText("59668", *cg::Font::withName(RowView::kFont, 16)).width;
+    // A span cutting the box moves the right-aligned number inside it whole; one too narrow for it leaves the
+    // number out rather than cut. The button is not a text and stays.
+    struct Case {
+        RowView::Span span;
+        bool shown;
+    };
+    for (const Case& c : {Case{{-50, 250}, true}, Case{{0, 80}, true}, Case{{80 - textWidth, 80}, true},
+                          Case{{81 - textWidth, 80}, false}, Case{{90, 300}, false}}) {
+        row->setShownSpan(c.span);
+        show({"59668", "10.50", "$", "button_01.png"});
+        EXPECT_EQ(c.shown ? whole : 0, ink(100)) << c.span.from << ".." << c.span.to;
+        EXPECT_EQ(ink(100), ink(std::min(100, int(c.span.to) + 1))) << "nothing right of the span";
+        EXPECT_FALSE(row->GetObject(103)->isHidden());
+    }
 }
 
 TEST_F(RowViewTest, TouchesAndButtonPressesGoToTheOwner) {

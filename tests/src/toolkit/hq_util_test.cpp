@@ -21,6 +21,10 @@ TEST(HQUtilNumbers, DStrCutsFractionDigitsWithoutRoundingAgain) {
         {12.6f, 7, 0, "13"},
         {1.115f, 6, 2, "1.12"},         // kept in float: a double 1.115 would print 1.11
         {0.0f, 6, 2, "--"},
+        {-0.004f, 7, 2, "0.00"},         // a fall too small to show carries no sign
+        {-0.4f, 7, 0, "0"},
+        {-0.000123f, 5, 6, "0.00"},      // zero after the cut as well
+        {-0.006f, 7, 2, "-0.01"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(HQUtil::FormatDStr(r.value, r.len, r.dig), r.expected) << r.value << " " << r.len << " " << r.dig;
@@ -47,6 +51,8 @@ TEST(HQUtilNumbers, PricesChangesAndPercentages) {
     EXPECT_EQ(HQUtil::FormatZAFString(1100, 0, true), "--");
     EXPECT_EQ(HQUtil::FormatZAFString(0, 1000, true), "--");
     EXPECT_EQ(HQUtil::FormatZAFString(-3, 1000, true), "--");
+    EXPECT_EQ(HQUtil::FormatZAFString(999990, 1000000, true), "0.00%");  // -0.001 %
+    EXPECT_EQ(HQUtil::FormatPrice(-1.0f, 6, 4, 2), "0.00");
 
     EXPECT_EQ(HQUtil::FormatPer(0.1f, true), "10.00%");
     EXPECT_EQ(HQUtil::FormatPer(0.0f, true), "--");

@@ -128,6 +128,13 @@ TEST_F(DialogTable, OnlyBodyRowsReportTouches) {
     touch(1, ui::TouchPhase::Moved, {201, 130});
     touch(1, ui::TouchPhase::Ended, {201, 130});
     EXPECT_EQ(owner->log.size(), 1u);
+    // A new header drops the old body with its rows: nothing is left to tap or scroll through.
+    t->UpDate(std::vector<std::string>{"C|100|L"}, std::nullopt);
+    EXPECT_EQ(t->rowCount(), 0);
+    EXPECT_TRUE(t->rowViews().empty());
+    EXPECT_EQ(t->m_scrollV->contentSize().height, 0);
+    tap({200, 125 + 20 + 5});
+    EXPECT_EQ(owner->log.size(), 1u);
 }
 
 }  // namespace

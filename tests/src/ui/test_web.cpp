@@ -109,6 +109,14 @@ TEST_F(WebScreenTest, WithoutAHookEveryNavigationLoadsUnderTheBusyIndicator) {
     ASSERT_TRUE(waitFor([&] { return missing->showed == 1 && busy->m_waitCount == 0; }));
     EXPECT_GT(missing->theUIWebView->documentSize().height, 40);
     EXPECT_EQ(missing->theUIWebView->url(), "");  // the message is no page of the history
+    // Once the page is there, loading it again shows it, though the failed first load left no history.
+    std::ofstream(path + ".gone") << "<html><body><p>回来了</p></body></html>";
+    missing->Reload();
+    ASSERT_TRUE(waitFor([&] { return missing->showed == 2 && busy->m_waitCount == 0; }));
+    EXPECT_EQ(missing->theUIWebView->url(), "file://" + path + ".gone");
+    missing->Reload();  // a page that loaded is simply loaded again
+    ASSERT_TRUE(waitFor([&] { return missing->showed == 3 && busy->m_waitCount == 0; }));
+    EXPECT_EQ(missing->theUIWebView->url(), "file://" + path + ".gone");
 }
 
 TEST_F(WebScreenTest, AnOwnerThatLaysChildrenOutChoosesTheFrame) {
