@@ -246,6 +246,7 @@ void WTEntrustTradingViewController::onSubmitAction() {
     else if (code.empty()) refusal = "  股票代码必须填写。";
     else if (ns::utf16Length(code) != WTEntrustTradingView::kCodeLength) refusal = "  股票代码须为完整 6 位。";
     else if (form_->priceField()->text().empty()) refusal = "  委托价格必须填写。";
+    else if (!WTIsPriceText(form_->priceField()->text())) refusal = "  委托价格格式有误。";
     else if (form_->quantityField()->text().empty()) refusal = "  委托数量必须填写。";
     else if (!formShowsLookedUpCode()) refusal = "  股票代码尚未查询成功，不能交易。";
     if (refusal) {

@@ -31,6 +31,16 @@ WTQueryListPage<Base>::WTQueryListPage(const WTQueryTable& table) : table_(table
     this->setTitle(WTLocalized(table.title));
 }
 
+// A currency table may put the currency first, in the frozen column, which shows the rows' raw values:
+// its codes are named there as in the other columns.
+template <class Base>
+void WTQueryListPage<Base>::cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) {
+    if (table_.style == WTQueryCellStyle::Currency && column.identifier() == "1028" && !this->listData.empty() &&
+        this->listView && &column == this->listView->fixedColumn())
+        cell.textLabel()->setText(TradeHelper::Instance().getCurrencyName(cell.textLabel()->text()));
+    Base::cellDidConfigure(cell, column, row);
+}
+
 template <class Base> void WTQueryListPage<Base>::viewDidLoad() {
     Base::viewDidLoad();
     this->firstIndex = 0;

@@ -66,6 +66,7 @@ public:
     void viewWillDisappear(bool animated) override;
     void getSearchResult() override;
     void configureCell(ui::TableViewCell& cell, WTListColumn& column, ui::IndexPath path) override;
+    void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) override;
     void responseD(int32_t, void*) override {}
     void responseC(int32_t function, void* userobj) override;
 

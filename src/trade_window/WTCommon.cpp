@@ -103,3 +103,13 @@ void WTStyleCellLabel(ui::TableViewCell& cell) {
     cell.setHighlightedTextColor(cg::kWhite);
     cell.textLabel()->setFont(cg::Font::boldSystemFont(18));
 }
+
+bool WTIsPriceText(std::string_view text) {
+    int digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.') ++points;
+        else return false;
+    }
+    return digits > 0 && points <= 1;
+}

@@ -88,3 +88,7 @@ void WTSetFittedText(ui::Label& label, const std::string& text, double size, boo
 // The format with each "%d" in turn replaced by the next value (a format read from the string table is
 // never handed to printf).
 std::string WTFormatInts(std::string_view format, std::initializer_list<long long> values);
+
+// Whether a typed price is a plain decimal number ("10", "10.5", ".5"): the decimal pad lets a second
+// point through, and such a price must not reach a confirmation or the broker.
+bool WTIsPriceText(std::string_view text);

@@ -76,6 +76,9 @@ TEST_F(QueryLists, EachPageSendsItsQueryAndShowsTheRows) {
         }
         EXPECT_EQ(page->listData.size(), c.rows) << c.className;
         EXPECT_FALSE(page->listView->columns().empty()) << c.className;
+        // Currency codes are named wherever the column stands, the frozen column included.
+        for (size_t r = 0; r < c.rows && page->listView->fixedColumn()->identifier() == "1028"; ++r)
+            EXPECT_EQ(cell(*page->listView, "1028", int(r)).text, "人民币") << c.className;
         leave(*page);
     }
 }

@@ -155,6 +155,10 @@ TEST_F(QuickForm, ChecksConfirmationAndOrder) {
     form->buyAction(nullptr);
     EXPECT_EQ(alertText(), "提示信息|  委托价格必须填写。|取消");
     answerAlert(0);
+    form->setEntrustPrice("10.480.00");  // a second point typed on the decimal pad
+    form->buyAction(nullptr);
+    EXPECT_EQ(alertText(), "提示信息|  委托价格格式有误。|取消");
+    answerAlert(0);
     form->setEntrustPrice("10.50");
     form->buyAction(nullptr);
     EXPECT_EQ(alertText(), "提示信息|  委托数量必须填写。|取消");
