@@ -173,8 +173,10 @@ TEST_F(DetailInApp, AnIndexFromAWebCommandListsItsMembersWhichOpenAbove) {
     bothOrientations("index");
 
     // The ranking shows from its top, and stays there through refreshes; its first member opens its own page
-    // above the index.
-    const auto top = page->IndexGXDict->arrayForKey("IGXlist")->objectAtIndex(0).objectAs<IndexGXItem>();
+    // above the index. Each refresh asks for the members again into an emptied list: wait for its reply.
+    auto members = [&] { return page->IndexGXDict->arrayForKey("IGXlist"); };
+    ASSERT_TRUE(runUntil([&] { return members() && members()->count() > 0; }));
+    const auto top = members()->objectAtIndex(0).objectAs<IndexGXItem>();
     ASSERT_TRUE(top);
     ui::ScrollView& rows = *page->m_FBScrollV->m_scrollV;
     EXPECT_EQ(0, rows.contentOffset().y);
