@@ -10,11 +10,7 @@ namespace {
 
 class FundWindowPages : public fundtest::FundsTest {
 protected:
-    struct Page {
-        const char *name, *className, *title;
-        int request;  // its first request
-        int reply;    // the reply after which it has drawn what it shows first
-    };
+    using Page = MenuPage;
     const std::vector<Page> pages = {
         {"FundMessageTable", "WTFundMessageTableViewController", "基金信息", 11916, 11917},
         {"FundEntrustRG", "WTFundEntrustRGViewController", "基金认购", 11916, 11917},
@@ -40,16 +36,7 @@ protected:
     };
 
     void visitAll(const std::string& orientation) {
-        for (const Page& p : pages) {
-            const size_t sent = requestsOf(p.request).size();
-            post(p.name);
-            waitForReply(p.reply);
-            EXPECT_EQ(shownClass(), p.className) << p.name;
-            EXPECT_EQ(main->title, std::string("在线交易-") + p.title) << p.name;
-            EXPECT_GT(requestsOf(p.request).size(), sent) << p.name;
-            window->layoutAndDisplay();
-            snapshot("funds_" + std::string(p.name) + "_" + orientation);
-        }
+        for (const Page& p : pages) visitMenuPage(p, "funds", orientation);
         for (const Page& p : quiet) {
             post(p.name);
             EXPECT_EQ(shownClass(), p.className) << p.name;

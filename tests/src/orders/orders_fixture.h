@@ -32,6 +32,26 @@ protected:
         RegisterOrderScreens();
     }
 
+    // A page of the trade window's menu: its page name, class and title, its first request and the reply
+    // after which it has drawn what it shows first.
+    struct MenuPage {
+        const char *name, *className, *title;
+        int request;
+        int reply;
+    };
+    // Opens the page by its name, as the window's menu does: it shows under its title, sends its first
+    // request and is drawn into the gallery as <prefix>_<name>_<orientation>.
+    void visitMenuPage(const MenuPage& p, const std::string& prefix, const std::string& orientation) {
+        const size_t sent = requestsOf(p.request).size();
+        post(p.name);
+        waitForReply(p.reply);
+        EXPECT_EQ(shownClass(), p.className) << p.name;
+        EXPECT_EQ(main->title, std::string("在线交易-") + p.title) << p.name;
+        EXPECT_GT(requestsOf(p.request).size(), sent) << p.name;
+        window->layoutAndDisplay();
+        snapshot(prefix + "_" + p.name + "_" + orientation);
+    }
+
     // A new page of the class, laid out in the page area and told that it appears.
     template <class Page> ns::Ref<Page> show(const std::string& className, cg::Rect frame = cg::Rect(0, 44, 768, 860)) {
         auto page = ScreenRegistry::MakePageAs<Page>(className);

@@ -13,11 +13,7 @@ using ordtest::tagValue;
 
 class WindowPages : public ordtest::OrdersTest {
 protected:
-    struct Page {
-        const char *name, *className, *title;
-        int request;  // the first request it sends
-        int reply;    // the reply after which it has drawn what it shows first
-    };
+    using Page = MenuPage;
     const std::vector<Page> pages = {
         {"EntrustBuy", "WTEntrustBuyViewController", "买入", 11146, 11147},
         {"EntrustSell", "WTEntrustSellViewController", "卖出", 11146, 11147},
@@ -42,15 +38,7 @@ protected:
 
     // Opens every page by its name and draws it.
     void visitAll(const std::string& orientation) {
-        for (const Page& p : pages) {
-            const size_t sent = requestsOf(p.request).size();
-            post(p.name);
-            waitForReply(p.reply);
-            EXPECT_EQ(shownClass(), p.className) << p.name;
-            EXPECT_EQ(main->title, std::string("在线交易-") + p.title) << p.name;
-            EXPECT_GT(requestsOf(p.request).size(), sent) << p.name;
-            snapshot("orders_" + std::string(p.name) + "_" + orientation);
-        }
+        for (const Page& p : pages) visitMenuPage(p, "orders", orientation);
     }
 };
 
