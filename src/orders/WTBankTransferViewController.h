@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "orders/WTBankList.h"
-#include "orders/WTFormPanel.h"
 #include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTViewController.h"
 
 // What tells the three pages apart.

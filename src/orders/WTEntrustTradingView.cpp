@@ -4,7 +4,8 @@
 
 #include "foundation/encoding.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 

@@ -9,8 +9,13 @@
 #include "foundation/run_loop.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTKLinePopoverController.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType) : tradingType_(tradingType) {
     maxItemsCount = 10;
@@ -246,7 +251,7 @@ void WTEntrustTradingViewController::onSubmitAction() {
     else if (code.empty()) refusal = "  股票代码必须填写。";
     else if (ns::utf16Length(code) != WTEntrustTradingView::kCodeLength) refusal = "  股票代码须为完整 6 位。";
     else if (form_->priceField()->text().empty()) refusal = "  委托价格必须填写。";
-    else if (!WTIsPriceText(form_->priceField()->text())) refusal = "  委托价格格式有误。";
+    else if (!WTCheckNumber(WTFieldKind::Price, form_->priceField()->text(), "委托价格").value) refusal = "  委托价格格式有误。";
     else if (form_->quantityField()->text().empty()) refusal = "  委托数量必须填写。";
     else if (!formShowsLookedUpCode()) refusal = "  股票代码尚未查询成功，不能交易。";
     if (refusal) {

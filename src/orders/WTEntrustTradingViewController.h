@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "orders/WTEntrustTradingView.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTTradeViewController.h"

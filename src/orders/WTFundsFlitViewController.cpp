@@ -1,10 +1,13 @@
 #include "orders/WTFundsFlitViewController.h"
 
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTFundsFlitViewController::WTFundsFlitViewController() { setTitle(WTLocalized("资金内转")); }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "orders/WTFormPanel.h"
 #include "orders/WTFundsAccountList.h"
 #include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"

@@ -1,9 +1,11 @@
 #include "orders/WTWithdrawalsController.h"
 
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTWithdrawalsController::WTWithdrawalsController() {
     maxItemsCount = kPageSize;

@@ -9,7 +9,9 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 
@@ -348,7 +350,7 @@ void WTBuyOrSellViewController::submitCheck() {
     else if (ns::utf16Length(code) != 6) message = "  股票代码须为完整 6 位。";
     else if (code != lookedUpCode_) message = "  股票代码尚未查询成功，不能交易。";
     else if (_EntrustPriceField->text().empty()) message = "  委托价格必须填写。";
-    else if (!WTIsPriceText(_EntrustPriceField->text())) message = "  委托价格格式有误。";
+    else if (!WTCheckNumber(WTFieldKind::Price, _EntrustPriceField->text(), "委托价格").value) message = "  委托价格格式有误。";
     else if (_QuantityToBuyOrSellField->text().empty()) message = "  委托数量必须填写。";
     if (message) {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized(message), WTLocalized("取消"));

@@ -9,7 +9,6 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade/socket_thread.h"
-#include "trade_window/WTCommon.h"
 #include "tw_fixture.h"
 
 namespace twtest {
