@@ -173,7 +173,9 @@ public:
             });
             spin();
             const uint64_t generation = generation_;
+            auto onTimeout = r.onTimeout;
             showNotice(text, button_);
+            if (onTimeout && !closed_) onTimeout();
             if (ofStep && !closed_ && generation == generation_) stepRequestEnded();
             return;
         }

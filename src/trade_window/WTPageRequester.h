@@ -80,6 +80,7 @@ struct WTRequest {
     std::function<bool()> isMine;    // optional: the engine's caller-tag slot holds the page's tag
     std::function<void()> onReply;   // the data reply
     std::function<void()> onRefusal; // optional: after the refusal was shown
+    std::function<void()> onTimeout; // optional: after the time-out was told
     std::string what{};              // set for a confirmed request: "委托", "转账"
     std::string lookIn{};            // where its result shows: "当日委托", "转账查询"
     bool showsRefusal = true;        // false: onRefusal shows it its own way
