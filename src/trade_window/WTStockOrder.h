@@ -23,7 +23,7 @@ struct WTStockLookUp {
     static std::string latestName();
 };
 
-// The fields of an order form.
+// The fields of an order form; the price and quantity fields carry their WTWireField.
 struct WTStockOrderForm {
     const WTTextField* account;
     const WTTextField* code;
