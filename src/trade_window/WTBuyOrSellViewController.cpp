@@ -362,6 +362,8 @@ void WTBuyOrSellViewController::submitCheck() {
             }
         };
         me->trade_.send(std::move(r));
+    }, "返回", "确定", [weak] {
+        if (auto me = weak.lock()) me->cleanData();
     });
     AlertMsg = nullptr;
 }

@@ -27,7 +27,8 @@ class WTConfirmAlert {
 public:
     // Shows the alert: `cancel` first, then `ok`, whose press runs `onOK` once.
     static ns::Ref<ui::AlertView> show(const std::string& title, const std::string& message, const std::string& cancel,
-                                       const std::string& ok, std::function<void()> onOK);
+                                       const std::string& ok, std::function<void()> onOK,
+                                       std::function<void()> onCancel = {});
 };
 
 template <class Request> class WTConfirmation {
@@ -35,13 +36,19 @@ public:
     using Send = std::function<void(const Request&)>;
 
     // Shows the confirmation of `request` (copied now); "确定" calls send with that copy.
+    // `cancelled` runs on the cancel button (the quick form empties itself then).
     void show(const std::string& title, const std::string& message, Request request, Send send,
-              const std::string& cancel = "返回", const std::string& ok = "确定") {
+              const std::string& cancel = "返回", const std::string& ok = "确定", std::function<void()> cancelled = {}) {
         auto copy = std::make_shared<const Request>(std::move(request));
         std::weak_ptr<int> alive = alive_;
-        alert_ = WTConfirmAlert::show(title, message, cancel, ok, [copy, send = std::move(send), alive] {
-            if (!alive.expired() && send) send(*copy);
-        });
+        alert_ = WTConfirmAlert::show(
+            title, message, cancel, ok,
+            [copy, send = std::move(send), alive] {
+                if (!alive.expired() && send) send(*copy);
+            },
+            [cancelled = std::move(cancelled), alive] {
+                if (!alive.expired() && cancelled) cancelled();
+            });
         shown_ = copy;
     }
     // The request the latest confirmation shows (tests).

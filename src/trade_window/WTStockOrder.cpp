@@ -28,9 +28,9 @@ std::optional<std::string> WTStockOrder::check(const WTStockOrderForm& f, const 
     else if (f.price->text().empty()) refusal = "  委托价格必须填写。";
     if (refusal) return WTLocalized(refusal);
     // Malformed ("10.5.0"), zero or absurd prices and quantities: the field's own message.
-    if (auto why = f.price->valueRefusal()) return why;
+    if (auto why = f.price->valueRefusal()) return "  " + *why;
     if (f.quantity->text().empty()) return WTLocalized("  委托数量必须填写。");
-    if (auto why = f.quantity->valueRefusal()) return why;
+    if (auto why = f.quantity->valueRefusal()) return "  " + *why;
     if (lookedUp.code.empty() || code != lookedUp.code) return WTLocalized("  股票代码尚未查询成功，不能交易。");
     return std::nullopt;
 }

@@ -161,7 +161,9 @@ TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
     page->submitAction();
     // "确定", without letting the reply in yet.
     const cg::Rect ok = ui::AlertView::current()->buttonFrame(1);
-    tap(cg::Point(ok.midX(), ok.midY()));
+    const cg::Point at(ok.midX(), ok.midY());
+    window->sendTouches({{1, ui::TouchPhase::Began, at}});
+    window->sendTouches({{1, ui::TouchPhase::Ended, at}});
     EXPECT_FALSE(page->submitButton()->isEnabled());
     // A second transfer waits for the first one's reply.
     page->inputAmountField()->setText("100");

@@ -135,9 +135,9 @@ TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
         {"FundsFlit", "amount", "100.50", "", "100.50", nullptr},
         {"FundsFlit", "amount", ".", "", nullptr, "转出金额格式有误。"},
         {"EntrustBuy", "price", "<looked-up price>", "", "", nullptr},
-        {"EntrustBuy", "price", "0", "", nullptr, "委托价格必须大于0。"},
+        {"EntrustBuy", "price", "0", "", nullptr, "  委托价格必须大于0。"},
         {"EntrustBuy", "quantity", "200", "", "200", nullptr},
-        {"EntrustBuy", "quantity", "0", "", nullptr, "委托数量必须大于0。"},
+        {"EntrustBuy", "quantity", "0", "", nullptr, "  委托数量必须大于0。"},
     };
     for (const Row& r : rows) run(r);
 }
