@@ -306,6 +306,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     auto keep = shared_from_this();
     if (range.location > text_.size()) range.location = text_.size();
     range.length = std::min(range.length, text_.size() - range.location);
+    if (!acceptsEdit(range, replacement)) return false;
     auto d = delegate_.lock();
     if (d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
     // The delegate may have changed the text or ended editing.

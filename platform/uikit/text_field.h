@@ -129,6 +129,11 @@ public:
     void drawRect(cg::Context& ctx, const Rect& rect) override;
 
 protected:
+    // A subclass's own say over a user edit, asked before the delegate: false refuses it.
+    virtual bool acceptsEdit(TextRange range, const std::string& replacement) {
+        (void)range, (void)replacement;
+        return true;
+    }
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
     bool beginTracking(Point p) override;

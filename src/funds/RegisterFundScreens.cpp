@@ -11,36 +11,31 @@
 #include "funds/WTFundTraderSelecterViewController.h"
 #include "funds/WTFundTransferViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
+#include "trade_window/WTTradePages.h"
 #include "ui/ScreenRegistry.h"
 
-namespace {
-
-template <class Page> void registerPage(const char* className) {
-    ScreenRegistry::RegisterPageClass(className, [] { return std::make_shared<Page>(); });
-}
-
-}  // namespace
-
 void RegisterFundScreens() {
-    registerPage<WTFundMessageTableViewController>("WTFundMessageTableViewController");
-    registerPage<WTFundEntrustRGViewController>("WTFundEntrustRGViewController");
-    registerPage<WTFundEntrustSGViewController>("WTFundEntrustSGViewController");
-    registerPage<WTFundHoldingTableViewController>("WTFundHoldingTableViewController");
-    registerPage<WTFundEntrustTableViewController>("WTFundEntrustTableViewController");
-    registerPage<WTFundBargainFormViewController>("WTFundBargainFormViewController");
-    registerPage<WTFundAtoneViewController>("WTFundAtoneViewController");
-    registerPage<WTFundDividendViewController>("WTFundDividendViewController");
-    registerPage<WTFundTransferViewController>("WTFundTransferViewController");
-    registerPage<WTIFundEntrustSGViewController>("WTIFundEntrustSGViewController");
-    registerPage<WTIFundEntrustRGViewController>("WTIFundEntrustRGViewController");
-    registerPage<WTIFundAtoneViewController>("WTIFundAtoneViewController");
-    registerPage<WTFundCancelTableViewController>("WTFundCancelTableViewController");
-    registerPage<WTFundTraderSelecterViewController>("WTFundTraderSelecterViewController");
-    registerPage<WTFundOpenFormViewController>("WTFundOpenFormViewController");
-    registerPage<WTFundOpenTableViewController>("WTFundOpenTableViewController");
-    registerPage<WTFundRiskAssessmentViewController>("WTFundRiskAssessmentViewController");
-    registerPage<WTFundRiskInfoViewController>("WTFundRiskInfoViewController");
+    using enum WTPageData;
+    WTDeclareTradePage<WTFundMessageTableViewController>("FundMessageTable", "WTFundMessageTableViewController");
+    WTDeclareTradePage<WTFundEntrustRGViewController>("FundEntrustRG", "WTFundEntrustRGViewController");
+    WTDeclareTradePage<WTFundEntrustSGViewController>("FundEntrustSG", "WTFundEntrustSGViewController");
+    WTDeclareTradePage<WTFundAtoneViewController>("FundAtone", "WTFundAtoneViewController", WTMenuBar::Hidden, FundCode);
+    WTDeclareTradePage<WTIFundEntrustRGViewController>("IFundEntrustRG", "WTIFundEntrustRGViewController");
+    WTDeclareTradePage<WTIFundEntrustSGViewController>("IFundEntrustSG", "WTIFundEntrustSGViewController");
+    WTDeclareTradePage<WTIFundAtoneViewController>("IFundAtone", "WTIFundAtoneViewController");
+    WTDeclareTradePage<WTFundDividendViewController>("FundDividend", "WTFundDividendViewController");
+    WTDeclareTradePage<WTFundTransferViewController>("FundTransfer", "WTFundTransferViewController");
+    WTDeclareTradePage<WTFundCancelTableViewController>("FundCancelTable", "WTFundCancelTableViewController");
+    WTDeclareTradePage<WTFundEntrustTableViewController>("FundEntrustTable", "WTFundEntrustTableViewController");
+    WTDeclareTradePage<WTFundBargainFormViewController>("FundBargainForm", "WTFundBargainFormViewController");
+    WTDeclareTradePage<WTFundHoldingTableViewController>("FundHoldingTable", "WTFundHoldingTableViewController");
+    WTDeclareTradePage<WTFundTraderSelecterViewController>("FundSelectTrader", "WTFundTraderSelecterViewController");
+    WTDeclareTradePage<WTFundOpenFormViewController>("FundOpenForm", "WTFundOpenFormViewController", WTMenuBar::Hidden,
+                                                     CompanyName);
+    WTDeclareTradePage<WTFundOpenTableViewController>("FundOpenTable", "WTFundOpenTableViewController");
+    WTDeclareTradePage<WTFundRiskAssessmentViewController>("FundRiskAssessment", "WTFundRiskAssessmentViewController");
+    WTDeclareTradePage<WTFundRiskInfoViewController>("FundRiskInfo", "WTFundRiskInfoViewController");
     // No page name of the trade window leads to these two; they are made by class name.
-    registerPage<WTFundMargerViewController>("WTFundMargerViewController");
-    registerPage<WTFundSplitViewController>("WTFundSplitViewController");
+    ScreenRegistry::RegisterPageClass("WTFundMargerViewController", [] { return std::make_shared<WTFundMargerViewController>(); });
+    ScreenRegistry::RegisterPageClass("WTFundSplitViewController", [] { return std::make_shared<WTFundSplitViewController>(); });
 }

@@ -2,10 +2,11 @@
 
 #include "foundation/encoding.h"
 #include "funds/WTFundCommon.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTTexts.h"
 
 WTFundAtoneViewController::WTFundAtoneViewController() : LargeAtoneArray{"取消", "延期"} {
     setTitle(WTLocalized("基金赎回"));

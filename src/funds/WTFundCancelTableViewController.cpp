@@ -1,11 +1,13 @@
 #include "funds/WTFundCancelTableViewController.h"
 
 #include "foundation/date.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
 #include "trade_window/WTDateSearchViewController.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTFundCancelTableViewController::WTFundCancelTableViewController() {
     maxItemsCount = kPageSize;

@@ -1,10 +1,10 @@
 #include "funds/WTFundCommon.h"
 
-#include "foundation/log.h"
 #include "foundation/encoding.h"
-#include "orders/WTOrdersCommon.h"
+#include "foundation/log.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTexts.h"
 #include "uikit/text_field.h"
 
 void WTScanRecord(const WTRecord& record, const WTTextList& headers, const WTTextList& fields,

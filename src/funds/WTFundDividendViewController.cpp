@@ -2,9 +2,11 @@
 
 #include "foundation/encoding.h"
 #include "funds/WTFundCommon.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 

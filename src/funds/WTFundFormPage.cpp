@@ -2,9 +2,13 @@
 
 #include "foundation/notification_center.h"
 #include "funds/WTFundCommon.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 namespace {
 

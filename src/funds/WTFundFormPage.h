@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "orders/WTFormPanel.h"
 #include "trade/WTDataEngineObserver.h"
 #include "trade/WTRequestQueue.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTListViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"

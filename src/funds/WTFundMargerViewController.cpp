@@ -3,10 +3,15 @@
 #include "foundation/encoding.h"
 #include "foundation/notification_center.h"
 #include "funds/WTFundCommon.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 const WTFundShareKind WTFundMargerViewController::kMerge = {"基金合并", "合并份额", "合并份额不能为空"};
 const WTFundShareKind WTFundMargerViewController::kSplit = {"基金拆分", "拆分份额", "拆分份额不能为空"};

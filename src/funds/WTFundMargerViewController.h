@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "orders/WTFormPanel.h"
 #include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTViewController.h"
 
 // What tells the two pages apart.

@@ -1,10 +1,15 @@
 #include "funds/WTFundOpenFormViewController.h"
 
 #include "foundation/notification_center.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 namespace {
 

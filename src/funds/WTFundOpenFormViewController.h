@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "orders/WTFormPanel.h"
 #include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTTableViewPopoverController.h"
 #include "trade_window/WTViewController.h"

@@ -1,9 +1,8 @@
 #include "funds/WTFundQueryPages.h"
 
 #include "foundation/notification_center.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTPageProtocols.h"
 
 namespace {
 

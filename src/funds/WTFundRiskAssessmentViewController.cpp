@@ -1,15 +1,18 @@
 #include "funds/WTFundRiskAssessmentViewController.h"
 
-#include "foundation/number.h"
 #include "foundation/notification_center.h"
+#include "foundation/number.h"
 #include "graphics/font.h"
 #include "graphics/text.h"
-#include "orders/WTFormPanel.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTQuizAnswerCell.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 namespace {
 

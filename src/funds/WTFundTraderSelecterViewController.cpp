@@ -1,10 +1,13 @@
 #include "funds/WTFundTraderSelecterViewController.h"
 
 #include "foundation/notification_center.h"
-#include "orders/WTFormPanel.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTFundTraderSelecterViewController::WTFundTraderSelecterViewController() { setTitle(WTLocalized("基金券商列表")); }
 

@@ -3,9 +3,10 @@
 #include "foundation/encoding.h"
 #include "foundation/number.h"
 #include "funds/WTFundCommon.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 namespace {
 

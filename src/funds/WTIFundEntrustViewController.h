@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "orders/WTFormPanel.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTRecords.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/alert_view.h"
 

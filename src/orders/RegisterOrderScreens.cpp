@@ -10,34 +10,27 @@
 #include "orders/WTTodayListPages.h"
 #include "orders/WTTransferInquireViewController.h"
 #include "orders/WTWithdrawalsController.h"
-#include "ui/ScreenRegistry.h"
-
-namespace {
-
-template <class Page> void registerPage(const char* className) {
-    ScreenRegistry::RegisterPageClass(className, [] { return std::make_shared<Page>(); });
-}
-
-}  // namespace
+#include "trade_window/WTTradePages.h"
 
 void RegisterOrderScreens() {
-    registerPage<WTEntrustBuyViewController>("WTEntrustBuyViewController");
-    registerPage<WTEntrustSellViewController>("WTEntrustSellViewController");
-    registerPage<WTWithdrawalsController>("WTWithdrawalsController");
-    registerPage<WTCapitalViewController>("WTCapitalViewController");
-    registerPage<WTEntrustViewController>("WTEntrustViewController");
-    registerPage<WTBargainViewController>("WTBargainViewController");
-    registerPage<WTEntrustHistoryViewController>("WTEntrustHistoryViewController");
-    registerPage<WTBargainHistoryViewController>("WTBargainHistoryViewController");
-    registerPage<WTTurnoverViewController>("WTTurnoverViewController");
-    registerPage<WTLuckyViewController>("WTLuckyViewController");
-    registerPage<WTTransferB2TViewController>("WTTransferB2TViewController");
-    registerPage<WTTransferT2BViewController>("WTTransferT2BViewController");
-    registerPage<WTTransferInquireViewController>("WTTransferInquireViewController");
-    registerPage<WTBankBalanceViewController>("WTBankBalanceViewController");
-    registerPage<WTFundsAccountInfoViewController>("WTFundsAccountInfoViewController");
-    registerPage<WTFundsCollectViewController>("WTFundsCollectViewController");
-    registerPage<WTFundsFlitViewController>("WTFundsFlitViewController");
-    registerPage<WTFundsInquiryViewController>("WTFundsInquiryViewController");
-    registerPage<WTHistoryFundsInquiryViewController>("WTHistoryFundsInquiryViewController");
+    using enum WTMenuBar;
+    WTDeclareTradePage<WTEntrustBuyViewController>("EntrustBuy", "WTEntrustBuyViewController", Shown, WTPageData::StockCode);
+    WTDeclareTradePage<WTEntrustSellViewController>("EntrustSell", "WTEntrustSellViewController", Shown, WTPageData::StockCode);
+    WTDeclareTradePage<WTWithdrawalsController>("Withdrawals", "WTWithdrawalsController", Shown);
+    WTDeclareTradePage<WTCapitalViewController>("Capital", "WTCapitalViewController", Shown);
+    WTDeclareTradePage<WTEntrustViewController>("Entrust", "WTEntrustViewController");
+    WTDeclareTradePage<WTBargainViewController>("Bargain", "WTBargainViewController");
+    WTDeclareTradePage<WTEntrustHistoryViewController>("EntrustHistory", "WTEntrustHistoryViewController");
+    WTDeclareTradePage<WTBargainHistoryViewController>("BargainHistory", "WTBargainHistoryViewController");
+    WTDeclareTradePage<WTTurnoverViewController>("Turnover", "WTTurnoverViewController");
+    WTDeclareTradePage<WTLuckyViewController>("Lucky", "WTLuckyViewController");
+    WTDeclareTradePage<WTTransferB2TViewController>("TransferB2T", "WTTransferB2TViewController");
+    WTDeclareTradePage<WTTransferT2BViewController>("TransferT2B", "WTTransferT2BViewController");
+    WTDeclareTradePage<WTTransferInquireViewController>("TransferInquire", "WTTransferInquireViewController");
+    WTDeclareTradePage<WTBankBalanceViewController>("BankBalance", "WTBankBalanceViewController");
+    WTDeclareTradePage<WTFundsAccountInfoViewController>("FundsAccountInfo", "WTFundsAccountInfoViewController");
+    WTDeclareTradePage<WTFundsCollectViewController>("FundsCollect", "WTFundsCollectViewController");
+    WTDeclareTradePage<WTFundsFlitViewController>("FundsFlit", "WTFundsFlitViewController");
+    WTDeclareTradePage<WTFundsInquiryViewController>("FundsInquiry", "WTFundsInquiryViewController");
+    WTDeclareTradePage<WTHistoryFundsInquiryViewController>("HistoryFundsInquiry", "WTHistoryFundsInquiryViewController");
 }

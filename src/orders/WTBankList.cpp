@@ -2,8 +2,9 @@
 
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
-#include "orders/WTOrdersCommon.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTTexts.h"
 
 int WTBank::passwordMask(int maskTag, int defaultMask) const {
     auto unknown = unknownMasks.find(maskTag);

@@ -2,9 +2,13 @@
 
 #include "foundation/notification_center.h"
 #include "foundation/number.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ WTBankBalanceViewController::WTBankBalanceViewController() : WTBankTransferViewC
 
 WTBankTransferViewController::WTBankTransferViewController(const WTBankFormKind& kind) : kind_(kind) {
     setTitle(WTLocalized(kind.title));
+    trade_.setAlertButton(kind.button);
 }
 
 void WTBankTransferViewController::loadView() {
@@ -39,16 +44,19 @@ void WTBankTransferViewController::loadView() {
     if (isTransfer()) {
         panel_->addTitle(y, "转账金额");
         _AmountField = panel_->addField(y);
+        _AmountField->setWireField({WTFieldKind::Amount, WTLocalized("转账金额"), 20, WTWireEncoding::UTF8});
         _AmountField->setDelegate(me);
         _BalanceBtn = panel_->addButton(470, y, "余额查询", [weak] { if (auto p = weak.lock()) p->inquiryBalanceAction(); });
         y += kRowPitch;
     }
     panel_->addTitle(y, "银行密码");
     _BankPasswordField = panel_->addPasswordField(y);
+    _BankPasswordField->setWireField({WTFieldKind::Text, WTLocalized("银行密码"), 20, WTWireEncoding::UTF8});
     _BankPasswordField->setDelegate(me);
     y += kRowPitch;
     panel_->addTitle(y, "资金密码");
     _PasswordField = panel_->addPasswordField(y);
+    _PasswordField->setWireField({WTFieldKind::Text, WTLocalized("资金密码"), 20, WTWireEncoding::UTF8});
     _PasswordField->setDelegate(me);
     y += kRowPitch;
     _SubmitBtn = panel_->addButton(-1, y, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
@@ -79,13 +87,25 @@ void WTBankTransferViewController::viewDidUnload() {
 
 void WTBankTransferViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
-    WTEngine().request11130(kind_.callerTag);
+    trade_.appear();
+    const int tag = kind_.callerTag;
+    trade_.send({.function = 11130,
+                 .send = [tag] { return WTEngine().request11130(tag); },
+                 .isMine = [tag] { return WTEngine().TYPE11130 == tag; },
+                 .onReply = [this] { takeBankList(); }});
 }
 
 void WTBankTransferViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
+    setAwaitingReply(false);
+}
+
+void WTBankTransferViewController::takeBankList() {
+    if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
+        choice_.banks = std::move(banks);
+        setBankOfIndex(0);
+    }
 }
 
 // ---- selectors and passwords --------------------------------------------------------------------------
@@ -114,11 +134,6 @@ bool WTBankTransferViewController::textFieldShouldBeginEditing(ui::TextField& fi
     return true;
 }
 
-bool WTBankTransferViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
-                                                                  const std::string& text) {
-    return WTEditFitsField(field, range, text, 20, false);
-}
-
 void WTBankTransferViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
     if (&field == choice_.currencyField.get()) setCurrencyOfIndex(choice_.selectedCurrency + step);
@@ -136,6 +151,11 @@ void WTBankTransferViewController::setAwaitingReply(bool waiting) {
     if (_SubmitBtn) _SubmitBtn->setEnabled(!waiting);
 }
 
+void WTBankTransferViewController::clearPasswords() {
+    if (_BankPasswordField) _BankPasswordField->setText("");
+    if (_PasswordField) _PasswordField->setText("");
+}
+
 void WTBankTransferViewController::submitAction() {
     if (awaitingReply_ || !isViewLoaded()) return;
     const char* refusal = nullptr;
@@ -144,23 +164,45 @@ void WTBankTransferViewController::submitAction() {
     else if (_BankPasswordField->text().empty() && hasBankPassword()) refusal = "银行密码必须要填写。";
     else if (_PasswordField->text().empty() && hasFundPassword()) refusal = "资金密码必须要填写。";
     if (refusal) return alert(WTLocalized(refusal));
+    // What is sent must be valid: the amount, and the passwords the bank asks for.
+    for (WTTextField* f : {isTransfer() ? _AmountField.get() : nullptr, hasBankPassword() ? _BankPasswordField.get() : nullptr,
+                           hasFundPassword() ? _PasswordField.get() : nullptr})
+        if (f)
+            if (auto why = f->valueRefusal()) return alert(*why);
 
     if (!choice_.bank()) return;
     const std::string bank = WTUTF20(choice_.bank()->id);
     const std::string currency = choice_.currencyCode();
-    const std::string fund = WTUTF20(hasFundPassword() ? _PasswordField->text() : "");
-    const std::string bankPassword = WTUTF20(hasBankPassword() ? _BankPasswordField->text() : "");
-    TradeDataEngine& e = WTEngine();
+    const std::string fund = hasFundPassword() ? _PasswordField->wireText() : "";
+    const std::string bankPassword = hasBankPassword() ? _BankPasswordField->wireText() : "";
     if (!isTransfer()) {
-        e.request11126(bank, fund, bankPassword, currency);
+        trade_.send({.function = 11126,
+                     .send = [=] { return WTEngine().request11126(bank, fund, bankPassword, currency); },
+                     .onReply = [this] {
+                         alert(WTEngine().YHYE1194);
+                         clearPasswords();
+                     }});
         return;
     }
-    if (!e.request11122(kind_.direction, bank, fund, bankPassword, WTUTF20(_AmountField->text()), currency,
-                        kind_.callerTag))
-        return;
-    _BankPasswordField->setText("");
-    _PasswordField->setText("");
-    setAwaitingReply(true);
+    const std::string amount = _AmountField->wireText();
+    const char* direction = kind_.direction;
+    const int tag = kind_.callerTag;
+    const bool sent = trade_.send(
+        {.function = 11122,
+         .send = [=] { return WTEngine().request11122(direction, bank, fund, bankPassword, amount, currency, tag); },
+         .isMine = [direction] { return WTEngine().TransferType == ns::intValue(direction); },
+         .onReply =
+             [this] {
+                 setAwaitingReply(false);
+                 if (_AmountField) _AmountField->setText("");
+                 alert(WTEngine().YZZZ1208);
+             },
+         .onRefusal = [this] { setAwaitingReply(false); },
+         .onTimeout = [this] { setAwaitingReply(false); },
+         .what = WTLocalized("转账"),
+         .lookIn = WTLocalized("转账查询")});
+    clearPasswords();
+    if (sent) setAwaitingReply(true);
 }
 
 void WTBankTransferViewController::inquiryBalanceAction() {
@@ -168,27 +210,4 @@ void WTBankTransferViewController::inquiryBalanceAction() {
     info->setObject(kWTPageName, "BankBalance");
     auto keep = shared_from_this();  // the trade window replaces this page while the notification runs
     ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, this, info);
-}
-
-void WTBankTransferViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    const bool ownTransfer = isTransfer() && e.TransferType == ns::intValue(kind_.direction);
-    const bool ownList = e.TYPE11130 == kind_.callerTag;
-    if (function == 11131 && ownList) {
-        if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
-            choice_.banks = std::move(banks);
-            setBankOfIndex(0);
-        }
-    } else if (function == 11123 && ownTransfer) {
-        setAwaitingReply(false);
-        alert(e.YZZZ1208);
-    } else if (function == 11127 && !isTransfer()) {
-        alert(e.YHYE1194);
-        if (_BankPasswordField) _BankPasswordField->setText("");
-        if (_PasswordField) _PasswordField->setText("");
-    } else if ((function == 11130 && ownList) || (function == 11122 && ownTransfer) ||
-               (function == 11126 && !isTransfer())) {
-        if (function == 11122) setAwaitingReply(false);
-        alert(e.Str21009);
-    }
 }

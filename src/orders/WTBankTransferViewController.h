@@ -5,14 +5,16 @@
 // the transfers send 11122 with the typed amount, the balance page asks 11126 and shows the answer.
 //
 // Sound behaviour the pages keep: the password rule is the chosen bank's own; a transfer that awaits
-// its reply disables "确定" (one tap, one transfer); both passwords are emptied once a transfer leaves;
-// a typed amount or password that would not fit its request field is refused as it is typed.
+// its reply disables "确定" (one tap, one transfer); both passwords are emptied once a transfer leaves and
+// the amount once it succeeded (a second tap never moves the same money again); the amount is a typed
+// amount field (a decimal point, at most two decimals, more than 0), and what would not fit its request
+// field is refused as it is typed. Requests and replies go through the page kit's requester.
 #include <string>
 #include <vector>
 
 #include "orders/WTBankList.h"
-#include "orders/WTFormPanel.h"
-#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTViewController.h"
 
 // What tells the three pages apart.
@@ -26,9 +28,7 @@ struct WTBankFormKind {
     const char* button;     // the one button of every alert
 };
 
-class WTBankTransferViewController : public WTViewController,
-                                     public WTTextFieldDelegate,
-                                     public WTDataEngineOberverInterface {
+class WTBankTransferViewController : public WTViewController, public WTTextFieldDelegate {
 public:
     static constexpr double kPanelSize = 600, kRowPitch = 42, kFirstRow = 30;
 
@@ -51,14 +51,13 @@ public:
 
     void submitAction();
     void inquiryBalanceAction();
+    // The bank list reply (11131) taken into the bank selector.
+    void takeBankList();
     // A transfer was sent and its reply has not come.
     bool awaitingReply() const { return awaitingReply_; }
 
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
     void textField(WTTextField& field, int clickedButton) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
     const WTBankFormKind& kind() const { return kind_; }
     bool isTransfer() const { return kind_.direction != nullptr; }
@@ -75,6 +74,7 @@ public:
 private:
     void alert(const std::string& message);
     void setAwaitingReply(bool waiting);
+    void clearPasswords();
 
     const WTBankFormKind& kind_;
     int _PasswordType = 0;
@@ -83,6 +83,7 @@ private:
     WTBankChoice choice_;  // the bank and currency selectors
     ns::Ref<WTTextField> _AmountField, _BankPasswordField, _PasswordField;
     ns::Ref<ui::Button> _SubmitBtn, _BalanceBtn;
+    WTPageRequester trade_;
 };
 
 class WTTransferB2TViewController : public WTBankTransferViewController {

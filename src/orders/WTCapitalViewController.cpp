@@ -2,10 +2,14 @@
 
 #include "foundation/notification_center.h"
 #include "foundation/number.h"
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include "foundation/encoding.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 
@@ -58,13 +59,14 @@ void WTEntrustTradingView::build() {
     titles_[2] = label("委托价格");
     _PriceField = field(bothButtons);
     // Prices have decimals: the number pad of this platform types digits only.
-    _PriceField->setKeyboardType(ui::KeyboardType::DecimalPad);
+    _PriceField->setWireField({WTFieldKind::Price, WTLocalized("委托价格")});
 
     _MaxQuantityTitleLab = titles_[3] = label(buy ? "可买数量" : "可卖数量");
     _MaxQuantityLab = label(nullptr);
 
     _QuantityTitleLab = titles_[4] = label(buy ? "买入数量" : "卖出数量");
     _QuantityField = field(bothButtons);
+    _QuantityField->setWireField({WTFieldKind::Quantity, WTLocalized("委托数量")});
 
     ns::Weak<WTEntrustTradingView> weak = ns::self(this);
     _SubmitBtn = WTButtonFactroy::newButtonWithTitle(

@@ -9,12 +9,23 @@
 #include "foundation/run_loop.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTKLinePopoverController.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType) : tradingType_(tradingType) {
     maxItemsCount = 10;
     setTitle(WTLocalized(tradingType == 0 ? "买入" : "卖出"));
+    using Params = std::optional<ns::Value>;
+    trade_.defineStep("requestQueueGetHoldingStock", [this](const Params&) { requestQueueGetHoldingStock(); });
+    trade_.defineStep("requestQueueGetStockInfo:",
+                      [this](const Params& code) { requestQueueGetStockInfo(code ? code->stringValue() : ""); });
+    trade_.defineStep("requestQueueGetMaxQuantity", [this](const Params&) { requestQueueGetMaxQuantity(); });
+    trade_.defineStep("requestQueueSubmitTrade", [this](const Params&) { requestQueueSubmitTrade(); });
 }
 
 // ---- page -----------------------------------------------------------------------------------------------
@@ -32,6 +43,7 @@ void WTEntrustTradingViewController::loadView() {
     list->setDelegate(ns::Weak<WTSellBuyListViewDelegate>(me));
     setSellBuyPriceView(list);
     view()->bringSubviewToFront(indicatorView.get());
+    trade_.setSpinner(indicatorView);
 }
 
 void WTEntrustTradingViewController::viewDidLoad() {
@@ -70,15 +82,15 @@ void WTEntrustTradingViewController::viewWillAppear(bool animated) {
     const TradeDataEngine& e = WTEngine();
     createListTitles(e.Headers11147, e.fields11147);
     WTTradeViewController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
     getHoldingStock();
     shareHolderAccountList = e.GDYD1019;
     setShareHoderAccountOfIndex(0);
 }
 
 void WTEntrustTradingViewController::viewWillDisappear(bool animated) {
-    detachFromTradeEngine();
-    // What waited in the queue is dropped with it, confirmed orders included.
+    // What waited is dropped; the requester tells the user of confirmed orders that did not go out.
+    trade_.disappear();
     confirmed_.clear();
     WTTradeViewController::viewWillDisappear(animated);
 }
@@ -146,7 +158,9 @@ void WTEntrustTradingViewController::textFieldDidEndEditing(ui::TextField& field
 
 bool WTEntrustTradingViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
                                                                     const std::string& text) {
-    return WTEditFitsField(field, range, text);
+    // The price and quantity fields know their request fields; the others are 20-byte GB18030 ones.
+    auto* typed = dynamic_cast<WTTextField*>(&field);
+    return (typed && typed->wireField()) || WTEditFitsField(field, range, text);
 }
 
 void WTEntrustTradingViewController::textField(WTTextField& field, int button) {
@@ -160,58 +174,59 @@ void WTEntrustTradingViewController::textField(WTTextField& field, int button) {
 
 // ---- request steps ----------------------------------------------------------------------------------------
 
-void WTEntrustTradingViewController::getHoldingStock() { requestQueue->addToQueue("requestQueueGetHoldingStock"); }
+void WTEntrustTradingViewController::getHoldingStock() { trade_.addStep("requestQueueGetHoldingStock"); }
 
 void WTEntrustTradingViewController::getStockInfo(const std::string& code) {
-    requestQueue->addToQueue("requestQueueGetStockInfo:", ns::Value(code));
+    trade_.addStep("requestQueueGetStockInfo:", ns::Value(code));
 }
 
-void WTEntrustTradingViewController::getMaxQuantity() { requestQueue->addToQueue("requestQueueGetMaxQuantity"); }
+void WTEntrustTradingViewController::getMaxQuantity() { trade_.addStep("requestQueueGetMaxQuantity"); }
 
-void WTEntrustTradingViewController::onSubmitTrade() { requestQueue->addToQueue("requestQueueSubmitTrade"); }
-
-WTRequestQueueOwner::Step WTEntrustTradingViewController::requestQueueStep(const std::string& function) {
-    ns::Weak<WTEntrustTradingViewController> weak = ns::self(this);
-    auto step = [weak](void (WTEntrustTradingViewController::*op)()) -> Step {
-        return [weak, op](const std::optional<ns::Value>&) { if (auto p = weak.lock()) ((*p).*op)(); };
-    };
-    if (function == "requestQueueGetHoldingStock") return step(&WTEntrustTradingViewController::requestQueueGetHoldingStock);
-    if (function == "requestQueueGetMaxQuantity") return step(&WTEntrustTradingViewController::requestQueueGetMaxQuantity);
-    if (function == "requestQueueSubmitTrade") return step(&WTEntrustTradingViewController::requestQueueSubmitTrade);
-    if (function == "requestQueueGetStockInfo:")
-        return [weak](const std::optional<ns::Value>& code) {
-            if (auto p = weak.lock()) p->requestQueueGetStockInfo(code ? code->stringValue() : "");
-        };
-    return {};
+void WTEntrustTradingViewController::onSubmitTrade() {
+    trade_.addStep("requestQueueSubmitTrade", std::nullopt, WTLocalized("委托"));
 }
 
 void WTEntrustTradingViewController::requestQueueGetHoldingStock() {
-    if (indicatorView) indicatorView->startAnimating();
     if (firstIndex < 1) firstIndex = 0;
-    WTEngine().request11146("", "", WTGB20(WTIntText(firstIndex)), WTGB20(WTIntText(maxItemsCount)), kHoldingsTag);
+    const std::string first = WTGB20(WTIntText(firstIndex)), count = WTGB20(WTIntText(maxItemsCount));
+    trade_.send({.function = 11146,
+                 .send = [=] { return WTEngine().request11146("", "", first, count, kHoldingsTag); },
+                 .isMine = [] { return WTEngine().TYPE11146 == kHoldingsTag; },
+                 .onReply = [this] { takeHoldings(); }});
+}
+
+void WTEntrustTradingViewController::takeHoldings() {
+    listData = setupStockData();
+    if (holdingListView) holdingListView->reloadData();
 }
 
 void WTEntrustTradingViewController::requestQueueGetStockInfo(const std::string& code) {
-    if (indicatorView) indicatorView->startAnimating();
     lookingUp_ = code;
-    WTEngine().request11102("0", wtToGB18030(code, 9), 0);
+    trade_.send({.function = 11102,
+                 .send = [code] { return WTEngine().request11102("0", wtToGB18030(code, 9), 0); },
+                 .isMine = [] { return WTEngine().SearchHQType == 0; },
+                 .onReply = [this] { takeSecurity(); }});
 }
 
 void WTEntrustTradingViewController::requestQueueSubmitTrade() {
-    if (confirmed_.empty()) {
-        // Nothing to send (the step is queued with an order only): the queue moves on at the next turn,
-        // as the queue locks once this step returns.
-        ns::RunLoop::Main().post([weak = ns::Weak<WTEntrustTradingViewController>(ns::self(this))] {
-            if (auto p = weak.lock()) p->requestQueue->latestRequestDidFinish();
-        });
-        return;
-    }
-    if (indicatorView) indicatorView->startAnimating();
-    Order o = std::move(confirmed_.front());
+    if (confirmed_.empty()) return;  // nothing to send: the step ends at once
+    WTStockOrder order = std::move(confirmed_.front());
     confirmed_.pop_front();
-    WTEngine().request11116(tradingType_ == 0 ? "0" : "1", WTGB20(o.market), WTGB20(o.account), WTGB20(o.exchange),
-                            WTGB20(o.code), WTGB20(o.price), "1", WTGB20(o.quantity), tradingType_);
-    form_->cleanAllData();
+    WTRequest r = order.request(tradingType_);
+    auto shown = r.onReply;
+    ns::Weak<WTEntrustTradingViewController> weak = ns::self(this);
+    auto next = [weak] {
+        if (auto p = weak.lock(); p && !p->confirmed_.empty()) p->onSubmitTrade();
+    };
+    r.onReply = [shown, weak, next] {
+        shown();
+        if (auto p = weak.lock()) p->getHoldingStock();
+        next();
+    };
+    r.onRefusal = next;
+    r.onTimeout = next;
+    if (trade_.send(std::move(r))) form_->cleanAllData();
+    else next();
 }
 
 WTRows WTEntrustTradingViewController::setupStockData() {
@@ -232,63 +247,34 @@ bool WTEntrustTradingViewController::formShowsLookedUpCode() const {
     return form_ && !lookedUp_.code.empty() && form_->securitiesCodeField()->text() == lookedUp_.code;
 }
 
-std::string WTEntrustTradingViewController::confirmationText(const Order& o) {
-    return WTLocalized("股东帐号：") + o.account + "\n" + WTLocalized("股票名称：") + o.name + "\n" +
-           WTLocalized("股票代码：") + o.code + "\n" + WTLocalized("委托数量：") + o.quantity + "\n" +
-           WTLocalized("委托价格：") + o.price + "\n" + WTLocalized("   是否交易？") + "\n";
-}
-
 void WTEntrustTradingViewController::onSubmitAction() {
     form_->closeKeyBoard();
-    const std::string account = form_->shareHolderAccountField()->text(), code = form_->securitiesCodeField()->text();
-    const char* refusal = nullptr;
-    if (account.empty()) refusal = "没有股东账号不能交易。";
-    else if (code.empty()) refusal = "  股票代码必须填写。";
-    else if (ns::utf16Length(code) != WTEntrustTradingView::kCodeLength) refusal = "  股票代码须为完整 6 位。";
-    else if (form_->priceField()->text().empty()) refusal = "  委托价格必须填写。";
-    else if (!WTIsPriceText(form_->priceField()->text())) refusal = "  委托价格格式有误。";
-    else if (form_->quantityField()->text().empty()) refusal = "  委托数量必须填写。";
-    else if (!formShowsLookedUpCode()) refusal = "  股票代码尚未查询成功，不能交易。";
-    if (refusal) {
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal), WTLocalized("取消"));
+    const WTStockOrderForm form{form_->shareHolderAccountField(), form_->securitiesCodeField(), form_->priceField(),
+                                form_->quantityField(), form_->securitiesNameField()->text()};
+    if (auto refusal = WTStockOrder::check(form, lookedUp_)) {
+        WTShowAlert(WTLocalized("提示信息"), *refusal, WTLocalized("取消"));
         return;
     }
-    confirming_ = Order{account, form_->securitiesNameField()->text(), code, form_->quantityField()->text(),
-                        form_->priceField()->text(), lookedUp_.market, lookedUp_.exchange};
-    alertMsg = WTShowAlert(WTLocalized("委托信息"), confirmationText(*confirming_), WTLocalized("返回"), WTLocalized("确定"),
-                           WTWeakAs<ui::AlertViewDelegate>(this));
-}
-
-void WTEntrustTradingViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert != alertMsg.lock().get()) return;
-    auto order = std::move(confirming_);
-    confirming_.reset();
-    if (index != 1 || !order) return;
-    confirmed_.push_back(std::move(*order));
-    onSubmitTrade();
+    WTStockOrder order = WTStockOrder::of(form, lookedUp_, tradingType_);
+    const std::string text = order.confirmationText();
+    ns::Weak<WTEntrustTradingViewController> weak = ns::self(this);
+    confirm_.show("委托信息", text, std::move(order), [weak](const WTStockOrder& o) {
+        if (auto p = weak.lock()) {
+            p->confirmed_.push_back(o);
+            p->onSubmitTrade();
+        }
+    });
 }
 
 // ---- replies --------------------------------------------------------------------------------------------------
-
-void WTEntrustTradingViewController::finish() {
-    if (indicatorView) indicatorView->stopAnimating();
-    requestQueue->latestRequestDidFinish();
-}
-
-void WTEntrustTradingViewController::failed() {
-    finish();
-    WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-}
 
 void WTEntrustTradingViewController::takeSecurity() {
     // The answer to a code the form no longer shows describes another security.
     const std::string code = lookingUp_;
     if (!form_ || form_->securitiesCodeField()->text() != code) return;
-    form_->securitiesNameField()->setText(WTR11103Field(4));
-    std::string price = WTR11103Field(2);
-    if (ns::doubleValue(price) < 0.001) price = WTR11103Field(3);
-    if (form_->priceField()->text().empty()) form_->setPrice(price);
-    lookedUp_ = {code, WTR11103Field(0), WTR11103Field(1)};
+    form_->securitiesNameField()->setText(WTStockLookUp::latestName());
+    if (form_->priceField()->text().empty()) form_->setPrice(WTStockLookUp::latestPrice());
+    lookedUp_ = WTStockLookUp::latest(code);
 
     // Without the login's accounts and their markets only the name and the price are shown.
     const TradeDataEngine& e = WTEngine();
@@ -303,36 +289,6 @@ void WTEntrustTradingViewController::takeSecurity() {
     getMaxQuantity();
 }
 
-void WTEntrustTradingViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    if (takeMaximumReply(function)) return;
-    switch (function) {
-    case 11147:
-        if (e.TYPE11146 != kHoldingsTag) break;
-        finish();
-        listData = setupStockData();
-        if (holdingListView) holdingListView->reloadData();
-        break;
-    case 11103:
-        finish();
-        takeSecurity();
-        break;
-    case 11117:
-        finish();
-        WTShowAlert(WTLocalized("提示信息"), "  委托请求提交成功。合同号为：" + e.GPWT1042, WTLocalized("返回"));
-        getHoldingStock();
-        if (!confirmed_.empty()) onSubmitTrade();
-        break;
-    case 11116:
-        failed();
-        if (!confirmed_.empty()) onSubmitTrade();
-        break;
-    case 11146:
-    case 11102: failed(); break;
-    default: break;
-    }
-}
-
 // ---- buy page -----------------------------------------------------------------------------------------------
 
 WTEntrustBuyViewController::WTEntrustBuyViewController() : WTEntrustTradingViewController(0) {}
@@ -340,28 +296,21 @@ WTEntrustBuyViewController::WTEntrustBuyViewController() : WTEntrustTradingViewC
 void WTEntrustBuyViewController::priceDidFinishSetting(const std::string&) { getMaxQuantity(); }
 
 void WTEntrustBuyViewController::requestQueueGetMaxQuantity() {
-    if (indicatorView) indicatorView->startAnimating();
     WTEntrustTradingView* f = entrustTradingView();
     maxCode_ = f->securitiesCodeField()->text();
     // The market and exchange of the code shown when it was looked up, else none.
-    const LookUp none;
-    const LookUp& s = formShowsLookedUpCode() ? lookedUp_ : none;
-    WTEngine().request11110(WTGB20(s.market), WTGB20(f->shareHolderAccountField()->text()), WTGB20(s.exchange),
-                            WTGB20(maxCode_), WTGB20(f->priceField()->text()), "0", "0", 0);
-}
-
-bool WTEntrustBuyViewController::takeMaximumReply(int function) {
-    if (function == 11111) {
-        finish();
-        if (entrustTradingView()->securitiesCodeField()->text() == maxCode_)
-            entrustTradingView()->maxQuantityLab()->setText(WTEngine().Str1061);
-        return true;
-    }
-    if (function == 11110) {
-        failed();
-        return true;
-    }
-    return false;
+    const WTStockLookUp s = formShowsLookedUpCode() ? lookedUp_ : WTStockLookUp{};
+    const std::string account = f->shareHolderAccountField()->text(), price = f->priceField()->text(), code = maxCode_;
+    trade_.send({.function = 11110,
+                 .send = [=] {
+                     return WTEngine().request11110(WTGB20(s.market), WTGB20(account), WTGB20(s.exchange), WTGB20(code),
+                                                    WTGB20(price), "0", "0", 0);
+                 },
+                 .isMine = [] { return WTEngine().TYPE11110 == 0; },
+                 .onReply = [this] {
+                     if (entrustTradingView()->securitiesCodeField()->text() == maxCode_)
+                         entrustTradingView()->maxQuantityLab()->setText(WTEngine().Str1061);
+                 }});
 }
 
 // ---- sell page ----------------------------------------------------------------------------------------------
@@ -369,24 +318,24 @@ bool WTEntrustBuyViewController::takeMaximumReply(int function) {
 WTEntrustSellViewController::WTEntrustSellViewController() : WTEntrustTradingViewController(1) {}
 
 void WTEntrustSellViewController::requestQueueGetMaxQuantity() {
-    if (indicatorView) indicatorView->startAnimating();
     WTEntrustTradingView* f = entrustTradingView();
     maxCode_ = f->securitiesCodeField()->text();
-    WTEngine().request11146(WTGB20(f->shareHolderAccountField()->text()), WTGB20(maxCode_), "0", "1", kPositionTag);
+    const std::string account = f->shareHolderAccountField()->text(), code = maxCode_;
+    trade_.send({.function = 11146,
+                 .send = [=] { return WTEngine().request11146(WTGB20(account), WTGB20(code), "0", "1", kPositionTag); },
+                 .isMine = [] { return WTEngine().TYPE11146 == kPositionTag; },
+                 .onReply = [this] { takePosition(); }});
 }
 
-bool WTEntrustSellViewController::takeMaximumReply(int function) {
+void WTEntrustSellViewController::takePosition() {
     const TradeDataEngine& e = WTEngine();
-    if (function != 11147 || e.TYPE11146 != kPositionTag) return false;
-    finish();
     WTEntrustTradingView* f = entrustTradingView();
-    if (f->securitiesCodeField()->text() != maxCode_ || e.Headers11147.empty()) return true;
+    if (f->securitiesCodeField()->text() != maxCode_ || e.Headers11147.empty()) return;
     if (e.CGMX11146.empty() || !e.CGMX11146.front()) {
         f->maxQuantityLab()->setText("");
-        return true;
+        return;
     }
     const WTRecord& first = *e.CGMX11146.front();
     f->maxQuantityLab()->setText(WTRecordValue(first, "1061").value_or(""));
     if (auto account = WTRecordValue(first, "1019")) setShareHoderAccountOfCode(*account);
-    return true;
 }

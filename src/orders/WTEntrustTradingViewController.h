@@ -7,28 +7,31 @@
 //   appearing    the holdings page (11146, caller tag 1), the first shareholder account shown;
 //   a code       its look-up (11102): name, a price when none is typed, the account of its market, the
 //                bid/ask list, then the most that can be traded (the buy or sell page's own step);
-//   submit       the checks, a confirmation, then the order (11116) with exactly what the confirmation
-//                showed, the contract number or the server's refusal, the holdings again.
+//   submit       the checks, a confirmation naming the side, then the order (11116) with exactly what the
+//                confirmation showed (WTStockOrder, shared with the quick form), the contract number or the
+//                server's refusal, the holdings again.
 //
 // An order always names a shareholder account and the market and exchange of the code it sends, as the
-// code's own look-up answered them; every order the user confirmed is sent, one after the other.
+// code's own look-up answered them; every order the user confirmed is sent, one after the other, or the
+// user is told it was not (the page closed before its turn). The steps run through the page kit's
+// requester: a step whose reply never comes ends after the reply time-out, so an order never waits behind
+// it for ever.
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "orders/WTEntrustTradingView.h"
-#include "orders/WTOrdersCommon.h"
-#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTConfirmation.h"
 #include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTPageRequester.h"
+#include "trade_window/WTStockOrder.h"
 #include "trade_window/WTTradeViewController.h"
 #include "uikit/alert_view.h"
 
 class WTEntrustTradingViewController : public WTTradeViewController,
                                        public WTTextFieldDelegate,
-                                       public WTStockCodePage,
-                                       public WTDataEngineOberverInterface,
-                                       public ui::AlertViewDelegate {
+                                       public WTStockCodePage {
 public:
     static constexpr double kFormHeight = 280;
     static constexpr int kQuantityStep = 100;
@@ -72,7 +75,6 @@ public:
     void getStockInfo(const std::string& code);
     void getMaxQuantity();
     void onSubmitTrade();
-    Step requestQueueStep(const std::string& function) override;
     WTRows setupStockData();
 
     // ---- page kit hooks ---------------------------------------------------------------------------
@@ -86,48 +88,33 @@ public:
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
     void textField(WTTextField& field, int clickedButton) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
-    // The confirmation's text for an order.
-    struct Order {
-        std::string account, name, code, quantity, price;
-        std::string market, exchange;  // of the code's look-up (tags 1021 and 1003)
-    };
-    static std::string confirmationText(const Order& order);
     // The code whose look-up answered last on this page, with its market and exchange.
     const std::string& lookedUpCode() const { return lookedUp_.code; }
     size_t ordersWaiting() const { return confirmed_.size(); }
+    WTPageRequester& requester() { return trade_; }
 
 protected:
     // The most that can be traded: the buy page asks 11110, the sell page its position of the code.
     virtual void requestQueueGetMaxQuantity() = 0;
-    // The replies of that step; true when the reply was the page's.
-    virtual bool takeMaximumReply(int function) = 0;
-    // Stop the spinner and let the queue run its next step.
-    void finish();
-    void failed();
     // The code the form shows is the one the last look-up answered for.
     bool formShowsLookedUpCode() const;
 
-    struct LookUp {
-        std::string code, market, exchange;
-    };
-    LookUp lookedUp_;
+    WTStockLookUp lookedUp_;
     std::string lookingUp_;  // the code of the look-up sent last
+    WTPageRequester trade_;
 
 private:
     void requestQueueGetHoldingStock();
     void requestQueueGetStockInfo(const std::string& code);
     void requestQueueSubmitTrade();
     void takeSecurity();
+    void takeHoldings();
 
     int tradingType_ = 0;
     ns::Ref<WTEntrustTradingView> form_;
-    std::optional<Order> confirming_;  // what the open confirmation shows
-    std::deque<Order> confirmed_;      // accepted, each waiting for its turn in the queue
-    ns::Weak<ui::AlertView> alertMsg;
+    WTConfirmation<WTStockOrder> confirm_;
+    std::deque<WTStockOrder> confirmed_;  // accepted, each waiting for its turn
 };
 
 class WTEntrustBuyViewController : public WTEntrustTradingViewController {
@@ -138,7 +125,6 @@ public:
 
 protected:
     void requestQueueGetMaxQuantity() override;
-    bool takeMaximumReply(int function) override;
 
 private:
     std::string maxCode_;  // the code of the maximum asked for last
@@ -151,8 +137,8 @@ public:
 
 protected:
     void requestQueueGetMaxQuantity() override;
-    bool takeMaximumReply(int function) override;
 
 private:
+    void takePosition();
     std::string maxCode_;
 };

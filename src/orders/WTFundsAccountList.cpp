@@ -2,7 +2,7 @@
 
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
 
 std::vector<WTFundsAccount> WTFundsAccountsOfLatestList() {
     std::vector<WTFundsAccount> accounts;

@@ -1,10 +1,15 @@
 #include "orders/WTFundsCollectViewController.h"
 
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTAmounts.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTFundsCollectViewController::WTFundsCollectViewController() : requestQueue(std::make_shared<WTRequestQueue>()) {
     setTitle(WTLocalized("资金归集"));

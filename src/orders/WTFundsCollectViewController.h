@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "orders/WTFormPanel.h"
 #include "orders/WTFundsAccountList.h"
 #include "trade/WTDataEngineObserver.h"
 #include "trade/WTRequestQueue.h"
+#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTListViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"

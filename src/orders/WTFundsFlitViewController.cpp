@@ -1,10 +1,13 @@
 #include "orders/WTFundsFlitViewController.h"
 
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTTextField.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTFundsFlitViewController::WTFundsFlitViewController() { setTitle(WTLocalized("资金内转")); }
 
@@ -28,19 +31,22 @@ void WTFundsFlitViewController::loadView() {
     }
     _AmountField = panel_->addField(row("可转金额"));
     _InputAmountField = panel_->addField(row("转出金额"));
+    _InputAmountField->setWireField({WTFieldKind::Amount, WTLocalized("转出金额"), 100, WTWireEncoding::UTF8});
     _InputAmountField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     _PasswordField = panel_->addField(row("资金密码"));
     _PasswordField->setSecureTextEntry(true);
+    _PasswordField->setWireField({WTFieldKind::Text, WTLocalized("资金密码"), 100, WTWireEncoding::UTF8});
     for (auto& f : {_AmountField, _InputAmountField, _PasswordField}) f->setDelegate(me);
     ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
     submitBtn_ = panel_->addButton(-1, y, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
 
     indicatorView = WTAddSpinner(*page);
+    trade_.setSpinner(indicatorView);
 }
 
 void WTFundsFlitViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
     getAccountInfo();
     selectedOutAccount = selectedInAccount = 0;
     _NeedPassword = WTFundsNeedPassword();
@@ -49,13 +55,22 @@ void WTFundsFlitViewController::viewWillAppear(bool animated) {
 
 void WTFundsFlitViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
+    setAwaitingReply(false);
     if (isViewLoaded()) ui::endEditing(*view(), true);
 }
 
 void WTFundsFlitViewController::getAccountInfo() {
-    WTEngine().request12092();
-    indicatorView->startAnimating();
+    trade_.send({.function = 12092, .send = [] { return WTEngine().request12092(); }, .onReply = [this] { takeAccounts(); }});
+}
+
+void WTFundsFlitViewController::takeAccounts() {
+    auto list = WTFundsAccountsOfLatestList();
+    if (list.empty()) return;
+    accounts = std::move(list);
+    const int row = int(WTDefaultFundsAccount(accounts).value_or(0));
+    setInAccountOfIndex(row);
+    setOutAccountOfIndex(row);
 }
 
 // ---- accounts ----------------------------------------------------------------------------------------------
@@ -94,11 +109,6 @@ bool WTFundsFlitViewController::textFieldShouldReturn(ui::TextField& field) {
     return true;
 }
 
-bool WTFundsFlitViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
-                                                                const std::string& text) {
-    return WTEditFitsField(field, range, text, 100, false);
-}
-
 void WTFundsFlitViewController::cleanData() {
     _InputAmountField->setText("");
     _PasswordField->setText("");
@@ -124,60 +134,42 @@ void WTFundsFlitViewController::submitAction() {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal), WTLocalized("返回"));
         return;
     }
+    if (auto why = _InputAmountField->valueRefusal()) {
+        WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("返回"));
+        return;
+    }
     auto out = WTWrappedIndex(selectedOutAccount, accounts.size());
     auto in = WTWrappedIndex(selectedInAccount, accounts.size());
     if (!out || !in) return;
-    confirmed_ = Transfer{accounts[size_t(*out)], accounts[size_t(*in)], _InputAmountField->text(),
-                          _NeedPassword ? _PasswordField->text() : ""};
+    Transfer transfer{accounts[size_t(*out)], accounts[size_t(*in)], _InputAmountField->wireText(),
+                      _NeedPassword ? _PasswordField->wireText() : ""};
     std::string text = WTLocalized("币种类别：") + _CurrencyTypeField->text() + "\n";
     text += WTLocalized("转出账户：") + _OutAccountField->text() + "\n";
     text += WTLocalized("转入账户：") + _InAccountField->text() + "\n";
     text += WTLocalized("可转金额：") + _AmountField->text() + "\n";
     text += WTLocalized("转出金额：") + _InputAmountField->text() + "\n";
     text += WTLocalized("\n\n   是否确认资金内转？");
-    okmsg = WTShowAlert(WTLocalized("资金内转"), text, WTLocalized("取消"), WTLocalized("确定"),
-                        WTWeakAs<ui::AlertViewDelegate>(this));
+    confirm_.show("资金内转", text, std::move(transfer), [this](const Transfer& t) { send(t); }, "取消");
 }
 
-void WTFundsFlitViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert != okmsg.lock().get()) return;
-    auto transfer = std::move(confirmed_);
-    confirmed_.reset();
-    if (index != 1 || !transfer || awaitingReply_) return;
-    auto utf100 = [](const std::string& s) { return std::string(wtCutText(s, 99)); };
-    if (!WTEngine().request12094(utf100(transfer->out.account), utf100(transfer->in.account), utf100(transfer->amount),
-                                 utf100(transfer->out.currency), utf100(transfer->password)))
-        return;
-    indicatorView->startAnimating();
+void WTFundsFlitViewController::send(const Transfer& t) {
+    if (awaitingReply_) return;
+    const bool sent = trade_.send({.function = 12094,
+                                   .send = [t] {
+                                       return WTEngine().request12094(t.out.account, t.in.account, t.amount,
+                                                                      t.out.currency, t.password);
+                                   },
+                                   .onReply =
+                                       [this] {
+                                           setAwaitingReply(false);
+                                           WTShowAlert(WTLocalized("提示信息"), WTEngine().ZJDB1208, WTLocalized("返回"));
+                                           getAccountInfo();
+                                       },
+                                   .onRefusal = [this] { setAwaitingReply(false); },
+                                   .onTimeout = [this] { setAwaitingReply(false); },
+                                   .what = WTLocalized("转账"),
+                                   .lookIn = WTLocalized("当日内转")});
+    if (!sent) return;
     setAwaitingReply(true);
     cleanData();
-}
-
-void WTFundsFlitViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    switch (function) {
-    case 12093: {
-        indicatorView->stopAnimating();
-        auto list = WTFundsAccountsOfLatestList();
-        if (list.empty()) break;
-        accounts = std::move(list);
-        const int row = int(WTDefaultFundsAccount(accounts).value_or(0));
-        setInAccountOfIndex(row);
-        setOutAccountOfIndex(row);
-        break;
-    }
-    case 12095:
-        indicatorView->stopAnimating();
-        setAwaitingReply(false);
-        msg = WTShowAlert(WTLocalized("提示信息"), e.ZJDB1208, WTLocalized("返回"), WTWeakAs<ui::AlertViewDelegate>(this));
-        getAccountInfo();
-        break;
-    case 12094:
-    case 12092:
-        indicatorView->stopAnimating();
-        if (function == 12094) setAwaitingReply(false);
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        break;
-    default: break;
-    }
 }

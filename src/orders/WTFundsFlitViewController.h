@@ -5,22 +5,22 @@
 // the transfer (12094); a success loads the accounts again.
 //
 // The currency shown is the out-account's, which is the one sent; the accounts, amount and password
-// sent are those of the confirmation the user accepted; "确定" waits while a transfer awaits its reply.
+// sent are those of the confirmation the user accepted (the kit's confirmation holds their copy); "确定"
+// waits while a transfer awaits its reply; the amount is a typed amount field (a decimal point, at most two
+// decimals), emptied with the password once the transfer left.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "orders/WTFormPanel.h"
 #include "orders/WTFundsAccountList.h"
-#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTConfirmation.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
 
-class WTFundsFlitViewController : public WTViewController,
-                                  public WTTextFieldDelegate,
-                                  public WTDataEngineOberverInterface,
-                                  public ui::AlertViewDelegate {
+class WTFundsFlitViewController : public WTViewController, public WTTextFieldDelegate {
 public:
     static constexpr double kPanelSize = 600, kRowPitch = 42, kFirstRow = 30;
 
@@ -32,6 +32,8 @@ public:
 
     void submitAction();
     void getAccountInfo();
+    // The accounts reply (12093) taken into the selectors.
+    void takeAccounts();
     // Choose the out-account (its currency and transferable amount with it) or the in-account; indexes
     // wrap around.
     void setOutAccountOfIndex(int index);
@@ -42,10 +44,6 @@ public:
     void textField(WTTextField& field, int clickedButton) override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
-    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
     WTTextField* currencyTypeField() const { return _CurrencyTypeField.get(); }
     WTTextField* outAccountField() const { return _OutAccountField.get(); }
@@ -64,6 +62,7 @@ private:
         WTFundsAccount out, in;
         std::string amount, password;
     };
+    void send(const Transfer& transfer);
     void setAwaitingReply(bool waiting);
 
     ns::Ref<WTFormPanel> panel_;
@@ -72,6 +71,6 @@ private:
     ns::Ref<ui::Button> submitBtn_;
     bool _NeedPassword = true;
     bool awaitingReply_ = false;
-    std::optional<Transfer> confirmed_;
-    ns::Weak<ui::AlertView> okmsg, msg;
+    WTConfirmation<Transfer> confirm_;
+    WTPageRequester trade_;
 };

@@ -4,13 +4,16 @@
 #include <cmath>
 
 #include "graphics/font.h"
-#include "orders/WTOrdersCommon.h"
-#include "orders/WTFormPanel.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTFormPanel.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTTransferInquireViewController::WTTransferInquireViewController() { setTitle(WTLocalized("转账查询")); }
 

@@ -1,9 +1,11 @@
 #include "orders/WTWithdrawalsController.h"
 
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTViewController.h"
 
 WTWithdrawalsController::WTWithdrawalsController() {
     maxItemsCount = kPageSize;
@@ -67,9 +69,9 @@ void WTWithdrawalsController::configureCell(ui::TableViewCell& cell, WTListColum
 // ---- cancelling -------------------------------------------------------------------------------------
 
 std::string WTWithdrawalsController::confirmationText(const WTRow& row) {
-    // The side is shown as its code here, as the cancel request sends it.
+    // The side by its name, as the grid shows it (the cancel request still sends its code).
     return "股票名称：" + WTRowValue(row, "1037") + "\n" + "股票代码：" + WTRowValue(row, "1036") + "\n" +
-           "买卖类别：" + WTRowValue(row, "1026") + "\n" + "委托编号：" + WTRowValue(row, "1042") + "\n" +
+           "买卖类别：" + TradeHelper::Instance().getEntrustType(WTRowValue(row, "1026")) + "\n" + "委托编号：" + WTRowValue(row, "1042") + "\n" +
            "  确认撤单请选择[确定]，取消撤单请选择[取消]。";
 }
 

@@ -28,6 +28,7 @@
 #include "trade_login/WTVerifyType3ViewController.h"
 #include "trade_login/WTVerifyType4ViewController.h"
 #include "trade_window/WTButtonFactroy.h"
+#include "trade_window/WTEngineText.h"
 #include "trade_window/WTWaitingView.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "uikit/button.h"
@@ -60,7 +61,7 @@ TradeLoginPOPCtrl::TradeLoginPOPCtrl()
     });
     // A fixed-broker build has one phone entry, its broker's, from the start.
     WTConfigLoader config;
-    auto& engine = TradeDataEngine::Instance();
+    auto& engine = WTEngine();
     if (!config.isCommonVersion() && engine.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
         engine.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
@@ -169,7 +170,7 @@ void TradeLoginPOPCtrl::setContentViewController(const ns::Ref<ui::ViewControlle
     ContentView->addSubview(controller->viewRef());
     v->setFrame(WorkArea);
     // Every change of screen starts the idle-logout count again.
-    TradeDataEngine::Instance().setprotecttime(0);
+    WTEngine().setprotecttime(0);
     // The screen unfolds horizontally from its centre.
     v->setAlpha(0);
     v->setTransform(cg::AffineTransform::makeScale(0.1, 1.0));
@@ -427,7 +428,7 @@ void TradeLoginPOPCtrl::phoneNumDidVerify(ns::Object*) {
         releaseLater(_ViewCtrls.back());
         _ViewCtrls.pop_back();
     }
-    auto& judge = TradeDataEngine::Instance().JUDGE13008;
+    auto& judge = WTEngine().JUDGE13008;
     const JudgeNewAccountList* first = judge.empty() ? nullptr : judge.front().get();
     const std::string* newAccount = first ? first->get32003String() : nullptr;
     const std::string* branch = first ? first->get32002String() : nullptr;

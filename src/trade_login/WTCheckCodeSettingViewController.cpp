@@ -2,6 +2,7 @@
 
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTEngineText.h"
 #include "uikit/button.h"
 
 WTCheckCodeSettingViewController::WTCheckCodeSettingViewController()
@@ -44,13 +45,13 @@ void WTCheckCodeSettingViewController::viewDidUnload() {
 }
 
 void WTCheckCodeSettingViewController::viewWillAppear(bool) {
-    TradeDataEngine::Instance().observer->attachObserver(
+    WTEngine().observer->attachObserver(
         std::static_pointer_cast<WTCheckCodeSettingViewController>(ns::self(this)));
 }
 
 void WTCheckCodeSettingViewController::viewWillDisappear(bool) {
     replyTimer_.stop();
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 void WTCheckCodeSettingViewController::doneAction() {
@@ -69,7 +70,7 @@ void WTCheckCodeSettingViewController::doneAction() {
 
 void WTCheckCodeSettingViewController::setCheckCode(const std::string& code) {
     if (auto d = delegate()) d->checkCodeWillBeginSetting(this);
-    if (!TradeDataEngine::Instance().requestCheckCodeSetting(code)) {
+    if (!WTEngine().requestCheckCodeSetting(code)) {
         wtlogin::Notice("  校验码过长，无法设置。", "返回");
         failed();
         return;
@@ -88,7 +89,7 @@ void WTCheckCodeSettingViewController::responseC(int32_t function, void*) {
         replyTimer_.stop();
         if (auto d = delegate()) d->checkCodeDidEndSetting(this);
     } else if (function == 13068) {
-        wtlogin::Notice(TradeDataEngine::Instance().Str21009, "返回");
+        wtlogin::Notice(WTEngine().Str21009, "返回");
         failed();
     }
 }

@@ -7,6 +7,7 @@
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTTraderDirectory.h"
+#include "trade_window/WTEngineText.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void WTDepartmentSelecterController::dismissLoadingNotice() {
 }
 
 void WTDepartmentSelecterController::viewWillAppear(bool) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     showLoadingNotice();
     e.observer->attachObserver(std::static_pointer_cast<WTDepartmentSelecterController>(ns::self(this)));
     // The first 50 areas; more are never asked for.
@@ -96,7 +97,7 @@ void WTDepartmentSelecterController::viewWillDisappear(bool) {
     pending_ = 0;
     replyTimer_.stop();
     dismissLoadingNotice();
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 void WTDepartmentSelecterController::timedOut() {
@@ -134,7 +135,7 @@ ns::Ref<ui::TableViewCell> WTDepartmentSelecterController::cellForRowAtIndexPath
 }
 
 void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (&table == _AreaTable.get()) {
         if (path.row == _SelectArea) return;
         if (path.row < 0 || size_t(path.row) >= e.Array1295.size()) {
@@ -163,7 +164,7 @@ void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& tabl
 }
 
 void WTDepartmentSelecterController::responseC(int32_t function, void*) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     const bool answer = function == pending_ + 1, refusal = function == pending_;
     if (pending_ == 0 || (!answer && !refusal)) return;
     // An area whose branches did not come may be tapped again.

@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTLoginSupport.h"
+#include "trade_window/WTEngineText.h"
 
 WTLoginExchange& WTLoginExchange::Instance() {
     static ns::Ref<WTLoginExchange> instance = std::make_shared<WTLoginExchange>();
@@ -19,7 +20,7 @@ bool WTLoginExchange::isExchangeReply(int32_t function) {
 void WTLoginExchange::listen() {
     // The observer list holds us; attaching again only moves us to its end (and brings us back after a
     // logout emptied it).
-    TradeDataEngine::Instance().observer->attachObserver(ns::self(this));
+    WTEngine().observer->attachObserver(ns::self(this));
 }
 
 void WTLoginExchange::begin(const ns::Ref<WTLoginExchangeOwner>& owner) {
@@ -35,19 +36,19 @@ void WTLoginExchange::begin(const ns::Ref<WTLoginExchangeOwner>& owner) {
 void WTLoginExchange::requestD(const ns::Ref<WTLoginExchangeOwner>& owner, const std::string& broker, int32_t ver,
                                const std::string& cell, int32_t type) {
     begin(owner);
-    TradeDataEngine::Instance().requestD(broker, ver, cell, type);
+    WTEngine().requestD(broker, ver, cell, type);
 }
 
 void WTLoginExchange::requestD(const ns::Ref<WTLoginExchangeOwner>& owner, const std::string& broker, int32_t ver,
                                const std::string& cell, const std::string& verifyCode, int32_t type) {
     begin(owner);
-    TradeDataEngine::Instance().requestD(broker, ver, cell, verifyCode, type);
+    WTEngine().requestD(broker, ver, cell, verifyCode, type);
 }
 
 bool WTLoginExchange::request13008(const ns::Ref<WTLoginExchangeOwner>& owner, const std::string& s1205,
                                    const std::string& s2002, const std::string& s2007, const std::string& s32003,
                                    int32_t type) {
-    if (!TradeDataEngine::Instance().request13008(s1205, s2002, s2007, s32003, type)) return false;
+    if (!WTEngine().request13008(s1205, s2002, s2007, s32003, type)) return false;
     checks_.push_back({owner, owner.get(), ns::clock().now()});
     listen();
     return true;
@@ -55,7 +56,7 @@ bool WTLoginExchange::request13008(const ns::Ref<WTLoginExchangeOwner>& owner, c
 
 bool WTLoginExchange::request12010(const ns::Ref<WTLoginExchangeOwner>& owner, const std::string& s1208,
                                    const std::string& s1205, int32_t type) {
-    if (!TradeDataEngine::Instance().request12010(s1208, s1205, type)) return false;
+    if (!WTEngine().request12010(s1208, s1205, type)) return false;
     types_.push_back({owner, owner.get(), ns::clock().now()});
     listen();
     return true;

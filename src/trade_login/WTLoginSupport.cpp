@@ -9,6 +9,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade_window/WTButtonFactroy.h"
+#include "trade_window/WTEngineText.h"
 #include "trade_window/WTWaitingView.h"
 #include "ui/UIImage.h"
 #include "uikit/button.h"
@@ -30,13 +31,13 @@ void ReplyTimer::stop() { ns::RunLoop::Main().cancelPerform(this, "ReplyTimer");
 bool ReplyTimer::running() const { return ns::RunLoop::Main().hasPendingPerform(this, "ReplyTimer"); }
 
 ns::Ref<MobileAccountList> CurrentPhoneEntry() {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (e.entrustIndex < 0 || size_t(e.entrustIndex) >= e.MobileAccountArray.size()) return nullptr;
     return e.MobileAccountArray[size_t(e.entrustIndex)];
 }
 
 ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     auto& list = e.MobileAccountArray;
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i] && list[i]->qsname == brokerName) {

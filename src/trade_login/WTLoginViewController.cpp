@@ -8,6 +8,7 @@
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
 #include "trade_login/WTTraderDirectory.h"
+#include "trade_window/WTEngineText.h"
 #include "uikit/button.h"
 
 using namespace wtlogin;
@@ -17,7 +18,7 @@ WTLoginViewController::WTLoginViewController()
 
 WTLoginViewController::~WTLoginViewController() {
     WTLoginExchange::Instance().cancel(this);
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 void WTLoginViewController::loadViewConfig() {
@@ -150,7 +151,7 @@ void WTLoginViewController::fillFields() {
 }
 
 void WTLoginViewController::viewWillAppear(bool) {
-    TradeDataEngine::Instance().observer->attachObserver(std::static_pointer_cast<WTLoginViewController>(ns::self(this)));
+    WTEngine().observer->attachObserver(std::static_pointer_cast<WTLoginViewController>(ns::self(this)));
     WTAccountManager accounts;
     _TraderSelecter.list->setContentData(accounts.allValidGroupNames());
     _Account = WTAccountManager::latestUsedAccount();
@@ -177,7 +178,7 @@ void WTLoginViewController::viewWillDisappear(bool) {
     loginTimer_.stop();
     loginPending_ = false;
     WTLoginExchange::Instance().cancel(this);
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 std::string WTLoginViewController::getRandomCode() const { return WTAccountManager::getRandomCheckCode(4); }
@@ -267,7 +268,7 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
 }
 
 void WTLoginViewController::exchangeHandshakeDone() {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (e.DType != 2 || handshake_ != Handshake::Waiting) return;
     handshakeTimer_.stop();
     if (e.Judgekey == 0 || e.Judgekey == 2) {
@@ -338,7 +339,7 @@ void WTLoginViewController::loginAction() {
     const std::string password = GBField(_PasswordTextField->text(), 100);
     wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
     const std::string account = GBField(_AccountTextField->text(), 100);
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     const bool sent = e.request11100(
         password, UTF8Field(_Account->departmentCode, 20), account, "15", UTF8Field(_Account->phoneNumber, 100),
         GBField(_Account->accountTypeCode, 20), account, CheckCodeKindValue(_LoginType, _CheckCodeType),
@@ -360,7 +361,7 @@ void WTLoginViewController::loginTimedOut() {
 }
 
 void WTLoginViewController::responseC(int32_t function, void*) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (e.LoginWTType != 0 || !loginPending_ || (function != 11101 && function != 11100)) return;
     auto keep = ns::self(this);
     loginPending_ = false;

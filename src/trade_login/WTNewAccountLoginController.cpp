@@ -9,6 +9,7 @@
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
+#include "trade_window/WTEngineText.h"
 #include "uikit/button.h"
 
 using namespace wtlogin;
@@ -21,7 +22,7 @@ WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType)
 
 WTNewAccountLoginController::~WTNewAccountLoginController() {
     ns::NotificationCenter::Default().removeObserver(this);
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
     if (_LoginMsg) _LoginMsg->setDelegate({});
 }
 
@@ -137,7 +138,7 @@ void WTNewAccountLoginController::loadView() {
 }
 
 void WTNewAccountLoginController::viewDidLoad() {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     auto me = std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
     _AccountTypeSelecter = MakeStringList(_AccountTextField->bounds().width(), ns::Weak<WTTableViewPopoverDelegate>(me));
     _CheckCodeTypeSelecter =
@@ -164,7 +165,7 @@ void WTNewAccountLoginController::viewDidLoad() {
 }
 
 std::string WTNewAccountLoginController::BranchNameOf(const std::string& code) {
-    const auto& e = TradeDataEngine::Instance();
+    const auto& e = WTEngine();
     for (size_t i = 0; i < e.DepartArray1005.size(); ++i)
         if (e.DepartArray1005[i] == code) return i < e.Array1006.size() ? e.Array1006[i] : "证券交易中心";
     return "证券交易中心";
@@ -197,7 +198,7 @@ void WTNewAccountLoginController::observeAccountField(bool on) {
 }
 
 void WTNewAccountLoginController::viewWillAppear(bool) {
-    TradeDataEngine::Instance().observer->attachObserver(
+    WTEngine().observer->attachObserver(
         std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this)));
     observeAccountField(true);
 }
@@ -206,7 +207,7 @@ void WTNewAccountLoginController::viewWillDisappear(bool) {
     replyTimer_.stop();
     pending_ = Pending::None;
     observeAccountField(false);
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 void WTNewAccountLoginController::willRotateToInterfaceOrientation(int, double) {
@@ -288,7 +289,7 @@ void WTNewAccountLoginController::newAccountloginAction() {
     const std::string typeCode = GBField(typeCodeOfTypeName(_AccountTypeTextField->text()).value_or(""), 20);
     const std::string account = GBField(accountText, 100), password = GBField(passwordText, 100);
     wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (!e.request11100(password, branch, account, "15", phone, typeCode, account,
                         CheckCodeKindValue(_LoginType, _CheckCodeType),
                         CheckCodeValue(_LoginType, _CheckCodeTextField->text()), "", "1", 1)) {
@@ -325,7 +326,7 @@ void WTNewAccountLoginController::didEndLogin() {
 }
 
 void WTNewAccountLoginController::responseC(int32_t function, void*) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     auto keep = ns::self(this);
     if (pending_ == Pending::Login && e.LoginWTType == 1 && (function == 11101 || function == 11100)) {
         pending_ = Pending::None;
@@ -366,7 +367,7 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
     }
     auto entry = CurrentPhoneEntry();
     if (!entry ||
-        !TradeDataEngine::Instance().request12120("15", "0", UTF8Field(entry->mobile, 100), BranchCode(),
+        !WTEngine().request12120("15", "0", UTF8Field(entry->mobile, 100), BranchCode(),
                                                   enablingAccount_, enablingPassword_)) {
         Notice("  开通请求无法发送。", "返回");
         fail();

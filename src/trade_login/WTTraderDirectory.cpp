@@ -7,6 +7,7 @@
 #include "quote/DataPool.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTEngineText.h"
 
 namespace wtlogin {
 
@@ -69,7 +70,7 @@ std::vector<std::string> TradeServerAddresses(const WTTrader& trader) {
 void UseTradeServersOf(const WTTrader& trader) {
     auto list = TradeServerAddresses(trader);
     if (auto pool = AppDataPool(); pool && pool->IO_IndexServerINF) pool->IO_IndexServerINF->setWtserverAddrlist(list);
-    TradeDataEngine::Instance().InitSockServerList();
+    WTEngine().InitSockServerList();
 }
 
 }  // namespace wtlogin

@@ -8,6 +8,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTraderDirectory.h"
+#include "trade_window/WTEngineText.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void WTTraderSelecterController::viewDidUnload() {
 }
 
 void WTTraderSelecterController::loadTraderData() {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     const auto& old = e.MobileAccountArray;
     std::vector<ns::Ref<WTTrader>> traders = wtlogin::StoredTraders();
     // One phone entry per broker, in the directory's order: the broker's own where it has one.
@@ -165,7 +166,7 @@ void WTTraderSelecterController::didSelectRowAtIndexPath(ui::TableView& table, u
         if (path.row >= 0 && size_t(path.row) < traders.size()) trader = traders[size_t(path.row)];
     }
     _SelectedTrade = trader;
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     auto it = std::find(_Traders.begin(), _Traders.end(), trader);
     e.entrustIndex = trader && it != _Traders.end() ? int32_t(it - _Traders.begin()) : -1;
     if (!trader) {

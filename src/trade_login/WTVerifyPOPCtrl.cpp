@@ -10,6 +10,7 @@
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_login/WTVerifyType3ViewController.h"
+#include "trade_window/WTEngineText.h"
 #include "trade_window/WTWaitingView.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "uikit/button.h"
@@ -20,7 +21,7 @@ WTVerifyCtrl::WTVerifyCtrl() : replyTimer_([this] { timedOut(); }) {}
 
 WTVerifyCtrl::~WTVerifyCtrl() {
     ns::NotificationCenter::Default().removeObserver(this);
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 void WTVerifyCtrl::loadView() {
@@ -68,20 +69,20 @@ void WTVerifyCtrl::viewDidLoad() {
     const std::string name = configTrader_ ? configTrader_->name : "";
     auto entry = wtlogin::CurrentPhoneEntry();
     if (!entry || entry->qsname != name) {
-        auto& e = TradeDataEngine::Instance();
+        auto& e = WTEngine();
         e.MobileAccountArray = {std::make_shared<MobileAccountList>("", "", name)};
         e.entrustIndex = 0;
     }
 }
 
 void WTVerifyCtrl::viewWillAppear(bool) {
-    TradeDataEngine::Instance().observer->attachObserver(std::static_pointer_cast<WTVerifyCtrl>(ns::self(this)));
+    WTEngine().observer->attachObserver(std::static_pointer_cast<WTVerifyCtrl>(ns::self(this)));
 }
 
 void WTVerifyCtrl::viewWillDisappear(bool) {
     replyTimer_.stop();
     hideWaiting();
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 void WTVerifyCtrl::showWaiting() { wtlogin::ShowVeil(_WaitingView.get()); }
@@ -140,7 +141,7 @@ bool WTVerifyCtrl::textFieldShouldReturn(ui::TextField& field) {
 
 void WTVerifyType1Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
-    TradeDataEngine::Instance().request13028(wtlogin::UTF8Field(phone_, 100), "0");
+    WTEngine().request13028(wtlogin::UTF8Field(phone_, 100), "0");
     showWaiting();
     replyTimer_.start();
 }
@@ -152,7 +153,7 @@ void WTVerifyType1Ctrl::responseC(int32_t function, void*) {
         if (auto entry = wtlogin::CurrentPhoneEntry()) entry->mobile = phone_;
         finished();
     } else if (function == 13028) {
-        wtlogin::Notice(TradeDataEngine::Instance().Str21009, "返回");
+        wtlogin::Notice(WTEngine().Str21009, "返回");
         failed();
     }
 }
@@ -161,7 +162,7 @@ void WTVerifyType1Ctrl::responseC(int32_t function, void*) {
 
 void WTVerifyType3Ctrl::viewWillAppear(bool animated) {
     WTVerifyCtrl::viewWillAppear(animated);
-    if (!TradeDataEngine::Instance().request13056()) return;
+    if (!WTEngine().request13056()) return;
     step_ = Step::Instructions;
     showWaiting();
     replyTimer_.start();
@@ -169,14 +170,14 @@ void WTVerifyType3Ctrl::viewWillAppear(bool animated) {
 
 void WTVerifyType3Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
-    if (!TradeDataEngine::Instance().request13054(wtlogin::UTF8Field(phone_, 100))) return;
+    if (!WTEngine().request13054(wtlogin::UTF8Field(phone_, 100))) return;
     step_ = Step::Data;
     showWaiting();
     replyTimer_.start();
 }
 
 void WTVerifyType3Ctrl::responseC(int32_t function, void*) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     auto keep = ns::self(this);
     if (step_ == Step::Instructions && (function == 13057 || function == 13056)) {
         step_ = Step::None;
@@ -209,7 +210,7 @@ void WTVerifyType3Ctrl::responseC(int32_t function, void*) {
 
 WTVerifyPOPCtrl::WTVerifyPOPCtrl() {
     WTConfigLoader config;
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (!config.isCommonVersion() && e.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
         e.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
@@ -244,7 +245,7 @@ void WTVerifyPOPCtrl::setContentViewController(const ns::Ref<ui::ViewController>
     controller->viewWillAppear(false);
     ContentView->addSubview(controller->viewRef());
     controller->view()->setFrame(cg::Rect(WorkArea.origin.x, WorkArea.origin.y, WorkArea.width(), WorkArea.height()));
-    TradeDataEngine::Instance().setprotecttime(0);
+    WTEngine().setprotecttime(0);
 }
 
 void WTVerifyPOPCtrl::killObject() {

@@ -9,6 +9,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
 #include "trade/session.h"
+#include "trade_window/WTEngineText.h"
 #include "uikit/button.h"
 
 bool WTVerifyType1ViewController::bsend = true;
@@ -83,7 +84,7 @@ void WTVerifyType1ViewController::getVerifyDataAction() {
     if (!_PhoneNumTextField) return;
     const std::string phone = _PhoneNumTextField->text();
     if (!wtlogin::CheckPhoneNumber(phone)) return;
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     e.request13028(wtlogin::UTF8Field(phone, 100), "0");
     ns::writeCString(phone, ns::Encoding::GB18030, wtgcmobile, sizeof wtgcmobile);
     dismissCodeNotice();
@@ -133,7 +134,7 @@ void WTVerifyType1ViewController::replyTimedOut() {
 }
 
 void WTVerifyType1ViewController::responseC(int32_t function, void* userobj) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (function == 13029) {
         if (e.TYPE13028 != 0) return;
         stopWaiting();
@@ -152,7 +153,7 @@ void WTVerifyType1ViewController::responseC(int32_t function, void* userobj) {
 }
 
 void WTVerifyType1ViewController::exchangeHandshakeDone() {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (e.DType != 0) return;
     stopWaiting();
     auto entry = wtlogin::CurrentPhoneEntry();
@@ -175,7 +176,7 @@ void WTVerifyType1ViewController::exchangeHandshakeDone() {
 }
 
 bool WTVerifyType1ViewController::takeAccountCheck() {
-    if (!bsend || TradeDataEngine::Instance().AccoMsgType != 0) return false;
+    if (!bsend || WTEngine().AccoMsgType != 0) return false;
     bsend = false;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTEngineText.h"
 #include "uikit/button.h"
 
 namespace {
@@ -173,7 +174,7 @@ void WTVerifyType2ViewController::responseComPws(const ns::Ref<ns::Dictionary>& 
     }
     entry->mobile = phone_;
     entry->password = text;
-    TradeDataEngine::Instance().saveUserData();
+    WTEngine().saveUserData();
     requestDWithSavedData();
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/text.h"
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTEngineText.h"
 #include "trade_window/WTWaitingView.h"
 #include "uikit/button.h"
 
@@ -47,7 +48,7 @@ void WTVerifyType3ViewController::hideWaitingView() { wtlogin::HideVeil(_Waiting
 
 void WTVerifyType3ViewController::viewWillAppear(bool animated) {
     WTVerifyViewController::viewWillAppear(animated);
-    if (TradeDataEngine::Instance().request13056()) {
+    if (WTEngine().request13056()) {
         awaitingInstructions_ = true;
         showWaitingView();
         awaitReply();
@@ -61,7 +62,7 @@ void WTVerifyType3ViewController::viewWillDisappear(bool animated) {
 }
 
 std::string WTVerifyType3ViewController::InstructionText() {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     std::string text;
     if (!e.STR13057.empty()) text = ns::replaceAll(ns::localizedString("请发送短信\"%@\"到"), "%@", e.STR2007) + "\n";
     for (size_t i = 0; i < e.name13057array.size(); ++i) {
@@ -89,7 +90,7 @@ void WTVerifyType3ViewController::verifyAction() {
     const std::string phone = _PhoneNumTextField->text();
     if (!wtlogin::CheckPhoneNumber(phone)) return;
     reportWillVerify();
-    if (!TradeDataEngine::Instance().request13054(wtlogin::UTF8Field(phone, 100))) {
+    if (!WTEngine().request13054(wtlogin::UTF8Field(phone, 100))) {
         failWith("  验证请求无法发送。");
         return;
     }
@@ -97,7 +98,7 @@ void WTVerifyType3ViewController::verifyAction() {
 }
 
 void WTVerifyType3ViewController::responseC(int32_t function, void* userobj) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     switch (function) {
         case 13057:
             if (!awaitingInstructions_) return;

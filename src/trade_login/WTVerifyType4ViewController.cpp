@@ -1,10 +1,11 @@
 #include "trade_login/WTVerifyType4ViewController.h"
 
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTEngineText.h"
 
 void WTVerifyType4ViewController::autoVerify() {
     attach();
-    if (!TradeDataEngine::Instance().request13064("15")) {
+    if (!WTEngine().request13064("15")) {
         failWith("  验证请求无法发送。");
         return;
     }
@@ -14,7 +15,7 @@ void WTVerifyType4ViewController::autoVerify() {
 }
 
 void WTVerifyType4ViewController::responseC(int32_t function, void* userobj) {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (function == 13065 && awaiting13065_) {
         awaiting13065_ = false;
         stopWaiting();

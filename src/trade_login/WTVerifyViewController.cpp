@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTEngineText.h"
 
 WTVerifyViewController::WTVerifyViewController() : replyTimer_([this] { replyTimedOut(); }) {}
 
@@ -12,7 +13,7 @@ WTVerifyViewController::WTVerifyViewController(ns::Ref<WTTrader> trader) : WTVer
 
 WTVerifyViewController::~WTVerifyViewController() { WTLoginExchange::Instance().cancel(this); }
 
-void WTVerifyViewController::attach() { TradeDataEngine::Instance().observer->attachObserver(selfRef()); }
+void WTVerifyViewController::attach() { WTEngine().observer->attachObserver(selfRef()); }
 
 void WTVerifyViewController::requestDWithPhoneNum(const std::string& phone, const std::string& traderName) {
     WTLoginExchange::Instance().requestD(selfRef(), wtlogin::UTF8Field(traderName, 100), 0,
@@ -33,13 +34,13 @@ void WTVerifyViewController::requestDWithSavedData() {
 void WTVerifyViewController::removeObserver() {
     stopWaiting();
     WTLoginExchange::Instance().cancel(this);
-    TradeDataEngine::Instance().observer->deatchObserver(this);
+    WTEngine().observer->deatchObserver(this);
 }
 
 void WTVerifyViewController::finish() {
     stopWaiting();
     WTLoginExchange::Instance().cancel(this);
-    if (!onScreen_) TradeDataEngine::Instance().observer->deatchObserver(this);
+    if (!onScreen_) WTEngine().observer->deatchObserver(this);
 }
 
 void WTVerifyViewController::viewWillAppear(bool) {
@@ -73,7 +74,7 @@ void WTVerifyViewController::failWith(const std::string& message) {
     reportFailed();
 }
 
-void WTVerifyViewController::failWithServerText() { failWith(TradeDataEngine::Instance().Str21009); }
+void WTVerifyViewController::failWithServerText() { failWith(WTEngine().Str21009); }
 
 void WTVerifyViewController::replyTimedOut() {
     ns::Log("phone verification: no answer from the server");
@@ -85,7 +86,7 @@ void WTVerifyViewController::responseD(int32_t, void*) {}
 void WTVerifyViewController::responseC(int32_t, void*) {}
 
 void WTVerifyViewController::exchangeHandshakeDone() {
-    auto& e = TradeDataEngine::Instance();
+    auto& e = WTEngine();
     if (e.DType != 2) return;
     stopWaiting();
     if (e.Judgekey == 0) {
@@ -110,7 +111,7 @@ void WTVerifyViewController::exchangeHandshakeDone() {
     awaitReply();
 }
 
-bool WTVerifyViewController::takeAccountCheck() { return TradeDataEngine::Instance().AccoMsgType == 2; }
+bool WTVerifyViewController::takeAccountCheck() { return WTEngine().AccoMsgType == 2; }
 
 bool WTVerifyViewController::storeDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars) {
     auto password = wtlogin::DeriveCommunicationPassword(hex, phone, maxChars);
@@ -125,7 +126,7 @@ bool WTVerifyViewController::storeDerivedPassword(const std::string& hex, const 
     }
     entry->mobile = phone;
     entry->password = *password;
-    TradeDataEngine::Instance().saveUserData();
+    WTEngine().saveUserData();
     return true;
 }
 

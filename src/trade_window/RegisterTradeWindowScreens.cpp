@@ -6,6 +6,7 @@
 #include "trade_window/WTMessageViewController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
 #include "trade_window/WTTimeoutSettingViewController.h"
+#include "trade_window/WTTradePages.h"
 #include "trade_window/WTWebViewController.h"
 #include "ui/ScreenRegistry.h"
 
@@ -13,11 +14,9 @@ void RegisterTradeWindowScreens() {
     ScreenRegistry::RegisterPageClass("WTContainerViewController", [] { return WTContainerViewController::create(); });
     ScreenRegistry::RegisterPageClass("WTQuickEntrustViewController",
                                       [] { return std::make_shared<WTQuickEntrustViewController>(); });
-    ScreenRegistry::RegisterPageClass("WTTimeoutSettingViewController",
-                                      [] { return std::make_shared<WTTimeoutSettingViewController>(); });
-    ScreenRegistry::RegisterPageClass("WTAccountPwdViewController",
-                                      [] { return std::make_shared<WTAccountPwdViewController>(); });
-    ScreenRegistry::RegisterPageClass("WTFundPwdViewController", [] { return std::make_shared<WTFundPwdViewController>(); });
+    WTDeclareTradePage<WTTimeoutSettingViewController>("TimeoutSetting", "WTTimeoutSettingViewController");
+    WTDeclareTradePage<WTAccountPwdViewController>("AccountPwd", "WTAccountPwdViewController");
+    WTDeclareTradePage<WTFundPwdViewController>("FundPwd", "WTFundPwdViewController");
     ScreenRegistry::RegisterPageClass("WTWebViewController", [] { return std::make_shared<WTWebViewController>(); });
     ScreenRegistry::RegisterPageClass("WTMessageViewController", [] { return std::make_shared<WTMessageViewController>(); });
 }

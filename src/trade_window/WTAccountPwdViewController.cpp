@@ -4,8 +4,9 @@
 
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
-#include "trade_window/WTMainFrame.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTTexts.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 WTAccountPwdViewController::WTAccountPwdViewController() { setTitle(WTLocalized("修改交易密码")); }
 
@@ -38,5 +39,5 @@ void WTAccountPwdViewController::alertViewClickedButtonAtIndex(ui::AlertView& al
     _ChangedPwdMessage.reset();
     auto keep = shared_from_this();
     WTEngine().tradeLogout();
-    WTMainFrame::CreateTraderView();
+    if (auto root = RootCtrl()) root->CreateTraderView();
 }

@@ -1,8 +1,8 @@
 #include "trade_window/WTAssetsTable.h"
+#include "trade_window/WTStyle.h"
 
 #include <cmath>
 
-#include "trade_window/WTCommon.h"
 
 namespace {
 

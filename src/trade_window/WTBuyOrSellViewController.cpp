@@ -9,7 +9,10 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStockOrder.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 
@@ -68,7 +71,7 @@ void WTBuyOrSellViewController::loadView() {
 
     label(2, "委托价格");
     _EntrustPriceField = field(2, 280, 6);
-    _EntrustPriceField->setKeyboardType(ui::KeyboardType::DecimalPad);
+    _EntrustPriceField->setWireField({WTFieldKind::Price, WTLocalized("委托价格")});
 
     label(3, buy ? "可买数量" : "可卖数量");
     _QuantityCouldBuyOrSellField = std::make_shared<ui::Label>(cg::Rect(kControlX, kRowY[3], 280, kRowHeight));
@@ -80,7 +83,7 @@ void WTBuyOrSellViewController::loadView() {
 
     label(4, buy ? "买入数量" : "卖出数量");
     _QuantityToBuyOrSellField = field(4, 280, 6);
-    _QuantityToBuyOrSellField->setKeyboardType(ui::KeyboardType::NumberPad);
+    _QuantityToBuyOrSellField->setWireField({WTFieldKind::Quantity, WTLocalized("委托数量")});
 
     ns::Weak<WTBuyOrSellViewController> weak = ns::self(this);
     const cg::Rect buttonFrame((v->bounds().width() - 80) / 2, 235, 80, 30);
@@ -130,6 +133,7 @@ void WTBuyOrSellViewController::observeTextChanges() {
 
 void WTBuyOrSellViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    trade_.appear();
     if (auto me = std::dynamic_pointer_cast<WTDataEngineOberverInterface>(shared_from_this()))
         WTEngine().observer->attachObserver(me);
 }
@@ -137,6 +141,7 @@ void WTBuyOrSellViewController::viewWillAppear(bool animated) {
 void WTBuyOrSellViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     WTEngine().observer->deatchObserver(this);
+    trade_.disappear();
     cleanData();
 }
 
@@ -255,15 +260,6 @@ void WTBuyOrSellViewController::responseC(int32_t function, void*) {
     case 11146:
         if (e.TYPE11146 == 0) failed();
         break;
-    case 11117:
-        if (e.TYPE11116 == _ViewType) {
-            WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.GPWT1042, WTLocalized("返回"));
-            const std::string code = securitiesCode;
-            cleanData();
-            setSecuritiesCode(code);
-        }
-        break;
-    case 11116: failed(); break;
     default: break;
     }
 }
@@ -341,38 +337,33 @@ void WTBuyOrSellViewController::buyAction(ui::Control*) { submitCheck(); }
 void WTBuyOrSellViewController::sellAction(ui::Control*) { submitCheck(); }
 
 void WTBuyOrSellViewController::submitCheck() {
-    const std::string code = _SecuritiesCodeField->text();
-    const char* message = nullptr;
-    if (_ShareHolderAccountField->text().empty()) message = "没有股东账号不能交易。";
-    else if (code.empty()) message = "  股票代码必须填写。";
-    else if (ns::utf16Length(code) != 6) message = "  股票代码须为完整 6 位。";
-    else if (code != lookedUpCode_) message = "  股票代码尚未查询成功，不能交易。";
-    else if (_EntrustPriceField->text().empty()) message = "  委托价格必须填写。";
-    else if (!WTIsPriceText(_EntrustPriceField->text())) message = "  委托价格格式有误。";
-    else if (_QuantityToBuyOrSellField->text().empty()) message = "  委托数量必须填写。";
-    if (message) {
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized(message), WTLocalized("取消"));
+    const WTStockOrderForm form{_ShareHolderAccountField.get(), _SecuritiesCodeField.get(), _EntrustPriceField.get(),
+                                _QuantityToBuyOrSellField.get(), _SecuritiesNameField->text()};
+    const WTStockLookUp lookedUp{lookedUpCode_, lookedUpMarket_, lookedUpExchange_};
+    if (auto refusal = WTStockOrder::check(form, lookedUp)) {
+        WTShowAlert(WTLocalized("提示信息"), *refusal, WTLocalized("取消"));
         return;
     }
-    std::string text;
-    text += WTLocalized("股东帐号：") + _ShareHolderAccountField->text() + "\n";
-    text += WTLocalized("股票名称：") + _SecuritiesNameField->text() + "\n";
-    text += WTLocalized("股票代码：") + code + "\n";
-    text += WTLocalized("委托数量：") + _QuantityToBuyOrSellField->text() + "\n";
-    text += WTLocalized("委托价格：") + _EntrustPriceField->text() + "\n";
-    text += WTLocalized("   是否交易？") + "\n";
-    AlertMsg = WTShowAlert(WTLocalized("委托信息"), text, WTLocalized("返回"), WTLocalized("确定"),
-                           ns::Weak<ui::AlertViewDelegate>(std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this())));
-}
-
-void WTBuyOrSellViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert != AlertMsg.get()) return;
-    AlertMsg.reset();
-    if (index == 1 && _SecuritiesCodeField->text() == lookedUpCode_) {
-        WTEngine().request11116(_ViewType == 1 ? "1" : "0", WTGB20(lookedUpMarket_), WTGB20(_ShareHolderAccountField->text()),
-                                WTGB20(lookedUpExchange_), WTGB20(_SecuritiesCodeField->text()),
-                                WTGB20(_EntrustPriceField->text()), "1", WTGB20(_QuantityToBuyOrSellField->text()),
-                                _ViewType);
-    }
-    cleanData();
+    WTStockOrder order = WTStockOrder::of(form, lookedUp, _ViewType);
+    const std::string text = order.confirmationText();
+    ns::Weak<WTBuyOrSellViewController> weak = ns::self(this);
+    confirm_.show("委托信息", text, std::move(order), [weak](const WTStockOrder& o) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->cleanData();
+        WTRequest r = o.request(me->_ViewType);
+        const std::string code = o.code;
+        auto shown = r.onReply;
+        r.onReply = [weak, shown, code] {
+            shown();
+            if (auto p = weak.lock()) {
+                p->cleanData();
+                p->setSecuritiesCode(code);
+            }
+        };
+        me->trade_.send(std::move(r));
+    }, "返回", "确定", [weak] {
+        if (auto me = weak.lock()) me->cleanData();
+    });
+    AlertMsg = nullptr;
 }

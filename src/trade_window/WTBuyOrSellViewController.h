@@ -3,7 +3,7 @@
 // up at the trade server (request 11102, marker 3); the reply fills the name and a price, chooses the
 // shareholder account of the security's market and asks how many shares can be bought (11110) or sold
 // (11146). Steppers move the price by 0.01 and the quantity by 100; after the checks and a confirmation
-// the order leaves as request 11116.
+// the order leaves as request 11116 (WTStockOrder, shared with the order pages, through the page kit).
 //
 // The order carries the market and exchange of the code that was looked up, and is refused while the
 // code field shows another code: an order never pairs one security's code with another's market.
@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTConfirmation.h"
+#include "trade_window/WTPageRequester.h"
+#include "trade_window/WTStockOrder.h"
 #include "trade_window/WTTextField.h"
 #include "uikit/alert_view.h"
 #include "uikit/button.h"
@@ -56,7 +59,6 @@ public:
     void responseC(int32_t function, void* userobj) override;
     void textField(WTTextField& field, int clickedButton) override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // ---- state --------------------------------------------------------------------------------------
     std::vector<std::string> shareHoderAccountList;
@@ -97,6 +99,8 @@ private:
     ns::Ref<ui::Button> buyButton_, sellButton_;
     ns::Ref<ui::AlertView> AlertMsg;
 
+    WTPageRequester trade_;                  // the order (11116)
+    WTConfirmation<WTStockOrder> confirm_;   // what the confirmation shows is what is sent
     std::deque<std::string> pendingLookUps_;  // codes asked for, oldest first; replies come in order
     std::string lookedUpCode_, lookedUpMarket_, lookedUpExchange_;
 };

@@ -1,10 +1,12 @@
 #include "trade_window/WTChangePwdViewController.h"
 
-#include "trade/session.h"
 #include "graphics/font.h"
+#include "trade/session.h"
 #include "trade_window/WTButtonFactroy.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 #include "uikit/label.h"
-#include "trade_window/WTCommon.h"
 
 namespace {
 

@@ -1,133 +1,52 @@
-// The trade window's page actions, one per page name: the pages they make (with the header menu shown or
-// hidden and the page data they pass on) and the actions that make no page (confirmation alerts,
-// refresh), with the answers of those alerts.
+// The trade window's page actions, one per page name: the pages the areas declared (WTTradePages.h), made
+// with the header menu shown or hidden and given the page data they take, and the actions that make no
+// page (confirmation alerts, refresh), with the answers of those alerts.
 #include <vector>
 
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
-#include "trade_window/WTAccountPwdViewController.h"
-#include "trade_window/WTCommon.h"
 #include "trade_window/WTContainerViewController.h"
-#include "trade_window/WTFundPwdViewController.h"
-#include "trade_window/WTMainFrame.h"
-#include "trade_window/WTPageClasses.h"
+#include "trade_window/WTEngineText.h"
 #include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTTimeoutSettingViewController.h"
+#include "trade_window/WTTexts.h"
+#include "trade_window/WTTradePages.h"
+#include "ui/QELMainCtrlProtocol.h"
 
 namespace {
-
-// Which page data a page action hands on, and to which setter.
-enum class PageData { None, StockCode, FundCode, CompanyName };
-
-struct PagePlan {
-    const char* name;
-    const char* className;
-    bool headerMenu;
-    PageData data = PageData::None;
-};
-
-const PagePlan kPages[] = {
-    {"EntrustBuy", "WTEntrustBuyViewController", true, PageData::StockCode},
-    {"EntrustSell", "WTEntrustSellViewController", true, PageData::StockCode},
-    {"Withdrawals", "WTWithdrawalsController", true},
-    {"Capital", "WTCapitalViewController", true},
-    {"Entrust", "WTEntrustViewController", false},
-    {"Bargain", "WTBargainViewController", false},
-    {"EntrustHistory", "WTEntrustHistoryViewController", false},
-    {"BargainHistory", "WTBargainHistoryViewController", false},
-    {"Turnover", "WTTurnoverViewController", false},
-    {"Lucky", "WTLuckyViewController", false},
-    {"TransferB2T", "WTTransferB2TViewController", false},
-    {"TransferT2B", "WTTransferT2BViewController", false},
-    {"TransferInquire", "WTTransferInquireViewController", false},
-    {"BankBalance", "WTBankBalanceViewController", false},
-    {"FundsAccountInfo", "WTFundsAccountInfoViewController", false},
-    {"FundsCollect", "WTFundsCollectViewController", false},
-    {"FundsFlit", "WTFundsFlitViewController", false},
-    {"FundsInquiry", "WTFundsInquiryViewController", false},
-    {"HistoryFundsInquiry", "WTHistoryFundsInquiryViewController", false},
-    {"FundMessageTable", "WTFundMessageTableViewController", false},
-    {"FundEntrustRG", "WTFundEntrustRGViewController", false},
-    {"FundEntrustSG", "WTFundEntrustSGViewController", false},
-    {"FundAtone", "WTFundAtoneViewController", false, PageData::FundCode},
-    {"IFundEntrustRG", "WTIFundEntrustRGViewController", false},
-    {"IFundEntrustSG", "WTIFundEntrustSGViewController", false},
-    {"IFundAtone", "WTIFundAtoneViewController", false},
-    {"FundDividend", "WTFundDividendViewController", false},
-    {"FundTransfer", "WTFundTransferViewController", false},
-    {"FundCancelTable", "WTFundCancelTableViewController", false},
-    {"FundEntrustTable", "WTFundEntrustTableViewController", false},
-    {"FundBargainForm", "WTFundBargainFormViewController", false},
-    {"FundHoldingTable", "WTFundHoldingTableViewController", false},
-    {"FundSelectTrader", "WTFundTraderSelecterViewController", false},
-    {"FundOpenForm", "WTFundOpenFormViewController", false, PageData::CompanyName},
-    {"FundOpenTable", "WTFundOpenTableViewController", false},
-    {"FundRiskAssessment", "WTFundRiskAssessmentViewController", false},
-    {"FundRiskInfo", "WTFundRiskInfoViewController", false},
-    {"TimeoutSetting", "WTTimeoutSettingViewController", false},
-    {"AccountPwd", "WTAccountPwdViewController", false},
-    {"FundPwd", "WTFundPwdViewController", false},
-};
-
-// The settings pages are this library's own; every other class comes from its area by name.
-ns::Ref<ui::ViewController> makePage(const std::string& className) {
-    if (className == "WTTimeoutSettingViewController") return std::make_shared<WTTimeoutSettingViewController>();
-    if (className == "WTAccountPwdViewController") return std::make_shared<WTAccountPwdViewController>();
-    if (className == "WTFundPwdViewController") return std::make_shared<WTFundPwdViewController>();
-    return WTMakePage(className);
-}
-
-void handOn(ui::ViewController& page, PageData kind, const ns::Ref<ns::Dictionary>& data) {
-    if (kind == PageData::None || !data) return;
-    const char* key = kind == PageData::CompanyName ? kWTFundCompanyName : kWTStockCode;
-    if (!data->contains(key)) return;
-    const std::string value = data->stringForKey(key);
-    switch (kind) {
-    case PageData::StockCode:
-        if (auto* p = dynamic_cast<WTStockCodePage*>(&page)) p->setStockCode(value);
-        break;
-    case PageData::FundCode:
-        if (auto* p = dynamic_cast<WTFundCodePage*>(&page)) p->setFundCode(value);
-        break;
-    case PageData::CompanyName:
-        if (auto* p = dynamic_cast<WTCompanyNamePage*>(&page)) p->setCompanyName(value);
-        break;
-    case PageData::None: break;
-    }
-}
 
 std::string operation(const std::string& name) { return "invoke" + name + "Action:"; }
 
 }  // namespace
 
-const std::map<std::string, WTContainerViewController::PageAction>& WTContainerViewController::pageActions() {
-    static const std::map<std::string, PageAction> actions = [] {
-        std::map<std::string, PageAction> table;
-        for (const PagePlan& plan : kPages) {
-            table[operation(plan.name)] = [plan](WTContainerViewController& w, const ns::Ref<ns::Dictionary>& data) {
-                w.showTopMenu(plan.headerMenu);
-                auto page = makePage(plan.className);
-                if (!page) return;
-                w.setContentViewCtrl(page, plan.className);
-                handOn(*page, plan.data, data);
-            };
-        }
-        // The actions that only ask first.
-        const std::pair<const char*, void (WTContainerViewController::*)()> alerts[] = {
-            {"FundNewAccountMsg", &WTContainerViewController::showFundNewAccountAlert},
-            {"FundAssessmentMsg", &WTContainerViewController::showFundAssessmentAlert},
-            {"ChangeAccount", &WTContainerViewController::showChangeAccountAlert},
-            {"Logout", &WTContainerViewController::showLogoutAlert},
+std::map<std::string, WTContainerViewController::PageAction> WTContainerViewController::pageActions() {
+    std::map<std::string, PageAction> table;
+    // The pages the areas declared.
+    for (const WTTradePage* declared : WTTradePages()) {
+        table[operation(declared->name)] = [name = declared->name](WTContainerViewController& w,
+                                                                   const ns::Ref<ns::Dictionary>& data) {
+            const WTTradePage* page = WTFindTradePage(name);
+            if (!page) return;
+            w.showTopMenu(page->headerMenu == WTMenuBar::Shown);
+            auto made = page->make ? page->make() : nullptr;
+            if (!made) return;
+            w.setContentViewCtrl(made, page->className);
+            WTHandPageData(*made, page->data, data);
         };
-        for (auto [name, show] : alerts)
-            table[operation(name)] = [show](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) { (w.*show)(); };
-        table[operation("Refresh")] = [](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) {
-            if (auto* page = dynamic_cast<WTRefreshablePage*>(w.currentViewCtrl())) page->refreshDataWithDelay(0);
-        };
-        table[operation("ExerciseOfWarrants")] = [](WTContainerViewController&, const ns::Ref<ns::Dictionary>&) {};
-        return table;
-    }();
-    return actions;
+    }
+    // The actions that only ask first.
+    const std::pair<const char*, void (WTContainerViewController::*)()> alerts[] = {
+        {"FundNewAccountMsg", &WTContainerViewController::showFundNewAccountAlert},
+        {"FundAssessmentMsg", &WTContainerViewController::showFundAssessmentAlert},
+        {"ChangeAccount", &WTContainerViewController::showChangeAccountAlert},
+        {"Logout", &WTContainerViewController::showLogoutAlert},
+    };
+    for (auto [name, show] : alerts)
+        table[operation(name)] = [show](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) { (w.*show)(); };
+    table[operation("Refresh")] = [](WTContainerViewController& w, const ns::Ref<ns::Dictionary>&) {
+        if (auto* page = dynamic_cast<WTRefreshablePage*>(w.currentViewCtrl())) page->refreshDataWithDelay(0);
+    };
+    table[operation("ExerciseOfWarrants")] = [](WTContainerViewController&, const ns::Ref<ns::Dictionary>&) {};
+    return table;
 }
 
 // ---- confirmation alerts ---------------------------------------------------------------------------------
@@ -203,7 +122,7 @@ void WTContainerViewController::alertViewClickedButtonAtIndex(ui::AlertView& ale
         WTEngine().tradeLogout();
         if (auto center = theCenterCtrl()) center->CtrlGoBack();
         observeLogout();
-        WTMainFrame::CreateTraderView();
+        if (auto root = RootCtrl()) root->CreateTraderView();
     } else if (is(_FundOpenMsgView)) {
         next = "FundSelectTrader";
     } else if (is(_NoAssessmentMsgView)) {

@@ -5,8 +5,10 @@
 #include "foundation/user_defaults.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
-#include "trade_window/WTCommon.h"
-#include "trade_window/WTMainFrame.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 #include "trade_window/WTViewController.h"
 #include "ui/HGroupTxtBtn.h"
 
@@ -152,7 +154,7 @@ void WTContainerViewController::ContentShowed() {
     VCtrlB::ContentShowed();
     shown_ = true;
     resetTopTitle();
-    WTMainFrame::TopCtrl_ResetRightBtn("查 询", ns::Weak<ns::Object>(shared_from_this()));
+    if (auto root = RootCtrl()) root->TopCtrl_ResetRightBtn("查 询", ns::Weak<ns::Object>(shared_from_this()));
     observeLogout();
     if (onScreen()) pageAppear();
 }
@@ -198,7 +200,7 @@ void WTContainerViewController::didRotateFromInterfaceOrientation(int from) {
 void WTContainerViewController::actionForCMD(const std::string& pageName, const ns::Ref<ns::Dictionary>& pageData) {
     const std::string operation = "invoke" + pageName + "Action:";
     ns::Log("WTLog, action: %s", operation.c_str());
-    const auto& actions = pageActions();
+    const auto actions = pageActions();
     auto it = actions.find(operation);
     if (it == actions.end()) return;
     auto keep = shared_from_this();
@@ -242,7 +244,7 @@ void WTContainerViewController::showTopMenu(bool show) {
 void WTContainerViewController::resetTopTitle() {
     std::string text = title();
     if (currentViewCtrl_ && !currentViewCtrl_->title().empty()) text += "-" + currentViewCtrl_->title();
-    WTMainFrame::TopCtrl_SetTitle(text);
+    if (auto root = RootCtrl()) root->TopCtrl_SetTitle(text);
 }
 
 void WTContainerViewController::selectMenuItem(const std::string& pageName) {
@@ -326,7 +328,8 @@ void WTContainerViewController::headerMenuClickChanged(WTBarButtonItem* item) {
 
 int WTContainerViewController::OnTRBtnClick(HGroupTxtBtn* group) {
     if (!group || group->SelectID < 0 || size_t(group->SelectID) >= group->ButtonsTitle().size()) return 0;
-    if (group->ButtonsTitle()[size_t(group->SelectID)] == "查 询") WTMainFrame::PopWinCreate(102);
+    if (group->ButtonsTitle()[size_t(group->SelectID)] != "查 询") return 0;
+    if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
     return 0;
 }
 

@@ -99,7 +99,8 @@ public:
 
     // The page actions of the window by operation name ("invokeCapitalAction:").
     using PageAction = std::function<void(WTContainerViewController&, const ns::Ref<ns::Dictionary>&)>;
-    static const std::map<std::string, PageAction>& pageActions();
+    // Built from the declared pages at each use (areas declare theirs at start-up).
+    static std::map<std::string, PageAction> pageActions();
 
     // The alerts the page actions show (their answers are handled above).
     void showLogoutAlert();

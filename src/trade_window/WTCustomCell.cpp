@@ -1,6 +1,6 @@
 #include "trade_window/WTCustomCell.h"
+#include "trade_window/WTStyle.h"
 
-#include "trade_window/WTCommon.h"
 
 void WTCustomCellTable::onDelete(WTCustomCell* cell) {
     auto path = indexPathForCell(cell);

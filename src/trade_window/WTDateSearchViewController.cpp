@@ -1,7 +1,8 @@
 #include "trade_window/WTDateSearchViewController.h"
 
 #include "foundation/log.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTTexts.h"
 
 WTDateSearchViewController::~WTDateSearchViewController() {
     if (_PopoverController && _PopoverController->isPopoverVisible()) _PopoverController->dismissPopoverAnimated(false);

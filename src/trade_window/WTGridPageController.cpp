@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTTexts.h"
 
 void WTGridPageController::loadGrid(ui::View& page, double gridTop) {
     gridTop_ = gridTop;

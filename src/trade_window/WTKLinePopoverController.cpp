@@ -4,7 +4,7 @@
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
 #include "toolkit/hq_util.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "foundation/log.h"
 #include "graphics/font.h"
 #include "graphics/text.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
 #include "uikit/scroll_view.h"
 
 ns::Ref<WTListColumn> WTListColumn::create(const cg::Rect& frame, const std::string& identifier) {

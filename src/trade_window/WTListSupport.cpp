@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "graphics/font.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 WTRow WTRowOfRecord(const WTRecord& record) {
     auto row = ns::Dictionary::create();

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "foundation/log.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 constexpr double b = WTListView::bodyWidth;

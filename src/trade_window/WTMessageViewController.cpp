@@ -1,7 +1,7 @@
 #include "trade_window/WTMessageViewController.h"
 
 #include "graphics/font.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
 
 WTMessageViewController::~WTMessageViewController() {
     if (message) message->removeFromSuperview();

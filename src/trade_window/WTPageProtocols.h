@@ -1,7 +1,13 @@
 #pragma once
-// What the trade window hands to the pages of other areas, which implement these beside their page base
+// How pages ask for other pages, and what the trade window hands to the pages of other areas, which implement these beside their page base
 // (the window finds them with a dynamic cast and never links the areas).
 #include <string>
+
+// A trade page asks the trade window for another page; user info under the keys below.
+inline constexpr const char* WTLoadSpecifiedPageNotification = "WTLoadSpecifiedPageNotification";
+inline constexpr const char* kWTPageName = "WTPageName";
+inline constexpr const char* kWTStockCode = "WTStockCode";
+inline constexpr const char* kWTFundCompanyName = "WTFundCompanyName";
 
 // The buy and sell pages ("EntrustBuy", "EntrustSell"): a security code to preselect.
 class WTStockCodePage {

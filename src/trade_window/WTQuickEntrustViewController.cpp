@@ -2,11 +2,11 @@
 
 #include "foundation/notification_center.h"
 #include "trade/WTConfigLoader.h"
-#include "trade_window/WTBuyOrSellViewController.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
-#include "trade_window/WTMainFrame.h"
-#include "trade_window/WTPageClasses.h"
+#include "trade_window/WTBuyOrSellViewController.h"
+#include "trade_window/WTStyle.h"
+#include "ui/QELMainCtrlProtocol.h"
+#include "ui/ScreenRegistry.h"
 
 void WTQuickEntrustViewController::loadView() {
     auto v = std::make_shared<ui::View>(cg::Rect(0, 0, 460, 380));
@@ -97,9 +97,11 @@ void WTQuickEntrustViewController::loadQuickView(int index) {
         break;
     }
     case 2:
-        if (auto page = WTMakePage("WTWithdrawalsController")) setContentViewCtrl(page);
+        if (auto page = ScreenRegistry::MakePage("WTWithdrawalsController")) setContentViewCtrl(page);
         break;
-    case 3: WTMainFrame::CreateEntrustTraderView("TraderCreate", "委托交易", std::nullopt); break;
+    case 3:
+        if (auto root = RootCtrl()) root->CreateEntrustTraderView("TraderCreate", "委托交易", std::nullopt);
+        break;
     default: break;
     }
 }

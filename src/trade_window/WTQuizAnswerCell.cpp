@@ -1,6 +1,6 @@
 #include "trade_window/WTQuizAnswerCell.h"
+#include "trade_window/WTStyle.h"
 
-#include "trade_window/WTCommon.h"
 
 WTQuizAnswerCell::WTQuizAnswerCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

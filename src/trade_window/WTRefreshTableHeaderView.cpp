@@ -1,8 +1,9 @@
 #include "trade_window/WTRefreshTableHeaderView.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 #include <numbers>
 
-#include "trade_window/WTCommon.h"
 
 WTRefreshTableHeaderView::WTRefreshTableHeaderView(const cg::Rect& frame) : ui::View(frame) {
     const double W = frame.width(), H = frame.height();

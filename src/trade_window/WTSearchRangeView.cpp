@@ -4,7 +4,8 @@
 #include "graphics/path.h"
 #include "toolkit/draw_tool.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 ns::Ref<WTSearchRangeView> WTSearchRangeView::create(const cg::Rect& frame) {
     auto bar = std::make_shared<WTSearchRangeView>(frame);

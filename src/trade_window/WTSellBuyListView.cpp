@@ -1,7 +1,8 @@
 #include "trade_window/WTSellBuyListView.h"
 
 #include "graphics/font.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 ns::Ref<WTSellBuyListView> WTSellBuyListView::create(const cg::Rect& frame, bool withPriceLab) {
     auto list = std::make_shared<WTSellBuyListView>(frame, withPriceLab);

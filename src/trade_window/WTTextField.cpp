@@ -2,7 +2,8 @@
 
 #include "graphics/font.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTStyle.h"
 
 ns::Ref<WTTextField> WTTextField::create(const cg::Rect& frame, int buttonStyle) {
     auto field = std::make_shared<WTTextField>(frame);
@@ -66,4 +67,52 @@ void WTTextField::leftButtonAction(ui::Control*) {
 void WTTextField::rightButtonAction(ui::Control*) {
     auto keep = shared_from_this();
     if (auto d = wtDelegate_.lock()) d->textField(*this, 2);
+}
+
+// ---- the request field ---------------------------------------------------------------------------------
+
+void WTTextField::setWireField(WTWireField field) {
+    switch (field.kind) {
+    case WTFieldKind::Digits:
+    case WTFieldKind::Quantity: setKeyboardType(ui::KeyboardType::NumberPad); break;
+    case WTFieldKind::Price:
+    case WTFieldKind::Amount: setKeyboardType(ui::KeyboardType::DecimalPad); break;
+    case WTFieldKind::Text: setKeyboardType(ui::KeyboardType::Default); break;
+    }
+    wire_ = std::move(field);
+}
+
+bool WTTextField::acceptsEdit(ui::TextRange range, const std::string& replacement) {
+    if (!wire_) return true;
+    std::string after = text();
+    const size_t at = range.location < after.size() ? range.location : after.size();
+    after.replace(at, range.length, replacement);
+    return WTWireBytes(after, wire_->size, wire_->encoding).has_value();
+}
+
+std::string WTTextField::wireText() const {
+    if (!wire_) return text();
+    return WTWireBytes(text(), wire_->size, wire_->encoding).value_or("");
+}
+
+std::optional<std::string> WTTextField::valueRefusal() const {
+    if (!wire_) return std::nullopt;
+    if (!WTWireBytes(text(), wire_->size, wire_->encoding)) return WTTooLongMessage(*wire_);
+    if (wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
+    auto check = WTCheckNumber(wire_->kind, text(), wire_->title);
+    if (check.value) return std::nullopt;
+    return check.refusal;
+}
+
+std::optional<WTNumber> WTTextField::number() const {
+    if (!wire_ || wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
+    return WTCheckNumber(wire_->kind, text(), wire_->title).value;
+}
+
+bool WTEditFitsField(const ui::TextField& field, const ui::TextRange& range, const std::string& replacement,
+                     size_t size, bool gb18030) {
+    std::string text = field.text();
+    const size_t at = range.location < text.size() ? range.location : text.size();
+    text.replace(at, range.length, replacement);
+    return WTFitsField(text, size, gb18030);
 }

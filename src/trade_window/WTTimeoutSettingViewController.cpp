@@ -6,7 +6,8 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "WTTimeoutCell";

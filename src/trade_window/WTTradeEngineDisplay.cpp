@@ -2,7 +2,7 @@
 
 #include "foundation/log.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
 #include "uikit/application.h"
@@ -73,4 +73,4 @@ void WTInstallTradeEngineDisplay(TradeDataEngine& engine) {
     engine.ui.setNetworkActivityIndicator = [spinner](bool visible) { spinner->setVisible(visible); };
 }
 
-void WTInstallTradeEngineDisplay() { WTInstallTradeEngineDisplay(TradeDataEngine::Instance()); }
+void WTInstallTradeEngineDisplay() { WTInstallTradeEngineDisplay(WTEngine()); }

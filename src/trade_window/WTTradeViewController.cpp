@@ -2,8 +2,9 @@
 
 #include "foundation/number.h"
 #include "trade/TradeHelper.h"
+#include "trade_window/WTEngineText.h"
 #include "trade_window/WTKLinePopoverController.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
 #include "uikit/application.h"
 
 WTTradeViewController::WTTradeViewController() : requestQueue(std::make_shared<WTRequestQueue>()) {}

@@ -3,7 +3,7 @@
 #include <typeinfo>
 
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
 #include "uikit/application.h"
 
 void WTPageView::setFrame(const cg::Rect& frame) {

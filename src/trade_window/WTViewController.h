@@ -7,6 +7,11 @@
 
 #include "uikit/view_controller.h"
 
+// A weak reference to `object` (an ns::Object living in a shared_ptr) under its interface T.
+template <class T> ns::Weak<T> WTWeakAs(ns::Object* object) {
+    return object ? ns::Weak<T>(std::dynamic_pointer_cast<T>(object->shared_from_this())) : ns::Weak<T>();
+}
+
 // Whether `shown` is of the class of `page` or of a subclass of it.
 bool WTPageIsKindOf(const ui::ViewController& shown, const ui::ViewController& page);
 

@@ -1,7 +1,7 @@
 #include "trade_window/WTWaitingView.h"
 
 #include "graphics/font.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
 
 ns::Ref<WTWaitingView> WTWaitingView::create(const cg::Rect& frame) {
     auto veil = std::make_shared<WTWaitingView>(frame);

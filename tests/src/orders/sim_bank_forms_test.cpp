@@ -37,7 +37,7 @@ protected:
             engine.CXBA11130.push_back(r);
         }
         engine.TYPE11130 = page->kind().callerTag;
-        page->responseC(11131, nullptr);
+        page->takeBankList();
     }
     std::string rule() {
         return std::to_string(page->passwordType()) + (page->textFieldShouldBeginEditing(*page->bankPasswordField()) ? "B" : "-") +

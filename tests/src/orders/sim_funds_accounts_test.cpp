@@ -118,7 +118,7 @@ TEST_F(FundsAccounts, InternalTransferShowsTheCurrencyOfTheOutAccount) {
     auto page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
     waitForReply(12092);
     accounts({{"A", "0", "0", "10"}, {"B", "1", "1", "20"}, {"C", "0", "0", "30"}});
-    page->responseC(12093, nullptr);
+    page->takeAccounts();
     auto shown = [&] {
         return page->outAccountField()->text() + " " + page->inAccountField()->text() + " " +
                page->currencyTypeField()->text() + " " + page->amountField()->text();
@@ -160,8 +160,10 @@ TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
     page->passwordField()->setText("222222");
     page->submitAction();
     // "确定", without letting the reply in yet.
-    page->alertViewClickedButtonAtIndex(*ui::AlertView::current(), 1);
-    ui::AlertView::current()->dismissWithClickedButtonIndex(1, false);
+    const cg::Rect ok = ui::AlertView::current()->buttonFrame(1);
+    const cg::Point at(ok.midX(), ok.midY());
+    window->sendTouches({{1, ui::TouchPhase::Began, at}});
+    window->sendTouches({{1, ui::TouchPhase::Ended, at}});
     EXPECT_FALSE(page->submitButton()->isEnabled());
     // A second transfer waits for the first one's reply.
     page->inputAmountField()->setText("100");

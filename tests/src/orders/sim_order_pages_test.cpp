@@ -63,8 +63,8 @@ TEST_F(OrderPages, BuyLooksTheCodeUpAndPlacesTheConfirmedOrder) {
 
     page->textField(*form()->quantityField(), 2);
     form()->submitAction();
-    EXPECT_EQ(alertText(), "委托信息|股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n委托数量：100\n"
-                           "委托价格：10.50\n   是否交易？\n|返回|确定");
+    EXPECT_EQ(alertText(), "委托信息|买卖方向：买入\n股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n"
+                           "委托数量：100\n委托价格：10.50\n   是否交易？\n|返回|确定");
     const sim::trade::Ledger before = book();
     answer(1);
     EXPECT_EQ(form()->securitiesCodeField()->text(), "");  // emptied as the order leaves
@@ -117,27 +117,49 @@ TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {
     EXPECT_EQ(form()->quantityField()->text(), "0");
 }
 
-TEST_F(OrderPages, TheOrderSentIsTheOneConfirmedWhateverTheFormShowsLater) {
+// The maximum's reply is withheld: the confirmed order waits behind it, goes out after the time-out with
+// what the confirmation showed (whatever the form shows by then), and the user is told the server did not
+// answer. Closed before that, the page says the order did not go out, and nothing reaches the server.
+TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     open("WTEntrustBuyViewController");
     lookUp("600000", 11110);
-    form()->quantityField()->setText("200");
-    // A price step asks the maximum again: the queue waits for that reply ...
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
+    type(form()->quantityField(), "200");
+    // A price step asks the maximum again: its reply never comes.
     page->textField(*form()->priceField(), 2);
+    const std::string price = form()->priceField()->text();
     form()->submitAction();
-    ASSERT_NE(alertText().find("委托数量：200\n委托价格：10.51\n"), std::string::npos) << alertText();
-    page->alertViewClickedButtonAtIndex(*ui::AlertView::current(), 1);
-    ui::AlertView::current()->dismissWithClickedButtonIndex(1, false);
-    // ... and meanwhile the form changes.
+    ASSERT_NE(alertText().find("买卖方向：买入\n"), std::string::npos) << alertText();
+    ASSERT_NE(alertText().find("委托数量：200\n委托价格：" + price + "\n"), std::string::npos) << alertText();
+    answer(1);
     EXPECT_EQ(page->ordersWaiting(), 1u);
     form()->quantityField()->setText("900");
     form()->priceField()->setText("1.00");
     page->setShareHoderAccountOfIndex(1);
+    advance(WTPageRequester::replyTimeout + 1);
+    EXPECT_EQ(answer(0), "提示信息|服务器没有应答，请稍后再试。|返回");
     waitForReply(11116);
     ASSERT_EQ(requestsOf(11116).size(), 1u);
     const std::string order = lastRequest(11116);
     EXPECT_EQ(tagValue(order, "1040"), "200");
-    EXPECT_EQ(tagValue(order, "1041"), "10.51");
+    EXPECT_EQ(tagValue(order, "1041"), price);
     EXPECT_EQ(tagValue(order, "1019"), "A100000001");
+    EXPECT_EQ(tagValue(order, "1026"), "0");
+    while (ui::AlertView::current()) answer(0);
+
+    // Again, but the page closes while the order waits.
+    lookUp("600000", 11110);
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
+    page->textField(*form()->priceField(), 2);
+    type(form()->quantityField(), "300");
+    form()->submitAction();
+    answer(1);
+    EXPECT_EQ(page->ordersWaiting(), 1u);
+    leave(*page);
+    EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
+    advance(WTPageRequester::replyTimeout + 1);
+    pumpAll();
+    EXPECT_EQ(requestsOf(11116).size(), 1u);
 }
 
 TEST_F(OrderPages, LayoutFollowsTheOrientation) {

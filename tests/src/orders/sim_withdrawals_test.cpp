@@ -43,7 +43,7 @@ TEST_F(Withdrawals, CancelsTheTappedOrderEvenWhenTheListReloadsMeanwhile) {
     EXPECT_EQ(cell(*page->listView, "1026", 0).text, "买入");  // the grid names the side
 
     page->listView_didClickAtDataRow(*page->listView, 0);
-    EXPECT_EQ(alertText(), "撤单确认信息|股票名称：示范银行\n股票代码：600000\n买卖类别：0\n委托编号：" + first +
+    EXPECT_EQ(alertText(), "撤单确认信息|股票名称：示范银行\n股票代码：600000\n买卖类别：买入\n委托编号：" + first +
                                "\n  确认撤单请选择[确定]，取消撤单请选择[取消]。|取消|确定");
     // The rows come again in another order before the answer.
     std::reverse(page->listData.begin(), page->listData.end());

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "common/gb18030.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTTexts.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
 #include "trade_window/WTTradeViewController.h"
 #include "tw_fixture.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "trade_window/WTCommon.h"
 #include "trade_window/WTDateSearchViewController.h"
 #include "trade_window/WTListViewController.h"
+#include "trade_window/WTStyle.h"
 #include "tw_fixture.h"
 
 namespace {

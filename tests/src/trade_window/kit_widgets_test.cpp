@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "trade_window/WTAssetsTable.h"
-#include "trade_window/WTCommon.h"
 #include "trade_window/WTHeaderMenu.h"
 #include "trade_window/WTQuizAnswerCell.h"
 #include "trade_window/WTRefreshTableHeaderView.h"
 #include "trade_window/WTSearchRangeView.h"
 #include "trade_window/WTSellBuyListView.h"
+#include "trade_window/WTStyle.h"
 #include "trade_window/WTTextField.h"
 #include "trade_window/WTWaitingView.h"
 #include "tw_fixture.h"

@@ -9,7 +9,10 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade/socket_thread.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 #include "tw_fixture.h"
 
 namespace twtest {

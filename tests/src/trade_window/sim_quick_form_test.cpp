@@ -168,7 +168,7 @@ TEST_F(QuickForm, ChecksConfirmationAndOrder) {
     form->setQuantityToBuyOrSell(100);
     form->buyAction(nullptr);
     EXPECT_EQ(alertText(),
-              "委托信息|股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n委托数量：100\n委托价格：10.50\n   是否交易？\n|返回|确定");
+              "委托信息|买卖方向：买入\n股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n委托数量：100\n委托价格：10.50\n   是否交易？\n|返回|确定");
     answerAlert(0);
     EXPECT_TRUE(requestsOf(11116).empty());
     EXPECT_EQ(form->securitiesCodeField()->text(), "");

@@ -13,6 +13,7 @@
 #include "trade_window/WTContainerViewController.h"
 #include "trade_window/WTListViewController.h"
 #include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTTradePages.h"
 #include "ui/CenterCtrl.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "ui/ScreenRegistry.h"
@@ -101,33 +102,66 @@ public:
     void refreshDataWithDelay(int delay) override { refreshes.push_back(delay); }
 };
 
-// Every page class of the order and fund areas, made as stand-ins.
-inline const std::vector<std::string>& standInClasses() {
-    static const std::vector<std::string> all = {
-        "WTEntrustBuyViewController", "WTEntrustSellViewController", "WTWithdrawalsController",
-        "WTEntrustViewController", "WTBargainViewController", "WTEntrustHistoryViewController",
-        "WTBargainHistoryViewController", "WTTurnoverViewController", "WTLuckyViewController",
-        "WTTransferB2TViewController", "WTTransferT2BViewController", "WTTransferInquireViewController",
-        "WTBankBalanceViewController", "WTFundsAccountInfoViewController", "WTFundsCollectViewController",
-        "WTFundsFlitViewController", "WTFundsInquiryViewController", "WTHistoryFundsInquiryViewController",
-        "WTFundMessageTableViewController", "WTFundEntrustRGViewController", "WTFundEntrustSGViewController",
-        "WTFundAtoneViewController", "WTIFundEntrustRGViewController", "WTIFundEntrustSGViewController",
-        "WTIFundAtoneViewController", "WTFundDividendViewController", "WTFundTransferViewController",
-        "WTFundCancelTableViewController", "WTFundEntrustTableViewController", "WTFundBargainFormViewController",
-        "WTFundHoldingTableViewController", "WTFundTraderSelecterViewController", "WTFundOpenFormViewController",
-        "WTFundOpenTableViewController", "WTFundRiskAssessmentViewController", "WTFundRiskInfoViewController"};
+// Every page of the order and fund areas, declared as the areas declare them but made as stand-ins.
+struct StandInDeclaration {
+    const char *name, *className;
+    WTMenuBar menu;
+    WTPageData data;
+};
+inline const std::vector<StandInDeclaration>& standInPages() {
+    using enum WTMenuBar;
+    using enum WTPageData;
+    static const std::vector<StandInDeclaration> all = {
+        {"EntrustBuy", "WTEntrustBuyViewController", Shown, StockCode},
+        {"EntrustSell", "WTEntrustSellViewController", Shown, StockCode},
+        {"Withdrawals", "WTWithdrawalsController", Shown, None},
+        {"Entrust", "WTEntrustViewController", Hidden, None},
+        {"Bargain", "WTBargainViewController", Hidden, None},
+        {"EntrustHistory", "WTEntrustHistoryViewController", Hidden, None},
+        {"BargainHistory", "WTBargainHistoryViewController", Hidden, None},
+        {"Turnover", "WTTurnoverViewController", Hidden, None},
+        {"Lucky", "WTLuckyViewController", Hidden, None},
+        {"TransferB2T", "WTTransferB2TViewController", Hidden, None},
+        {"TransferT2B", "WTTransferT2BViewController", Hidden, None},
+        {"TransferInquire", "WTTransferInquireViewController", Hidden, None},
+        {"BankBalance", "WTBankBalanceViewController", Hidden, None},
+        {"FundsAccountInfo", "WTFundsAccountInfoViewController", Hidden, None},
+        {"FundsCollect", "WTFundsCollectViewController", Hidden, None},
+        {"FundsFlit", "WTFundsFlitViewController", Hidden, None},
+        {"FundsInquiry", "WTFundsInquiryViewController", Hidden, None},
+        {"HistoryFundsInquiry", "WTHistoryFundsInquiryViewController", Hidden, None},
+        {"FundMessageTable", "WTFundMessageTableViewController", Hidden, None},
+        {"FundEntrustRG", "WTFundEntrustRGViewController", Hidden, None},
+        {"FundEntrustSG", "WTFundEntrustSGViewController", Hidden, None},
+        {"FundAtone", "WTFundAtoneViewController", Hidden, FundCode},
+        {"IFundEntrustRG", "WTIFundEntrustRGViewController", Hidden, None},
+        {"IFundEntrustSG", "WTIFundEntrustSGViewController", Hidden, None},
+        {"IFundAtone", "WTIFundAtoneViewController", Hidden, None},
+        {"FundDividend", "WTFundDividendViewController", Hidden, None},
+        {"FundTransfer", "WTFundTransferViewController", Hidden, None},
+        {"FundCancelTable", "WTFundCancelTableViewController", Hidden, None},
+        {"FundEntrustTable", "WTFundEntrustTableViewController", Hidden, None},
+        {"FundBargainForm", "WTFundBargainFormViewController", Hidden, None},
+        {"FundHoldingTable", "WTFundHoldingTableViewController", Hidden, None},
+        {"FundSelectTrader", "WTFundTraderSelecterViewController", Hidden, None},
+        {"FundOpenForm", "WTFundOpenFormViewController", Hidden, CompanyName},
+        {"FundOpenTable", "WTFundOpenTableViewController", Hidden, None},
+        {"FundRiskAssessment", "WTFundRiskAssessmentViewController", Hidden, None},
+        {"FundRiskInfo", "WTFundRiskInfoViewController", Hidden, None}};
     return all;
 }
 
 inline void registerStandIns() {
     RegisterTradeWindowScreens();
-    ScreenRegistry::RegisterPageClass("WTCapitalViewController", [] { return std::make_shared<StandInCapital>(); });
-    for (const std::string& cls : standInClasses()) {
+    WTDeclareTradePage({"Capital", "WTCapitalViewController", WTMenuBar::Shown, WTPageData::None,
+                        [] { return std::make_shared<StandInCapital>(); }});
+    for (const auto& d : standInPages()) {
+        const std::string cls = d.className;
         std::string title = cls == "WTEntrustBuyViewController"    ? "买入"
                             : cls == "WTEntrustSellViewController" ? "卖出"
                             : cls == "WTEntrustViewController"     ? "当日委托"
                                                                    : "";
-        ScreenRegistry::RegisterPageClass(cls, [cls, title] { return std::make_shared<StandInPage>(cls, title); });
+        WTDeclareTradePage({d.name, cls, d.menu, d.data, [cls, title] { return std::make_shared<StandInPage>(cls, title); }});
     }
 }
 

@@ -1,12 +1,14 @@
-#include "orders/WTQueryListPage.h"
+#include "trade_window/WTQueryListPage.h"
 
 #include <tuple>
 #include <type_traits>
 
-#include "orders/WTOrdersCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTEngineText.h"
+#include "trade_window/WTRecords.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 #include "uikit/table_view.h"
 
 void WTConfigureQueryCell(WTQueryCellStyle style, ui::TableViewCell& cell, const std::string& tag, const WTRow& row) {

@@ -4,6 +4,7 @@
 // of a title on the left (x 130, 80 wide) and a control on the right (x 220, 240 wide), 32 points high,
 // and buttons with the submit images. Also the arrow selector these pages step through lists with.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ ns::Ref<ui::ActivityIndicatorView> WTAddSpinner(ui::View& page);
 
 // The currency names of the trade configuration; position n is currency code n.
 std::vector<std::string> WTConfiguredCurrencies();
+
+// Selection over a list of n entries: an index before the first or after the last wraps around to the
+// other end; nothing for an empty list.
+std::optional<int> WTWrappedIndex(int index, size_t n);
 
 class WTFormPanel : public ui::View {
 public:

@@ -1,9 +1,10 @@
-#include "orders/WTFormPanel.h"
+#include "trade_window/WTFormPanel.h"
 
 #include "graphics/font.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTStyle.h"
+#include "trade_window/WTTexts.h"
 
 ns::Ref<WTTextField> WTMakeSelectorField(const cg::Rect& frame, double fontSize, ns::Weak<WTTextFieldDelegate> delegate) {
     auto field = WTTextField::create(frame, WTTextField::kLeftButton | WTTextField::kRightButton);
@@ -80,4 +81,10 @@ ns::Ref<ui::Button> WTFormPanel::addButton(double x, double y, std::string_view 
         WTTradeImage("Btn_Submit_Down.png"), true);
     addSubview(button);
     return button;
+}
+
+std::optional<int> WTWrappedIndex(int index, size_t n) {
+    if (n == 0) return std::nullopt;
+    const int count = int(n);
+    return ((index % count) + count) % count;
 }

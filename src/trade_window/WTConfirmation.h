@@ -1,0 +1,62 @@
+#pragma once
+// Confirm, then send exactly what was confirmed. A page builds its request from the form, shows it in a
+// confirmation, and on "确定" the confirmation hands back the copy it captured when it was shown: what the
+// form holds by then (edited, emptied, or a second confirmation opened and cancelled meanwhile) cannot
+// change what goes out.
+//
+//     struct Transfer { std::string from, to, amount; };
+//     WTConfirmation<Transfer> m_confirm;
+//     ...
+//     m_confirm.show("资金内转", text, Transfer{out, in, amountField->wireText()},
+//                    [this](const Transfer& t) { sendTransfer(t); });
+//
+// Each shown confirmation holds its own copy; "返回"/"取消" drops it. The member owns nothing that outlives
+// the page: a confirmation answered after its page is gone does nothing.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/object.h"
+
+namespace ui {
+class AlertView;
+}
+
+// The alert of one confirmation, with the action of its "确定".
+class WTConfirmAlert {
+public:
+    // Shows the alert: `cancel` first, then `ok`, whose press runs `onOK` once.
+    static ns::Ref<ui::AlertView> show(const std::string& title, const std::string& message, const std::string& cancel,
+                                       const std::string& ok, std::function<void()> onOK,
+                                       std::function<void()> onCancel = {});
+};
+
+template <class Request> class WTConfirmation {
+public:
+    using Send = std::function<void(const Request&)>;
+
+    // Shows the confirmation of `request` (copied now); "确定" calls send with that copy.
+    // `cancelled` runs on the cancel button (the quick form empties itself then).
+    void show(const std::string& title, const std::string& message, Request request, Send send,
+              const std::string& cancel = "返回", const std::string& ok = "确定", std::function<void()> cancelled = {}) {
+        auto copy = std::make_shared<const Request>(std::move(request));
+        std::weak_ptr<int> alive = alive_;
+        alert_ = WTConfirmAlert::show(
+            title, message, cancel, ok,
+            [copy, send = std::move(send), alive] {
+                if (!alive.expired() && send) send(*copy);
+            },
+            [cancelled = std::move(cancelled), alive] {
+                if (!alive.expired() && cancelled) cancelled();
+            });
+        shown_ = copy;
+    }
+    // The request the latest confirmation shows (tests).
+    const Request* shown() const { return shown_.get(); }
+    ui::AlertView* alert() const { return alert_.lock().get(); }
+
+private:
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // gone with the member: late answers do nothing
+    std::shared_ptr<const Request> shown_;
+    ns::Weak<ui::AlertView> alert_;
+};

@@ -1,0 +1,280 @@
+#include "trade_window/WTPageRequester.h"
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "foundation/clock.h"
+#include "foundation/log.h"
+#include "foundation/run_loop.h"
+#include "foundation/string_table.h"
+#include "trade/TradeDataEngine.h"
+#include "uikit/activity_indicator.h"
+#include "uikit/alert_view.h"
+
+double WTPageRequester::replyTimeout = 30;
+
+namespace {
+
+class EnginePort : public WTTradePort {
+public:
+    void attach(const WTObserverRef& observer) override { TradeDataEngine::Instance().observer->attachObserver(observer); }
+    void detach(const WTDataEngineOberverInterface* observer) override {
+        TradeDataEngine::Instance().observer->deatchObserver(observer);
+    }
+    std::string refusalText() const override { return TradeDataEngine::Instance().Str21009; }
+    // The engine's refusals of requests it could not write come with words of their own; until it marks them,
+    // every refusal reads as the server's.
+    bool refusalWasLocal() const override { return false; }
+};
+
+std::string L(std::string_view text) { return ns::localizedString(text); }
+
+void showNotice(const std::string& text, const std::string& button) {
+    auto alert = std::make_shared<ui::AlertView>(L("提示信息"), text, ns::Weak<ui::AlertViewDelegate>(), L(button));
+    alert->show();
+}
+
+}  // namespace
+
+WTTradePort& WTEnginePort() {
+    static EnginePort port;
+    return port;
+}
+
+void WTShowRefusal(const std::string& text, const std::string& button) { showNotice(text, button); }
+
+// ---- the core: the observer the engine holds, and every piece of state ---------------------------------
+
+class WTPageRequester::Core : public ns::Object, public WTDataEngineOberverInterface {
+public:
+    explicit Core(WTTradePort& port) : port_(port) {}
+
+    struct Waiting {
+        std::string name;
+        std::optional<ns::Value> params;
+        std::string what;
+    };
+    struct Pending {
+        uint64_t id = 0;
+        WTRequest request;
+        bool ofStep = false;
+        bool orphan = false;  // timed out: its late reply is swallowed
+    };
+
+    WTTradePort& port_;
+    std::map<std::string, StepBody> steps_;
+    std::deque<Waiting> waiting_;
+    std::vector<Pending> pending_;
+    bool running_ = false;      // a step ran and its requests are awaited
+    int stepRequests_ = 0;      // requests of the running step still awaited
+    bool inStep_ = false;       // a step body runs now: its sends are the step's
+    bool attached_ = false;
+    bool closed_ = false;
+    uint64_t generation_ = 0;  // changes at each disappear: a handler that ran across one ends no step
+    uint64_t nextId_ = 1;
+    ns::Ref<ui::ActivityIndicatorView> spinner_;
+    std::string button_ = "返回";
+
+    void responseD(int32_t, void*) override {}
+    void responseC(int32_t function, void*) override { take(function); }
+
+    std::string timerName(uint64_t id) const { return "reply#" + std::to_string(id); }
+
+    void spin() {
+        if (!spinner_) return;
+        bool awaited = false;
+        for (const auto& p : pending_) awaited = awaited || !p.orphan;
+        if (awaited) spinner_->startAnimating();
+        else spinner_->stopAnimating();
+    }
+
+    void addStep(const std::string& name, std::optional<ns::Value> params, std::string what) {
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (it->name == name) {
+                ns::DebugLog("Remove function: %s", name.c_str());
+                waiting_.erase(it);
+                break;
+            }
+        ns::DebugLog("Add function: %s", name.c_str());
+        waiting_.push_back({name, std::move(params), std::move(what)});
+        runNext();
+    }
+
+    // Runs waiting steps until one waits for a reply.
+    void runNext() {
+        auto keep = ns::self(this);
+        while (!running_ && !inStep_ && !closed_ && !waiting_.empty()) {
+            Waiting w = std::move(waiting_.front());
+            waiting_.pop_front();
+            auto body = steps_.find(w.name);
+            if (body == steps_.end()) {
+                ns::Log("no request step named %s", w.name.c_str());
+                continue;
+            }
+            ns::DebugLog("Invoke Function : %s", w.name.c_str());
+            running_ = true;
+            stepRequests_ = 0;
+            inStep_ = true;
+            StepBody run = body->second;
+            run(w.params);
+            if (closed_) return;
+            inStep_ = false;
+            if (stepRequests_ == 0) running_ = false;
+        }
+    }
+
+    void stepRequestEnded() {
+        if (--stepRequests_ > 0) return;
+        running_ = false;
+        runNext();
+    }
+
+    bool send(WTRequest r) {
+        auto keep = ns::self(this);
+        if (closed_) return false;
+        const bool ok = r.send && r.send();
+        if (closed_) return ok;
+        if (!ok) {
+            if (!r.what.empty()) showNotice(r.what + L("没有发出，请稍后再试。"), button_);
+            return false;
+        }
+        Pending p{nextId_++, std::move(r), inStep_, false};
+        if (p.ofStep) ++stepRequests_;
+        const uint64_t id = p.id;
+        pending_.push_back(std::move(p));
+        ns::Weak<Core> weak = ns::self(this);
+        ns::RunLoop::Main().performAfter(replyTimeout, this, timerName(id), [weak, id] {
+            if (auto c = weak.lock()) c->timedOut(id);
+        });
+        spin();
+        return true;
+    }
+
+    void timedOut(uint64_t id) {
+        auto keep = ns::self(this);
+        for (auto& p : pending_) {
+            if (p.id != id) continue;
+            if (p.orphan) {  // no late reply came either: forget it
+                std::erase_if(pending_, [id](const Pending& q) { return q.id == id; });
+                return;
+            }
+            p.orphan = true;
+            const WTRequest& r = p.request;
+            const bool ofStep = p.ofStep;
+            ns::Log("no reply to request %d", r.function);
+            std::string text = r.what.empty()
+                                   ? L("服务器没有应答，请稍后再试。")
+                                   : L("服务器没有应答，") + r.what + L("结果未知，请到“") + r.lookIn + L("”查看。");
+            // The late reply is swallowed for one more time-out, then forgotten.
+            ns::Weak<Core> weak = ns::self(this);
+            ns::RunLoop::Main().performAfter(replyTimeout, this, timerName(id), [weak, id] {
+                if (auto c = weak.lock()) c->timedOut(id);
+            });
+            spin();
+            const uint64_t generation = generation_;
+            auto onTimeout = r.onTimeout;
+            showNotice(text, button_);
+            if (onTimeout && !closed_) onTimeout();
+            if (ofStep && !closed_ && generation == generation_) stepRequestEnded();
+            return;
+        }
+    }
+
+    void take(int32_t function) {
+        auto keep = ns::self(this);
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            const int R = pending_[i].request.function;
+            if (R != function && R + 1 != function) continue;
+            if (pending_[i].request.isMine && !pending_[i].request.isMine()) continue;
+            Pending p = std::move(pending_[i]);
+            pending_.erase(pending_.begin() + ptrdiff_t(i));
+            ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
+            if (p.orphan) {
+                ns::Log("late reply %d ignored", function);
+                return;
+            }
+            spin();
+            const uint64_t generation = generation_;
+            if (function == R + 1) {
+                if (p.request.onReply) p.request.onReply();
+            } else {
+                if (p.request.showsRefusal) showNotice(port_.refusalText(), button_);
+                if (p.request.onRefusal && !closed_) p.request.onRefusal();
+            }
+            if (p.ofStep && !closed_ && generation == generation_) stepRequestEnded();
+            return;
+        }
+    }
+
+    void appear() {
+        if (closed_) return;
+        attached_ = true;
+        port_.attach(ns::self(this));
+    }
+
+    // Leaves the list; drops what waits, telling of confirmed requests that did not go out.
+    void disappear(bool tell) {
+        auto keep = ns::self(this);
+        if (attached_) port_.detach(this);
+        attached_ = false;
+        ++generation_;
+        std::vector<std::string> unsent;
+        for (const auto& w : waiting_)
+            if (!w.what.empty()) unsent.push_back(w.what);
+        waiting_.clear();
+        for (const auto& p : pending_) ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
+        pending_.clear();
+        running_ = false;
+        stepRequests_ = 0;
+        spin();
+        if (tell)
+            for (const auto& what : unsent) showNotice(L("页面已关闭，") + what + L("没有发出。"), button_);
+    }
+
+    void close() {
+        disappear(false);
+        closed_ = true;
+        ns::RunLoop::Main().cancelPerforms(this);
+    }
+};
+
+// ---- the member ------------------------------------------------------------------------------------------
+
+WTPageRequester::WTPageRequester(WTTradePort& port) : core_(std::make_shared<Core>(port)) {}
+
+WTPageRequester::~WTPageRequester() { core_->close(); }
+
+void WTPageRequester::setSpinner(ns::Ref<ui::ActivityIndicatorView> spinner) {
+    core_->spinner_ = std::move(spinner);
+    core_->spin();
+}
+
+void WTPageRequester::setAlertButton(std::string button) { core_->button_ = std::move(button); }
+
+void WTPageRequester::defineStep(const std::string& name, StepBody body) { core_->steps_[name] = std::move(body); }
+
+void WTPageRequester::addStep(const std::string& name, std::optional<ns::Value> params, std::string what) {
+    core_->addStep(name, std::move(params), std::move(what));
+}
+
+bool WTPageRequester::send(WTRequest request) { return core_->send(std::move(request)); }
+
+void WTPageRequester::appear() { core_->appear(); }
+
+void WTPageRequester::disappear() { core_->disappear(true); }
+
+bool WTPageRequester::busy() const {
+    if (core_->running_ || !core_->waiting_.empty()) return true;
+    for (const auto& p : core_->pending_)
+        if (!p.orphan) return true;
+    return false;
+}
+
+bool WTPageRequester::hasStep(const std::string& name) const {
+    for (const auto& w : core_->waiting_)
+        if (w.name == name) return true;
+    return false;
+}
+
+WTDataEngineOberverInterface& WTPageRequester::observer() { return *core_; }

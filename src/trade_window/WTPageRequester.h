@@ -1,0 +1,134 @@
+#pragma once
+// A trade page's side of the trade engine: the chores every page that asks the trade server has, in one
+// member (the trade side's counterpart of QuoteRequester).
+//
+// It joins the engine's observer list while the page is shown, runs the page's request steps one at a
+// time (looked up by their names), matches each reply to the request and caller tag that asked for it
+// (data reply R + 1, refusal R), keeps the page's spinner turning while a reply is awaited, shows a
+// refusal with the server's own words (the one place that does), and gives up on a reply after
+// `replyTimeout` seconds, telling the user so: for an order or a transfer, that its result is unknown
+// and on which page to look.
+//
+// Typical use (a page that looks a code up, then may send a confirmed order):
+//
+//     class MyPage : public WTViewController {
+//         WTPageRequester m_trade;
+//
+//         MyPage() {
+//             m_trade.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& code) {
+//                 m_trade.send({.function = 11102,
+//                               .send = [c = code->stringValue()] { return WTEngine().request11102("0", c, 0); },
+//                               .isMine = [] { return WTEngine().SearchHQType == 0; },
+//                               .onReply = [this] { showSecurity(); }});
+//             });
+//         }
+//         void viewDidLoad() override { m_trade.setSpinner(WTAddSpinner(*view())); }
+//         void viewWillAppear(bool a) override { WTViewController::viewWillAppear(a); m_trade.appear(); }
+//         void viewWillDisappear(bool a) override { m_trade.disappear(); WTViewController::viewWillDisappear(a); }
+//         void lookUp(const std::string& code) { m_trade.addStep("requestQueueGetStockInfo:", ns::Value(code)); }
+//     };
+//
+// - A step is an operation of the page registered under its name. addStep queues it; a step asked for
+//   again while it waits loses its old place and argument. The step runs once the one before it ended; it
+//   ends when every request it sent was answered, refused, refused at once or timed out, or at once when
+//   it sent nothing.
+// - send() outside a step sends at once (the page's first query, a bank list): its reply is matched the
+//   same way and does not hold up the steps.
+// - A request's reply goes to onReply; its refusal is shown (WTShowRefusal) and then goes to onRefusal.
+//   With isMine, a reply of the right number is the page's only while the engine's caller-tag slot holds
+//   the page's tag: another page's request of the same function is left alone.
+// - A request with `what` set ("委托", "转账") is one the user confirmed: when it cannot go out (the engine
+//   refuses it at once, or the page closes while it waits its turn) the user is told in words that it did
+//   not; after a time-out, that its result is unknown and to look in `lookIn`. A request without is a query:
+//   its time-out says the server did not answer.
+// - A reply that comes after its request timed out is swallowed, never taken for a later request's.
+// - disappear() leaves the observer list and drops the waiting steps and the awaited replies (telling of
+//   confirmed requests that had not gone out); the destructor does the same, silently. Hold it as a member:
+//   handlers may capture the page's `this`.
+// - Main thread only.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "foundation/object.h"
+#include "foundation/value.h"
+#include "trade/WTDataEngineObserver.h"
+
+namespace ui {
+class ActivityIndicatorView;
+}
+
+// What the page kit uses of the trade engine: its observer list and the text of its latest refusal.
+// Tests give a requester a fake one.
+class WTTradePort {
+public:
+    virtual ~WTTradePort() = default;
+    virtual void attach(const WTObserverRef& observer) = 0;
+    virtual void detach(const WTDataEngineOberverInterface* observer) = 0;
+    // The words of the latest refusal, the server's or the engine's own.
+    virtual std::string refusalText() const = 0;
+    // The latest refusal is the engine's own: the request never reached the server.
+    virtual bool refusalWasLocal() const = 0;
+};
+// The process-wide trade engine as a port.
+WTTradePort& WTEnginePort();
+
+// One request of a page.
+struct WTRequest {
+    int function = 0;                // R: its data reply is R + 1, its refusal R
+    std::function<bool()> send;      // calls the engine's request operation; false: refused at once
+    std::function<bool()> isMine;    // optional: the engine's caller-tag slot holds the page's tag
+    std::function<void()> onReply;   // the data reply
+    std::function<void()> onRefusal; // optional: after the refusal was shown
+    std::function<void()> onTimeout; // optional: after the time-out was told
+    std::string what{};              // set for a confirmed request: "委托", "转账"
+    std::string lookIn{};            // where its result shows: "当日委托", "转账查询"
+    bool showsRefusal = true;        // false: onRefusal shows it its own way
+};
+
+// Shows the refusal of a request: the server's words (or the engine's, when the request never left) in
+// "提示信息" with one button, "返回" unless the page's convention names another.
+void WTShowRefusal(const std::string& text, const std::string& button = "返回");
+
+class WTPageRequester {
+public:
+    using StepBody = std::function<void(const std::optional<ns::Value>& params)>;
+
+    // How long a reply is awaited, in seconds of ns::clock().
+    static double replyTimeout;
+
+    explicit WTPageRequester(WTTradePort& port = WTEnginePort());
+    ~WTPageRequester();
+    WTPageRequester(const WTPageRequester&) = delete;
+    WTPageRequester& operator=(const WTPageRequester&) = delete;
+
+    // The spinner that turns while a reply is awaited.
+    void setSpinner(ns::Ref<ui::ActivityIndicatorView> spinner);
+    // The button of refusal and notice alerts ("返回" by default).
+    void setAlertButton(std::string button);
+
+    void defineStep(const std::string& name, StepBody body);
+    // Queues the step (replacing one of that name still waiting) and runs it when its turn comes. With
+    // `what` set the step carries a request the user confirmed: dropped before it ran, the user is told.
+    void addStep(const std::string& name, std::optional<ns::Value> params = std::nullopt, std::string what = {});
+    // Sends the request now; false when the engine refused it at once (the user was told of a confirmed
+    // one).
+    bool send(WTRequest request);
+
+    // Joins the observer list (the page comes on screen).
+    void appear();
+    // Leaves it, drops waiting steps and awaited replies (the page goes off screen).
+    void disappear();
+
+    // A reply is awaited or a step waits or runs.
+    bool busy() const;
+    // A step of that name waits or runs.
+    bool hasStep(const std::string& name) const;
+
+    // The observer (tests hand it replies directly).
+    WTDataEngineOberverInterface& observer();
+
+private:
+    class Core;
+    ns::Ref<Core> core_;
+};

@@ -1,0 +1,228 @@
+// The trade page kit's requester and confirmation against a fake engine port: steps one at a time by name,
+// replies and refusals matched to the request and caller tag that asked, the spinner, the one refusal
+// alert, time-outs that say what is known, and confirmed requests that either go out or are reported.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "trade_window/WTConfirmation.h"
+#include "trade_window/WTPageRequester.h"
+#include "tw_fixture.h"
+#include "uikit/activity_indicator.h"
+
+namespace {
+
+using twtest::cat;
+
+// The engine as the kit sees it: an observer list, and a refusal text with its origin.
+struct FakePort : WTTradePort {
+    std::vector<WTObserverRef> observers;
+    std::string refusal = "资金不足";
+    bool local = false;
+    void attach(const WTObserverRef& o) override {
+        detach(o.get());
+        observers.push_back(o);
+    }
+    void detach(const WTDataEngineOberverInterface* o) override {
+        std::erase_if(observers, [o](const WTObserverRef& x) { return x.get() == o; });
+    }
+    std::string refusalText() const override { return refusal; }
+    bool refusalWasLocal() const override { return local; }
+    void reply(int function) {
+        auto copy = observers;
+        for (auto& o : copy) o->responseC(function, nullptr);
+    }
+};
+
+class Requester : public twtest::TwTest {
+protected:
+    FakePort port;
+    std::vector<std::string> log;  // what went out and what came back, in order
+    int tagSlot = 0;               // the engine's caller-tag slot of the function under test
+
+    // A request of `function` with caller tag `tag` that logs its send and its answers.
+    WTRequest request(int function, int tag = 0, std::string what = {}, bool refusedAtOnce = false) {
+        WTRequest r;
+        r.function = function;
+        r.send = [this, function, tag, refusedAtOnce] {
+            if (refusedAtOnce) return false;
+            tagSlot = tag;
+            log.push_back(cat("sent ", std::to_string(function), "/", std::to_string(tag)));
+            return true;
+        };
+        r.isMine = [this, tag] { return tagSlot == tag; };
+        r.onReply = [this, function, tag] { log.push_back(cat("reply ", std::to_string(function), "/", std::to_string(tag))); };
+        r.onRefusal = [this, function] { log.push_back(cat("refused ", std::to_string(function))); };
+        r.what = std::move(what);
+        r.lookIn = "当日委托";
+        return r;
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+};
+
+TEST_F(Requester, StepsRunOneAtATimeAndARepeatedStepTakesTheNewestArgument) {
+    WTPageRequester trade(port);
+    trade.defineStep("requestQueueGetStockInfo:", [&](const std::optional<ns::Value>& code) {
+        trade.send(request(11102, std::stoi(code->stringValue())));
+    });
+    trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    trade.defineStep("requestQueueNothing", [&](const std::optional<ns::Value>&) { log.push_back("nothing"); });
+    trade.appear();
+    ASSERT_EQ(port.observers.size(), 1u);
+
+    trade.addStep("requestQueueGetStockInfo:", ns::Value("1"));  // runs at once
+    trade.addStep("requestQueueGetMaxQuantity");
+    trade.addStep("requestQueueGetStockInfo:", ns::Value("2"));  // waits behind the running one
+    trade.addStep("requestQueueGetStockInfo:", ns::Value("3"));  // replaces the waiting one
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11102/1"}));
+    EXPECT_TRUE(trade.busy());
+
+    port.reply(11103);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102/1", "sent 11110/0"}));
+    // A step that sends nothing ends at once and lets the next run.
+    trade.addStep("requestQueueNothing");
+    trade.addStep("requestQueueGetMaxQuantity");
+    port.reply(11111);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11110/0", "sent 11102/3"}));
+    port.reply(11103);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102/3", "nothing", "sent 11110/0"}));
+    port.reply(11111);
+    take();
+    EXPECT_FALSE(trade.busy());
+    // A step nobody defined is dropped with a console line.
+    trade.addStep("requestQueueUnknown");
+    EXPECT_FALSE(trade.busy());
+}
+
+TEST_F(Requester, RepliesGoToTheRequestAndTagThatAskedAndRefusalsShowTheServersWords) {
+    WTPageRequester trade(port);
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
+    trade.setSpinner(spinner);
+    trade.appear();
+
+    trade.send(request(11146, 1));
+    EXPECT_TRUE(spinner->isAnimating());
+    // Another page's request of the same function took the engine's tag slot: its reply is not ours.
+    tagSlot = 0;
+    port.reply(11147);
+    EXPECT_TRUE(take() == (std::vector<std::string>{"sent 11146/1"}));
+    tagSlot = 1;
+    port.reply(11147);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11146/1"}));
+    EXPECT_FALSE(spinner->isAnimating());
+    // Replies of functions it did not ask for are not its own.
+    port.reply(11103);
+    port.reply(11102);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(alertText(), "");
+
+    // A refusal (reply R): the server's words in the one refusal alert, then the page's own handling.
+    trade.send(request(11116, 0, "委托"));
+    take();
+    port.reply(11116);
+    EXPECT_EQ(take(), (std::vector<std::string>{"refused 11116"}));
+    EXPECT_EQ(alertText(), "提示信息|资金不足|返回");
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_FALSE(trade.busy());
+}
+
+TEST_F(Requester, ATimedOutRequestIsReportedItsStepEndsAndItsLateReplyIsNotTakenForTheNext) {
+    WTPageRequester trade(port);
+    trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    trade.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) {
+        trade.send(request(11116, 0, "委托"));
+    });
+    trade.appear();
+    trade.addStep("requestQueueGetMaxQuantity");
+    trade.addStep("requestQueueSubmitTrade", std::nullopt, "委托");
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110/0"}));
+
+    // The maximum never comes: after the time-out the user is told, and the confirmed order goes out.
+    advance(WTPageRequester::replyTimeout - 1);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_TRUE(take().empty());
+    advance(1.5);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116/0"}));
+    answerAlert(0);
+
+    // The order's reply does not come either: its result is unknown, and the user is told where to look.
+    advance(WTPageRequester::replyTimeout + 0.5);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回");
+    answerAlert(0);
+    EXPECT_FALSE(trade.busy());
+
+    // The late reply of the first order is swallowed, and the next order's reply is its own.
+    trade.addStep("requestQueueSubmitTrade", std::nullopt, "委托");
+    take();
+    port.reply(11117);
+    EXPECT_TRUE(take().empty());
+    port.reply(11117);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116/0"}));
+}
+
+TEST_F(Requester, AConfirmedRequestThatCannotGoOutIsReportedInWords) {
+    {
+        WTPageRequester trade(port);
+        trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+        trade.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) {
+            trade.send(request(11116, 0, "委托"));
+        });
+        trade.appear();
+        trade.addStep("requestQueueGetMaxQuantity");
+        trade.addStep("requestQueueSubmitTrade", std::nullopt, "委托");
+        // The page closes while the order waits its turn: it never goes out, and the user is told.
+        trade.disappear();
+        EXPECT_TRUE(port.observers.empty());
+        EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
+        answerAlert(0);
+        EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110/0"}));
+        // Nothing of the old page's requests answers after it left.
+        advance(WTPageRequester::replyTimeout + 1);
+        EXPECT_EQ(alertText(), "");
+    }
+    // The engine refuses it at once (nothing reachable, too long): the user is told it did not go out.
+    WTPageRequester trade(port);
+    trade.appear();
+    EXPECT_FALSE(trade.send(request(11122, 0, "转账", true)));
+    EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
+    answerAlert(0);
+    // The engine could not write it: it reports it as a refusal of the function, in words of its own.
+    port.refusal = "网络连接已断开，请求没有发出。";
+    port.local = true;
+    EXPECT_TRUE(trade.send(request(11122, 0, "转账")));
+    port.reply(11122);
+    EXPECT_EQ(alertText(), "提示信息|网络连接已断开，请求没有发出。|返回");
+    EXPECT_FALSE(trade.busy());
+}
+
+TEST_F(Requester, TheConfirmationSendsTheCopyItShowedWhateverHappensMeanwhile) {
+    struct Transfer {
+        std::string amount;
+    };
+    std::vector<std::string> sent;
+    WTConfirmation<Transfer> confirm;
+    std::string form = "100.50";
+    confirm.show("资金内转", "转出金额：" + form, Transfer{form}, [&](const Transfer& t) { sent.push_back(t.amount); },
+                 "取消");
+    // The form changes and a second confirmation opens and is cancelled while the first waits.
+    form = "";
+    confirm.show("资金内转", "转出金额：" + form, Transfer{form}, [&](const Transfer& t) { sent.push_back(t.amount); },
+                 "取消");
+    EXPECT_EQ(alertText(), "资金内转|转出金额：100.50|取消|确定");
+    answerAlert(1);
+    EXPECT_EQ(alertText(), "资金内转|转出金额：|取消|确定");
+    answerAlert(0);
+    EXPECT_EQ(sent, std::vector<std::string>{"100.50"});
+
+    // Answered after the page is gone: nothing is sent.
+    {
+        WTConfirmation<Transfer> gone;
+        gone.show("资金内转", "x", Transfer{"1"}, [&](const Transfer& t) { sent.push_back(t.amount); });
+    }
+    answerAlert(1);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+}  // namespace
