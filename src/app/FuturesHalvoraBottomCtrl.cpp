@@ -113,7 +113,7 @@ void FuturesHalvoraBottomCtrl::OpenAppWin(const ns::Ref<ns::Dictionary>& item) {
     case 1: root->CreateHQList(std::nullopt, std::nullopt, std::nullopt, std::string(kExchangeMarket)); break;
     case 2: root->CreateTraderView(); break;
     case 3: root->CreateWebView(std::nullopt, item->stringForKey("title"), std::nullopt, news(kDomesticNewsURL)); break;
-    case 4: root->PopWinCreate(103, std::nullopt); break;
+    case 4: root->PopWinCreate(kSystemSettingsPopup, std::nullopt); break;
     default: break;
     }
 }

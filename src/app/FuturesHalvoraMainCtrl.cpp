@@ -233,7 +233,7 @@ void FuturesHalvoraMainCtrl::OnBtnEvent(UIB* btn) {
     auto* b = dynamic_cast<AidTxtBtn*>(btn);
     if (!b || !b->ShowTitle) return;
     if (*b->ShowTitle == "切换服务器") {
-        PopWinCreate(103, std::nullopt);
+        PopWinCreate(kSystemSettingsPopup, std::nullopt);
     } else if (*b->ShowTitle == "不再提示") {
         m_NetStateMes = 0;
         OnCancel(1);
@@ -265,7 +265,7 @@ void FuturesHalvoraMainCtrl::OnNetState(int32_t state) {
     } else if (state == 0) {
         if (m_NetStateMes != 1 || openTitle == kNetPopupTitle || openTitle == kSettingsTitle) return;
         POPCtrlB::SetSizeType(cg::Rect(1, 1, 400, 200));
-        auto pop = std::dynamic_pointer_cast<TextPOPCtrl>(PopWinCreate(104, std::string(kNetPopupTitle)));
+        auto pop = std::dynamic_pointer_cast<TextPOPCtrl>(PopWinCreate(kTextPopup, std::string(kNetPopupTitle)));
         if (!pop) return;
         if (pop->theTextView) pop->theTextView->setText("\n   无可用网络，请检查您的网络是否正确！");
         auto me = weak_from_this();
@@ -301,16 +301,20 @@ cg::Rect FuturesHalvoraMainCtrl::PopupRect(int orientation) const {
 
 ns::Ref<POPCtrlB> FuturesHalvoraMainCtrl::buildPopup(int id, const std::optional<std::string>& atitle) {
     static const std::map<int, std::pair<const char*, const char*>> kPopups = {
-        {101, {"DecisionMakerPOPCtrl", nullptr}},     {102, {"SeachStockPOPCtrl", "搜索工具"}},
-        {103, {"SysConfigPOPCtrl", "系统设置"}},       {104, {"TextPOPCtrl", "实时解盘"}},
-        {105, {"ShareToFriendPOPCtrl", "好友推荐"}},   {106, {"UserLoginPOPCtrl", "用户登陆"}},
-        {107, {"UserRegisterPOPCtrl", "用户注册"}},    {108, {"TradeLoginPOPCtrl", "委托交易"}},
-        {109, {"SimpleTradeMenuPopController", nullptr}},
+        {kDecisionMenuPopup, {"DecisionMakerPOPCtrl", nullptr}},
+        {kStockSearchPopup, {"SeachStockPOPCtrl", "搜索工具"}},
+        {kSystemSettingsPopup, {"SysConfigPOPCtrl", "系统设置"}},
+        {kTextPopup, {"TextPOPCtrl", "实时解盘"}},
+        {kRecommendFriendPopup, {"ShareToFriendPOPCtrl", "好友推荐"}},
+        {kServiceLoginPopup, {"UserLoginPOPCtrl", "用户登陆"}},
+        {kServiceRegisterPopup, {"UserRegisterPOPCtrl", "用户注册"}},
+        {kTradeLoginPopup, {"TradeLoginPOPCtrl", "委托交易"}},
+        {kTradeQuickMenuPopup, {"SimpleTradeMenuPopController", nullptr}},
     };
     auto it = kPopups.find(id);
     if (it == kPopups.end()) return nullptr;
     // The text popup is the frame's own; the others come from the areas that provide them.
-    ns::Ref<POPCtrlB> pop = id == 104 ? std::make_shared<TextPOPCtrl>() : ScreenRegistry::MakePopup(id);
+    ns::Ref<POPCtrlB> pop = id == kTextPopup ? std::make_shared<TextPOPCtrl>() : ScreenRegistry::MakePopup(id);
     if (!pop) {
         ns::Log("弹出窗口%d(%s)尚未提供,不创建", id, it->second.first);
         return nullptr;
@@ -326,8 +330,8 @@ ns::Ref<POPCtrlB> FuturesHalvoraMainCtrl::PopWinCreate(int id, std::optional<std
     if (POPCtrlB::GetAppType() == id) return thePopWinCtrl_;
     cg::Rect R = POPCtrlB::GetSizeType();
     POPCtrlB::SetSizeType(cg::Rect(0, 0, R.width(), R.height()));
-    if (id == 103) POPCtrlB::SetSizeType(cg::Rect(1, 1, R.width(), R.height()));
-    if (id == 104) POPCtrlB::SetSizeType(cg::Rect(R.minX(), R.minY(), 400, 240));
+    if (id == kSystemSettingsPopup) POPCtrlB::SetSizeType(cg::Rect(1, 1, R.width(), R.height()));
+    if (id == kTextPopup) POPCtrlB::SetSizeType(cg::Rect(R.minX(), R.minY(), 400, 240));
     thePopWinCtrl_ = buildPopup(id, atitle);
     if (thePopWinCtrl_ && isViewLoaded()) {
         view()->addSubview(ns::self(thePopWinCtrl_->view()));
@@ -353,6 +357,6 @@ void FuturesHalvoraMainCtrl::OnCancel(int n) {
 }
 
 int FuturesHalvoraMainCtrl::OnConfigBtnClick(ns::Object*) {
-    PopWinCreate(103, std::nullopt);
+    PopWinCreate(kSystemSettingsPopup, std::nullopt);
     return 1;
 }

@@ -219,7 +219,7 @@ bool FuturesHalvoraMainCtrl::needShowTradePopupWin() {
 
 void FuturesHalvoraMainCtrl::CreateTraderView() {
     if (needShowTradePopupWin()) {
-        PopWinCreate(109, std::nullopt);
+        PopWinCreate(kTradeQuickMenuPopup, std::nullopt);
         return;
     }
     CreateEntrustTraderView("TraderCreate", std::string("委托交易"), std::nullopt);
@@ -229,7 +229,7 @@ void FuturesHalvoraMainCtrl::CreateEntrustTraderView(const std::string& classid,
                                                      std::optional<std::string> atitle) {
     // Without a session the trade login opens; after a successful login it asks for the trade entry again.
     if (!TradeDataEngine::Instance().isTradeLogin()) {
-        PopWinCreate(108, std::nullopt);
+        PopWinCreate(kTradeLoginPopup, std::nullopt);
         return;
     }
     std::string dna = appDNA.value_or("委托交易");

@@ -111,7 +111,7 @@ bool FuturesHalvoraMainCtrl::parseWebCmd(const std::string& url, VCtrlB* obj) {
         auto pool = AppDataPool();
         auto name = pool ? pool->CheckUserPower(14) : std::nullopt;
         if (!name) {
-            PopWinCreate(106, std::nullopt);
+            PopWinCreate(kServiceLoginPopup, std::nullopt);
             return false;
         }
         if (parts->path == "/") {
@@ -157,8 +157,8 @@ bool FuturesHalvoraMainCtrl::parseWebCmd(const std::string& url, VCtrlB* obj) {
     case 30:
         CreateJCList(std::string("WebCreate"), std::string("JCLT"), std::string("DDE决策"), std::string("CMDF-0"));
         return false;
-    case 18: PopWinCreate(105, std::nullopt); return false;
-    case 26: PopWinCreate(106, std::nullopt); return false;
+    case 18: PopWinCreate(kRecommendFriendPopup, std::nullopt); return false;
+    case 26: PopWinCreate(kServiceLoginPopup, std::nullopt); return false;
     default: return true;
     }
 }

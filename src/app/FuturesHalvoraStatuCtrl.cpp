@@ -131,9 +131,9 @@ void FuturesHalvoraStatuCtrl::TakeNews(const std::optional<std::string>& text) {
             // A news text arriving while the news popup is open updates it; asking for the open id again
             // would close it.
             ns::Ref<POPCtrlB> open = root->thePopWinCtrl();
-            ns::Ref<POPCtrlB> pop = POPCtrlB::GetAppType() == 104 && open && !open->Closing
+            ns::Ref<POPCtrlB> pop = POPCtrlB::GetAppType() == kTextPopup && open && !open->Closing
                                         ? open
-                                        : root->PopWinCreate(104, std::nullopt);
+                                        : root->PopWinCreate(kTextPopup, std::nullopt);
             if (auto tp = std::dynamic_pointer_cast<TextPOPCtrl>(pop); tp && tp->theTextView)
                 tp->theTextView->setText(*SaveNewsString);
         }
@@ -262,7 +262,7 @@ bool FuturesHalvoraStatuCtrl::UIB_touchesBegan(const ui::TouchSet& touches, cons
     for (const auto& t : touches) {
         ui::View* tv = t->view();
         if (tv == NewsView.get()) {
-            auto tp = std::dynamic_pointer_cast<TextPOPCtrl>(root->PopWinCreate(104, std::nullopt));
+            auto tp = std::dynamic_pointer_cast<TextPOPCtrl>(root->PopWinCreate(kTextPopup, std::nullopt));
             if (tp && tp->theTextView) tp->theTextView->setText(SaveNewsString.value_or(""));
             return false;
         }

@@ -216,11 +216,11 @@ int FuturesHalvoraTopCtrl::OnCtrlGoBack(UIB*) {
 }
 
 namespace {
-// Popup 103 (system settings) on its page of that title. A tap while the settings are open closes them
+// The system settings popup on its page of that title. A tap while the settings are open closes them
 // instead, and the closing popup is left alone.
 void OpenSettingsPage(const std::string& page) {
     auto root = RootCtrl();
-    auto pop = root ? root->PopWinCreate(103, std::nullopt) : nullptr;
+    auto pop = root ? root->PopWinCreate(kSystemSettingsPopup, std::nullopt) : nullptr;
     if (auto settings = std::dynamic_pointer_cast<SysConfigProtocol>(pop); settings && !pop->Closing)
         settings->OpenWin(page);
 }
@@ -238,9 +238,9 @@ int FuturesHalvoraTopCtrl::OnLoginBtnClick(HGroupTxtBtn* group) {
         static_cast<size_t>(group->SelectID) < titles.size() ? titles[static_cast<size_t>(group->SelectID)] : "";
     auto root = RootCtrl();
     if (title == "登 陆") {
-        if (root) root->PopWinCreate(106, std::nullopt);
+        if (root) root->PopWinCreate(kServiceLoginPopup, std::nullopt);
     } else if (title == "注 册") {
-        if (root) root->PopWinCreate(107, std::nullopt);
+        if (root) root->PopWinCreate(kServiceRegisterPopup, std::nullopt);
     } else {
         OpenSettingsPage("账号设置");
     }

@@ -16,7 +16,7 @@ int FuturesHalvoraWebCtrl::OnTRBtnClick(HGroupTxtBtn* group) {
     if (static_cast<size_t>(group->SelectID) >= titles.size()) return 0;
     const std::string& t = titles[static_cast<size_t>(group->SelectID)];
     if (t == "查 询") {
-        if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
+        if (auto root = RootCtrl()) root->PopWinCreate(kStockSearchPopup, std::nullopt);
     } else if (t == "刷 新") {
         Reload();
     } else if (t == "后 退") {

@@ -179,7 +179,7 @@ int StockDetailCtrl::OnTRBtnClick(HGroupTxtBtn* group) {
         DelayRefresh();
         break;
     case 2:
-        if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
+        if (auto root = RootCtrl()) root->PopWinCreate(kStockSearchPopup, std::nullopt);
         break;
     default:
         break;

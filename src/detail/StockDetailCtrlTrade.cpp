@@ -82,7 +82,7 @@ void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
         }
         if (!TradeDataEngine::Instance().isTradeLogin()) {
             ns::Log("未登陆委托！");
-            if (auto root = RootCtrl()) root->PopWinCreate(108, std::nullopt);
+            if (auto root = RootCtrl()) root->PopWinCreate(kTradeLoginPopup, std::nullopt);
             return;
         }
         if (row < 0 || row >= int(SBprices.size())) return;

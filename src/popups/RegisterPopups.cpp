@@ -6,6 +6,7 @@
 #include "popups/SimpleTradeMenuPopController.h"
 #include "popups/SysConfigPOPCtrl.h"
 #include "popups/UserLoginPOPCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui/ScreenRegistry.h"
 
 namespace {
@@ -17,11 +18,11 @@ template <class T> void add(int id) {
 }  // namespace
 
 void RegisterPopupScreens() {
-    add<DecisionMakerPOPCtrl>(101);
-    add<SeachStockPOPCtrl>(102);
-    add<SysConfigPOPCtrl>(103);
-    add<ShareToFriendPOPCtrl>(105);
-    add<UserLoginPOPCtrl>(106);
-    add<UserRegisterPOPCtrl>(107);
-    add<SimpleTradeMenuPopController>(109);
+    add<DecisionMakerPOPCtrl>(kDecisionMenuPopup);
+    add<SeachStockPOPCtrl>(kStockSearchPopup);
+    add<SysConfigPOPCtrl>(kSystemSettingsPopup);
+    add<ShareToFriendPOPCtrl>(kRecommendFriendPopup);
+    add<UserLoginPOPCtrl>(kServiceLoginPopup);
+    add<UserRegisterPOPCtrl>(kServiceRegisterPopup);
+    add<SimpleTradeMenuPopController>(kTradeQuickMenuPopup);
 }

@@ -206,7 +206,7 @@ void SysConfigPOPCtrl::OnAccountSetting(int n) {
     auto keep = ns::self(this);
     ns::RunLoop::Current().post([keep] {});
     if (n == 0) root->TopCtrl_RefurbishLoginBTN();
-    else if (n == 1) root->PopWinCreate(106, std::nullopt);
+    else if (n == 1) root->PopWinCreate(kServiceLoginPopup, std::nullopt);
 }
 
 void SysConfigPOPCtrl::killObject() {

@@ -7,7 +7,7 @@
 // QELMainCtrlProtocol; the application delegate implements AppProtocol. Main thread only.
 //
 //     if (auto root = RootCtrl()) root->CreateDetailView("SelfCreate", std::nullopt, "股票详情", code, row);
-//     if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
+//     if (auto root = RootCtrl()) root->PopWinCreate(kStockSearchPopup, std::nullopt);
 //     if (auto app = RootDelegate()) app->RestartApp(0.3);
 #include <cstdint>
 #include <optional>
@@ -21,13 +21,24 @@ class HGroupTxtBtn;
 class LoadingCtrl;
 class POPCtrlB;
 
+// The main frame's popups, by the id PopWinCreate and the screen registry take.
+enum PopupID : int {
+    kDecisionMenuPopup = 101,
+    kStockSearchPopup = 102,
+    kSystemSettingsPopup = 103,
+    kTextPopup = 104,
+    kRecommendFriendPopup = 105,
+    kServiceLoginPopup = 106,
+    kServiceRegisterPopup = 107,
+    kTradeLoginPopup = 108,
+    kTradeQuickMenuPopup = 109,
+};
+
 // The one popup of the main frame. The framework (popup close mark, page stack) needs only this part.
 class MainCtrlProtocol {
 public:
     virtual ~MainCtrlProtocol() = default;
-    // Opens popup `id` (101 decision menu, 102 stock search, 103 system settings, 104 text, 105 recommend
-    // a friend, 106 quote-service login, 107 registration, 108 trade login, 109 trade quick menu) with
-    // the title, or the popup's default title for none. An open popup is closed first; asking for the id
+    // Opens popup `id` (a PopupID) with the title, or the popup's default title for none. An open popup is closed first; asking for the id
     // that is open only closes it with its animation. Answers the open popup after the call, or null.
     virtual ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string> atitle) {
         (void)id, (void)atitle;

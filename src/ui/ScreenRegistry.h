@@ -12,7 +12,7 @@
 //         ScreenRegistry::RegisterPageClass("IndexCtrl", [] { return IndexCtrl::create(); });
 //     }
 //     void RegisterPopupScreens() {
-//         ScreenRegistry::RegisterPopupClass(102, [] { return std::make_shared<SeachStockPOPCtrl>(); });
+//         ScreenRegistry::RegisterPopupClass(kStockSearchPopup, [] { return std::make_shared<SeachStockPOPCtrl>(); });
 //     }
 //
 // A maker answers a fresh, initialised controller. The creator then gives it what the page needs through
