@@ -166,7 +166,7 @@ int HQListCtrl::RunTopCommand(const std::string& command) {
             if (auto me = weak.lock()) me->UpdateNet();
         });
     } else if (command == "查 询" || command == "添 加") {
-        if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
+        if (auto root = RootCtrl()) root->PopWinCreate(kStockSearchPopup, std::nullopt);
     } else if (command == "编辑模式" || command == "正常模式") {
         IsEditModel = command == "编辑模式";
         ReCreateTable(true, true, false, false);
@@ -177,7 +177,7 @@ int HQListCtrl::RunTopCommand(const std::string& command) {
         if (config.isCommonVersion()) {
             auto pool = AppDataPool();
             if (!pool || !pool->CheckUserPower(-1)) {
-                if (auto root = RootCtrl()) root->PopWinCreate(106, std::nullopt);
+                if (auto root = RootCtrl()) root->PopWinCreate(kServiceLoginPopup, std::nullopt);
             } else {
                 OpenSyncDialog();
             }

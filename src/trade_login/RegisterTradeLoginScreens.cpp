@@ -1,8 +1,9 @@
 #include "trade_login/RegisterTradeLoginScreens.h"
 
 #include "trade_login/TradeLoginPOPCtrl.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "ui/ScreenRegistry.h"
 
 void RegisterTradeLoginScreens() {
-    ScreenRegistry::RegisterPopupClass(108, [] { return std::make_shared<TradeLoginPOPCtrl>(); });
+    ScreenRegistry::RegisterPopupClass(kTradeLoginPopup, [] { return std::make_shared<TradeLoginPOPCtrl>(); });
 }

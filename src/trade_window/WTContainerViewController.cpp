@@ -329,7 +329,7 @@ void WTContainerViewController::headerMenuClickChanged(WTBarButtonItem* item) {
 int WTContainerViewController::OnTRBtnClick(HGroupTxtBtn* group) {
     if (!group || group->SelectID < 0 || size_t(group->SelectID) >= group->ButtonsTitle().size()) return 0;
     if (group->ButtonsTitle()[size_t(group->SelectID)] != "查 询") return 0;
-    if (auto root = RootCtrl()) root->PopWinCreate(102, std::nullopt);
+    if (auto root = RootCtrl()) root->PopWinCreate(kStockSearchPopup, std::nullopt);
     return 0;
 }
 
