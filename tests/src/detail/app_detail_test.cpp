@@ -17,6 +17,7 @@
 #include "chart/MinLineCtrl.h"
 #include "common/running_app.h"
 #include "common/scratch.h"
+#include "table_cells.h"
 #include "detail/CJMXCtrl.h"
 #include "detail/NewsCtrl.h"
 #include "detail/SmallStockDetailCtrl.h"
@@ -36,6 +37,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using detailtest::valueBeside;
 
 class DetailInApp : public testsupport::RunningAppTest {
 public:
@@ -75,15 +78,6 @@ public:
     }
     // The page's instrument is known and its dynamic quote has come.
     bool live(StockDetailCtrl& page) { return !page.m_SBI->name.empty() && page.m_SBI->newprice > 0; }
-    // The text of the value cell beside a label in a label/value table.
-    static std::string valueBeside(const AidTable& table, const std::string& label) {
-        if (!table.DataPoolB) return "(no rows)";
-        const auto& cells = *table.DataPoolB;
-        auto text = [](const std::string& cell) { return cell.substr(0, cell.find('|')); };
-        for (size_t i = 0; i + 1 < cells.size(); ++i)
-            if (text(cells[i]) == label) return text(cells[i + 1]);
-        return "(no " + label + ")";
-    }
     // The server's prices and capital at its clock, to work the figures out from.
     sim::MarketModel& model() {
         if (!model_)

@@ -11,6 +11,7 @@
 #include "detail/KlineBtnB.h"
 #include "detail/NewsCtrl.h"
 #include "detail_fixture.h"
+#include "table_cells.h"
 #include "quote/QuoteItems.h"
 #include "ui/AidImgBtn.h"
 #include "ui/HGroupTxtBtn.h"
@@ -383,53 +384,40 @@ TEST_F(Page, QuoteTablesShowTheRepliesFiguresInTheirUnits) {
     page->openStock("SH600000", -1);
     auto params = ns::Dictionary::create({{"basicInf", page->m_SBI}});
     NetDataCenter& ndc = *pool->IO_NetDataCenter;
+    using Parser = void (NetDataCenter::*)(const ns::Data&, const ns::Ref<ns::Dictionary>&);
+    auto reply = [&](uint16_t type, Parser parse, const Frame& body) {
+        (ndc.*parse)(body.frame(type), params);
+        page->OnNetDataBack(type, params);
+    };
     // Static quote: name, type 1, 2 decimals, 100 shares a lot, close 10.00, limits, then circulating and
     // total capital: 11,960,000 and 17,940,000 lots.
-    ndc.ParseStkBaseInfo(Frame()
-                             .str("SH600000").str("浦发银行").u8(1).u8(2).i16(100)
-                             .i32(1000).i32(1100).i32(900).i32(11960000).i32(17940000)
-                             .frame(2939),
-                         params);
-    page->OnNetDataBack(2939, params);
+    reply(2939, &NetDataCenter::ParseStkBaseInfo,
+          Frame().str("SH600000").str("浦发银行").u8(1).u8(2).i16(100).i32(1000).i32(1100).i32(900).i32(11960000).i32(17940000));
     // Dynamic quote without futures fields: last 10.12, open 10.03, high 10.20, low 9.98, 51,400 lots,
     // 5,180 x 10,000 traded, 20,000 lots at the bid, 120 the last trade, average 10.08, volume ratio 1.50,
     // no order book.
-    ndc.ParseDynamicInfo(Frame()
-                             .u8(0).i32(1012).i32(1003).i32(1020).i32(998).i32(51400).i32(5180).i32(20000)
-                             .i32(120).i32(1008).i16(150).i16(0)
-                             .frame(2940),
-                         params);
-    page->OnNetDataBack(2940, params);
-    const std::vector<std::string>& cells = *page->m_PKBView->DataPoolB;
-    auto valueOf = [&](const std::string& label) {
-        for (size_t i = 0; i + 1 < cells.size(); i += 2)
-            if (cells[i].substr(0, cells[i].find('|')) == label) return cells[i + 1].substr(0, cells[i + 1].find('|'));
-        return std::string("(none)");
-    };
-    EXPECT_EQ("10.12", valueOf("最新"));
-    EXPECT_EQ("0.12", valueOf("涨跌"));
-    EXPECT_EQ("1.20%", valueOf("涨幅"));
+    reply(2940, &NetDataCenter::ParseDynamicInfo,
+          Frame().u8(0).i32(1012).i32(1003).i32(1020).i32(998).i32(51400).i32(5180).i32(20000).i32(120).i32(1008)
+              .i16(150).i16(0));
+    const AidTable& table = *page->m_PKBView;
+    EXPECT_EQ("10.12", valueBeside(table, "最新"));
+    EXPECT_EQ("0.12", valueBeside(table, "涨跌"));
+    EXPECT_EQ("1.20%", valueBeside(table, "涨幅"));
     // 51,400 of 11,960,000 lots: 0.4298 %.
-    EXPECT_EQ("0.43%", valueOf("换手"));
-    EXPECT_EQ("5.14万", valueOf("总手"));
-    EXPECT_EQ("5180万", valueOf("总额"));
-    EXPECT_EQ("3.14万", valueOf("外盘"));
+    EXPECT_EQ("0.43%", valueBeside(table, "换手"));
+    EXPECT_EQ("5.14万", valueBeside(table, "总手"));
+    EXPECT_EQ("5180万", valueBeside(table, "总额"));
+    EXPECT_EQ("3.14万", valueBeside(table, "外盘"));
 
     // An index's market values: 775,512,345 and 1,163,268,518 x 10,000, that is 77,551 and 116,326 x 10^8.
     page->openStock("SH000001", -1);
-    ndc.ParseStkBaseInfo(Frame()
-                             .str("SH000001").str("上证指数").u8(0).u8(2).i16(1)
-                             .i32(330012).i32(0).i32(0).i32(0).i32(0)
-                             .frame(2939),
-                         params);
-    page->OnNetDataBack(2939, params);
-    ndc.ParseRiseFallCount(Frame().i16(900).i16(100).i16(700).i32(1650).i32(1702).i32(775512345).i32(1163268518)
-                               .frame(2206),
-                           params);
-    page->OnNetDataBack(2206, params);
-    EXPECT_EQ("116326亿", valueOf("总市值"));
-    EXPECT_EQ("77551亿", valueOf("流通市值"));
-    EXPECT_EQ("900家", valueOf("上涨家数"));
+    reply(2939, &NetDataCenter::ParseStkBaseInfo,
+          Frame().str("SH000001").str("上证指数").u8(0).u8(2).i16(1).i32(330012).i32(0).i32(0).i32(0).i32(0));
+    reply(2206, &NetDataCenter::ParseRiseFallCount,
+          Frame().i16(900).i16(100).i16(700).i32(1650).i32(1702).i32(775512345).i32(1163268518));
+    EXPECT_EQ("116326亿", valueBeside(table, "总市值"));
+    EXPECT_EQ("77551亿", valueBeside(table, "流通市值"));
+    EXPECT_EQ("900家", valueBeside(table, "上涨家数"));
 }
 
 // A futures contract shows its ticks whatever side tab a stock shown before left selected: its panel has
