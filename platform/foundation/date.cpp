@@ -73,8 +73,6 @@ void appendNumber(std::string& out, int v, int width) {
     out += buf;
 }
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 }  // namespace
 
 Date Date::now() { return Date{clock().wallTime()}; }
@@ -94,18 +92,16 @@ std::string formatDate(Date d, std::string_view pattern) {
                 appendNumber(out, tm.tm_year + 1900, w);
             break;
         case 'M':
-            if (w >= 3)
-                out += kMonths[tm.tm_mon];
-            else
+            if (w <= 2)
                 appendNumber(out, tm.tm_mon + 1, w);
+            else
+                out.append(static_cast<size_t>(w), 'M');  // no month names
             break;
         case 'd': appendNumber(out, tm.tm_mday, w); break;
         case 'H': appendNumber(out, tm.tm_hour, w); break;
-        case 'h': appendNumber(out, tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, w); break;
         case 'm': appendNumber(out, tm.tm_min, w); break;
         case 's': appendNumber(out, tm.tm_sec, w); break;
         case 'S': appendNumber(out, p.millis, 3); break;
-        case 'a': out += tm.tm_hour < 12 ? "AM" : "PM"; break;
         default: out.append(static_cast<size_t>(w), t.letter); break;
         }
     }
@@ -114,8 +110,6 @@ std::string formatDate(Date d, std::string_view pattern) {
 
 std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millis = 0;
-    int hour12 = -1;
-    int pm = -1;
     size_t i = 0;
     // Reads exactly `width` digits, or one or two for a one-letter field.
     auto number = [&](int width, int& out) {
@@ -140,36 +134,17 @@ std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
             ok = number(t.width, year);
             if (ok && t.width == 2) year += 2000;
             break;
-        case 'M':
-            if (t.width >= 3) {
-                ok = false;
-                for (int m = 0; m < 12 && !ok; ++m)
-                    if (text.substr(i, 3) == kMonths[m]) ok = true, month = m + 1, i += 3;
-            } else {
-                ok = number(t.width, month);
-            }
-            break;
+        case 'M': ok = t.width <= 2 && number(t.width, month); break;
         case 'd': ok = number(t.width, day); break;
         case 'H': ok = number(t.width, hour); break;
-        case 'h': ok = number(t.width, hour12) && hour12 >= 1 && hour12 <= 12; break;
         case 'm': ok = number(t.width, minute); break;
         case 's': ok = number(t.width, second); break;
         case 'S': ok = number(3, millis); break;
-        case 'a':
-            if (text.substr(i, 2) == "AM")
-                pm = 0;
-            else if (text.substr(i, 2) == "PM")
-                pm = 1;
-            else
-                ok = false;
-            i += 2;
-            break;
         default: ok = false;
         }
         if (!ok) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    if (hour12 >= 0) hour = hour12 % 12 + (pm == 1 ? 12 : 0);
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
 
@@ -189,11 +164,11 @@ std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
 
 std::string formatDate(Date d, DateStyle date, DateStyle time) {
     std::string out;
-    if (date == DateStyle::Short) out = formatDate(d, "M/d/yy");
-    if (date == DateStyle::Medium) out = formatDate(d, "MMM d, yyyy");
+    if (date == DateStyle::Short) out = formatDate(d, "yyyy/M/d");
+    if (date == DateStyle::Medium) out = formatDate(d, "yyyy年M月d日");
     if (time != DateStyle::None) {
-        if (!out.empty()) out += ", ";
-        out += formatDate(d, time == DateStyle::Short ? "h:mm a" : "h:mm:ss a");
+        if (!out.empty()) out += " ";
+        out += formatDate(d, time == DateStyle::Short ? "HH:mm" : "HH:mm:ss");
     }
     return out;
 }

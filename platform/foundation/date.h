@@ -17,9 +17,10 @@ struct Date {
     auto operator<=>(const Date&) const = default;
 };
 
-// Patterns are built from: yyyy yy (calendar year), MM M, dd d, HH H (0-23), hh h (1-12), mm m, ss s, SSS,
-// a (AM/PM), 'quoted literal' ('' for a quote); any other non-letter stands for itself. "YYYY" is
-// taken as the calendar year too: the week-based year puts the last days of December in the next year.
+// Patterns are built from: yyyy yy (calendar year), MM M, dd d, HH H (0-23), mm m, ss s, SSS (milliseconds),
+// 'quoted literal' ('' for a quote); any other non-letter stands for itself. "YYYY" is taken as the
+// calendar year too: the week-based year puts the last days of December in the next year. Other letters
+// (month names, a 12-hour clock) are not supported: formatting writes them as they are, parsing fails.
 // Formatting and parsing use the local time zone (TZ).
 std::string formatDate(Date d, std::string_view pattern);
 
@@ -29,8 +30,8 @@ std::string formatDate(Date d, std::string_view pattern);
 std::optional<Date> parseDate(std::string_view text, std::string_view pattern);
 
 enum class DateStyle { None, Short, Medium };
-// The English styles: Short date "12/31/12", Medium date "Dec 31, 2012", Short time "9:05 PM";
-// both parts are joined with ", ".
+// The styles of the device's locale, Chinese (zh_CN): Short date "2012/12/31", Medium date "2012年12月31日",
+// Short time "21:05", Medium time "21:05:00" (a 24-hour clock); a date and a time are joined by a space.
 std::string formatDate(Date d, DateStyle date, DateStyle time);
 
 // "2012-12-31 21:05:00 +0000": the standard description, always in UTC.

@@ -43,10 +43,13 @@ plist_t toPlist(const Value& v, bool binary) {
         return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
     }
     case Value::Type::Date: {
+        // The library takes whole seconds and microseconds after them. An XML date holds whole seconds: the
+        // second the instant falls in (the library would round a date before 2001 towards 2001).
         double s = v.date()->seconds - kPlistEpoch;
         double whole = std::floor(s);
         if (whole < INT32_MIN || whole > INT32_MAX) return nullptr;
-        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((s - whole) * 1e6)));
+        const auto micros = binary ? static_cast<int32_t>(std::lround((s - whole) * 1e6)) : 0;
+        return plist_new_date(static_cast<int32_t>(whole), micros);
     }
     case Value::Type::Dictionary: {
         PlistPtr dict(plist_new_dict());
@@ -105,9 +108,13 @@ Value fromPlist(plist_t node) {
         return Value(std::move(d));
     }
     case PLIST_DATE: {
+        // The library gives the seconds cut towards 2001 and the size of the fraction, whatever its side: a
+        // date before 2001 lies the fraction below its seconds. (Within the second before 2001 the side is
+        // lost; such a date reads as the same fraction after.)
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return Value(Date{kPlistEpoch + sec + usec / 1e6});
+        const double fraction = std::abs(usec) / 1e6;
+        return Value(Date{kPlistEpoch + sec + (sec < 0 ? -fraction : fraction)});
     }
     case PLIST_DICT: {
         auto dict = Dictionary::create();

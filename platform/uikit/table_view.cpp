@@ -13,6 +13,8 @@ constexpr Color kGraySelection = cg::rgb(0xBF, 0xBF, 0xBF);
 constexpr Color kDetailBlue = cg::rgb(0x38, 0x54, 0x87);
 constexpr Color kCheckmark = cg::rgb(0x32, 0x4F, 0x85);
 constexpr Color kDeleteRed = cg::rgb(0xE0, 0x28, 0x28);
+// The confirmation button's title in the device's language (zh_CN).
+constexpr const char* kDeleteTitle = "删除";
 constexpr Color kPlainHeader = cg::rgb(0x9B, 0xA8, 0xB4);
 constexpr Color kGroupedBackground = cg::rgb(0xD6, 0xD9, 0xDF);
 constexpr Color kIndexText = cg::rgb(0x6D, 0x7C, 0x8C);
@@ -198,9 +200,9 @@ void TableViewCell::drawRect(cg::Context& ctx, const Rect&) {
         ctx.setFillColor(kDeleteRed);
         ctx.fillRect(d);
         auto font = cg::Font::boldSystemFont(15);
-        Size ts = cg::measureText("Delete", *font);
+        Size ts = cg::measureText(kDeleteTitle, *font);
         ctx.setFillColor(cg::kWhite);
-        cg::drawText(ctx, "Delete", Point(std::round(d.midX() - ts.width / 2), std::round(d.midY() - ts.height / 2)),
+        cg::drawText(ctx, kDeleteTitle, Point(std::round(d.midX() - ts.width / 2), std::round(d.midY() - ts.height / 2)),
                      *font);
     }
 }

@@ -9,7 +9,7 @@
 //
 // A tap on a row (a touch that ends on the row it began on, with no drag) selects it: the previous
 // selection is deselected (didDeselect), then didSelect. Selecting or deselecting from code calls
-// no delegate. In editing mode deletable rows show a delete control; a tap on it offers a "Delete"
+// no delegate. In editing mode deletable rows show a delete control; a tap on it offers a "删除"
 // button, and a tap on that asks the data source to commit the deletion (which then calls
 // deleteRowsAtIndexPaths).
 #include <map>

@@ -13,12 +13,13 @@ constexpr Color kDoneBlue = cg::rgb(0x2E, 0x6B, 0xD8);
 
 cg::FontRef itemFont() { return cg::Font::boldSystemFont(13); }
 
+// The system items' titles in the device's language (zh_CN).
 const char* systemTitle(BarButtonSystemItem item) {
     switch (item) {
-        case BarButtonSystemItem::Done: return "Done";
-        case BarButtonSystemItem::Cancel: return "Cancel";
-        case BarButtonSystemItem::Edit: return "Edit";
-        case BarButtonSystemItem::Save: return "Save";
+        case BarButtonSystemItem::Done: return "完成";
+        case BarButtonSystemItem::Cancel: return "取消";
+        case BarButtonSystemItem::Edit: return "编辑";
+        case BarButtonSystemItem::Save: return "存储";
         case BarButtonSystemItem::Add: return "+";
         default: return "";
     }

@@ -14,6 +14,9 @@ namespace {
 
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// A stock's total capital: its circulating shares and half as many again that do not trade.
+int64_t totalShares(int64_t circulating) { return circulating * 3 / 2; }
+
 const Listed* asked(const MarketModel& model, const RequestFrame& r) {
     BodyReader in(r.body);
     return model.find(in.str());
@@ -31,8 +34,9 @@ ns::Data answer2939(const MarketModel& model, const RequestFrame& r) {
         // The previous settlement is the previous close, which the client takes over.
         w.i32(s.prevOpenInterest).i32(s.prevClose);
     } else {
+        // Capital in the unit of the volume (lots), as the turnover rate divides one by the other.
         const int64_t circulating = model.shares(*l);
-        w.i32(clamp32(circulating / 100)).i32(clamp32(circulating * 3 / 200));  // in 10,000 shares
+        w.i32(clamp32(circulating)).i32(clamp32(totalShares(circulating)));
     }
     return frame(2939, w.data());
 }
@@ -67,7 +71,8 @@ ns::Data answer2940(const MarketModel& model, const RequestFrame& r) {
     return frame(2940, w.data());
 }
 
-// Rise, flat and fall counts over the stocks of the index's market, with their prices.
+// Rise, flat and fall counts over the stocks of the index's market, their average prices and their
+// circulating and total market values in units of 10,000.
 ns::Data answer2206(const MarketModel& model, const RequestFrame& r) {
     const Listed* l = asked(model, r);
     if (!l || l->inst->type != InstrumentType::Index) return frame(r.type, {});
@@ -81,8 +86,8 @@ ns::Data answer2206(const MarketModel& model, const RequestFrame& r) {
         priceSum += s.last;
         weighted += int64_t(s.last) * shares;
         weights += shares;
-        circulating += int64_t(s.last) * shares / 10000;  // price units x lots / 10,000
-        total += int64_t(s.last) * shares * 3 / 20000;
+        circulating += model.turnover(*x, int64_t(s.last) * shares);  // in units of 10,000, as amounts
+        total += model.turnover(*x, int64_t(s.last) * totalShares(shares));
         ++n;
     }
     BodyWriter w;

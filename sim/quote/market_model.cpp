@@ -206,7 +206,10 @@ int32_t MarketModel::baseVolume(const Listed& l) const {
 
 int32_t MarketModel::lotSize(const Listed& l) const { return l.futures() || l.inst->type == InstrumentType::Index ? 1 : 100; }
 
-int64_t MarketModel::shares(const Listed& l) const { return int64_t(baseVolume(l)) * 240 * (50 + int64_t(hash(l, 3) % 400)); }
+// A stock trades about 4 % of its circulating shares a day on average (its minute volumes are about
+// baseVolume lots each). The capital is small enough that an exchange's market value in units of
+// 10,000 (the field of the market breadth reply) stays well within 32 bits.
+int64_t MarketModel::shares(const Listed& l) const { return int64_t(baseVolume(l)) * 24 * (50 + int64_t(hash(l, 3) % 400)); }
 
 int32_t MarketModel::dayClose(const Listed& l, int day) const {
     // Value noise at periods of 1 to 512 days, each octave's amplitude growing as a walk's spread.

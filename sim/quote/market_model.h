@@ -98,7 +98,7 @@ public:
 
     // Instrument figures that stay fixed: lot size, capital, a weight in its index.
     int32_t lotSize(const Listed& l) const;
-    int64_t shares(const Listed& l) const;  // circulating shares, in lots
+    int64_t shares(const Listed& l) const;  // circulating shares, in lots (the unit of the volume)
     // Turnover in units of 10,000, rounded, of a sum of price times lots (prices at the instrument's
     // scale): price / 10^decimals x lots x lot size / 10,000.
     int32_t turnover(const Listed& l, int64_t priceTimesLots) const;

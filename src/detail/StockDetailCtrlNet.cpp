@@ -49,7 +49,9 @@ void StockDetailCtrl::ReqDynamicInf() {
         m_quote.send(&NetDataCenter::RequestIndexDDDetail, m_SBI->code, StkDDIDict);
         return;
     }
-    if (m_PKDDMSID == 1) {
+    // Big orders only where the side tabs show (stocks): a futures contract opened after a stock's "大 单"
+    // has no tab to choose its ticks with, and its panel shows the tick table.
+    if (m_PKDDMSID == 1 && m_PEditionT == 0) {
         completeDDDict();
         m_quote.send(&NetDataCenter::RequestStockDDDetail, m_SBI->code, StkDDIDict);
         return;
@@ -171,6 +173,8 @@ void StockDetailCtrl::onStaticReply() {
     if (m_5BSView) m_5BSView->UpDate(std::nullopt, std::vector<std::string>{});
 
     setPageTitle(detail::fmt("%s - %s", m_SBI->name.c_str(), code.c_str()));
+    // The name and code show at once: a fund gets no dynamic quote to redraw the title bar.
+    if (m_TitleView) m_TitleView->setNeedsDisplay();
     theKLineCtrl->ChangeStock(m_SBI);
     theMinLineCtrl->ChangeStock(m_SBI);
     theNewsCtrl->ChangeStock(m_SBI);

@@ -303,6 +303,102 @@ TEST_F(QuoteMessagesTest, TurnoverIsInTenThousandsWhereverItTravels) {
     EXPECT_TRUE(t.atEnd() && !t.bad);
 }
 
+// The turnover rate divides the day's volume by the circulating capital, so the static quote's capital
+// is in the volume's unit (lots): the detail page's rate then agrees with the list's own turnover rate
+// (x 10,000). An index's market values are amounts (units of 10,000): the sum over its market's stocks
+// of the last price times the circulating (or total) capital, well inside 32 bits.
+TEST_F(QuoteMessagesTest, CapitalIsInLotsAndMarketValuesInTenThousands) {
+    start();
+    struct Capital {
+        int decimals, lot;
+        int32_t circulating, total;
+    };
+    auto capitalOf = [&](const std::string& code) {
+        Fields st{ask(request(2939, codeBody(code)))};
+        headerOf(st);
+        st.str(), st.str(), st.u8();
+        Capital c;
+        c.decimals = st.u8();
+        c.lot = st.u16();
+        st.u32(), st.u32(), st.u32();
+        c.circulating = int32_t(st.u32());
+        c.total = int32_t(st.u32());
+        EXPECT_TRUE(st.atEnd() && !st.bad);
+        return c;
+    };
+    for (const char* market : {"SH", "SZ", "HK"}) {
+        int checked = 0;
+        for (const auto& m : server.markets()) {
+            if (m.title != market) continue;
+            for (const auto& i : m.instruments) {
+                if (i.type != sim::InstrumentType::Stock || checked == 5) continue;
+                const std::string code = m.title + i.code;
+                SCOPED_TRACE(code);
+                ++checked;
+                const Capital c = capitalOf(code);
+                ASSERT_GT(c.circulating, 0);
+                EXPECT_GT(c.total, c.circulating);
+                const Quote q = readQuote(ask(request(2940, codeBody(code))));
+                Body byCode;
+                byCode.u16(106), byCode.u16(0x010), byCode.u16(1), byCode.str(code);
+                Fields row{ask(request(2955, byCode.d))};
+                headerOf(row);
+                row.u16(), row.u16(), row.u16();
+                ASSERT_EQ(row.u16(), 1);
+                row.str(), row.str(), row.u8(), row.u8();
+                for (int k = 0; k < 6; ++k) row.u32();
+                const int huanshou = int16_t(row.u16());
+                EXPECT_TRUE(row.atEnd() && !row.bad);
+                // A few per cent of the capital trades in a day.
+                EXPECT_EQ(int64_t(q.volume) * 10000 / c.circulating, huanshou);
+                EXPECT_GT(huanshou, 10);
+                EXPECT_LT(huanshou, 2000);
+            }
+        }
+        EXPECT_EQ(checked, 5);
+    }
+
+    for (const auto& [index, list] : {std::pair{"SH000001", 102}, std::pair{"SZ399001", 104}}) {
+        SCOPED_TRACE(index);
+        // Every stock of the market with its last price, page by page, and its capital.
+        double circulating = 0, total = 0;
+        int stocks = 0;
+        for (int start = 0;; start += 400) {
+            Body page;
+            page.u16(uint32_t(list)), page.u16(0), page.u8(0), page.u8(0), page.u16(uint32_t(start)), page.u16(400);
+            Fields f{ask(request(2955, page.d))};
+            headerOf(f);
+            f.u16(), f.u16(), f.u16();
+            const int n = f.u16();
+            for (int k = 0; k < n; ++k) {
+                const std::string code = f.str();
+                f.str(), f.u8(), f.u8();
+                f.u32(), f.u32();
+                const int32_t last = int32_t(f.u32());
+                f.u32(), f.u32(), f.u32();
+                const Capital c = capitalOf(code);
+                double scale = 10000;
+                for (int d = 0; d < c.decimals; ++d) scale *= 10;
+                circulating += double(last) * c.circulating * c.lot / scale;
+                total += double(last) * c.total * c.lot / scale;
+                ++stocks;
+            }
+            EXPECT_TRUE(f.atEnd() && !f.bad);
+            if (n < 400) break;
+        }
+        ASSERT_GT(stocks, 1000);
+        Fields f{ask(request(2206, codeBody(index)))};
+        headerOf(f);
+        f.u16(), f.u16(), f.u16(), f.u32(), f.u32();
+        const int32_t circulatingValue = int32_t(f.u32()), totalValue = int32_t(f.u32());
+        EXPECT_TRUE(f.atEnd() && !f.bad);
+        // Each stock's value is rounded to 10,000 on its own.
+        EXPECT_NEAR(circulatingValue, circulating, stocks);
+        EXPECT_NEAR(totalValue, total, stocks);
+        EXPECT_LT(totalValue, INT32_MAX / 5 * 4);
+    }
+}
+
 TEST_F(QuoteMessagesTest, PricesTickWithTheClock) {
     start();
     const std::string code = first("SH", sim::InstrumentType::Stock);

@@ -43,9 +43,58 @@ TEST(Date, FormatsInLocalZoneWithCalendarYear) {
         EXPECT_EQ(ns::formatDate(d, "yyyyMMdd"), "20121231");
         EXPECT_EQ(ns::formatDate(d, "YYYYMMdd"), "20121231");
         EXPECT_EQ(ns::formatDate(ns::Date{1451692800}, "yyyyMMdd"), "20160102");
-        EXPECT_EQ(ns::formatDate(d.adding(0.25), "HH:mm:ss.SSS 'at' h a"), "21:05:00.250 at 9 PM");
-        EXPECT_EQ(ns::formatDate(d, ns::DateStyle::Short, ns::DateStyle::Short), "12/31/12, 9:05 PM");
-        EXPECT_EQ(ns::formatDate(d, ns::DateStyle::Medium, ns::DateStyle::None), "Dec 31, 2012");
+        EXPECT_EQ(ns::formatDate(d.adding(0.25), "HH:mm:ss.SSS 'at' H"), "21:05:00.250 at 21");
+        // The device speaks Chinese: its styles are those of zh_CN, on a 24-hour clock.
+        EXPECT_EQ(ns::formatDate(d, ns::DateStyle::Short, ns::DateStyle::Short), "2012/12/31 21:05");
+        EXPECT_EQ(ns::formatDate(d, ns::DateStyle::Medium, ns::DateStyle::None), "2012年12月31日");
+        EXPECT_EQ(ns::formatDate(d, ns::DateStyle::Medium, ns::DateStyle::Medium), "2012年12月31日 21:05:00");
+        EXPECT_EQ(ns::formatDate(ns::Date{1451606700}, ns::DateStyle::Short, ns::DateStyle::Short), "2016/1/1 00:05");
+        EXPECT_EQ(ns::formatDate(ns::Date{1451606700}, ns::DateStyle::None, ns::DateStyle::Medium), "00:05:00");
+        // Month names and the 12-hour clock are not fields: written as they are, never parsed.
+        EXPECT_EQ(ns::formatDate(d, "MMM h a"), "MMM h a");
+        EXPECT_FALSE(ns::parseDate("9 PM", "h a"));
+        EXPECT_FALSE(ns::parseDate("Dec 31", "MMM d"));
+    }
+}
+
+// Every field against the C library's strftime and strptime (glibc's "%-m" writes a field without its
+// leading zero), over instants at the edges of the clock and the calendar: midnight, noon, the seconds
+// either side of noon, the last second of a year, single-digit fields, a leap day.
+TEST(Date, FieldsAgreeWithStrftimeAndStrptime) {
+    LocalZone zone("CST-8");
+    const struct {
+        const char* pattern;
+        const char* format;  // strftime's; strptime reads it without the "-" flags
+    } patterns[] = {
+        {"yyyy-MM-dd HH:mm:ss", "%Y-%m-%d %H:%M:%S"},
+        {"yy/M/d H:m:s", "%y/%-m/%-d %-H:%-M:%-S"},
+        {"yyyyMMddHHmmss", "%Y%m%d%H%M%S"},
+        {"yyyy年M月d日 HH:mm:ss", "%Y年%-m月%-d日 %H:%M:%S"},
+    };
+    for (const char* instant : {"2013-01-01 00:00:00", "2013-01-01 12:00:00", "2013-01-01 11:59:59",
+                                "2013-01-01 12:00:01", "2012-12-31 23:59:59", "2012-02-29 00:30:05",
+                                "2024-07-04 09:05:07", "2026-11-12 13:00:00"}) {
+        SCOPED_TRACE(instant);
+        std::tm tm{};
+        ASSERT_TRUE(strptime(instant, "%Y-%m-%d %H:%M:%S", &tm));
+        tm.tm_isdst = -1;
+        const std::time_t t = std::mktime(&tm);
+        for (const auto& p : patterns) {
+            SCOPED_TRACE(p.pattern);
+            char text[64];
+            ASSERT_GT(std::strftime(text, sizeof text, p.format, &tm), 0u);
+            EXPECT_EQ(ns::formatDate(ns::Date{double(t)}, p.pattern), text);
+
+            std::string readFormat = p.format;
+            for (size_t at; (at = readFormat.find("%-")) != std::string::npos;) readFormat.erase(at + 1, 1);
+            std::tm back{};
+            ASSERT_TRUE(strptime(text, readFormat.c_str(), &back));
+            back.tm_isdst = -1;
+            auto parsed = ns::parseDate(text, p.pattern);
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(parsed->seconds, double(std::mktime(&back)));
+            EXPECT_EQ(parsed->seconds, double(t));
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "foundation/archive.h"
 #include "foundation/plist.h"
@@ -126,6 +128,55 @@ TEST(Plist, ReadsBinaryMadeByLibplist) {
         EXPECT_TRUE(ns::propertyListFromData(ns::Data(bytes.begin(), bytes.begin() + cut)).isNull()) << cut;
     EXPECT_TRUE(ns::propertyListFromData(ns::dataFrom("not a plist")).isNull());
     EXPECT_TRUE(ns::propertyListFromData(ns::dataFrom("<plist><dict><key>a</key></plist>")).isNull());
+}
+
+// Dates with fractions of a second, either side of the reference date (2001-01-01 UTC), against Python's
+// plistlib as the independent writer and reader. The binary form is a plist of the date alone, as plistlib
+// writes it:
+//   python3 -c 'import plistlib, datetime as d
+//   print(plistlib.dumps(d.datetime(1999, 12, 31, 23, 59, 59, 750000), fmt=plistlib.FMT_BINARY).hex())'
+// that is "bplist00", the date object (0x33, then the big-endian double of seconds since the reference
+// date), its one-byte offset table and the trailer. The XML form holds the whole second the instant is in.
+TEST(Plist, DatesWithFractionsMatchAnIndependentWriter) {
+    struct Case {
+        double seconds;      // since 1970
+        const char* object;  // the binary date object
+        const char* xml;     // plistlib's XML date
+    } cases[] = {
+        {1356987900.25, "3341b692357c400000", "2012-12-31T21:05:00Z"},
+        {946684799.75, "33c17e285004000000", "1999-12-31T23:59:59Z"},
+        {978307199.0, "33bff0000000000000", "2000-12-31T23:59:59Z"},
+        {0.5, "33c1cd27e43fc00000", "1970-01-01T00:00:00Z"},
+        {978307200.000001, "333eb0c6f7a0b5ed8d", "2001-01-01T00:00:00Z"},
+    };
+    auto bytes = [](const std::string& hex) {
+        ns::Data d;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) d.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        return d;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const ns::Data binary =
+            bytes(std::string("62706c6973743030") + c.object + "08" + "00000000000001010000000000000001" +
+                  "00000000000000000000000000000011");
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
+                                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n" +
+                                "<plist version=\"1.0\">\n<date>" + c.xml + "</date>\n</plist>\n";
+        Value read = ns::propertyListFromData(binary);
+        ASSERT_EQ(read.type(), Value::Type::Date);
+        EXPECT_NEAR(read.date()->seconds, c.seconds, 1e-6);
+        read = ns::propertyListFromData(ns::Data(xml.begin(), xml.end()));
+        ASSERT_EQ(read.type(), Value::Type::Date);
+        EXPECT_EQ(read.date()->seconds, std::floor(c.seconds));
+
+        auto ours = ns::dataFromPropertyList(Value(ns::Date{c.seconds}), ns::PlistFormat::Binary);
+        ASSERT_TRUE(ours);
+        EXPECT_EQ(*ours, binary);
+        ours = ns::dataFromPropertyList(Value(ns::Date{c.seconds}), ns::PlistFormat::XML);
+        ASSERT_TRUE(ours);
+        EXPECT_EQ(std::string(ours->begin(), ours->end()), xml);
+    }
 }
 
 TEST(Plist, ReadsHandWrittenXml) {

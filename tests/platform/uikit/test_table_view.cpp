@@ -1,4 +1,5 @@
 #include "control_fixture.h"
+#include "graphics/text.h"
 #include "uikit/table_view.h"
 
 using namespace ui;
@@ -192,7 +193,33 @@ TEST_F(TableTest, EditingDeletesARowAfterConfirmationAndTheRowsBelowMoveUp) {
     tap(r.origin.x + 15, s.y);  // the delete control
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->showsDeleteConfirmation());
     EXPECT_EQ(source->log, "");
-    tap(r.maxX() - 30, s.y);  // "Delete"
+    {
+        // The button says "删除" (the device speaks Chinese): the white text across the red button is as wide
+        // as that title in the button's font, not as "Delete".
+        render();
+        // The red button's pixels at the right of the row, then the white ones inside it.
+        struct Box {
+            int left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+        };
+        auto box = [&](int x0, int x1, int y0, int y1, uint32_t rgb, int tolerance) {
+            Box b;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (near(rgbAt(x, y), rgb, tolerance))
+                        b.left = std::min(b.left, x), b.right = std::max(b.right, x), b.top = std::min(b.top, y),
+                        b.bottom = std::max(b.bottom, y);
+            return b;
+        };
+        const Box red = box(int(r.midX()), int(r.maxX()), int(r.minY()), int(r.maxY()), 0xE02828, 3);
+        ASSERT_GT(red.right - red.left, 40);
+        const Box text = box(red.left, red.right + 1, red.top, red.bottom + 1, 0xFFFFFF, 40);
+        const int left = text.left, right = text.right;
+        ASSERT_GE(right, left);
+        auto font = cg::Font::boldSystemFont(15);
+        EXPECT_NEAR(right - left + 1, cg::measureText("删除", *font).width, 3);
+        EXPECT_GT(std::abs(cg::measureText("Delete", *font).width - cg::measureText("删除", *font).width), 6);
+    }
+    tap(r.maxX() - 30, s.y);  // "删除"
     EXPECT_EQ(source->log, "commit 0.2;");
     advance(0.1);
     advance(1);

@@ -49,4 +49,11 @@ TEST_F(ControlTest, ToolbarLaysOutSpacesAndItemsAndRetitlesAtRunTime) {
     fit->setTitle("A much longer title");
     EXPECT_GT(bar->frameForItem(fit.get()).size.width, before);
     EXPECT_EQ(bar->frameForItem(next.get()), Rect());
+
+    // The system items speak the device's language (zh_CN).
+    const std::pair<BarButtonSystemItem, const char*> titled[] = {{BarButtonSystemItem::Done, "完成"},
+                                                                  {BarButtonSystemItem::Cancel, "取消"},
+                                                                  {BarButtonSystemItem::Edit, "编辑"},
+                                                                  {BarButtonSystemItem::Save, "存储"}};
+    for (const auto& [item, title] : titled) EXPECT_EQ(BarButtonItem::withSystemItem(item)->title(), title);
 }

@@ -4,8 +4,11 @@
 // each drawn in both orientations (PNG files in the build folder).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraMainCtrl.h"
@@ -14,6 +17,7 @@
 #include "chart/MinLineCtrl.h"
 #include "common/running_app.h"
 #include "common/scratch.h"
+#include "table_cells.h"
 #include "detail/CJMXCtrl.h"
 #include "detail/NewsCtrl.h"
 #include "detail/SmallStockDetailCtrl.h"
@@ -22,6 +26,7 @@
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
+#include "sim/quote/market_model.h"
 #include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
 #include "ui/HGroupTxtBtn.h"
@@ -32,6 +37,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using detailtest::valueBeside;
 
 class DetailInApp : public testsupport::RunningAppTest {
 public:
@@ -71,11 +78,40 @@ public:
     }
     // The page's instrument is known and its dynamic quote has come.
     bool live(StockDetailCtrl& page) { return !page.m_SBI->name.empty() && page.m_SBI->newprice > 0; }
+    // The server's prices and capital at its clock, to work the figures out from.
+    sim::MarketModel& model() {
+        if (!model_)
+            model_ = std::make_unique<sim::MarketModel>(server.markets(), sim::QuoteSimOptions{}.seed,
+                                                        [t = options.serverTime] { return t; });
+        return *model_;
+    }
+    const sim::Listed& listed(const std::string& code) {
+        const sim::Listed* l = model().find(code);
+        EXPECT_TRUE(l) << code;
+        return *l;
+    }
+    // A scaled price as text with the instrument's decimals.
+    static std::string priceText(int64_t price, int decimals) {
+        double scale = 1;
+        for (int i = 0; i < decimals; ++i) scale *= 10;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, double(price) / scale);
+        return buf;
+    }
+    // The number of a text made of a number and a unit ("0.43%", "7755亿"); NaN when the unit differs.
+    static double numberBefore(const std::string& text, const std::string& unit) {
+        if (text.size() <= unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0)
+            return std::nan("");
+        return std::stod(text.substr(0, text.size() - unit.size()));
+    }
     void showTab(StockDetailCtrl& page, int tab) {
         page.OnGroAidTxtBtnEvent(*page.m_TRMView, *dynamic_cast<AidTxtBtn*>(page.m_TRMView->subviews()[size_t(tab)].get()),
                                  tab);
         page.m_TRMView->SetSelectIndex(tab);
     }
+
+private:
+    std::unique_ptr<sim::MarketModel> model_;
 };
 
 TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
@@ -106,6 +142,20 @@ TEST_F(DetailInApp, AStockFromTheSearchShowsEveryTabLive) {
     EXPECT_EQ(code, page->m_SBI->code);
     EXPECT_EQ(0, page->m_PEditionT);
     EXPECT_EQ(8, page->m_PKBView->rowCount());
+    {
+        // What the quote table says, worked out from the server's figures in their units: prices scaled by
+        // the decimals, the turnover rate the day's lots over the circulating capital in lots.
+        const sim::Listed& l = listed(code);
+        const sim::Snapshot s = model().snapshot(l);
+        const int dec = l.inst->decimals;
+        const AidTable& table = *page->m_PKBView;
+        EXPECT_EQ(priceText(s.last, dec), valueBeside(table, "最新"));
+        EXPECT_EQ(s.last == s.prevClose ? "0.00" : priceText(s.last - s.prevClose, dec), valueBeside(table, "涨跌"));
+        EXPECT_NEAR(100.0 * (s.last - s.prevClose) / s.prevClose, numberBefore(valueBeside(table, "涨幅"), "%"), 0.006);
+        EXPECT_NEAR(100.0 * double(s.volume) / double(model().shares(l)), numberBefore(valueBeside(table, "换手"), "%"),
+                    0.006);
+        EXPECT_EQ(priceText(s.open, dec), valueBeside(table, "今开"));
+    }
     // The side panel's ticks (the newest 30) and the minute chart arrive.
     ASSERT_TRUE(runUntil([&] { return page->m_FBScrollV->rowCount() > 0 && page->theMinLineCtrl->m_mlineList->count() > 10; }));
     bothOrientations("stock_minute");
@@ -170,6 +220,21 @@ TEST_F(DetailInApp, AnIndexFromAWebCommandListsItsMembersWhichOpenAbove) {
     EXPECT_EQ(3, page->m_PEditionT);
     EXPECT_EQ(15, page->m_PKBView->rowCount());
     EXPECT_GT(page->m_SBI->riseCount + page->m_SBI->fallCount, 0);
+    {
+        // The market values in 10^8: the market's stocks' last prices times their capital in lots of 100
+        // shares (the total capital of the test server's stocks is half as much again), in units of 10,000.
+        ASSERT_TRUE(runUntil([&] { return page->m_SBI->totalMarketValue > 0; }));
+        const sim::Snapshot index = model().snapshot(listed(code));
+        double circulating = 0;
+        for (const sim::Listed* l : model().ofMarket("SH"))
+            if (l->inst->type == sim::InstrumentType::Stock)
+                circulating += double(model().snapshot(*l).last) / 100 * double(model().shares(*l)) * 100 / 10000;
+        const AidTable& table = *page->m_PKBView;
+        EXPECT_EQ(priceText(index.last, 2), valueBeside(table, "最新指数"));
+        EXPECT_EQ(priceText(index.prevClose, 2), valueBeside(table, "昨日收盘"));
+        EXPECT_NEAR(circulating / 10000, numberBefore(valueBeside(table, "流通市值"), "亿"), 1);
+        EXPECT_NEAR(circulating * 1.5 / 10000, numberBefore(valueBeside(table, "总市值"), "亿"), 1);
+    }
     bothOrientations("index");
 
     // The ranking shows from its top, and stays there through refreshes; its first member opens its own page
@@ -221,10 +286,16 @@ TEST_F(DetailInApp, FundsFuturesAndHongKongStocksShowTheirOwnPanels) {
         }, 40));
         EXPECT_EQ(c.code, page->m_SBI->code);
         EXPECT_EQ(c.edition, page->m_PEditionT);
+        const sim::Listed& l = listed(c.code);
+        const sim::Snapshot s = model().snapshot(l);
         if (c.edition == 1) {
             EXPECT_EQ(5u, page->m_FBScrollV->DataPoolH->size());
+            EXPECT_EQ(priceText(s.last, l.inst->decimals), valueBeside(*page->m_PKBView, "最新"));
+            EXPECT_EQ(std::to_string(s.openInterest), valueBeside(*page->m_PKBView, "持仓"));
+            EXPECT_EQ(std::to_string(s.prevOpenInterest), valueBeside(*page->m_PKBView, "昨持"));
         } else if (c.edition == 0) {
             EXPECT_EQ(2, page->m_5BSView->rowCount());  // one level a side
+            EXPECT_EQ(priceText(s.last, l.inst->decimals), valueBeside(*page->m_PKBView, "最新"));
         }
         bothOrientations(c.name);
     }

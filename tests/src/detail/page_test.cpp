@@ -11,6 +11,7 @@
 #include "detail/KlineBtnB.h"
 #include "detail/NewsCtrl.h"
 #include "detail_fixture.h"
+#include "table_cells.h"
 #include "quote/QuoteItems.h"
 #include "ui/AidImgBtn.h"
 #include "ui/HGroupTxtBtn.h"
@@ -374,6 +375,92 @@ TEST_F(Page, SwipesMoveToTheNeighbouringTabAndWrap) {
     auto other = showPage();
     EXPECT_FALSE(other->theKLineCtrl->view()->isHidden());
     EXPECT_TRUE(other->theMinLineCtrl->view()->isHidden());
+}
+
+// The figures of the quote tables from reply bytes written out from the messages' layouts, in the units the
+// fields carry: volume and capital in lots, amounts and market values in units of 10,000.
+TEST_F(Page, QuoteTablesShowTheRepliesFiguresInTheirUnits) {
+    auto page = showPage();
+    page->openStock("SH600000", -1);
+    auto params = ns::Dictionary::create({{"basicInf", page->m_SBI}});
+    NetDataCenter& ndc = *pool->IO_NetDataCenter;
+    using Parser = void (NetDataCenter::*)(const ns::Data&, const ns::Ref<ns::Dictionary>&);
+    auto reply = [&](uint16_t type, Parser parse, const Frame& body) {
+        (ndc.*parse)(body.frame(type), params);
+        page->OnNetDataBack(type, params);
+    };
+    // Static quote: name, type 1, 2 decimals, 100 shares a lot, close 10.00, limits, then circulating and
+    // total capital: 11,960,000 and 17,940,000 lots.
+    reply(2939, &NetDataCenter::ParseStkBaseInfo,
+          Frame().str("SH600000").str("浦发银行").u8(1).u8(2).i16(100).i32(1000).i32(1100).i32(900).i32(11960000).i32(17940000));
+    // Dynamic quote without futures fields: last 10.12, open 10.03, high 10.20, low 9.98, 51,400 lots,
+    // 5,180 x 10,000 traded, 20,000 lots at the bid, 120 the last trade, average 10.08, volume ratio 1.50,
+    // no order book.
+    reply(2940, &NetDataCenter::ParseDynamicInfo,
+          Frame().u8(0).i32(1012).i32(1003).i32(1020).i32(998).i32(51400).i32(5180).i32(20000).i32(120).i32(1008)
+              .i16(150).i16(0));
+    const AidTable& table = *page->m_PKBView;
+    EXPECT_EQ("10.12", valueBeside(table, "最新"));
+    EXPECT_EQ("0.12", valueBeside(table, "涨跌"));
+    EXPECT_EQ("1.20%", valueBeside(table, "涨幅"));
+    // 51,400 of 11,960,000 lots: 0.4298 %.
+    EXPECT_EQ("0.43%", valueBeside(table, "换手"));
+    EXPECT_EQ("5.14万", valueBeside(table, "总手"));
+    EXPECT_EQ("5180万", valueBeside(table, "总额"));
+    EXPECT_EQ("3.14万", valueBeside(table, "外盘"));
+
+    // An index's market values: 775,512,345 and 1,163,268,518 x 10,000, that is 77,551 and 116,326 x 10^8.
+    page->openStock("SH000001", -1);
+    reply(2939, &NetDataCenter::ParseStkBaseInfo,
+          Frame().str("SH000001").str("上证指数").u8(0).u8(2).i16(1).i32(330012).i32(0).i32(0).i32(0).i32(0));
+    reply(2206, &NetDataCenter::ParseRiseFallCount,
+          Frame().i16(900).i16(100).i16(700).i32(1650).i32(1702).i32(775512345).i32(1163268518));
+    EXPECT_EQ("116326亿", valueBeside(table, "总市值"));
+    EXPECT_EQ("77551亿", valueBeside(table, "流通市值"));
+    EXPECT_EQ("900家", valueBeside(table, "上涨家数"));
+}
+
+// A futures contract shows its ticks whatever side tab a stock shown before left selected: its panel has
+// no side tabs to choose with.
+TEST_F(Page, FuturesAskForTicksAfterAStocksBigOrders) {
+    auto page = opened("SH600000", "浦发银行", 1);
+    page->OnGroAidTxtBtnEvent(*page->m_PKDDMView, *dynamic_cast<AidTxtBtn*>(page->m_PKDDMView->subviews()[1].get()), 1);
+    EXPECT_EQ(Types{2931}, sentBy(*page));
+    page->openStock("SCcu2601", -1);
+    staticReply(*page, "沪铜2601", 7);
+    EXPECT_TRUE(page->m_PKDDMView->isHidden());
+    EXPECT_FALSE(page->m_FBScrollV->isHidden());
+    sent.clear();
+    page->UpdateNet();
+    EXPECT_EQ(Types{2970}, sentBy(*page));
+    // Back on a stock, its big orders again, as its side tab still says.
+    page->openStock("SH600004", -1);
+    staticReply(*page, "白云机场", 1);
+    EXPECT_FALSE(page->m_PKDDMView->isHidden());
+    sent.clear();
+    page->UpdateNet();
+    EXPECT_EQ(Types{2931}, sentBy(*page));
+}
+
+// The title bar shows the name of an instrument that gets no dynamic quote (an open-end fund) as soon as
+// its static quote comes: the name's yellow appears in the name box.
+TEST_F(Page, AFundsTitleShowsItsNameWithoutADynamicQuote) {
+    auto page = showPage();
+    page->openStock("OF000001", -1);
+    const cg::Rect box = page->m_TitleView->convertRectTo(cg::Rect(35, 0, 116, (54 - 2) * 0.6), nullptr);
+    auto yellowIn = [&](const cg::ImageRef& img) {
+        int n = 0;
+        for (int y = int(box.minY()); y < int(box.maxY()); ++y)
+            for (int x = int(box.minX()); x < int(box.maxX()); ++x) {
+                const cg::Color c = img->pixel(x, y);
+                n += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) < 140;
+            }
+        return n;
+    };
+    EXPECT_EQ(0, yellowIn(render()));
+    staticReply(*page, "华夏成长", 3);
+    advance(1);  // the busy veil fades out
+    EXPECT_GT(yellowIn(render()), 20);
 }
 
 }  // namespace
