@@ -169,8 +169,9 @@ TEST_F(FundsAccounts, CollectionRefusedOrLeftUnsentIsToldInWords) {
     }
     leave(*page);  // the first is out, the second still waits its turn
     EXPECT_EQ(answer(0), "提示信息|页面已关闭，资金归集没有发出。|返回");
+    EXPECT_TRUE(waitFor([&] { return requestsOf(12100).size() == 2; }));  // the first reaches the server
     advance(0.5);
-    EXPECT_EQ(requestsOf(12100).size(), 2u);
+    EXPECT_EQ(requestsOf(12100).size(), 2u);  // the second never does
 }
 
 TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {

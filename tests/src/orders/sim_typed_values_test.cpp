@@ -104,8 +104,12 @@ protected:
                              form->viewWillAppear(false);
                              t.window->layoutAndDisplay();
                              t.type(form->securitiesCodeField(), "600000");
-                             t.waitForReply(11102);
-                             t.waitForReply(11110);
+                             // Waits on the form itself: the previous row's form looks its code up again
+                             // after its order, and that reply may come while this one waits.
+                             EXPECT_TRUE(t.waitFor([&] {
+                                 return form->lookedUpCode() == "600000" && form->quantityCouldBuyOrSell > 0;
+                             }));
+                             t.pumpAll();
                              t.lookedUpPrice = form->entrustPriceField()->text();
                              if (field == "quantity") return form->quantityToBuyOrSellField();
                              t.type(form->quantityToBuyOrSellField(), "100");
