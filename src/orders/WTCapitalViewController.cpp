@@ -56,18 +56,33 @@ void WTCapitalViewController::resetGridFrame() {
 
 void WTCapitalViewController::viewWillAppear(bool animated) {
     WTGridPageController::viewWillAppear(animated);
-    attachToTradeEngine();
-    WTEngine().request11104("", "1", 0);
+    trade_.appear();
+    queryAssets("1");
     createListTitles();
     createAssetsTableTitles();
 }
 
 void WTCapitalViewController::viewWillDisappear(bool animated) {
     WTGridPageController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
-void WTCapitalViewController::refreshDataWithDelay(int) { WTEngine().request11104("", "14", 0); }
+void WTCapitalViewController::refreshDataWithDelay(int) { queryAssets("14"); }
+
+void WTCapitalViewController::queryAssets(const char* kind) {
+    trade_.send({.function = 11104,
+                 .send = [kind] { return WTEngine().request11104("", kind, 0); },
+                 .isMine = [] { return WTEngine().TYPE11104 == 0; },
+                 .onReply = [this] { takeAssets(); },
+                 .onRefusal = [this] { getSearchResult(); }});
+}
+
+void WTCapitalViewController::takeAssets() {
+    setupAssetsData();
+    if (_AssetsTable) _AssetsTable->currencySegmentCtrl()->setSelectedSegmentIndex(0);
+    assetsViewShowData("0");
+    getSearchResult();
+}
 
 // ---- assets ---------------------------------------------------------------------------------------------
 
@@ -125,8 +140,9 @@ std::string WTCapitalViewController::assetsTable(WTAssetsTable&, const std::stri
 
 void WTCapitalViewController::getSearchResult() {
     auto [first, count] = pageArguments();
-    WTEngine().request11146("", "", first, count, kCallerTag);
-    startSearching();
+    sendListQuery(
+        11146, [first, count] { return WTEngine().request11146("", "", first, count, kCallerTag); },
+        [this] { setupStockData(); }, [] { return WTEngine().TYPE11146 == kCallerTag; });
 }
 
 void WTCapitalViewController::createListTitles() {
@@ -162,34 +178,4 @@ bool WTCapitalViewController::rowWasTapped(int row) {
     auto keep = shared_from_this();  // the trade window replaces this page while the notification runs
     ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, this, info);
     return true;
-}
-
-void WTCapitalViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    switch (function) {
-    case 11105:
-        if (e.TYPE11104 != 0) break;
-        setupAssetsData();
-        if (_AssetsTable) _AssetsTable->currencySegmentCtrl()->setSelectedSegmentIndex(0);
-        assetsViewShowData("0");
-        getSearchResult();
-        break;
-    case 11104:
-        if (e.TYPE11104 != 0) break;
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        getSearchResult();
-        break;
-    case 11147:
-        if (e.TYPE11146 != kCallerTag) break;
-        setupStockData();
-        if (listView) listView->reloadData();
-        stopSearching();
-        break;
-    case 11146:
-        if (e.TYPE11146 != kCallerTag) break;
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        stopSearching();
-        break;
-    default: break;
-    }
 }

@@ -9,14 +9,12 @@
 #include <map>
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTAssetsTable.h"
 #include "trade_window/WTGridPageController.h"
 #include "trade_window/WTPageProtocols.h"
 
 class WTCapitalViewController : public WTGridPageController,
                                 public WTAssetsTableDataSource,
-                                public WTDataEngineOberverInterface,
                                 public WTRefreshablePage {
 public:
     static constexpr int kPageSize = 25;
@@ -45,8 +43,6 @@ public:
     void resetGridFrame();
 
     std::string assetsTable(WTAssetsTable& table, const std::string& valueOfIdentifier) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
     ns::Ref<WTAssetsTable> assetsTableView() const { return _AssetsTable; }
     const std::map<std::string, WTRow>& capitalByCurrency() const { return _CapitalDict; }
@@ -56,6 +52,10 @@ protected:
     bool rowWasTapped(int row) override;
 
 private:
+    // The assets query (11104 with its kind); each answer, data or refusal, then asks for the holdings.
+    void queryAssets(const char* kind);
+    void takeAssets();
+
     ns::Ref<WTAssetsTable> _AssetsTable;
     std::map<std::string, WTRow> _CapitalDict;  // currency code to its record
     WTRow _AssetsData;

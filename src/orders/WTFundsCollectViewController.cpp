@@ -11,13 +11,15 @@
 #include "trade_window/WTTexts.h"
 #include "trade_window/WTViewController.h"
 
-WTFundsCollectViewController::WTFundsCollectViewController() : requestQueue(std::make_shared<WTRequestQueue>()) {
+WTFundsCollectViewController::WTFundsCollectViewController() {
     setTitle(WTLocalized("资金归集"));
-}
-
-WTFundsCollectViewController::~WTFundsCollectViewController() {
-    requestQueue->requestOwner.reset();
-    if (indicatorView) indicatorView->stopAnimating();
+    trade_.defineStep("requestQueueGetAccountInfo", [this](const std::optional<ns::Value>&) {
+        trade_.send({.function = 12092,
+                     .send = [] { return WTEngine().request12092(); },
+                     .onReply = [this] { takeAccounts(); },
+                     .onRefusal = [this] { cleanData(); }});
+    });
+    trade_.defineStep("requestQueueSubmint", [this](const std::optional<ns::Value>&) { requestQueueSubmint(); });
 }
 
 void WTFundsCollectViewController::loadView() {
@@ -40,9 +42,10 @@ void WTFundsCollectViewController::loadView() {
     tradeView->addTitle(156, "资金密码");
     _PasswordField = tradeView->addField(156);
     _PasswordField->setSecureTextEntry(true);
+    _PasswordField->setWireField({WTFieldKind::Text, WTLocalized("资金密码"), 100, WTWireEncoding::UTF8});
     _PasswordField->setDelegate(me);
     ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
-    tradeView->addButton(-1, 198, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    submitBtn_ = tradeView->addButton(-1, 198, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
 
     fundsListViewCtrl = std::make_shared<WTListViewController>();
     fundsListViewCtrl->setDelegate(WTWeakAs<WTListViewControllerDelegate>(this));
@@ -53,18 +56,18 @@ void WTFundsCollectViewController::loadView() {
     page->addSubview(fundsListViewCtrl->viewRef());
 
     indicatorView = WTAddSpinner(*page);
+    trade_.setSpinner(indicatorView);
 }
 
 void WTFundsCollectViewController::viewDidLoad() {
     WTViewController::viewDidLoad();
     _NeedPassword = true;
     _collectrow = 0;
-    requestQueue->setRequestOwner(std::dynamic_pointer_cast<WTRequestQueueOwner>(shared_from_this()));
 }
 
 void WTFundsCollectViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
     collectAccount.reset();
     _CollectAcField->setText("");
     _CurrencyTypeField->setText("");
@@ -78,41 +81,51 @@ void WTFundsCollectViewController::viewWillAppear(bool animated) {
 
 void WTFundsCollectViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    requestQueue->cleanQueue();
-    detachFromTradeEngine();
+    confirmed_.clear();
+    trade_.disappear();
     if (_PasswordField) _PasswordField->resignFirstResponder();
 }
 
 // ---- requests ------------------------------------------------------------------------------------------
 
-WTRequestQueueOwner::Step WTFundsCollectViewController::requestQueueStep(const std::string& function) {
-    ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
-    if (function == "requestQueueGetAccountInfo")
-        return [weak](const std::optional<ns::Value>&) { if (auto p = weak.lock()) p->requestQueueGetAccountInfo(); };
-    if (function == "requestQueueSubmint")
-        return [weak](const std::optional<ns::Value>&) { if (auto p = weak.lock()) p->requestQueueSubmint(); };
-    return {};
-}
+void WTFundsCollectViewController::getAccountInfo() { trade_.addStep("requestQueueGetAccountInfo"); }
 
-void WTFundsCollectViewController::getAccountInfo() {
-    requestQueue->addToQueue("requestQueueGetAccountInfo");
-    indicatorView->startAnimating();
-}
-
-void WTFundsCollectViewController::onSubmit() { requestQueue->addToQueue("requestQueueSubmint"); }
-
-void WTFundsCollectViewController::requestQueueGetAccountInfo() {
-    indicatorView->startAnimating();
-    WTEngine().request12092();
+void WTFundsCollectViewController::onSubmit() {
+    trade_.addStep("requestQueueSubmint", std::nullopt, WTLocalized("资金归集"));
 }
 
 void WTFundsCollectViewController::requestQueueSubmint() {
-    indicatorView->startAnimating();
-    const WTFundsAccount to = confirmedAccount_.value_or(WTFundsAccount{});
-    confirmedAccount_.reset();
-    const std::string password = _NeedPassword ? _PasswordField->text() : "";
-    WTEngine().request12100(std::string(wtCutText(to.account, 99)), std::string(wtCutText(to.currency, 99)),
-                            std::string(wtCutText(password, 99)));
+    if (confirmed_.empty()) return;  // nothing to send: the step ends at once
+    const Collection c = std::move(confirmed_.front());
+    confirmed_.pop_front();
+    ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
+    // Collections confirmed meanwhile go one after the other, each when the one before it has ended.
+    auto next = [weak] {
+        if (auto p = weak.lock(); p && !p->confirmed_.empty()) p->onSubmit();
+    };
+    const bool sent = trade_.send({.function = 12100,
+                                   .send = [c] { return WTEngine().request12100(c.account, c.currency, c.password); },
+                                   .onReply =
+                                       [weak, next] {
+                                           auto p = weak.lock();
+                                           if (!p) return;
+                                           p->cleanData();
+                                           WTShowAlert(WTLocalized("提示信息"), WTEngine().ZJGJ1208, WTLocalized("返回"));
+                                           // The new balances, outside the steps as the form's own reload.
+                                           p->trade_.send({.function = 12092,
+                                                           .send = [] { return WTEngine().request12092(); },
+                                                           .onReply = [weak] { if (auto q = weak.lock()) q->takeAccounts(); }});
+                                           next();
+                                       },
+                                   .onRefusal =
+                                       [weak, next] {
+                                           if (auto p = weak.lock()) p->cleanData();
+                                           next();
+                                       },
+                                   .onTimeout = next,
+                                   .what = WTLocalized("资金归集"),
+                                   .lookIn = WTLocalized("资金账号明细")});
+    if (!sent) next();
 }
 
 void WTFundsCollectViewController::cleanData() { _PasswordField->setText(""); }
@@ -145,11 +158,6 @@ bool WTFundsCollectViewController::textFieldShouldBeginEditing(ui::TextField& fi
     return &field != _CollectAcField.get() && &field != _CurrencyTypeField.get() && &field != _AmountField.get();
 }
 
-bool WTFundsCollectViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
-                                                                   const std::string& text) {
-    return WTEditFitsField(field, range, text, 100, false);
-}
-
 void WTFundsCollectViewController::submitAction() {
     const char* refusal = nullptr;
     if (_CollectAcField->text().empty()) refusal = "没有归集帐号不能交易。";
@@ -160,58 +168,47 @@ void WTFundsCollectViewController::submitAction() {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal ? refusal : "没有归集帐号不能交易。"), WTLocalized("返回"));
         return;
     }
+    if (auto why = _NeedPassword ? _PasswordField->valueRefusal() : std::nullopt) {
+        WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("返回"));
+        return;
+    }
+    // Account and currency come from the server's records, which fit their request fields.
+    Collection collection{std::string(wtCutText(collectAccount->account, 99)),
+                          std::string(wtCutText(collectAccount->currency, 99)),
+                          _NeedPassword ? _PasswordField->wireText() : ""};
     std::string text = WTLocalized("归集帐号：") + _CollectAcField->text() + "\n";
     text += WTLocalized("归集币种：") + _CurrencyTypeField->text() + "\n";
     text += WTLocalized("可转金额：") + _AmountField->text() + "\n";
     text += WTLocalized("\n\n   是否确认资金归集？");
-    confirmedAccount_ = collectAccount;
-    okmsg = WTShowAlert(WTLocalized("资金归集"), text, WTLocalized("取消"), WTLocalized("确定"),
-                        WTWeakAs<ui::AlertViewDelegate>(this));
-}
-
-void WTFundsCollectViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert != okmsg.lock().get()) return;
-    if (index == 1) return onSubmit();
-    confirmedAccount_.reset();
-    cleanData();
+    ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
+    confirm_.show(
+        "资金归集", text, std::move(collection),
+        [weak](const Collection& c) {
+            if (auto p = weak.lock()) {
+                p->cleanData();  // the confirmation holds its copy: the next one is typed afresh
+                p->confirmed_.push_back(c);
+                p->onSubmit();
+            }
+        },
+        "取消", "确定",
+        [weak] {
+            if (auto p = weak.lock()) p->cleanData();
+        });
 }
 
 // ---- replies --------------------------------------------------------------------------------------------
 
-void WTFundsCollectViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    switch (function) {
-    case 12093: {
-        indicatorView->stopAnimating();
-        requestQueue->latestRequestDidFinish();
-        auto list = WTFundsAccountsOfLatestList();
-        if (list.empty()) break;
-        accounts = std::move(list);
-        // Without a default account the previous row stays, as long as the new list has it.
-        if (auto row = WTDefaultFundsAccount(accounts)) _collectrow = *row;
-        else if (_collectrow >= accounts.size()) _collectrow = 0;
-        const WTFundsAccount& to = accounts[_collectrow];
-        collectAccount = to;
-        _CollectAcField->setText(to.shownText());
-        _CurrencyTypeField->setText(TradeHelper::Instance().getCurrencyName(to.currency));
-        _AmountField->setText(collectableAmount(accounts, _collectrow));
-        setupListData();
-        break;
-    }
-    case 12101:
-        indicatorView->stopAnimating();
-        requestQueue->latestRequestDidFinish();
-        cleanData();
-        msg = WTShowAlert(WTLocalized("提示信息"), e.ZJGJ1208, WTLocalized("返回"), WTWeakAs<ui::AlertViewDelegate>(this));
-        requestQueueGetAccountInfo();
-        break;
-    case 12092:
-    case 12100:
-        cleanData();
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        indicatorView->stopAnimating();
-        requestQueue->latestRequestDidFinish();
-        break;
-    default: break;
-    }
+void WTFundsCollectViewController::takeAccounts() {
+    auto list = WTFundsAccountsOfLatestList();
+    if (list.empty()) return;
+    accounts = std::move(list);
+    // Without a default account the previous row stays, as long as the new list has it.
+    if (auto row = WTDefaultFundsAccount(accounts)) _collectrow = *row;
+    else if (_collectrow >= accounts.size()) _collectrow = 0;
+    const WTFundsAccount& to = accounts[_collectrow];
+    collectAccount = to;
+    _CollectAcField->setText(to.shownText());
+    _CurrencyTypeField->setText(TradeHelper::Instance().getCurrencyName(to.currency));
+    _AmountField->setText(collectableAmount(accounts, _collectrow));
+    setupListData();
 }

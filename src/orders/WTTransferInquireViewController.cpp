@@ -15,7 +15,10 @@
 #include "trade_window/WTTexts.h"
 #include "trade_window/WTViewController.h"
 
-WTTransferInquireViewController::WTTransferInquireViewController() { setTitle(WTLocalized("转账查询")); }
+WTTransferInquireViewController::WTTransferInquireViewController() {
+    setTitle(WTLocalized("转账查询"));
+    trade_.setAlertButton("取消");
+}
 
 void WTTransferInquireViewController::loadView() {
     WTDateSearchViewController::loadView();
@@ -117,15 +120,17 @@ void WTTransferInquireViewController::setSearchBarType(int type) {
 
 void WTTransferInquireViewController::viewWillAppear(bool animated) {
     WTDateSearchViewController::viewWillAppear(animated);
-    attachToTradeEngine();
-    WTEngine().request11130(kCallerTag);
-    startSearching();
+    trade_.appear();
+    trade_.send({.function = 11130,
+                 .send = [] { return WTEngine().request11130(kCallerTag); },
+                 .isMine = [] { return WTEngine().TYPE11130 == kCallerTag; },
+                 .onReply = [this] { takeBankList(); }});
     createListTitles();
 }
 
 void WTTransferInquireViewController::viewWillDisappear(bool animated) {
     WTDateSearchViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
 // ---- selectors ----------------------------------------------------------------------------------------
@@ -154,8 +159,10 @@ void WTTransferInquireViewController::getSearchResult() {
     const std::string bank = choice_.bank() ? choice_.bank()->id : "";
     auto [from, to] = dateArguments();
     auto [first, count] = pageArguments();
-    WTEngine().request11124(WTUTF20(bank), from, to, first, count, WTUTF20(choice_.currencyCode()));
-    startSearching();
+    const std::string currency = WTUTF20(choice_.currencyCode());
+    sendListQuery(
+        11124, [=] { return WTEngine().request11124(WTUTF20(bank), from, to, first, count, currency); },
+        [this] { setupTransferData(); });
 }
 
 void WTTransferInquireViewController::createListTitles() {
@@ -185,32 +192,12 @@ void WTTransferInquireViewController::cellDidConfigure(ui::TableViewCell& cell, 
     if (cell.textLabel()->text().empty()) cell.textLabel()->setText("——");
 }
 
-void WTTransferInquireViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    switch (function) {
-    case 11131:
-        if (e.TYPE11130 != kCallerTag) break;
-        if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
-            choice_.banks = std::move(banks);
-            setBankOfIndex(0);
-            setCurrencyOfIndex(0);
-            firstIndex = 0;
-            getSearchResult();
-        }
-        stopSearching();
-        break;
-    case 11125:
-        setupTransferData();
-        if (listView) listView->reloadData();
-        stopSearching();
-        break;
-    case 11130:
-        if (e.TYPE11130 != kCallerTag) break;
-        [[fallthrough]];
-    case 11124:
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("取消"));
-        stopSearching();
-        break;
-    default: break;
-    }
+void WTTransferInquireViewController::takeBankList() {
+    auto banks = WTBanksOfLatestList();
+    if (banks.empty()) return;
+    choice_.banks = std::move(banks);
+    setBankOfIndex(0);
+    setCurrencyOfIndex(0);
+    firstIndex = 0;
+    getSearchResult();
 }

@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "orders/WTBankList.h"
-#include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTDateSearchViewController.h"
 #include "trade_window/WTTextField.h"
 
-class WTTransferInquireViewController : public WTDateSearchViewController,
-                                        public WTTextFieldDelegate,
-                                        public WTDataEngineOberverInterface {
+class WTTransferInquireViewController : public WTDateSearchViewController, public WTTextFieldDelegate {
 public:
     static constexpr int kCallerTag = 2;
     static constexpr double kBarHeight = 44;
@@ -42,8 +39,8 @@ public:
 
     void textField(WTTextField& field, int clickedButton) override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
+    // The bank list reply (11131) taken into the selectors; the records of the first bank are queried.
+    void takeBankList();
 
     WTTextField* bankNameField() const { return choice_.bankField.get(); }
     WTTextField* currencyTypeField() const { return choice_.currencyField.get(); }

@@ -23,7 +23,7 @@ void WTWithdrawalsController::loadView() {
 
 void WTWithdrawalsController::viewWillAppear(bool animated) {
     WTGridPageController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
     firstIndex = 0;
     getSearchResult();
     createListTitles();
@@ -31,13 +31,13 @@ void WTWithdrawalsController::viewWillAppear(bool animated) {
 
 void WTWithdrawalsController::viewWillDisappear(bool animated) {
     WTGridPageController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
 void WTWithdrawalsController::getSearchResult() {
     auto [first, count] = pageArguments();
-    WTEngine().request11132(first, count, "", "");
-    startSearching();
+    sendListQuery(
+        11132, [first, count] { return WTEngine().request11132(first, count, "", ""); }, [this] { setupTradeData(); });
 }
 
 void WTWithdrawalsController::refreshDataWithDelay(int) { getSearchResult(); }
@@ -77,41 +77,33 @@ std::string WTWithdrawalsController::confirmationText(const WTRow& row) {
 
 bool WTWithdrawalsController::rowWasTapped(int row) {
     if (row < 0 || size_t(row) >= listData.size()) return true;
-    cancelRow_ = listData[size_t(row)];
-    Promsg = WTShowAlert("撤单确认信息", confirmationText(cancelRow_), "取消", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+    const WTRow& order = listData[size_t(row)];
+    ns::Weak<WTWithdrawalsController> weak = ns::self(this);
+    confirm_.show("撤单确认信息", confirmationText(order), order, [weak](const WTRow& o) {
+        if (auto p = weak.lock()) p->cancel(o);
+    }, "取消", "确定");
     return true;
 }
 
-void WTWithdrawalsController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert == Promsg.lock().get()) {
-        WTRow order = std::move(cancelRow_);
-        cancelRow_.reset();
-        if (index != 1 || !order) return;
-        auto text = [&order](const char* tag) { return WTUTF20(WTRowValue(order, tag)); };
-        WTEngine().request11114("1", text("1036"), text("1037"), text("1026"), text("1042"), text("1019"),
-                                text("1003"));
-        startSearching();
-    } else if (&alert == sendmsg.lock().get()) {
-        getSearchResult();
-    }
+void WTWithdrawalsController::cancel(const WTRow& order) {
+    if (!order) return;
+    auto text = [&order](const char* tag) { return WTUTF20(WTRowValue(order, tag)); };
+    const std::string code = text("1036"), name = text("1037"), side = text("1026"), number = text("1042"),
+                      account = text("1019"), exchange = text("1003");
+    ns::Weak<WTWithdrawalsController> weak = ns::self(this);
+    trade_.send({.function = 11114,
+                 .send = [=] { return WTEngine().request11114("1", code, name, side, number, account, exchange); },
+                 .onReply =
+                     [weak] {
+                         if (auto p = weak.lock())
+                             p->sendmsg = WTShowAlert("委托信息", WTEngine().WTCD1208, "返回",
+                                                      WTWeakAs<ui::AlertViewDelegate>(p.get()));
+                     },
+                 .what = WTLocalized("撤单"),
+                 .lookIn = WTLocalized("当日委托")});
 }
 
-void WTWithdrawalsController::responseC(int32_t function, void*) {
-    switch (function) {
-    case 11133:
-        setupTradeData();
-        if (listView) listView->reloadData();
-        stopSearching();
-        break;
-    case 11115:
-        sendmsg = WTShowAlert("委托信息", WTEngine().WTCD1208, "返回", WTWeakAs<ui::AlertViewDelegate>(this));
-        stopSearching();
-        break;
-    case 11114:
-    case 11132:
-        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-        stopSearching();
-        break;
-    default: break;
-    }
+// Reading the cancel's result loads the list again.
+void WTWithdrawalsController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
+    if (&alert == sendmsg.lock().get()) getSearchResult();
 }

@@ -4,15 +4,13 @@
 // cancellation (11114), whose result is shown and, once read, the list is loaded again. "Refresh"
 // reloads the page of rows shown.
 //
-// The order cancelled is the row that was tapped, kept from the tap on: a reload of the list while the
-// confirmation is open does not change which order goes.
-#include "trade/WTDataEngineObserver.h"
+// The order cancelled is the row that was tapped, captured by its confirmation: a reload of the list while
+// the confirmation is open does not change which order goes. Requests go through the page kit.
+#include "trade_window/WTConfirmation.h"
 #include "trade_window/WTGridPageController.h"
 #include "trade_window/WTPageProtocols.h"
 
-class WTWithdrawalsController : public WTGridPageController,
-                                public WTDataEngineOberverInterface,
-                                public WTRefreshablePage {
+class WTWithdrawalsController : public WTGridPageController, public WTRefreshablePage {
 public:
     static constexpr int kPageSize = 25;
 
@@ -31,18 +29,18 @@ public:
     void configureCell(ui::TableViewCell& cell, WTListColumn& column, ui::IndexPath path) override;
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
     // The confirmation's text for an order row.
     static std::string confirmationText(const WTRow& row);
-    // The order the open confirmation names (null when none is open).
-    const WTRow& orderToCancel() const { return cancelRow_; }
+    // The order the latest confirmation names (null before any).
+    WTRow orderToCancel() const { return confirm_.shown() ? *confirm_.shown() : WTRow(); }
 
 protected:
     bool rowWasTapped(int row) override;
 
 private:
-    ns::Weak<ui::AlertView> Promsg, sendmsg;
-    WTRow cancelRow_;
+    void cancel(const WTRow& order);
+
+    ns::Weak<ui::AlertView> sendmsg;
+    WTConfirmation<WTRow> confirm_;
 };

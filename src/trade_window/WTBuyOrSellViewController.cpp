@@ -23,7 +23,16 @@ constexpr unsigned kScaleWithWidth =
 
 }  // namespace
 
-WTBuyOrSellViewController::WTBuyOrSellViewController(int type) : _ViewType(type) {}
+WTBuyOrSellViewController::WTBuyOrSellViewController(int type) : _ViewType(type) {
+    trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& code) {
+        const std::string asked = code ? code->stringValue() : std::string();
+        trade_.send({.function = 11102,
+                     .send = [asked] { return WTEngine().request11102("0", wtToGB18030(asked, 9), kLookUpMarker); },
+                     .isMine = [] { return WTEngine().SearchHQType == kLookUpMarker; },
+                     .onReply = [this, asked] { takeLookUp(asked); }});
+    });
+    trade_.defineStep("requestQueueGetMaxQuantity", [this](const std::optional<ns::Value>&) { queryQuantity(); });
+}
 
 WTBuyOrSellViewController::~WTBuyOrSellViewController() { ns::NotificationCenter::Default().removeObserver(this); }
 
@@ -134,13 +143,10 @@ void WTBuyOrSellViewController::observeTextChanges() {
 void WTBuyOrSellViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     trade_.appear();
-    if (auto me = std::dynamic_pointer_cast<WTDataEngineOberverInterface>(shared_from_this()))
-        WTEngine().observer->attachObserver(me);
 }
 
 void WTBuyOrSellViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    WTEngine().observer->deatchObserver(this);
     trade_.disappear();
     cleanData();
 }
@@ -229,50 +235,14 @@ void WTBuyOrSellViewController::textDidChange(ui::TextField* field) {
     }
 }
 
-void WTBuyOrSellViewController::lookUp() {
-    pendingLookUps_.push_back(securitiesCode);
-    WTEngine().request11102("0", wtToGB18030(securitiesCode, 9), kLookUpMarker);
-}
+void WTBuyOrSellViewController::lookUp() { trade_.addStep("requestQueueGetStockInfo:", ns::Value(securitiesCode)); }
 
 // ---- replies -----------------------------------------------------------------------------------------
 
-void WTBuyOrSellViewController::responseC(int32_t function, void*) {
-    TradeDataEngine& e = WTEngine();
-    auto failed = [&] { WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回")); };
-    switch (function) {
-    case 11103:
-        if (e.SearchHQType == kLookUpMarker) takeLookUp();
-        break;
-    case 11102:
-        if (e.SearchHQType != kLookUpMarker) break;
-        if (!pendingLookUps_.empty()) pendingLookUps_.pop_front();
-        failed();
-        break;
-    case 11111:
-        if (e.TYPE11110 == 0) setQuantityCouldBuyOrSell(ns::intValue(e.Str1061));
-        break;
-    case 11110:
-        if (e.TYPE11110 == 0) failed();
-        break;
-    case 11147:
-        if (e.TYPE11146 == 0) takeHoldings();
-        break;
-    case 11146:
-        if (e.TYPE11146 == 0) failed();
-        break;
-    default: break;
-    }
-}
-
-void WTBuyOrSellViewController::takeLookUp() {
-    std::string asked = securitiesCode;
-    if (!pendingLookUps_.empty()) {
-        asked = pendingLookUps_.front();
-        pendingLookUps_.pop_front();
-    }
+void WTBuyOrSellViewController::takeLookUp(const std::string& asked) {
     // The answer to a code the form no longer shows describes another security.
     if (asked != securitiesCode) return;
-    TradeDataEngine& e = WTEngine();
+    const TradeDataEngine& e = WTEngine();
     setSecuritiesName(WTR11103Field(4));
     std::string price = WTR11103Field(2);
     if (ns::doubleValue(price) < 0.001) price = WTR11103Field(3);
@@ -285,13 +255,25 @@ void WTBuyOrSellViewController::takeLookUp() {
     shareHoderAccountList = e.GDYD1019;
     for (size_t i = 0; i < e.GDYD1021.size() && i < shareHoderAccountList.size(); ++i)
         if (e.GDYD1021[i] == lookedUpMarket_) setShareHoderAccountOfIndex(int(i));
+    trade_.addStep("requestQueueGetMaxQuantity");
+}
+
+// How many shares can be bought (11110) or sold (11146) with the account, code and price shown.
+void WTBuyOrSellViewController::queryQuantity() {
     const std::string account =
         shareHoderAccountList.empty() ? std::string() : shareHoderAccountList[size_t(selectedShareHoder)];
+    const std::string market = WTGB20(lookedUpMarket_), exchange = WTGB20(lookedUpExchange_),
+                      code = WTGB20(securitiesCode), price = WTGB20(entrustPrice), holder = WTGB20(account);
     if (_ViewType == 0)
-        e.request11110(WTGB20(lookedUpMarket_), WTGB20(account), WTGB20(lookedUpExchange_), WTGB20(securitiesCode),
-                       WTGB20(entrustPrice), "0", "0", 0);
+        trade_.send({.function = 11110,
+                     .send = [=] { return WTEngine().request11110(market, holder, exchange, code, price, "0", "0", 0); },
+                     .isMine = [] { return WTEngine().TYPE11110 == 0; },
+                     .onReply = [this] { setQuantityCouldBuyOrSell(ns::intValue(WTEngine().Str1061)); }});
     else
-        e.request11146(WTGB20(account), WTGB20(securitiesCode), "0", "1", 0);
+        trade_.send({.function = 11146,
+                     .send = [=] { return WTEngine().request11146(holder, code, "0", "1", 0); },
+                     .isMine = [] { return WTEngine().TYPE11146 == 0; },
+                     .onReply = [this] { takeHoldings(); }});
 }
 
 void WTBuyOrSellViewController::takeHoldings() {

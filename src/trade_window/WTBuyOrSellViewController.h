@@ -3,15 +3,14 @@
 // up at the trade server (request 11102, marker 3); the reply fills the name and a price, chooses the
 // shareholder account of the security's market and asks how many shares can be bought (11110) or sold
 // (11146). Steppers move the price by 0.01 and the quantity by 100; after the checks and a confirmation
-// the order leaves as request 11116 (WTStockOrder, shared with the order pages, through the page kit).
+// the order leaves as request 11116 (WTStockOrder, shared with the order pages). The look-up and the
+// quantity query run as steps of the page kit's requester, one after the other; the order is sent at once.
 //
 // The order carries the market and exchange of the code that was looked up, and is refused while the
 // code field shows another code: an order never pairs one security's code with another's market.
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTConfirmation.h"
 #include "trade_window/WTPageRequester.h"
 #include "trade_window/WTStockOrder.h"
@@ -23,7 +22,6 @@
 
 class WTBuyOrSellViewController : public ui::ViewController,
                                   public WTTextFieldDelegate,
-                                  public WTDataEngineOberverInterface,
                                   public ui::AlertViewDelegate {
 public:
     static constexpr int kLookUpMarker = 3;
@@ -55,8 +53,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
     void textField(WTTextField& field, int clickedButton) override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
@@ -84,7 +80,8 @@ private:
     void observeTextChanges();
     void textDidChange(ui::TextField* field);
     void lookUp();
-    void takeLookUp();
+    void takeLookUp(const std::string& asked);
+    void queryQuantity();
     void takeHoldings();
     void submitCheck();
     void showQuantityLabel();
@@ -99,8 +96,7 @@ private:
     ns::Ref<ui::Button> buyButton_, sellButton_;
     ns::Ref<ui::AlertView> AlertMsg;
 
-    WTPageRequester trade_;                  // the order (11116)
-    WTConfirmation<WTStockOrder> confirm_;   // what the confirmation shows is what is sent
-    std::deque<std::string> pendingLookUps_;  // codes asked for, oldest first; replies come in order
+    WTPageRequester trade_;                 // look-up, quantity query and order
+    WTConfirmation<WTStockOrder> confirm_;  // what the confirmation shows is what is sent
     std::string lookedUpCode_, lookedUpMarket_, lookedUpExchange_;
 };

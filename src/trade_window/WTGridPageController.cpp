@@ -24,6 +24,7 @@ void WTGridPageController::loadGrid(ui::View& page, double gridTop) {
                                        ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
     indicatorView->setCenter(cg::Point(page.bounds().midX(), page.bounds().midY()));
     page.addSubview(indicatorView);
+    trade_.setSpinner(indicatorView);
 }
 
 void WTGridPageController::viewDidUnload() {
@@ -87,6 +88,17 @@ bool WTGridPageController::answerListReply(int function, int request, const std:
     }
     stopSearching();
     return true;
+}
+
+bool WTGridPageController::sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData,
+                                         std::function<bool()> isMine) {
+    return trade_.send({.function = function,
+                        .send = std::move(send),
+                        .isMine = std::move(isMine),
+                        .onReply = [this, setup = std::move(setupListData)] {
+                            if (setup) setup();
+                            if (listView) listView->reloadData();
+                        }});
 }
 
 // ---- grid -------------------------------------------------------------------------------------------

@@ -4,10 +4,13 @@
 // rows of the page shown and the paging counters. The subclass owns the request: which function to send,
 // which columns to show and how the reply becomes rows.
 //
-// What a page built on it does: viewWillAppear attaches to the trade engine (attachToTradeEngine), runs
-// getSearchResult, then createListTitles with the engine's column titles and tags of its reply;
-// getSearchResult sends the query with pageArguments() and startSearching(); responseC hands its reply
-// to answerListReply; viewWillDisappear detaches.
+// What a page built on it does: viewWillAppear calls trade_.appear() (the page kit's requester, whose
+// spinner is the grid's), runs getSearchResult, then createListTitles with the engine's column titles and
+// tags of its reply; getSearchResult sends the query with pageArguments() through sendListQuery, which
+// fills the rows from the data reply and shows a refusal; viewWillDisappear calls trade_.disappear().
+//
+// (Pages not yet on the requester attach themselves, call startSearching and hand their replies to
+// answerListReply.)
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTListSupport.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
@@ -56,6 +60,11 @@ public:
     // totalCount) and reloads the grid; the failure reply (the request's number) shows the server's text
     // in "提示信息" with "返回", the rows staying. Either stops the spinner. False for any other number.
     bool answerListReply(int function, int request, const std::function<void()>& setupListData);
+    // Sends the query of the page shown through trade_: its data reply runs setupListData (which fills
+    // listData and totalCount) and reloads the grid; its refusal is shown in the server's words, the rows
+    // staying. False when the engine refused it at once.
+    bool sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData,
+                       std::function<bool()> isMine = {});
 
     // ---- grid ------------------------------------------------------------------------------------
     int numberOfRowsInListView(WTListView& list) override;
@@ -79,4 +88,5 @@ protected:
     virtual bool rowWasTapped(int row) { (void)row; return false; }
 
     double gridTop_ = 0;
+    WTPageRequester trade_;  // the page's requests; the grid's spinner turns while a reply is awaited
 };

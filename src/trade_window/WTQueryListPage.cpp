@@ -50,14 +50,14 @@ template <class Base> void WTQueryListPage<Base>::viewDidLoad() {
 
 template <class Base> void WTQueryListPage<Base>::viewWillAppear(bool animated) {
     Base::viewWillAppear(animated);
-    this->attachToTradeEngine();
+    this->trade_.appear();
     getSearchResult();
     if (auto layout = WTEngine().columnLayout(table_.layoutTable)) this->createListTitles(*layout->headers, *layout->fields);
 }
 
 template <class Base> void WTQueryListPage<Base>::viewWillDisappear(bool animated) {
     Base::viewWillDisappear(animated);
-    this->detachFromTradeEngine();
+    this->trade_.disappear();
 }
 
 template <class Base> void WTQueryListPage<Base>::getSearchResult() {
@@ -65,8 +65,18 @@ template <class Base> void WTQueryListPage<Base>::getSearchResult() {
     std::tie(arguments.first, arguments.count) = this->pageArguments();
     if constexpr (std::is_base_of_v<WTDateSearchViewController, Base>)
         std::tie(arguments.from, arguments.to) = this->dateArguments();
-    table_.send(WTEngine(), arguments);
-    this->startSearching();
+    const WTQueryTable* table = &table_;
+    this->sendListQuery(
+        table->request,
+        [table, arguments] {
+            table->send(WTEngine(), arguments);
+            return true;
+        },
+        [this, table] {
+            const TradeDataEngine& e = WTEngine();
+            this->totalCount = table->total(e);
+            this->listData = table->rows(e);
+        });
 }
 
 template <class Base>
@@ -74,14 +84,6 @@ void WTQueryListPage<Base>::configureCell(ui::TableViewCell& cell, WTListColumn&
     if (this->listData.empty() || path.row < 0 || size_t(path.row) >= this->listData.size())
         return Base::configureCell(cell, column, path);
     WTConfigureQueryCell(table_.style, cell, column.identifier(), this->listData[size_t(path.row)]);
-}
-
-template <class Base> void WTQueryListPage<Base>::responseC(int32_t function, void*) {
-    this->answerListReply(function, table_.request, [this] {
-        const TradeDataEngine& e = WTEngine();
-        this->totalCount = table_.total(e);
-        this->listData = table_.rows(e);
-    });
 }
 
 template class WTQueryListPage<WTListViewController>;

@@ -4,17 +4,19 @@
 // table, WTQueryTable: its title, its request, where its rows, total and column layout lie in the
 // engine, and how its cells are coloured and translated. The page does the rest alike for all:
 //
-//   appearing   attaches to the trade engine, queries the page at firstIndex (the date base: over the
+//   appearing   joins the trade engine through the page kit's requester, queries the page at firstIndex (the date base: over the
 //               dates in the bar, unchecked), builds the columns from the layout the login brought;
 //   paging      the base moves firstIndex by 25 and queries again; the date base's search button
 //               starts at 0 after checking the dates;
 //   replies     the data reply (request + 1) replaces the rows and total; the failure reply shows the
-//               server's text in "提示信息" with "返回" and keeps the rows; others are not its own;
-//   leaving     detaches from the engine.
+//               server's text in "提示信息" with "返回" and keeps the rows (the requester matches both);
+//   leaving     leaves the engine, dropping the awaited reply.
+//
+// A new paged query page is then its table, a class that hands it to this base, its one declaration
+// (WTDeclareTradePage) and its menu item.
 #include <functional>
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTDateSearchViewController.h"
 #include "trade_window/WTListSupport.h"
 #include "trade_window/WTListViewController.h"
@@ -55,7 +57,7 @@ void WTConfigureQueryCell(WTQueryCellStyle style, ui::TableViewCell& cell, const
                           const WTRow& row);
 
 template <class Base>
-class WTQueryListPage : public Base, public WTDataEngineOberverInterface {
+class WTQueryListPage : public Base {
 public:
     explicit WTQueryListPage(const WTQueryTable& table);
 
@@ -67,8 +69,6 @@ public:
     void getSearchResult() override;
     void configureCell(ui::TableViewCell& cell, WTListColumn& column, ui::IndexPath path) override;
     void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
 private:
     const WTQueryTable& table_;

@@ -7,6 +7,8 @@
 #include "orders/WTFundsCollectViewController.h"
 #include "orders/WTFundsFlitViewController.h"
 #include "orders_fixture.h"
+#include "uikit/button.h"
+#include "uikit/window.h"
 
 namespace {
 
@@ -74,6 +76,104 @@ TEST_F(FundsAccounts, CollectionGathersIntoTheDefaultAccount) {
     EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001") + 2000000);
 }
 
+// Typing and tapping without letting the run loop turn, so that no reply is read in between.
+class QuietHands {
+public:
+    explicit QuietHands(ui::Window& w) : window_(w) {}
+    void tap(ui::View* v) {
+        cg::Rect r = v->convertRectTo(v->bounds(), nullptr);
+        at(cg::Point(r.midX(), r.midY()));
+    }
+    void type(ui::TextField* field, const std::string& text) {
+        tap(field);
+        for (char c : text) window_.sendText(std::string(1, c));
+    }
+    void press(int alertButton) {
+        const cg::Rect b = ui::AlertView::current()->buttonFrame(alertButton);
+        at(cg::Point(b.midX(), b.midY()));
+    }
+
+private:
+    void at(cg::Point p) {
+        window_.sendTouches({{1, ui::TouchPhase::Began, p}});
+        window_.sendTouches({{1, ui::TouchPhase::Ended, p}});
+    }
+    ui::Window& window_;
+};
+
+// The page's button of that title.
+ui::Button* buttonTitled(ui::View* v, const std::string& title) {
+    if (auto* b = dynamic_cast<ui::Button*>(v); b && b->titleForState(0) == title) return b;
+    for (const auto& sub : v->subviews())
+        if (auto* found = buttonTitled(sub.get(), title)) return found;
+    return nullptr;
+}
+
+// A collection confirmed while the one before it awaits its reply waits its turn, and then goes out as
+// its confirmation named it, even though a further confirmation was opened and cancelled meanwhile
+// (which empties the password field).
+TEST_F(FundsAccounts, AWaitingCollectionSendsWhatItsConfirmationNamed) {
+    auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
+    waitForReply(12092);
+    ui::Button* ok = buttonTitled(page->view(), "确定");
+    ASSERT_NE(ok, nullptr);
+    QuietHands hands(*window);
+    const std::string confirmation =
+        "资金归集|归集帐号：工商银行(880000001)\n归集币种：人民币\n可转金额：20000.00\n\n\n   是否确认资金归集？|取消|确定";
+
+    hands.type(page->passwordField(), "222222");
+    hands.tap(ok);
+    EXPECT_EQ(alertText(), confirmation);
+    hands.press(1);  // the first collection leaves; its reply is not read yet
+    EXPECT_EQ(page->passwordField()->text(), "");  // the confirmation holds its own copy
+    hands.type(page->passwordField(), "222222");
+    hands.tap(ok);
+    EXPECT_EQ(alertText(), confirmation);
+    hands.press(1);  // the second waits for the first one's reply
+    hands.type(page->passwordField(), "1");
+    hands.tap(ok);
+    EXPECT_EQ(alertText(), confirmation);
+    hands.press(0);  // the third is cancelled
+    EXPECT_EQ(page->passwordField()->text(), "");
+
+    ASSERT_TRUE(waitFor([&] { return requestsOf(12100).size() == 2; }));
+    advance(0.5);
+    for (const std::string& sent : requestsOf(12100))
+        EXPECT_EQ(tagValue(sent, "1406") + "|" + tagValue(sent, "1028") + "|" + tagValue(sent, "1031"),
+                  "880000001|0|222222");
+}
+
+// The server's refusal is shown in its words and empties the password; a collection still waiting when the
+// page closes is not sent, and the user is told.
+TEST_F(FundsAccounts, CollectionRefusedOrLeftUnsentIsToldInWords) {
+    auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
+    waitForReply(12092);
+    accounts({{"Z", "0", "1", "5"}, {"Y", "0", "0", "7"}});  // an account the server does not know
+    page->takeAccounts();
+    const sim::trade::Ledger before = book();
+    type(page->passwordField(), "222222");
+    tap(centreOf(page->submitButton()));
+    answer(1);
+    waitForReply(12100);
+    EXPECT_EQ(tagValue(lastRequest(12100), "1406"), "F-Z");
+    EXPECT_EQ(answer(0), "提示信息|资金账号不正确|返回");
+    EXPECT_EQ(page->passwordField()->text(), "");
+    EXPECT_FALSE(page->indicatorView->isAnimating());
+    EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001"));
+
+    QuietHands hands(*window);
+    for (int i = 0; i < 2; ++i) {
+        hands.type(page->passwordField(), "222222");
+        hands.tap(page->submitButton());
+        hands.press(1);
+    }
+    leave(*page);  // the first is out, the second still waits its turn
+    EXPECT_EQ(answer(0), "提示信息|页面已关闭，资金归集没有发出。|返回");
+    EXPECT_TRUE(waitFor([&] { return requestsOf(12100).size() == 2; }));  // the first reaches the server
+    advance(0.5);
+    EXPECT_EQ(requestsOf(12100).size(), 2u);  // the second never does
+}
+
 TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
     engine.RETURN11101_1563 = "0";
     auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
@@ -99,14 +199,14 @@ TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
     };
     for (const Case& c : cases) {
         accounts(c.list);
-        page->responseC(12093, nullptr);
+        page->takeAccounts();
         EXPECT_EQ(page->collectAccountField()->text(), c.account);
         EXPECT_EQ(page->amountField()->text(), c.amount) << c.account;
     }
     // The collection goes to the account the confirmation named, without a password.
     page->submitAction();
     accounts({{"Y", "0", "1", "5"}});
-    page->responseC(12093, nullptr);
+    page->takeAccounts();
     answer(1);
     waitForReply(12100);
     EXPECT_EQ(tagValue(lastRequest(12100), "1406") + "|" + tagValue(lastRequest(12100), "1028") + "|" +

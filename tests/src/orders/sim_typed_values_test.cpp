@@ -10,6 +10,7 @@
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders/WTFundsFlitViewController.h"
 #include "orders_fixture.h"
+#include "trade_window/WTBuyOrSellViewController.h"
 #include "trade_window/WTPageRequester.h"
 
 namespace {
@@ -93,6 +94,32 @@ protected:
                                t.as<WTEntrustTradingViewController>().entrustTradingView()->submitAction();
                                if (t.alertText().rfind("委托信息|", 0) == 0) t.answer(1);
                            }};
+        // The quick buy form of the order popover.
+        d["QuickBuy"] = {11116, {{"price", "1041"}, {"quantity", "1040"}},
+                         [](TypedValues& t, const std::string& field) -> ui::TextField* {
+                             auto form = std::make_shared<WTBuyOrSellViewController>(0);
+                             t.page = form;
+                             form->view()->setFrame(cg::Rect(100, 120, 460, 348));
+                             t.root->view()->addSubview(form->viewRef());
+                             form->viewWillAppear(false);
+                             t.window->layoutAndDisplay();
+                             t.type(form->securitiesCodeField(), "600000");
+                             // Waits on the form itself: the previous row's form looks its code up again
+                             // after its order, and that reply may come while this one waits.
+                             EXPECT_TRUE(t.waitFor([&] {
+                                 return form->lookedUpCode() == "600000" && form->quantityCouldBuyOrSell > 0;
+                             }));
+                             t.pumpAll();
+                             t.lookedUpPrice = form->entrustPriceField()->text();
+                             if (field == "quantity") return form->quantityToBuyOrSellField();
+                             t.type(form->quantityToBuyOrSellField(), "100");
+                             form->entrustPriceField()->setText("");
+                             return form->entrustPriceField();
+                         },
+                         [](TypedValues& t) {
+                             t.tap(t.centreOf(t.as<WTBuyOrSellViewController>().submitButton()));
+                             if (t.alertText().rfind("委托信息|", 0) == 0) t.answer(1);
+                         }};
         return d;
     }
 
@@ -122,7 +149,11 @@ protected:
         page.reset();
     }
     // The one button of the page's alerts.
-    std::string alertButton() const { return page && dynamic_cast<WTEntrustTradingViewController*>(page.get()) ? "取消" : "返回"; }
+    std::string alertButton() const {
+        const bool order = dynamic_cast<WTEntrustTradingViewController*>(page.get()) ||
+                           dynamic_cast<WTBuyOrSellViewController*>(page.get());
+        return order ? "取消" : "返回";
+    }
 };
 
 TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
@@ -138,6 +169,10 @@ TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
         {"EntrustBuy", "price", "0", "", nullptr, "  委托价格必须大于0。"},
         {"EntrustBuy", "quantity", "200", "", "200", nullptr},
         {"EntrustBuy", "quantity", "0", "", nullptr, "  委托数量必须大于0。"},
+        {"QuickBuy", "price", "<looked-up price>", "", "", nullptr},
+        {"QuickBuy", "price", "10.5.0", "", nullptr, "  委托价格格式有误。"},
+        {"QuickBuy", "quantity", "300", "", "300", nullptr},
+        {"QuickBuy", "quantity", "0", "", nullptr, "  委托数量必须大于0。"},
     };
     for (const Row& r : rows) run(r);
 }

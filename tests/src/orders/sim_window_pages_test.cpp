@@ -62,6 +62,36 @@ TEST_F(WindowPages, EveryPageOpensByItsNameInBothOrientations) {
     EXPECT_EQ(tagValue(lastRequest(11102), "1036"), "600000");
 }
 
+// A query page whose first request goes unanswered stops its spinner after the requester's time-out and
+// says so in words; its late reply would be swallowed.
+TEST_F(WindowPages, EveryQueryPageSaysWhenItsQueryGoesUnanswered) {
+    openWindow();
+    waitForReply(11147);
+    const struct {
+        const char* name;
+        int request;
+        const char* button;
+    } cases[] = {{"Withdrawals", 11132, "返回"},      {"Entrust", 11134, "返回"},
+                 {"Bargain", 11140, "返回"},          {"EntrustHistory", 11136, "返回"},
+                 {"BargainHistory", 11142, "返回"},   {"Turnover", 11150, "返回"},
+                 {"Lucky", 11148, "返回"},            {"TransferInquire", 11130, "取消"},
+                 {"FundsAccountInfo", 12092, "返回"}, {"FundsInquiry", 12098, "返回"},
+                 {"HistoryFundsInquiry", 12096, "返回"}, {"Capital", 11104, "返回"}};
+    for (const auto& c : cases) {
+        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {c.request}, .times = 1}});
+        const size_t sent = requestsOf(c.request).size();
+        post(c.name);
+        auto* page = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());
+        ASSERT_NE(page, nullptr) << c.name;
+        ASSERT_TRUE(waitFor([&] { return requestsOf(c.request).size() > sent; })) << c.name;
+        EXPECT_TRUE(page->indicatorView->isAnimating()) << c.name;
+        EXPECT_EQ(alertText(), "") << c.name;
+        advance(WTPageRequester::replyTimeout);
+        EXPECT_EQ(answer(0), std::string("提示信息|服务器没有应答，请稍后再试。|") + c.button) << c.name;
+        EXPECT_FALSE(page->indicatorView->isAnimating()) << c.name;
+    }
+}
+
 TEST_F(WindowPages, TheQuickOrderPopoverCancelsOrdersOnItsThirdPage) {
     auto quick = std::make_shared<WTQuickEntrustViewController>();
     quick->view()->setFrame(cg::Rect(100, 100, 460, 380));

@@ -45,6 +45,7 @@ TEST_F(Withdrawals, CancelsTheTappedOrderEvenWhenTheListReloadsMeanwhile) {
     page->listView_didClickAtDataRow(*page->listView, 0);
     EXPECT_EQ(alertText(), "撤单确认信息|股票名称：示范银行\n股票代码：600000\n买卖类别：买入\n委托编号：" + first +
                                "\n  确认撤单请选择[确定]，取消撤单请选择[取消]。|取消|确定");
+    const WTRow stale = page->listData[0];  // the order cancelled below, as a list read before would show it
     // The rows come again in another order before the answer.
     std::reverse(page->listData.begin(), page->listData.end());
     page->listView->reloadData();
@@ -69,7 +70,10 @@ TEST_F(Withdrawals, CancelsTheTappedOrderEvenWhenTheListReloadsMeanwhile) {
     page->listView_didClickAtDataRow(*page->listView, 0);
     answer(0);
     EXPECT_EQ(requestsOf(11114).size(), 1u);
-    engine.request11114("1", "", "", "", first, "", "");  // the cancelled order again, as another tap would
+    page->listData.insert(page->listData.begin(), stale);  // the cancelled order again, from a stale list
+    page->listView->reloadData();
+    page->listView_didClickAtDataRow(*page->listView, 0);
+    answer(1);
     waitForReply(11114);
     EXPECT_EQ(alertText(), "提示信息|该委托不能撤单|返回");
     EXPECT_EQ(requestsOf(11132).size(), 2u);

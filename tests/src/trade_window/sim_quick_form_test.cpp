@@ -209,6 +209,24 @@ TEST_F(QuickForm, AnOrderNeverMixesTwoSecurities) {
     EXPECT_TRUE(requestsOf(11116).empty());
 }
 
+// A look-up that goes unanswered holds the next code's look-up only until its time-out, which is told;
+// then the next code is asked for (what the engine does with a connection whose reply never came is its
+// own affair).
+TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
+    show(0);
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11102}, .times = 1}});
+    typeCode("000001");
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 1; }));
+    form->setSecuritiesCode("600000");  // waits behind the first look-up
+    advance(0.5);
+    EXPECT_EQ(requestsOf(11102).size(), 1u);
+    advance(WTPageRequester::replyTimeout);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+    answerAlert(0);
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 2; }));
+    EXPECT_EQ(tagValue(requestsOf(11102)[1], "1036"), "600000");
+}
+
 TEST_F(QuickForm, OtherPagesLookUpsAndEmptyHoldings) {
     show(1);
     EXPECT_FALSE(form->submitButton()->isHidden());
