@@ -91,9 +91,9 @@ public:
     TradeSim();
     ~TradeSim();
 
-    // Makes the book (unless a stopped run with the same seed and size left one, whose sessions
-    // then go on), binds the port and starts serving. Throws std::system_error when the port
-    // cannot be had, std::logic_error when already running.
+    // Makes the book (unless a stopped run with the same seed, size and market left one, whose sessions
+    // and market clock then go on), binds the port and starts serving. Throws std::system_error when the
+    // port cannot be had, std::logic_error when already running.
     uint16_t start(const TradeSimOptions& options);
     // Closes every socket and stops the thread; what the server saw stays readable.
     void stop();
