@@ -1,7 +1,11 @@
 // quote-sim: the quote test server as a program, for `make run` and manual tests.
 //   quote-sim [--nav PORT] [--pool PORT] [--news PORT] [--seed N] [--trade HOST:PORT]... [--size N]
+//             [--real-hours | --open-since SECONDS]
 // Port 0 picks a free port; the ports in use are printed on the first line. The news web pages are
-// served only with --news.
+// served only with --news. The markets trade whatever the day and time, from the start (or from the
+// wall clock's --open-since second, which trade-sim given the same agrees with); --real-hours keeps the
+// exchanges' hours, closed at night and at weekends.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +15,8 @@
 
 int main(int argc, char** argv) {
     const sim::Program program(
-        "quote-sim [--nav PORT] [--pool PORT] [--news PORT] [--seed N] [--trade HOST:PORT]... [--size N]");
+        "quote-sim [--nav PORT] [--pool PORT] [--news PORT] [--seed N] [--trade HOST:PORT]... [--size N] "
+        "[--real-hours | --open-since SECONDS]");
     auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::QuoteSimOptions o;
     o.navPort = 9000;
@@ -19,6 +24,10 @@ int main(int argc, char** argv) {
     bool tradeGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--real-hours") {
+            o.hours = sim::MarketHours::Real;
+            continue;
+        }
         if (i + 1 >= argc) program.usage();
         const char* v = argv[++i];
         if (a == "--nav") o.navPort = uint16_t(number(v, 0, 65535));
@@ -26,6 +35,7 @@ int main(int argc, char** argv) {
         else if (a == "--news") o.newsPort = int(number(v, 0, 65535));
         else if (a == "--seed") o.seed = uint64_t(std::strtoull(v, nullptr, 10));
         else if (a == "--size") o.marketSize = int(number(v, 0, 4500));
+        else if (a == "--open-since") o.openSince = number(v, 1, LONG_MAX);
         else if (a == "--trade") {
             if (!tradeGiven) o.tradeServers.clear();
             tradeGiven = true;

@@ -1,6 +1,12 @@
 // trade-sim: the trade test server as a program, for `make run` and manual tests.
-//   trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME]
-// Port 0 picks a free port; the port in use and the demo login are printed on the first line.
+//   trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME] [--refuse FUNCTION:CODE:TEXT]...
+//             [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]
+// Port 0 picks a free port; the port in use and every credential of the demo customer are printed on the
+// first line. --refuse answers every request of the function with an error reply of that code and text
+// (a refused request is not carried out). Stocks trade at the prices quote-sim shows when both are given
+// the same market seed and size (--seed and --size there), hours and --open-since.
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,19 +15,43 @@
 #include "sim/trade/trade_sim.h"
 
 int main(int argc, char** argv) {
-    const sim::Program program("trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME]");
+    const sim::Program program(
+        "trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME] [--refuse FUNCTION:CODE:TEXT]... "
+        "[--market-seed N] [--size N] [--real-hours | --open-since SECONDS]");
     auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::TradeSimOptions o;
     o.port = 9100;
+    o.clock = [] {
+        return int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count());
+    };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--real-hours") {
+            o.hours = sim::MarketHours::Real;
+            continue;
+        }
         if (i + 1 >= argc) program.usage();
         const char* v = argv[++i];
         if (a == "--port") o.port = uint16_t(number(v, 0, 65535));
         else if (a == "--seed") o.seed = uint64_t(std::strtoull(v, nullptr, 10));
         else if (a == "--customers") o.customers = int(number(v, 1, 10000));
         else if (a == "--broker") o.broker = v;
-        else program.usage();
+        else if (a == "--market-seed") o.marketSeed = uint64_t(std::strtoull(v, nullptr, 10));
+        else if (a == "--size") o.marketSize = int(number(v, 0, 4500));
+        else if (a == "--open-since") o.openSince = number(v, 1, LONG_MAX);
+        else if (a == "--refuse") {
+            // The text may hold colons of its own: only the first two separate.
+            const std::string spec = v;
+            const size_t c1 = spec.find(':'), c2 = c1 == std::string::npos ? c1 : spec.find(':', c1 + 1);
+            if (c2 == std::string::npos) program.usage();
+            sim::TradeFault f;
+            f.kind = sim::TradeFaultKind::Refuse;
+            f.functions = {int(number(spec.substr(0, c1).c_str(), 1, INT_MAX))};
+            f.code = int(number(spec.substr(c1 + 1, c2 - c1 - 1).c_str(), INT_MIN, INT_MAX));
+            f.message = spec.substr(c2 + 1);
+            o.faults.push_back(f);
+        } else program.usage();
     }
 
     sim::TradeSim server;
@@ -32,9 +62,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "trade-sim: %s\n", e.what());
         return 1;
     }
-    std::printf("trade-sim: 127.0.0.1:%u seed %llu, %zu customers; demo phone %s, account %s\n", port,
-                (unsigned long long)o.seed, server.book().customers.size(), sim::trade::kDemoCell,
-                sim::trade::kDemoAccount);
+    namespace st = sim::trade;
+    // Everything the road from phone verification to a bank transfer asks for.
+    std::printf("trade-sim: 127.0.0.1:%u seed %llu, %zu customers; demo phone %s (verification code %s), "
+                "account %s, trade password %s, fund password %s, bank password %s\n",
+                port, (unsigned long long)o.seed, server.book().customers.size(), st::kDemoCell, st::kDemoPhonePassword,
+                st::kDemoAccount, st::kDemoTradePassword, st::kDemoFundPassword, st::kDemoBankPassword);
     std::fflush(stdout);
 
     program.wait();

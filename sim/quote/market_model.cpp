@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <mutex>
 
 namespace sim {
 
@@ -110,6 +112,62 @@ int32_t yyyymmdd(int days) {
     int y, m, d;
     civilFromDays(days, y, m, d);
     return y * 10000 + m * 100 + d;
+}
+
+namespace {
+
+// Shanghai's sessions in seconds of the market day, and the minute the close stands before the next opening.
+constexpr int64_t kDay = 86400, kMorning = 9 * 3600 + 1800, kNoon = 11 * 3600 + 1800, kAfternoon = 13 * 3600,
+                  kClose = 15 * 3600, kHalf = kNoon - kMorning, kTradingDay = kHalf + (kClose - kAfternoon) + 60;
+
+bool weekday(int64_t day) {
+    const int64_t w = ((day + 4) % 7 + 7) % 7;  // 0 Sunday
+    return w >= 1 && w <= 5;
+}
+
+// Weekdays after a weekday.
+int64_t addWeekdays(int64_t day, int64_t n) {
+    const int64_t monday0 = ((day + 3) % 7 + 7) % 7;  // 0 Monday .. 4 Friday
+    const int64_t total = monday0 + n;
+    return day - monday0 + total / 5 * 7 + total % 5;
+}
+
+}  // namespace
+
+QuoteClock marketClock(QuoteClock wall, MarketHours hours, int64_t openSince) {
+    if (!wall) wall = [] {
+        return int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+    if (hours == MarketHours::Real) return wall;
+    struct Start {
+        std::once_flag once;
+        int64_t wall = 0;
+        int64_t day = 0;     // the market day the session starts on, a weekday
+        int64_t offset = 0;  // seconds of that day's trading already past
+    };
+    auto start = std::make_shared<Start>();
+    return [wall = std::move(wall), openSince, start] {
+        const int64_t now = wall();
+        std::call_once(start->once, [&] {
+            start->wall = openSince ? openSince : now;
+            const int64_t market = start->wall + 8 * 3600;
+            start->day = floorDiv(market, kDay);
+            const int64_t second = market - start->day * kDay;
+            const bool open = weekday(start->day) && ((second >= kMorning && second < kNoon) ||
+                                                      (second >= kAfternoon && second < kClose));
+            if (open) {
+                start->offset = second < kNoon ? second - kMorning : kHalf + second - kAfternoon;
+            } else {
+                while (!weekday(start->day)) --start->day;
+                start->offset = 10 * 3600 - kMorning;
+            }
+        });
+        const int64_t run = start->offset + std::max<int64_t>(0, now - start->wall);
+        const int64_t day = addWeekdays(start->day, run / kTradingDay), into = run % kTradingDay;
+        const int64_t second = into < kHalf ? kMorning + into : kAfternoon + into - kHalf;
+        return day * kDay + second - 8 * 3600;
+    };
 }
 
 MarketModel::MarketModel(const std::vector<Market>& markets, uint64_t seed, QuoteClock clock)

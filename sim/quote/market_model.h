@@ -23,6 +23,22 @@ namespace sim {
 // Seconds since the epoch; tests inject a fixed or stepping clock.
 using QuoteClock = std::function<int64_t()>;
 
+// How the markets keep their hours.
+enum class MarketHours {
+    // A trading session whatever the day and time, for demonstrations: while the wall clock is inside a
+    // Shanghai session on a weekday the markets follow it; otherwise they start at 10:00 of the latest
+    // weekday and run at the wall clock's pace through the sessions only (09:30-11:30, 13:00-15:00, the
+    // close shown for a minute, then the next weekday's opening).
+    AlwaysOpen,
+    // The clock as it is: closed at noon, at night and at weekends.
+    Real,
+};
+
+// The clock the prices follow: `wall` (empty: the system clock) kept in session as `hours` says. An
+// always-open clock starts at the wall clock's second `openSince` (0: its first reading); two servers given
+// the same wall clock and `openSince` agree on every price.
+QuoteClock marketClock(QuoteClock wall, MarketHours hours, int64_t openSince = 0);
+
 // Days since 1970-01-01 and back.
 int daysFromCivil(int year, int month, int day);
 void civilFromDays(int days, int& year, int& month, int& day);

@@ -185,6 +185,33 @@ const std::vector<StockMarketDef>& stockMarkets() {
     return defs;
 }
 
+const char* demoName(std::string_view market, int code) {
+    for (const auto& s : demoStocks())
+        if (s.market == market && std::stoi(s.code) == code) return s.name;
+    return nullptr;
+}
+
+// Puts the market's demo stocks among the drawn stock codes (ascending), each in place of a drawn code next to
+// it that is no demo stock, so that the order and the count stay; the demo codes it placed.
+std::set<int> placeDemoStocks(std::string_view market, std::vector<int>& codes) {
+    std::set<int> placed;
+    for (const auto& s : demoStocks()) {
+        if (s.market != market) continue;
+        const int code = std::stoi(s.code);
+        auto at = std::lower_bound(codes.begin(), codes.end(), code);
+        if (at != codes.end() && *at == code) {
+            placed.insert(code);
+            continue;
+        }
+        auto free = [&](std::vector<int>::iterator it) { return it != codes.end() && !demoName(market, *it); };
+        if (free(at)) *at = code;
+        else if (at != codes.begin() && free(at - 1)) *(at - 1) = code;
+        else continue;  // a market too small for it
+        placed.insert(code);
+    }
+    return placed;
+}
+
 Market makeStockMarket(const StockMarketDef& d, Rng rng, int size) {
     Market m;
     m.title = d.title;
@@ -215,7 +242,14 @@ Market makeStockMarket(const StockMarketDef& d, Rng rng, int size) {
     for (int c : drawCodes(rng, d.lofs, lofs))
         m.instruments.push_back(make(code6(c), fundName(rng, names, "LOF"), InstrumentType::Fund, 3));
     auto stockCodes = drawCodes(rng, d.stocks, stocks);
-    for (int c : stockCodes) m.instruments.push_back(make(code6(c), companyName(rng, names), InstrumentType::Stock, 2));
+    const std::set<int> demo = placeDemoStocks(d.title, stockCodes);
+    for (const auto& s : demoStocks())
+        if (s.market == std::string_view(d.title)) names.insert(s.name);  // no drawn stock takes a demo name
+    for (int c : stockCodes) {
+        std::string name = companyName(rng, names);  // drawn for every code, so the names after stay the same
+        if (demo.count(c)) name = demoName(d.title, c);
+        m.instruments.push_back(make(code6(c), std::move(name), InstrumentType::Stock, 2));
+    }
     if (size > 0 && int(m.instruments.size()) < size)
         throw std::invalid_argument("market " + m.title + " cannot hold " + std::to_string(size) + " instruments");
     return m;
@@ -331,6 +365,14 @@ void sealTable(Market& m) {
 }
 
 }  // namespace
+
+const std::vector<DemoStock>& demoStocks() {
+    static const std::vector<DemoStock> all = {
+        {"SH", "600000", "示范银行"}, {"SH", "600519", "高原酒业"}, {"SH", "601318", "平和保险"},
+        {"SZ", "000001", "南方银行"}, {"SZ", "000858", "五谷酒业"}, {"SZ", "300750", "新能电池"},
+    };
+    return all;
+}
 
 std::vector<Market> makeMarkets(const MarketOptions& o) {
     if (o.marketSize < 0 || o.marketSize > 4500) throw std::invalid_argument("market size out of range");

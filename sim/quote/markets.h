@@ -51,6 +51,17 @@ struct MarketOptions {
 
 std::vector<Market> makeMarkets(const MarketOptions& options);
 
+// Stocks every market of makeMarkets lists whatever the seed, under these names: the trade server's demo
+// customer holds and trades them, so both servers quote them. A sized market lists those its stock slots
+// hold. Each takes the place of a drawn stock next to it in code order, so the other instruments keep
+// their places (and with them their prices).
+struct DemoStock {
+    const char* market;  // "SH" or "SZ"
+    const char* code;
+    const char* name;
+};
+const std::vector<DemoStock>& demoStocks();
+
 // Upper-case pinyin initials of a UTF-8 name: Han characters give their initial, ASCII letters
 // and digits are kept (letters upper-cased), anything else is left out. Throws
 // std::out_of_range for a Han character missing from the table.

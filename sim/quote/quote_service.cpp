@@ -11,7 +11,7 @@ QuoteService::QuoteService(const QuoteSimOptions& o, uint16_t poolPort)
     serve(kCodeTableType, [this](const RequestFrame& r) {
         return codeTableFrame(r.tag, r.body, markets_, options_.compressTables);
     });
-    model_ = std::make_shared<MarketModel>(markets_, o.seed, o.clock);
+    model_ = std::make_shared<MarketModel>(markets_, o.seed, marketClock(o.clock, o.hours, o.openSince));
     serveInstrumentQuotes(*this, model_);
     serveLists(*this, model_);
     serveTicker(*this, model_);

@@ -21,6 +21,7 @@
 
 #include "foundation/data.h"
 #include "sim/common/poll_server.h"
+#include "sim/quote/market_model.h"
 #include "sim/quote/markets.h"
 
 namespace sim {
@@ -69,6 +70,10 @@ struct QuoteSimOptions {
     std::vector<Fault> faults{};
     // Seconds since the epoch that the prices follow; empty: the system clock.
     std::function<int64_t()> clock{};
+    // By default the markets trade whatever the day and time (market_model.h); Real closes them out of hours,
+    // for tests that need the server's time as the clock gives it.
+    MarketHours hours = MarketHours::AlwaysOpen;
+    int64_t openSince = 0;  // the clock's second an always-open session starts from; 0: its first reading
 };
 
 struct QuoteSimPorts {

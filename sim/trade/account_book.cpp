@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <map>
-#include <memory>
-#include <mutex>
 
 #include "sim/common/rng.h"
-#include "sim/quote/market_model.h"
-#include "sim/quote/markets.h"
+#include "sim/trade/stock_quotes.h"
 
 namespace sim::trade {
 
@@ -30,23 +25,25 @@ std::string digits(Rng& rng, int n) {
 const std::vector<std::string> kBankNames = {"工商银行", "建设银行", "农业银行", "招商银行"};
 
 // Capital, holdings, last week's orders and trades, two banks and a second fund account. The
-// history is dated in the past so that it never mixes with today's orders.
-Ledger makeLedger(Rng& r, const Customer& c, bool demo) {
+// history is dated in the past so that it never mixes with today's orders, at the closes of its days;
+// holdings cost a little below or above the price when the book is made, so that they show gains and a loss.
+Ledger makeLedger(Rng& r, const Customer& c, bool demo, const StockQuotes& quotes) {
     Ledger l;
     l.capital = {{"0", demo ? 10000000 : int64_t(100000 + r.below(5000000)) * 100, 0},
                  {"1", demo ? 500000 : int64_t(r.below(100000)) * 100, 0},
                  {"2", demo ? 300000 : int64_t(r.below(100000)) * 100, 0}};
-    const auto& all = securities();
+    const std::vector<Security> all = quotes.demo();
+    static const int64_t kGain[] = {20, -50, 240};  // cents a share, of every other demo stock
     for (size_t k = 0; k < all.size(); k += 2) {
         const Security& s = all[k];
         for (const auto& sh : c.shareholders)
             if (sh.type == s.accountType) {
                 int64_t q = demo ? 1000 : int64_t(1 + r.below(20)) * 100;
-                l.holdings.push_back({sh.account, s.code, q, 0, s.previousClose - 10});
+                l.holdings.push_back({sh.account, s.code, q, 0, std::max<int64_t>(1, s.price - kGain[k / 2 % 3])});
                 break;
             }
     }
-    for (int day = 1; day <= 5; ++day) {
+    for (int day = 1; day <= 5 && !all.empty(); ++day) {  // a sized market may list no demo stock
         const Security& s = all[size_t(day) % all.size()];
         std::string account;
         for (const auto& sh : c.shareholders)
@@ -60,7 +57,7 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo) {
         o.exchange = s.exchange;
         o.code = s.code;
         o.direction = day % 2 ? "0" : "1";
-        o.price = s.previousClose;
+        o.price = quotes.closeOn(s.code, std::stoi(o.date));
         o.quantity = o.filled = 100 * day;
         l.orders.push_back(o);
         l.trades.push_back({l.nextNumber(), o.contract, o.date, "093001", o.code, o.direction, o.price, o.quantity});
@@ -70,7 +67,7 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo) {
         bank.id = std::to_string(b + 1);
         bank.name = kBankNames[(b + (demo ? 0 : r.below(3))) % kBankNames.size()];
         bank.currency = "0";
-        bank.password = demo ? "333333" : digits(r, 6);
+        bank.password = demo ? kDemoBankPassword : digits(r, 6);
         bank.balance = demo ? 5000000 : int64_t(r.below(1000000)) * 100;
         bank.brokerToBank = c.fundPasswordForTransfers ? 2 : 0;
         l.banks.push_back(bank);
@@ -95,18 +92,6 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo) {
 }
 
 }  // namespace
-
-const std::vector<Security>& securities() {
-    static const std::vector<Security> all = {
-        {"600000", "示范银行", "1", kShanghaiAType, 1050, 1040},
-        {"600519", "高原酒业", "1", kShanghaiAType, 168000, 167500},
-        {"601318", "平和保险", "1", kShanghaiAType, 4520, 4580},
-        {"000001", "南方银行", "0", kShenzhenAType, 1180, 1175},
-        {"000858", "五谷酒业", "0", kShenzhenAType, 15230, 15000},
-        {"300750", "新能电池", "0", kShenzhenAType, 21050, 21400},
-    };
-    return all;
-}
 
 const std::vector<FundCompany>& fundCompanies() {
     static const std::vector<FundCompany> all = {{"01", "稳健基金"}, {"02", "远景基金"}, {"03", "长河基金"}};
@@ -136,49 +121,6 @@ FundHolding* Ledger::fund(const std::string& code) {
     return nullptr;
 }
 
-namespace {
-
-// The stocks of the quote server's default markets, made when first asked for: a stock shown on a quote
-// screen can then be looked up and traded here, at the price the quote server showed at that moment.
-class QuotedStocks {
-public:
-    const Security* find(const std::string& code) {
-        if (code.size() != 6) return nullptr;
-        std::lock_guard lock(mutex_);
-        if (auto it = made_.find(code); it != made_.end()) return &it->second;
-        if (!model_) {
-            markets_ = makeMarkets(MarketOptions{});
-            model_ = std::make_unique<MarketModel>(markets_, MarketOptions{}.seed, [] { return int64_t(std::time(nullptr)); });
-        }
-        for (const char* market : {"SH", "SZ"}) {
-            const Listed* listed = model_->find(market + code);
-            if (!listed || listed->inst->type != InstrumentType::Stock) continue;
-            const Snapshot now = model_->snapshot(*listed);
-            const bool shanghai = market[1] == 'H';
-            Security s{code, listed->inst->name, shanghai ? "1" : "0", shanghai ? kShanghaiAType : kShenzhenAType,
-                       now.last, now.prevClose};
-            return &made_.emplace(code, std::move(s)).first->second;
-        }
-        return nullptr;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Market> markets_;
-    std::unique_ptr<MarketModel> model_;
-    std::map<std::string, Security> made_;  // node-based: the addresses handed out stay valid
-};
-
-}  // namespace
-
-const Security* findSecurity(const std::string& code) {
-    for (const auto& s : securities())
-        if (s.code == code) return &s;
-    if (findFund(code)) return nullptr;  // the fund table speaks for its own codes
-    static QuotedStocks quoted;
-    return quoted.find(code);
-}
-
 std::optional<Security> listedFund(const std::string& code) {
     const Fund* f = findFund(code);
     if (!f || f->exchange.empty()) return std::nullopt;
@@ -200,7 +142,7 @@ Holding* Ledger::holding(const std::string& account, const std::string& code) {
 
 std::string Ledger::nextNumber() { return std::to_string(100001 + serial++); }
 
-AccountBook AccountBook::generate(uint64_t seed, int customers) {
+AccountBook AccountBook::generate(uint64_t seed, int customers, const StockQuotes& quotes) {
     AccountBook book;
     Rng rng(seed);
 
@@ -221,7 +163,7 @@ AccountBook AccountBook::generate(uint64_t seed, int customers) {
     Rng ledgerRng(seed ^ 0x1ED6E5);
     {
         Rng r = ledgerRng.fork(0);
-        book.ledgers.push_back(makeLedger(r, demo, true));
+        book.ledgers.push_back(makeLedger(r, demo, true, quotes));
     }
 
     for (int i = 1; i < std::max(customers, 1); ++i) {
@@ -250,7 +192,7 @@ AccountBook AccountBook::generate(uint64_t seed, int customers) {
         book.customers.push_back(c);
         book.phones.push_back(Phone{"139" + digits(r, 4) + serial, digits(r, 6), size_t(i)});
         Rng lr = ledgerRng.fork(uint64_t(i));
-        book.ledgers.push_back(makeLedger(lr, c, false));
+        book.ledgers.push_back(makeLedger(lr, c, false, quotes));
     }
     return book;
 }

@@ -156,14 +156,14 @@ struct Ledger {
     FundHolding* fund(const std::string& code);
 };
 
-// A security the server trades at one fixed price.
+// A security as the server trades it at one moment (stock_quotes.h).
 struct Security {
     std::string code, name;
     std::string exchange;     // tag 1003: "1" Shanghai, "0" Shenzhen
     std::string accountType;  // tag 1021: the shareholder account type it trades under
     int64_t price = 0, previousClose = 0;
 };
-const std::vector<Security>& securities();
+class StockQuotes;
 
 struct FundCompany {
     std::string code, name;
@@ -179,7 +179,6 @@ struct Fund {
 const std::vector<FundCompany>& fundCompanies();
 const std::vector<Fund>& funds();
 const Fund* findFund(const std::string& code);
-const Security* findSecurity(const std::string& code);
 // An exchange-listed fund as the exchange quotes it: at its net value in cents, under the shareholder
 // account type of its exchange; nothing for a fund that is not listed.
 std::optional<Security> listedFund(const std::string& code);
@@ -191,8 +190,9 @@ struct AccountBook {
     // Self-selected instruments by "phone/account": market type ("0" Shenzhen, "1" Shanghai), code.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> selfLists;
 
-    // `customers` at least 1 (the demo customer).
-    static AccountBook generate(uint64_t seed, int customers);
+    // `customers` at least 1 (the demo customer). Holdings and past trades are priced at the quotes' closes
+    // of their days.
+    static AccountBook generate(uint64_t seed, int customers, const StockQuotes& quotes);
 
     const Phone* phone(const std::string& cell) const;
     // The customer whose capital account (type kCapitalAccountType or empty) or shareholder account (its own
@@ -207,5 +207,6 @@ inline constexpr const char* kDemoAccount = "880000001";
 inline constexpr const char* kDemoTradePassword = "111111";
 inline constexpr const char* kDemoFundPassword = "222222";
 inline constexpr const char* kDemoBranch = "0001";
+inline constexpr const char* kDemoBankPassword = "333333";  // both of the demo customer's banks
 
 }  // namespace sim::trade

@@ -17,7 +17,7 @@ int64_t creditAvailable(const Ledger& l) { return creditLine(l) - l.capital[0].f
 std::string marginMaximum(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
-    const Security* s = findSecurity(ctx.request.value("1036"));
+    const std::optional<Security> s = ctx.quotes.find(ctx.request.value("1036"));
     if (!s) return errorReply(12124, kRefusedUnknownCode, "证券代码不存在");
     auto price = parseMoney(ctx.request.value("1041"));
     if (!price || *price == 0) price = s->price;
@@ -50,7 +50,7 @@ std::string credit(Context& ctx, int reply, bool paged) {
 std::string securityList(Context& ctx, int reply) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     std::vector<Record> out;
-    for (const auto& s : securities())
+    for (const auto& s : ctx.quotes.demo())
         out.push_back({{"1036", s.code}, {"1037", s.name}, {"1003", s.exchange}, {"1181", money(s.price)}});
     return pagedReply(reply, out, ctx.request);
 }

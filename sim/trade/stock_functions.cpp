@@ -22,9 +22,8 @@ std::string unknownCode(int fn, const std::string& code) {
 std::string lookUp(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     std::string code = ctx.request.value("1036");
-    const Security* s = findSecurity(code);
-    const std::optional<Security> fund = s ? std::nullopt : listedFund(code);
-    if (fund) s = &*fund;
+    std::optional<Security> s = ctx.quotes.find(code);
+    if (!s) s = listedFund(code);
     if (!s) return unknownCode(11102, code);
     int64_t step = 1;
     Record r = {{"1021", s->accountType}, {"1003", s->exchange},          {"1037", s->name},
@@ -41,10 +40,10 @@ std::string lookUp(Context& ctx) {
     return numberedReply(11103, {r});
 }
 
-int64_t marketValue(const Ledger& l) {
+int64_t marketValue(const Ledger& l, const StockQuotes& quotes) {
     int64_t v = 0;
     for (const auto& h : l.holdings)
-        if (const Security* s = findSecurity(h.code)) v += s->price * h.quantity;
+        if (const auto s = quotes.find(h.code)) v += s->price * h.quantity;
     return v;
 }
 
@@ -54,7 +53,7 @@ std::string capital(Context& ctx) {
     const Ledger& l = TradeService::ledger(ctx);
     std::vector<Record> out;
     for (const auto& c : l.capital) {
-        int64_t assets = c.balance + (c.currency == kYuan ? marketValue(l) : 0);
+        int64_t assets = c.balance + (c.currency == kYuan ? marketValue(l, ctx.quotes) : 0);
         out.push_back({{"1028", c.currency},
                        {"1415", "1"},
                        {"1065", money(c.balance)},
@@ -81,7 +80,7 @@ std::string maxQuantity(Context& ctx) {
         const FundHolding* h = l.fund(q.value("1036"));
         return resultReply(11111, "1061", money(h ? h->shares - h->frozen : 0));
     }
-    const Security* s = findSecurity(q.value("1036"));
+    const std::optional<Security> s = ctx.quotes.find(q.value("1036"));
     if (!s) return unknownCode(11110, q.value("1036"));
     if (q.value("1026") == "1") {
         const Holding* h = l.holding(q.value("1019"), s->code);
@@ -127,7 +126,7 @@ std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket, const cha
     std::string direction = buyOrSell ? buyOrSell : q.value("1026");
     if (atMarket && q.find("1213") && q.value("1213").empty()) return errorReply(fn, kRefusedBadValue, "报价方式不正确");
     if (direction != "0" && direction != "1") return errorReply(fn, kRefusedBadValue, "委托类别不正确");
-    const Security* s = findSecurity(q.value("1036"));
+    const std::optional<Security> s = ctx.quotes.find(q.value("1036"));
     if (!s) return unknownCode(fn, q.value("1036"));
     const ShareholderAccount* account = ownAccount(TradeService::customer(ctx), q.value("1019"), q.value("1021"));
     if (!account || account->type != s->accountType) return errorReply(fn, kRefusedBadValue, "股东账号不正确");
@@ -185,8 +184,8 @@ std::string statusText(const Order& o) {
     return o.filled ? "部成" : "已报";
 }
 
-Record orderRecord(const Order& o, bool withDate) {
-    const Security* s = findSecurity(o.code);
+Record orderRecord(const Order& o, bool withDate, const StockQuotes& quotes) {
+    const std::optional<Security> s = quotes.find(o.code);
     Record r;
     if (withDate) r.push_back({"1038", o.date});
     r.insert(r.end(), {{"1042", o.contract},
@@ -221,7 +220,7 @@ std::string orderTable(Context& ctx, int reply, Period period) {
     for (const auto& o : l.orders) {
         bool take = history ? o.date != day && inDateRange(o.date, ctx.request)
                             : o.date == day && (period == Period::Today || o.open());
-        if (take && matches(ctx.request, o.code, o.direction)) out.push_back(orderRecord(o, history));
+        if (take && matches(ctx.request, o.code, o.direction)) out.push_back(orderRecord(o, history, ctx.quotes));
     }
     return pagedReply(reply, out, ctx.request);
 }
@@ -235,7 +234,7 @@ std::string tradeTable(Context& ctx, int reply, Period period) {
     for (const auto& t : l.trades) {
         bool take = history ? t.date != day && inDateRange(t.date, ctx.request) : t.date == day;
         if (!take || !matches(ctx.request, t.code, t.direction)) continue;
-        const Security* s = findSecurity(t.code);
+        const std::optional<Security> s = ctx.quotes.find(t.code);
         Record r;
         if (history) r.push_back({"1045", t.date});
         r.insert(r.end(), {{"1046", t.time},
@@ -259,7 +258,7 @@ std::string holdingTable(Context& ctx, int reply) {
     std::vector<Record> out;
     for (const auto& h : l.holdings) {
         if (h.quantity == 0 || (!account.empty() && h.account != account) || (!code.empty() && h.code != code)) continue;
-        const Security* s = findSecurity(h.code);
+        const std::optional<Security> s = ctx.quotes.find(h.code);
         int64_t price = s ? s->price : h.cost;
         out.push_back({{"1019", h.account},
                        {"1036", h.code},

@@ -19,7 +19,10 @@ constexpr int kMalformedRequest = -2;
 }  // namespace
 
 TradeService::TradeService(const ServiceOptions& options)
-    : options_(options), book_(AccountBook::generate(options.seed, options.customers)), rng_(options.seed ^ 0x7A11E) {
+    : options_(options),
+      quotes_(options.marketSeed, options.marketSize, options.clock),
+      book_(AccountBook::generate(options.seed, options.customers, quotes_)),
+      rng_(options.seed ^ 0x7A11E) {
     addSessionFunctions(*this);
     addStockFunctions(*this);
     addBankFunctions(*this);
@@ -81,7 +84,7 @@ int32_t TradeService::newCookie() {
     }
 }
 
-std::optional<Reply> TradeService::answer(const OuterPacket& packet, SeenPacket& seen) {
+std::optional<Reply> TradeService::answer(const OuterPacket& packet, SeenPacket& seen, const RefusalCheck& refuse) {
     std::lock_guard lock(mutex_);
     seen.type = packet.type;
     seen.cookie = packet.cookie;
@@ -96,7 +99,7 @@ std::optional<Reply> TradeService::answer(const OuterPacket& packet, SeenPacket&
     switch (packet.type) {
         case kTypeHandshake: return handshake(packet, seen);
         case kTypeCipher:
-        case kTypePlain: return text(packet, seen);
+        case kTypePlain: return text(packet, seen, refuse);
         default: seen.disposition = Disposition::UnknownType; return std::nullopt;
     }
 }
@@ -136,7 +139,7 @@ std::optional<Reply> TradeService::handshake(const OuterPacket& packet, SeenPack
     return r;
 }
 
-std::optional<Reply> TradeService::text(const OuterPacket& packet, SeenPacket& seen) {
+std::optional<Reply> TradeService::text(const OuterPacket& packet, SeenPacket& seen, const RefusalCheck& refuse) {
     Session* session = nullptr;
     if (auto it = sessions_.find(packet.cookie); it != sessions_.end()) session = &it->second;
     std::string clear;
@@ -172,7 +175,9 @@ std::optional<Reply> TradeService::text(const OuterPacket& packet, SeenPacket& s
     r.type = packet.type;
     r.cookie = packet.cookie;
     r.function = request.function;
-    r.text = dispatch(request, session, packet.type == kTypeCipher);
+    const std::optional<Refusal> refused = refuse ? refuse(request.function) : std::nullopt;
+    r.text = refused ? errorReply(request.function, refused->code, refused->message)
+                     : dispatch(request, session, packet.type == kTypeCipher);
     if (packet.type == kTypeCipher) {
         r.key = session->key;
         r.seq = session->nextReplySeq++;
@@ -191,7 +196,7 @@ std::string TradeService::dispatch(const RequestText& request, Session* session,
             return errorReply(request.function, kMalformedRequest, "请求格式错误,请求头不符合功能号" +
                                                                        std::to_string(request.function) + "的要求");
     }
-    Context ctx{request, session, book_, rng_, codes_, encrypted};
+    Context ctx{request, session, book_, rng_, codes_, encrypted, quotes_};
     return it->second(ctx);
 }
 

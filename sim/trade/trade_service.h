@@ -13,6 +13,7 @@
 
 #include "sim/common/rng.h"
 #include "sim/trade/account_book.h"
+#include "sim/trade/stock_quotes.h"
 #include "sim/trade/trade_packets.h"
 #include "sim/trade/trade_text.h"
 
@@ -26,7 +27,19 @@ struct ServiceOptions {
     uint64_t seed = 1;
     int customers = 8;
     std::string broker;  // handshakes must name it (cut to 20 bytes); empty: any broker
+    // The market its stocks trade at (stock_quotes.h): quote-sim's of this seed and size, on the market clock.
+    uint64_t marketSeed = 1;
+    int marketSize = 0;
+    QuoteClock clock{};
 };
+
+// A refusal of one request in place of its answer: the error code and the text shown to the user.
+struct Refusal {
+    int code = 0;
+    std::string message;
+};
+// Asked before a request is carried out, with its function number.
+using RefusalCheck = std::function<std::optional<Refusal>(int function)>;
 
 struct Session {
     int32_t cookie = 0;
@@ -80,8 +93,9 @@ class TradeService {
 public:
     explicit TradeService(const ServiceOptions& options);
 
-    // The request's function and an answer (none for a dropped packet). `seen` is filled in.
-    std::optional<Reply> answer(const OuterPacket& packet, SeenPacket& seen);
+    // The request's function and an answer (none for a dropped packet). `seen` is filled in. A request that
+    // `refuse` refuses is not carried out: its answer is the error reply.
+    std::optional<Reply> answer(const OuterPacket& packet, SeenPacket& seen, const RefusalCheck& refuse = nullptr);
     // The handshake refused whatever the book says, with this message.
     Reply refusal(int32_t cookie, const std::string& message) const;
     // A further inner packet for a session (a reply sent twice takes a new sequence number).
@@ -93,6 +107,7 @@ public:
     // unknown customer.
     Ledger ledger(size_t customer) const;
     const ServiceOptions& options() const { return options_; }
+    const StockQuotes& quotes() const { return quotes_; }
     std::optional<std::string> verificationCode(const std::string& cell) const;
     std::vector<Session> sessions() const;
 
@@ -105,6 +120,7 @@ public:
         Rng& rng;
         std::map<std::string, std::string>& codes;  // cell -> latest verification code
         bool encrypted;  // came as an inner packet (type 12), not in clear
+        const StockQuotes& quotes;
     };
     using Handler = std::function<std::string(Context&)>;
     // Functions with a handler; the others get an error reply. Handlers run under the lock.
@@ -118,11 +134,12 @@ public:
 
 private:
     std::optional<Reply> handshake(const OuterPacket& packet, SeenPacket& seen);
-    std::optional<Reply> text(const OuterPacket& packet, SeenPacket& seen);
+    std::optional<Reply> text(const OuterPacket& packet, SeenPacket& seen, const RefusalCheck& refuse);
     std::string dispatch(const RequestText& request, Session* session, bool encrypted);
     int32_t newCookie();
 
     const ServiceOptions options_;
+    const StockQuotes quotes_;
     AccountBook book_;
     mutable std::mutex mutex_;
     Rng rng_;

@@ -28,6 +28,11 @@ public:
         for (const auto& f : faults) armed_.push_back(Armed{f, f.times});
     }
 
+    void addFault(const TradeFault& f) {
+        std::lock_guard lock(mutex_);
+        armed_.push_back(Armed{f, f.times});
+    }
+
     std::vector<trade::SeenPacket> requests() const {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -92,7 +97,8 @@ private:
             if (a.left == 0) continue;
             const auto& fns = a.fault.functions;
             if (!fns.empty() && std::find(fns.begin(), fns.end(), function) == fns.end()) continue;
-            if (a.fault.kind == TradeFaultKind::RefuseHandshake) continue;  // see peekRefusal
+            if (a.fault.kind == TradeFaultKind::RefuseHandshake || a.fault.kind == TradeFaultKind::Refuse)
+                continue;  // see peekRefusal and refusalOf
             if (a.fault.kind == TradeFaultKind::CompressInner && type != trade::kTypeCipher) continue;
             if (a.left > 0) --a.left;
             return a.fault;
@@ -112,6 +118,19 @@ private:
         return std::nullopt;
     }
 
+    // The refusal armed for a request of the function, if any; uses up one of its times.
+    std::optional<trade::Refusal> refusalOf(int function) {
+        std::lock_guard lock(mutex_);
+        for (auto& a : armed_) {
+            if (a.left == 0 || a.fault.kind != TradeFaultKind::Refuse) continue;
+            const auto& fns = a.fault.functions;
+            if (!fns.empty() && std::find(fns.begin(), fns.end(), function) == fns.end()) continue;
+            if (a.left > 0) --a.left;
+            return trade::Refusal{a.fault.code, a.fault.message};
+        }
+        return std::nullopt;
+    }
+
     // Answers one packet; false when the connection was closed.
     bool serve(ConnId id, const trade::OuterPacket& packet) {
         trade::SeenPacket seen;
@@ -125,7 +144,7 @@ private:
             if (auto r = trade::parseHandshake(packet.body)) seen.cell = r->cell;
             reply = service_->refusal(0, refusal->message);
         } else {
-            reply = service_->answer(packet, seen);
+            reply = service_->answer(packet, seen, [this](int function) { return refusalOf(function); });
         }
         if (!reply) {
             record(std::move(seen));
@@ -199,6 +218,7 @@ private:
                 break;
             }
             case TradeFaultKind::RefuseHandshake:  // answered before the service was asked
+            case TradeFaultKind::Refuse:
                 write(id, frame(r, false, false, r.seq));
                 break;
             case TradeFaultKind::Silence: break;
@@ -226,10 +246,16 @@ TradeSim::~TradeSim() { stop(); }
 
 uint16_t TradeSim::start(const TradeSimOptions& options) {
     if (impl_ && impl_->running()) throw std::logic_error("trade-sim already running");
-    bool sameBook = service_ && service_->options().seed == options.seed &&
-                    service_->options().customers == options.customers && service_->options().broker == options.broker;
-    if (!sameBook) service_ = std::make_shared<trade::TradeService>(
-                       trade::ServiceOptions{options.seed, options.customers, options.broker});
+    const trade::ServiceOptions* was = service_ ? &service_->options() : nullptr;
+    bool sameBook = was && was->seed == options.seed && was->customers == options.customers &&
+                    was->broker == options.broker && was->marketSeed == options.marketSeed &&
+                    was->marketSize == options.marketSize;
+    if (!sameBook) {
+        QuoteClock clock = options.clock ? options.clock : [] { return kTradeSimMarketTime; };
+        service_ = std::make_shared<trade::TradeService>(
+            trade::ServiceOptions{options.seed, options.customers, options.broker, options.marketSeed,
+                                  options.marketSize, marketClock(std::move(clock), options.hours, options.openSince)});
+    }
     auto impl = std::make_unique<Impl>(service_);
     port_ = impl->begin(options);
     impl_ = std::move(impl);
@@ -242,6 +268,21 @@ void TradeSim::stop() {
 
 void TradeSim::setFaults(std::vector<TradeFault> faults) {
     if (impl_) impl_->setFaults(faults);
+}
+
+void TradeSim::refuse(int function, int code, std::string message, int times) {
+    if (!impl_) return;
+    TradeFault f;
+    f.kind = TradeFaultKind::Refuse;
+    f.functions = {function};
+    f.code = code;
+    f.message = std::move(message);
+    f.times = times;
+    impl_->addFault(f);
+}
+
+std::optional<trade::Security> TradeSim::quote(const std::string& code) const {
+    return service_ ? service_->quotes().find(code) : std::nullopt;
 }
 
 void TradeSim::dropConnections() {

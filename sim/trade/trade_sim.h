@@ -12,12 +12,14 @@
 // Sessions are kept by cookie, not by connection: a client that reconnects goes on with its
 // key and sequence numbers. Fault modes are chosen per instance and may be changed while it runs.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/common/poll_server.h"
+#include "sim/quote/market_model.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/trade_service.h"
 
@@ -31,6 +33,9 @@ enum class TradeFaultKind {
                       // `partialThird`, also the first half of a third copy, whose rest follows
                       // `pauseMs` later
     RefuseHandshake,  // handshakes are refused with `message`
+    Refuse,           // requests of `functions` (never handshakes) are refused with `code` and `message`, as
+                      // error replies under their own numbers (tags 21008 and 1459 the code, 21009 the
+                      // message); a refused request is not carried out
     Silence,          // the request is read and never answered
     Reset,            // the connection is closed in place of the reply; the session lives on
     CompressOuter,    // the reply's outer body goes out as zlib data
@@ -47,7 +52,12 @@ struct TradeFault {
     int pauseMs = 20;
     bool partialThird = false;
     std::string message = "系统维护中,暂停交易服务";
+    int code = -1;  // Refuse
 };
+
+// 09:30 of Friday 2025-12-12 on the exchanges' clock: where the prices of an in-process server stand unless a
+// test gives a clock.
+inline constexpr int64_t kTradeSimMarketTime = 1765503000;
 
 struct TradeSimOptions {
     uint64_t seed = 1;
@@ -55,6 +65,15 @@ struct TradeSimOptions {
     int customers = 8;  // the demo customer and as many more as this makes
     std::string broker;  // the broker name handshakes must give; empty: any
     std::vector<TradeFault> faults;
+    // The market its stocks trade at: quote-sim's with the same seed and size (QuoteSimOptions::seed and
+    // marketSize), on the same clock, hours and `openSince`, so that both show one price.
+    uint64_t marketSeed = 1;
+    int marketSize = 0;
+    // Seconds since the epoch; empty: kTradeSimMarketTime, so that a test sees one price throughout (the
+    // program gives the wall clock).
+    std::function<int64_t()> clock{};
+    MarketHours hours = MarketHours::AlwaysOpen;
+    int64_t openSince = 0;
 };
 
 struct TradeSessionInfo {
@@ -72,9 +91,9 @@ public:
     TradeSim();
     ~TradeSim();
 
-    // Makes the book (unless a stopped run with the same seed and size left one, whose sessions
-    // then go on), binds the port and starts serving. Throws std::system_error when the port
-    // cannot be had, std::logic_error when already running.
+    // Makes the book (unless a stopped run with the same seed, size and market left one, whose sessions
+    // and market clock then go on), binds the port and starts serving. Throws std::system_error when the
+    // port cannot be had, std::logic_error when already running.
     uint16_t start(const TradeSimOptions& options);
     // Closes every socket and stops the thread; what the server saw stays readable.
     void stop();
@@ -82,6 +101,10 @@ public:
 
     // Thread-safe.
     void setFaults(std::vector<TradeFault> faults);
+    // Refuses requests of the function with the code and message, `times` of them (-1: every one until
+    // cleared), besides the faults already set.
+    void refuse(int function, int code, std::string message, int times = -1);
+    void clearFaults() { setFaults({}); }
     // Closes every open connection now, as a server-side outage would; sessions live on.
     void dropConnections();
     std::vector<trade::SeenPacket> requests() const;
@@ -92,6 +115,9 @@ public:
     std::optional<std::string> verificationCode(const std::string& cell) const;
     // Valid after start().
     const trade::AccountBook& book() const;
+    // A stock as the server quotes and fills it now (the price the quote server shows for the same market
+    // and clock); nothing for a code it does not trade as a stock. Valid after start().
+    std::optional<trade::Security> quote(const std::string& code) const;
     // A copy of a customer's ledger (customer 0 is the demo customer) as the requests served so far left
     // it; thread-safe.
     trade::Ledger ledger(size_t customer) const;

@@ -26,11 +26,15 @@ RunningAppTest::~RunningAppTest() = default;
 
 void RunningAppTest::SetUp() {
     sim::QuoteSimOptions o;
-    o.clock = [t = options.serverTime] { return t; };
+    o.clock = options.clock ? options.clock : [t = options.serverTime] { return t; };
+    o.openSince = o.clock();  // both servers' sessions start together
     if (options.trade) {
         prepareTradeEngine(TradeDataEngine::Instance());
         trade = std::make_unique<sim::TradeSim>();
-        o.tradeServers = {"127.0.0.1:" + std::to_string(trade->start({}))};
+        sim::TradeSimOptions to;
+        to.clock = o.clock;
+        to.openSince = o.openSince;
+        o.tradeServers = {"127.0.0.1:" + std::to_string(trade->start(to))};
     }
     const std::string nav = std::to_string(server.start(o).nav);
     const ScratchApp scratch = enterScratchApp(options.folder, {"Config.xml"});

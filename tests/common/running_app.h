@@ -34,6 +34,9 @@ struct RunningAppOptions {
     std::string folder{};
     // The quote server's time: a trading day's morning by default (prices move, news exists).
     int64_t serverTime = 1765503000;
+    // The servers' clock when the test moves it; empty: serverTime, standing. The trade server follows the same
+    // clock, so that both quote one price.
+    std::function<int64_t()> clock{};
     // A Config.xml naming the navigation server's port "@NAVPORT@"; empty: the bundle's own, its local
     // navigation server moved to the test server's port (as the run script does it).
     std::string config{};

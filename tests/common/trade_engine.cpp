@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "foundation/run_loop.h"
+#include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
@@ -52,6 +53,13 @@ std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {
     for (auto& p : server.requests())
         if (p.function == function) texts.push_back(p.text);
     return texts;
+}
+
+std::string QuotedPrice::text(int64_t ticks) const { return sim::trade::money(cents + ticks); }
+
+QuotedPrice quotedPrice(const sim::TradeSim& server, const std::string& code) {
+    const auto q = server.quote(code);
+    return QuotedPrice{q ? q->price : 0};
 }
 
 std::string tagValue(const std::string& text, const std::string& tag) {

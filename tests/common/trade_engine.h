@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide trade engine in a test against the trade test server on loopback, and reading what
 // the server received.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ void releaseTradeEngine(TradeDataEngine& engine);
 
 // The protocol texts of one function the trade server received, in order.
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function);
+
+// A stock's price now as the trade server quotes and fills it (the quote server's price for the same market and
+// clock): in cents, and written as the pages write prices, `ticks` cents higher. Zero for a code it does not
+// trade.
+struct QuotedPrice {
+    int64_t cents = 0;
+    std::string text(int64_t ticks = 0) const;
+};
+QuotedPrice quotedPrice(const sim::TradeSim& server, const std::string& code);
 
 // The value of a tag in a protocol text ("" when absent), and whether the tag is there.
 std::string tagValue(const std::string& text, const std::string& tag);

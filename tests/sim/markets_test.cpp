@@ -94,6 +94,44 @@ TEST(SimMarkets, TitlesCodesAndSizes) {
     EXPECT_TRUE(std::any_of(sc.begin(), sc.end(), [](const auto& i) { return i.code == "rb2601" && i.pinyin == "LW2601"; }));
 }
 
+// The trade server's demo stocks are quoted whatever the seed, each under its own name, and they take the places
+// of drawn stocks: the markets keep their sizes, so every other instrument keeps its place and its prices.
+TEST(SimMarkets, DemoStocksAreListedWhateverTheSeed) {
+    const std::map<std::string, std::pair<std::string, std::string>> demo = {
+        {"SH600000", {"示范银行", "SFYH"}}, {"SH600519", {"高原酒业", "GYJY"}}, {"SH601318", {"平和保险", "PHBX"}},
+        {"SZ000001", {"南方银行", "NFYH"}}, {"SZ000858", {"五谷酒业", "WGJY"}}, {"SZ300750", {"新能电池", "XNDC"}},
+    };
+    for (uint64_t seed : {1u, 2u, 77u, 500u}) {
+        auto ms = sim::makeMarkets({.seed = seed});
+        for (const char* title : {"SH", "SZ"}) {
+            const auto& m = find(ms, title);
+            int stocks = 0;
+            std::map<std::string, int> names;
+            for (const auto& i : m.instruments) {
+                stocks += i.type == InstrumentType::Stock;
+                ++names[i.name];
+                auto d = demo.find(m.title + i.code);
+                if (d == demo.end()) continue;
+                EXPECT_EQ(i.type, InstrumentType::Stock) << i.code;
+                EXPECT_EQ(i.name, d->second.first) << seed << " " << i.code;
+                EXPECT_EQ(i.pinyin, d->second.second) << i.code;
+            }
+            EXPECT_EQ(stocks, m.title == "SH" ? 1700 : 2300) << seed;
+            for (const auto& [code, d] : demo)
+                if (code.substr(0, 2) == title) {
+                    EXPECT_EQ(names[d.first], 1) << seed << " " << code;
+                }
+        }
+    }
+    // A sized market lists them too, at its size.
+    for (const auto& m : sim::makeMarkets({.seed = 9, .marketSize = 100})) {
+        EXPECT_EQ(m.instruments.size(), 100u) << m.title;
+        if (m.title != "SH") continue;
+        EXPECT_TRUE(std::any_of(m.instruments.begin(), m.instruments.end(),
+                                [](const auto& i) { return i.code == "601318" && i.name == "平和保险"; }));
+    }
+}
+
 TEST(SimMarkets, ConfigItemsNameEveryMarket) {
     auto ms = sim::makeMarkets({});
     std::string items = sim::marketCodeItems(ms);

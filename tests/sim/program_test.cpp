@@ -71,7 +71,8 @@ struct Child {
 };
 
 TEST(QuoteSimProgram, ServesOnThePortsItPrintsAndStopsOnSigterm) {
-    Child c({"--nav", "0", "--pool", "0", "--news", "0", "--seed", "42", "--trade", "127.0.0.1:9200"});
+    Child c({"--nav", "0", "--pool", "0", "--news", "0", "--seed", "42", "--trade", "127.0.0.1:9200", "--open-since",
+             "1765503000"});
     ASSERT_GT(c.pid, 0);
     std::smatch m;
     std::string first = c.line();
@@ -95,7 +96,7 @@ TEST(QuoteSimProgram, ServesOnThePortsItPrintsAndStopsOnSigterm) {
 
 TEST(QuoteSimProgram, RejectsBadArguments) {
     for (auto args : {std::vector<std::string>{"--nav"}, {"--pool", "70000"}, {"--what", "1"}, {"--size", "x"},
-                      {"--news", "-1"}}) {
+                      {"--news", "-1"}, {"--open-since", "x"}, {"--open-since", "0"}, {"--real-hours", "--size"}}) {
         Child c(args);
         EXPECT_EQ(c.wait(), 2) << args[0];
     }

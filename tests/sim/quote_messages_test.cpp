@@ -119,11 +119,13 @@ ns::Data minuteRequest(const std::string& code, int pos, uint16_t attr = 0) {
 
 class QuoteMessagesTest : public ::testing::Test {
 protected:
+    // The server on the test's clock as it is: these tests open and close the markets with it.
     void start(uint64_t seed = 7) {
         sim::QuoteSimOptions o;
         o.seed = seed;
         auto clock = clock_;
         o.clock = [clock] { return clock->load(); };
+        o.hours = sim::MarketHours::Real;
         ports = server.start(o);
         pool = std::make_unique<Peer>(ports.pool);
     }
@@ -416,6 +418,84 @@ TEST_F(QuoteMessagesTest, PricesTickWithTheClock) {
     clock_->store(beijing(2026, 12, 10, 8, 0));
     EXPECT_EQ(readMinutes(ask(minuteRequest(code, 0))).points.size(), 241u);
     EXPECT_EQ(readMinutes(ask(minuteRequest(code, 0))).points.back().time, 1500);
+}
+
+// Out of hours the server trades all the same unless told to keep the exchanges' hours: on a Saturday afternoon
+// it starts at Friday 10:00 and runs through the sessions at the clock's pace, over the lunch break and into
+// Monday.
+TEST(QuoteMessagesHours, AWeekendServerTradesAsInASession) {
+    auto clock = std::make_shared<std::atomic<int64_t>>(beijing(2026, 12, 12, 15, 0));  // a Saturday
+    sim::QuoteSim server;
+    sim::QuoteSimOptions o;
+    o.clock = [clock] { return clock->load(); };
+    Peer pool(server.start(o).pool);
+    auto ask = [&](const ns::Data& req) {
+        pool.send(req);
+        return pool.frame();
+    };
+    const std::string code = "SH600000";
+    auto ticks = [&] {
+        Body b;
+        b.str(code), b.u32(0), b.u16(30);
+        Fields f{ask(request(2970, b.d))};
+        headerOf(f);
+        f.u8();
+        const int pos = int32_t(f.u32()), n = int16_t(f.u16());
+        return pos + n - 1;  // the ticks published so far
+    };
+    MinuteReply m = readMinutes(ask(minuteRequest(code, 0)));
+    ASSERT_EQ(m.points.size(), 31u);  // 09:30 and thirty minutes
+    EXPECT_EQ(m.points.back().time, 1000);
+    const int ticksBefore = ticks();
+    auto lastBar = [&] {
+        auto bars = readBars(ask(klineRequest(code, 1, 0, 1)));  // the newest one-minute bar
+        return bars.empty() ? 0 : bars.back().time;
+    };
+    EXPECT_EQ(lastBar(), sim::packedBarTime(2026, 12, 11, 10, 0));
+
+    clock->fetch_add(60);
+    m = readMinutes(ask(minuteRequest(code, 0)));
+    ASSERT_EQ(m.points.size(), 32u);
+    EXPECT_EQ(m.points.back().time, 1001);
+    EXPECT_EQ(readQuote(ask(request(2940, codeBody(code)))).last, m.points.back().price);
+    EXPECT_GT(ticks(), ticksBefore);
+    EXPECT_EQ(lastBar(), sim::packedBarTime(2026, 12, 11, 10, 1));
+
+    clock->fetch_add(90 * 60 - 60);  // 11:30 on the session clock: on to 13:00
+    m = readMinutes(ask(minuteRequest(code, 0)));
+    EXPECT_EQ(m.points.size(), 121u);
+    clock->fetch_add(2 * 3600 + 30);  // the close stands for a minute
+    m = readMinutes(ask(minuteRequest(code, 0)));
+    EXPECT_EQ(m.points.size(), 241u);
+    EXPECT_EQ(m.points.back().time, 1500);
+    auto day = readBars(ask(klineRequest(code, 7, 0, 1)));
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0].time, 20261211);
+    clock->fetch_add(60);  // then Monday opens
+    m = readMinutes(ask(minuteRequest(code, 0)));
+    EXPECT_EQ(m.points.size(), 1u);
+    day = readBars(ask(klineRequest(code, 7, 0, 1)));
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0].time, 20261214);
+}
+
+// With the exchanges' hours the same Saturday shows Friday's closed day, and nothing moves.
+TEST(QuoteMessagesHours, RealHoursKeepTheWeekendClosed) {
+    auto clock = std::make_shared<std::atomic<int64_t>>(beijing(2026, 12, 12, 15, 0));
+    sim::QuoteSim server;
+    sim::QuoteSimOptions o;
+    o.clock = [clock] { return clock->load(); };
+    o.hours = sim::MarketHours::Real;
+    Peer pool(server.start(o).pool);
+    auto minutes = [&] {
+        pool.send(minuteRequest("SH600000", 0));
+        return readMinutes(pool.frame());
+    };
+    MinuteReply m = minutes();
+    EXPECT_EQ(m.points.size(), 241u);
+    clock->fetch_add(3600);
+    EXPECT_EQ(minutes().points.size(), 241u);
+    EXPECT_EQ(minutes().points.back().price, m.points.back().price);
 }
 
 TEST_F(QuoteMessagesTest, NightSessionCrossesMidnight) {

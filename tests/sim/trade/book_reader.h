@@ -93,13 +93,20 @@ struct Trader {
         return ask(function, headOf(function), std::move(args));
     }
     Answer ask(int function, Head form, std::vector<std::pair<std::string, std::string>> args) {
+        return readAnswer(reply(function, form, std::move(args)));
+    }
+    // The reply text as it came.
+    std::string reply(int function, std::vector<std::pair<std::string, std::string>> args) {
+        return reply(function, headOf(function), std::move(args));
+    }
+    std::string reply(int function, Head form, std::vector<std::pair<std::string, std::string>> args) {
         std::string t = "8=QEL1.0\x01" "21004=" + std::to_string(function);
         if (form == Head::A || form == Head::AThenEmpty) t += "\x01";
         t += "\x01" "21010=" + ticket + "\x01" "1205=15\x01" "1207=\x01" "1203=13800000000\x01" "1005=0001\x01"
              "1016=880000001\x01" "1030=111111\x01";
         if (form == Head::AThenEmpty || form == Head::BThenEmpty) t += "\x01";
         for (const auto& [tag, value] : args) t += tag + "=" + value + "\x01";
-        return readAnswer(client->ask(t));
+        return client->ask(t);
     }
 };
 

@@ -1,6 +1,7 @@
 // Each fault mode of trade-sim as the bytes on the wire show it.
 #include <gtest/gtest.h>
 
+#include "book_reader.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_client.h"
 
@@ -123,6 +124,49 @@ TEST_F(TradeFaults, RefusalOfHandshakesCarriesTheMessage) {
     EXPECT_TRUE(server.sessions().empty());
     Client again(port);  // once only
     EXPECT_TRUE(again.handshake(st::kDemoCell, st::kDemoPhonePassword));
+}
+
+// A refusal answers under the request's own number: "21008=" the code right after the number, "21009=" the
+// server's text right after it, "1459=" the code; the request is not carried out.
+TEST(TradeRefusals, RefuseOnceAlwaysAndClear) {
+    sim::TradeSim server;
+    Trader t(server, server.start({}));
+    const std::vector<std::pair<std::string, std::string>> order = {
+        {"1026", "0"}, {"1021", "3"},  {"1019", "A100000001"}, {"1003", "1"},
+        {"1036", "600000"}, {"1041", "1.00"}, {"1029", "1"}, {"1040", "100"}};
+    const size_t orders = server.ledger(0).orders.size();
+
+    server.refuse(11116, -51, "委托失败:交易所休市", 1);
+    EXPECT_EQ(t.reply(11116, order), fields({"8=QEL1.0", "21004=11116", "21008=-51", "21009=委托失败:交易所休市", "1459=-51"}));
+    EXPECT_EQ(server.ledger(0).orders.size(), orders);  // not carried out
+    EXPECT_EQ(t.ask(11116, order).function, 11117);     // once only
+    EXPECT_EQ(server.ledger(0).orders.size(), orders + 1);
+
+    server.refuse(11104, 7, "资金查询暂停");  // every time, until cleared
+    for (int i = 0; i < 2; ++i) {
+        Answer a = t.ask(11104, {{"1028", ""}, {"1234", "1"}});
+        EXPECT_EQ(a.function, 11104);
+        EXPECT_EQ(a.error, "7");
+        EXPECT_EQ(a.message, "资金查询暂停");
+    }
+    EXPECT_EQ(t.ask(11146, {{"1019", ""}, {"1036", ""}}).function, 11147);  // other functions are served
+    server.clearFaults();
+    EXPECT_EQ(t.ask(11104, {{"1028", ""}, {"1234", "1"}}).function, 11105);
+}
+
+// Requests that come in clear (no session) are refused in clear; a refusal needs no login.
+TEST(TradeRefusals, PlainRequestsAreRefusedInClear) {
+    sim::TradeSim server;
+    uint16_t port = server.start({});
+    server.refuse(13028, 2001, "短信网关忙");
+    Peer peer(port);
+    peer.send(outer(15, 0, bytes(fields({"8=QEL1.0", "21004=13028", "2002=13912345678"}))));
+    Outer o = readOuter(peer);
+    ASSERT_TRUE(o.complete && o.crcOk);
+    EXPECT_EQ(o.type, 15);
+    EXPECT_EQ(std::string(o.body.begin(), o.body.end()),
+              fields({"8=QEL1.0", "21004=13028", "21008=2001", "21009=短信网关忙", "1459=2001"}));
+    EXPECT_FALSE(server.verificationCode("13912345678"));  // no code handed out
 }
 
 TEST_F(TradeFaults, SilenceLeavesARequestUnansweredAndTheLinkOpen) {

@@ -5,14 +5,17 @@
 #include <set>
 
 #include "sim/trade/account_book.h"
+#include "sim/trade/stock_quotes.h"
+#include "sim/trade/trade_sim.h"
 
 namespace {
 
 namespace st = sim::trade;
 
 TEST(TradeLedger, EveryCustomerStartsWithAConsistentLedger) {
+    const st::StockQuotes quotes(1, 0, [] { return sim::kTradeSimMarketTime; });
     for (uint64_t seed : {1u, 2u, 77u}) {
-        st::AccountBook book = st::AccountBook::generate(seed, 12);
+        st::AccountBook book = st::AccountBook::generate(seed, 12, quotes);
         ASSERT_EQ(book.ledgers.size(), book.customers.size());
         std::set<std::string> contracts;
         for (size_t i = 0; i < book.customers.size(); ++i) {
@@ -25,8 +28,9 @@ TEST(TradeLedger, EveryCustomerStartsWithAConsistentLedger) {
                 EXPECT_GE(l.capitalIn(currency)->balance, 0);
             }
             for (const auto& h : l.holdings) {
-                const st::Security* s = st::findSecurity(h.code);
-                ASSERT_NE(s, nullptr);
+                const std::optional<st::Security> s = quotes.find(h.code);
+                ASSERT_TRUE(s) << h.code;
+                EXPECT_GT(h.cost, 0);
                 bool own = false;
                 for (const auto& sh : c.shareholders) own |= sh.account == h.account && sh.type == s->accountType;
                 EXPECT_TRUE(own) << h.account << " " << h.code;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "book_reader.h"
+#include "sim/trade/reply_blocks.h"
 
 namespace {
 
@@ -12,16 +13,18 @@ struct MarginFunctions : ::testing::Test {
     sim::TradeSim server;
     uint16_t port = server.start(sim::TradeSimOptions{});
     Trader t{server, port};
-    std::string creditLeft() { return t.ask(12124, {{"1026", "0"}, {"1036", "600000"}, {"1041", "10.00"}}).at(0, "1568"); }
+    const int64_t price = server.quote("600000")->price;
+    const std::string below = sim::trade::money(price - 100);  // a buy there rests
+    std::string creditLeft() { return t.ask(12124, {{"1026", "0"}, {"1036", "600000"}, {"1041", below}}).at(0, "1568"); }
 };
 
 TEST_F(MarginFunctions, CreditOrderShowsInTheTablesAndItsCancelReleasesTheCredit) {
     std::string before = creditLeft();
     Answer o = t.ask(12134, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
-                             {"1041", "10.00"}, {"1040", "100"}});
+                             {"1041", below}, {"1040", "100"}});
     ASSERT_EQ(o.function, 12135) << o.message;
     std::string contract = o.at(0, "1042");
-    EXPECT_EQ(cents(creditLeft()), cents(before) - 100000);
+    EXPECT_EQ(cents(creditLeft()), cents(before) - (price - 100) * 100);
     Answer open = t.ask(12140, {{"1206", "0"}, {"1277", "25"}, {"1036", ""}, {"1026", ""}});
     ASSERT_EQ(open.function, 12141);
     EXPECT_EQ(open.total, 1);
@@ -34,7 +37,7 @@ TEST_F(MarginFunctions, CreditOrderShowsInTheTablesAndItsCancelReleasesTheCredit
     // At the market price: filled at once, a trade of today.
     Answer m = t.ask(12150, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1036", "600000"}, {"1040", "100"}});
     ASSERT_EQ(m.function, 12151) << m.message;
-    EXPECT_EQ(t.ask(12142, {{"1206", "0"}, {"1277", "25"}}).at(0, "1048"), "10.50");
+    EXPECT_EQ(t.ask(12142, {{"1206", "0"}, {"1277", "25"}}).at(0, "1048"), sim::trade::money(price));
 }
 
 TEST_F(MarginFunctions, EveryTableAnswersInItsForm) {

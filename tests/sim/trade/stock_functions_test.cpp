@@ -4,6 +4,7 @@
 
 #include "book_reader.h"
 #include "sim/quote/markets.h"
+#include "sim/trade/reply_blocks.h"
 
 namespace {
 
@@ -13,6 +14,9 @@ struct StockFunctions : ::testing::Test {
     sim::TradeSim server;
     uint16_t port = server.start(sim::TradeSimOptions{});
     Trader t{server, port};
+    // 600000 as the server quotes it, and prices as the requests write them.
+    const int64_t price = server.quote("600000")->price;
+    static std::string text(int64_t cents) { return sim::trade::money(cents); }
 
     long long available() {
         Answer a = t.ask(11104, {{"1028", ""}, {"1234", "1"}});
@@ -38,9 +42,9 @@ TEST_F(StockFunctions, LookUpGivesTheSecurityAndRefusesAnUnknownCode) {
     ASSERT_EQ(a.records.size(), 1u);
     EXPECT_EQ(a.at(0, "1021"), "3");
     EXPECT_EQ(a.at(0, "1003"), "1");
-    EXPECT_EQ(a.at(0, "1181"), "10.50");
-    EXPECT_EQ(a.at(0, "1156"), "10.50");
-    EXPECT_EQ(a.at(0, "1167"), "10.51");
+    EXPECT_EQ(a.at(0, "1181"), text(price));
+    EXPECT_EQ(a.at(0, "1156"), text(price));
+    EXPECT_EQ(a.at(0, "1167"), text(price + 1));
     EXPECT_EQ(a.at(0, "1159"), "<none>");  // the fourth bid is 1160
     EXPECT_TRUE(a.closed);
     Answer bad = t.ask(11102, {{"1003", "0"}, {"1036", "999999"}});
@@ -83,11 +87,11 @@ TEST_F(StockFunctions, StocksOfTheQuoteServerAreTradable) {
 
 TEST_F(StockFunctions, ARestingBuyFreezesCapitalAndItsCancelReleasesIt) {
     long long before = available(), total = balance();
-    // Below the market price of 10.50: stays open.
-    Answer o = order("0", "A100000001", "600000", "10.00", "1000", "3");
+    // Below the market price: stays open.
+    Answer o = order("0", "A100000001", "600000", text(price - 50), "1000", "3");
     ASSERT_EQ(o.function, 11117) << o.message;
     std::string contract = o.at(0, "1042");
-    EXPECT_EQ(available(), before - 1000000);
+    EXPECT_EQ(available(), before - (price - 50) * 1000);
     EXPECT_EQ(balance(), total);
 
     Answer open = t.ask(11132, {{"1206", "0"}, {"1277", "25"}, {"1036", ""}, {"1026", ""}});
@@ -100,7 +104,7 @@ TEST_F(StockFunctions, ARestingBuyFreezesCapitalAndItsCancelReleasesIt) {
     ASSERT_FALSE(book.orders.empty());
     EXPECT_EQ(book.orders.back().contract, contract);
     EXPECT_TRUE(book.orders.back().open());
-    EXPECT_EQ(book.capitalIn("0")->frozen, 1000000);
+    EXPECT_EQ(book.capitalIn("0")->frozen, (price - 50) * 1000);
     EXPECT_TRUE(server.ledger(99).orders.empty());  // no such customer
 
     Answer c = t.ask(11114, {{"1212", "1"}, {"1036", "600000"}, {"1037", ""}, {"1026", "0"}, {"1042", contract},
@@ -117,16 +121,16 @@ TEST_F(StockFunctions, ARestingBuyFreezesCapitalAndItsCancelReleasesIt) {
 TEST_F(StockFunctions, AMarketableBuyFillsMovesCashIntoSharesAndLeavesATrade) {
     long long before = balance();
     long long shares = std::stoll(holding("600000")["1060"]);
-    Answer o = order("0", "A100000001", "600000", "11.00", "200");
+    Answer o = order("0", "A100000001", "600000", text(price + 50), "200");
     ASSERT_EQ(o.function, 11117) << o.message;
-    EXPECT_EQ(balance(), before - 200 * 1050);  // filled at the market price
+    EXPECT_EQ(balance(), before - 200 * price);  // filled at the market price
     EXPECT_EQ(available(), balance());          // nothing stays frozen
     EXPECT_EQ(std::stoll(holding("600000")["1060"]), shares + 200);
     Answer trades = t.ask(11140, {{"1206", "0"}, {"1277", "25"}, {"1217", "1"}});
     ASSERT_EQ(trades.total, 1);
     EXPECT_EQ(trades.at(0, "1042"), o.at(0, "1042"));
     EXPECT_EQ(trades.at(0, "1047"), "200");
-    EXPECT_EQ(trades.at(0, "1048"), "10.50");
+    EXPECT_EQ(trades.at(0, "1048"), text(price));
     // Filled orders cannot be cancelled.
     EXPECT_FALSE(t.ask(11114, {{"1042", o.at(0, "1042")}}).error.empty());
 }
@@ -135,15 +139,15 @@ TEST_F(StockFunctions, SellingFreezesSharesAndTheMaximumFollows) {
     auto h = holding("600000");
     long long free = std::stoll(h["1061"]);
     ASSERT_GT(free, 100);
-    Answer o = order("1", "A100000001", "600000", "12.00", "100");  // above the market: rests
+    Answer o = order("1", "A100000001", "600000", text(price + 150), "100");  // above the market: rests
     ASSERT_EQ(o.function, 11117) << o.message;
     EXPECT_EQ(std::stoll(holding("600000")["1061"]), free - 100);
     Answer max = t.ask(11110, {{"1026", "1"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
-                               {"1041", "12.00"}, {"1078", "0"}, {"1247", "0"}});
+                               {"1041", text(price + 150)}, {"1078", "0"}, {"1247", "0"}});
     EXPECT_EQ(max.at(0, "1061"), std::to_string(free - 100));
     Answer buyMax = t.ask(11110, {{"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
-                                  {"1041", "10.00"}, {"1078", "0"}, {"1247", "0"}});
-    EXPECT_EQ(buyMax.at(0, "1061"), std::to_string(available() / 1000 / 100 * 100));
+                                  {"1041", text(price - 50)}, {"1078", "0"}, {"1247", "0"}});
+    EXPECT_EQ(buyMax.at(0, "1061"), std::to_string(available() / (price - 50) / 100 * 100));
 }
 
 TEST_F(StockFunctions, RefusedOrdersChangeNothing) {
@@ -208,20 +212,20 @@ TEST_F(StockFunctions, OtherOrderFormsGoThroughTheSameBook) {
     Answer m = t.ask(12014, {{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
                              {"1213", "1"}, {"1029", "1"}, {"1040", "100"}});
     ASSERT_EQ(m.function, 12015) << m.message;
-    EXPECT_EQ(available(), before - 105000);
+    EXPECT_EQ(available(), before - 100 * price);
     EXPECT_EQ(t.ask(12014, {{"1026", "0"}, {"1019", "A100000001"}, {"1036", "600000"}, {"1213", ""}, {"1040", "100"}})
                   .function,
               12014);
     Answer x = t.ask(12020, {{"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"},
-                             {"1041", "10.00"}, {"1040", "100"}});
+                             {"1041", text(price - 50)}, {"1040", "100"}});
     ASSERT_EQ(x.function, 12021) << x.message;
     Answer g = t.ask(12072, {{"1026", "1"}, {"1021", "3"}, {"1019", "A100000001"}, {"1036", "600000"},
-                             {"1041", "12.00"}, {"1040", "100"}, {"1059", ""}, {"1347", ""}});
+                             {"1041", text(price + 150)}, {"1040", "100"}, {"1059", ""}, {"1347", ""}});
     ASSERT_EQ(g.function, 12073) << g.message;
     Answer today = t.ask(12074, {{"1206", "0"}, {"1277", "25"}, {"1036", ""}, {"1026", ""}});
     ASSERT_EQ(today.function, 12075);
     EXPECT_EQ(today.total, 3);
-    EXPECT_EQ(available(), before - 105000 - 100000);
+    EXPECT_EQ(available(), before - 100 * price - 100 * (price - 50));
 }
 
 }  // namespace

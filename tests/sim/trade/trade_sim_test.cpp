@@ -4,6 +4,7 @@
 #include <set>
 
 #include "sim/trade/session_functions.h"
+#include "sim/trade/stock_quotes.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_client.h"
 
@@ -295,7 +296,9 @@ TEST_F(TradeSimTest, SequenceNumbersOfRepliesCountUpAndClientNumbersAreRecorded)
 }
 
 TEST(TradeSimBook, SameSeedSameBookAndTheDemoCustomerIsFixed) {
-    auto a = st::AccountBook::generate(5, 6), b = st::AccountBook::generate(5, 6), c = st::AccountBook::generate(6, 6);
+    const st::StockQuotes quotes(1, 0, [] { return sim::kTradeSimMarketTime; });
+    auto a = st::AccountBook::generate(5, 6, quotes), b = st::AccountBook::generate(5, 6, quotes),
+         c = st::AccountBook::generate(6, 6, quotes);
     ASSERT_EQ(a.customers.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(a.customers[i].capitalAccount, b.customers[i].capitalAccount);

@@ -49,7 +49,10 @@ TEST_F(Capital, AssetsOfEachCurrencyAboveTheHoldings) {
 
     // The login's layout without its currency column, three items to a row; "¥" first.
     EXPECT_EQ(page->assetsTableView()->currencySegmentCtrl()->selectedSegmentIndex(), 0);
-    EXPECT_EQ(assets(), "资金余额=100000.00 可用资金=100000.00 可取资金=100000.00 总资产=308000.00 ");
+    const int64_t held = 1000 * (testsupport::quotedPrice(server, "600000").cents + testsupport::quotedPrice(server, "601318").cents +
+                                 testsupport::quotedPrice(server, "000858").cents);
+    EXPECT_EQ(assets(), "资金余额=100000.00 可用资金=100000.00 可取资金=100000.00 总资产=" +
+                            testsupport::QuotedPrice{10000000 + held}.text() + " ");
     chooseCurrency(1);
     EXPECT_EQ(assets(), "资金余额=5000.00 可用资金=5000.00 可取资金=5000.00 总资产=5000.00 ");
     chooseCurrency(2);

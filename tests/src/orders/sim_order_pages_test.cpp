@@ -43,35 +43,36 @@ TEST_F(OrderPages, BuyLooksTheCodeUpAndPlacesTheConfirmedOrder) {
     EXPECT_EQ(page->listData.size(), 3u);  // the demo customer's holdings
     EXPECT_EQ(form()->shareHolderAccountField()->text(), "A100000001");
 
+    const auto price = testsupport::quotedPrice(server, "600000");
     type(form()->securitiesCodeField(), "600000");
     waitForReply(11102);
     waitForReply(11110);
     EXPECT_EQ(tagValue(lastRequest(11102), "1003"), "0");
     EXPECT_EQ(tagValue(lastRequest(11102), "1036"), "600000");
     EXPECT_EQ(form()->securitiesNameField()->text(), "示范银行");
-    EXPECT_EQ(form()->priceField()->text(), "10.50");
+    EXPECT_EQ(form()->priceField()->text(), price.text());
     const std::string most = lastRequest(11110);
-    for (auto [tag, value] : std::vector<std::pair<const char*, const char*>>{
-             {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"}, {"1041", "10.50"}, {"1078", "0"},
+    for (auto [tag, value] : std::vector<std::pair<std::string, std::string>>{
+             {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"}, {"1041", price.text()}, {"1078", "0"},
              {"1247", "0"}})
         EXPECT_EQ(tagValue(most, tag), value) << tag;
     EXPECT_EQ(form()->maxQuantityLab()->text(), engine.Str1061);
     EXPECT_GT(std::stoi(engine.Str1061), 100);
     ASSERT_EQ(page->sellBuyListView->sellBuyItems().size(), 10u);
-    EXPECT_EQ(page->sellBuyListView->sellBuyItems()[4]->price, "10.51");  // the best ask
+    EXPECT_EQ(page->sellBuyListView->sellBuyItems()[4]->price, price.text(1));  // the best ask
     snapshot("orders_buy_looked_up");
 
     page->textField(*form()->quantityField(), 2);
     form()->submitAction();
     EXPECT_EQ(alertText(), "委托信息|买卖方向：买入\n股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n"
-                           "委托数量：100\n委托价格：10.50\n   是否交易？\n|返回|确定");
+                           "委托数量：100\n委托价格：" + price.text() + "\n   是否交易？\n|返回|确定");
     const sim::trade::Ledger before = book();
     answer(1);
     EXPECT_EQ(form()->securitiesCodeField()->text(), "");  // emptied as the order leaves
     waitForReply(11116);
     const std::string order = lastRequest(11116);
-    for (auto [tag, value] : std::vector<std::pair<const char*, const char*>>{
-             {"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"}, {"1041", "10.50"},
+    for (auto [tag, value] : std::vector<std::pair<std::string, std::string>>{
+             {"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"}, {"1036", "600000"}, {"1041", price.text()},
              {"1029", "1"}, {"1040", "100"}})
         EXPECT_EQ(tagValue(order, tag), value) << tag;
     EXPECT_EQ(alertText(), "提示信息|  委托请求提交成功。合同号为：" + engine.GPWT1042 + "|返回");
@@ -83,7 +84,7 @@ TEST_F(OrderPages, BuyLooksTheCodeUpAndPlacesTheConfirmedOrder) {
     EXPECT_EQ(after.orders.back().contract, engine.GPWT1042);
     EXPECT_EQ(after.orders.back().quantity, 100);
     EXPECT_EQ(holding(after, "600000"), holding(before, "600000") + 100);
-    EXPECT_EQ(after.capital[0].balance, before.capital[0].balance - 100 * 1050);
+    EXPECT_EQ(after.capital[0].balance, before.capital[0].balance - 100 * price.cents);
 }
 
 TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {
@@ -106,7 +107,7 @@ TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {
     EXPECT_EQ(tagValue(lastRequest(11116), "1026"), "1");
     EXPECT_EQ(tagValue(lastRequest(11116), "1040"), "200");
     EXPECT_EQ(holding(book(), "600000"), holding(before, "600000") - 200);
-    EXPECT_EQ(book().capital[0].balance, before.capital[0].balance + 200 * 1050);
+    EXPECT_EQ(book().capital[0].balance, before.capital[0].balance + 200 * testsupport::quotedPrice(server, "600000").cents);
     waitForReply(11146);
 
     // A code that is not held: no maximum, and the quantity stepper stays at 0.

@@ -49,7 +49,7 @@ TEST_F(QuickForm, SixthDigitLooksTheCodeUpOnce) {
     EXPECT_EQ(tagValue(requestsOf(11102)[0], "1003"), "0");
     EXPECT_EQ(tagValue(requestsOf(11102)[0], "1036"), "600000");
     EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
-    EXPECT_EQ(form->entrustPriceField()->text(), "10.50");
+    EXPECT_EQ(form->entrustPriceField()->text(), testsupport::quotedPrice(server, "600000").text());
     EXPECT_EQ(form->shareHolderAccountField()->text(), "A100000001");  // the Shanghai account
     ASSERT_EQ(requestsOf(11110).size(), 1u);
     const std::string q = requestsOf(11110)[0];
@@ -57,7 +57,7 @@ TEST_F(QuickForm, SixthDigitLooksTheCodeUpOnce) {
     EXPECT_EQ(tagValue(q, "1019"), "A100000001");
     EXPECT_EQ(tagValue(q, "1003"), "1");
     EXPECT_EQ(tagValue(q, "1036"), "600000");
-    EXPECT_EQ(tagValue(q, "1041"), "10.50");
+    EXPECT_EQ(tagValue(q, "1041"), testsupport::quotedPrice(server, "600000").text());
     EXPECT_EQ(tagValue(q, "1078"), "0");
     EXPECT_EQ(tagValue(q, "1247"), "0");
     EXPECT_EQ(form->quantityCouldBuyOrSellField()->text(), engine.Str1061 + " 股");
@@ -85,7 +85,7 @@ TEST_F(QuickForm, PastedCodeIsCutToSixAndAHostPriceSurvives) {
     EXPECT_EQ(form->securitiesCodeField()->text(), "000001");
     waitForReply(11110);
     EXPECT_EQ(form->securitiesNameField()->text(), "南方银行");
-    EXPECT_EQ(form->entrustPriceField()->text(), "11.80");
+    EXPECT_EQ(form->entrustPriceField()->text(), testsupport::quotedPrice(server, "000001").text());
     EXPECT_EQ(form->shareHolderAccountField()->text(), "0100000001");  // the Shenzhen account
 
     // The popover's host sets the code, then a price from the order book, before the reply.
@@ -184,8 +184,9 @@ TEST_F(QuickForm, ChecksConfirmationAndOrder) {
     waitForReply(11116);
     ASSERT_EQ(requestsOf(11116).size(), 1u);
     const std::string order = requestsOf(11116)[0];
+    const std::string price = testsupport::quotedPrice(server, "600000").text();
     for (auto [tag, value] : {std::pair{"1026", "0"}, {"1021", "3"}, {"1019", "A100000001"}, {"1003", "1"},
-                              {"1036", "600000"}, {"1041", "10.50"}, {"1029", "1"}, {"1040", "100"}})
+                              {"1036", "600000"}, {"1041", price.c_str()}, {"1029", "1"}, {"1040", "100"}})
         EXPECT_EQ(tagValue(order, tag), value) << tag;
     EXPECT_EQ(alertText(), "提示信息|  委托请求提交成功。合同号为：" + engine.GPWT1042 + "|返回");
     EXPECT_FALSE(engine.GPWT1042.empty());
