@@ -17,7 +17,7 @@
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTCommon.h"
+#include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTContainerViewController.h"
 #include "trade_window/WTKLinePopoverController.h"
 #include "ui/CenterCtrl.h"
