@@ -66,6 +66,7 @@ void KLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
     m_maList.cleanup();
     m_volmaList.cleanup();
     m_bollList.cleanup();
+    m_bollList.setTechType(TechIndex::BOLL);  // the clean-up drops the line names the legend shows
     m_techIndex.cleanup();
     StkKLineDict->removeAllObjects();
     m_klineList = std::make_shared<KLineBars>();

@@ -109,6 +109,12 @@ public:
     void drawCursor(cg::Context& ctx, const cg::Rect& rect);
     // The nine rows of the detail window of bar i: label|value texts and their colours.
     void detailRows(int i, std::vector<std::string>& texts, std::vector<cg::Color>& colours) const;
+    // The texts of bar i in the legend strip over the price box (lower: over the lower box), in their order.
+    struct LegendItem {
+        std::string text;
+        cg::Color colour;
+    };
+    std::vector<LegendItem> legendItems(int i, bool lower) const;
 
     // ---- fields -------------------------------------------------------------------------------------------
     ns::Ref<StockBasicInf> m_basicInf;

@@ -245,7 +245,13 @@ int KLineCtrl::OnKLPMClick(VGroupTxtBtn* list) {
             KLineType = value;
             m_KLCQBtn->setHidden(KLineType != 7);
             m_offset = 0;
-            if (KLineType != 7) m_exrightType = 0;
+            if (KLineType != 7 && m_exrightType != 0) {
+                // Only day bars are adjusted; coming back to them shows them unadjusted, and the button
+                // and its list say so.
+                m_exrightType = 0;
+                m_KLCQMBtn->SelectID = 0;
+                if (!m_KLCQMBtn->ButtonsTitle().empty()) m_KLCQBtn->ResetData(m_KLCQMBtn->ButtonsTitle()[0]);
+            }
             RetrenchReqKline(true);
             // The cached bars of the new period show at once; the reply brings the elapsed ones.
             RedrawView(true);
@@ -279,20 +285,23 @@ int KLineCtrl::OnTIMClick(VGroupTxtBtn* list) {
     if (item >= 0 && item < int(m_TechTypes.size())) {
         m_TIBtn->ResetData(list->ButtonsTitle()[size_t(item)]);
         const int t = m_TechTypes[size_t(item)];
+        const int overlay = m_AffixTechIndex;
+        bool changed = false;
         if (t == TechIndex::BOLL) {
-            if (m_AffixTechIndex != TechIndex::BOLL) {
-                m_AffixTechIndex = TechIndex::BOLL;
-                RedrawView(false);
-            }
-        } else if (m_AffixTechIndex == TechIndex::BOLL || t != m_MainTechIndex) {
-            if (m_AffixTechIndex == TechIndex::BOLL) m_AffixTechIndex = kAffixMA;
+            changed = overlay != TechIndex::BOLL;
+            m_AffixTechIndex = TechIndex::BOLL;
+        } else if (overlay == TechIndex::BOLL || t != m_MainTechIndex) {
+            changed = true;
+            if (overlay == TechIndex::BOLL) m_AffixTechIndex = kAffixMA;
             m_MainTechIndex = t;
             if (t != TechIndex::VOL) {
                 m_techIndex.setTechType(t);
                 m_techIndex.calculate();
             }
-            RedrawView(false);
         }
+        // The price box is scaled to the lines over it: a new overlay brings its own range at once.
+        if (m_AffixTechIndex != overlay) calcPriceMaxMin();
+        if (changed) RedrawView(false);
     }
     OnMoveWinBtnClick(nullptr);
     return 0;
