@@ -189,6 +189,7 @@ void KLineCtrl::RedrawView(bool recalc) {
 
 void KLineCtrl::killObject() {
     m_quote.close();
+    resignFirstResponder();
     for (UIB* v : std::initializer_list<UIB*>{m_frView.get(), m_cursorView.get(), m_KLPBtn.get(), m_KLPMBtn.get(),
                                               m_KLCQBtn.get(), m_KLCQMBtn.get(), m_TIBtn.get(), m_TIMBtn.get()}) {
         if (v) {

@@ -6,6 +6,8 @@
 #include "chart/KLineCtrl.h"
 #include "chart_fixture.h"
 #include "foundation/clock.h"
+#include "host/headless_host.h"
+#include "toolkit/util.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/VGroupTxtBtn.h"
 
@@ -418,4 +420,66 @@ TEST_F(KLineTest, AdjustmentButtonFollowsTheAdjustmentThroughAChangeOfPeriod) {
     // Choosing the adjustment again adjusts again.
     choose(*chart->m_KLCQMBtn, 1);
     EXPECT_EQ((*chart->m_klineList)[0]->closeprice, 500);
+}
+// On a desktop, through the host's mouse and keys: the wheel zooms (plainly or with Ctrl), Shift+wheel and
+// the sideways wheel scroll, step by step to the oldest bar, where older bars are asked for; a click gives
+// the chart the arrow keys, which move the cursor bar by bar and scroll on past the shown bars.
+TEST_F(KLineTest, AMouseZoomsScrollsAndMovesTheCursor) {
+    show(670, 768);
+    host::HeadlessHost host(window, clock);
+    chart->ChangeStock(stock("SH600000"));
+    fill(7, 500);
+    chart->RedrawView(true);
+    const ui::Point over(300, 20 + 300);  // over the bars
+
+    host.wheel(over, 0, 1);  // away from the user: wider bars
+    EXPECT_FLOAT_EQ(chart->m_ksize[0], 10);
+    host.wheel(over, 0, -1, ui::ModifierControl);
+    EXPECT_FLOAT_EQ(chart->m_ksize[0], 8);
+    EXPECT_EQ(chart->m_nIndexTo, 499);
+
+    // A notch scrolls as far as a two-finger pan of 60 points, older for a step left: 7 bars of 8 points,
+    // then 15 after two (what is left of a bar carries over).
+    host.wheel(over, 0, 1, ui::ModifierShift);
+    EXPECT_EQ(chart->m_offset, 7);
+    host.wheel(over, -1, 0);
+    EXPECT_EQ(chart->m_offset, 15);
+    host.wheel(over, 1, 0);
+    EXPECT_EQ(chart->m_offset, 8);
+    for (int i = 0; i < 8; ++i) host.wheel(over, 0.125, 0);  // a trackpad's small steps
+    EXPECT_EQ(chart->m_offset, 0);
+    sent.clear();
+    for (int i = 0; i < 100 && chart->m_offset < chart->getMaxOffset(); ++i) host.wheel(over, -1, 0);
+    EXPECT_EQ(chart->m_nIndexFrom, 0);
+    auto older = sentOfType(2944);
+    ASSERT_FALSE(older.empty());
+    EXPECT_EQ(older[0].reqDate(), 20200102);
+    // Zoomed out all the way, every bar shows.
+    for (int i = 0; i < 30; ++i) host.wheel(over, 0, -1);
+    EXPECT_EQ(chart->m_nIndexFrom, 0);
+    EXPECT_EQ(chart->m_nIndexTo, 499);
+    for (int i = 0; i < 6; ++i) host.wheel(over, 0, 1);
+    const int from = chart->m_nIndexFrom, to = chart->m_nIndexTo;
+    ASSERT_GT(from, 0);
+
+    // Arrow keys before a click go nowhere; a click on a bar shows the cursor there and takes the keys.
+    host.key(ui::Key::Left);
+    EXPECT_FALSE(chart->cursorShown());
+    const double k = chart->m_ksize[0];
+    host.tap(ui::Point(68 + k * 3 + k / 2, 20 + 200));
+    host.advance(0.2);
+    ASSERT_TRUE(chart->cursorShown());
+    EXPECT_EQ(chart->m_CurIndex, from + 3);
+    host.key(ui::Key::Right);
+    EXPECT_EQ(chart->m_CurIndex, from + 4);
+    for (int i = 0; i < 6; ++i) host.key(ui::Key::Left);
+    EXPECT_EQ(chart->m_CurIndex, from - 2);  // two bars past the left edge: scrolled by two
+    EXPECT_EQ(chart->m_nIndexFrom, from - 2);
+    EXPECT_EQ(chart->m_nIndexTo, to - 2);
+    // The cross-hair stands on the cursor bar, where its price box reads the close.
+    const KLineItem& bar = *(*chart->m_klineList)[size_t(chart->m_CurIndex)];
+    EXPECT_NEAR(chart->m_touchPos.x, chart->m_ActBox.minX() + k / 2, 1);
+    EXPECT_NEAR(Util::GetValueFromRectByPoint(chart->m_nMaxPrice, chart->m_nMinPrice, chart->m_MainAct,
+                                              chart->m_touchPos, true),
+                bar.closeprice, 0.01);
 }
