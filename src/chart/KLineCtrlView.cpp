@@ -413,7 +413,10 @@ void KLineCtrl::scrollWheel(const ui::WheelEvent& wheel) {
 }
 
 void KLineCtrl::keyPressed(ui::Key key) {
-    if (key != ui::Key::Left && key != ui::Key::Right) return VCtrlB::keyPressed(key);
+    if (key != ui::Key::Left && key != ui::Key::Right) {
+        VCtrlB::keyPressed(key);
+        return;
+    }
     // Only the chart in view takes the keys (a container hides it behind another tab).
     if (!isViewLoaded() || !view()->window() || view()->isHidden()) return;
     moveCursor(key == ui::Key::Left ? -1 : 1);
