@@ -127,6 +127,11 @@ void HeadlessHost::key(ui::Key k) {
     pump();
 }
 
+void HeadlessHost::wheel(ui::Point p, double dx, double dy, unsigned modifiers) {
+    if (auto* w = window()) w->sendWheel(p, dx, dy, modifiers);
+    pump();
+}
+
 void HeadlessHost::rotate(int orientation, double duration) {
     if (auto* w = window()) w->setOrientation(orientation, duration);
     pump();

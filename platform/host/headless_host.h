@@ -1,6 +1,6 @@
 #pragma once
 // Runs the window without a display: renders to an image surface, takes scripted touches, drags,
-// pinches, text and keys in screen coordinates, drives a manual clock, and writes PNG snapshots.
+// pinches, text, keys and wheel steps in screen coordinates, drives a manual clock, and writes PNG snapshots.
 // Every scripted step runs the loop passes due at the current time afterwards, so drawing,
 // animations and delayed calls have happened when it returns.
 #include <cairo.h>
@@ -42,6 +42,8 @@ public:
     void pinch(ui::Point center, double d0, double d1, int steps = 10, double duration = 0.2);
     void type(const std::string& text);
     void key(ui::Key key);
+    // A mouse wheel step at a screen point, in notches (ui::WheelEvent), with modifier keys held.
+    void wheel(ui::Point p, double dx, double dy, unsigned modifiers = 0);
     void rotate(int orientation, double duration = 0.4);
 
     // The screen as last rendered (rendered now when something changed).

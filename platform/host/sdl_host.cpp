@@ -125,6 +125,21 @@ struct SdlHost::Impl {
             mouseDown = false;
             touch(0, ui::TouchPhase::Ended, e.button.x, e.button.y);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !w) break;
+            const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            x = e.wheel.mouseX, y = e.wheel.mouseY;
+#else
+            SDL_GetMouseState(&x, &y);
+#endif
+            const SDL_Keymod mods = SDL_GetModState();
+            const unsigned modifiers = (mods & KMOD_SHIFT ? ui::ModifierShift : 0u) |
+                                       (mods & KMOD_CTRL ? ui::ModifierControl : 0u);
+            w->sendWheel(ui::Point(x, y), flip * e.wheel.preciseX, flip * e.wheel.preciseY, modifiers);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -1,7 +1,8 @@
 #pragma once
 // Shows the key window in a real window at one pixel per point. The mouse (left button) and touch
-// fingers become touches, typed text and editing keys go to the first responder, F11 turns the
-// screen between portrait and landscape. The host renders only when the window says something
+// fingers become touches, the wheel (with Shift and Ctrl) goes to the view under the pointer, typed
+// text and editing keys go to the first responder, F11 turns the screen between portrait and
+// landscape. The host renders only when the window says something
 // changed, and waits for input on the display connection inside the run loop (no busy waiting).
 #include <memory>
 #include <string>

@@ -40,6 +40,9 @@ void Responder::insertText(const std::string& text) {
 void Responder::keyPressed(Key key) {
     if (auto* n = nextResponder()) n->keyPressed(key);
 }
+void Responder::scrollWheel(const WheelEvent& wheel) {
+    if (auto* n = nextResponder()) n->scrollWheel(wheel);
+}
 
 bool Responder::becomeFirstResponder() {
     Window* w = responderWindow();

@@ -81,6 +81,18 @@ private:
 // Keys the host reports to the first responder beside typed text.
 enum class Key { Other, Return, Backspace, Delete, Tab, Escape, Left, Right, Up, Down, Home, End };
 
+// Modifier keys held during a wheel step (bits).
+enum : unsigned { ModifierShift = 1, ModifierControl = 2 };
+
+// One step of a mouse wheel (or a trackpad's two-finger scroll) in notches of the wheel: dx > 0 to the
+// right, dy > 0 away from the user. A vertical step with Shift held arrives as a horizontal one, as on
+// desktop systems. The location is in window coordinates.
+struct WheelEvent {
+    Point location;
+    double dx = 0, dy = 0;
+    unsigned modifiers = 0;
+};
+
 class Responder : public ns::Object {
 public:
     virtual Responder* nextResponder() const { return nullptr; }
@@ -101,6 +113,8 @@ public:
     // Typed text and keys; the defaults pass them on to the next responder.
     virtual void insertText(const std::string& text);
     virtual void keyPressed(Key key);
+    // A wheel step over the view hit at its location; the default passes it on to the next responder.
+    virtual void scrollWheel(const WheelEvent& wheel);
 
 protected:
     friend class Window;

@@ -302,7 +302,10 @@ Responder* Window::firstResponder() const { return firstResponder_.lock().get();
 
 void Window::viewLeftWindow(View* view) {
     Responder* fr = firstResponder();
-    if (auto* v = dynamic_cast<View*>(fr); v && v->isDescendantOf(view)) {
+    View* v = dynamic_cast<View*>(fr);
+    // A controller that took the keys gives them up with its view.
+    if (auto* c = dynamic_cast<ViewController*>(fr); c && c->isViewLoaded()) v = c->view();
+    if (v && v->isDescendantOf(view)) {
         firstResponder_.reset();
         fr->didResignFirstResponder();
     }
@@ -316,6 +319,24 @@ void Window::sendText(const std::string& text) {
 
 void Window::sendKey(Key key) {
     if (auto fr = firstResponder_.lock()) fr->keyPressed(key);
+}
+
+void Window::sendWheel(Point location, double dx, double dy, unsigned modifiers) {
+    WheelEvent wheel;
+    wheel.location = cg::apply(windowToScreen().inverted(), location);
+    wheel.modifiers = modifiers;
+    if ((modifiers & ModifierShift) && dx == 0) {
+        // Shift turns the wheel sideways: a step down goes right.
+        wheel.dx = -dy;
+    } else {
+        wheel.dx = dx;
+        wheel.dy = dy;
+    }
+    if (wheel.dx == 0 && wheel.dy == 0) return;
+    if (View* hit = hitTest(wheel.location, nullptr)) {
+        auto keep = hit->shared_from_this();
+        hit->scrollWheel(wheel);
+    }
 }
 
 

@@ -3,8 +3,8 @@
 // orientation. The root controller's view is laid out in the usable part of the screen (less the
 // 20-point status bar while it shows) and, in the other orientations, turned so that it reads
 // upright on the screen as seen: 768 x 1024 in portrait (1, 2), 1024 x 768 in landscape (3, 4).
-// Hosts talk to the window in screen coordinates: they send touches, typed text and keys, and
-// render the screen when the window says it changed.
+// Hosts talk to the window in screen coordinates: they send touches, typed text, keys and wheel steps,
+// and render the screen when the window says it changed.
 #include <cairo.h>
 
 #include <functional>
@@ -64,6 +64,8 @@ public:
     void sendTouches(const std::vector<TouchInput>& touches);
     void sendText(const std::string& text);
     void sendKey(Key key);
+    // A wheel step at a screen point (see WheelEvent), to the view under it.
+    void sendWheel(Point location, double dx, double dy, unsigned modifiers = 0);
     Responder* firstResponder() const;
 
     // --- display ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "toolkit/draw_tool.h"
 #include "toolkit/util.h"
 #include "ui/UIB.h"
+#include "uikit/gesture.h"
 
 namespace chart {
 
@@ -130,6 +131,44 @@ cg::Point clampToArea(const cg::Rect& area, cg::Point p) {
 cg::Point clampForCursorPan(const cg::Rect& area, cg::Point p) {
     return {std::clamp(p.x, area.minX(), std::max(area.minX(), area.maxX() - 1)),
             std::clamp(p.y, area.minY() + 1, std::max(area.minY() + 1, area.maxY()))};
+}
+
+bool Cursor::shown() const { return overlay_ && !overlay_->isHidden(); }
+
+void Cursor::hide() {
+    if (overlay_) overlay_->setHidden(true);
+}
+
+void Cursor::tap(const ui::View* tapped) {
+    if (!tapped || !surface_ || !overlay_) return;
+    if (tapped == overlay_.get()) {
+        surface_->setNeedsDisplay();
+        hide();
+    } else if (tapped == surface_.get()) {
+        touchPos_ = surface_->m_tapPoint;
+        if (cg::contains(area_, touchPos_)) show(touchPos_, pick_(float(touchPos_.x)));
+    }
+}
+
+void Cursor::press(ui::GestureRecognizer& recognizer) {
+    if (!surface_ || recognizer.view() != surface_.get()) return;
+    const cg::Point p = clampToArea(area_, recognizer.locationInView(surface_.get()));
+    show(p, pick_(float(p.x)));
+}
+
+void Cursor::drag(cg::Point location) {
+    touchPos_ = clampForCursorPan(area_, location);
+    index_ = pick_(float(touchPos_.x));
+    if (overlay_) overlay_->setNeedsDisplay();
+}
+
+void Cursor::show(cg::Point at, int index) {
+    touchPos_ = at;
+    index_ = index;
+    if (!surface_ || !overlay_) return;
+    surface_->setNeedsDisplay();
+    overlay_->setNeedsDisplay();
+    overlay_->setHidden(false);
 }
 
 bool HeadItems::fits(double width) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the two charts share: their user settings, fonts, one-point lines and rimmed panels, the chart
-// surfaces with their recognisers, and the clamping of touches to the bar or minute area.
+// surfaces with their recognisers, the clamping of touches to the bar or minute area, and the cursor.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "foundation/object.h"
@@ -14,6 +15,10 @@ class Font;
 }  // namespace cg
 class DataPool;
 class UIB;
+namespace ui {
+class GestureRecognizer;
+class View;
+}  // namespace ui
 
 namespace chart {
 
@@ -70,5 +75,33 @@ ns::Ref<UIB> makeSurface(UIB& root, const ns::Ref<ns::Object>& owner, bool curso
 // the right and the top).
 cg::Point clampToArea(const cg::Rect& area, cg::Point p);
 cg::Point clampForCursorPan(const cg::Rect& area, cg::Point p);
+
+// The cursor of a chart: its overlay over the chart surface, showing the item (bar or minute) under the
+// touch point. It works on the chart's own fields, which it refers to, and finds the item under an x through
+// `pick`; it redraws the surface and the overlay as the chart's drawing needs.
+class Cursor {
+public:
+    Cursor(const ns::Ref<UIB>& surface, const ns::Ref<UIB>& overlay, cg::Point& touchPos, int& index,
+           const cg::Rect& area, std::function<int(float x)> pick)
+        : surface_(surface), overlay_(overlay), touchPos_(touchPos), index_(index), area_(area), pick_(std::move(pick)) {}
+    bool shown() const;
+    void hide();
+    // A tap on the overlay hides it; one on the surface inside the area shows it on the item under the tap.
+    void tap(const ui::View* tapped);
+    // A long press on the surface (any state) shows it on the item nearest the finger, held inside the area.
+    void press(ui::GestureRecognizer& recognizer);
+    // A drag on the overlay moves it with the finger, held one point in from the right and top edges.
+    void drag(cg::Point location);
+    // Shows it at a point on the given item.
+    void show(cg::Point at, int index);
+
+private:
+    const ns::Ref<UIB>& surface_;
+    const ns::Ref<UIB>& overlay_;
+    cg::Point& touchPos_;
+    int& index_;
+    const cg::Rect& area_;
+    std::function<int(float x)> pick_;
+};
 
 }  // namespace chart

@@ -66,6 +66,7 @@ void KLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
     m_maList.cleanup();
     m_volmaList.cleanup();
     m_bollList.cleanup();
+    m_bollList.setTechType(TechIndex::BOLL);  // the clean-up drops the line names the legend shows
     m_techIndex.cleanup();
     StkKLineDict->removeAllObjects();
     m_klineList = std::make_shared<KLineBars>();
@@ -188,6 +189,7 @@ void KLineCtrl::RedrawView(bool recalc) {
 
 void KLineCtrl::killObject() {
     m_quote.close();
+    resignFirstResponder();
     for (UIB* v : std::initializer_list<UIB*>{m_frView.get(), m_cursorView.get(), m_KLPBtn.get(), m_KLPMBtn.get(),
                                               m_KLCQBtn.get(), m_KLCQMBtn.get(), m_TIBtn.get(), m_TIMBtn.get()}) {
         if (v) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartCommon.h"
 #include "chart/TechIndex.h"
 #include "foundation/value.h"
 #include "quote/DataPoolProtocol.h"
@@ -100,6 +101,21 @@ public:
     void panOnChart(ui::GestureState state, cg::Point location, size_t touches);
     void pinchOnChart(ui::GestureState state, double scale);
 
+    // ---- mouse and keys (a desktop's stand-ins for the gestures) ----------------------------------------------
+    // A wheel notch zooms as a pinch by kWheelZoom; a sideways notch (Shift turns the wheel sideways) scrolls
+    // as a two-finger pan of kWheelPan points, to the older bars for a step left.
+    static constexpr double kWheelZoom = 1.25;
+    static constexpr double kWheelPan = 60;
+    void scrollWheel(const ui::WheelEvent& wheel) override;
+    // A click on the chart gives it the arrow keys: left and right move the cursor by one bar.
+    bool canBecomeFirstResponder() const override { return true; }
+    void keyPressed(ui::Key key) override;
+    // Moves the cursor by `step` bars (first shown on the newest bar in view), scrolling when it passes the
+    // bars in view; the cross-hair stands on the bar's close.
+    void moveCursor(int step);
+    // Shows the bars `offset` from the newest one (held within the history), rebuilt when that changes.
+    void scrollTo(int offset);
+
     // ---- drawing ------------------------------------------------------------------------------------------
     void drawBackground(cg::Context& ctx, const cg::Rect& rect);
     void drawPriceText(cg::Context& ctx, const cg::Rect& rect);
@@ -109,6 +125,12 @@ public:
     void drawCursor(cg::Context& ctx, const cg::Rect& rect);
     // The nine rows of the detail window of bar i: label|value texts and their colours.
     void detailRows(int i, std::vector<std::string>& texts, std::vector<cg::Color>& colours) const;
+    // The texts of bar i in the legend strip over the price box (lower: over the lower box), in their order.
+    struct LegendItem {
+        std::string text;
+        cg::Color colour;
+    };
+    std::vector<LegendItem> legendItems(int i, bool lower) const;
 
     // ---- fields -------------------------------------------------------------------------------------------
     ns::Ref<StockBasicInf> m_basicInf;
@@ -151,6 +173,8 @@ public:
     int m_nIndexFrom = 0, m_nIndexTo = 0;
     int m_exrightType = 0;
     int m_lockMove = 0;
+    chart::Cursor m_cursor{m_frView, m_cursorView, m_touchPos, m_CurIndex, m_ActBox,
+                           [this](float x) { return cursorIndexAt(x); }};
 
     // Seconds per bar of a period (0: none, the refresh count is then 1 before clamping).
     static int secondsPerBar(int ktype);
@@ -168,6 +192,8 @@ private:
     void drawExrightMark(cg::Context& ctx, const KLineItem& k, float X);
     // The pixels of the canvas for bars narrower than a pixel, kept from one redraw to the next.
     std::vector<uint32_t> m_canvasPixels;
+    // Sideways wheel travel in points not yet a whole bar (a trackpad sends small steps).
+    double m_wheelRest = 0;
     // The chart's requests, its refresh timer and the pool. The queue knows the requests by the chart
     // itself, so that containers can drop them by its address.
     QuoteRequester m_quote{"KLine", *this};

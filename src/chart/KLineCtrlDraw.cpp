@@ -335,7 +335,6 @@ void KLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
     const double pw = m_KLPBtn ? m_KLPBtn->frame().width() : 65;
     const bool adjVisible = m_KLCQBtn && !m_KLCQBtn->isHidden();
     const cg::Font& font = plainFont(16);
-    char buf[96];
 
     cg::Rect strip(1 + pw + 1, 1, W - 2 - (pw + 1) - (adjVisible ? m_KLCQBtn->frame().width() + 1 : 0), 22);
     strip = cg::inset(strip, 1, 1);
@@ -348,22 +347,7 @@ void KLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
         ctx.clip();
         cg::Point at(pw + 6, 2);
         chart::HeadItems head(ctx, at, strip.maxX(), font);
-        if (m_AffixTechIndex == TechIndex::BOLL) {
-            if (const TechLineItem* item = m_bollList.getItem(i)) {
-                for (int j = 0; j < item->count(); ++j) {
-                    std::snprintf(buf, sizeof buf, "%s:%.3f", m_bollList.getTechItemName(j).c_str(),
-                                  double(item->getSubItem(j)->value));
-                    head(buf, m_maColors[size_t(j) % 6]);
-                }
-            }
-        } else if (const MA_VALUE* v = m_maList.getValue(i)) {
-            const int decimal = m_basicInf ? m_basicInf->decimal : 2;
-            for (int j = 0; j < 4; ++j) {
-                const std::string text = m_maList.getMATitle(j) + ":" +
-                                         HQUtil::FormatPrice(chart::truncSat(v->dMA[j]), 8, decimal);
-                head(text, m_maColors[size_t(j)]);
-            }
-        }
+        for (const LegendItem& item : legendItems(i, false)) head(item.text, item.colour);
         ctx.restore();
     }
     if (!m_VolFAble) return;
@@ -378,22 +362,37 @@ void KLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
     ctx.clip();
     cg::Point at(pw + 6, m_VolAct.minY() - 23);
     chart::HeadItems head(ctx, at, lower.maxX(), font);
-    if (m_MainTechIndex == TechIndex::VOL) {
-        if (const MA_VALUE* v = m_volmaList.getValue(i)) {
-            for (int j = 0; j < 4; ++j) {
-                const std::string text = m_volmaList.getMATitle(j) + ":" +
-                                         HQUtil::FormatVolume(chart::truncSat(v->dMA[j]), 5, 2, "--");
-                head(text, m_maColors[size_t(j)]);
+    for (const LegendItem& item : legendItems(i, true)) head(item.text, item.colour);
+    ctx.restore();
+}
+
+std::vector<KLineCtrl::LegendItem> KLineCtrl::legendItems(int i, bool lower) const {
+    std::vector<LegendItem> out;
+    char buf[96];
+    auto lines = [&](const TechIndex& index) {
+        if (const TechLineItem* item = index.getItem(i)) {
+            for (int j = 0; j < item->count(); ++j) {
+                std::snprintf(buf, sizeof buf, "%s:%.3f", index.getTechItemName(j).c_str(),
+                              double(item->getSubItem(j)->value));
+                out.push_back({buf, m_maColors[size_t(j) % 6]});
             }
         }
-    } else if (const TechLineItem* item = m_techIndex.getItem(i)) {
-        for (int j = 0; j < item->count(); ++j) {
-            std::snprintf(buf, sizeof buf, "%s:%.3f", m_techIndex.getTechItemName(j).c_str(),
-                          double(item->getSubItem(j)->value));
-            head(buf, m_maColors[size_t(j) % 6]);
-        }
+    };
+    auto averages = [&](const CMA& list, auto format) {
+        if (const MA_VALUE* v = list.getValue(i))
+            for (int j = 0; j < 4; ++j)
+                out.push_back({list.getMATitle(j) + ":" + format(chart::truncSat(v->dMA[j])), m_maColors[size_t(j)]});
+    };
+    if (!lower) {
+        const int decimal = m_basicInf ? m_basicInf->decimal : 2;
+        if (m_AffixTechIndex == TechIndex::BOLL) lines(m_bollList);
+        else averages(m_maList, [&](int v) { return HQUtil::FormatPrice(v, 8, decimal); });
+    } else if (m_MainTechIndex == TechIndex::VOL) {
+        averages(m_volmaList, [](int v) { return HQUtil::FormatVolume(v, 5, 2, "--"); });
+    } else {
+        lines(m_techIndex);
     }
-    ctx.restore();
+    return out;
 }
 
 void KLineCtrl::detailRows(int i, std::vector<std::string>& texts, std::vector<cg::Color>& colours) const {

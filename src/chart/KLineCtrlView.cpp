@@ -134,11 +134,9 @@ bool KLineCtrl::UIB_drawRect(UIB& view, cg::Context& context) {
     return false;
 }
 
-bool KLineCtrl::cursorShown() const { return m_cursorView && !m_cursorView->isHidden(); }
+bool KLineCtrl::cursorShown() const { return m_cursor.shown(); }
 
-void KLineCtrl::hideCursor() {
-    if (m_cursorView) m_cursorView->setHidden(true);
-}
+void KLineCtrl::hideCursor() { m_cursor.hide(); }
 
 // ---- visible range and price range ----------------------------------------------------------------------
 
@@ -245,7 +243,13 @@ int KLineCtrl::OnKLPMClick(VGroupTxtBtn* list) {
             KLineType = value;
             m_KLCQBtn->setHidden(KLineType != 7);
             m_offset = 0;
-            if (KLineType != 7) m_exrightType = 0;
+            if (KLineType != 7 && m_exrightType != 0) {
+                // Only day bars are adjusted; coming back to them shows them unadjusted, and the button
+                // and its list say so.
+                m_exrightType = 0;
+                m_KLCQMBtn->SelectID = 0;
+                if (!m_KLCQMBtn->ButtonsTitle().empty()) m_KLCQBtn->ResetData(m_KLCQMBtn->ButtonsTitle()[0]);
+            }
             RetrenchReqKline(true);
             // The cached bars of the new period show at once; the reply brings the elapsed ones.
             RedrawView(true);
@@ -279,20 +283,23 @@ int KLineCtrl::OnTIMClick(VGroupTxtBtn* list) {
     if (item >= 0 && item < int(m_TechTypes.size())) {
         m_TIBtn->ResetData(list->ButtonsTitle()[size_t(item)]);
         const int t = m_TechTypes[size_t(item)];
+        const int overlay = m_AffixTechIndex;
+        bool changed = false;
         if (t == TechIndex::BOLL) {
-            if (m_AffixTechIndex != TechIndex::BOLL) {
-                m_AffixTechIndex = TechIndex::BOLL;
-                RedrawView(false);
-            }
-        } else if (m_AffixTechIndex == TechIndex::BOLL || t != m_MainTechIndex) {
-            if (m_AffixTechIndex == TechIndex::BOLL) m_AffixTechIndex = kAffixMA;
+            changed = overlay != TechIndex::BOLL;
+            m_AffixTechIndex = TechIndex::BOLL;
+        } else if (overlay == TechIndex::BOLL || t != m_MainTechIndex) {
+            changed = true;
+            if (overlay == TechIndex::BOLL) m_AffixTechIndex = kAffixMA;
             m_MainTechIndex = t;
             if (t != TechIndex::VOL) {
                 m_techIndex.setTechType(t);
                 m_techIndex.calculate();
             }
-            RedrawView(false);
         }
+        // The price box is scaled to the lines over it: a new overlay brings its own range at once.
+        if (m_AffixTechIndex != overlay) calcPriceMaxMin();
+        if (changed) RedrawView(false);
     }
     OnMoveWinBtnClick(nullptr);
     return 0;
@@ -306,20 +313,9 @@ int KLineCtrl::cursorIndexAt(float x) const {
 }
 
 void KLineCtrl::handleTapFrom_(ui::GestureRecognizer* recognizer) {
-    ui::View* v = recognizer ? recognizer->view() : nullptr;
-    if (v && v == m_cursorView.get()) {
-        m_frView->setNeedsDisplay();
-        hideCursor();
-    } else if (v && v == m_frView.get()) {
-        m_touchPos = m_frView->m_tapPoint;
-        if (cg::contains(m_ActBox, m_touchPos)) {
-            m_CurIndex = cursorIndexAt(float(m_touchPos.x));
-            m_frView->setNeedsDisplay();
-            m_cursorView->setNeedsDisplay();
-            m_cursorView->setHidden(false);
-        }
-    }
+    m_cursor.tap(recognizer ? recognizer->view() : nullptr);
     OnMoveWinBtnClick(nullptr);
+    becomeFirstResponder();
 }
 
 void KLineCtrl::handleDblTapFrom_(ui::GestureRecognizer*) {
@@ -327,21 +323,15 @@ void KLineCtrl::handleDblTapFrom_(ui::GestureRecognizer*) {
 }
 
 void KLineCtrl::handleLongPressFrom(ui::GestureRecognizer* recognizer) {
-    if (!recognizer || recognizer->view() != m_frView.get()) return;
-    const cg::Point p = recognizer->locationInView(m_frView.get());
-    m_touchPos = chart::clampToArea(m_ActBox, p);
-    m_CurIndex = cursorIndexAt(float(m_touchPos.x));
-    m_frView->setNeedsDisplay();
-    m_cursorView->setNeedsDisplay();
-    m_cursorView->setHidden(false);
+    if (!recognizer) return;
+    m_cursor.press(*recognizer);
+    becomeFirstResponder();
 }
 
 void KLineCtrl::handlePanFrom(ui::PanGestureRecognizer& recognizer) {
     ui::View* v = recognizer.view();
     if (v == m_cursorView.get()) {
-        m_touchPos = chart::clampForCursorPan(m_ActBox, recognizer.locationInView(v));
-        m_CurIndex = cursorIndexAt(float(m_touchPos.x));
-        m_cursorView->setNeedsDisplay();
+        m_cursor.drag(recognizer.locationInView(v));
     } else if (v == m_frView.get()) {
         panOnChart(recognizer.state(), recognizer.locationInView(v), recognizer.numberOfTouches());
     }
@@ -360,12 +350,8 @@ void KLineCtrl::panOnChart(ui::GestureState state, cg::Point location, size_t to
         }
         if (m_lockMove == 2) {
             if (std::abs(dx) > std::max(m_ksize[0], 10.0f)) {
-                m_offset = chart::truncSat(m_oldOffset - dx / m_ksize[0]);
-                m_offset = std::clamp(m_offset, 0, getMaxOffset());
-                if (m_offset != m_priorOffset) {
-                    RedrawView(true);
-                    m_priorOffset = m_offset;
-                }
+                scrollTo(chart::truncSat(m_oldOffset - dx / m_ksize[0]));
+                m_priorOffset = m_offset;
             }
         } else if (m_lockMove == 1) {
             if (std::abs(dx) > 50) {
@@ -400,6 +386,58 @@ void KLineCtrl::pinchOnChart(ui::GestureState state, double scale) {
     } else if (state == ui::GestureState::Ended) {
         if (getMaxOffset() - m_offset <= 4) loadOlderBars();
     }
+}
+
+void KLineCtrl::scrollTo(int offset) {
+    offset = std::clamp(offset, 0, getMaxOffset());
+    if (offset == m_offset) return;
+    m_offset = offset;
+    RedrawView(true);
+}
+
+// ---- mouse and keys ---------------------------------------------------------------------------------------
+
+void KLineCtrl::scrollWheel(const ui::WheelEvent& wheel) {
+    if (m_klineList->empty() || m_ksize[0] <= 0) return;
+    if (wheel.dx != 0) {
+        m_wheelRest -= wheel.dx * kWheelPan;
+        const int bars = chart::truncSat(m_wheelRest / m_ksize[0]);
+        m_wheelRest -= bars * double(m_ksize[0]);
+        scrollTo(m_offset + bars);
+        if (wheel.dx < 0 && getMaxOffset() - m_offset < 5) loadOlderBars();
+    } else if (wheel.dy != 0) {
+        pinchOnChart(ui::GestureState::Began, 1);
+        pinchOnChart(ui::GestureState::Changed, std::pow(kWheelZoom, wheel.dy));
+        pinchOnChart(ui::GestureState::Ended, 1);
+    }
+}
+
+void KLineCtrl::keyPressed(ui::Key key) {
+    if (key != ui::Key::Left && key != ui::Key::Right) {
+        VCtrlB::keyPressed(key);
+        return;
+    }
+    // Only the chart in view takes the keys (a container hides it behind another tab).
+    if (!isViewLoaded() || !view()->window() || view()->isHidden()) return;
+    moveCursor(key == ui::Key::Left ? -1 : 1);
+}
+
+void KLineCtrl::moveCursor(int step) {
+    if (m_klineList->empty()) return;
+    const int i = cursorShown() ? m_CurIndex + step : m_nIndexTo;
+    if (i < m_nIndexFrom) {
+        scrollTo(m_offset + (m_nIndexFrom - i));
+        if (getMaxOffset() - m_offset < 5) loadOlderBars();
+    } else if (i > m_nIndexTo) {
+        scrollTo(m_offset - (i - m_nIndexTo));
+    }
+    const int at = std::clamp(i, m_nIndexFrom, m_nIndexTo);
+    const KLineItem& bar = *(*m_klineList)[size_t(at)];
+    const double x = m_ActBox.minX() + (at - m_nIndexFrom + 0.5) * m_ksize[0];
+    // Where the cursor's price box reads the close (the inverse of its reading).
+    const double span = double(m_nMaxPrice) - m_nMinPrice, h = m_MainAct.height();
+    const double share = span > 0 ? std::clamp((bar.closeprice - m_nMinPrice) / span, 0.0, 1.0) : 0.5;
+    m_cursor.show(cg::Point(x, m_MainAct.minY() + h - share * (h - 1)), at);
 }
 
 void KLineCtrl::loadOlderBars() {

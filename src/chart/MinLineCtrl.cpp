@@ -43,7 +43,7 @@ void MinLineCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
     // order page's small chart switches it off).
     if (!isFund()) volWanted_ = m_VolFAble;
     m_basicInf = stock;
-    if (m_cursorView) m_cursorView->setHidden(true);
+    m_cursor.hide();
     UpdateLock = false;
     m_VolFAble = volWanted_ && !isFund();
     if (isViewLoaded()) SetHorOrVer(cg::Rect());
@@ -178,7 +178,7 @@ void MinLineCtrl::SetHorOrVer(const cg::Rect& rect) {
     m_ActBox = cg::Rect(p + 2, 25, W - (p + q + 4), h - 4);
     m_frView->SetSelfFrame(cg::Rect(0, 0, W, H));
     m_cursorView->SetSelfFrame(cg::Rect(0, 0, W, H));
-    m_cursorView->setHidden(true);
+    m_cursor.hide();
     placed_ = false;
     placeIfNeeded();
 }
@@ -231,19 +231,7 @@ int MinLineCtrl::getXPosIndex(float x) const {
 }
 
 void MinLineCtrl::handleTapFrom_(ui::GestureRecognizer* recognizer) {
-    ui::View* v = recognizer ? recognizer->view() : nullptr;
-    if (v && v == m_cursorView.get()) {
-        m_frView->setNeedsDisplay();
-        m_cursorView->setHidden(true);
-    } else if (v && v == m_frView.get()) {
-        m_touchPos = m_frView->m_tapPoint;
-        if (cg::contains(m_ActBox, m_touchPos)) {
-            m_CurIndex = getXPosIndex(float(m_touchPos.x));
-            m_frView->setNeedsDisplay();
-            m_cursorView->setNeedsDisplay();
-            m_cursorView->setHidden(false);
-        }
-    }
+    m_cursor.tap(recognizer ? recognizer->view() : nullptr);
 }
 
 void MinLineCtrl::handleDblTapFrom_(ui::GestureRecognizer*) {
@@ -251,22 +239,14 @@ void MinLineCtrl::handleDblTapFrom_(ui::GestureRecognizer*) {
 }
 
 void MinLineCtrl::handleLongPressFrom(ui::GestureRecognizer* recognizer) {
-    if (!recognizer || recognizer->view() != m_frView.get()) return;
-    const cg::Point p = recognizer->locationInView(m_frView.get());
-    m_touchPos = chart::clampToArea(m_ActBox, p);
-    m_CurIndex = getXPosIndex(float(m_touchPos.x));
-    m_frView->setNeedsDisplay();
-    m_cursorView->setNeedsDisplay();
-    m_cursorView->setHidden(false);
+    if (recognizer) m_cursor.press(*recognizer);
 }
 
 void MinLineCtrl::handlePanFrom(ui::PanGestureRecognizer& recognizer) {
     ui::View* v = recognizer.view();
     const cg::Point p = recognizer.locationInView(v);
     if (v == m_cursorView.get()) {
-        m_touchPos = chart::clampForCursorPan(m_ActBox, p);
-        m_CurIndex = getXPosIndex(float(m_touchPos.x));
-        m_cursorView->setNeedsDisplay();
+        m_cursor.drag(p);
     } else if (v == m_frView.get()) {
         panOnChart(recognizer.state(), p);
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartCommon.h"
 #include "foundation/value.h"
 #include "quote/DataPoolProtocol.h"
 #include "quote/QuoteRequester.h"
@@ -93,9 +94,11 @@ public:
     bool UpdateLock = false;
     ns::Ref<ns::Dictionary> StkMLineDict;
     bool SelfUpdateAble = false;
+    chart::Cursor m_cursor{m_frView, m_cursorView, m_touchPos, m_CurIndex, m_ActBox,
+                           [this](float x) { return getXPosIndex(x); }};
 
     bool isFund() const;
-    bool cursorShown() const { return m_cursorView && !m_cursorView->isHidden(); }
+    bool cursorShown() const { return m_cursor.shown(); }
     StkMinLineItem* minute(size_t i) const;
 
 private:

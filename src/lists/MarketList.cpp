@@ -6,6 +6,8 @@
 #include "foundation/log.h"
 #include "lists/RowView.h"
 #include "ui/AidImgStatu.h"
+#include "graphics/font.h"
+#include "graphics/text.h"
 #include "ui/AidTxtBtn03.h"
 
 namespace {
@@ -156,6 +158,7 @@ void MarketList::TableHeadUpdate(bool relayout) {
     TableHeadUpdate_(*headLeftPart);
     TableHeadUpdate_(*headMidPart);
     TableHeadUpdate_(*headRightPart);
+    UpdateShownHead();
 }
 
 void MarketList::TableHeadUpdate_(UIB& part) {
@@ -313,6 +316,35 @@ void MarketList::UpdateShownColumns() {
         if (row->shownSpan() == own) continue;
         row->setShownSpan(own);
         row->dataPending = true;
+    }
+    UpdateShownHead();
+}
+
+void MarketList::UpdateShownHead() {
+    if (!mainMidScroll || !headMidPart || !ListConfig) return;
+    const double from = std::floor(mainMidScroll->contentOffset().x), to = from + mainMidScroll->frame().width();
+    double x = 0;
+    int n = 0;
+    for (const ColumnRecord& c : *ListConfig) {
+        if (c.showLR != headMidPart->AppTitle) continue;
+        auto* btn = dynamic_cast<AidTxtBtn03*>(headMidPart->viewWithTag(++n));
+        const double w = c.widthNumber();
+        x += w;
+        if (!btn) continue;
+        const cg::Rect whole(x - w, btn->frame().minY(), w, btn->frame().height());
+        const double left = std::max(whole.minX(), from), right = std::min(whole.maxX(), to);
+        cg::Rect shown = whole;
+        bool titled = true;
+        if (right > left && (left > whole.minX() || right < whole.maxX())) {
+            shown = cg::Rect(left, whole.minY(), right - left, whole.height());
+            const auto font = cg::Font::boldSystemFont(btn->FontSize);
+            titled = cg::measureText(btn->ShowTitle.value_or(""), *font).width <= shown.width() - 2 * btn->textSpace;
+        }
+        btn->setHidden(!titled);
+        if (titled && btn->frame() != shown) {
+            btn->setFrame(shown);
+            btn->ResetData(std::nullopt);
+        }
     }
 }
 

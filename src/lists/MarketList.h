@@ -76,8 +76,12 @@ public:
     // when the body brings it in. Called wherever rows or the body move.
     void DrawVisibleRows();
     // Tells the middle rows which stretch of them is on screen at the sideways offset (texts at the edges are
-    // laid out in what shows of their cells); rows whose stretch changes are drawn again when in view.
+    // laid out in what shows of their cells); rows whose stretch changes are drawn again when in view. The
+    // middle head follows (UpdateShownHead).
     void UpdateShownColumns();
+    // A middle head button cut by the edge of the stretch on screen shows its title in what shows of it, or
+    // no title where the whole title does not fit there, as the cells below do: never a title cut through.
+    void UpdateShownHead();
     void MoveRowB(int dy, int index, bool absolute);
     // Makes room under the selected row for a window `wh` high (probe: only measures); answers the shift of
     // the window's place (probe) or 0.

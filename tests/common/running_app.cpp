@@ -89,7 +89,9 @@ bool RunningAppTest::runUntil(const std::function<bool()>& done, double seconds)
 }
 
 void RunningAppTest::tapView(const ui::View& v) {
-    host->tap(v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr));
+    // In window points, turned to the screen's (the host's) in landscape.
+    const ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+    host->tap(cg::apply(host->window()->windowToScreen(), p));
     host->advance(0.5);
 }
 

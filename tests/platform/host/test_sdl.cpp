@@ -23,6 +23,10 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
     void insertText(const std::string& t) override { log += "T" + t; }
     void keyPressed(Key k) override { log += k == Key::Return ? "K" : "?"; }
+    void scrollWheel(const WheelEvent& w) override {
+        log += "W" + std::to_string(int(w.dx)) + "," + std::to_string(int(w.dy)) + "@" +
+               std::to_string(int(w.location.x)) + "," + std::to_string(int(w.location.y));
+    }
     std::string log;
 
 private:
@@ -76,6 +80,23 @@ TEST(SdlHost, MapsInputRendersAndRotates) {
     push(e);
     sdl.dispatch();
     EXPECT_EQ(view->log, "B(100,200)M(110,210)E(110,210)T行K");
+
+    // The wheel, at the pointer: a step up, then one down with Shift held, which goes to the right.
+    view->log.clear();
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 1;
+    e.wheel.preciseY = 1;
+    e.wheel.mouseX = 300, e.wheel.mouseY = 400;
+    push(e);
+    sdl.dispatch();
+    SDL_SetModState(KMOD_LSHIFT);
+    e.wheel.y = -1;
+    e.wheel.preciseY = -1;
+    push(e);
+    sdl.dispatch();
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(view->log, "W0,1@300,400W1,0@300,400");
 
     // Nothing changed: no render. F11 turns the screen, which renders once.
     ns::RunLoop::Current().runOnce(0);

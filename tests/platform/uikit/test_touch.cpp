@@ -1,5 +1,6 @@
 // Hit-testing, touch delivery and identities, the responder chain and gesture recognisers.
 #include <cmath>
+#include <cstdio>
 
 #include "fixture.h"
 #include "uikit/gesture.h"
@@ -164,6 +165,43 @@ TEST_F(TouchTest, FirstResponderTakesTextAndKeys) {
     EXPECT_EQ(window->firstResponder(), nullptr);
     window->sendText("x");
     EXPECT_EQ(f->text, "a中");
+}
+
+// A wheel step goes to the view under the pointer and up its chain to a controller; Shift turns it sideways;
+// in landscape the pointer is read on the screen as seen. A controller holding the keys lets them go with its
+// view.
+TEST_F(TouchTest, WheelStepsGoToTheViewUnderThePointer) {
+    struct Wheeled : Controller {
+        using Controller::Controller;
+        bool canBecomeFirstResponder() const override { return true; }
+        void scrollWheel(const WheelEvent& w) override {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "(%d,%d %g,%g) ", int(w.location.x), int(w.location.y), w.dx, w.dy);
+            *log_ += buf;
+        }
+        void keyPressed(Key) override { *log_ += "key "; }
+    };
+    auto c = std::make_shared<Wheeled>(&log);
+    c->view()->setFrame(Rect(0, 100, 300, 300));
+    auto inner = std::make_shared<View>(Rect(10, 10, 100, 100));
+    c->view()->addSubview(inner);
+    window->addSubview(ns::self(c->view()));
+    window->sendWheel(Point(50, 150), 0, 1);
+    window->sendWheel(Point(50, 150), 0, -2, ModifierShift | ModifierControl);
+    window->sendWheel(Point(500, 150), 1, 0);  // over nothing of it
+    EXPECT_EQ(log, "(50,150 0,1) (50,150 2,0) ");
+    window->setOrientation(OrientationLandscapeRight, 0);
+    log.clear();
+    const Point seen = cg::apply(window->windowToScreen(), Point(50, 150));
+    window->sendWheel(seen, 1, 0);
+    EXPECT_EQ(log, "(50,150 1,0) ");
+    log.clear();
+    ASSERT_TRUE(c->becomeFirstResponder());
+    window->sendKey(Key::Left);
+    c->view()->removeFromSuperview();
+    window->sendKey(Key::Left);
+    EXPECT_EQ(log, "key ");
+    EXPECT_EQ(window->firstResponder(), nullptr);
 }
 
 TEST_F(TouchTest, SingleAndDoubleTapBothReportAndCancelTheViewsTouches) {

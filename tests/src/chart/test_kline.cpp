@@ -1,9 +1,13 @@
 // K-line chart: requests and cache per period, layout, visible range, lists and gestures.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "chart/KLineCtrl.h"
 #include "chart_fixture.h"
 #include "foundation/clock.h"
+#include "host/headless_host.h"
+#include "toolkit/util.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/VGroupTxtBtn.h"
 
@@ -30,6 +34,17 @@ protected:
         for (int i = 0; i < n; ++i) list->addObject(bar(firstTime + i, 1000 + i, 1010 + i, 990 + i, 1000 + i, 100 + i));
         chart->StkKLineDict->setObject("klist" + std::to_string(ktype), list);
         return list;
+    }
+    // n day bars swinging about 1000 by up to 60 (most in the middle), each 2 high and low: the Bollinger
+    // bands run wider than the bars and the averages, and come nearest the edges in the middle.
+    void swing(int n) {
+        auto list = ns::Array::create();
+        for (int i = 0; i < n; ++i) {
+            const int32_t c = 1000 + int32_t(60 * std::sin(M_PI * i / (n - 1))) * (i % 2 ? 1 : -1);
+            list->addObject(bar(20200101 + i, c, c + 2, c - 2, c, 100));
+        }
+        chart->StkKLineDict->setObject("klist7", list);
+        chart->RedrawView(true);
     }
     void show(double w = 768, double h = 768) { place(*window, *chart, cg::Rect(0, 20, w, h)); }
     // Picks item `i` of a drop-down list as a tap on it would.
@@ -330,4 +345,141 @@ TEST_F(KLineTest, DetailRowsChangeReferenceAndTurnover) {
     s->totalCapital = 0;
     chart->detailRows(2, t, c);
     EXPECT_EQ(t[7], "换|0.00%");
+}
+
+// BOLL over the bars names its lines on every instrument, and each overlay scales the price box to its own
+// lines the moment it is chosen: the bands fit the box instead of running flat along its edges, and the
+// averages get their range back when BOLL is left.
+TEST_F(KLineTest, BollingerLegendAndPriceRangeFollowTheOverlay) {
+    show();
+    auto rangeOfARebuild = [&] {
+        const std::pair<int, int> shown{chart->m_nMaxPrice, chart->m_nMinPrice};
+        chart->RedrawView(true);
+        EXPECT_EQ(shown, std::make_pair(chart->m_nMaxPrice, chart->m_nMinPrice));
+        return shown;
+    };
+    // Columns of the price box's top edge drawn in the upper band's colour.
+    auto flatOnTop = [&] {
+        render();
+        const int y = 20 + int(chart->m_MainAct.minY());
+        int n = 0;
+        for (int x = int(chart->m_MainAct.minX()); x < int(chart->m_MainAct.maxX()); ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (uitest::near(rgbAt(x, y + dy), 0xFEE772, 40)) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    for (const char* code : {"SH600000", "SZ000002"}) {
+        chart->ChangeStock(stock(code));
+        swing(80);
+        const auto averages = rangeOfARebuild();
+        choose(*chart->m_TIMBtn, 8);  // BOLL
+        EXPECT_LT(flatOnTop(), 150) << code;  // the peak only (all along it without the range: 424)
+        const auto legend = chart->legendItems(chart->m_nIndexTo, false);
+        ASSERT_EQ(legend.size(), 3u) << code;
+        EXPECT_EQ(legend[0].text.substr(0, 4), "MID:") << code;
+        EXPECT_EQ(legend[1].text.substr(0, 6), "UPPER:") << code;
+        EXPECT_EQ(legend[2].text.substr(0, 6), "LOWER:") << code;
+        const auto bands = rangeOfARebuild();
+        EXPECT_GT(bands.first, averages.first + 20) << code;
+        EXPECT_LT(bands.second, averages.second - 20) << code;
+
+        choose(*chart->m_TIMBtn, 1);  // MACD below, the averages over the bars again
+        EXPECT_EQ(rangeOfARebuild(), averages) << code;
+        EXPECT_EQ(chart->legendItems(chart->m_nIndexTo, false)[0].text.substr(0, 4), "MA5:") << code;
+        choose(*chart->m_TIMBtn, 8);
+        EXPECT_EQ(rangeOfARebuild(), bands) << code;
+        choose(*chart->m_TIMBtn, 0);  // VOL
+        EXPECT_EQ(rangeOfARebuild(), averages) << code;
+    }
+}
+
+// Day bars adjusted forward, then weekly bars (which are never adjusted), then day bars again: the
+// adjustment was dropped with the change of period, and the adjustment button says so.
+TEST_F(KLineTest, AdjustmentButtonFollowsTheAdjustmentThroughAChangeOfPeriod) {
+    show();
+    chart->ChangeStock(stock("SH600000"));
+    fill(7, 40);
+    fill(8, 20);
+    auto e = std::make_shared<NewExrightItem>();
+    e->date = 20200120;
+    e->give = 10000;
+    chart->StkKLineDict->setObject("exrlist", ns::Array::create({ns::Value(e)}));
+    chart->RedrawView(true);
+    choose(*chart->m_KLCQMBtn, 1);
+    EXPECT_EQ(*chart->m_KLCQBtn->ShowTitle, "前复权");
+    EXPECT_EQ((*chart->m_klineList)[0]->closeprice, 500);
+    choose(*chart->m_KLPMBtn, 6);  // week
+    choose(*chart->m_KLPMBtn, 5);  // day
+    EXPECT_EQ(chart->m_exrightType, 0);
+    EXPECT_EQ((*chart->m_klineList)[0]->closeprice, 1000);
+    EXPECT_EQ(*chart->m_KLCQBtn->ShowTitle, "不复权");
+    EXPECT_EQ(chart->m_KLCQMBtn->SelectID, 0);
+    // Choosing the adjustment again adjusts again.
+    choose(*chart->m_KLCQMBtn, 1);
+    EXPECT_EQ((*chart->m_klineList)[0]->closeprice, 500);
+}
+// On a desktop, through the host's mouse and keys: the wheel zooms (plainly or with Ctrl), Shift+wheel and
+// the sideways wheel scroll, step by step to the oldest bar, where older bars are asked for; a click gives
+// the chart the arrow keys, which move the cursor bar by bar and scroll on past the shown bars.
+TEST_F(KLineTest, AMouseZoomsScrollsAndMovesTheCursor) {
+    show(670, 768);
+    host::HeadlessHost host(window, clock);
+    chart->ChangeStock(stock("SH600000"));
+    fill(7, 500);
+    chart->RedrawView(true);
+    const ui::Point over(300, 20 + 300);  // over the bars
+
+    host.wheel(over, 0, 1);  // away from the user: wider bars
+    EXPECT_FLOAT_EQ(chart->m_ksize[0], 10);
+    host.wheel(over, 0, -1, ui::ModifierControl);
+    EXPECT_FLOAT_EQ(chart->m_ksize[0], 8);
+    EXPECT_EQ(chart->m_nIndexTo, 499);
+
+    // A notch scrolls as far as a two-finger pan of 60 points, older for a step left: 7 bars of 8 points,
+    // then 15 after two (what is left of a bar carries over).
+    host.wheel(over, 0, 1, ui::ModifierShift);
+    EXPECT_EQ(chart->m_offset, 7);
+    host.wheel(over, -1, 0);
+    EXPECT_EQ(chart->m_offset, 15);
+    host.wheel(over, 1, 0);
+    EXPECT_EQ(chart->m_offset, 8);
+    for (int i = 0; i < 8; ++i) host.wheel(over, 0.125, 0);  // a trackpad's small steps
+    EXPECT_EQ(chart->m_offset, 0);
+    sent.clear();
+    for (int i = 0; i < 100 && chart->m_offset < chart->getMaxOffset(); ++i) host.wheel(over, -1, 0);
+    EXPECT_EQ(chart->m_nIndexFrom, 0);
+    auto older = sentOfType(2944);
+    ASSERT_FALSE(older.empty());
+    EXPECT_EQ(older[0].reqDate(), 20200102);
+    // Zoomed out all the way, every bar shows.
+    for (int i = 0; i < 30; ++i) host.wheel(over, 0, -1);
+    EXPECT_EQ(chart->m_nIndexFrom, 0);
+    EXPECT_EQ(chart->m_nIndexTo, 499);
+    for (int i = 0; i < 6; ++i) host.wheel(over, 0, 1);
+    const int from = chart->m_nIndexFrom, to = chart->m_nIndexTo;
+    ASSERT_GT(from, 0);
+
+    // Arrow keys before a click go nowhere; a click on a bar shows the cursor there and takes the keys.
+    host.key(ui::Key::Left);
+    EXPECT_FALSE(chart->cursorShown());
+    const double k = chart->m_ksize[0];
+    host.tap(ui::Point(68 + k * 3 + k / 2, 20 + 200));
+    host.advance(0.2);
+    ASSERT_TRUE(chart->cursorShown());
+    EXPECT_EQ(chart->m_CurIndex, from + 3);
+    host.key(ui::Key::Right);
+    EXPECT_EQ(chart->m_CurIndex, from + 4);
+    for (int i = 0; i < 6; ++i) host.key(ui::Key::Left);
+    EXPECT_EQ(chart->m_CurIndex, from - 2);  // two bars past the left edge: scrolled by two
+    EXPECT_EQ(chart->m_nIndexFrom, from - 2);
+    EXPECT_EQ(chart->m_nIndexTo, to - 2);
+    // The cross-hair stands on the cursor bar, where its price box reads the close.
+    const KLineItem& bar = *(*chart->m_klineList)[size_t(chart->m_CurIndex)];
+    EXPECT_NEAR(chart->m_touchPos.x, chart->m_ActBox.minX() + k / 2, 1);
+    EXPECT_NEAR(Util::GetValueFromRectByPoint(chart->m_nMaxPrice, chart->m_nMinPrice, chart->m_MainAct,
+                                              chart->m_touchPos, true),
+                bar.closeprice, 0.01);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraBottomCtrl.h"
@@ -14,6 +15,7 @@
 #include "common/running_app.h"
 #include "lists/HQListCtrl.h"
 #include "lists/IndexCtrl.h"
+#include "lists/MarketList.h"
 #include "lists/RowView.h"
 #include "lists/SmallDetailWindow.h"
 #include "quote/AppDataPool.h"
@@ -22,6 +24,7 @@
 #include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
 #include "uikit/label.h"
+#include "uikit/window.h"
 #include "ui/MenuItem.h"
 #include "ui/MenuTreeCtrl.h"
 
@@ -42,6 +45,12 @@ public:
         auto s = screen();
         auto l = s ? std::dynamic_pointer_cast<HQListCtrl>(s->topSubPage()) : nullptr;
         return l && !l->ListData->empty() ? l : nullptr;
+    }
+    // Two screen colours that differ by little in every channel.
+    static bool alike(uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+        return true;
     }
     int listRequests() const {
         int n = 0;
@@ -132,4 +141,50 @@ TEST_F(ListsInTheApp, ARowOpensItsSmallChartsAndTheDetailPage) {
     EXPECT_EQ("SelfCreate", main()->theCenterCtrl()->AppCtrLib->dictionaryAtIndex(main()->theCenterCtrl()->AppCtrLib->count() - 1)->stringForKey("classid"));
     host->advance(2);
     bothOrientations("detail_from_list");
+}
+
+// With the market menu hidden the list takes the whole width: in landscape the middle columns end in the
+// middle of one, in portrait in another. Its head title shows whole in what shows of it, or not at all, like
+// the cells below: no title cut through at the edge, in either orientation, until the menu comes back.
+TEST_F(ListsInTheApp, WithTheMenuHiddenNoHeadTitleIsCutAtTheEdge) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    host->rotate(3);
+    host->advance(1);
+    tapView(*screen()->menuOffBtn);
+    host->advance(1);
+    ASSERT_FALSE(screen()->theMenuTreeCtrl()->menuShowStatu);
+    auto l = shownList();
+    ASSERT_EQ(1024, int(l->theMarketList->frame().width()));
+    // Screen columns at the right end of the middle head that show text (unlike the bare head right of the
+    // first fixed title, on the same line), and that end on screen.
+    auto textAtTheEdge = [&](int& edge) {
+        const MarketList& t = *l->theMarketList;
+        const auto toScreen = [&](double x, double y) {
+            return cg::apply(host->window()->windowToScreen(), t.convertPointTo(cg::Point(x, y), nullptr));
+        };
+        const double end = t.headMidScroll->frame().maxX();
+        edge = int(toScreen(end, 0).x);
+        std::vector<int> xs;
+        for (int x = edge - 45; x < edge; ++x)
+            for (int y = 8; y < 36; ++y) {
+                const cg::Point at = toScreen(x - edge + end, y), bare = toScreen(95, y);
+                if (!alike(host->pixel(int(at.x), int(at.y)), host->pixel(int(bare.x), int(bare.y)))) {
+                    xs.push_back(x);
+                    break;
+                }
+            }
+        return xs;
+    };
+    for (int orientation : {3, 1}) {
+        host->rotate(orientation);
+        host->advance(1);
+        int edge = 0;
+        const auto xs = textAtTheEdge(edge);
+        if (!xs.empty()) EXPECT_LE(xs.back(), edge - 4) << "orientation " << orientation;
+    }
+    bothOrientations("menu_hidden");
+    tapView(*screen()->menuOffBtn);
+    host->advance(1);
+    EXPECT_TRUE(screen()->theMenuTreeCtrl()->menuShowStatu);
+    EXPECT_EQ(768 - 181, int(l->theMarketList->frame().width()));
 }

@@ -1,5 +1,7 @@
 // The quote table: sort marks in the head, the body's geometry, pulling past its ends, room for the small
 // window, dragged rows with the auto-scroll, moved and deleted rows, and the pull indicator.
+#include <cmath>
+
 #include "lists_fixture.h"
 #include "lists/MarketList.h"
 #include "lists/RowView.h"
@@ -169,6 +171,53 @@ TEST_F(TableTest, MiddleRowsKnowWhatShowsOfThemAndRedrawWhenThatChanges) {
     EXPECT_GT(row->drawCount(), draws);
 }
 
+// A middle head title at the edge of the stretch on screen is laid out in what shows of its column, or left
+// out where it does not fit there whole, as the cells below it are: never a title cut through (a stray sort
+// mark, half a character).
+TEST_F(TableTest, HeadTitlesAtTheEdgeOfTheMiddleShowWholeOrNotAtAll) {
+    page(0, 3, 3);
+    // The screen columns between x0 and x1 where the head shows text: pixels unlike the bare head at x 95 (in
+    // the left part, right of its title) on the same line.
+    auto textColumns = [&](int x0, int x1) {
+        render();
+        std::vector<int> xs;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 100 + 5; y < 100 + 37; ++y)
+                if (!uitest::near(rgbAt(x, y), rgbAt(95, y), 24)) {
+                    xs.push_back(x);
+                    break;
+                }
+        return xs;
+    };
+    // The middle shows 400 points, on screen from x 100 to 500.
+    struct Case {
+        double offset;
+        int from, to;  // on screen, what shows of the column
+        bool titled;
+    };
+    const Case cases[] = {
+        {30, 100, 370, true},   // "最新※", left-aligned, its left end off screen
+        {160, 240, 500, true},  // "※涨幅", right-aligned, its right end off screen
+        {240, 460, 500, false}, // "换手", 40 of its 80 points: its title does not fit
+    };
+    for (const Case& c : cases) {
+        table->mainMidScroll->setContentOffset(cg::Point(c.offset, 0));
+        const auto xs = textColumns(c.from, c.to);
+        if (!c.titled) {
+            EXPECT_TRUE(xs.empty()) << "offset " << c.offset;
+            continue;
+        }
+        ASSERT_FALSE(xs.empty()) << "offset " << c.offset;
+        EXPECT_GE(xs.front(), c.from + 3) << "offset " << c.offset;
+        EXPECT_LE(xs.back(), c.to - 4) << "offset " << c.offset;
+    }
+    // Back at the start every column shows as laid out, and a head tap still sorts.
+    table->mainMidScroll->setContentOffset(cg::Point(0, 0));
+    EXPECT_EQ(cg::Rect(0, 5, 300, 32), head(*table->headMidPart, 1)->frame());
+    tap(onScreen(*head(*table->headMidPart, 2), {20, 10}));
+    EXPECT_EQ("↓涨幅", mark(*table->headMidPart, 2));
+}
+
 TEST_F(TableTest, PullingPastAnEndPagesAndWraps) {
     page(0, 26, 60);  // the first of three pages
     const double range = 26 * 42 - (H - 42);
@@ -327,11 +376,20 @@ TEST_F(TableTest, MovedAndDeletedRowsTakeTheirSlots) {
 TEST_F(TableTest, TheIndicatorTurnsItsArrowOnlyWhenTheWayChanges) {
     PageStatu& p = *table->thePageStatu;
     EXPECT_EQ(cg::Point(W - 60, 40), p.actTestIMG->center());
+    // The arrow's turn as shown (read from the arrow itself: an animation another test left does not count).
+    auto shownTurn = [&] {
+        const cg::AffineTransform t = p.actTestIMG->presentationTransform();
+        return std::atan2(t.b, t.a);
+    };
     p.SetTestWay(false);
-    EXPECT_FALSE(ui::View::hasRunningAnimations());
+    advance(0.2);
+    EXPECT_EQ(0, shownTurn());
     p.SetTestWay(true);
-    EXPECT_TRUE(ui::View::hasRunningAnimations());
-    advance(0.5);
+    advance(0.2);
+    EXPECT_GT(std::abs(shownTurn()), 0.3);  // half way through its half turn
+    EXPECT_LT(std::abs(shownTurn()), M_PI - 0.3);
+    advance(0.3);
+    EXPECT_NEAR(M_PI, std::abs(shownTurn()), 1e-6);
     p.SetSelfFrame(cg::Rect(0, -80, 900, 80));
     EXPECT_EQ(cg::Point(900 - 60, 40), p.actTestIMG->center());
     EXPECT_EQ(cg::Rect(0, 0, 900, 80), p.WaitingBgView->frame());
