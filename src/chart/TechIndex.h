@@ -116,7 +116,8 @@ public:
     int m_maDays[4] = {5, 10, 20, 30};
 
 protected:
-    virtual int32_t valueOf(const KLineItem& bar) const { return bar.closeprice; }
+    // The field of the bars that is averaged.
+    virtual int32_t KLineItem::*averaged() const { return &KLineItem::closeprice; }
     std::vector<MA_VALUE> m_maValues;
 };
 
@@ -128,5 +129,5 @@ public:
     bool getMaxMinInfo(int from, int to, int* max, int* min) const;
 
 protected:
-    int32_t valueOf(const KLineItem& bar) const override { return bar.vol; }
+    int32_t KLineItem::*averaged() const override { return &KLineItem::vol; }
 };
