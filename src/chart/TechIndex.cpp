@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 
 #include "chart/ChartMath.h"
 
@@ -34,35 +35,47 @@ const Kind* kindOf(int type) {
     return nullptr;
 }
 
-// Fields of every bar read in one pass, so that a formula walks plain arrays.
-struct Columns {
-    Columns(const KLineBars& k, bool withHighLow) : close(k.size()) {
-        if (withHighLow) {
-            high.resize(k.size());
-            low.resize(k.size());
-            for (size_t i = 0; i < k.size(); ++i) {
-                high[i] = k[i]->highprice;
-                low[i] = k[i]->lowprice;
-                close[i] = k[i]->closeprice;
-            }
-        } else {
-            for (size_t i = 0; i < k.size(); ++i) close[i] = k[i]->closeprice;
-        }
+// Arrays of one value per bar carved from a buffer that the calculator keeps, so that a recalculation over
+// the same bars allocates nothing.
+template <class T>
+class Arrays {
+public:
+    Arrays(std::vector<T>& buffer, size_t n, size_t count) : n_(n) {
+        if (buffer.size() < n * count) buffer.resize(n * count);
+        base_ = buffer.data();
     }
-    std::vector<int32_t> high, low, close;
+    T* operator[](size_t k) const { return base_ + k * n_; }
+
+private:
+    T* base_;
+    size_t n_;
 };
 
+// One field of every bar, so that a formula walks plain arrays.
+void read(const KLineBars& k, int32_t KLineItem::*field, int32_t* out) {
+    for (size_t i = 0; i < k.size(); ++i) out[i] = (*k[i]).*field;
+}
+
+// The high, low and close of every bar, in one pass over the bars.
+void readHLC(const KLineBars& k, int32_t* high, int32_t* low, int32_t* close) {
+    for (size_t i = 0; i < k.size(); ++i) {
+        const KLineItem& b = *k[i];
+        high[i] = b.highprice;
+        low[i] = b.lowprice;
+        close[i] = b.closeprice;
+    }
+}
+
 // The highest (std::greater) or lowest (std::less) value of each window of w bars ending at bar i (of bars
-// 0..i while i < w), for every i, in O(n) whatever w: the bars fall into blocks of w, and a window ending at
-// i covers the tail of the block before i's block and the head of i's own, so it is the better of that
-// tail's extreme (a backward pass per block) and that head's (the running extreme of the forward pass).
+// 0..i while i < w), for every i of n, in O(n) whatever w: the bars fall into blocks of w, and a window
+// ending at i covers the tail of the block before i's block and the head of i's own, so it is the better of
+// that tail's extreme (a backward pass per block, kept in `tail`) and that head's (the running extreme of
+// the forward pass).
 template <class Better>
-std::vector<int32_t> windowExtremes(const std::vector<int32_t>& v, size_t w) {
+void windowExtremes(const int32_t* v, size_t n, size_t w, int32_t* out, int32_t* tail) {
     const Better better;
     auto pick = [&better](int32_t a, int32_t b) { return better(a, b) ? a : b; };
-    const size_t n = v.size();
     w = std::max<size_t>(w, 1);
-    std::vector<int32_t> tail(n), out(n);
     for (size_t start = 0; start < n; start += w) {
         const size_t end = std::min(n, start + w);
         tail[end - 1] = v[end - 1];
@@ -73,7 +86,12 @@ std::vector<int32_t> windowExtremes(const std::vector<int32_t>& v, size_t w) {
             out[j] = j + 1 >= w ? pick(tail[j + 1 - w], head) : head;
         }
     }
-    return out;
+}
+
+// Replaces the values of a bar's item.
+void put(TechLineItem& item, std::initializer_list<float> values, short type = 1) {
+    item = TechLineItem();
+    for (float v : values) item.addSubItem(type, v);
 }
 
 }  // namespace
@@ -87,6 +105,8 @@ void TechIndex::cleanup() {
     m_techItems.clear();
     m_techLines.clear();
     m_klines_.reset();
+    m_work = {};
+    m_workReal = {};
 }
 
 void TechIndex::setTechType(int type) {
@@ -111,9 +131,11 @@ std::string TechIndex::getTechName(int type) {
 }
 
 void TechIndex::calculate() {
-    m_techLines.clear();
-    if (bars().empty() || !kindOf(m_techType)) return;
-    // Every formula gives one item per bar, filled in place.
+    if (bars().empty() || !kindOf(m_techType)) {
+        m_techLines.clear();
+        return;
+    }
+    // Every formula writes the whole item of every bar in place.
     m_techLines.resize(bars().size());
     switch (m_techType) {
         case MACD: calcMACD(); break;
@@ -130,12 +152,15 @@ void TechIndex::calculate() {
 
 // Exponential averages of close / 1000 seeded with the first close; the stick is twice DIFF - DEA.
 void TechIndex::calcMACD() {
-    const Columns col(bars(), false);
+    const size_t n = bars().size();
+    const Arrays<int32_t> work(m_work, n, 1);
+    int32_t* close = work[0];
+    read(bars(), &KLineItem::closeprice, close);
     const int64_t S = chart::truncSat(m_param1), L = chart::truncSat(m_param2), M = chart::truncSat(m_param3);
     const chart::WholeDivisor thousand(1000), s1(double(S + 1)), l1(double(L + 1)), m1(double(M + 1));
     float emaS = 0, emaL = 0, dif = 0, dea = 0;
-    for (size_t i = 0; i < col.close.size(); ++i) {
-        const float c = thousand.of(float(col.close[i]));
+    for (size_t i = 0; i < n; ++i) {
+        const float c = thousand.of(float(close[i]));
         if (i == 0) {
             emaS = emaL = c;
             dif = dea = 0;
@@ -146,8 +171,7 @@ void TechIndex::calcMACD() {
             dea = m1.of(dea * float(M - 1)) + m1.of(2 * dif);
         }
         TechLineItem& item = m_techLines[i];
-        item.addSubItem(1, dif);
-        item.addSubItem(1, dea);
+        put(item, {dif, dea});
         item.addSubItem(3, 2 * (dif - dea));
     }
 }
@@ -155,21 +179,23 @@ void TechIndex::calcMACD() {
 // Raw stochastic of the last N bars, smoothed twice from 50; J = 3K - 2D. The highest high and lowest low
 // of each window come from one O(n) pass over the bars, not a rescan of each window.
 void TechIndex::calcKDJ() {
-    const Columns col(bars(), true);
-    const size_t n = col.close.size();
+    const size_t n = bars().size();
+    const Arrays<int32_t> work(m_work, n, 6);
+    int32_t *high = work[0], *low = work[1], *close = work[2], *highest = work[3], *lowest = work[4];
+    readHLC(bars(), high, low, close);
     const float N = m_param1, M1 = m_param2, M2 = m_param3;
     const chart::WholeDivisor thousand(1000), m1(M1), m2(M2);
     // From bar N on the window is the last back + 1 bars (at least the bar itself); before, bars 0..i.
     const size_t back = size_t(std::max(0, chart::truncSat(N - 1)));
-    const std::vector<int32_t> highest = windowExtremes<std::greater<>>(col.high, back + 1),
-                               lowest = windowExtremes<std::less<>>(col.low, back + 1);
-    int32_t leadHigh = col.high[0], leadLow = col.low[0];
+    windowExtremes<std::greater<>>(high, n, back + 1, highest, work[5]);
+    windowExtremes<std::less<>>(low, n, back + 1, lowest, work[5]);
+    int32_t leadHigh = high[0], leadLow = low[0];
     float K = 50, D = 50;
     for (size_t i = 0; i < n; ++i) {
         int32_t hh = highest[i], ll = lowest[i];
         if (!(float(i) >= N)) {
-            leadHigh = std::max(leadHigh, col.high[i]);
-            leadLow = std::min(leadLow, col.low[i]);
+            leadHigh = std::max(leadHigh, high[i]);
+            leadLow = std::min(leadLow, low[i]);
             hh = leadHigh;
             ll = leadLow;
         }
@@ -177,21 +203,20 @@ void TechIndex::calcKDJ() {
         // the highest starts from 0.
         const float hi = std::max(0.0f, thousand.of(float(hh)));
         const float lo = thousand.of(float(ll));
-        const float rsv = double(hi - lo) < 0.0001 ? 100.0f : (thousand.of(float(col.close[i])) - lo) * 100 / (hi - lo);
+        const float rsv = double(hi - lo) < 0.0001 ? 100.0f : (thousand.of(float(close[i])) - lo) * 100 / (hi - lo);
         K = m1.of((M1 - 1) * K) + m1.of(rsv);
         D = m2.of((M2 - 1) * D) + m2.of(K);
-        TechLineItem& item = m_techLines[i];
-        item.addSubItem(1, K);
-        item.addSubItem(1, D);
-        item.addSubItem(1, 3 * K - 2 * D);
+        put(m_techLines[i], {K, D, 3 * K - 2 * D});
     }
 }
 
 // Plain ratio of the up moves among the last N moves of the close (0 until N moves exist); each line keeps
 // its value from bar to bar. The up and down sums of each line's last N moves run in 64-bit integers.
 void TechIndex::calcRSI() {
-    const Columns col(bars(), false);
-    const auto& close = col.close;
+    const size_t n = bars().size();
+    const Arrays<int32_t> work(m_work, n, 1);
+    int32_t* close = work[0];
+    read(bars(), &KLineItem::closeprice, close);
     const int N[3] = {chart::truncSat(m_param1), chart::truncSat(m_param2), chart::truncSat(m_param3)};
     // A line whose window is longer than the third one's (or empty) is never computed and stays 0, as a
     // walk back over the moves that stops at the third window would leave it.
@@ -200,40 +225,38 @@ void TechIndex::calcRSI() {
     int64_t up[3] = {0, 0, 0}, down[3] = {0, 0, 0};
     float R[3] = {0, 0, 0};
     auto ratio = [](float u, float d) { return double(u + d) < 0.0001 ? 100.0f : 100 * u / (u + d); };
-    for (size_t i = 0; i < close.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const int64_t move = i == 0 ? 0 : int64_t(close[i]) - close[i - 1];
         for (int l = 0; l < 3; ++l) {
             if (!live[l]) continue;
-            if (move > 0)
-                up[l] += move;
-            else
-                down[l] -= move;
+            up[l] += std::max<int64_t>(move, 0);
+            down[l] += std::max<int64_t>(-move, 0);
             const size_t w = size_t(N[l]);
             if (i > w) {
                 const int64_t old = int64_t(close[i - w]) - close[i - w - 1];
-                if (old > 0)
-                    up[l] -= old;
-                else
-                    down[l] += old;
+                up[l] -= std::max<int64_t>(old, 0);
+                down[l] -= std::max<int64_t>(-old, 0);
             }
             if (i >= w) R[l] = ratio(float(up[l]), float(down[l]));
         }
-        TechLineItem& item = m_techLines[i];
-        for (float r : R) item.addSubItem(1, r);
+        put(m_techLines[i], {R[0], R[1], R[2]});
     }
 }
 
 // Distance of the close from its average in percent; a partial average while the window fills. An average
 // of 0 (closes of 0 in bad data) gives 0.
 void TechIndex::calcBIAS() {
-    const Columns col(bars(), false);
-    const auto& close = col.close;
+    const size_t n = bars().size();
+    const Arrays<int32_t> work(m_work, n, 1);
+    int32_t* close = work[0];
+    read(bars(), &KLineItem::closeprice, close);
     const int N[3] = {chart::truncSat(m_param1), chart::truncSat(m_param2), chart::truncSat(m_param3)};
     const chart::WholeDivisor per[3] = {chart::WholeDivisor(float(N[0])), chart::WholeDivisor(float(N[1])),
                                         chart::WholeDivisor(float(N[2]))};
     int64_t sum[3] = {0, 0, 0};
-    for (size_t i = 0; i < close.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         TechLineItem& item = m_techLines[i];
+        item = TechLineItem();
         const float c = float(close[i]);
         for (int l = 0; l < 3; ++l) {
             sum[l] += close[i];
@@ -252,23 +275,24 @@ void TechIndex::calcBIAS() {
 // Commodity channel index on typical prices (integer thirds); 0 where the mean deviation is 0 (the first
 // bar, a flat window), where the formula has no number.
 void TechIndex::calcCCI() {
-    const Columns col(bars(), true);
-    const size_t n = col.close.size();
+    const auto& k = bars();
+    const size_t n = k.size();
     const float N = m_param1, factor = m_param2;
     const size_t terms = size_t(std::max(1, chart::truncSat(N)));
     const chart::WholeDivisor perN(N), perTerm{double(terms)};
-    std::vector<float> tp(n), ma(n), md(n);
-    double sum = 0;  // of whole typical prices, so exact
+    const Arrays<float> work(m_workReal, n, 3);
+    float *tp = work[0], *ma = work[1], *md = work[2];
+    int64_t sum = 0;  // of the typical prices, which are whole numbers
     for (size_t i = 0; i < n; ++i) {
-        tp[i] = float((int64_t(col.high[i]) + col.low[i] + col.close[i]) / 3);
-        sum += tp[i];
+        tp[i] = float((int64_t(k[i]->highprice) + k[i]->lowprice + k[i]->closeprice) / 3);
+        sum += int64_t(tp[i]);
         if (float(i) >= N) {
             // (a window of no bars or fewer takes nothing out)
             const int32_t out = chart::truncSat(float(i) - N);
-            if (out >= 0 && size_t(out) <= i) sum -= tp[size_t(out)];
-            ma[i] = perN.ofSum(int64_t(sum));
+            if (out >= 0 && size_t(out) <= i) sum -= int64_t(tp[size_t(out)]);
+            ma[i] = perN.ofSum(sum);
         } else {
-            ma[i] = float(sum / double(i + 1));
+            ma[i] = float(double(sum) / double(i + 1));
         }
     }
     // The mean deviation is taken about each bar's own average, so it cannot run; the bars of a full window
@@ -296,8 +320,7 @@ void TechIndex::calcCCI() {
     }
     for (i = 0; i < n; ++i) {
         const float cci = (tp[i] - ma[i]) / (factor * md[i]);
-        TechLineItem& item = m_techLines[i];
-        item.addSubItem(1, md[i] == 0 || !std::isfinite(cci) ? 0.0f : cci);
+        put(m_techLines[i], {md[i] == 0 || !std::isfinite(cci) ? 0.0f : cci});
     }
 }
 
@@ -306,15 +329,17 @@ void TechIndex::calcCCI() {
 // exactly in integers (the squares in 128 bits: a window of 26 squared prices passes 2^63 at prices of
 // about 6e8 units), so the deviation needs no pass over the window.
 void TechIndex::calcBOLL() {
-    const Columns col(bars(), false);
-    const auto& close = col.close;
+    const size_t count = bars().size();
+    const Arrays<int32_t> work(m_work, count, 1);
+    int32_t* close = work[0];
+    read(bars(), &KLineItem::closeprice, close);
     const float N = m_param1, width = m_param2;
     const chart::WholeDivisor perN(N), scale(chart::priceScale(m_decimal));
     const int n = std::max(1, chart::truncSat(N));
     const double perBar = 1.0 / n, perWindow = 1.0 / N;
     int64_t sum = 0;
     __int128 squares = 0;
-    for (size_t i = 0; i < close.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         sum += close[i];
         squares += int64_t(close[i]) * close[i];
         if (int(i) >= n) {
@@ -322,9 +347,8 @@ void TechIndex::calcBOLL() {
             sum -= old;
             squares -= int64_t(old) * old;
         }
-        TechLineItem& item = m_techLines[i];
         if (float(i) < N) {
-            for (int l = 0; l < 3; ++l) item.addSubItem(0, 0);
+            put(m_techLines[i], {0, 0, 0}, 0);
             continue;
         }
         const float mid = perN.of(float(sum));
@@ -336,55 +360,72 @@ void TechIndex::calcBOLL() {
         const double off = double(sum) * perBar - double(mid);
         const double var = exact * perBar + n * off * off;
         const float sd = float(std::sqrt(var * perWindow));
-        item.addSubItem(1, scale.of(mid));
-        item.addSubItem(1, scale.of(mid + width * sd));
-        item.addSubItem(1, scale.of(mid - width * sd));
+        put(m_techLines[i], {scale.of(mid), scale.of(mid + width * sd), scale.of(mid - width * sd)});
     }
 }
 
 // Williams %R on the 0..100 scale (0 at the highest high), 0 until the window is full. The highest high
 // (starting from 0) and the lowest low of each window come from one O(n) pass over the bars.
 void TechIndex::calcWR() {
-    const Columns col(bars(), true);
-    const size_t n = col.close.size();
-    for (const float w : {m_param1, m_param2}) {
+    const size_t n = bars().size();
+    const Arrays<int32_t> work(m_work, n, 8);
+    int32_t *high = work[0], *low = work[1], *close = work[2];
+    readHLC(bars(), high, low, close);
+    int32_t* highest[2] = {work[3], work[5]};
+    int32_t* lowest[2] = {work[4], work[6]};
+    size_t first[2], width[2];
+    for (int l = 0; l < 2; ++l) {
+        const float w = l == 0 ? m_param1 : m_param2;
         // The first bar with a full window; from there each window has the same number of bars.
-        const size_t first = !(w >= 1) || double(w) > double(n) ? n : size_t(std::ceil(w));
-        const size_t width = first < n ? first - size_t(chart::truncSat(float(first) - w + 1)) + 1 : 1;
-        const std::vector<int32_t> highest = windowExtremes<std::greater<>>(col.high, width),
-                                   lowest = windowExtremes<std::less<>>(col.low, width);
-        for (size_t i = 0; i < n; ++i) {
-            float wr = 0;
-            if (i >= first) {
-                const int64_t hh = std::max(0, highest[i]), ll = lowest[i], c = col.close[i];
-                if (hh != c && hh != ll) wr = float(100.0 * double(float(hh - c)) / double(float(hh - ll)));
-            }
-            m_techLines[i].addSubItem(1, wr);
+        first[l] = !(w >= 1) || double(w) > double(n) ? n : size_t(std::ceil(w));
+        width[l] = first[l] < n ? first[l] - size_t(chart::truncSat(float(first[l]) - w + 1)) + 1 : 1;
+    }
+    windowExtremes<std::greater<>>(high, n, width[0], highest[0], work[7]);
+    windowExtremes<std::less<>>(low, n, width[0], lowest[0], work[7]);
+    if (width[0] <= width[1] && width[1] <= 2 * width[0]) {
+        // A window at most twice as wide is covered by two of the narrower ones (its last and its first).
+        const size_t back = width[1] - width[0];
+        for (size_t i = first[1]; i < n; ++i) {
+            highest[1][i] = std::max(highest[0][i], highest[0][i - back]);
+            lowest[1][i] = std::min(lowest[0][i], lowest[0][i - back]);
         }
+    } else {
+        windowExtremes<std::greater<>>(high, n, width[1], highest[1], work[7]);
+        windowExtremes<std::less<>>(low, n, width[1], lowest[1], work[7]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        float wr[2] = {0, 0};
+        for (int l = 0; l < 2; ++l) {
+            if (i < first[l]) continue;
+            const int64_t hh = std::max(0, highest[l][i]), ll = lowest[l][i], c = close[i];
+            if (hh != c && hh != ll) wr[l] = float(100.0 * double(float(hh - c)) / double(float(hh - ll)));
+        }
+        put(m_techLines[i], {wr[0], wr[1]});
     }
 }
 
 // Difference of the short and long averages of the close (currency units) and its 10-bar average.
 void TechIndex::calcDMA() {
-    const Columns col(bars(), false);
-    const auto& close = col.close;
+    const size_t n = bars().size();
+    const Arrays<int32_t> work(m_work, n, 1);
+    int32_t* close = work[0];
+    read(bars(), &KLineItem::closeprice, close);
+    const Arrays<float> real(m_workReal, n, 1);
+    float* ddd = real[0];
     const float N1 = m_param1, N2 = m_param2;
     const int n1 = std::max(1, chart::truncSat(N1)), n2 = std::max(1, chart::truncSat(N2)), M = 10;
     const chart::WholeDivisor per1(N1), per2(N2), scale(chart::priceScale(m_decimal));
     int64_t s1 = 0, s2 = 0;
     double dddSum = 0;  // DDD of the last M bars
-    std::vector<float> ddd(close.size(), 0.0f);
-    for (size_t i = 0; i < close.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         s1 += close[i];
         s2 += close[i];
         if (int(i) >= n1) s1 -= close[i - size_t(n1)];
         if (int(i) >= n2) s2 -= close[i - size_t(n2)];
-        if (float(i) >= N2) ddd[i] = scale.of(per1.of(float(s1)) - per2.of(float(s2)));
+        ddd[i] = float(i) >= N2 ? scale.of(per1.of(float(s1)) - per2.of(float(s2))) : 0.0f;
         dddSum += ddd[i];
         if (int(i) >= M) dddSum -= ddd[i - size_t(M)];
-        TechLineItem& item = m_techLines[i];
-        item.addSubItem(1, ddd[i]);
-        item.addSubItem(1, float(i) < N2 + float(M) ? 0.0f : float(dddSum / M));
+        put(m_techLines[i], {ddd[i], float(i) < N2 + float(M) ? 0.0f : float(dddSum / M)});
     }
 }
 
@@ -442,24 +483,42 @@ std::string CMA::getMATitle(int i) const {
     return i >= 0 && i < 4 ? "MA" + std::to_string(m_maDays[i]) : std::string();
 }
 
-// Sums are kept exactly in 64 bits: a float running sum of volumes with subtraction drifts. One pass per
-// line over the values read once.
+// Sums are kept exactly in 64 bits: a float running sum of volumes with subtraction drifts. One pass over
+// the bars for the four lines.
 void CMA::calculate() {
     const auto& k = bars();
     const size_t n = k.size();
-    m_maValues.assign(n, MA_VALUE{});
-    const auto field = averaged();
-    std::vector<int32_t> x(n);
-    for (size_t j = 0; j < n; ++j) x[j] = (*k[j]).*field;
-    for (int l = 0; l < 4; ++l) {
-        const int D = m_maDays[l];
-        if (D <= 0) continue;
-        const chart::WholeDivisor perDay(D);
-        int64_t sum = 0;
-        for (size_t j = 0; j < n; ++j) {
-            sum += x[j];
-            if (j >= size_t(D)) sum -= x[j - size_t(D)];
-            if (j + 1 >= size_t(D)) m_maValues[j].dMA[l] = perDay.ofSum(sum);
+    m_maValues.resize(n);
+    const Arrays<int32_t> work(m_work, n, 1);
+    int32_t* x = work[0];
+    read(k, averaged(), x);
+    const chart::WholeDivisor perDay[4] = {chart::WholeDivisor(m_maDays[0]), chart::WholeDivisor(m_maDays[1]),
+                                           chart::WholeDivisor(m_maDays[2]), chart::WholeDivisor(m_maDays[3])};
+    // The bars before every window is full, then the rest without the tests of the lead-in.
+    size_t full = 0;
+    bool valid = true;
+    for (int D : m_maDays) {
+        valid = valid && D > 0;
+        full = std::max(full, size_t(std::max(D, 0)));
+    }
+    if (!valid) full = n;
+    int64_t sum[4] = {0, 0, 0, 0};
+    size_t j = 0;
+    for (; j < std::min(n, full); ++j) {
+        MA_VALUE& v = m_maValues[j];
+        for (int l = 0; l < 4; ++l) {
+            const int D = m_maDays[l];
+            sum[l] += x[j];
+            if (D > 0 && j >= size_t(D)) sum[l] -= x[j - size_t(D)];
+            v.dMA[l] = D > 0 && j + 1 >= size_t(D) ? perDay[l].ofSum(sum[l]) : 0.0f;
+        }
+    }
+    const size_t D[4] = {size_t(m_maDays[0]), size_t(m_maDays[1]), size_t(m_maDays[2]), size_t(m_maDays[3])};
+    for (; j < n; ++j) {
+        MA_VALUE& v = m_maValues[j];
+        for (int l = 0; l < 4; ++l) {
+            sum[l] += int64_t(x[j]) - x[j - D[l]];
+            v.dMA[l] = perDay[l].ofSum(sum[l]);
         }
     }
 }
