@@ -88,6 +88,14 @@ void windowExtremes(const int32_t* v, size_t n, size_t w, int32_t* out, int32_t*
     }
 }
 
+// Three quotients of floats in one vector division: each lane is exactly the quotient a single division
+// gives (a lane dividing by 0 gives infinity or NaN, and the caller picks another value there).
+void divide3(const float (&a)[3], const float (&b)[3], float (&q)[3]) {
+    typedef float Lanes __attribute__((vector_size(16)));
+    const Lanes x = {a[0], a[1], a[2], 0}, y = {b[0], b[1], b[2], 1}, r = x / y;
+    for (int l = 0; l < 3; ++l) q[l] = r[l];
+}
+
 // Replaces the values of a bar's item.
 void put(TechLineItem& item, std::initializer_list<float> values, short type = 1) {
     item = TechLineItem();
@@ -224,21 +232,25 @@ void TechIndex::calcRSI() {
     for (int l = 0; l < 3; ++l) live[l] = N[l] >= 1 && (N[2] < 1 || N[l] <= N[2]);
     int64_t up[3] = {0, 0, 0}, down[3] = {0, 0, 0};
     float R[3] = {0, 0, 0};
-    auto ratio = [](float u, float d) { return double(u + d) < 0.0001 ? 100.0f : 100 * u / (u + d); };
     for (size_t i = 0; i < n; ++i) {
         const int64_t move = i == 0 ? 0 : int64_t(close[i]) - close[i - 1];
+        // 100 up / (up + down), or 100 where up + down is 0 (level closes).
+        float u[3], ud[3], ratio[3];
         for (int l = 0; l < 3; ++l) {
-            if (!live[l]) continue;
             up[l] += std::max<int64_t>(move, 0);
             down[l] += std::max<int64_t>(-move, 0);
-            const size_t w = size_t(N[l]);
+            const size_t w = size_t(std::max(N[l], 0));
             if (i > w) {
                 const int64_t old = int64_t(close[i - w]) - close[i - w - 1];
                 up[l] -= std::max<int64_t>(old, 0);
                 down[l] -= std::max<int64_t>(-old, 0);
             }
-            if (i >= w) R[l] = ratio(float(up[l]), float(down[l]));
+            u[l] = 100 * float(up[l]);
+            ud[l] = float(up[l]) + float(down[l]);
         }
+        divide3(u, ud, ratio);
+        for (int l = 0; l < 3; ++l)
+            if (live[l] && i >= size_t(N[l])) R[l] = double(ud[l]) < 0.0001 ? 100.0f : ratio[l];
         put(m_techLines[i], {R[0], R[1], R[2]});
     }
 }
@@ -255,20 +267,21 @@ void TechIndex::calcBIAS() {
                                         chart::WholeDivisor(float(N[2]))};
     int64_t sum[3] = {0, 0, 0};
     for (size_t i = 0; i < n; ++i) {
-        TechLineItem& item = m_techLines[i];
-        item = TechLineItem();
         const float c = float(close[i]);
+        float off[3], ma[3], bias[3];
         for (int l = 0; l < 3; ++l) {
             sum[l] += close[i];
-            float ma;
             if (N[l] > 0 && int(i) >= N[l]) {
                 sum[l] -= close[i - size_t(N[l])];
-                ma = per[l].of(float(sum[l]));
+                ma[l] = per[l].of(float(sum[l]));
             } else {
-                ma = float(sum[l]) / float(i + 1);
+                ma[l] = float(sum[l]) / float(i + 1);
             }
-            item.addSubItem(1, ma == 0 ? 0.0f : (c - ma) / ma * 100);
+            off[l] = c - ma[l];
         }
+        divide3(off, ma, bias);
+        for (int l = 0; l < 3; ++l) bias[l] = ma[l] == 0 ? 0.0f : bias[l] * 100;
+        put(m_techLines[i], {bias[0], bias[1], bias[2]});
     }
 }
 
@@ -318,10 +331,10 @@ void TechIndex::calcCCI() {
         for (size_t t = 0; t < terms; ++t) s += std::fabs(tp[i - t] - ma[i]);
         md[i] = perTerm.of(s);
     }
-    for (i = 0; i < n; ++i) {
-        const float cci = (tp[i] - ma[i]) / (factor * md[i]);
-        put(m_techLines[i], {md[i] == 0 || !std::isfinite(cci) ? 0.0f : cci});
-    }
+    // (the quotients first, in a loop of plain arrays that divides several bars at once)
+    float* cci = tp;
+    for (i = 0; i < n; ++i) cci[i] = (tp[i] - ma[i]) / (factor * md[i]);
+    for (i = 0; i < n; ++i) put(m_techLines[i], {md[i] == 0 || !std::isfinite(cci[i]) ? 0.0f : cci[i]});
 }
 
 // Bollinger bands: population deviation of the last N closes around their mean, in currency units. The
