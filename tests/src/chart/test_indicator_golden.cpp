@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <limits>
-#include <sstream>
 
 #include "chart/KLineCtrl.h"
 #include "chart/TechIndex.h"
 #include "chart_fixture.h"
+#include "reference_rows.h"
 
 namespace {
 
@@ -31,14 +29,7 @@ constexpr int kMA = 5, kVOLMA = 9, kMACD = 13, kKDJ = 16, kRSI = 19, kBIAS = 22,
 const Golden& golden() {
     static const Golden g = [] {
         Golden out;
-        std::ifstream in(std::string(CHART_FIXTURES) + "/indicator_golden.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream ss(line);
-            std::vector<std::string> t;
-            for (std::string w; ss >> w;)
-                if (w != "|") t.push_back(w);
+        for (const auto& t : charttest::referenceRows("indicator_golden.txt")) {
             if (t[0] == "event") {
                 auto e = std::make_shared<NewExrightItem>();
                 e->date = std::stoi(t[1]);
@@ -54,7 +45,7 @@ const Golden& golden() {
                                     std::stoi(t[6]), std::stoi(t[7])));
             std::vector<double> row;
             for (size_t k = 8; k < t.size(); ++k)
-                row.push_back(t[k] == "nan" ? std::numeric_limits<double>::quiet_NaN() : std::stod(t[k]));
+                row.push_back(charttest::referenceNumber(t[k]));
             out.rows.push_back(std::move(row));
         }
         return out;

@@ -4,14 +4,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 
 #include "chart/ChartMath.h"
 #include "chart/TechIndex.h"
 #include "chart_fixture.h"
+#include "reference_rows.h"
 
 namespace {
 
@@ -25,19 +24,12 @@ struct Reference {
     std::vector<std::array<double, 2>> wr;
 };
 
-double num(const std::string& s) { return s == "nan" ? std::numeric_limits<double>::quiet_NaN() : std::stod(s); }
+const auto num = charttest::referenceNumber;
 
 const Reference& reference() {
     static const Reference ref = [] {
         Reference r;
-        std::ifstream in(std::string(CHART_FIXTURES) + "/indicators.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream ss(line);
-            std::vector<std::string> t;
-            for (std::string w; ss >> w;)
-                if (w != "|") t.push_back(w);
+        for (const auto& t : charttest::referenceRows("indicators.txt")) {
             // i open high low close vol, ma x4, vma x4, cci, boll x3, wr x2
             r.bars->push_back(bar(20240101 + std::stoi(t[0]), std::stoi(t[1]), std::stoi(t[2]), std::stoi(t[3]),
                                   std::stoi(t[4]), std::stoi(t[5])));
