@@ -92,11 +92,11 @@ TEST(IndicatorGolden, EveryLineOverAnAdjustedWalk) {
     };
     CMA ma;
     CVOLMA vma;
+    for (CMA* averages : {&ma, static_cast<CMA*>(&vma)}) {
+        averages->setM_klines(g.bars);
+        averages->calculate();
+    }
     TechIndex tech;
-    ma.setM_klines(g.bars);
-    vma.setM_klines(g.bars);
-    ma.calculate();
-    vma.calculate();
     tech.setM_klines(g.bars);
     tech.setDecimal(2);
     for (const Family& f : families) {
