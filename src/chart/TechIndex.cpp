@@ -88,14 +88,6 @@ void windowExtremes(const int32_t* v, size_t n, size_t w, int32_t* out, int32_t*
     }
 }
 
-// Three quotients of floats in one vector division: each lane is exactly the quotient a single division
-// gives (a lane dividing by 0 gives infinity or NaN, and the caller picks another value there).
-void divide3(const float (&a)[3], const float (&b)[3], float (&q)[3]) {
-    typedef float Lanes __attribute__((vector_size(16)));
-    const Lanes x = {a[0], a[1], a[2], 0}, y = {b[0], b[1], b[2], 1}, r = x / y;
-    for (int l = 0; l < 3; ++l) q[l] = r[l];
-}
-
 // Replaces the values of a bar's item.
 void put(TechLineItem& item, std::initializer_list<float> values, short type = 1) {
     item = TechLineItem();
@@ -230,27 +222,33 @@ void TechIndex::calcRSI() {
     // walk back over the moves that stops at the third window would leave it.
     bool live[3];
     for (int l = 0; l < 3; ++l) live[l] = N[l] >= 1 && (N[2] < 1 || N[l] <= N[2]);
-    int64_t up[3] = {0, 0, 0}, down[3] = {0, 0, 0};
-    float R[3] = {0, 0, 0};
-    for (size_t i = 0; i < n; ++i) {
-        const int64_t move = i == 0 ? 0 : int64_t(close[i]) - close[i - 1];
-        // 100 up / (up + down), or 100 where up + down is 0 (level closes).
-        float u[3], ud[3], ratio[3];
-        for (int l = 0; l < 3; ++l) {
-            up[l] += std::max<int64_t>(move, 0);
-            down[l] += std::max<int64_t>(-move, 0);
-            const size_t w = size_t(std::max(N[l], 0));
+    // Per line and bar 100 up and up + down, then their quotients (several bars to a vector division).
+    const Arrays<float> real(m_workReal, n, 6);
+    for (int l = 0; l < 3; ++l) {
+        float *u = real[size_t(2 * l)], *ud = real[size_t(2 * l + 1)];
+        const size_t w = size_t(std::max(N[l], 0));
+        int64_t up = 0, down = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t move = i == 0 ? 0 : int64_t(close[i]) - close[i - 1];
+            up += std::max<int64_t>(move, 0);
+            down += std::max<int64_t>(-move, 0);
             if (i > w) {
                 const int64_t old = int64_t(close[i - w]) - close[i - w - 1];
-                up[l] -= std::max<int64_t>(old, 0);
-                down[l] -= std::max<int64_t>(-old, 0);
+                up -= std::max<int64_t>(old, 0);
+                down -= std::max<int64_t>(-old, 0);
             }
-            u[l] = 100 * float(up[l]);
-            ud[l] = float(up[l]) + float(down[l]);
+            u[i] = 100 * float(up);
+            ud[i] = float(up) + float(down);
         }
-        divide3(u, ud, ratio);
-        for (int l = 0; l < 3; ++l)
-            if (live[l] && i >= size_t(N[l])) R[l] = double(ud[l]) < 0.0001 ? 100.0f : ratio[l];
+        for (size_t i = 0; i < n; ++i) u[i] /= ud[i];
+    }
+    float R[3] = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        for (int l = 0; l < 3; ++l) {
+            // 100 where up + down is 0 (level closes)
+            const float ud = real[size_t(2 * l + 1)][i];
+            if (live[l] && i >= size_t(N[l])) R[l] = double(ud) < 0.0001 ? 100.0f : real[size_t(2 * l)][i];
+        }
         put(m_techLines[i], {R[0], R[1], R[2]});
     }
 }
@@ -263,25 +261,29 @@ void TechIndex::calcBIAS() {
     int32_t* close = work[0];
     read(bars(), &KLineItem::closeprice, close);
     const int N[3] = {chart::truncSat(m_param1), chart::truncSat(m_param2), chart::truncSat(m_param3)};
-    const chart::WholeDivisor per[3] = {chart::WholeDivisor(float(N[0])), chart::WholeDivisor(float(N[1])),
-                                        chart::WholeDivisor(float(N[2]))};
-    int64_t sum[3] = {0, 0, 0};
-    for (size_t i = 0; i < n; ++i) {
-        const float c = float(close[i]);
-        float off[3], ma[3], bias[3];
-        for (int l = 0; l < 3; ++l) {
-            sum[l] += close[i];
+    // Per line and bar the average and the close's distance from it, then their quotients (several bars to
+    // a vector division).
+    const Arrays<float> real(m_workReal, n, 6);
+    for (int l = 0; l < 3; ++l) {
+        float *ma = real[size_t(2 * l)], *bias = real[size_t(2 * l + 1)];
+        const chart::WholeDivisor per(float(N[l]));
+        int64_t sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            sum += close[i];
             if (N[l] > 0 && int(i) >= N[l]) {
-                sum[l] -= close[i - size_t(N[l])];
-                ma[l] = per[l].of(float(sum[l]));
+                sum -= close[i - size_t(N[l])];
+                ma[i] = per.of(float(sum));
             } else {
-                ma[l] = float(sum[l]) / float(i + 1);
+                ma[i] = float(sum) / float(i + 1);
             }
-            off[l] = c - ma[l];
+            bias[i] = float(close[i]) - ma[i];
         }
-        divide3(off, ma, bias);
-        for (int l = 0; l < 3; ++l) bias[l] = ma[l] == 0 ? 0.0f : bias[l] * 100;
-        put(m_techLines[i], {bias[0], bias[1], bias[2]});
+        for (size_t i = 0; i < n; ++i) bias[i] /= ma[i];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        float b[3];
+        for (int l = 0; l < 3; ++l) b[l] = real[size_t(2 * l)][i] == 0 ? 0.0f : real[size_t(2 * l + 1)][i] * 100;
+        put(m_techLines[i], {b[0], b[1], b[2]});
     }
 }
 
