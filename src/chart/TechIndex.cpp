@@ -35,12 +35,15 @@ const Kind* kindOf(int type) {
     return nullptr;
 }
 
-// Arrays of one value per bar carved from a buffer that the calculator keeps, so that a recalculation over
-// the same bars allocates nothing.
+// Working arrays of one value per bar, carved from one buffer per thread that every calculator shares: a
+// recalculation allocates nothing once the buffer has grown, and the arrays stay warm in the cache from one
+// formula to the next. A formula carves all its arrays of one type at once (a second carving would hand out
+// the same memory again) and holds them only while it runs.
 template <class T>
 class Arrays {
 public:
-    Arrays(std::vector<T>& buffer, size_t n, size_t count) : n_(n) {
+    Arrays(size_t n, size_t count) : n_(n) {
+        thread_local std::vector<T> buffer;
         if (buffer.size() < n * count) buffer.resize(n * count);
         base_ = buffer.data();
     }
@@ -105,8 +108,6 @@ void TechIndex::cleanup() {
     m_techItems.clear();
     m_techLines.clear();
     m_klines_.reset();
-    m_work = {};
-    m_workReal = {};
 }
 
 void TechIndex::setTechType(int type) {
@@ -153,7 +154,7 @@ void TechIndex::calculate() {
 // Exponential averages of close / 1000 seeded with the first close; the stick is twice DIFF - DEA.
 void TechIndex::calcMACD() {
     const size_t n = bars().size();
-    const Arrays<int32_t> work(m_work, n, 1);
+    const Arrays<int32_t> work(n, 1);
     int32_t* close = work[0];
     read(bars(), &KLineItem::closeprice, close);
     const int64_t S = chart::truncSat(m_param1), L = chart::truncSat(m_param2), M = chart::truncSat(m_param3);
@@ -180,31 +181,32 @@ void TechIndex::calcMACD() {
 // of each window come from one O(n) pass over the bars, not a rescan of each window.
 void TechIndex::calcKDJ() {
     const size_t n = bars().size();
-    const Arrays<int32_t> work(m_work, n, 6);
+    const Arrays<int32_t> work(n, 6);
     int32_t *high = work[0], *low = work[1], *close = work[2], *highest = work[3], *lowest = work[4];
     readHLC(bars(), high, low, close);
     const float N = m_param1, M1 = m_param2, M2 = m_param3;
-    const chart::WholeDivisor thousand(1000), m1(M1), m2(M2);
-    // From bar N on the window is the last back + 1 bars (at least the bar itself); before, bars 0..i.
+    const chart::WholeDivisor m1(M1), m2(M2);
+    // From bar N on the window is the last back + 1 bars (at least the bar itself); before, bars 0..i (the
+    // running extremes from bar 0).
     const size_t back = size_t(std::max(0, chart::truncSat(N - 1)));
     windowExtremes<std::greater<>>(high, n, back + 1, highest, work[5]);
     windowExtremes<std::less<>>(low, n, back + 1, lowest, work[5]);
-    int32_t leadHigh = high[0], leadLow = low[0];
+    for (size_t i = 1; i < n && !(float(i) >= N); ++i) {
+        highest[i] = std::max(highest[i - 1], high[i]);
+        lowest[i] = std::min(lowest[i - 1], low[i]);
+    }
+    // The raw stochastic of every bar first, so that the smoothing runs alone. Dividing by 1000 keeps the
+    // order, so the extreme of the quotients is the quotient of the extreme; the highest starts from 0.
+    const chart::WholeDivisor thousand(1000);
+    const Arrays<float> real(n, 1);
+    float* rsv = real[0];
+    for (size_t i = 0; i < n; ++i) {
+        const float hi = std::max(0.0f, thousand.of(float(highest[i]))), lo = thousand.of(float(lowest[i]));
+        rsv[i] = double(hi - lo) < 0.0001 ? 100.0f : (thousand.of(float(close[i])) - lo) * 100 / (hi - lo);
+    }
     float K = 50, D = 50;
     for (size_t i = 0; i < n; ++i) {
-        int32_t hh = highest[i], ll = lowest[i];
-        if (!(float(i) >= N)) {
-            leadHigh = std::max(leadHigh, high[i]);
-            leadLow = std::min(leadLow, low[i]);
-            hh = leadHigh;
-            ll = leadLow;
-        }
-        // Dividing by 1000 keeps the order, so the extreme of the quotients is the quotient of the extreme;
-        // the highest starts from 0.
-        const float hi = std::max(0.0f, thousand.of(float(hh)));
-        const float lo = thousand.of(float(ll));
-        const float rsv = double(hi - lo) < 0.0001 ? 100.0f : (thousand.of(float(close[i])) - lo) * 100 / (hi - lo);
-        K = m1.of((M1 - 1) * K) + m1.of(rsv);
+        K = m1.of((M1 - 1) * K) + m1.of(rsv[i]);
         D = m2.of((M2 - 1) * D) + m2.of(K);
         put(m_techLines[i], {K, D, 3 * K - 2 * D});
     }
@@ -214,7 +216,7 @@ void TechIndex::calcKDJ() {
 // its value from bar to bar. The up and down sums of each line's last N moves run in 64-bit integers.
 void TechIndex::calcRSI() {
     const size_t n = bars().size();
-    const Arrays<int32_t> work(m_work, n, 1);
+    const Arrays<int32_t> work(n, 1);
     int32_t* close = work[0];
     read(bars(), &KLineItem::closeprice, close);
     const int N[3] = {chart::truncSat(m_param1), chart::truncSat(m_param2), chart::truncSat(m_param3)};
@@ -223,7 +225,7 @@ void TechIndex::calcRSI() {
     bool live[3];
     for (int l = 0; l < 3; ++l) live[l] = N[l] >= 1 && (N[2] < 1 || N[l] <= N[2]);
     // Per line and bar 100 up and up + down, then their quotients (several bars to a vector division).
-    const Arrays<float> real(m_workReal, n, 6);
+    const Arrays<float> real(n, 6);
     for (int l = 0; l < 3; ++l) {
         float *u = real[size_t(2 * l)], *ud = real[size_t(2 * l + 1)];
         const size_t w = size_t(std::max(N[l], 0));
@@ -257,13 +259,13 @@ void TechIndex::calcRSI() {
 // of 0 (closes of 0 in bad data) gives 0.
 void TechIndex::calcBIAS() {
     const size_t n = bars().size();
-    const Arrays<int32_t> work(m_work, n, 1);
+    const Arrays<int32_t> work(n, 1);
     int32_t* close = work[0];
     read(bars(), &KLineItem::closeprice, close);
     const int N[3] = {chart::truncSat(m_param1), chart::truncSat(m_param2), chart::truncSat(m_param3)};
     // Per line and bar the average and the close's distance from it, then their quotients (several bars to
     // a vector division).
-    const Arrays<float> real(m_workReal, n, 6);
+    const Arrays<float> real(n, 6);
     for (int l = 0; l < 3; ++l) {
         float *ma = real[size_t(2 * l)], *bias = real[size_t(2 * l + 1)];
         const chart::WholeDivisor per(float(N[l]));
@@ -295,7 +297,7 @@ void TechIndex::calcCCI() {
     const float N = m_param1, factor = m_param2;
     const size_t terms = size_t(std::max(1, chart::truncSat(N)));
     const chart::WholeDivisor perN(N), perTerm{double(terms)};
-    const Arrays<float> work(m_workReal, n, 3);
+    const Arrays<float> work(n, 3);
     float *tp = work[0], *ma = work[1], *md = work[2];
     int64_t sum = 0;  // of the typical prices, which are whole numbers
     for (size_t i = 0; i < n; ++i) {
@@ -345,7 +347,7 @@ void TechIndex::calcCCI() {
 // about 6e8 units), so the deviation needs no pass over the window.
 void TechIndex::calcBOLL() {
     const size_t count = bars().size();
-    const Arrays<int32_t> work(m_work, count, 1);
+    const Arrays<int32_t> work(count, 1);
     int32_t* close = work[0];
     read(bars(), &KLineItem::closeprice, close);
     const float N = m_param1, width = m_param2;
@@ -383,7 +385,7 @@ void TechIndex::calcBOLL() {
 // (starting from 0) and the lowest low of each window come from one O(n) pass over the bars.
 void TechIndex::calcWR() {
     const size_t n = bars().size();
-    const Arrays<int32_t> work(m_work, n, 8);
+    const Arrays<int32_t> work(n, 8);
     int32_t *high = work[0], *low = work[1], *close = work[2];
     readHLC(bars(), high, low, close);
     int32_t* highest[2] = {work[3], work[5]};
@@ -422,10 +424,10 @@ void TechIndex::calcWR() {
 // Difference of the short and long averages of the close (currency units) and its 10-bar average.
 void TechIndex::calcDMA() {
     const size_t n = bars().size();
-    const Arrays<int32_t> work(m_work, n, 1);
+    const Arrays<int32_t> work(n, 1);
     int32_t* close = work[0];
     read(bars(), &KLineItem::closeprice, close);
-    const Arrays<float> real(m_workReal, n, 1);
+    const Arrays<float> real(n, 1);
     float* ddd = real[0];
     const float N1 = m_param1, N2 = m_param2;
     const int n1 = std::max(1, chart::truncSat(N1)), n2 = std::max(1, chart::truncSat(N2)), M = 10;
@@ -504,7 +506,7 @@ void CMA::calculate() {
     const auto& k = bars();
     const size_t n = k.size();
     m_maValues.resize(n);
-    const Arrays<int32_t> work(m_work, n, 1);
+    const Arrays<int32_t> work(n, 1);
     int32_t* x = work[0];
     read(k, averaged(), x);
     const chart::WholeDivisor perDay[4] = {chart::WholeDivisor(m_maDays[0]), chart::WholeDivisor(m_maDays[1]),

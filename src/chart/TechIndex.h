@@ -84,9 +84,6 @@ protected:
     std::shared_ptr<const KLineBars> m_klines_;
     std::vector<TechLineItem> m_techLines;
     std::vector<std::string> m_techItems;
-    // Working arrays of a calculation, kept from one to the next so that recalculating allocates nothing.
-    std::vector<int32_t> m_work;
-    std::vector<float> m_workReal;
 
 private:
     void calcMACD();
