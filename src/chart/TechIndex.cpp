@@ -224,21 +224,23 @@ void TechIndex::calcRSI() {
     // walk back over the moves that stops at the third window would leave it.
     bool live[3];
     for (int l = 0; l < 3; ++l) live[l] = N[l] >= 1 && (N[2] < 1 || N[l] <= N[2]);
+    // The size of every move; over a window the up moves and the down moves then follow from the sum of
+    // the sizes and the net move (up = (sizes + net) / 2, down = (sizes - net) / 2), exactly.
+    const Arrays<int64_t> sizes(n, 1);
+    int64_t* size = sizes[0];
+    size[0] = 0;
+    for (size_t i = 1; i < n; ++i) size[i] = std::abs(int64_t(close[i]) - close[i - 1]);
     // Per line and bar 100 up and up + down, then their quotients (several bars to a vector division).
     const Arrays<float> real(n, 6);
     for (int l = 0; l < 3; ++l) {
         float *u = real[size_t(2 * l)], *ud = real[size_t(2 * l + 1)];
         const size_t w = size_t(std::max(N[l], 0));
-        int64_t up = 0, down = 0;
+        int64_t moved = 0;
         for (size_t i = 0; i < n; ++i) {
-            const int64_t move = i == 0 ? 0 : int64_t(close[i]) - close[i - 1];
-            up += std::max<int64_t>(move, 0);
-            down += std::max<int64_t>(-move, 0);
-            if (i > w) {
-                const int64_t old = int64_t(close[i - w]) - close[i - w - 1];
-                up -= std::max<int64_t>(old, 0);
-                down -= std::max<int64_t>(-old, 0);
-            }
+            moved += size[i];
+            if (i > w) moved -= size[i - w];
+            const int64_t net = int64_t(close[i]) - close[i > w ? i - w : 0];
+            const int64_t up = (moved + net) / 2, down = (moved - net) / 2;
             u[i] = 100 * float(up);
             ud[i] = float(up) + float(down);
         }
@@ -263,24 +265,25 @@ void TechIndex::calcBIAS() {
     int32_t* close = work[0];
     read(bars(), &KLineItem::closeprice, close);
     const int N[3] = {chart::truncSat(m_param1), chart::truncSat(m_param2), chart::truncSat(m_param3)};
-    // Per line and bar the average and the close's distance from it, then their quotients (several bars to
-    // a vector division).
-    const Arrays<float> real(n, 6);
+    // Per line the sums and the number of bars they hold, then (in loops of plain arrays that divide several
+    // bars at once) the averages, the close's distance from them, and their quotients.
+    const Arrays<float> real(n, 7);
+    float* c = real[6];
+    for (size_t i = 0; i < n; ++i) c[i] = float(close[i]);
     for (int l = 0; l < 3; ++l) {
         float *ma = real[size_t(2 * l)], *bias = real[size_t(2 * l + 1)];
-        const chart::WholeDivisor per(float(N[l]));
         int64_t sum = 0;
         for (size_t i = 0; i < n; ++i) {
             sum += close[i];
-            if (N[l] > 0 && int(i) >= N[l]) {
-                sum -= close[i - size_t(N[l])];
-                ma[i] = per.of(float(sum));
-            } else {
-                ma[i] = float(sum) / float(i + 1);
-            }
-            bias[i] = float(close[i]) - ma[i];
+            const bool full = N[l] > 0 && int(i) >= N[l];
+            if (full) sum -= close[i - size_t(N[l])];
+            ma[i] = float(sum);
+            bias[i] = full ? float(N[l]) : float(i + 1);
         }
-        for (size_t i = 0; i < n; ++i) bias[i] /= ma[i];
+        for (size_t i = 0; i < n; ++i) {
+            ma[i] /= bias[i];
+            bias[i] = (c[i] - ma[i]) / ma[i];
+        }
     }
     for (size_t i = 0; i < n; ++i) {
         float b[3];
