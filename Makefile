@@ -42,7 +42,10 @@ fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS) --target $$(cmake --build build/fuzz --target help | sed -n 's/^\(fuzz_[a-z_0-9]*\):.*/\1/p' | tr '\n' ' ')
 	cd build/fuzz && ctest --output-on-failure -j $(JOBS) -L fuzz --timeout 120
 
+# The indicator benchmark also times TA-Lib and Tulip Indicators where npm can fetch their sources into the
+# build folder (the script says whether it did); nothing else needs them.
 bench: deps build/release/build.ninja
+	@if scripts/fetch-bench-peers build/release/bench-peers; then $(CMAKE) -S . -B build/release >/dev/null; fi
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 

@@ -3,8 +3,9 @@
 // TechIndex holds one indicator kind (MACD, KDJ, RSI, BIAS, CCI, BOLL, WR, DMA); CMA and CVOLMA hold the
 // four moving averages (5, 10, 20, 30 bars) of the close and of the volume.
 //
-// Results are plain values in flat arrays, one item per bar, so a full recalculation over a few thousand
-// bars allocates once per pass and not once per bar.
+// Results are plain values in flat arrays, one item per bar, written in place: recalculating over the same
+// number of bars allocates nothing. Every window runs (sums, extremes), so a pass costs O(n) whatever the
+// window lengths; only CCI's mean deviation, taken about each bar's own average, visits each window.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -116,7 +117,8 @@ public:
     int m_maDays[4] = {5, 10, 20, 30};
 
 protected:
-    virtual int32_t valueOf(const KLineItem& bar) const { return bar.closeprice; }
+    // The field of the bars that is averaged.
+    virtual int32_t KLineItem::*averaged() const { return &KLineItem::closeprice; }
     std::vector<MA_VALUE> m_maValues;
 };
 
@@ -128,5 +130,5 @@ public:
     bool getMaxMinInfo(int from, int to, int* max, int* min) const;
 
 protected:
-    int32_t valueOf(const KLineItem& bar) const override { return bar.vol; }
+    int32_t KLineItem::*averaged() const override { return &KLineItem::vol; }
 };

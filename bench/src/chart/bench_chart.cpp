@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "bench_bars.h"
 #include "chart/KLineCtrl.h"
 #include "chart/MinLineCtrl.h"
 #include "foundation/clock.h"
@@ -13,23 +14,7 @@
 
 namespace {
 
-std::shared_ptr<KLineBars> makeBars(int n) {
-    auto bars = std::make_shared<KLineBars>();
-    double p = 1500;
-    for (int i = 0; i < n; ++i) {
-        auto b = std::make_shared<KLineItem>();
-        const int32_t open = int32_t(p);
-        p = std::max(200.0, p + 30 * std::sin(i / 17.0) * 0.6 + ((i * 37) % 11 - 5) * 3);
-        b->time = 20000101 + i;
-        b->openprice = b->oopenprice = open;
-        b->closeprice = b->ocloseprice = int32_t(p);
-        b->highprice = b->ohighprice = std::max(open, int32_t(p)) + 5 + (i * 13) % 17;
-        b->lowprice = b->olowprice = std::min(open, int32_t(p)) - 5 - (i * 7) % 13;
-        b->vol = 20000 + (i * 7919) % 60000;
-        bars->push_back(std::move(b));
-    }
-    return bars;
-}
+using benchbars::makeBars;
 
 void BM_AllIndicators2000(benchmark::State& state) {
     auto bars = makeBars(2000);

@@ -188,6 +188,26 @@ TEST_F(Scene, TinyChartsDraw) {
     pump();
     render();
     EXPECT_LT(kline->m_ActBox.height(), 40);
+    // The scales are numbers: each price range is a real range, and each price scale's labels stand beside
+    // its bar area (a scale of no intervals would put them at an infinite row, that is nowhere); the minute
+    // chart's top label is red and its bottom one green.
+    EXPECT_GT(kline->m_nMinPrice, 0);
+    EXPECT_GT(kline->m_nMaxPrice, kline->m_nMinPrice);
+    EXPECT_GT(minline->m_nMinPrice, 0);
+    EXPECT_GT(minline->m_nMaxPrice, minline->m_nMinPrice);
+    auto labelPixels = [&](VCtrlB& chart, const cg::Rect& area, uint32_t colour) {
+        int n = 0;
+        for (int y = int(area.minY()) - 2; y < int(area.maxY()) + 2; ++y)
+            for (int x = 0; x < 66; ++x) {
+                const cg::Point p = cg::apply(window->windowToScreen(),
+                                              chart.view()->convertPointTo(cg::Point(x + 0.5, y + 0.5), nullptr));
+                n += uitest::near(rgbAt(int(p.x), int(p.y)), colour, 40);
+            }
+        return n;
+    };
+    EXPECT_GT(labelPixels(*kline, kline->m_MainAct, 0xFF5252), 20);
+    EXPECT_GT(labelPixels(*minline, minline->m_MainAct, 0xFF5252), 20);
+    EXPECT_GT(labelPixels(*minline, minline->m_MainAct, 0x52FF52), 20);
 }
 
 // Zoomed out until every one of 2,000 bars shows, the bars are narrower than a pixel column.

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <limits>
-#include <sstream>
+#include <random>
 
 #include "chart/ChartMath.h"
 #include "chart/TechIndex.h"
 #include "chart_fixture.h"
+#include "reference_rows.h"
 
 namespace {
 
@@ -23,19 +24,12 @@ struct Reference {
     std::vector<std::array<double, 2>> wr;
 };
 
-double num(const std::string& s) { return s == "nan" ? std::numeric_limits<double>::quiet_NaN() : std::stod(s); }
+const auto num = charttest::referenceNumber;
 
 const Reference& reference() {
     static const Reference ref = [] {
         Reference r;
-        std::ifstream in(std::string(CHART_FIXTURES) + "/indicators.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream ss(line);
-            std::vector<std::string> t;
-            for (std::string w; ss >> w;)
-                if (w != "|") t.push_back(w);
+        for (const auto& t : charttest::referenceRows("indicators.txt")) {
             // i open high low close vol, ma x4, vma x4, cci, boll x3, wr x2
             r.bars->push_back(bar(20240101 + std::stoi(t[0]), std::stoi(t[1]), std::stoi(t[2]), std::stoi(t[3]),
                                   std::stoi(t[4]), std::stoi(t[5])));
@@ -324,4 +318,36 @@ TEST(ChartMath, SaturatingTruncation) {
         {-3e12, std::numeric_limits<int32_t>::min()},
     };
     for (auto [in, out] : cases) EXPECT_EQ(chart::truncSat(in), out) << in;
+}
+
+// Division by a whole number as a multiplication gives the very float the division gives: for every kind of
+// numerator (tiny, huge, negative, zero, not finite) and for integer sums up to and past the point where a
+// quotient can fall exactly between two floats. Where a product would land beside such a tie the helper
+// divides: 1644167119 / 49 = 33554431 and 0x1.26p-142 / 98 = 0x1.8p-149 are ties that the product misses.
+TEST(ChartMath, WholeDivisorIsTheDivision) {
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0; };
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::uniform_int_distribution<int> exponent(-140, 127);
+    const double divisors[] = {1, 2, 3, 5, 9, 10, 12, 13, 20, 26, 27, 30, 49, 98, 100, 150, 1000, 1048576, 0.015f, 2.5, 3e6};
+    std::vector<float> xs = {0.0f, -0.0f, 1e-45f, -1e-40f, 0x1p-100f, 0x1.8p-101f, 3.4e38f, -3.4e38f,
+                             0x1.26p-142f, 0x1.0fep-138f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    for (int k = 0; k < 20000; ++k) {
+        const float x = std::ldexp(mantissa(rng), exponent(rng));
+        xs.push_back(k % 2 ? -x : x);
+        xs.push_back(float(int32_t(rng()) / 7));
+    }
+    for (double d : divisors) {
+        const chart::WholeDivisor div(d);
+        for (float x : xs) ASSERT_TRUE(same(div.of(x), x / float(d))) << x << " / " << d;
+    }
+    std::vector<int64_t> sums = {0, 1, -1, 83886085, 1644167119, -1644167119, 3288334238, int64_t(1) << 53};
+    for (int k = 0; k < 20000; ++k) {
+        sums.push_back(int64_t(rng() >> (k % 40 + 20)) * (k % 3 ? 1 : -1));
+    }
+    for (double d : divisors) {
+        const chart::WholeDivisor div(d);
+        for (int64_t s : sums) ASSERT_TRUE(same(div.ofSum(s), float(double(s) / d))) << s << " / " << d;
+    }
 }

@@ -1,0 +1,159 @@
+// Every line the K-line chart computes, over a realistic walk of 300 day bars with a trading halt and three
+// ex-rights events, forward-adjusted, against a golden vector worked out by an independent computation of
+// the definitions (tools/chart_reference/make_indicator_golden.js, fixtures/indicator_golden.txt); and a
+// ten-bar KDJ case worked by hand from the window rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "chart/KLineCtrl.h"
+#include "chart/TechIndex.h"
+#include "chart_fixture.h"
+#include "reference_rows.h"
+
+namespace {
+
+using charttest::bar;
+
+struct Golden {
+    std::shared_ptr<KLineBars> bars = std::make_shared<KLineBars>();
+    std::vector<ns::Ref<NewExrightItem>> events;
+    // Per bar: the forward-adjusted open, high, low, close and flag, then the lines (the columns below).
+    std::vector<std::vector<double>> rows;
+};
+
+// Columns of a row after the adjusted bar (0..4).
+constexpr int kMA = 5, kVOLMA = 9, kMACD = 13, kKDJ = 16, kRSI = 19, kBIAS = 22, kCCI = 25, kBOLL = 26, kWR = 29,
+              kDMA = 31, kColumns = 33;
+
+const Golden& golden() {
+    static const Golden g = [] {
+        Golden out;
+        for (const auto& t : charttest::referenceRows("indicator_golden.txt")) {
+            if (t[0] == "event") {
+                auto e = std::make_shared<NewExrightItem>();
+                e->date = std::stoi(t[1]);
+                e->give = std::stoi(t[2]);
+                e->pei = std::stoi(t[3]);
+                e->peiPrice = std::stoi(t[4]);
+                e->profit = std::stoi(t[5]);
+                out.events.push_back(e);
+                continue;
+            }
+            // bar i time open high low close vol, then the row
+            out.bars->push_back(bar(std::stoi(t[2]), std::stoi(t[3]), std::stoi(t[4]), std::stoi(t[5]),
+                                    std::stoi(t[6]), std::stoi(t[7])));
+            std::vector<double> row;
+            for (size_t k = 8; k < t.size(); ++k)
+                row.push_back(charttest::referenceNumber(t[k]));
+            out.rows.push_back(std::move(row));
+        }
+        return out;
+    }();
+    return g;
+}
+
+}  // namespace
+
+TEST(IndicatorGolden, FixtureIsComplete) {
+    const auto& g = golden();
+    ASSERT_EQ(g.bars->size(), 300u);
+    ASSERT_EQ(g.events.size(), 3u);
+    for (const auto& row : g.rows) ASSERT_EQ(row.size(), size_t(kColumns));
+}
+
+// The bars as the chart shows them (forward-adjusted, ex-dates flagged), then every line over them: each
+// value of each bar within a tolerance far below what a wrong window, a wrong bar or a wrong sign gives.
+TEST(IndicatorGolden, EveryLineOverAnAdjustedWalk) {
+    const auto& g = golden();
+    KLineCtrl::calcKLineExrightData(*g.bars, g.events, 1, 7, 2);
+    for (size_t i = 0; i < g.bars->size(); ++i) {
+        const KLineItem& b = *(*g.bars)[i];
+        const auto& r = g.rows[i];
+        const int32_t want[5] = {int32_t(r[0]), int32_t(r[1]), int32_t(r[2]), int32_t(r[3]), int32_t(r[4])};
+        const int32_t got[5] = {b.openprice, b.highprice, b.lowprice, b.closeprice, b.exrightFlag};
+        for (int k = 0; k < 5; ++k) ASSERT_EQ(got[k], want[k]) << "bar " << i << " field " << k;
+    }
+
+    // One line family: where its values start in a row, how many, and the tolerance |got - want| <=
+    // abs + rel |want| (single precision against double, and the float recursions of MACD and KDJ).
+    struct Family {
+        const char* name;
+        int type;  // a TechIndex kind, or 0 for the averages of the close and -1 of the volume
+        int column, lines;
+        double abs, rel;
+    };
+    const Family families[] = {
+        {"MA", 0, kMA, 4, 1e-4, 1e-6},        {"VOLMA", -1, kVOLMA, 4, 1e-2, 1e-6},
+        {"MACD", TechIndex::MACD, kMACD, 3, 2e-5, 0}, {"KDJ", TechIndex::KDJ, kKDJ, 3, 2e-3, 0},
+        {"RSI", TechIndex::RSI, kRSI, 3, 1e-4, 0},    {"BIAS", TechIndex::BIAS, kBIAS, 3, 1e-4, 0},
+        {"CCI", TechIndex::CCI, kCCI, 1, 2e-3, 1e-4}, {"BOLL", TechIndex::BOLL, kBOLL, 3, 1e-4, 0},
+        {"WR", TechIndex::WR, kWR, 2, 1e-4, 0},       {"DMA", TechIndex::DMA, kDMA, 2, 5e-6, 0},
+    };
+    CMA ma;
+    CVOLMA vma;
+    for (CMA* averages : {&ma, static_cast<CMA*>(&vma)}) {
+        averages->setM_klines(g.bars);
+        averages->calculate();
+    }
+    TechIndex tech;
+    tech.setM_klines(g.bars);
+    tech.setDecimal(2);
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        if (f.type > 0) {
+            tech.setTechType(f.type);
+            tech.calculate();
+            ASSERT_EQ(tech.count(), int(g.bars->size()));
+        }
+        int wrong = 0;
+        for (size_t i = 0; i < g.bars->size(); ++i) {
+            for (int l = 0; l < f.lines; ++l) {
+                const double want = g.rows[i][size_t(f.column + l)];
+                double got;
+                if (f.type > 0) {
+                    const TechLineSubItem* s = tech.getItem(int(i))->getSubItem(l);
+                    ASSERT_NE(s, nullptr);
+                    // A point without a value (BOLL before its window is full) is neither drawn nor scaled.
+                    if (std::isnan(want)) {
+                        EXPECT_EQ(s->type, 0) << "bar " << i << " line " << l;
+                        continue;
+                    }
+                    EXPECT_EQ(s->type, f.type == TechIndex::MACD && l == 2 ? 3 : 1) << "bar " << i << " line " << l;
+                    got = s->value;
+                } else {
+                    got = (f.type == 0 ? ma.getValue(int(i)) : vma.getValue(int(i)))->dMA[l];
+                }
+                if (!(std::fabs(got - want) <= f.abs + f.rel * std::fabs(want)) && ++wrong <= 5)
+                    ADD_FAILURE() << "bar " << i << " line " << l << ": " << got << ", want " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// KDJ 9/3/3 over ten bars, by hand. The window rule: the last 9 bars from bar 9 on, bars 0..i before.
+// Bar 0 holds the highest high (30.000), bars 0 and 1 the lowest low (10.000); the other highs are 20.000
+// and the other lows 12.000.
+//   Bars 0..8: the window reaches back to bar 0, so hi = 30, lo = 10, and a close of 20 gives RSV 50:
+//   K = 2/3 * 50 + 50/3 = 50, and D and J stay 50 as well.
+//   Bar 9 (close 18): the window is bars 1..9, hi = 20, lo = 10, RSV = 8 / 10 * 100 = 80;
+//   K = 2/3 * 50 + 80/3 = 60, D = 2/3 * 50 + 60/3 = 160/3, J = 3 * 60 - 2 * 160/3 = 220/3.
+// A window of 10 bars keeps bar 0 (hi 30: RSV 40, K 140/3); one of 8 loses bar 1 (lo 12: RSV 75, K 175/3).
+TEST(IndicatorGolden, KdjTenBarsByHand) {
+    auto bars = std::make_shared<KLineBars>();
+    bars->push_back(bar(20240101, 20000, 30000, 10000, 20000));
+    bars->push_back(bar(20240102, 15000, 20000, 10000, 20000));
+    for (int i = 2; i < 9; ++i) bars->push_back(bar(20240101 + i, 15000, 20000, 12000, 20000));
+    bars->push_back(bar(20240110, 15000, 20000, 12000, 18000));
+    TechIndex t;
+    t.setTechType(TechIndex::KDJ);
+    t.setM_klines(bars);
+    t.calculate();
+    ASSERT_EQ(t.count(), 10);
+    for (int i = 0; i < 9; ++i)
+        for (int l = 0; l < 3; ++l) EXPECT_NEAR(t.getItem(i)->getSubItem(l)->value, 50.0, 1e-4) << "bar " << i << " line " << l;
+    EXPECT_NEAR(t.getItem(9)->getSubItem(0)->value, 60.0, 1e-4);
+    EXPECT_NEAR(t.getItem(9)->getSubItem(1)->value, 160.0 / 3, 1e-4);
+    EXPECT_NEAR(t.getItem(9)->getSubItem(2)->value, 220.0 / 3, 1e-4);
+}
