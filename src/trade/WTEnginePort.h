@@ -4,12 +4,24 @@
 // every area derives from it virtually, so the engine holds it once.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Request text buffers: 1024 bytes for the texts that carry the session head (and a few without it),
 // 512 for the login-phase texts. A text that does not fit is refused whole, never cut into a field.
 constexpr size_t kWTRequestBuffer = 1024;
 constexpr size_t kWTLoginBuffer = 512;
+
+// One reply a result-slot area decodes: the reply number and the area's decoder. Most decoders read the
+// fields after the function number (each ended by a zero byte, `len` bytes from there to the end of the
+// text); a few read the whole text with its 0x01 separators. Each area lists its decoders in its
+// replyDecoders(), and the dispatcher joins the lists: a reply is listed by one area only.
+template <class Area> struct WTReplyDecoder {
+    int reply;
+    void (Area::*fields)(const char* p, int32_t len) = nullptr;
+    void (Area::*raw)(const std::string& text) = nullptr;
+};
+template <class Area> using WTReplyDecoders = std::span<const WTReplyDecoder<Area>>;
 
 class WTEnginePort {
 public:

@@ -18,6 +18,9 @@
 
 class WTVerificationSlots : public virtual WTEnginePort {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTVerificationSlots> replyDecoders();
+
     // The cell number and the caller tag as decimal text.
     void request13028(Text cellnum, Text type);
     void ExplanFix13029String(const char* p, int32_t len);
@@ -42,5 +45,4 @@ public:
     std::string STR13065;  // verification data (tag 2007)
 
     bool requestCheckCodeSetting(Text type);  // function 13068
-    void ExplanFix13069String(const std::string&) {}
 };
