@@ -26,8 +26,9 @@ function(qel_whole_program_tests)
       continue()
     endif()
     add_test(NAME ${t}.whole COMMAND ${t} --gtest_repeat=2 --gtest_shuffle WORKING_DIRECTORY $<TARGET_FILE_DIR:${t}>)
+    # Longer than a single test may take: the slowest program runs the application through the login twice.
     set_tests_properties(${t}.whole PROPERTIES ENVIRONMENT "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/whole"
-                                               LABELS whole)
+                                               LABELS whole TIMEOUT 900)
   endforeach()
 endfunction()
 

@@ -29,12 +29,11 @@ public:
     // go into the request unchanged.
     using Text = const std::string&;
 
-    // Sends a request text encrypted (requestCBase: what is not yet sent is dropped, the idle count
-    // restarts) unless it is longer than a buffer of bufferSize bytes allows: then it is refused whole
-    // and false is answered.
+    // Sends a request text encrypted (requestCBase: after every request accepted before it; the idle
+    // count restarts) unless it is longer than a buffer of bufferSize bytes allows: then it is refused
+    // whole and false is answered. What becomes of an accepted request: TradeDataEngine.h.
     virtual bool sendRequestText(const std::string& text, size_t bufferSize) = 0;
-    // Sends a plain packet (type 15) by the same rule; it leaves the pending requests and the idle
-    // count alone.
+    // Sends a plain packet (type 15) by the same rule; it leaves the idle count alone.
     virtual bool sendPlainText(const std::string& text, size_t bufferSize) = 0;
     // The session head from g_head, in its margin form in margin mode.
     virtual std::string loginhead() const = 0;

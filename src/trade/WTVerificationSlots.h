@@ -1,7 +1,7 @@
 #pragma once
 // Result slots of the trade engine: the phone verification, before any session key exists. Every
-// request here goes out as a plain packet (type 15) without the session head; it neither drops what
-// waits to be sent nor restarts the idle count.
+// request here goes out as a plain packet (type 15) without the session head, in order with every other
+// request; it does not restart the idle count.
 //
 //   request                          reply  slots it fills
 //   13028 verification code (SMS)    13029  NSS13029. Caller tag TYPE13028.

@@ -73,8 +73,9 @@ TEST_F(OperatorLog, AWholeRoadNamesNoneOfTheCustomersNumbers) {
     ASSERT_TRUE(engine.request11122("0", "1", st::kDemoFundPassword, "333333", "100.50", "0", 1));
     ASSERT_TRUE(answered(11122));
 
-    // The trade server goes away; the capital page refreshes a few times.
+    // The trade server goes away (the engine hears of it); the capital page refreshes a few times.
     trade.stop();
+    ASSERT_TRUE(runUntil([&] { return engine.nNetWorkStatus != 0; }));
     for (int i = 0; i < 4; ++i) {
         told = 0;
         ASSERT_TRUE(engine.request11104("0", "", 1));
