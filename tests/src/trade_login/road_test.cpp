@@ -315,6 +315,8 @@ TEST_F(SecondStart, WithoutTheBrokerListTheStoredServersAreUsedAfterAShortWait) 
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
     EXPECT_TRUE(waiting());  // the list is on its way
+    advance(0.5);
+    snapshot("login_waiting_for_the_broker_list");
     const size_t before = handshakes();
     runUntil([] { return false; }, 0.2);
     EXPECT_EQ(login->handshakeState(), WTLoginViewController::Handshake::None);
