@@ -17,6 +17,21 @@ function(qel_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
 
+# qel_whole_program_tests(<test programs>): runs each program also as one process, twice, in a random order
+# (ctest "<name>.whole"). ctest runs each test in a process of its own, which hides state that one test
+# leaves to the next. The runs have scratch folders of their own: they may run beside the single tests.
+function(qel_whole_program_tests)
+  foreach(t ${ARGN})
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    add_test(NAME ${t}.whole COMMAND ${t} --gtest_repeat=2 --gtest_shuffle WORKING_DIRECTORY $<TARGET_FILE_DIR:${t}>)
+    # Longer than a single test may take: the slowest program runs the application through the login twice.
+    set_tests_properties(${t}.whole PROPERTIES ENVIRONMENT "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/whole"
+                                               LABELS whole TIMEOUT 900)
+  endforeach()
+endfunction()
+
 # qel_area_test(NAME GLOB <patterns> [EXCLUDE <patterns>] LIBS ... [NEEDS <areas>] [DEFINES ...] [LABELS ...]):
 # a test program of the files of the calling folder that match GLOB and not EXCLUDE, built when the areas
 # it needs are; none when no file matches.

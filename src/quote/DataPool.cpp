@@ -123,20 +123,20 @@ void DataPool::StartNetwork() {
     const std::string firstHop = IsProxyAble(false) ? IO_ProxyInfo.proxy : hostOf(NextServerAddress());
     if (!Util::CheckNetworkStatus(nullptr, firstHop)) {
         sendNetState(0);
-        ns::Log("网络中断！");
+        m_breakLog.log("网络中断！");
         return;
     }
     sendNetState(1);
     if (IO_ServersIPinf) {
-        ns::Log("正在从预设地址连接：%s", IO_ServersIPinf->c_str());
+        m_connectLog.log("正在从预设地址连接：%s", IO_ServersIPinf->c_str());
     } else if (IO_IndexServerINF->hasQuoteServers()) {
         IO_ServersIPinf = NextServerAddress();
         m_StreamSocket->setTheUserData(2);
-        ns::Log("正在从服务器池连接：%s", IO_ServersIPinf->c_str());
+        m_connectLog.log("正在从服务器池连接：%s", IO_ServersIPinf->c_str());
     } else if (auto navigation = NextServerAddress()) {
         IO_ServersIPinf = navigation;
         m_StreamSocket->setTheUserData(1);
-        ns::Log("正在从导航服务器连接：%s", IO_ServersIPinf->c_str());
+        m_connectLog.log("正在从导航服务器连接：%s", IO_ServersIPinf->c_str());
     }
     std::string addr = IO_ServersIPinf.value_or("");
     size_t colon = addr.find(':');
@@ -154,9 +154,7 @@ void DataPool::StartNetwork() {
         try {
             bool ok = viaProxy ? m_StreamSocket->connectToHost(h, p, -1.0, &err)
                                : m_StreamSocket->connectToHost(h, p, &err);
-            if (!ok)
-                ns::Log("网络连接超时或错误[onSocket:%p Error:%s]", static_cast<void*>(m_StreamSocket.get()),
-                        err.domain.c_str());
+            if (!ok) m_failLog.log("网络连接超时或错误[Error:%s]", err.domain.c_str());
             return ok ? Attempt::Started : Attempt::Failed;
         } catch (const StreamSocketException& e) {
             // A keep-alive tick and an immediate reconnect can meet between a close and its deferred report;
@@ -257,6 +255,9 @@ void DataPool::ChangeServerType(const ns::Ref<DataPoolProtocol>& user, int32_t u
 // --- socket delegate
 
 void DataPool::onSocket_didConnectToHost(StreamSocket*, const std::string&, uint16_t) {
+    m_connectLog.done();
+    m_failLog.done();
+    m_breakLog.done();
     if (IsProxyAble(false)) {
         ns::Log("代理：内网连接成功。");
         CleanTempData(0);
@@ -293,8 +294,9 @@ void DataPool::onSocket_didReadData(StreamSocket*, const ns::Data& data, long ta
 void DataPool::onSocket_didWriteDataWithTag(StreamSocket*, long) { CleanTempData(0); }
 
 void DataPool::onSocket_willDisconnectWithError(StreamSocket* sock, const SocketError* err) {
-    ns::Log("网络连接超时或错误[onSocket:%p Error:%s %lld]", static_cast<void*>(sock), err ? err->domain.c_str() : "(null)",
-            err ? static_cast<long long>(err->code) : 0LL);
+    (void)sock;
+    m_failLog.log("网络连接超时或错误[Error:%s %lld]", err ? err->domain.c_str() : "(null)",
+                  err ? static_cast<long long>(err->code) : 0LL);
 }
 
 void DataPool::onSocketDidDisconnect(StreamSocket*) {
@@ -304,11 +306,13 @@ void DataPool::onSocketDidDisconnect(StreamSocket*) {
     m_ProxyOk = false;
     m_isNetIdle = true;
     if (m_NoWaitTCN) {
-        ns::Log("网络连接已经中断,正在重新连接.");
+        // A planned move (navigation server to pool, or a borrowing user's server): no break. The next
+        // connection is logged as it starts.
+        ns::DebugLog("断开当前服务器,转连下一服务器.");
         m_NoWaitTCN = false;
         StartNetwork();
     } else {
-        ns::Log("网络连接已经中断,等待重新连接.");
+        m_breakLog.log("网络连接已经中断,等待重新连接.");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/data.h"
+#include "foundation/log.h"
 #include "foundation/object.h"
 #include "foundation/value.h"
 #include "quote/DataPoolProtocol.h"
@@ -123,4 +124,7 @@ private:
     QuoteFrameReader m_reader;  // the receive buffer and the frames the request in flight awaits
     std::string m_NowReqNetDNA;
     bool m_ProxyOk = false;
+    // While the server cannot be reached, every keep-alive tick tries again: each kind of line is logged
+    // once with a count until a connection succeeds.
+    ns::RepeatedLog m_connectLog, m_failLog, m_breakLog;
 };

@@ -23,8 +23,25 @@ constexpr size_t kMaxRequestText = 5120 - kWTInnerHeaderSize;  // the inner work
 const char* const kAlertTitle = "提示";
 const char* const kAlertButton = "关闭";
 
+// The socket thread holds at most this many waiting packets plus one; the rest wait in requestQueue.
+constexpr int32_t kRingTakes = 10;
+// How soon packets waiting for room in the ring are offered again.
+constexpr double kHandOverRetrySeconds = 0.05;
+
 void pauseMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A packet's origin as the socket thread carries it, and back.
+uint64_t tagOf(WTPacketOrigin o) { return uint64_t(o.kind) << 32 | uint32_t(o.function); }
+WTPacketOrigin originOf(uint64_t tag) {
+    return {WTPacketOrigin::Kind(uint8_t(tag >> 32)), int32_t(uint32_t(tag))};
+}
+
+// The function number of a request text ("…\x01" "21004=<n>\x01" …), 0 when it has none.
+int32_t functionOf(std::string_view text) {
+    size_t p = text.find("\x01" "21004=");
+    return p == std::string_view::npos ? 0 : ns::intValue(std::string(text.substr(p + 7, 12)));
 }
 
 }  // namespace
@@ -56,6 +73,7 @@ TradeDataEngine::TradeDataEngine() : mainLoop_(&ns::RunLoop::Main()) {
 
 TradeDataEngine::~TradeDataEngine() {
     ns::NotificationCenter::Default().removeObserver(this);
+    mainLoop_->cancelPerforms(this);
     stopping_ = true;
     {
         std::unique_lock lk(threadMutex_);
@@ -80,29 +98,30 @@ TradeEngineTiming TradeDataEngine::timing() {
 
 // ---- send path ---------------------------------------------------------------------------------
 
-void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, void* userdata) {
+void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin) {
     if (length < 0) return;
     ns::NotificationCenter::Default().post(WT_kRequestNotification);
     _DataBlock block;
     block.data = wtBuildOuterPacket(uint8_t(packtype), m_cookie, body, size_t(length), m_compressed, m_synID);
     block.length = length + int32_t(kWTOuterHeaderSize);
-    block.userdata = userdata;
+    block.origin = origin;
+    if (packetTap) packetTap(block);
     requestQueue.push_back(std::move(block));
     addRequestObserver(_RequestData{88888888, ns::clock().wallTime()});
     doSendRequest();
 }
 
-void TradeDataEngine::requestCBase(const std::string& text) {
-    clearRequestQueue(false);
+bool TradeDataEngine::requestCBase(const std::string& text) {
     protecttime = 0;
     std::string_view t(text.c_str());  // the text ends at its first zero byte
-    ns::Log("WT request: %s", wtRedactedText(t).c_str());
+    ns::DebugLog("WT request: %s", wtRedactedText(t).c_str());
     if (t.size() > kMaxRequestText) {
         ns::Log("WT request too long (%zu bytes): not sent", t.size());
-        return;
+        return false;
     }
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
-    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, nullptr);
+    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, functionOf(t)});
+    return true;
 }
 
 bool TradeDataEngine::sendRequestText(const std::string& text, size_t bufferSize) {
@@ -110,8 +129,7 @@ bool TradeDataEngine::sendRequestText(const std::string& text, size_t bufferSize
         ns::Log("WT request too long (%zu bytes): not sent", text.size());
         return false;
     }
-    requestCBase(text);
-    return true;
+    return requestCBase(text);
 }
 
 bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) {
@@ -119,56 +137,103 @@ bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) 
         ns::Log("WT request too long (%zu bytes): not sent", text.size());
         return false;
     }
-    ns::Log("WT request: %s", wtRedactedText(text).c_str());
-    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN, nullptr);
+    ns::DebugLog("WT request: %s", wtRedactedText(text).c_str());
+    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN,
+                {WTPacketOrigin::Request, functionOf(text)});
     return true;
 }
 
-void TradeDataEngine::clearRequestQueue(bool) {
-    WT_CancleNetData();
-    requestQueue.clear();
-    requestObserver.clear();
-    ns::NotificationCenter::Default().post(WT_kResponseNotification);
+bool TradeDataEngine::startSocketThread() {
+    TradeEngineTiming t = timing();
+    WT_EndInstance();
+    pauseMs(t.restartPauseMs);
+    std::weak_ptr<TradeDataEngine> w = weakSelf();
+    WT_RecvCallback callback = [w](const uint8_t* data, uint32_t n) {
+        if (auto e = w.lock()) e->WT_recvDataFunc(data, n);
+    };
+    // Packets a thread did not write are reported from the main run loop; the thread posts them before
+    // it gives up its block, so ahead of anything a later thread receives.
+    WT_UnsentCallback unsent = [w](uint32_t endStatus, const std::vector<uint64_t>& tags) {
+        const char* message = endStatus == NET_NOTIFY_DONOTCON ? kWTNotSentNoServer : kWTNotSentLinkLost;
+        for (uint64_t tag : tags)
+            if (auto e = w.lock()) e->reportNotSent(originOf(tag), message);
+    };
+    for (int i = 0; i < t.startAttempts; ++i) {
+        if (WT_InitialInstance(nullptr, 0, callback, false, unsent)) {
+            startLog_.log("WT_InitialInstance socket ok sverAddr:%s port:%d", WT_getServerAddr().c_str(),
+                          int(WT_getServerPort()));
+            return true;
+        }
+        if (i + 1 < t.startAttempts) pauseMs(t.restartPauseMs);
+    }
+    WT_EndInstance();
+    startFailLog_.log("WT_InitialInstance socket error");
+    return false;
 }
 
 void TradeDataEngine::doSendRequest() {
-    bool started = true;
-    if (isCreatNewSockCtx.load() || !WT_getThreadStatus()) {
-        TradeEngineTiming t = timing();
-        WT_EndInstance();
-        pauseMs(t.restartPauseMs);
-        std::weak_ptr<TradeDataEngine> w = weakSelf();
-        WT_RecvCallback callback = [w](const uint8_t* data, uint32_t n) {
-            if (auto e = w.lock()) e->WT_recvDataFunc(data, n);
-        };
-        started = false;
-        for (int i = 0; i < t.startAttempts; ++i) {
-            if (WT_InitialInstance(nullptr, 0, callback, false)) {
-                started = true;
-                break;
-            }
-            if (i + 1 < t.startAttempts) pauseMs(t.restartPauseMs);
-        }
-        if (!started) {
+    if (!requestQueue.empty() && (isCreatNewSockCtx.load() || !WT_getThreadStatus())) {
+        const bool started = startSocketThread();
+        isCreatNewSockCtx = !started;
+        if (!started) dropQueued(kWTNotSentNoServer);
+    }
+    while (!requestQueue.empty() && WT_getAskNum() <= kRingTakes) {
+        _DataBlock b = std::move(requestQueue.front());
+        requestQueue.pop_front();
+        if (!WT_SendNetAsk(b.data.data(), b.length, tagOf(b.origin))) {
+            // The thread ended meanwhile; whatever it held is reported as it ends.
             isCreatNewSockCtx = true;
-            WT_EndInstance();
-            ns::Log("WT_InitialInstance socket error");
-        } else {
-            ns::Log("WT_InitialInstance socket ok sverAddr:%s port:%d", WT_getServerAddr().c_str(),
-                    int(WT_getServerPort()));
+            reportNotSent(b.origin, kWTNotSentLinkLost);
         }
     }
-    if (started && !requestQueue.empty()) {
-        if (WT_getAskNum() <= 10) {
-            _DataBlock& b = requestQueue.front();
-            WT_SendNetAsk(b.data.data(), b.length);
-            requestQueue.pop_front();
-        } else {
-            ns::Log("WT_getAskNum() oversize");
-        }
+    if (!requestQueue.empty() && !handOverScheduled_) {
+        // The ring is full: the rest goes as it empties, in order.
+        handOverScheduled_ = true;
+        std::weak_ptr<TradeDataEngine> w = weakSelf();
+        mainLoop_->performAfter(kHandOverRetrySeconds, this, "WTHandOver", [w] {
+            if (auto e = w.lock()) {
+                e->handOverScheduled_ = false;
+                e->doSendRequest();
+            }
+        });
     }
-    isCreatNewSockCtx = !started;
     startSessionThreads();
+}
+
+void TradeDataEngine::dropQueued(const char* message) {
+    while (!requestQueue.empty()) {
+        reportNotSent(requestQueue.front().origin, message);
+        requestQueue.pop_front();
+    }
+}
+
+void TradeDataEngine::reportNotSent(WTPacketOrigin origin, const char* message) {
+    std::weak_ptr<TradeDataEngine> w = weakSelf();
+    mainLoop_->post([w, origin, message] {
+        if (auto e = w.lock()) e->notifyNotSent(origin, message);
+    });
+}
+
+void TradeDataEngine::notifyNotSent(WTPacketOrigin origin, const char* message) {
+    switch (origin.kind) {
+        case WTPacketOrigin::Heartbeat: ns::DebugLog("WT heartbeat not sent"); return;
+        case WTPacketOrigin::Handshake:
+            notSentLog_.log("WT handshake not sent");
+            clearRequestObserver(0);
+            Judgekey = 2;
+            Str21009 = message;
+            requestNotSent = true;
+            observer->fireD(0, nullptr);
+            return;
+        case WTPacketOrigin::Request:
+            notSentLog_.log("WT request %d not sent", int(origin.function));
+            clearRequestObserver(0);
+            STR1459.clear();
+            Str21009 = message;
+            requestNotSent = true;
+            observer->fireC(origin.function, nullptr);
+            return;
+    }
 }
 
 void TradeDataEngine::InitSockServerList() {
@@ -180,6 +245,9 @@ void TradeDataEngine::InitSockServerList() {
     // Each registration replaces the previous list: a newly chosen broker's servers are never
     // refused for want of room, and never mixed with the previous broker's.
     WT_ClearServerInfo();
+    const std::string inUseHost = WT_getServerAddr();
+    const uint16_t inUsePort = WT_getServerPort();
+    bool inUseListed = false;
     for (const auto& entry : list) {
         auto colon = entry.find(':');
         if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos) continue;
@@ -187,9 +255,13 @@ void TradeDataEngine::InitSockServerList() {
         auto port = uint16_t(ns::intValue(entry.substr(colon + 1)));
         if (!WT_AddServerInfo(host.c_str(), port)) {
             ns::Log("委托初始化socket通讯行情服务器列表失败");
-            return;
+            break;
         }
+        inUseListed = inUseListed || (host == inUseHost && port == inUsePort);
     }
+    // A socket thread on a server that is no longer listed (another broker, servers that moved) is
+    // replaced at the next send, so that nothing more goes to that server.
+    if (!inUseHost.empty() && !inUseListed) isCreatNewSockCtx = true;
 }
 
 bool TradeDataEngine::addRequestObserver(const _RequestData& r) {
@@ -206,8 +278,8 @@ bool TradeDataEngine::addRequestObserver(const _RequestData& r) {
 void TradeDataEngine::clearRequestObserver(int32_t reason) {
     double now = ns::clock().wallTime();
     for (auto& o : requestObserver) {
-        if (reason < 0) ns::Log("request time out reqData->reqId:%d %f ", o.reqId, now - o.curDistance);
-        else ns::DebugLog("reqData->reqId:%d %f", o.reqId, now - o.curDistance);
+        // Every processed packet ends the record, so this is the time to the next answer, not a time-out.
+        ns::DebugLog("reqData->reqId:%d %f", o.reqId, now - o.curDistance);
     }
     requestObserver.clear();
     ns::NotificationCenter::Default().post(WT_kResponseNotification);
@@ -231,7 +303,7 @@ void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
         });
         return;
     }
-    WT_LOG("WT_error:%d", int(n));
+    WT_TRACE("WT_error:%d", int(n));
     if (n < 1 || n > 4) return;
     if (n != NET_NOTIFY_LINKERROR) isCreatNewSockCtx = true;
     {
@@ -250,9 +322,11 @@ void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
 
 void TradeDataEngine::handleTransportStatus(uint32_t status) {
     WT_parserData();  // what came before the failure is answered first
-    ns::Log("WT_error:%d WT_requestFailureCount:%d", int(status), requestFailureCount);
+    failureLog_.log("WT_error:%d", int(status));
+    ns::DebugLog("WT_requestFailureCount:%d", requestFailureCount);
     nNetWorkStatus = int32_t(status);
     showNetWorkTip();
+    if (!requestQueue.empty()) doSendRequest();  // what waited for the ring goes to the next thread
 }
 
 void TradeDataEngine::WT_parserData() {
@@ -298,6 +372,8 @@ void TradeDataEngine::WT_parserData() {
         return;
     }
     if (packets.empty()) return;
+    for (auto* l : {&failureLog_, &startLog_, &startFailLog_, &notSentLog_}) l->done();  // the server answers again
+    if (!requestQueue.empty()) doSendRequest();  // the ring has room again
     ns::NotificationCenter::Default().post(WT_kResponseNotification);
     nNetWorkStatus = 0;
     if (alertNetworkVisible) {
@@ -374,7 +450,7 @@ void TradeDataEngine::sendHandshake(const std::string& broker, int32_t ver, cons
     wtCopyField(pws, sizeof pws, wtToGB18030(password, sizeof pws - 1));
     m_rs.fill(0);
     auto record = wtBuildHandshakeRecord(broker, ver, cellnum, m_rs);
-    sendRequest(record.data(), int32_t(record.size()), WT_PACKTYPE_HANDSHAKE, nullptr);
+    sendRequest(record.data(), int32_t(record.size()), WT_PACKTYPE_HANDSHAKE, {WTPacketOrigin::Handshake, type});
     DType = type;
 }
 
@@ -400,6 +476,7 @@ bool TradeDataEngine::procD(const uint8_t* body, size_t length, void*) {
         if (!reply->text.empty()) {
             Judgekey = 2;
             Str21009 = wtRefusalMessage(reply->text);
+            requestNotSent = false;
         }
         return true;
     }
@@ -518,7 +595,7 @@ void TradeDataEngine::doHeart() {
 void TradeDataEngine::requestheart() {
     static const std::string kHeartbeat = "8=CTRL1.0\x01" "21004=10\x01";
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, kHeartbeat);
-    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, nullptr);
+    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Heartbeat, 10});
 }
 
 // ---- session state -----------------------------------------------------------------------------

@@ -4,30 +4,33 @@
 // decryption), the handshake and session key, the reply dispatcher, the session head (from the login
 // reply), heartbeat and idle logout, the stored verification accounts and logout.
 //
-// The engine is made of its result-slot areas: each declares, for its requests, the request
-// operations, the reply decoders and the slots they fill (engine->Headers11105 and the like read
-// through to them). Which header holds the request operation of request R and the decoder and slots
-// of its reply R + 1 (a refusal comes back as reply R, see the last line):
+// The engine is made of its result-slot areas (WTLoginSlots.h, WTStockSlots.h, ...). Each declares, for
+// its requests, the request operations, the reply decoders and the slots they fill (engine->Headers11105
+// and the like read through to them), and lists its decoders for the dispatcher, which joins the lists.
+// This header keeps the handshake (Judgekey, DType) and what any refusal fills (Str21009, STR1459,
+// requestNotSent); the session globals g_head, R11103 and PROTECTOR are in session.h.
 //
-//   WTColumnLayouts.h      Headers<n>/fields<n> of the 36 tables that can have a layout; 12064
-//   WTLoginSlots.h         11100 login, 11106 and 11108 passwords, 11154, 12010, 12056, 12058, 12120,
-//                          13006, 13008, 13010
-//   WTVerificationSlots.h  13028, 13054, 13056, 13064, 13068 (plain packets before the handshake)
-//   WTSelfListSlots.h      13074, 13080
-//   WTStockSlots.h         11102 (R11103), 11110, 11114, 11116, 11132, 11134, 11136, 11140, 11142,
-//                          11146, 11148, 12014, 12020, 12072, 12074
-//   WTCapitalSlots.h       11104, 11122, 11124, 11126, 11130, 11150, 12092, 12094, 12096, 12098, 12100
-//   WTFundSlots.h          11900, 11902, 11904, 11906, 11908, 11912, 11914, 11916, 11918, 11924, 11926,
-//                          12018, 12052, 12068, 12076, 12078
-//   WTMarginSlots.h        12024, 12026, 12028, 12050, 12122, 12124, 12126, 12130, 12132, 12134, 12136,
-//                          12138, 12140, 12142, 12144, 12146, 12148, 12150, 12152, 12154, 13082
-//   this header            the handshake (Judgekey, DType); any refusal, reply R to request R
-//                          (Str21009, STR1459); the session globals g_head, R11103, PROTECTOR are in
-//                          session.h
+// What becomes of a request. Every request the engine accepts (a request operation that answered true,
+// a handshake, a plain login-phase request) ends in exactly one of two ways, and nothing of it stays
+// behind to go out with a later request:
+//   - it is written to the trade server once, after every request accepted before it: the engine's
+//     queue and the socket thread's ring are first in, first out, and no request cancels another. The
+//     answer is then the server's: reply R + 1 or refusal R (responseC), or the handshake result
+//     (responseD). A request written but never answered is the caller's time-out case;
+//   - it cannot be written: no trade server is registered, the socket thread cannot start, no server
+//     can be connected, or the link ends before the request was written whole. It is dropped and
+//     reported to the observers exactly like a refusal of that function by the server: responseC(R),
+//     with Str21009 holding a message in words (kWTNotSentNoServer or kWTNotSentLinkLost) and STR1459
+//     empty; for a handshake responseD with Judgekey 2. requestNotSent is then true; a refusal by the
+//     server sets it false. The report comes from the main run loop, never from inside the request
+//     operation. A heartbeat that cannot be written is dropped without a report.
+// A request refused at once (its text longer than its buffer) is not accepted: the request operation
+// answers false and nothing is reported. The network alert (showNetWorkTip) reports transport failures
+// besides, as it always has.
 //
-// Everything runs on the main thread except the socket thread's receive callback, which only
-// appends to the receive buffer under its lock and posts the rest to the main run loop, and the
-// heartbeat and idle-logout threads, which only count and hand their work to the main thread.
+// Everything runs on the main thread except the socket thread's callbacks, which only append to the
+// receive buffer under its lock and post the rest to the main run loop, and the heartbeat and
+// idle-logout threads, which only count and hand their work to the main thread.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -41,6 +44,7 @@
 #include <vector>
 
 #include "foundation/data.h"
+#include "foundation/log.h"
 #include "foundation/object.h"
 #include "trade/WTCapitalSlots.h"
 #include "trade/WTColumnLayouts.h"
@@ -66,11 +70,24 @@ inline constexpr const char* WTEntrustDidLogoutNotification = "WTEntrustDidLogou
 inline constexpr const char* WT_kRequestNotification = "WT_kRequestNotification";
 inline constexpr const char* WT_kResponseNotification = "WT_kResponseNotification";
 
+// Str21009 of a request that was not written (requestNotSent): no trade server could be reached, or the
+// link to it ended first. Either way the server never saw the request, so trying again is safe.
+inline constexpr const char* kWTNotSentNoServer = "无法连接到交易服务器，请求未发出，请检查网络后重试。";
+inline constexpr const char* kWTNotSentLinkLost = "与交易服务器的连接已中断，请求未发出，请稍后重试。";
+
+// What a packet was sent for: a request of a function, a handshake or the heartbeat. A packet that
+// cannot be written is reported by it.
+struct WTPacketOrigin {
+    enum Kind : uint8_t { Request, Handshake, Heartbeat };
+    Kind kind = Request;
+    int32_t function = 0;  // a request's function number
+};
+
 // One queued outer packet.
 struct _DataBlock {
     ns::Data data;  // 22-byte header and body
     int32_t length = 0;
-    void* userdata = nullptr;
+    WTPacketOrigin origin;
 };
 
 // The pending-request record.
@@ -118,8 +135,12 @@ public:
     void setTiming(const TradeEngineTiming& t);
     // Replaces the quote side's trade server list ("host:port" entries) when set (tests, tools).
     std::function<std::vector<std::string>()> serverAddressSource;
+    // Sees every packet the engine accepts, as it is queued (tests, tools).
+    std::function<void(const _DataBlock&)> packetTap;
 
     // ---- transport and session fields ---------------------------------------------------------
+    // Accepted packets not yet handed to the socket thread, oldest first: they wait while its ring
+    // holds more than 10.
     std::deque<_DataBlock> requestQueue;
     std::atomic<bool> isCreatNewSockCtx{true};
     std::vector<_RequestData> requestObserver;
@@ -144,11 +165,17 @@ public:
     int32_t entrustIndex = 0;
     std::vector<std::shared_ptr<MobileAccountList>> MobileAccountArray;
     std::string STR1459;
+    // With the latest refusal (responseC with a request's own number, or responseD with Judgekey 2):
+    // true when the engine could not write the request, false when the server refused it.
+    bool requestNotSent = false;
     bool IS_MARGIN = false;
 
     // ---- send path ----------------------------------------------------------------------------
-    void sendRequest(const uint8_t* body, int32_t length, int32_t packtype, void* userdata);
-    void requestCBase(const std::string& text);
+    // Frames the body in an outer packet, queues it and hands what the socket thread can take.
+    void sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin);
+    // The encrypted send path of every request text: restarts the idle count and sends the text as an
+    // inner packet. False (nothing sent) for a text longer than the inner work buffer allows.
+    bool requestCBase(const std::string& text);
     // The session head of g_head in the engine's form (margin form when IS_MARGIN).
     std::string loginhead() const override { return ::loginhead(IS_MARGIN); }
     bool marginMode() const override { return IS_MARGIN; }
@@ -158,7 +185,7 @@ public:
     // Sends a plain request (packet type 15, no encryption) of at most bufferSize - 1 bytes; refused whole
     // when longer. It leaves the pending requests and the idle count alone.
     bool sendPlainText(const std::string& text, size_t bufferSize) override;
-    void clearRequestQueue(bool flag = false);
+    // Starts the socket thread when it must be (re)started, then hands it the queued packets in order.
     void doSendRequest();
     void InitSockServerList();
     std::vector<std::string> getServerAddressList();
@@ -186,10 +213,10 @@ public:
     // ---- dispatcher ---------------------------------------------------------------------------
     void parseC(const char* text, size_t length, void* userdata);
     void ExplanFixString(const std::string& text);
-    // The decoder of reply n: (engine, first field after the function number within the
-    // zero-separated text, bytes from there to the end of the text). Null for a reply without one,
-    // and for 13057 and 13065, whose decoders take the raw text.
-    using Decoder = void (*)(TradeDataEngine& engine, const char* p, int32_t len);
+    // The decoder of reply n, from the slot areas' lists: (engine, first field after the function number
+    // within the zero-separated text, bytes from there to the end of the text). Empty for a reply without
+    // one, and for 13057 and 13065, whose decoders take the raw text.
+    using Decoder = std::function<void(TradeDataEngine& engine, const char* p, int32_t len)>;
     static Decoder decoderOf(int reply);
     // Every reply number that has a decoder, in ascending order (the raw-text ones included).
     static std::vector<int> decodedReplies();
@@ -231,6 +258,16 @@ private:
     // Runs fn on the main thread and waits for it, unless the engine stops meanwhile.
     void runOnMainAndWait(const std::weak_ptr<TradeDataEngine>& self, std::function<void(TradeDataEngine&)> fn);
     void handleTransportStatus(uint32_t status);
+    // False when no socket thread could be started.
+    bool startSocketThread();
+    // Drops every queued packet, reporting each.
+    void dropQueued(const char* message);
+    // Reports a packet that was not written, from the main run loop.
+    void reportNotSent(WTPacketOrigin origin, const char* message);
+    void notifyNotSent(WTPacketOrigin origin, const char* message);
+    bool handOverScheduled_ = false;
+    // Lines that repeat while the server cannot be reached: each logged once with a count.
+    ns::RepeatedLog failureLog_, startLog_, startFailLog_, notSentLog_;
     void sendHandshake(const std::string& broker, int32_t ver, const std::string& cellnum,
                        const std::string& password, int32_t type);
     void errorCheck(const std::string& raw, const std::string& fields, size_t next);

@@ -47,14 +47,15 @@ ns::Ref<WTAccount> WTAccount::copy() const {
 }
 
 void WTAccount::accountLog() const {
-    ns::Log("Account ID: %s", accountID.c_str());
-    ns::Log("Account Type: %s", accountType.c_str());
-    ns::Log("Account TypeCode: %s", accountTypeCode.c_str());
-    ns::Log("Phone Num: %s", phoneNumber.c_str());
-    ns::Log("Verify Code: %s", verifyCode.empty() ? "" : "***");  // the communication password
-    ns::Log("Trader Name: %s", traderName.c_str());
-    ns::Log("Department Name: %s", departmentName.c_str());
-    ns::Log("Department Code: %s", departmentCode.c_str());
+    // The customer's numbers and the communication password are masked.
+    ns::DebugLog("Account ID: %s", accountID.empty() ? "" : "***");
+    ns::DebugLog("Account Type: %s", accountType.c_str());
+    ns::DebugLog("Account TypeCode: %s", accountTypeCode.c_str());
+    ns::DebugLog("Phone Num: %s", phoneNumber.empty() ? "" : "***");
+    ns::DebugLog("Verify Code: %s", verifyCode.empty() ? "" : "***");
+    ns::DebugLog("Trader Name: %s", traderName.c_str());
+    ns::DebugLog("Department Name: %s", departmentName.c_str());
+    ns::DebugLog("Department Code: %s", departmentCode.c_str());
 }
 
 // ---- WTAccountGroup -------------------------------------------------------------------------------
@@ -103,10 +104,10 @@ ns::Ref<WTAccountGroup> WTAccountGroup::copy() const {
 }
 
 void WTAccountGroup::accountGroupLog() const {
-    ns::Log("Trader name: %s", traderName.c_str());
-    ns::Log("Phone num: %s", phoneNumber.c_str());
-    ns::Log("Verify code: %s", verifyCode.empty() ? "" : "***");
-    ns::Log("accounts:");
+    ns::DebugLog("Trader name: %s", traderName.c_str());
+    ns::DebugLog("Phone num: %s", phoneNumber.empty() ? "" : "***");
+    ns::DebugLog("Verify code: %s", verifyCode.empty() ? "" : "***");
+    ns::DebugLog("accounts:");
     for (const auto& a : *accounts) a->accountLog();
 }
 

@@ -34,7 +34,8 @@ public:
     std::string archiveClassName() const override { return "WTAccount"; }
     void encodeWithCoder(ns::Dictionary& keys) const override;
     ns::Ref<WTAccount> copy() const;
-    // The eight fields on the console; the verification code only in debug builds.
+    // The eight fields in the developer's trace; the account and phone numbers and the verification code
+    // masked.
     void accountLog() const;
 };
 

@@ -154,3 +154,20 @@ bool WTCapitalSlots::request12100(Text s1406, Text s1028, Text s1031) {
 }
 
 void WTCapitalSlots::ExplanFix12101String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, ZJGJ1208); }
+
+WTReplyDecoders<WTCapitalSlots> WTCapitalSlots::replyDecoders() {
+    static constexpr WTReplyDecoder<WTCapitalSlots> table[] = {
+        {11105, &WTCapitalSlots::ExplanFix11105String},
+        {11123, &WTCapitalSlots::ExplanFix11123String},
+        {11125, &WTCapitalSlots::ExplanFix11125String},
+        {11127, &WTCapitalSlots::ExplanFix11127String},
+        {11131, &WTCapitalSlots::ExplanFix11131String},
+        {11151, &WTCapitalSlots::ExplanFix11151String},
+        {12093, &WTCapitalSlots::ExplanFix12093String},
+        {12095, &WTCapitalSlots::ExplanFix12095String},
+        {12097, &WTCapitalSlots::ExplanFix12097String},
+        {12099, &WTCapitalSlots::ExplanFix12099String},
+        {12101, &WTCapitalSlots::ExplanFix12101String},
+    };
+    return table;
+}

@@ -24,6 +24,9 @@
 
 class WTCapitalSlots : public virtual WTColumnLayouts {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTCapitalSlots> replyDecoders();
+
     // ---- capital, transfers, bank list ------------------------------------------------------------
     bool request11104(Text s1028, Text s1234, int32_t type);
     void ExplanFix11105String(const char* p, int32_t len);

@@ -100,3 +100,10 @@ void WTColumnLayouts::ExplanFix12065String(const char* p, int32_t len) {
         }
     }
 }
+
+WTReplyDecoders<WTColumnLayouts> WTColumnLayouts::replyDecoders() {
+    static constexpr WTReplyDecoder<WTColumnLayouts> table[] = {
+        {12065, &WTColumnLayouts::ExplanFix12065String},
+    };
+    return table;
+}

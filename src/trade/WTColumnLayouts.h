@@ -37,6 +37,9 @@ void wtParseLayout(const std::string& v, int& fn, WTTextList& titles, WTTextList
 
 class WTColumnLayouts : public virtual WTEnginePort {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTColumnLayouts> replyDecoders();
+
 #define WT_LAYOUT_DECL(n) WTTextList Headers##n, fields##n;
     WT_LAYOUT_TABLES(WT_LAYOUT_DECL)
 #undef WT_LAYOUT_DECL

@@ -247,3 +247,25 @@ void WTFundSlots::ExplanFix12079String(const char* p, int32_t len) {
     JJBZ12078.clear();
     wt::readIndexedRecords(p, len, JJBZ12078, [](JJBZList&) {});
 }
+
+WTReplyDecoders<WTFundSlots> WTFundSlots::replyDecoders() {
+    static constexpr WTReplyDecoder<WTFundSlots> table[] = {
+        {11901, &WTFundSlots::ExplanFix11901String},
+        {11903, &WTFundSlots::ExplanFix11903String},
+        {11905, &WTFundSlots::ExplanFix11905String},
+        {11907, &WTFundSlots::ExplanFix11907String},
+        {11909, &WTFundSlots::ExplanFix11909String},
+        {11913, &WTFundSlots::ExplanFix11913String},
+        {11915, &WTFundSlots::ExplanFix11915String},
+        {11917, &WTFundSlots::ExplanFix11917String},
+        {11919, &WTFundSlots::ExplanFix11919String},
+        {11925, &WTFundSlots::ExplanFix11925String},
+        {11927, &WTFundSlots::ExplanFix11927String},
+        {12019, &WTFundSlots::ExplanFix12019String},
+        {12053, &WTFundSlots::ExplanFix12053String},
+        {12069, &WTFundSlots::ExplanFix12069String},
+        {12077, &WTFundSlots::ExplanFix12077String},
+        {12079, &WTFundSlots::ExplanFix12079String},
+    };
+    return table;
+}

@@ -32,6 +32,9 @@
 
 class WTFundSlots : public virtual WTColumnLayouts {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTFundSlots> replyDecoders();
+
     // ---- orders, cancels, conversion, dividend mode -------------------------------------------------
     // withRiskCheck sends 1396 "1" and 1515 "0", else 1396 "0" and 1515 "1".
     bool request11900(Text s1088, Text s1090, Text s1093, Text s1092, Text s1097, Text s1583, bool withRiskCheck);

@@ -235,3 +235,18 @@ bool WTLoginSlots::request12120(Text s1205, Text s1207, Text s1203, Text s1005, 
 
 // Cleared first, so a reply without the tag never shows the previous answer as the new one.
 void WTLoginSlots::ExplanFix12121String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, STR12121); }
+
+WTReplyDecoders<WTLoginSlots> WTLoginSlots::replyDecoders() {
+    static constexpr WTReplyDecoder<WTLoginSlots> table[] = {
+        {11101, &WTLoginSlots::ExplanFix11101String},
+        {11107, &WTLoginSlots::ExplanFix11107String},
+        {11109, &WTLoginSlots::ExplanFix11109String},
+        {11155, &WTLoginSlots::ExplanFix11155String},
+        {12011, &WTLoginSlots::ExplanFix12011String},
+        {12057, &WTLoginSlots::ExplanFix12057String},
+        {12059, &WTLoginSlots::ExplanFix12059String},
+        {12121, &WTLoginSlots::ExplanFix12121String},
+        {13009, &WTLoginSlots::ExplanFix13009String},
+    };
+    return table;
+}

@@ -26,6 +26,9 @@
 
 class WTLoginSlots : public virtual WTColumnLayouts {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTLoginSlots> replyDecoders();
+
     // ---- login ---------------------------------------------------------------------------------
     // Login request 11100: a1..a11 are the values of 1030, 1005, 1016, 1205, 1203, 1021, 1019, 1332,
     // 1324, 1329 and 1330 (GB18030 or ASCII texts); a9 "-1" leaves out 1324 and 1332, a8 "-1" 1332.

@@ -204,3 +204,30 @@ void WTMarginSlots::ExplanFix12133String(const char* p, int32_t len) {
     FieldCursor c{p, len};
     wt::readGenericList(c, NSMU12132, &COUNT12132);
 }
+
+WTReplyDecoders<WTMarginSlots> WTMarginSlots::replyDecoders() {
+    static constexpr WTReplyDecoder<WTMarginSlots> table[] = {
+        {12025, &WTMarginSlots::ExplanFix12025String},
+        {12027, &WTMarginSlots::ExplanFix12027String},
+        {12029, &WTMarginSlots::ExplanFix12029String},
+        {12051, &WTMarginSlots::ExplanFix12051String},
+        {12123, &WTMarginSlots::ExplanFix12123String},
+        {12125, &WTMarginSlots::ExplanFix12125String},
+        {12127, &WTMarginSlots::ExplanFix12127String},
+        {12131, &WTMarginSlots::ExplanFix12131String},
+        {12133, &WTMarginSlots::ExplanFix12133String},
+        {12135, &WTMarginSlots::ExplanFix12135String},
+        {12137, &WTMarginSlots::ExplanFix12137String},
+        {12139, &WTMarginSlots::ExplanFix12139String},
+        {12141, &WTMarginSlots::ExplanFix12141String},
+        {12143, &WTMarginSlots::ExplanFix12143String},
+        {12145, &WTMarginSlots::ExplanFix12145String},
+        {12147, &WTMarginSlots::ExplanFix12147String},
+        {12149, &WTMarginSlots::ExplanFix12149String},
+        {12151, &WTMarginSlots::ExplanFix12151String},
+        {12153, &WTMarginSlots::ExplanFix12153String},
+        {12155, &WTMarginSlots::ExplanFix12155String},
+        {13083, &WTMarginSlots::ExplanFix13083String},
+    };
+    return table;
+}

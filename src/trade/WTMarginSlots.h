@@ -21,6 +21,9 @@
 
 class WTMarginSlots : public virtual WTEnginePort {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTMarginSlots> replyDecoders();
+
     // ---- one-value results ------------------------------------------------------------------------
     bool request12134(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
                       int32_t type);

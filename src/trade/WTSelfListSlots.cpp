@@ -56,3 +56,11 @@ void WTSelfListSlots::ExplanFix13081String(const char* p, int32_t len) {
     FieldCursor c{p, len};
     if (c.startsWith("1208=")) RETURN13081_1208 = c.valueFrom(5);
 }
+
+WTReplyDecoders<WTSelfListSlots> WTSelfListSlots::replyDecoders() {
+    static constexpr WTReplyDecoder<WTSelfListSlots> table[] = {
+        {13075, &WTSelfListSlots::ExplanFix13075String},
+        {13081, &WTSelfListSlots::ExplanFix13081String},
+    };
+    return table;
+}

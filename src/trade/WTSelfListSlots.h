@@ -14,6 +14,9 @@
 
 class WTSelfListSlots : public virtual WTEnginePort {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTSelfListSlots> replyDecoders();
+
     bool request13074(Text mobile, Text s1016);
     void ExplanFix13075String(const char* p, int32_t len);
     WTTextList DemandArray;

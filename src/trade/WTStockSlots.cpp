@@ -214,3 +214,24 @@ void WTStockSlots::ExplanFix12075String(const char* p, int32_t len) {
         },
         [&](std::shared_ptr<MarketInquiryList>& r) { GFZR12074.push_back(r); });
 }
+
+WTReplyDecoders<WTStockSlots> WTStockSlots::replyDecoders() {
+    static constexpr WTReplyDecoder<WTStockSlots> table[] = {
+        {11103, &WTStockSlots::ExplanFix11103String},
+        {11111, &WTStockSlots::ExplanFix11111String},
+        {11115, &WTStockSlots::ExplanFix11115String},
+        {11117, &WTStockSlots::ExplanFix11117String},
+        {11133, &WTStockSlots::ExplanFix11133String},
+        {11135, &WTStockSlots::ExplanFix11135String},
+        {11137, &WTStockSlots::ExplanFix11137String},
+        {11141, &WTStockSlots::ExplanFix11141String},
+        {11143, &WTStockSlots::ExplanFix11143String},
+        {11147, &WTStockSlots::ExplanFix11147String},
+        {11149, &WTStockSlots::ExplanFix11149String},
+        {12015, &WTStockSlots::ExplanFix12015String},
+        {12021, &WTStockSlots::ExplanFix12021String},
+        {12073, &WTStockSlots::ExplanFix12073String},
+        {12075, &WTStockSlots::ExplanFix12075String},
+    };
+    return table;
+}

@@ -27,6 +27,9 @@
 
 class WTStockSlots : public virtual WTColumnLayouts {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTStockSlots> replyDecoders();
+
     // ---- look-up, quantity, orders and cancels ------------------------------------------------------
     bool request11102(Text s1003, Text s1036, int32_t type);
     void ExplanFix11103String(const char* p, int32_t len);

@@ -80,3 +80,13 @@ void WTVerificationSlots::ExplanFix13065String(const std::string& raw) {
 bool WTVerificationSlots::requestCheckCodeSetting(Text type) {
     return sendPlainText(wtRequestText(13068, C, "", {{"1324", type}}), kWTLoginBuffer);
 }
+
+WTReplyDecoders<WTVerificationSlots> WTVerificationSlots::replyDecoders() {
+    static constexpr WTReplyDecoder<WTVerificationSlots> table[] = {
+        {13029, &WTVerificationSlots::ExplanFix13029String},
+        {13055, &WTVerificationSlots::ExplanFix13055String},
+        {13057, nullptr, &WTVerificationSlots::ExplanFix13057String},
+        {13065, nullptr, &WTVerificationSlots::ExplanFix13065String},
+    };
+    return table;
+}

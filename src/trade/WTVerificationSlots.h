@@ -1,7 +1,7 @@
 #pragma once
 // Result slots of the trade engine: the phone verification, before any session key exists. Every
-// request here goes out as a plain packet (type 15) without the session head; it neither drops what
-// waits to be sent nor restarts the idle count.
+// request here goes out as a plain packet (type 15) without the session head, in order with every other
+// request; it does not restart the idle count.
 //
 //   request                          reply  slots it fills
 //   13028 verification code (SMS)    13029  NSS13029. Caller tag TYPE13028.
@@ -18,6 +18,9 @@
 
 class WTVerificationSlots : public virtual WTEnginePort {
 public:
+    // The decoder of each reply this area fills, for the dispatcher.
+    static WTReplyDecoders<WTVerificationSlots> replyDecoders();
+
     // The cell number and the caller tag as decimal text.
     void request13028(Text cellnum, Text type);
     void ExplanFix13029String(const char* p, int32_t len);
@@ -42,5 +45,4 @@ public:
     std::string STR13065;  // verification data (tag 2007)
 
     bool requestCheckCodeSetting(Text type);  // function 13068
-    void ExplanFix13069String(const std::string&) {}
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "foundation/log.h"
@@ -11,48 +12,42 @@
 
 namespace {
 
-// Decoders by reply number, whichever slot area holds them.
-#define WT_DECODER(n) {n, [](TradeDataEngine& e, const char* p, int32_t len) { e.ExplanFix##n##String(p, len); }}
-const std::map<int, TradeDataEngine::Decoder>& decoders() {
-    static const std::map<int, TradeDataEngine::Decoder> table = {
-        // login and session (WTLoginSlots)
-        WT_DECODER(11101), WT_DECODER(11107), WT_DECODER(11109), WT_DECODER(11155), WT_DECODER(12011),
-        WT_DECODER(12057), WT_DECODER(12059), WT_DECODER(12121), WT_DECODER(13009),
-        // column layouts (WTColumnLayouts)
-        WT_DECODER(12065),
-        // verification and self-list (WTVerificationSlots, WTSelfListSlots)
-        WT_DECODER(13029), WT_DECODER(13055), WT_DECODER(13075), WT_DECODER(13081),
-        // stock orders and queries (WTStockSlots)
-        WT_DECODER(11103), WT_DECODER(11111), WT_DECODER(11115), WT_DECODER(11117), WT_DECODER(11133),
-        WT_DECODER(11135), WT_DECODER(11137), WT_DECODER(11141), WT_DECODER(11143), WT_DECODER(11147),
-        WT_DECODER(11149), WT_DECODER(12015), WT_DECODER(12021), WT_DECODER(12073), WT_DECODER(12075),
-        // capital, transfers, multi-bank accounts (WTCapitalSlots)
-        WT_DECODER(11105), WT_DECODER(11123), WT_DECODER(11125), WT_DECODER(11127), WT_DECODER(11131),
-        WT_DECODER(11151), WT_DECODER(12093), WT_DECODER(12095), WT_DECODER(12097), WT_DECODER(12099),
-        WT_DECODER(12101),
-        // fund trading (WTFundSlots)
-        WT_DECODER(11901), WT_DECODER(11903), WT_DECODER(11905), WT_DECODER(11907), WT_DECODER(11909),
-        WT_DECODER(11913), WT_DECODER(11915), WT_DECODER(11917), WT_DECODER(11919), WT_DECODER(11925),
-        WT_DECODER(11927), WT_DECODER(12019), WT_DECODER(12053), WT_DECODER(12069), WT_DECODER(12077),
-        WT_DECODER(12079),
-        // margin trading (WTMarginSlots)
-        WT_DECODER(12025), WT_DECODER(12027), WT_DECODER(12029), WT_DECODER(12051), WT_DECODER(12123),
-        WT_DECODER(12125), WT_DECODER(12127), WT_DECODER(12131), WT_DECODER(12133), WT_DECODER(12135),
-        WT_DECODER(12137), WT_DECODER(12139), WT_DECODER(12141), WT_DECODER(12143), WT_DECODER(12145),
-        WT_DECODER(12147), WT_DECODER(12149), WT_DECODER(12151), WT_DECODER(12153), WT_DECODER(12155),
-        WT_DECODER(13083),
-    };
-    return table;
-}
-#undef WT_DECODER
+// A reply's decoder as the dispatcher calls it: the fields after the function number, their byte count,
+// and the whole text with its 0x01 separators for the decoders that read that.
+struct Joined {
+    std::function<void(TradeDataEngine&, const char* p, int32_t len, const std::string& raw)> call;
+    bool raw = false;
+};
 
-// Decoders taking the raw text with its separators (WTVerificationSlots).
-using RawDecoder = void (*)(TradeDataEngine& engine, const std::string& raw);
-const std::map<int, RawDecoder>& rawDecoders() {
-    static const std::map<int, RawDecoder> table = {
-        {13057, [](TradeDataEngine& e, const std::string& raw) { e.ExplanFix13057String(raw); }},
-        {13065, [](TradeDataEngine& e, const std::string& raw) { e.ExplanFix13065String(raw); }},
-    };
+template <class Area> void join(std::map<int, Joined>& table) {
+    for (const WTReplyDecoder<Area>& d : Area::replyDecoders()) {
+        const bool added = table
+                               .emplace(d.reply, Joined{[d](TradeDataEngine& e, const char* p, int32_t len,
+                                                            const std::string& raw) {
+                                                            Area& area = e;
+                                                            if (d.fields) (area.*d.fields)(p, len);
+                                                            else (area.*d.raw)(raw);
+                                                        },
+                                                        d.fields == nullptr})
+                               .second;
+        if (!added) std::abort();  // two areas claim one reply: a fault of the build, not of the server
+    }
+}
+
+// Every slot area's decoders.
+const std::map<int, Joined>& decoders() {
+    static const std::map<int, Joined> table = [] {
+        std::map<int, Joined> t;
+        join<WTLoginSlots>(t);
+        join<WTColumnLayouts>(t);
+        join<WTVerificationSlots>(t);
+        join<WTSelfListSlots>(t);
+        join<WTStockSlots>(t);
+        join<WTCapitalSlots>(t);
+        join<WTFundSlots>(t);
+        join<WTMarginSlots>(t);
+        return t;
+    }();
     return table;
 }
 
@@ -62,14 +57,13 @@ bool startsWith(const char* field, const char* prefix) { return std::strncmp(fie
 
 TradeDataEngine::Decoder TradeDataEngine::decoderOf(int reply) {
     auto d = decoders().find(reply);
-    return d == decoders().end() ? nullptr : d->second;
+    if (d == decoders().end() || d->second.raw) return nullptr;
+    return [call = d->second.call](TradeDataEngine& e, const char* p, int32_t len) { call(e, p, len, std::string()); };
 }
 
 std::vector<int> TradeDataEngine::decodedReplies() {
     std::vector<int> all;
     for (auto& [n, d] : decoders()) all.push_back(n);
-    for (auto& [n, d] : rawDecoders()) all.push_back(n);
-    std::sort(all.begin(), all.end());
     return all;
 }
 
@@ -92,13 +86,10 @@ void TradeDataEngine::ExplanFixString(const std::string& text) {
         size_t next = std::min(len, 9 + std::strlen(f) + 1);
         if (n == 11101) getDataChars(raw);
         auto d = decoders().find(n);
-        auto r = rawDecoders().find(n);
         if (d != decoders().end()) {
             ns::DebugLog("\n response %d  start \n", n);
-            d->second(*this, z.c_str() + next, int32_t(len - next));
+            d->second.call(*this, z.c_str() + next, int32_t(len - next), raw);
             ns::DebugLog("\n response %d  end \n", n);
-        } else if (r != rawDecoders().end()) {
-            r->second(*this, raw);
         } else {
             errorCheck(raw, z, next);
         }
@@ -106,13 +97,15 @@ void TradeDataEngine::ExplanFixString(const std::string& text) {
     } else if (startsWith(f, "21008=")) {
         ns::Log("WT error %s", f + 6);
         size_t next = 9 + std::strlen(f) + 1;
-        if (next < len && startsWith(z.c_str() + next, "21009=")) ns::Log("%s", z.c_str() + next + 6);
+        // The server's words may name the customer's account: the developer's trace only.
+        if (next < len && startsWith(z.c_str() + next, "21009=")) ns::DebugLog("%s", z.c_str() + next + 6);
     }
 }
 
 void TradeDataEngine::errorCheck(const std::string& raw, const std::string& z, size_t next) {
     size_t len = raw.size();
     if (next >= len || !startsWith(z.c_str() + next, "21008=")) return;
+    requestNotSent = false;
     STR1459 = getHead(raw, "1459=", 99);
     size_t after = next + std::strlen(z.c_str() + next) + 1;
     // The error code may stand between the marker and the message.

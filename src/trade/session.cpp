@@ -99,9 +99,13 @@ std::string wtToGB18030(std::string_view utf8, size_t maxBytes) {
 
 std::string wtRedactedText(std::string_view text) {
     // The passwords (1030 trading, 1031 fund, 1032 and 1033 the new ones, 1189 bank), the check code
-    // (1324), the verification data (2007) and the session ticket (21010).
-    static const std::string_view secret[] = {"1030=", "1031=", "1032=", "1033=", "1189=",
-                                              "1324=", "2007=", "21010="};
+    // (1324), the verification data (2007) and the session ticket (21010); the customer's accounts
+    // (1016 login, 1017 capital or fund, 1019 shareholder, 1020 fund company, 1406 collection), phone
+    // numbers (1203, 2002, 1290) and personal data (1018 name, 1025 e-mail, 1182 address, 1183 identity
+    // document, 1185 post code).
+    static const std::string_view secret[] = {"1030=", "1031=", "1032=", "1033=", "1189=", "1324=", "2007=",
+                                              "21010=", "1016=", "1017=", "1019=", "1020=", "1406=", "1203=",
+                                              "2002=", "1290=", "1018=", "1025=", "1182=", "1183=", "1185="};
     std::string out;
     size_t pos = 0;
     while (pos < text.size()) {

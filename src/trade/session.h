@@ -63,6 +63,7 @@ bool isSessionHeadLoggedIn();
 // Text in GB18030, at most maxBytes, never ending inside a character (what the server expects of
 // passwords and phone numbers).
 std::string wtToGB18030(std::string_view utf8, size_t maxBytes);
-// Log form of a protocol text, in every build: the values of the tags that carry a password, a check
-// code, verification data or the session ticket (1030-1033, 1189, 1324, 2007, 21010) masked.
+// Log form of a protocol text (for the developer's trace: the operator's log has no protocol texts): the
+// values of the tags that carry a password, a check code, verification data, the session ticket, or the
+// customer's account and phone numbers and personal data masked.
 std::string wtRedactedText(std::string_view text);

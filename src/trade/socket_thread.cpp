@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/log.h"
 #include "net/proxy.h"
 #include "toolkit/base64_codec.h"
 #include "trade/wt_log.h"
@@ -35,13 +36,18 @@ constexpr int kMaxServers = 24;
 constexpr size_t kRecvSize = 16384;
 constexpr size_t kStackSize = 256 * 1024;  // name resolution needs more than a tiny stack
 
+struct WT_NetAskItem {
+    std::vector<uint8_t> data;
+    uint64_t tag = 0;
+};
+
 struct WT_NetAskData {
     WT_RecvCallback callback;
     std::string host;
     uint16_t port = 0;
     int32_t count = 0;
     int32_t head = 0;
-    std::array<std::vector<uint8_t>, kRingSize> ring;
+    std::array<WT_NetAskItem, kRingSize> ring;
     int wakeFd = -1;  // written when a packet is queued, so that the thread sends it at once
 };
 
@@ -63,8 +69,13 @@ WT_ProxySource gProxySource;
 
 // Per-thread copies taken at start; the block cannot vanish while the thread runs, but reading
 // these without the lock needs them to be the thread's own.
+// While no server can be reached, every start of the thread tries again: each of these lines is logged
+// once with a count until a connection succeeds.
+ns::RepeatedLog gTargetLog, gConnectErrorLog, gGiveUpLog;
+
 thread_local WT_Timing tTiming;
 thread_local WT_RecvCallback tCallback;
+thread_local WT_UnsentCallback tUnsent;
 thread_local std::string tHost;
 thread_local uint16_t tPort = 0;
 thread_local std::optional<WT_ProxyInfo> tProxy;
@@ -302,8 +313,9 @@ int WT_ConnectSock5() {
 void* WT_NetThreadProc(void*) {
     auto rbuf = std::make_unique<uint8_t[]>(kRecvSize);
     int fd = -1;
-    std::vector<uint8_t> cur;
+    WT_NetAskItem cur;
     bool haveCur = false;
+    uint32_t endStatus = 0;
     size_t sent = 0;
     int passes = 0;
     int idleCloses = 0;
@@ -332,11 +344,15 @@ void* WT_NetThreadProc(void*) {
             WT_TRACE("WT_connect ok i:%d", failed);
             if (fd < 0) {
                 if (!WT_gbStart.load()) break;  // a stop request ends the attempts quietly
-                WT_LOG("WT_connect NET_NOTIFY_DONOTCON");
+                gGiveUpLog.log("WT_connect NET_NOTIFY_DONOTCON");
                 report(NET_NOTIFY_DONOTCON);
+                endStatus = NET_NOTIFY_DONOTCON;
                 break;
             }
             WT_TRACE("WT_fd:%d", fd);
+            gTargetLog.done();
+            gConnectErrorLog.done();
+            gGiveUpLog.done();
             WT_SetNoBlockMode(fd, true);
             passes = 0;
             sent = 0;
@@ -356,17 +372,14 @@ void* WT_NetThreadProc(void*) {
             }
         }
 
+        // Every packet goes out whole and in order; none is shed to make way for later ones.
         if (fd >= 0 && (haveCur || waiting() > 0) && WT_CanWrite(fd, 0, tTiming.waitMs) != 0) {
-            if (haveCur && sent == 0 && waiting() > 8) {  // shed a stuck packet when many wait behind it
-                cur.clear();
-                haveCur = false;
-            }
             if (!haveCur) {
                 std::lock_guard lk(WT_gMutexNetAsk);
                 auto* b = WT_gpNetAskData.get();
                 if (b && b->count > 0) {
                     cur = std::move(b->ring[b->head]);
-                    b->ring[b->head].clear();
+                    b->ring[b->head] = {};
                     b->head = (b->head + 1) % kRingSize;
                     --b->count;
                     haveCur = true;
@@ -374,12 +387,12 @@ void* WT_NetThreadProc(void*) {
                 }
             }
             if (haveCur) {
-                ssize_t n = ::send(fd, cur.data() + sent, cur.size() - sent, MSG_NOSIGNAL);
+                ssize_t n = ::send(fd, cur.data.data() + sent, cur.data.size() - sent, MSG_NOSIGNAL);
                 WT_TRACE("send end :%d", int(n));
                 if (n > 0) {
                     sent += size_t(n);
-                    if (sent >= cur.size()) {
-                        cur.clear();
+                    if (sent >= cur.data.size()) {
+                        cur = {};
                         haveCur = false;
                         sent = 0;
                     }
@@ -398,6 +411,7 @@ void* WT_NetThreadProc(void*) {
             if (idleCloses >= 2) {
                 WT_LOG("WT_send fail NET_NOTIFY_CONTIMEOUT");
                 report(NET_NOTIFY_CONTIMEOUT);
+                endStatus = NET_NOTIFY_CONTIMEOUT;
                 break;
             }
         }
@@ -406,12 +420,20 @@ void* WT_NetThreadProc(void*) {
     closeSocket();
     {
         std::lock_guard lk(WT_gMutexNetAsk);
+        // What was not written whole is told to the owner of the packets, before the block goes (so
+        // before a new thread can take packets).
+        std::vector<uint64_t> unsent;
+        if (haveCur) unsent.push_back(cur.tag);
+        if (auto* b = WT_gpNetAskData.get())
+            for (int32_t i = 0; i < b->count; ++i) unsent.push_back(b->ring[(b->head + i) % kRingSize].tag);
+        if (!unsent.empty() && tUnsent) tUnsent(endStatus, unsent);
         if (WT_gpNetAskData && WT_gpNetAskData->wakeFd >= 0) ::close(WT_gpNetAskData->wakeFd);
         WT_gpNetAskData.reset();
         WT_gpProxyInfo.reset();
         WT_gbStart.store(false);
     }
     tCallback = nullptr;
+    tUnsent = nullptr;
     tWakeFd = -1;
     WT_TRACE("WT_Thread end");
     return nullptr;
@@ -420,6 +442,7 @@ void* WT_NetThreadProc(void*) {
 struct ThreadStart {
     WT_Timing timing;
     WT_RecvCallback callback;
+    WT_UnsentCallback unsent;
     std::string host;
     uint16_t port;
     std::optional<WT_ProxyInfo> proxy;
@@ -430,6 +453,7 @@ void* threadEntry(void* arg) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
     tTiming = start->timing;
     tCallback = std::move(start->callback);
+    tUnsent = std::move(start->unsent);
     tHost = start->host;
     tPort = start->port;
     tProxy = start->proxy;
@@ -455,7 +479,8 @@ void WT_setProxySource(WT_ProxySource source) {
     gProxySource = std::move(source);
 }
 
-bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress) {
+bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress,
+                        WT_UnsentCallback unsent) {
     WT_TRACE("WT_InitialInstance begin");
     std::string targetHost;
     uint16_t targetPort = 0;
@@ -467,12 +492,12 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
         int32_t idx = -1;
         if (!gServers.empty()) idx = int32_t(std::minstd_rand(unsigned(time(nullptr)))() % gServers.size());
         if (idx < 0) {
-            WT_LOG("WT_get server list error");
+            gTargetLog.log("WT_get server list error");
             return false;
         }
         targetHost = gServers[size_t(idx)].host;
         targetPort = gServers[size_t(idx)].port;
-        WT_LOG("WT_index:%d connect server addr:%s port:%d", idx, targetHost.c_str(), int(targetPort));
+        gTargetLog.log("WT_index:%d connect server addr:%s port:%d", idx, targetHost.c_str(), int(targetPort));
     }
 
     std::lock_guard lk(WT_gMutexNetAsk);
@@ -484,7 +509,8 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
     block->host = targetHost;
     block->port = targetPort;
     block->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    auto* start = new ThreadStart{gTiming, std::move(callback), targetHost, targetPort, std::nullopt, block->wakeFd};
+    auto* start = new ThreadStart{gTiming,    std::move(callback), std::move(unsent), targetHost,
+                                  targetPort, std::nullopt,        block->wakeFd};
     if (WT_gpProxyInfo) start->proxy = *WT_gpProxyInfo;
     WT_gpNetAskData = std::move(block);
     WT_gbStart.store(true);
@@ -522,7 +548,7 @@ int WT_EndInstance() {
 
 bool WT_getThreadStatus() { return WT_gbStart.load(); }
 
-bool WT_SendNetAsk(const uint8_t* data, int32_t length) {
+bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag) {
     WT_TRACE("WT_sendNetAsk1");
     std::lock_guard lk(WT_gMutexNetAsk);
     auto* b = WT_gpNetAskData.get();
@@ -531,13 +557,13 @@ bool WT_SendNetAsk(const uint8_t* data, int32_t length) {
         return false;
     }
     WT_TRACE("WT_sendNetAsk2");
-    if (b->count == kRingSize) {
+    if (b->count == kRingSize) {  // refused rather than pushing out a packet the caller counts on
         WT_LOG("WT_sendNetAsk3");
-        b->ring[b->head].clear();
-        b->head = (b->head + 1) % kRingSize;
-        --b->count;
+        return false;
     }
-    b->ring[(b->head + b->count) % kRingSize].assign(data, data + length);
+    auto& item = b->ring[(b->head + b->count) % kRingSize];
+    item.data.assign(data, data + length);
+    item.tag = tag;
     ++b->count;
     if (b->wakeFd >= 0) {
         uint64_t one = 1;
@@ -555,13 +581,16 @@ int32_t WT_getAskNum() {
     return WT_gpNetAskData ? WT_gpNetAskData->count : 0;
 }
 
-void WT_CancleNetData() {
+std::vector<uint64_t> WT_CancleNetData() {
     std::lock_guard lk(WT_gMutexNetAsk);
+    std::vector<uint64_t> tags;
     auto* b = WT_gpNetAskData.get();
-    if (!b) return;
-    for (auto& item : b->ring) item.clear();
+    if (!b) return tags;
+    for (int32_t i = 0; i < b->count; ++i) tags.push_back(b->ring[(b->head + i) % kRingSize].tag);
+    for (auto& item : b->ring) item = {};
     b->head = 0;
     b->count = 0;
+    return tags;
 }
 
 std::string WT_getServerAddr() {
@@ -625,12 +654,12 @@ int WT_ConnectTimeOut(int fd, const sockaddr* addr, unsigned addrlen, int second
             socklen_t len = sizeof err;
             // A refused connection also makes the socket writable: only a clear pending error counts.
             if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) result = 0;
-            else WT_LOG("(WT_error code:%d -%s)", err, strerror(err));
+            else gConnectErrorLog.log("(WT_error code:%d -%s)", err, strerror(err));
             break;
         }
     } else {
         int e = errno;
-        WT_LOG("(WT_error code:%d -%s)", e, strerror(e));
+        gConnectErrorLog.log("(WT_error code:%d -%s)", e, strerror(e));
     }
     if (wasNonBlocking == 0) WT_SetNoBlockMode(fd, false);
     return result;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Status codes passed to the callback with a null data pointer.
 enum : uint32_t {
@@ -20,6 +21,11 @@ enum : uint32_t {
 // Called on the socket thread: (bytes, n) for every received chunk (1..16384 bytes, the buffer is
 // reused at once), (nullptr, status) for the codes above.
 using WT_RecvCallback = std::function<void(const uint8_t* data, uint32_t lengthOrStatus)>;
+// Called on the socket thread as it ends, with the tags of the packets it did not write whole (the one it
+// was writing, then the ring's, oldest first) and the status that ended it (NET_NOTIFY_DONOTCON,
+// NET_NOTIFY_CONTIMEOUT, or 0 when it was asked to stop). Not called when every packet went out. It runs
+// before the thread gives up its block, so before any later thread can start.
+using WT_UnsentCallback = std::function<void(uint32_t endStatus, const std::vector<uint64_t>& tags)>;
 
 // The time constants of the thread. The defaults are the production values; tests shorten them.
 struct WT_Timing {
@@ -37,12 +43,17 @@ WT_Timing WT_getTiming();
 // Running flag: set when a thread starts, cleared to ask it to stop and by the thread when it ends.
 extern std::atomic<bool> WT_gbStart;
 
-bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress);
+bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress,
+                        WT_UnsentCallback unsent = {});
 int WT_EndInstance();
 bool WT_getThreadStatus();
-bool WT_SendNetAsk(const uint8_t* data, int32_t length);
+// Queues a copy of one packet with the caller's tag. False without a thread, for an empty packet, and
+// when the ring's 16 places are taken: nothing queued is ever pushed out by a later packet.
+bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag = 0);
 int32_t WT_getAskNum();
-void WT_CancleNetData();
+// Drops the packets waiting in the ring (the one being written goes out whole) and answers their tags,
+// oldest first.
+std::vector<uint64_t> WT_CancleNetData();
 // The host of the running thread's target, copied under the lock; empty when no thread owns a block.
 std::string WT_getServerAddr();
 uint16_t WT_getServerPort();

@@ -11,7 +11,8 @@ namespace {
 void wtLogV(const char* file, const char* func, int line, const char* fmt, va_list ap) {
     char text[1024];
     vsnprintf(text, sizeof text, fmt, ap);
-    ns::Log("%s,%s(),%d:%s\n", file, func, line, text);
+    if (ns::debugLogEnabled()) ns::Log("%s,%s(),%d:%s\n", file, func, line, text);
+    else ns::Log("%s", text);
 }
 
 }  // namespace
@@ -24,21 +25,15 @@ void wtLog(const char* file, const char* func, int line, const char* fmt, ...) {
 }
 
 void wtTrace(const char* file, const char* func, int line, const char* fmt, ...) {
-#ifndef NDEBUG
+    if (!ns::debugLogEnabled()) return;
     va_list ap;
     va_start(ap, fmt);
     wtLogV(file, func, line, fmt, ap);
     va_end(ap);
-#else
-    (void)file;
-    (void)func;
-    (void)line;
-    (void)fmt;
-#endif
 }
 
 void wtDump(const char* title, const uint8_t* data, size_t n) {
-#ifndef NDEBUG
+    if (!ns::debugLogEnabled()) return;
     std::string hex;
     hex.reserve(n * 3);
     static const char digits[] = "0123456789abcdef";
@@ -48,9 +43,4 @@ void wtDump(const char* title, const uint8_t* data, size_t n) {
         hex.push_back((i % 32 == 31) ? '\n' : ' ');
     }
     ns::DebugLog("------------\n%s: length %zu\n%s\n------------", title, n, hex.c_str());
-#else
-    (void)title;
-    (void)data;
-    (void)n;
-#endif
 }

@@ -1,6 +1,7 @@
 #include "trade_login/TradeLoginPOPCtrl.h"
 
 #include <cmath>
+#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/notification_center.h"
@@ -44,9 +45,11 @@ constexpr unsigned kAllMargins = ui::AutoresizingFlexibleLeftMargin | ui::Autore
 }  // namespace
 
 TradeLoginPOPCtrl::TradeLoginPOPCtrl()
-    : m_quote("TradeLogin", [this](const QuoteReply& r) {
-          if (r.reqType == QuoteMsg::DelegateAddressInfo) responseDelegateAddressInfo(r.center);
-      }) {
+    : m_quote("TradeLogin",
+              [this](const QuoteReply& r) {
+                  if (r.reqType == QuoteMsg::DelegateAddressInfo) responseDelegateAddressInfo(r.center);
+              }),
+      directoryWait_([this] { directorySettled(); }) {
     Closing = false;
     borderSize = 14;
     titleHeight = 28;
@@ -78,6 +81,7 @@ TradeLoginPOPCtrl::~TradeLoginPOPCtrl() {
 void TradeLoginPOPCtrl::tearDown() {
     if (tornDown_) return;
     tornDown_ = true;
+    directoryWait_.stop();
     if (_AutoVerifyViewCtrl) _AutoVerifyViewCtrl->removeObserver();
     if (auto v4 = autoVerifier4_.lock()) v4->removeObserver();
     if (_ContentViewCtrl) {
@@ -98,9 +102,10 @@ void TradeLoginPOPCtrl::loadView() {
     createLeftTitleButton();
     createBackButton();
 
+    // The saved brokers' servers may have moved since the directory was stored (a server that starts on
+    // a new port): the saved-account login waits briefly for the quote server's list before it uses them.
     if (wtlogin::IsCommonVersion()) {
-        // The answer serves the next reading of the stored directory; nothing waits for it.
-        m_quote.send(&NetDataCenter::RequestDelegateAddressInfo, wtlogin::StoredDirectoryCRC());
+        if (requestDirectory()) directoryWait_.start(kDirectoryWaitSeconds);
     } else {
         _CurrentTrader = WTConfigLoader().configTrader();
     }
@@ -110,6 +115,25 @@ void TradeLoginPOPCtrl::loadView() {
     ContentView->addSubview(_WaitingView);
     hideWaitingView();
     loadLoginView();
+}
+
+bool TradeLoginPOPCtrl::requestDirectory() {
+    auto pool = AppDataPool();
+    // Only a loaded connection to a pool server answers (and only then do replies reach requesters).
+    if (!pool || pool->GetNetUser() != 2 || !pool->loadingDone()) return false;
+    m_quote.send(&NetDataCenter::RequestDelegateAddressInfo, wtlogin::StoredDirectoryCRC());
+    return true;
+}
+
+bool TradeLoginPOPCtrl::brokerDirectorySettled() const { return !directoryWait_.running(); }
+
+void TradeLoginPOPCtrl::directorySettled() {
+    directoryWait_.stop();
+    if (std::exchange(directoryVeil_, false) && dynamic_cast<WTLoginViewController*>(_ContentViewCtrl.get()))
+        hideWaitingView();
+    const auto screens = _ViewCtrls;  // a screen may change the stack
+    for (const auto& c : screens)
+        if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(c.get())) screen->brokerDirectoryDidSettle();
 }
 
 void TradeLoginPOPCtrl::createLeftTitleButton() {
@@ -161,6 +185,7 @@ void TradeLoginPOPCtrl::setContentViewController(const ns::Ref<ui::ViewControlle
         if (old->isViewLoaded()) old->view()->removeFromSuperview();
         _ContentViewCtrl.reset();
         hideWaitingView();
+        directoryVeil_ = false;
         releaseLater(old);
     }
     if (!controller) return;
@@ -179,6 +204,11 @@ void TradeLoginPOPCtrl::setContentViewController(const ns::Ref<ui::ViewControlle
     v->setTransform(cg::AffineTransform::identity());
     v->setAlpha(1);
     ui::View::commitAnimations();
+    // The saved-account login waits under the veil while the broker list is on its way.
+    if (!brokerDirectorySettled() && dynamic_cast<WTLoginViewController*>(controller.get())) {
+        showWaitingView();
+        directoryVeil_ = true;
+    }
 }
 
 void TradeLoginPOPCtrl::pushViewController(const ns::Ref<ui::ViewController>& controller) {
@@ -470,6 +500,7 @@ void TradeLoginPOPCtrl::checkCodeFailedSetting(ns::Object*) { hideWaitingView();
 
 void TradeLoginPOPCtrl::responseDelegateAddressInfo(const NetDataCenter& center) {
     wtlogin::StoreDirectory(center.IO_CRC, center.IO_SecuritiesTraderList);
+    if (directoryWait_.running()) directorySettled();
 }
 
 // ---- keyboard and rotation ------------------------------------------------------------------------------

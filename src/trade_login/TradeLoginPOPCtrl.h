@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quote/QuoteRequester.h"
+#include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
 #include "ui/POPCtrlB.h"
 #include "uikit/alert_view.h"
@@ -102,6 +103,10 @@ public:
 
     // The broker directory reply.
     void responseDelegateAddressInfo(const NetDataCenter& center);
+    // How long the saved-account login waits for the quote server's broker list before it uses the stored
+    // one.
+    static constexpr double kDirectoryWaitSeconds = 3;
+    bool brokerDirectorySettled() const override;
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
@@ -126,9 +131,15 @@ private:
     void centreDialog();
     // Detaches what runs and lets go of the screens (killObject and destruction).
     void tearDown();
+    // Asks the quote server for the broker list when it can answer; true when asked.
+    bool requestDirectory();
+    // The list came, or the wait ended: the screens use the directory as it now stands.
+    void directorySettled();
     bool tornDown_ = false;
 
     QuoteRequester m_quote;
+    wtlogin::ReplyTimer directoryWait_;  // runs while the broker list is on its way
+    bool directoryVeil_ = false;         // the waiting view is up for it
     ns::Weak<WTVerifyType4ViewController> autoVerifier4_;
     int autoVerifications_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "trade_login/WTLoginViewController.h"
 
+#include <utility>
+
 #include "foundation/log.h"
 #include "graphics/font.h"
 #include "quote/WTTrader.h"
@@ -162,7 +164,12 @@ void WTLoginViewController::viewWillAppear(bool) {
             for (const auto& a : *list) ids.push_back(a->accountID);
     _AccountSelecter.list->setContentData(ids);
     fillFields();
+    shown_ = true;
     if (IsCommonVersion()) {
+        if (auto d = delegate(); d && !d->brokerDirectorySettled()) {
+            awaitingDirectory_ = true;  // brokerDirectoryDidSettle goes on
+            return;
+        }
         if (_Account) configureTrader(_Account->traderName);
     } else {
         configureSpecialTrader(WTConfigLoader().configTrader());
@@ -170,7 +177,14 @@ void WTLoginViewController::viewWillAppear(bool) {
     sendRequestD(_Account);
 }
 
+void WTLoginViewController::brokerDirectoryDidSettle() {
+    if (!std::exchange(awaitingDirectory_, false) || !shown_) return;
+    if (_Account) configureTrader(_Account->traderName);
+    sendRequestD(_Account);
+}
+
 void WTLoginViewController::viewWillDisappear(bool) {
+    shown_ = false;
     CloseStringList(_AccountSelecter, false);
     CloseStringList(_TraderSelecter, false);
     CloseStringList(_CheckCodeTypeSelecter, false);
@@ -257,7 +271,7 @@ void WTLoginViewController::selectNewTrader(const std::string& name) {
 void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     handshake_ = Handshake::None;
     handshakeError_.clear();
-    if (!account) return;
+    if (!account || awaitingDirectory_) return;
     // Without the broker's servers there is nobody to shake hands with.
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
@@ -312,7 +326,7 @@ void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
 // ---- login ----------------------------------------------------------------------------------------------
 
 void WTLoginViewController::loginAction() {
-    if (!_AccountTextField || !_PasswordTextField) return;
+    if (!_AccountTextField || !_PasswordTextField || awaitingDirectory_) return;
     if (_AccountTextField->text().empty() || _PasswordTextField->text().empty()) {
         Notice("  交易账号，交易密码都必须填写。", "返回");
         return;

@@ -6,8 +6,10 @@
 // so that the session is keyed for login request 11100 (login kind 0). On success the account becomes the
 // last used one and the popup opens the trade window.
 //
-// A handshake the server does not accept stops the login here: the customer is told and offered the
-// phone verification again. An account whose broker is missing from the stored directory is reported as
+// The broker's servers are taken from the directory as the quote server sends it when the popup opens:
+// while that list is on its way (briefly), the screen waits, so that no handshake goes to a server that
+// has moved. A handshake the server does not accept stops the login here: the customer is told and
+// offered the phone verification again. An account whose broker is missing from the stored directory is reported as
 // such when the customer tries to log in.
 #include <string>
 
@@ -87,6 +89,7 @@ public:
     void responseD(int32_t, void*) override {}
     void responseC(int32_t function, void* userobj) override;
     void exchangeHandshakeDone() override;
+    void brokerDirectoryDidSettle() override;
     void exchangeReply(int32_t function) override { (void)function; }
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
@@ -105,6 +108,8 @@ private:
     Handshake handshake_ = Handshake::None;
     std::string handshakeError_;
     bool traderKnown_ = true;
+    bool shown_ = false;
+    bool awaitingDirectory_ = false;  // the broker and the handshake wait for the fresh directory
     bool loginPending_ = false;
     ns::Ref<ui::AlertView> _VerifyOffer;
     wtlogin::ReplyTimer handshakeTimer_, loginTimer_;

@@ -30,6 +30,9 @@ public:
     virtual void checkCodeDidEndSetting(ns::Object* sender) { (void)sender; }
     // The server refused the check code, or did not answer.
     virtual void checkCodeFailedSetting(ns::Object* sender) { (void)sender; }
+    // The broker directory: false while the quote server's fresh list is on its way. A screen that uses a
+    // broker's servers waits for it (WTTradeLoginScreen::brokerDirectoryDidSettle).
+    virtual bool brokerDirectorySettled() const { return true; }
 };
 
 // The delegate link of a screen of the trade login: the popup, not owned.
@@ -38,6 +41,8 @@ public:
     virtual ~WTTradeLoginScreen() = default;
     ns::Ref<WTTradeLoginDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(ns::Weak<WTTradeLoginDelegate> d) { delegate_ = std::move(d); }
+    // The fresh broker directory has arrived, or none came in time (the stored one stands).
+    virtual void brokerDirectoryDidSettle() {}
 
 private:
     ns::Weak<WTTradeLoginDelegate> delegate_;

@@ -76,6 +76,12 @@ void WTTraderSelecterController::loadView() {
 
 void WTTraderSelecterController::viewDidLoad() { loadTraderData(); }
 
+void WTTraderSelecterController::brokerDirectoryDidSettle() {
+    if (!isViewLoaded()) return;
+    loadTraderData();
+    if (_TraderTable) _TraderTable->reloadData();
+}
+
 void WTTraderSelecterController::viewDidUnload() {
     _TraderTable.reset();
     _TraderSearchBar.reset();

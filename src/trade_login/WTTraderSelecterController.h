@@ -42,6 +42,8 @@ public:
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
 
     void loadTraderData();
+    // The fresh directory came while the list was shown: the list shows it.
+    void brokerDirectoryDidSettle() override;
     void filterContentForSearchText(const std::string& text);
     void selectedTrader(const ns::Ref<WTTrader>& trader);
     static std::vector<std::string> getSelectedHeardersFromGroups(const std::vector<ns::Ref<WTTraderGroup>>& groups);

@@ -279,6 +279,86 @@ TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {
     ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
 }
 
+// Requests made in a row, encrypted and plain, all go out once and in the order they were made: none
+// cancels another that is not written yet.
+TEST_F(Engine, RequestsGoOutOnceInTheOrderTheyWereMade) {
+    handshakeAccepted();
+    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));
+    ASSERT_TRUE(engine->request13054("13800138000"));
+    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11146"})));
+    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11132"})));
+    std::vector<std::string> got;
+    while (got.size() < 4) {
+        auto p = peer.read();
+        ASSERT_TRUE(p) << got.size();
+        if (p->type == 15) {
+            got.emplace_back(p->body.begin(), p->body.end());
+        } else {
+            auto opened = openInner(kSessionKey, p->body);
+            ASSERT_TRUE(opened);
+            got.push_back(opened->second);
+        }
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{text({"8=QEL1.0", "21004=11104"}),
+                                             text({"8=QEL1.0", "21004=13054", "2002=13800138000"}),
+                                             text({"8=QEL1.0", "21004=11146"}), text({"8=QEL1.0", "21004=11132"})}));
+    EXPECT_TRUE(engine->requestQueue.empty());
+}
+
+// A request that cannot be written (no server registered) is told to the observers as a refusal the server
+// never saw, and nothing of it is left: the next request, once there is a server, is the first it reads.
+TEST_F(Engine, ARequestThatCouldNotBeWrittenIsToldAndNeverGoesOutLater) {
+    TradeEngineTiming fast;
+    fast.startAttempts = 1;
+    fast.restartPauseMs = 1;
+    engine->setTiming(fast);
+    WT_ClearServerInfo();
+    ASSERT_TRUE(engine->request13054("13800138000"));
+    ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
+    EXPECT_EQ(rec->c, std::vector<int>{13054});
+    EXPECT_TRUE(engine->requestNotSent);
+    EXPECT_EQ(engine->Str21009, kWTNotSentNoServer);
+
+    engine->InitSockServerList();  // the peer again
+    ASSERT_TRUE(engine->request13056());
+    ASSERT_TRUE(peer.accept());
+    auto p = peer.read();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(std::string(p->body.begin(), p->body.end()), text({"8=QEL1.0", "21004=13056"}));
+    EXPECT_EQ(rec->c, std::vector<int>{13054});
+}
+
+// A handshake with a server that refuses every connection: the socket thread gives up, and the handshake it
+// could not write is told as refused (Judgekey 2) with the engine's own message.
+TEST_F(Engine, AHandshakeNoServerTakesIsToldAsNotSent) {
+    Listener refused(false);
+    const std::string address = "127.0.0.1:" + std::to_string(refused.port);
+    engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
+    engine->InitSockServerList();
+    engine->Judgekey = 1;
+    engine->requestD("券商", 0, "13800138000", 2);
+    ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
+    EXPECT_EQ(engine->Judgekey, 2);
+    EXPECT_TRUE(engine->requestNotSent);
+    EXPECT_EQ(engine->Str21009, kWTNotSentNoServer);
+    EXPECT_EQ(engine->DType, 2);
+}
+
+// When the servers move (another registration without the one in use), the next request goes to a server of
+// the new list, not over the connection to the old one.
+TEST_F(Engine, ARegistrationWithoutTheServerInUseMovesTheNextRequest) {
+    handshakeAccepted();
+    Peer moved;
+    const std::string address = moved.address();
+    engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
+    engine->InitSockServerList();
+    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));
+    ASSERT_TRUE(moved.accept());
+    auto p = moved.read();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->type, 12);
+}
+
 TEST_F(Engine, HeartbeatAndIdleLogout) {
     TradeEngineTiming t;
     t.restartPauseMs = 20;

@@ -28,17 +28,17 @@ protected:
         std::memset(&g_head, 0, sizeof g_head);
         EngineTest::TearDown();
     }
-    // The text of the last encrypted request (each one replaces the unsent one before it).
+    // The text of the last encrypted request.
     std::string sent() {
-        if (engine->requestQueue.empty()) return "<nothing queued>";
-        auto& block = engine->requestQueue.back();
+        if (tapped.empty()) return "<nothing sent>";
+        auto& block = tapped.back();
         tt::Bytes body(block.data.begin() + 22, block.data.end());
         auto opened = tt::openInner(engine->privatepws, body);
         return opened ? opened->second : "<unreadable>";
     }
     std::string sentPlain() {
-        if (engine->requestQueue.empty()) return "<nothing queued>";
-        auto& p = engine->requestQueue.back().data;
+        if (tapped.empty()) return "<nothing sent>";
+        auto& p = tapped.back().data;
         EXPECT_EQ(p[5], 15);
         return std::string(p.begin() + 22, p.end());
     }
@@ -234,12 +234,12 @@ TEST_F(Requests, SelfListUploadBlock) {
     EXPECT_EQ(sent(), pre(13080) + "\x01" "2002=138\x01" "1016=C7\x01" "1289=0\x01" "21000=0\x01" "21001=0\x01");
     // A list too long for one request is refused whole, not cut inside a field.
     WTTextList types(60, "0"), codes(60, "000001");
-    engine->requestQueue.clear();
+    tapped.clear();
     EXPECT_FALSE(engine->request13080("138", "C7", types, codes));
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_TRUE(tapped.empty());
 }
 
-TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
+TEST_F(Requests, VerificationPhaseGoesInClear) {
     ASSERT_TRUE(engine->request13054(""));
     EXPECT_EQ(sentPlain(), pre(13054) + "\x01" "2002=\x01");
     ASSERT_TRUE(engine->request13056());
@@ -248,7 +248,6 @@ TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
     EXPECT_EQ(sentPlain(), pre(13064) + "\x01" "1205=15\x01");
     ASSERT_TRUE(engine->requestCheckCodeSetting("2"));
     EXPECT_EQ(sentPlain(), pre(13068) + "\x01" "1324=2\x01");
-    EXPECT_EQ(engine->requestQueue.size(), 4u);  // plain requests do not drop the ones before them
     ASSERT_TRUE(engine->request11924("0", "10", "C", "S7", "15", "138", "001", "ACC", "pw", "TK", 9));
     EXPECT_EQ(sentPlain(), pre(11924) + "\x01" "1206=0\x01" "1277=10\x01" "1011=C\x01" "1207=S7\x01" "1205=15\x01"
                                         "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01" "21010=TK\x01");
@@ -259,7 +258,7 @@ TEST_F(Requests, VerificationPhaseGoesInClearAndKeepsTheQueue) {
                                         "1205=15\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01"
                                         "21010=TK\x01");
     EXPECT_EQ(engine->SFundCodeType, 6);
-    EXPECT_EQ(engine->requestQueue.size(), 6u);
+    EXPECT_EQ(tapped.size(), 6u);
 }
 
 // Every value of a tag that carries a password, a check code, verification data or the session ticket
@@ -328,7 +327,7 @@ TEST_F(Requests, ArgumentsEndAtTheirFirstZeroByte) {
 TEST_F(Requests, OverlongTextsAreRefusedWhole) {
     engine->TYPE11146 = 1;
     EXPECT_FALSE(engine->request11146(std::string(1000, '9'), "", "", "", 2));
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_TRUE(tapped.empty());
     EXPECT_EQ(engine->TYPE11146, 1);  // the caller tag of a refused request is not kept
     // The login-phase texts have 512-byte buffers; 13010 has 1024.
     std::string v(480, '1');

@@ -61,6 +61,29 @@ TEST(DispatcherTable, DecodesExactlyTheListedReplies) {
     EXPECT_NE(TradeDataEngine::decoderOf(11147), nullptr);
 }
 
+// Each slot area lists the replies it decodes; the dispatcher's table is their union, no reply listed by two
+// areas.
+TEST(DispatcherTable, IsTheUnionOfTheSlotAreasLists) {
+    std::vector<int> all;
+    auto add = [&](auto list) {
+        for (const auto& d : list) {
+            EXPECT_NE(d.fields == nullptr, d.raw == nullptr) << d.reply;  // one decoder each
+            all.push_back(d.reply);
+        }
+    };
+    add(WTLoginSlots::replyDecoders());
+    add(WTColumnLayouts::replyDecoders());
+    add(WTVerificationSlots::replyDecoders());
+    add(WTSelfListSlots::replyDecoders());
+    add(WTStockSlots::replyDecoders());
+    add(WTCapitalSlots::replyDecoders());
+    add(WTFundSlots::replyDecoders());
+    add(WTMarginSlots::replyDecoders());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all, TradeDataEngine::decodedReplies());
+}
+
 TEST_F(Dispatcher, ErrorReplyStoresCodeAndMessage) {
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11104", "21008=-100", "1459=E77", "21009=资金不足"}));
     EXPECT_EQ(engine->STR1459, "E77");
@@ -93,7 +116,8 @@ TEST(SessionHead, HeadTextForms) {
     std::string h = getDataHead("T", "15", "X", "138", "001", "ACC", "pw", false);
     EXPECT_EQ(h, "\x01" "21010=T\x01" "1205=15\x01" "1207=X\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01");
     EXPECT_EQ(getDataHead("T", "15", "X", "138", "001", "ACC", "pw", true), h + "1552=1\x01");
-    EXPECT_EQ(wtRedactedText(h), "|21010=***|1205=15|1207=X|1203=138|1005=001|1016=ACC|1030=***|");
+    // The session ticket, the password, the phone and the account are masked.
+    EXPECT_EQ(wtRedactedText(h), "|21010=***|1205=15|1207=X|1203=***|1005=001|1016=***|1030=***|");
 }
 
 TEST(SessionHead, RequestTextForms) {
@@ -156,13 +180,14 @@ TEST_F(Dispatcher, LoginReplyValuesNeverOverflowTheirFields) {
 // The login request in each of its forms, byte for byte against the texts of its table; a1..a11 are
 // "pw", "001", "ACC", "15", "138", "1", "A1", a8, a9, "x", "y".
 TEST_F(Dispatcher, LoginRequestForms) {
-    TradeEngineTiming fast;  // no server is registered: the packets stay queued where they can be read
+    TradeEngineTiming fast;  // no server is registered: each packet is read as the engine accepts it
     fast.startAttempts = 1;
     fast.restartPauseMs = 1;
     engine->setTiming(fast);
     auto sentText = [&]() -> std::string {
-        if (engine->requestQueue.size() != 1) return std::to_string(engine->requestQueue.size()) + " queued";
-        auto& block = engine->requestQueue.front();
+        if (tapped.size() != 1) return std::to_string(tapped.size()) + " sent";
+        _DataBlock block = tapped.front();
+        tapped.clear();
         tt::Bytes body(block.data.begin() + 22, block.data.end());
         auto opened = tt::openInner(engine->privatepws, body);
         return opened ? opened->second : "<unreadable>";
@@ -212,26 +237,44 @@ TEST_F(Dispatcher, LoginRequestForms) {
     EXPECT_FALSE(engine->request11100(std::string(600, 'p'), "", "", "", "", "", "", "", "", "", "", 1));
 }
 
-TEST_F(Dispatcher, NewRequestCancelsTheUnsentOneButHeartbeatDoesNot) {
-    engine->requestCBase("8=QEL1.0\x01" "21004=11104\x01");
-    engine->requestCBase("8=QEL1.0\x01" "21004=11146\x01");
-    ASSERT_EQ(engine->requestQueue.size(), 1u);
-    EXPECT_TRUE(engine->isCreatNewSockCtx.load());  // no server to start the thread with
+// Without a trade server nothing can be written: every request is dropped at once, nothing of it stays to
+// go out with a later one, and each is told to the observers as a refusal of its function that the server
+// never saw (the heartbeat is dropped quietly). A user request still restarts the idle count; the
+// heartbeat does not.
+TEST_F(Dispatcher, WithoutAServerEveryRequestIsToldAndNoneStaysQueued) {
+    TradeEngineTiming fast;
+    fast.startAttempts = 1;
+    fast.restartPauseMs = 1;
+    engine->setTiming(fast);
+    engine->protecttime = 42;
+    ASSERT_TRUE(engine->requestCBase("8=QEL1.0\x01" "21004=11104\x01"));
+    EXPECT_EQ(engine->protecttime.load(), 0);
     engine->protecttime = 42;
     engine->requestheart();
-    EXPECT_EQ(engine->requestQueue.size(), 2u);
     EXPECT_EQ(engine->protecttime.load(), 42);
-    tt::Bytes body(engine->requestQueue.front().data.begin() + 22, engine->requestQueue.front().data.end());
-    auto first = tt::openInner(engine->privatepws, body);
-    ASSERT_TRUE(first);
-    EXPECT_NE(first->second.find("11146"), std::string::npos);
+    ASSERT_TRUE(engine->request13054("13800138000"));
+    engine->requestD("券商", 0, "13800138000", "code", 2);
+    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_TRUE(rec->c.empty());  // told from the run loop, never inside the request call
+    EXPECT_TRUE(engine->isCreatNewSockCtx.load());  // no server to start the thread with
+    engine->Judgekey = 1;
+    ASSERT_TRUE(ns::RunLoop::Main().runUntil([&] { return rec->c.size() == 2 && rec->d == 1; }, 5.0));
+    EXPECT_EQ(rec->c, (std::vector<int>{11104, 13054}));
+    EXPECT_EQ(engine->Judgekey, 2);
+    EXPECT_TRUE(engine->requestNotSent);
+    EXPECT_EQ(engine->Str21009, kWTNotSentNoServer);
+    EXPECT_EQ(engine->STR1459, "");
+    // A refusal by the server afterwards is the server's own.
+    engine->ExplanFixString("8=QEL1.0\x01" "21004=11104\x01" "21008=-1\x01" "21009=资金账号错误\x01");
+    EXPECT_FALSE(engine->requestNotSent);
+    EXPECT_EQ(engine->Str21009, "资金账号错误");
 }
 
 TEST_F(Dispatcher, VerificationCodeRequestGoesInClear) {
     engine->request13028("13800138000", "3");
     EXPECT_EQ(engine->TYPE13028, 3);
-    ASSERT_EQ(engine->requestQueue.size(), 1u);
-    const ns::Data& p = engine->requestQueue.front().data;
+    ASSERT_EQ(tapped.size(), 1u);
+    const ns::Data& p = tapped.front().data;
     EXPECT_EQ(p[5], 15);
     EXPECT_EQ(std::string(p.begin() + 22, p.end()), "8=QEL1.0\x01" "21004=13028\x01" "2002=13800138000\x01");
 }

@@ -28,6 +28,8 @@ struct Recorder {
     std::string bytes;
     std::vector<uint32_t> statuses;
     std::vector<uint32_t> chunkSizes;
+    std::vector<uint64_t> unsent;  // tags the thread told as not written, and the status it ended with
+    uint32_t unsentEnd = 99;
 
     void operator()(const uint8_t* data, uint32_t n) {
         std::lock_guard lk(m);
@@ -52,6 +54,13 @@ struct Recorder {
 Recorder* gRec = nullptr;
 void recordCallback(const uint8_t* d, uint32_t n) {
     if (gRec) (*gRec)(d, n);
+}
+void recordUnsent(uint32_t endStatus, const std::vector<uint64_t>& tags) {
+    if (!gRec) return;
+    std::lock_guard lk(gRec->m);
+    gRec->unsentEnd = endStatus;
+    gRec->unsent.insert(gRec->unsent.end(), tags.begin(), tags.end());
+    gRec->cv.notify_all();
 }
 
 // A loopback listener driven from the test thread with bounded waits.
@@ -130,7 +139,7 @@ protected:
         WT_setProxySource(nullptr);
         WT_ClearServerInfo();
     }
-    void start(uint16_t port) { ASSERT_TRUE(WT_InitialInstance("127.0.0.1", port, recordCallback, true)); }
+    void start(uint16_t port) { ASSERT_TRUE(WT_InitialInstance("127.0.0.1", port, recordCallback, true, recordUnsent)); }
     // Passes of about a millisecond, for long transfers; silence must not end the connection then.
     static void shortPasses() {
         WT_Timing t = WT_getTiming();
@@ -191,25 +200,45 @@ TEST_F(SocketThread, QueuedPacketsAreTracedWithoutTheirBody) {
     EXPECT_EQ(log.find("53 33 43"), std::string::npos) << log;  // nor its bytes
 }
 
-TEST_F(SocketThread, FullRingDropsTheOldestPacket) {
+// Nothing queued is pushed out by a later packet: a full ring refuses the next one. A thread asked to
+// stop tells the tags of what it did not write, oldest first, with end status 0.
+TEST_F(SocketThread, FullRingRefusesTheNextPacketAndAStopTellsWhatWasNotWritten) {
     WT_Timing t = WT_getTiming();
     t.connectAttempts = 100000;  // keeps connecting to a closed port: nothing is ever sent
     WT_setTiming(t);
     RefusedPort refused;
     start(refused.port);
-    for (uint8_t i = 0; i < 17; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1));
+    for (uint8_t i = 0; i < 16; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1, 100 + i));
+    uint8_t extra = 16;
+    EXPECT_FALSE(WT_SendNetAsk(&extra, 1, 116));
     EXPECT_EQ(WT_getAskNum(), 16);
-    WT_CancleNetData();
+    EXPECT_EQ(WT_CancleNetData(), (std::vector<uint64_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
+                                                         112, 113, 114, 115}));
     EXPECT_EQ(WT_getAskNum(), 0);
+    for (uint8_t i = 0; i < 3; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1, 200 + i));
+    WT_EndInstance();
+    ASSERT_TRUE(waitThreadGone());
+    std::lock_guard lk(rec.m);
+    EXPECT_EQ(rec.unsent, (std::vector<uint64_t>{200, 201, 202}));
+    EXPECT_EQ(rec.unsentEnd, 0u);
 }
 
+// A server that cannot be connected: status 1, then the packets that waited are told as not written.
 TEST_F(SocketThread, RefusedConnectionsReportStatusOneAndEnd) {
+    WT_Timing t = WT_getTiming();
+    t.retrySleepMs = 300;  // the packets are queued well before the attempts are over
+    WT_setTiming(t);
     RefusedPort refused;
     start(refused.port);
-    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("a"), 1, 7));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("b"), 1, 8));
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty() && !r.unsent.empty(); }));
     EXPECT_TRUE(waitThreadGone());
     EXPECT_EQ(rec.statusList(), std::vector<uint32_t>{NET_NOTIFY_DONOTCON});
     EXPECT_FALSE(WT_getThreadStatus());
+    std::lock_guard lk(rec.m);
+    EXPECT_EQ(rec.unsent, (std::vector<uint64_t>{7, 8}));
+    EXPECT_EQ(rec.unsentEnd, NET_NOTIFY_DONOTCON);
 }
 
 TEST_F(SocketThread, StopIsHonouredBetweenConnectAttempts) {
@@ -265,22 +294,22 @@ TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
     ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled1"), 10));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled2"), 10));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled1"), 10, 1));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled2"), 10, 2));
     ASSERT_EQ(WT_getAskNum(), 2);  // still behind the big packet
-    WT_CancleNetData();
+    EXPECT_EQ(WT_CancleNetData(), (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(WT_getAskNum(), 0);
     ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4));
     EXPECT_TRUE(Peer::read(fd, big.size() - 1 + 4) == big.substr(1) + "next");
     ::close(fd);
 }
 
-// A packet cut short by a failed link is sent again from its first byte on the next connection,
-// unless more than eight packets wait behind it: then it is dropped and the waiting ones go first.
+// A packet cut short by a failed link is sent again from its first byte on the next connection, before
+// the ones that wait behind it, however many they are: none is shed.
 TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
     shortPasses();
     std::string big = bigPacket();
-    for (int waiting : {8, 9}) {
+    for (int waiting : {8, 12}) {
         Peer peer;
         smallReceiveBuffer(peer);
         start(peer.port);
@@ -298,7 +327,7 @@ TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
         ::close(fd);  // the link fails in the middle of the big packet
         int fd2 = peer.accept();
         ASSERT_GE(fd2, 0) << waiting;
-        std::string expected = waiting > 8 ? small : big + small;
+        std::string expected = big + small;
         EXPECT_TRUE(Peer::read(fd2, expected.size()) == expected) << waiting;
         ::close(fd2);
         WT_EndInstance();

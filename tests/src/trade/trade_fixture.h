@@ -212,11 +212,13 @@ struct Recorder : WTDataEngineOberverInterface {
     }
 };
 
-// A fresh engine over a scratch Documents folder; the socket thread is stopped afterwards.
+// A fresh engine over a scratch Documents folder; the socket thread is stopped afterwards. Every packet the
+// engine accepts is kept in `tapped`, whatever becomes of it.
 class EngineTest : public ::testing::Test {
 protected:
     std::filesystem::path root;
     std::shared_ptr<TradeDataEngine> engine;
+    std::vector<_DataBlock> tapped;
 
     void SetUp() override {
         root = scratchFolder();
@@ -235,6 +237,7 @@ protected:
     }
     void makeEngine() {
         engine = std::make_shared<TradeDataEngine>();
+        engine->packetTap = [this](const _DataBlock& b) { tapped.push_back(b); };
         TradeEngineTiming et;
         et.restartPauseMs = 20;  // with 11 attempts: time enough for a stopped thread to end
         engine->setTiming(et);

@@ -183,10 +183,12 @@ protected:
         return true;
     }
 
-    // Opens the trade login and lets its opening animation end.
-    ns::Ref<TradeLoginPOPCtrl> openLogin() {
+    // Opens the trade login and lets its opening animation end; unless told not to, waits until the quote
+    // server's broker list has come (the saved-account login configures its broker then).
+    ns::Ref<TradeLoginPOPCtrl> openLogin(bool waitForDirectory = true) {
         auto p = std::dynamic_pointer_cast<TradeLoginPOPCtrl>(frame->PopWinCreate(108, std::nullopt));
         advance(0.5);
+        if (waitForDirectory && p) runUntil([&] { return p->brokerDirectorySettled(); });
         return p;
     }
     ns::Ref<TradeLoginPOPCtrl> popup() const { return std::dynamic_pointer_cast<TradeLoginPOPCtrl>(frame->popup); }

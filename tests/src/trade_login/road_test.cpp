@@ -1,6 +1,7 @@
 // The road from broker choice to the trade window against the quote and trade test servers, for each
 // kind of phone verification; the saved-account login that follows; a verification repeated with saved
-// phone data; and the enabling of entrust trading offered by a refused login.
+// phone data; the enabling of entrust trading offered by a refused login; and the saved account on the next
+// start of the application, when the trade server has moved.
 #include "login_fixture.h"
 
 #include "trade/WTAccountManager.h"
@@ -244,6 +245,88 @@ TEST_F(RoadTest, ARefusedLoginOffersEntrustTradingAndTheEnabledAccountIsSaved) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->accountID, c.capitalAccount);
     EXPECT_EQ(saved->departmentCode, c.branch);
+}
+
+// Two starts of the application, as `make run` makes them: the trade server gets a new port each time, and the
+// quote server's broker list names the new one.
+class SecondStart : public RoadTest {
+protected:
+    // The first start: an account added, verified, logged in and saved with the directory of that start.
+    void firstStart() {
+        start();
+        chooseBroker("演示证券");
+        smsVerify(st::kDemoCell);
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(enteredTrade());
+        ASSERT_NE(WTAccountManager::latestUsedAccount(), nullptr);
+    }
+    // The application ends and starts again: a new session and data pool, the stored phones read again, the
+    // quote server restarted naming the trade server, which moves to another port when `moved`.
+    void restart(bool moved, std::vector<sim::Fault> quoteFaults = {}) {
+        engine.tradeLogout();
+        frame->OnCancel(0);
+        frame->calls.clear();
+        pool->EndMainData();
+        quote.stop();
+        testsupport::releaseTradeEngine(engine);
+        if (moved) {
+            const uint16_t old = tradePort;
+            do {
+                trade.stop();
+                tradePort = trade.start(tradeOptions);  // the same book, on another free port
+            } while (tradePort == old);
+        }
+        testsupport::prepareTradeEngine(engine);
+        engine.loadUserData();
+        pool = DataPool::create();
+        Global::Instance()->IO_AppDPool = pool;
+        connectQuotes(std::move(quoteFaults));
+    }
+    // The saved-account login of the new start, to the trade window.
+    void savedAccountLogsIn() {
+        openLogin();
+        auto login = shown<WTLoginViewController>();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
+            << int(login->handshakeState());
+        EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+        type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+        ASSERT_TRUE(enteredTrade());
+    }
+};
+
+TEST_F(SecondStart, TheSavedAccountLogsInWithTheBrokersCurrentServers) {
+    firstStart();
+    restart(true);
+    savedAccountLogsIn();
+    EXPECT_EQ(requestsOf(11100).size(), 1u);  // the moved server's first login
+    // The stored directory now names the new port.
+    auto trader = wtlogin::StoredTrader("演示证券");
+    ASSERT_TRUE(trader);
+    EXPECT_EQ(wtlogin::TradeServerAddresses(*trader).front(), "127.0.0.1:" + std::to_string(tradePort));
+}
+
+// A broker list that does not come in time: after a short wait the stored directory stands.
+TEST_F(SecondStart, WithoutTheBrokerListTheStoredServersAreUsedAfterAShortWait) {
+    firstStart();
+    restart(false, {{.kind = sim::FaultKind::Delay, .types = {1003}}});
+    openLogin(false);
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(waiting());  // the list is on its way
+    advance(0.5);
+    snapshot("login_waiting_for_the_broker_list");
+    const size_t before = handshakes();
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(login->handshakeState(), WTLoginViewController::Handshake::None);
+    EXPECT_EQ(handshakes(), before);
+    advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
+    EXPECT_FALSE(waiting());
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    EXPECT_TRUE(enteredTrade());
 }
 
 }  // namespace
