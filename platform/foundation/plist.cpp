@@ -231,7 +231,7 @@ std::string setAsideUnreadable(const std::string& path, bool copy) {
         Log("%s cannot be read and cannot be set aside (%s): it is left as it is", path.c_str(), ec.message().c_str());
         return "";
     }
-    if (copy) ::chmod(aside.c_str(), st.st_mode & 0600);  // no wider than the owner-only store it copies
+    ::chmod(aside.c_str(), st.st_mode & 0600);  // stores hold passwords: the copy kept is the owner's only
     Log("%s cannot be read whole: %s kept as %s", path.c_str(), copy ? "a copy" : "it is", aside.c_str());
     return aside;
 }
