@@ -8,7 +8,6 @@
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
-#include "trade/session.h"
 #include "ui/AidImgBtn.h"
 #include "ui/GroBtnDialog.h"
 
@@ -183,7 +182,7 @@ protected:
         const std::string address = "127.0.0.1:" + std::to_string(port);
         engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine.InitSockServerList();
-        login();
+        ASSERT_EQ("", testsupport::loginDemoCustomer(engine));
         WTAccount last;
         last.phoneNumber = sim::trade::kDemoCell;
         last.accountID = sim::trade::kDemoAccount;
@@ -194,29 +193,6 @@ protected:
         testsupport::releaseTradeEngine(engine);
         server.stop();
         Sync::TearDown();
-    }
-    struct Heard : WTDataEngineOberverInterface {
-        std::vector<int> c;
-        int d = 0;
-        void responseD(int32_t, void*) override { ++d; }
-        void responseC(int32_t fn, void*) override { c.push_back(fn); }
-    };
-    void login() {
-        auto heard = std::make_shared<Heard>();
-        engine.observer->attachObserver(heard);
-        engine.MobileAccountArray = {std::make_shared<MobileAccountList>(sim::trade::kDemoCell,
-                                                                         sim::trade::kDemoPhonePassword, "示范证券")};
-        engine.entrustIndex = 0;
-        engine.requestD("示范证券", 0, sim::trade::kDemoCell, 2);
-        ASSERT_TRUE(runUntil([&] { return heard->d == 1; }));
-        ASSERT_EQ(1, engine.Judgekey);
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, sim::trade::kDemoTradePassword);
-        ASSERT_TRUE(engine.request11100(sim::trade::kDemoTradePassword, sim::trade::kDemoBranch,
-                                        sim::trade::kDemoAccount, "15", sim::trade::kDemoCell, "0", "", "", "-1", "",
-                                        "", 1));
-        ASSERT_TRUE(runUntil([&] { return !heard->c.empty(); }));
-        ASSERT_TRUE(engine.isTradeLogin());
-        engine.observer->deatchObserver(heard);
     }
     // The favourites list, its first cycle answered.
     ns::Ref<HQListCtrl> openFavourites() {
