@@ -1,6 +1,7 @@
 // The lists kept on the device (favourites 107, recently viewed 106): clearing, deleting, moving and
 // dragging entries, and the favourites' synchronisation with the quote service or the broker's trade server.
-// Entries are stored oldest first and shown newest first: shown absolute row r is stored entry count - 1 - r.
+// Entries are stored oldest first and shown newest first. A row is mapped to its stored entry by its code: the
+// server's page of the list leaves out codes it does not know, so a row's position does not name the entry.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
