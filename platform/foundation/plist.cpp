@@ -1,6 +1,7 @@
 #include "foundation/plist.h"
 
 #include "foundation/encoding.h"
+#include "foundation/log.h"
 
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace ns {
@@ -222,6 +224,23 @@ bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mo
     ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+std::string setAsideUnreadable(const std::string& path, bool copy) {
+    struct stat st{};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return "";
+    std::string aside = path + ".unreadable";
+    for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".unreadable-" + std::to_string(n);
+    std::error_code ec;
+    if (copy) std::filesystem::copy_file(path, aside, ec);
+    else std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        Log("%s cannot be read and cannot be set aside (%s): it is left as it is", path.c_str(), ec.message().c_str());
+        return "";
+    }
+    ::chmod(aside.c_str(), st.st_mode & 0600);  // stores hold passwords: the copy kept is the owner's only
+    Log("%s cannot be read whole: %s kept as %s", path.c_str(), copy ? "a copy" : "it is", aside.c_str());
+    return aside;
 }
 
 }  // namespace ns

@@ -28,4 +28,11 @@ bool writePropertyList(const Value& v, const std::string& path, PlistFormat form
 std::optional<Data> readFile(const std::string& path);
 bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
 
+// A stored file that exists but could not be read (not a property list, or not the kind its reader expects) is
+// set aside before its store is written again, so that nothing the user kept is destroyed by a rewrite: moved to
+// "<path>.unreadable" (".unreadable-2" and on when taken), or with `copy` copied there, the file staying in place
+// (a file read only in part). Logged either way. Answers the set-aside path, or "" when there is no such file or
+// it could not be set aside.
+std::string setAsideUnreadable(const std::string& path, bool copy = false);
+
 }  // namespace ns

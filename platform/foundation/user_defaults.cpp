@@ -39,7 +39,10 @@ void UserDefaults::resetStandard() {
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
     values_ = readPropertyList(path_).dictionary();
-    if (!values_) values_ = Dictionary::create();
+    if (values_) return;
+    // A file that cannot be read is not overwritten by the first change: it holds the stored accounts.
+    setAsideUnreadable(path_);
+    values_ = Dictionary::create();
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {

@@ -55,6 +55,7 @@ public:
     static constexpr double kRowHeight = MarketList::kRowHeight;
     static constexpr double kSmallWinDuration = 0.3;
     static constexpr double kRefreshDelay = 2.0;  // "刷 新" refreshes this long after the last press
+    static constexpr double kTradeSyncTimeout = 20.0;  // the trade server's answer to a favourites request
     // Alert tags.
     static constexpr int kClearAlert = 80, kDeleteAlert = 40, kUploadAlert = 30, kDownloadAlert = 31,
                          kMergeAlert = 32, kMoveAlert = 90;
@@ -132,6 +133,9 @@ public:
     void downloadIntrestStocks(const std::string& account, const std::string& phone);
     bool mergeStockList();
     bool downLoadStockList();
+    // The stored index (in the local list) of the entry a row of the page shows, found by its code; -1 when
+    // the row shows none.
+    int storedIndexOfRow(int row) const;
     void responseC(int32_t function, void* userobj) override;
     void responseD(int32_t result, void* userobj) override;
 
@@ -192,6 +196,10 @@ private:
     void onSyncReply(const ns::Ref<ns::Dictionary>& params);
     void attachToTradeEngine();
     void detachFromTradeEngine();
+    void awaitTradeReply();
+    void endTradeSync();  // the busy indicator off, the engine left
+    // Saves the device's lists; a failure is told to the user.
+    bool saveLocal();
     std::string describe() const;
 
     int m_listSelectIndex = 2;
@@ -204,4 +212,6 @@ private:
     std::unique_ptr<QuoteRequester> m_cycle;
     int m_cycleWaits = 0;  // refreshes that found the current cycle unfinished
     bool m_attached = false;
+    ns::Weak<ui::AlertView> m_saveAlert;  // the message of a failed save, while it waits to be read
+    std::string m_uploadNotice;  // what the upload under way leaves out, told when it is done
 };

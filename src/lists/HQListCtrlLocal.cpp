@@ -1,11 +1,14 @@
 // The lists kept on the device (favourites 107, recently viewed 106): clearing, deleting, moving and
 // dragging entries, and the favourites' synchronisation with the quote service or the broker's trade server.
-// Entries are stored oldest first and shown newest first: shown absolute row r is stored entry count - 1 - r.
+// Entries are stored oldest first and shown newest first. A row is mapped to its stored entry by its code: the
+// server's page of the list leaves out codes it does not know, so a row's position does not name the entry.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
+#include "foundation/run_loop.h"
 #include "foundation/string_table.h"
 #include "foundation/user_defaults.h"
 #include "lists/HQListCtrl.h"
@@ -32,8 +35,21 @@ std::string format(const char* fmt, auto... args) {
     return buf;
 }
 
-void save() {
-    if (auto pool = AppDataPool()) pool->saveUserConfig();
+bool save() {
+    auto pool = AppDataPool();
+    return pool && pool->saveUserConfig();
+}
+
+// Moves the entry at `from` to index `to`, the entries between sliding one place towards `from`.
+void moveEntry(ns::Array& list, int from, int to) {
+    const int step = to > from ? 1 : -1;
+    for (int at = from; at != to; at += step) list.exchangeObjectAtIndex(size_t(at), size_t(at + step));
+}
+
+bool sameCode(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
 }
 
 // A text cut into a 20-byte field of the trade request (whole characters only).
@@ -150,7 +166,11 @@ void HQListCtrl::OnGroBtnDialogEvent(AidImgBtn& btn, GroBtnDialog& dialog) {
     if (dialog.AppTitle != kMoveDialog) return;
     auto local = GetLocalData();
     const int n = local ? int(local->count()) : 0;
-    const int a = RecordPos + ListSelectIndex();
+    // The selected entry's place in the list as shown (newest first), from the entry itself: a row's number
+    // says nothing when the page leaves out codes the server does not know.
+    const int stored = storedIndexOfRow(ListSelectIndex());
+    if (stored < 0) return;
+    const int a = n - 1 - stored;
     if (title == "置顶") {
         if (a == 0) return showAlert("移动提示", "已经置顶", {"确 定"}, 0, false);
         DataMoveTo(-a);
@@ -176,14 +196,51 @@ void HQListCtrl::OnGroBtnDialogCancel(GroBtnDialog& dialog) {
 
 // ---- editing ------------------------------------------------------------------------------------------------
 
+// Rows are mapped to stored entries by their codes: in edit mode the server's page leaves out codes it does
+// not know (a delisted code), so a row's position is no guide to the entry it shows.
+int HQListCtrl::storedIndexOfRow(int row) const {
+    auto local = GetLocalData();
+    auto record = recordAt(row);
+    if (!local || !record || record->code.empty()) return -1;
+    const int n = int(local->count());
+    // Where the page stands in the list first (the newest-first stretch from RecordPos), then anywhere; the exact
+    // spelling first, then in either case (a code kept in small letters comes back in capitals).
+    const int top = std::clamp(n - 1 - RecordPos, -1, n - 1);
+    for (bool exact : {true, false}) {
+        auto same = [&](int i) {
+            const std::string code = local->stringAtIndex(size_t(i));
+            return exact ? code == record->code : sameCode(code, record->code);
+        };
+        for (int i = top; i >= 0; --i)
+            if (same(i)) return i;
+        for (int i = n - 1; i > top; --i)
+            if (same(i)) return i;
+    }
+    return -1;
+}
+
+bool HQListCtrl::saveLocal() {
+    if (save()) return true;
+    // Told once for each change the user makes: a drag saves at every slot it passes, and one message waiting
+    // to be read is enough.
+    if (!m_saveAlert.lock()) {
+        auto alert = std::make_shared<ui::AlertView>(
+            "提示信息", format("\n%s的修改未能保存，程序重新启动后将不再保留！", LocalListName().c_str()),
+            ns::Weak<ui::AlertViewDelegate>(), "确 定");
+        alert->show();
+        m_saveAlert = alert;
+    }
+    return false;
+}
+
 bool HQListCtrl::DataMoveTo(int step) {
     auto local = GetLocalData();
     if (!local || step == 0) return false;
     const int last = int(local->count()) - 1;
     const int sel = ListSelectIndex();
-    const int a = sel + RecordPos;
-    const int s = last - a;
-    if (s < 0 || s > last) return false;
+    const int s = storedIndexOfRow(sel);
+    if (s < 0) return false;
+    const int a = last - s;  // the entry's place as shown
     if (step < 0 && s == last) {
         showAlert("移动提示", "移到顶了", {"确 定"}, kMoveAlert, false);
         return false;
@@ -192,26 +249,28 @@ bool HQListCtrl::DataMoveTo(int step) {
         showAlert("移动提示", "移到底了", {"确 定"}, kMoveAlert, false);
         return false;
     }
-    // Up the screen is towards the end of the stored list.
-    const int dir = step < 0 ? 1 : -1;
-    int at = s;
-    for (int k = 0; k < std::abs(step) && at + dir >= 0 && at + dir <= last; ++k, at += dir) {
-        ns::DebugLog("[MaxIndex:%d,ListSelectIndex:%d,RecordPos:%d,AbsoluteIndex:%d,zl:%d,reverse:%d,moveid:%d,movetoid:%d]",
-                     last, sel, RecordPos, a, step, s, at, at + dir);
-        local->exchangeObjectAtIndex(size_t(at), size_t(at + dir));
-    }
-    save();
     const int shownLast = int(ListData->size()) - 1;
-    if (sel + step < 0) {
-        SetRecordPos(false, a + step == 0 ? -2 : -1);
-        setListSelectIndex(PageSize - 1);
+    const int row = sel + step;
+    const bool inPage = row >= 0 && row <= shownLast;
+    // Up the screen is towards the end of the stored list. Within the page the entry takes the place of the row
+    // it moves to; beyond it, it moves |step| places.
+    const int target = inPage ? storedIndexOfRow(row) : std::clamp(s - step, 0, last);
+    if (target < 0) return false;
+    ns::DebugLog("[MaxIndex:%d,ListSelectIndex:%d,RecordPos:%d,AbsoluteIndex:%d,zl:%d,reverse:%d,moveid:%d,movetoid:%d]",
+                 last, sel, RecordPos, a, step, s, s, target);
+    moveEntry(*local, s, target);
+    saveLocal();
+    if (!inPage) {
+        const int now = last - target;  // the entry's new place as shown
+        const bool up = step < 0;
+        const bool paged = SetRecordPos(false, up ? (now == 0 ? -2 : -1) : (now == last ? 2 : 1));
+        setListSelectIndex(up ? PageSize - 1 : 0);
         isUpdateToAutoScrollSelectBar = true;
-        return true;
-    }
-    if (sel + step > shownLast) {
-        SetRecordPos(false, a + step == last ? 2 : 1);
-        setListSelectIndex(0);
-        isUpdateToAutoScrollSelectBar = true;
+        // When the entry stays on the page already shown (the page left out codes), that page comes again.
+        if (!paged) {
+            showWait();
+            UpdateNet();
+        }
         return true;
     }
     const int rowDir = step < 0 ? -1 : 1;
@@ -219,7 +278,7 @@ bool HQListCtrl::DataMoveTo(int step) {
         if (m_pageRecords) m_pageRecords->exchangeObjectAtIndex(size_t(r), size_t(r + rowDir));
         std::swap((*ListData)[size_t(r)], (*ListData)[size_t(r + rowDir)]);
     }
-    if (theMarketList) theMarketList->ChangeRowPos(sel + step);
+    if (theMarketList) theMarketList->ChangeRowPos(row);
     return false;
 }
 
@@ -227,11 +286,16 @@ void HQListCtrl::DelLocalData() {
     auto local = GetLocalData();
     const int sel = ListSelectIndex();
     if (!local || !recordAt(sel) || sel >= int(ListData->size())) return;
-    const int stored = int(local->count()) - 1 - (sel + RecordPos);
+    const int stored = storedIndexOfRow(sel);
+    if (stored < 0) {
+        ns::Log("删除自选: %s 不在列表中", recordAt(sel)->code.c_str());
+        return;
+    }
     if (theMarketList) theMarketList->DeleteSelectRow(sel);
     else ListData->erase(ListData->begin() + sel);
-    if (stored >= 0 && stored < int(local->count())) local->removeObjectAtIndex(size_t(stored));
-    save();
+    local->removeObjectAtIndex(size_t(stored));
+    if (AllRecord > 0) --AllRecord;
+    saveLocal();
     m_pageRecords->removeObjectAtIndex(size_t(sel));
 }
 
@@ -239,7 +303,7 @@ void HQListCtrl::ClearLocalData() {
     auto local = GetLocalData();
     if (!local) return;
     local->removeAllObjects();
-    save();
+    saveLocal();
     ListData->clear();
     m_pageRecords = ns::Array::create();
     UpDateStockList(m_pageRecords);
@@ -254,11 +318,10 @@ int HQListCtrl::OnDelBtnClick(UIB* btn) {
 void HQListCtrl::OnExchangeRow(int a, int b) {
     auto local = GetLocalData();
     if (!local) return;
-    const int n = int(local->count());
-    const int sa = n - 1 - (a + RecordPos), sb = n - 1 - (b + RecordPos);
-    if (sa < 0 || sb < 0 || sa >= n || sb >= n) return;
+    const int sa = storedIndexOfRow(a), sb = storedIndexOfRow(b);
+    if (sa < 0 || sb < 0) return;
     local->exchangeObjectAtIndex(size_t(sa), size_t(sb));
-    save();
+    saveLocal();
     if (m_pageRecords && size_t(std::max(a, b)) < m_pageRecords->count())
         m_pageRecords->exchangeObjectAtIndex(size_t(a), size_t(b));
     if (size_t(std::max(a, b)) < ListData->size()) std::swap((*ListData)[size_t(a)], (*ListData)[size_t(b)]);
@@ -336,25 +399,83 @@ void HQListCtrl::managedInterestedStock(int command) {
 void HQListCtrl::uploadIntrestStocks(const std::string& account, const std::string& phone) {
     auto pool = AppDataPool();
     auto favourites = pool ? pool->GetUserConfigByKey("SelfSelectStock").array() : nullptr;
-    WTTextList types, codes;
+    WTTextList types, codes, kept, otherMarkets;
     if (favourites) {
         for (const auto& v : *favourites) {
             const std::string code = v.stringValue();
-            if (code.size() <= 2) continue;
-            const std::string market = code.substr(0, 2);
+            const std::string market = code.size() > 2 ? code.substr(0, 2) : "";
             if (market == "SZ" || market == "sz") types.push_back("0");
             else if (market == "SH" || market == "sh") types.push_back("1");
-            else continue;
+            else {
+                if (!code.empty()) otherMarkets.push_back(code);
+                continue;
+            }
             codes.push_back(code.substr(2));
+            kept.push_back(code);
         }
     }
+    // Each upload replaces the list the server keeps, so the list goes up in one request: the newest codes
+    // that its text holds. What is left out is told when the upload is done.
+    const std::string phone20 = field20(phone), account20 = field20(account);
+    const size_t fit = TradeDataEngine::fit13080(phone20, account20, types, codes);
+    const size_t from = types.size() - fit;
+    const WTTextList upTypes(types.begin() + long(from), types.end()), upCodes(codes.begin() + long(from), codes.end());
+    m_uploadNotice.clear();
+    if (from > 0 || !otherMarkets.empty()) {
+        auto join = [](const WTTextList& list, size_t n) {
+            std::string out;
+            for (size_t i = 0; i < n; ++i) out += (i ? "、" : "") + list[i];
+            return out;
+        };
+        m_uploadNotice = format("\n已上传%d只自选股，以下%d只未上传：", int(fit), int(from + otherMarkets.size()));
+        if (from > 0)
+            m_uploadNotice += format("\n服务端一次最多保存%d只，较早加入的%d只：", int(fit), int(from)) + join(kept, from);
+        if (!otherMarkets.empty())
+            m_uploadNotice += format("\n服务端只保存沪深股票，其他市场的%d只：", int(otherMarkets.size())) +
+                              join(otherMarkets, otherMarkets.size());
+    }
     attachToTradeEngine();
-    TradeDataEngine::Instance().request13080(field20(phone), field20(account), types, codes);
+    if (!TradeDataEngine::Instance().request13080(phone20, account20, upTypes, upCodes)) {
+        endTradeSync();
+        m_uploadNotice.clear();
+        showAlert(ns::localizedString("提示信息"), "\n自选股上传请求无法发送，服务端的自选股没有改变。",
+                  {ns::localizedString("返回")}, 0, false);
+        return;
+    }
+    awaitTradeReply();
 }
 
 void HQListCtrl::downloadIntrestStocks(const std::string& account, const std::string& phone) {
     attachToTradeEngine();
-    TradeDataEngine::Instance().request13074(field20(phone), field20(account));
+    if (!TradeDataEngine::Instance().request13074(field20(phone), field20(account))) {
+        endTradeSync();
+        showAlert(ns::localizedString("提示信息"), "\n自选股下载请求无法发送。", {ns::localizedString("返回")}, 0,
+                  false);
+        return;
+    }
+    awaitTradeReply();
+}
+
+// A request to the trade server gets an answer in time, or the synchronisation ends with a message: the busy
+// indicator never stays.
+void HQListCtrl::awaitTradeReply() {
+    auto& loop = ns::RunLoop::Current();
+    loop.cancelPerform(this, "tradeSyncTimeout");
+    ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);
+    loop.performAfter(kTradeSyncTimeout, this, "tradeSyncTimeout", [weak] {
+        auto me = weak.lock();
+        if (!me) return;
+        me->endTradeSync();
+        me->m_uploadNotice.clear();
+        me->showAlert(ns::localizedString("提示信息"), "\n同步自选股失败：服务器没有应答。", {ns::localizedString("返回")},
+                      0, false);
+    });
+}
+
+void HQListCtrl::endTradeSync() {
+    ns::RunLoop::Current().cancelPerform(this, "tradeSyncTimeout");
+    removeWait();
+    detachFromTradeEngine();
 }
 
 bool HQListCtrl::mergeStockList() {
@@ -371,7 +492,7 @@ bool HQListCtrl::mergeStockList() {
         favourites->addObject(code);
         changed = true;
     }
-    save();
+    saveLocal();
     return changed;
 }
 
@@ -388,29 +509,27 @@ void HQListCtrl::responseC(int32_t function, void*) {
     switch (function) {
     case 13074:
     case 13080:
-        removeWait();
-        detachFromTradeEngine();
+        endTradeSync();
+        m_uploadNotice.clear();
         showAlert(ns::localizedString("提示信息"), ns::localizedString(TradeDataEngine::Instance().Str21009),
                   {ns::localizedString("返回")}, 0, false);
         break;
     case 13075:
+        ns::RunLoop::Current().cancelPerform(this, "tradeSyncTimeout");
         if (interestedStockCmd == 3) {
-            if (mergeStockList()) {
-                managedInterestedStock(1);  // the upload half of a merge
-            } else {
-                removeWait();
-                detachFromTradeEngine();
-            }
+            if (mergeStockList()) managedInterestedStock(1);  // the upload half of a merge
+            else endTradeSync();
         } else if (interestedStockCmd == 2) {
             downLoadStockList();
-            removeWait();
-            detachFromTradeEngine();
+            endTradeSync();
         }
         UpdateNet();
         break;
     case 13081:
-        removeWait();
-        detachFromTradeEngine();
+        endTradeSync();
+        if (!m_uploadNotice.empty())
+            showAlert(ns::localizedString("提示信息"), m_uploadNotice, {ns::localizedString("确定")}, 0, false);
+        m_uploadNotice.clear();
         break;
     default: break;
     }

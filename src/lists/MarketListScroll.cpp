@@ -229,6 +229,11 @@ void MarketList::ChangeRowPos(int target) {
 void MarketList::DeleteSelectRow(int index) {
     if (!ListData || index < 0 || size_t(index) >= ListData->size()) return;
     ListData->erase(ListData->begin() + index);
+    // The page holds one row and the list one record fewer; a drag or a pull must not count the row that went.
+    int* P = pageParameter;
+    P[1] = int(ListData->size());
+    if (P[2] > 0) --P[2];
+    P[3] = P[2] - (P[0] + P[4]);
     for (auto* part : {mainLeftPart.get(), mainMidPart.get(), mainRightPart.get()})
         if (part)
             if (ui::View* v = subviewAt(*part, index + 1)) v->removeFromSuperview();

@@ -100,7 +100,13 @@ void UserLoginPOPCtrl::OnBtnEvent(UIB* btn) {
 
 void UserLoginPOPCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>& params) {
     if (reqType != QuoteMsg::UserInf || !params) return;
-    if (popups::IsLoggedInStatus(params->intForKey("sendStatu"))) {
+    // Logged in only when the reply was taken whole and the login record now holds this user's login.
+    auto pool = m_quote.pool();
+    auto record = pool ? pool->GetUserConfigByKey("UserLoginInf").dictionary() : nullptr;
+    const ns::Value status = params->objectForKey("sendStatu");
+    const bool stored = record && status.isNumber() && record->stringForKey("loginStatu") == status.stringValue() &&
+                        params->stringForKey("loginName") == record->stringForKey("loginName");
+    if (stored && popups::IsLoggedInStatus(status.intValue())) {
         if (auto root = RootCtrl()) {
             root->TopCtrl_RefurbishLoginBTN();
             root->OnCancel(1);

@@ -37,14 +37,12 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
     if (IsEmptyPack(frame)) return;
     MessageReader r(frame);
     int32_t status = r.u8();
-    if (reqParams) reqParams->setObject("sendStatu", status);
     auto pool = theDelegate.lock();
     auto inf = pool ? pool->GetUserConfigByKey("UserLoginInf").dictionary() : nullptr;
     if (status == 0 || status == 6 || status == 7 || status == 9) {
         int64_t session = r.i64();
         int64_t power = r.i64();
         int32_t n = r.u16();
-        const bool rightsRead = r.ok();
         auto dates = ns::Array::create();
         // Every date is read, so that the notes after them are found however many the service sends.
         for (int32_t i = 0; i < n && r.ok(); ++i) {
@@ -57,17 +55,27 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
             std::string note = r.str();
             if (r.ok()) ns::DebugLog("%d:power:%d:tip:%s", i, right, note.c_str());
         }
-        // A reply cut before its rights would store zeros as the user's rights: the stored login is kept.
-        if (inf && rightsRead) {
-            if (reqParams && reqParams->contains("loginName")) {
-                inf->setObject("loginName", reqParams->stringForKey("loginName"));
-                inf->setObject("passWord", reqParams->stringForKey("passWord"));
-            }
-            inf->setObject("loginStatu", std::to_string(status));
-            inf->setObject("powerPool", power);
-            inf->setObject("sessionID", session);
-            inf->setObject("powerDateArr", dates);
-            pool->saveUserConfig();
+        // The login counts (its status reaches the requester) only once the whole reply was read and the record
+        // stored: a reply cut anywhere, or a record that could not be saved, leaves the stored login as it was
+        // and "sendStatu" at "82".
+        if (!r.ok() || !inf) {
+            ns::Log("NDC:用户登陆应答不完整,登陆未记录");
+            return;
+        }
+        const auto before = inf->deepCopy();
+        if (reqParams && reqParams->contains("loginName")) {
+            inf->setObject("loginName", reqParams->stringForKey("loginName"));
+            inf->setObject("passWord", reqParams->stringForKey("passWord"));
+        }
+        inf->setObject("loginStatu", std::to_string(status));
+        inf->setObject("powerPool", power);
+        inf->setObject("sessionID", session);
+        inf->setObject("powerDateArr", dates);
+        if (!pool->saveUserConfig()) {
+            inf->removeAllObjects();
+            for (const auto& [key, value] : *before) inf->setObject(key, value);
+            ns::Log("NDC:用户登陆信息无法保存,登陆未记录");
+            return;
         }
     } else if (inf) {
         // A refused login leaves the guest, as a logout does: no rights, session or password of an earlier
@@ -77,6 +85,7 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
         inf->setObject("loginStatu", "-1");
         pool->saveUserConfig();
     }
+    if (reqParams) reqParams->setObject("sendStatu", status);
     ns::DebugLog("NDC:用户登陆解析完毕[sendStatu:%d]", status);
 }
 

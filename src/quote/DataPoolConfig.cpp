@@ -48,6 +48,9 @@ std::string DataPool::userConfigPath() { return ns::documentPath(kUserConfigFile
 
 void DataPool::loadUserConfig() {
     auto stored = ns::readPropertyList(userConfigPath()).dictionary();
+    // Settings that cannot be read (the favourites and the service login among them) are set aside, not
+    // overwritten by the defaults saved below.
+    if (!stored) ns::setAsideUnreadable(userConfigPath());
     // Nested dictionaries and lists are changed in place by callers, so the settings keep their own copies.
     IO_UserConfig = stored ? stored->deepCopy() : ns::Dictionary::create();
     auto& c = *IO_UserConfig;

@@ -627,13 +627,21 @@ void TradeDataEngine::loadUserData() {
     if (!path.empty()) {
         if (auto array = ns::readPropertyList(path).array()) {
             std::vector<std::string> group;
+            bool whole = array->count() % 3 == 0;
             for (size_t i = 0; i < array->count(); ++i) {
-                group.push_back(array->objectAtIndex(i).stringValue());
+                const ns::Value item = array->objectAtIndex(i);
+                whole = whole && item.string();
+                group.push_back(item.stringValue());
                 if (group.size() == 3) {
                     MobileAccountArray.push_back(std::make_shared<MobileAccountList>(group[0], group[1], group[2]));
                     group.clear();
                 }
             }
+            // What could not be read (a last entry cut short, a value that is no text) is gone from the next
+            // save: a copy of the file as it was is kept.
+            if (!whole) ns::setAsideUnreadable(path, true);
+        } else {
+            ns::setAsideUnreadable(path);
         }
     }
     auto& defaults = ns::UserDefaults::standard();
@@ -662,6 +670,7 @@ void TradeDataEngine::tradeLogout() {
     std::memset(R11103, 0, sizeof R11103);
     std::memset(PARAM11925, 0, sizeof PARAM11925);
     std::memset(TRADE_ACCOUNT, 0, sizeof TRADE_ACCOUNT);
+    std::memset(TRADEPASS, 0, sizeof TRADEPASS);  // the trading password typed at login
     observer->dataEngineObserverList.clear();
     // The session's heartbeat and idle count end with it.
     {

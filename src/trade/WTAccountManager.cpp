@@ -77,10 +77,12 @@ ns::Ref<WTAccountGroup> WTAccountGroup::initWithCoder(const ns::Ref<ns::Dictiona
     g->verifyCode = keys->stringForKey("verifyCode");
     if (auto list = keys->arrayForKey("accounts")) {
         for (const ns::Value& item : *list) {
-            if (auto a = WTAccount::initWithCoder(item.dictionary()))
+            if (auto a = WTAccount::initWithCoder(item.dictionary())) {
                 g->accounts->push_back(std::move(a));
-            else
-                ns::Log("WTAccountGroup: an unreadable account of %s is left out", g->traderName.c_str());
+            } else {
+                ns::Log("WTAccountGroup: an account of %s cannot be read: it is kept as it is", g->traderName.c_str());
+                g->unreadableAccounts.push_back(item);
+            }
         }
     }
     return g;
@@ -92,6 +94,7 @@ void WTAccountGroup::encodeWithCoder(ns::Dictionary& keys) const {
     keys.setObject("verifyCode", verifyCode);
     auto list = ns::Array::create();
     for (const auto& a : *accounts) list->addObject(ns::archiveDictionary(*a));
+    for (const auto& a : unreadableAccounts) list->addObject(a);
     keys.setObject("accounts", list);
 }
 
@@ -100,6 +103,7 @@ ns::Ref<WTAccountGroup> WTAccountGroup::copy() const {
     g->phoneNumber = phoneNumber;
     g->verifyCode = verifyCode;
     g->accounts = accounts;
+    g->unreadableAccounts = unreadableAccounts;
     return g;
 }
 
@@ -114,16 +118,27 @@ void WTAccountGroup::accountGroupLog() const {
 // ---- WTAccountManager -----------------------------------------------------------------------------
 
 WTAccountManager::WTAccountManager() {
-    auto list = defaults().arrayForKey(kWTAccountGroupsKey);
-    if (!list) return;
+    const ns::Value stored = defaults().objectForKey(kWTAccountGroupsKey);
+    auto list = stored.array();
+    if (!list) {
+        // Not a list: nothing can be read from it, and the next save would write over it.
+        const std::string aside = std::string(kWTAccountGroupsKey) + ".unreadable";
+        if (!stored.isNull() && defaults().objectForKey(aside).isNull()) {
+            defaults().setObject(aside, stored);
+            ns::Log("WTAccountManager: the stored accounts cannot be read: a copy is kept under %s", aside.c_str());
+        }
+        return;
+    }
     for (const ns::Value& item : *list) {
         const ns::Data* bytes = item.data();
         auto group = bytes ? WTAccountGroup::initWithCoder(ns::unarchiveDictionary(*bytes, "WTAccountGroup"))
                            : nullptr;
-        if (group)
+        if (group) {
             _AccountGroups.push_back(std::move(group));
-        else
-            ns::Log("WTAccountManager: an unreadable account group is left out");
+        } else {
+            ns::Log("WTAccountManager: an account group cannot be read: it is kept as it is");
+            m_unreadableGroups.push_back(item);
+        }
     }
 }
 
@@ -138,6 +153,7 @@ void WTAccountManager::saveAccountList() {
     for (const auto& g : _AccountGroups) {
         if (auto bytes = ns::archivedData(*g)) list->addObject(std::move(*bytes));
     }
+    for (const auto& item : m_unreadableGroups) list->addObject(item);
     if (!defaults().setObject(kWTAccountGroupsKey, list)) ns::Log("WTAccountManager: the accounts were not saved");
 }
 
@@ -224,6 +240,31 @@ bool WTAccountManager::isSavedAccount(const WTAccount& account) const {
     if (!accounts) return false;
     return std::any_of(accounts->begin(), accounts->end(),
                        [&](const ns::Ref<WTAccount>& a) { return sameAccount(*a, account); });
+}
+
+void WTAccountManager::phoneDidVerify(const std::string& traderName, const std::string& phone,
+                                      const std::string& code) {
+    if (phone.empty() || code.empty()) return;
+    bool changed = false;
+    for (const auto& g : _AccountGroups) {
+        if (g->traderName != traderName) continue;
+        if (g->phoneNumber != phone || g->verifyCode != code) {
+            g->phoneNumber = phone;
+            g->verifyCode = code;
+            changed = true;
+        }
+        for (const auto& a : *g->accounts)
+            if (a->phoneNumber == phone && a->verifyCode != code) {
+                a->verifyCode = code;
+                changed = true;
+            }
+    }
+    if (changed) saveAccountList();
+    auto last = latestUsedAccount();
+    if (last && last->traderName == traderName && last->phoneNumber == phone && last->verifyCode != code) {
+        last->verifyCode = code;
+        setLatestUsedAccount(*last);
+    }
 }
 
 void WTAccountManager::sortAccounts(WTAccountArray& accounts) {

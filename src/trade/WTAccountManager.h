@@ -50,6 +50,8 @@ public:
     std::string verifyCode;   // that verification's code
     // The broker's accounts in the order added. Copies of a group share this list.
     ns::Ref<WTAccountArray> accounts = std::make_shared<WTAccountArray>();
+    // Stored accounts that could not be read, kept as they were and written back after the others.
+    std::vector<ns::Value> unreadableAccounts;
 
     // Appends the account; null is ignored.
     void addAccount(ns::Ref<WTAccount> account);
@@ -69,7 +71,9 @@ using WTAccountGroupArray = std::vector<ns::Ref<WTAccountGroup>>;
 
 class WTAccountManager : public ns::Object {
 public:
-    // Loads the groups from the user defaults; unreadable entries are left out.
+    // Loads the groups from the user defaults. Entries that cannot be read are not shown, but kept as they
+    // were: every save writes them back after the others (a value of another kind under the key is copied
+    // aside first, to "qelAccountGroups.unreadable").
     WTAccountManager();
 
     // The last account of the last group that holds accounts.
@@ -98,6 +102,10 @@ public:
     void setAccountGroups(const WTAccountGroupArray& groups);
     // Whether the account's broker group holds an account of the same number and type.
     bool isSavedAccount(const WTAccount& account) const;
+    // A phone passed the broker's verification (again) with a code: the broker's group takes the phone and
+    // code, and every saved account of that broker and phone (the last used one too) the code, so that their
+    // next login does not shake hands with an old one. Saves what changed.
+    void phoneDidVerify(const std::string& traderName, const std::string& phone, const std::string& code);
 
     // By accountID, plain text order ("10" before "9").
     static void sortAccounts(WTAccountArray& accounts);
@@ -111,4 +119,7 @@ public:
     static std::string getRandomCheckCode(int n);
 
     WTAccountGroupArray _AccountGroups;
+
+private:
+    std::vector<ns::Value> m_unreadableGroups;  // stored items no group could be read from, as they were
 };

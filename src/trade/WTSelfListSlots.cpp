@@ -32,8 +32,11 @@ void WTSelfListSlots::ExplanFix13075String(const char* p, int32_t len) {
         });
 }
 
-bool WTSelfListSlots::request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
-    size_t n = std::min(types.size(), codes.size());
+std::string WTSelfListSlots::text13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes,
+                                      size_t from) {
+    const size_t end = std::min(types.size(), codes.size());
+    from = std::min(from, end);
+    const size_t n = end - from;
     std::string t = wtRequestText(13080, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}});
     auto add = [&t](const std::string& field) {
         t += field;
@@ -43,12 +46,23 @@ bool WTSelfListSlots::request13080(Text mobile, Text s1016, const WTTextList& ty
     add("21000=" + std::to_string(n));
     for (size_t i = 0; i < n; ++i) {
         add("21002=" + std::to_string(i));
-        add("1003=" + types[i]);
-        add("1036=" + codes[i]);
+        add("1003=" + types[from + i]);
+        add("1036=" + codes[from + i]);
         add("21003=" + std::to_string(i));
     }
     add("21001=" + std::to_string(n));
-    return sendRequestText(t, kWTRequestBuffer);
+    return t;
+}
+
+size_t WTSelfListSlots::fit13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
+    const size_t end = std::min(types.size(), codes.size());
+    for (size_t from = 0; from <= end; ++from)
+        if (text13080(mobile, s1016, types, codes, from).size() + 1 <= kWTRequestBuffer) return end - from;
+    return 0;
+}
+
+bool WTSelfListSlots::request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
+    return sendRequestText(text13080(mobile, s1016, types, codes, 0), kWTRequestBuffer);
 }
 
 void WTSelfListSlots::ExplanFix13081String(const char* p, int32_t len) {

@@ -24,6 +24,12 @@ public:
     // types[i] is "0" (Shenzhen) or "1" (Shanghai) for codes[i]. A list too long for one request text
     // is refused whole (false).
     bool request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
+    // The request text of the entries from index `from` on.
+    static std::string text13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes,
+                                 size_t from);
+    // How many of the last entries one request can carry whole (each upload replaces the server's list, so
+    // the list goes up in one request).
+    static size_t fit13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
     void ExplanFix13081String(const char* p, int32_t len);
     std::string RETURN13081_1208;
 };

@@ -91,12 +91,18 @@ void WTTraderSelecterController::loadTraderData() {
     auto& e = WTEngine();
     const auto& old = e.MobileAccountArray;
     std::vector<ns::Ref<WTTrader>> traders = wtlogin::StoredTraders();
-    // One phone entry per broker, in the directory's order: the broker's own where it has one.
+    // One phone entry per broker, in the directory's order: the broker's own where it has one. The entries
+    // of brokers the directory does not hold (none at all when no directory is stored yet) follow them,
+    // kept: they are verified phones, and the next save of the phone file would lose them otherwise.
     std::vector<ns::Ref<MobileAccountList>> entries;
+    std::vector<bool> used(old.size(), false);
     for (const auto& t : traders) {
         auto it = std::find_if(old.begin(), old.end(), [&](const auto& m) { return m && m->qsname == t->name; });
+        if (it != old.end()) used[size_t(it - old.begin())] = true;
         entries.push_back(it != old.end() ? *it : std::make_shared<MobileAccountList>("", "", t->name));
     }
+    for (size_t i = 0; i < old.size(); ++i)
+        if (!used[i] && old[i] && (!old[i]->mobile.empty() || !old[i]->password.empty())) entries.push_back(old[i]);
     e.MobileAccountArray = std::move(entries);
     if (e.entrustIndex >= int32_t(e.MobileAccountArray.size())) e.entrustIndex = -1;
     setTraders(traders);

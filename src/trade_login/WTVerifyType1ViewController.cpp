@@ -1,6 +1,7 @@
 #include "trade_login/WTVerifyType1ViewController.h"
 
 #include <cstring>
+#include <utility>
 
 #include "foundation/encoding.h"
 #include "foundation/notification_center.h"
@@ -121,15 +122,19 @@ void WTVerifyType1ViewController::verifyAction() {
         return;
     }
     reportWillVerify();
-    // The handshake is keyed with the code, which the entry holds while the handshake runs.
-    entry->password = wtlogin::UTF8Field(password, 100);
+    // The handshake is keyed with the code itself: the phone entry (and so "mobileaccount.qel") takes it only
+    // once the handshake has verified it.
+    verifyingPhone_ = phone;
+    verifyingCode_ = password;
     WTLoginExchange::Instance().requestD(selfRef(), wtlogin::UTF8Field(entry->qsname, 100), 0,
-                                         wtlogin::UTF8Field(phone, 20), 0);
+                                         wtlogin::UTF8Field(phone, 20), wtlogin::UTF8Field(password, 100), 0);
     awaitReply();
 }
 
 void WTVerifyType1ViewController::replyTimedOut() {
     dismissCodeNotice();
+    verifyingPhone_.clear();
+    verifyingCode_.clear();
     WTVerifyViewController::replyTimedOut();
 }
 
@@ -139,8 +144,8 @@ void WTVerifyType1ViewController::responseC(int32_t function, void* userobj) {
         if (e.TYPE13028 != 0) return;
         stopWaiting();
         dismissCodeNotice();
-        if (auto entry = wtlogin::CurrentPhoneEntry())
-            entry->mobile = ns::readCString(wtgcmobile, sizeof wtgcmobile, ns::Encoding::GB18030).value_or("");
+        // The number the code went to is not put into the phone entry yet: the entry takes number and code
+        // together once the code is verified, so a pair verified before is never mixed with a new number.
         sokAlert = std::make_shared<ui::AlertView>("提示信息", e.NSS13029, ns::Weak<ui::AlertViewDelegate>(), "确定");
         sokAlert->show();
     } else if (function == 13028) {
@@ -157,14 +162,13 @@ void WTVerifyType1ViewController::exchangeHandshakeDone() {
     if (e.DType != 0) return;
     stopWaiting();
     auto entry = wtlogin::CurrentPhoneEntry();
-    if (e.Judgekey == 0 || e.Judgekey == 2 || !entry || !_PhoneNumTextField) {
-        // The code did not key the session: it is not kept.
-        if (entry) entry->password.clear();
+    const std::string phone = std::exchange(verifyingPhone_, ""), password = std::exchange(verifyingCode_, "");
+    if (e.Judgekey == 0 || e.Judgekey == 2 || !entry) {
+        // The code did not key the session: it is not kept, and the entry keeps what it had.
         if (e.Judgekey == 2) failWithServerText();
         else failWith("  登录失败：账号或密码错误。");
         return;
     }
-    const std::string phone = _PhoneNumTextField->text(), password = _VerifyDataTextField->text();
     entry->mobile = wtlogin::GBField(phone, 100);
     entry->password = wtlogin::GBField(password, 100);
     e.saveUserData();

@@ -1,8 +1,8 @@
 #pragma once
 // Verification by SMS code, the default kind: the customer asks for a code to be sent to the phone
 // ("获取", request 13028), types it as the communication password and confirms ("确定"). The handshake is
-// keyed with the code (type 0); when the key holds, the phone and code are saved and requests 13008 and
-// 12010 register the phone (12010 once per attempt).
+// keyed with the code (type 0); only when the key holds are the phone and code saved, and requests 13008
+// and 12010 register the phone (12010 once per attempt). A code that fails, or gets no answer, is not kept.
 #include "trade_login/WTVerifyViewController.h"
 #include "uikit/text_field.h"
 
@@ -48,4 +48,6 @@ protected:
 
 private:
     void dismissCodeNotice();
+    // The phone and code of the handshake under way: kept in the phone entry only once the code is verified.
+    std::string verifyingPhone_, verifyingCode_;
 };

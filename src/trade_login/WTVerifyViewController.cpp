@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTAccountManager.h"
 #include "trade_window/WTEngineText.h"
 
 WTVerifyViewController::WTVerifyViewController() : replyTimer_([this] { replyTimedOut(); }) {}
@@ -66,6 +67,9 @@ void WTVerifyViewController::reportFailed() {
 void WTVerifyViewController::reportVerified() {
     auto keep = selfRef();
     finish();
+    // The broker's saved accounts of this phone log in with the code just verified, not an older one.
+    if (auto entry = wtlogin::CurrentPhoneEntry())
+        WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password);
     if (auto d = delegate()) d->phoneNumDidVerify(this);
 }
 

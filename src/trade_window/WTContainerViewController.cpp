@@ -1,10 +1,13 @@
 #include "trade_window/WTContainerViewController.h"
 
+#include <cstring>
+
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "foundation/user_defaults.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
+#include "trade/session.h"
 #include "trade_window/WTEngineText.h"
 #include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTStyle.h"
@@ -177,6 +180,9 @@ void WTContainerViewController::ContentHiddened() {
 
 void WTContainerViewController::killObject() {
     pageDisappear();
+    // The trading password typed at login is not kept in memory once the trade window is gone (the session
+    // head of a session still open carries what its requests need).
+    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     VCtrlB::killObject();
 }
 

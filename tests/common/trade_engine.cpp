@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "foundation/run_loop.h"
+#include "sim/trade/account_book.h"
 #include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
@@ -46,6 +49,36 @@ void releaseTradeEngine(TradeDataEngine& engine) {
     WT_ClearServerInfo();
     std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     engine.MobileAccountArray.clear();
+}
+
+std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker) {
+    namespace st = sim::trade;
+    struct Heard : WTDataEngineOberverInterface {
+        int c = 0, d = 0;
+        void responseD(int32_t, void*) override { ++d; }
+        void responseC(int32_t, void*) override { ++c; }
+    };
+    auto heard = std::make_shared<Heard>();
+    engine.observer->attachObserver(heard);
+    auto wait = [](const std::function<bool()>& done) { return ns::RunLoop::Main().runUntil(done, 10.0); };
+    std::string failed;
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, broker)};
+    engine.entrustIndex = 0;
+    engine.requestD(broker, 0, st::kDemoCell, 2);
+    if (!wait([&] { return heard->d == 1; })) failed = "no handshake answer";
+    else if (engine.Judgekey != 1) failed = "handshake refused";
+    if (failed.empty()) {
+        wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
+        if (!engine.request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "0",
+                                 "", "", "-1", "", "", 1))
+            failed = "login not sent";
+        else if (!wait([&] { return heard->c > 0; }))
+            failed = "no login answer";
+        else if (!engine.isTradeLogin())
+            failed = "login refused";
+    }
+    engine.observer->deatchObserver(heard.get());
+    return failed;
 }
 
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {

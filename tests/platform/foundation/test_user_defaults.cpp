@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "common/cut_writes.h"
+#include "common/scratch.h"
 #include "foundation/plist.h"
 #include "foundation/user_defaults.h"
 #include "scratch.h"
@@ -55,6 +58,37 @@ TEST(UserDefaults, StandardLivesBesideDocuments) {
     ns::UserDefaults::resetStandard();
     EXPECT_EQ(ns::UserDefaults::standard().integerForKey("QelTraderCRC"), 4660);
     ns::UserDefaults::resetStandard();
+}
+
+// The defaults hold the saved accounts: a write cut half-way leaves the file as it was, and a file that cannot be
+// read is set aside rather than overwritten by the next change.
+TEST(UserDefaults, ACutWriteOrAnUnreadableFileLosesNothing) {
+    testutil::ScratchDocuments docs;
+    const std::string path = (docs.root / "prefs.plist").string();
+    ns::UserDefaults d(path);
+    ASSERT_TRUE(d.setObject("qelAccountGroups", ns::Array::create({ns::Data(600, 7)})));
+    const std::string before = testsupport::readText(path);
+    {
+        testsupport::CutWrites cut;
+        EXPECT_FALSE(d.setObject("kWTCurrentGroupName", "测试证券"));
+    }
+    EXPECT_EQ(testsupport::readText(path), before);
+    EXPECT_EQ(testsupport::fileMode(path), 0600u);
+    EXPECT_TRUE(testsupport::leftovers(path).empty());
+    // The change is not lost either: the next write takes it along.
+    EXPECT_TRUE(d.setObject("QelWTTimeoutValue", 5));
+    EXPECT_EQ(ns::UserDefaults(path).stringForKey("kWTCurrentGroupName"), "测试证券");
+
+    // Unreadable: a cut file from elsewhere, or another kind of property list.
+    for (const std::string& stored : {before.substr(0, before.size() / 2), std::string("<plist><array/></plist>")}) {
+        std::filesystem::remove(path + ".unreadable");
+        { std::ofstream(path) << stored; }
+        ns::UserDefaults again(path);
+        EXPECT_TRUE(again.objectForKey("qelAccountGroups").isNull());
+        EXPECT_TRUE(again.setObject("QelWTTimeoutValue", 5));
+        EXPECT_EQ(testsupport::readText(path + ".unreadable"), stored);
+        EXPECT_EQ(ns::UserDefaults(path).integerForKey("QelWTTimeoutValue"), 5);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // The trade window from the application's own main frame after a login at the trade test server: the
 // application's registration makes the window, its trade entry pushes it on the page stack, and the
 // session's logout takes it away again.
+#include <algorithm>
+
 #include "app/FuturesHalvoraMainCtrl.h"
+#include "app/FuturesHalvoraTopCtrl.h"
 #include "app/RegisterScreens.h"
 #include "quote/DataPool.h"
 #include "../trade_window/sim_fixture.h"
 #include "toolkit/global.h"
+#include "trade/session.h"
 #include "trade_window/WTContainerViewController.h"
+#include "ui/ArrowBtn.h"
 #include "ui/QELMainCtrlProtocol.h"
 
 namespace {
@@ -60,6 +65,30 @@ TEST_F(AppTradeWindow, OpensAfterALoginAndGoesAwayAtLogout) {
     advance(1);
     EXPECT_NE(top(), tw);
     EXPECT_EQ(main->theCenterCtrl()->AppCtrLib->count(), before);
+}
+
+// The trading password typed at login does not stay in memory: the window that closes takes it away (the
+// session itself goes on), and so does the logout.
+TEST_F(AppTradeWindow, TheTradingPasswordGoesWhenTheWindowClosesAndAtLogout) {
+    ASSERT_STREQ(TRADEPASS, sim::trade::kDemoTradePassword);  // typed at the login
+    main->CreateTraderView();
+    advance(1);
+    auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
+    ASSERT_NE(tw, nullptr);
+    const ui::View& back = *main->theTopCtrl->LeftBtn;  // the top bar's back button
+    tap(back.convertPointTo({back.bounds().width() / 2, back.bounds().height() / 2}, nullptr));
+    advance(1);
+    EXPECT_NE(top(), tw);
+    EXPECT_EQ(TRADEPASS[0], 0);
+    EXPECT_TRUE(std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; }));
+    EXPECT_TRUE(engine.isTradeLogin());
+
+    wtCopyField(TRADEPASS, sizeof TRADEPASS, sim::trade::kDemoTradePassword);
+    main->CreateTraderView();
+    advance(1);
+    engine.tradeLogout();
+    advance(1);
+    EXPECT_TRUE(std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; }));
 }
 
 }  // namespace

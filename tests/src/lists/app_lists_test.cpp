@@ -12,7 +12,11 @@
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "app/FuturesHalvoraTopCtrl.h"
+#include "common/cut_writes.h"
 #include "common/running_app.h"
+#include "common/scratch.h"
+#include "foundation/paths.h"
+#include "foundation/plist.h"
 #include "lists/HQListCtrl.h"
 #include "lists/IndexCtrl.h"
 #include "lists/MarketList.h"
@@ -23,6 +27,7 @@
 #include "quote/StockBasicInf.h"
 #include "toolkit/global.h"
 #include "ui/CenterCtrl.h"
+#include "ui/HGroupTxtBtn.h"
 #include "uikit/label.h"
 #include "uikit/window.h"
 #include "ui/MenuItem.h"
@@ -187,4 +192,81 @@ TEST_F(ListsInTheApp, WithTheMenuHiddenNoHeadTitleIsCutAtTheEdge) {
     host->advance(1);
     EXPECT_TRUE(screen()->theMenuTreeCtrl()->menuShowStatu);
     EXPECT_EQ(768 - 181, int(l->theMarketList->frame().width()));
+}
+
+namespace {
+
+// The favourites hold a code the quote service does not know (a delisted one) beside two it knows.
+class FavouritesInTheApp : public ListsInTheApp {
+protected:
+    void beforeLaunch() override {
+        auto config = ns::Dictionary::create(
+            {{"SelfSelectStock", ns::Array::create({"SH000001", "SZ399001", "SH123459"})}});
+        ASSERT_TRUE(ns::writePropertyList(config, ns::documentPath("UserConfig1.stk")));
+    }
+    static std::vector<std::string> storedFavourites() {
+        std::vector<std::string> out;
+        auto file = ns::readPropertyList(DataPool::userConfigPath()).dictionary();
+        if (auto list = file ? file->arrayForKey("SelfSelectStock") : nullptr)
+            for (const auto& v : *list) out.push_back(v.stringValue());
+        return out;
+    }
+    static std::vector<std::string> codes(const HQListCtrl& l) {
+        std::vector<std::string> out;
+        for (const auto& v : *l.records()) out.push_back(v.objectAs<StockBasicInf>()->code);
+        return out;
+    }
+    // Taps a button of the top bar's right group by its title.
+    void tapTopButton(const std::string& title) {
+        auto& group = *main()->theTopCtrl->RightBtn;
+        const auto& titles = group.ButtonsTitle();
+        for (size_t i = 0; i < titles.size(); ++i)
+            if (titles[i] == title) {
+                const cg::Rect b = group.ButtonsRect()[i];
+                host->tap(group.convertPointTo({b.midX(), b.midY()}, nullptr));
+                host->advance(0.5);
+                return;
+            }
+        FAIL() << "no top button " << title;
+    }
+    void tapRowButton(const HQListCtrl& l, int row, int command) {
+        auto* r = dynamic_cast<RowView*>(l.theMarketList->mainRightPart->subviews().at(size_t(row) + 1).get());
+        ASSERT_TRUE(r && r->GetObject(command));
+        tapView(*r->GetObject(command));
+    }
+};
+
+}  // namespace
+
+// In edit mode the service's page leaves out the code it does not know: deleting the row of 上证指数 deletes
+// 上证指数 (the settings file before and after shows it), and a delete that cannot be saved is told.
+TEST_F(FavouritesInTheApp, EditModeDeletesTheChosenRowsEntryAndTellsWhenItCannotSave) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto row = screen()->theMenuTreeCtrl()->itemWithId("1")->objectForKey("viewObj").objectAs<MenuItem>();
+    tapView(*row);
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "我的自选"; }));
+    EXPECT_EQ((std::vector<std::string>{"SH000001", "SZ399001", "SH123459"}), storedFavourites());
+    tapTopButton("编辑模式");
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->IsEditModel && l->records()->count() == 2; }));
+    auto l = shownList();
+    ASSERT_EQ((std::vector<std::string>{"SZ399001", "SH000001"}), codes(*l));
+    host->advance(1);  // the busy indicator ends its turn and goes
+    tapRowButton(*l, 1, 104);
+    ASSERT_TRUE(ui::AlertView::current());
+    EXPECT_EQ("\n您确定删除“" + l->recordAt(1)->name + "”吗？", ui::AlertView::current()->message());
+    pressAlert("确 定");
+    EXPECT_EQ((std::vector<std::string>{"SZ399001", "SH123459"}), storedFavourites());
+    EXPECT_EQ((std::vector<std::string>{"SZ399001"}), codes(*l));
+
+    // The next delete cannot be written (cut half-way): the file keeps what it held and the user is told.
+    const std::string before = testsupport::readText(DataPool::userConfigPath());
+    {
+        testsupport::CutWrites cut;
+        tapRowButton(*l, 0, 104);
+        pressAlert("确 定");
+    }
+    EXPECT_EQ(before, testsupport::readText(DataPool::userConfigPath()));
+    ASSERT_TRUE(ui::AlertView::current());
+    EXPECT_EQ("\n我的自选的修改未能保存，程序重新启动后将不再保留！", ui::AlertView::current()->message());
+    bothOrientations("favourites_not_saved");
 }

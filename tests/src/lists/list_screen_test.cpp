@@ -1,5 +1,9 @@
 // The quote list's screen: the small detail window under a tapped row, the top-bar commands, the row
 // buttons, the device's lists edited by alerts, the move dialog and row drags, and rotation.
+#include <functional>
+#include <map>
+
+#include "common/cut_writes.h"
 #include "foundation/plist.h"
 #include "lists_fixture.h"
 #include "lists/RowView.h"
@@ -64,6 +68,50 @@ protected:
         advance(0.7);
     }
     std::vector<std::string> stored() const { return local("SelfSelectStock"); }
+    // The favourites as the settings file holds them.
+    static std::vector<std::string> storedFile() {
+        std::vector<std::string> out;
+        auto file = ns::readPropertyList(DataPool::userConfigPath()).dictionary();
+        if (auto list = file ? file->arrayForKey("SelfSelectStock") : nullptr)
+            for (const auto& v : *list) out.push_back(v.stringValue());
+        return out;
+    }
+    // Answers the last request for device-list codes with the records of the codes the server knows (by name),
+    // leaving out the others as the server does with a code it does not know.
+    void answerKnown(const std::map<std::string, std::string>& names) {
+        const Sent s = sentOfType(2955).back();
+        std::vector<Rec> recs;
+        for (const auto& code : s.codes()) {
+            auto it = names.find(code);
+            if (it == names.end()) continue;
+            Rec r;
+            r.code = code;
+            r.name = it->second;
+            recs.push_back(r);
+        }
+        reply(s, stockListBody(uint16_t(s.u16(0)), uint16_t(s.codes().size()), recs));
+        advance(0.7);
+    }
+    void tapButton(const HQListCtrl& l, int row, int command) {
+        UIB* b = rowButton(l, row, command);
+        ASSERT_TRUE(b) << "no button " << command << " on row " << row;
+        tap(onScreen(*b, {29, 20}));
+        advance(0.35);
+    }
+    // Holds the move button of a row until the drag starts, moves the finger by dy in steps of 5 points, lifts it.
+    void drag(const HQListCtrl& l, int row, double dy) {
+        const ui::Point at = onScreen(*rowButton(l, row, 101), {29, 20});
+        touch(1, ui::TouchPhase::Began, at);
+        advance(0.2);
+        ASSERT_FALSE(l.LockMoveRow);
+        const int steps = int(std::abs(dy) / 5);
+        for (int i = 1; i <= steps; ++i) {
+            advance(0.02);
+            touch(1, ui::TouchPhase::Moved, {at.x, at.y + (dy < 0 ? -5.0 : 5.0) * i});
+        }
+        touch(1, ui::TouchPhase::Ended, {at.x, at.y + dy});
+        advance(0.3);
+    }
 };
 
 }  // namespace
@@ -320,4 +368,113 @@ TEST_F(ListScreen, AHeldMoveButtonDragsTheRowAndTheDropSettlesIt) {
     EXPECT_FALSE(l->theMarketList->MoveRowWaiter);
     advance(0.3);
     EXPECT_EQ(4 * 42, l->theMarketList->mainLeftPart->subviews()[5]->frame().origin.y);
+}
+
+// Stored SH000001, SZ399001, SH123459 (oldest first), and the server does not know SH123459: edit mode shows
+// 深证成指 on row 0 and 上证指数 on row 1. Each edit acts on the entry of the row the user chose, and the settings
+// file holds the result.
+TEST_F(ListScreen, EditsActOnTheChosenRowsEntryWhenThePageLeavesOutACode) {
+    const std::map<std::string, std::string> names{{"SH000001", "上证指数"}, {"SZ399001", "深证成指"}};
+    struct Case {
+        const char* what;
+        std::function<void(HQListCtrl&)> act;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"delete 上证指数", [&](HQListCtrl& l) {
+             tapButton(l, 1, 104);
+             EXPECT_EQ("\n您确定删除“上证指数”吗？", alertMessage());
+             pressAlert("确 定");
+         }, {"SZ399001", "SH123459"}},
+        {"delete 深证成指", [&](HQListCtrl& l) {
+             tapButton(l, 0, 104);
+             pressAlert("确 定");
+         }, {"SH000001", "SH123459"}},
+        {"深证成指 down", [&](HQListCtrl& l) {
+             tapButton(l, 0, 101);
+             pressDialog(l, "下移");
+         }, {"SZ399001", "SH000001", "SH123459"}},
+        {"上证指数 up", [&](HQListCtrl& l) {
+             tapButton(l, 1, 101);
+             pressDialog(l, "上移");
+         }, {"SZ399001", "SH000001", "SH123459"}},
+        {"深证成指 to the bottom", [&](HQListCtrl& l) {
+             tapButton(l, 0, 101);
+             pressDialog(l, "置底");
+         }, {"SZ399001", "SH000001", "SH123459"}},
+        {"上证指数 to the top", [&](HQListCtrl& l) {
+             tapButton(l, 1, 101);
+             pressDialog(l, "置顶");
+         }, {"SZ399001", "SH123459", "SH000001"}},
+        {"上证指数 dragged up", [&](HQListCtrl& l) { drag(l, 1, -25); }, {"SZ399001", "SH000001", "SH123459"}},
+    };
+    for (const auto& c : cases) {
+        setLocal("SelfSelectStock", {"SH000001", "SZ399001", "SH123459"});
+        ASSERT_TRUE(pool->saveUserConfig());
+        auto l = openList(3, 107);
+        l->RunTopCommand("编辑模式");
+        answerKnown(names);
+        ASSERT_EQ((std::vector<std::string>{"SZ399001", "SH000001"}), shown(*l)) << c.what;
+        c.act(*l);
+        EXPECT_EQ(c.after, stored()) << c.what;
+        EXPECT_EQ(c.after, storedFile()) << c.what;
+        if (GroBtnDialog* d = dialog(*l)) l->OnGroBtnDialogCancel(*d);
+        for (int i = 0; i < 5 && ui::AlertView::current(); ++i) pressAlert(ui::AlertView::current()->buttonTitleAtIndex(0));
+    }
+}
+
+// After a row is deleted the page has one row fewer: dragging the page's (new) last row half a row down finds no
+// row below it, so nothing stored changes and the selection stays on it.
+TEST_F(ListScreen, DraggingAfterADeleteChangesNothingBelowTheLastRow) {
+    favourites(30);
+    auto l = openList(3, 107);
+    l->RunTopCommand("编辑模式");
+    answerCodes();
+    ASSERT_EQ(26u, l->ListData->size());
+    l->SetHorOrVer(cg::Rect(0, 0, 768, 796));  // the whole list within the page area of the test bed
+    auto& body = *l->theMarketList->BottomScroll;
+    body.setContentOffset(cg::Point(0, body.contentSize().height - body.frame().height()));
+    advance(0.1);
+    tapButton(*l, 10, 104);
+    pressAlert("确 定");
+    advance(0.4);
+    ASSERT_EQ(25u, l->ListData->size());
+    const std::vector<std::string> afterDelete = storedFile();
+    ASSERT_EQ(29u, afterDelete.size());
+    drag(*l, 24, 25);
+    EXPECT_EQ(afterDelete, stored());
+    EXPECT_EQ(afterDelete, storedFile());
+    EXPECT_EQ(24, l->ListSelectIndex());
+    EXPECT_EQ(25, l->theMarketList->pageParameter[1]);
+}
+
+// A change of the favourites that cannot be saved (the write is cut half-way) is told, once for a drag that saves
+// at every slot; the settings file keeps what it held, owner-only, with nothing left beside it.
+TEST_F(ListScreen, AFavouritesChangeThatCannotBeSavedIsTold) {
+    favourites(5);
+    ASSERT_TRUE(pool->saveUserConfig());
+    const std::string file = DataPool::userConfigPath();
+    const std::string before = testsupport::readText(file);
+    auto l = openList(3, 107);
+    l->RunTopCommand("编辑模式");
+    answerCodes();
+    {
+        testsupport::CutWrites cut;
+        tapButton(*l, 2, 104);
+        pressAlert("确 定");
+        EXPECT_EQ("\n我的自选的修改未能保存，程序重新启动后将不再保留！", alertMessage());
+        pressAlert("确 定");
+        drag(*l, 0, 90);  // passes two rows: two saves, one message
+        EXPECT_EQ("\n我的自选的修改未能保存，程序重新启动后将不再保留！", alertMessage());
+        pressAlert("确 定");
+        EXPECT_FALSE(ui::AlertView::current());
+    }
+    EXPECT_EQ(before, testsupport::readText(file));
+    EXPECT_EQ(0600u, testsupport::fileMode(file));
+    EXPECT_TRUE(testsupport::leftovers(file).empty());
+    // The next change that is saved takes the earlier ones along.
+    tapButton(*l, 0, 104);
+    pressAlert("确 定");
+    EXPECT_FALSE(ui::AlertView::current());
+    EXPECT_EQ(stored(), storedFile());
+    EXPECT_EQ(3u, storedFile().size());
 }

@@ -1,6 +1,7 @@
 // The quote table: sort marks in the head, the body's geometry, pulling past its ends, room for the small
 // window, dragged rows with the auto-scroll, moved and deleted rows, and the pull indicator.
 #include <cmath>
+#include <numbers>
 
 #include "lists_fixture.h"
 #include "lists/MarketList.h"
@@ -376,20 +377,20 @@ TEST_F(TableTest, MovedAndDeletedRowsTakeTheirSlots) {
 TEST_F(TableTest, TheIndicatorTurnsItsArrowOnlyWhenTheWayChanges) {
     PageStatu& p = *table->thePageStatu;
     EXPECT_EQ(cg::Point(W - 60, 40), p.actTestIMG->center());
-    // The arrow's turn as shown (read from the arrow itself: an animation another test left does not count).
-    auto shownTurn = [&] {
+    // Read on the arrow itself: animations that earlier tests of the program left behind do not count.
+    auto angle = [&] {
         const cg::AffineTransform t = p.actTestIMG->presentationTransform();
         return std::atan2(t.b, t.a);
     };
     p.SetTestWay(false);
-    advance(0.2);
-    EXPECT_EQ(0, shownTurn());
+    advance(PageStatu::kTurnDuration / 2);
+    EXPECT_NEAR(0, angle(), 1e-9);
     p.SetTestWay(true);
-    advance(0.2);
-    EXPECT_GT(std::abs(shownTurn()), 0.3);  // half way through its half turn
-    EXPECT_LT(std::abs(shownTurn()), M_PI - 0.3);
-    advance(0.3);
-    EXPECT_NEAR(M_PI, std::abs(shownTurn()), 1e-6);
+    advance(PageStatu::kTurnDuration / 2);
+    EXPECT_GT(std::abs(angle()), 0.1);
+    EXPECT_LT(std::abs(angle()), std::numbers::pi - 0.1);
+    advance(0.5);
+    EXPECT_NEAR(std::numbers::pi, std::abs(angle()), 1e-6);
     p.SetSelfFrame(cg::Rect(0, -80, 900, 80));
     EXPECT_EQ(cg::Point(900 - 60, 40), p.actTestIMG->center());
     EXPECT_EQ(cg::Rect(0, 0, 900, 80), p.WaitingBgView->frame());

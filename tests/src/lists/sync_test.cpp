@@ -1,9 +1,13 @@
 // The favourites' synchronisation: with the quote service under the service login (against the quote test
 // server: upload, download, merge, a refusal), and with the broker's trade server (the list it sends back
 // merged into the favourites, refusals, and what "同 步" asks for first).
+#include "common/trade_engine.h"
 #include "foundation/plist.h"
 #include "lists_fixture.h"
+#include "sim/trade/account_book.h"
+#include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTAccountManager.h"
 #include "ui/AidImgBtn.h"
 #include "ui/GroBtnDialog.h"
 
@@ -162,4 +166,215 @@ TEST_F(Sync, WithABrokerTheTradeLoginOrTheVerifiedNumberComesFirst) {
         EXPECT_FALSE(dialog(*l));
         pressAlert("确定");
     }
+}
+
+namespace {
+
+// The favourites kept on the broker's trade server (functions 13074 and 13080) against the trade test server,
+// the demo customer logged in through the engine, and the list driven through its own dialog and alerts.
+class BrokerSync : public Sync {
+protected:
+    void SetUp() override {
+        Sync::SetUp();
+        offline();  // the list's quote requests land in `sent`
+        testsupport::prepareTradeEngine(engine);
+        const uint16_t port = server.start({});
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
+        engine.InitSockServerList();
+        ASSERT_EQ("", testsupport::loginDemoCustomer(engine));
+        WTAccount last;
+        last.phoneNumber = sim::trade::kDemoCell;
+        last.accountID = sim::trade::kDemoAccount;
+        WTAccountManager::setLatestUsedAccount(last);
+        brokerConfig(1);
+    }
+    void TearDown() override {
+        testsupport::releaseTradeEngine(engine);
+        server.stop();
+        Sync::TearDown();
+    }
+    // The favourites list, its first cycle answered.
+    ns::Ref<HQListCtrl> openFavourites() {
+        auto l = openList(3, 107);
+        reply(sent.back(), stockListBody(107, 0, {}));
+        return l;
+    }
+    // "同 步", the dialog's button and "确 定"; then waits until the exchange with the trade server is over
+    // (the busy indicator gone).
+    void syncWithBroker(HQListCtrl& l, const std::string& how) {
+        l.RunTopCommand("同 步");
+        ASSERT_TRUE(dialog(l));
+        sync(l, how);
+        ASSERT_TRUE(runUntil([&] { return frame->busy->m_waitCount == 0; }));
+        pumpAll();
+        l.OnGroBtnDialogCancel(*dialog(l));
+    }
+    // The (market type, code) records of an upload text, in order.
+    static std::vector<std::pair<std::string, std::string>> uploaded(const std::string& text) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (size_t p = 0; (p = text.find("\x01" "1003=", p)) != std::string::npos; ++p) {
+            const size_t t = p + 6, c = text.find("\x01" "1036=", t);
+            out.emplace_back(text.substr(t, text.find('\x01', t) - t), text.substr(c + 6, text.find('\x01', c + 6) - c - 6));
+        }
+        return out;
+    }
+
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    sim::TradeSim server;
+};
+
+}  // namespace
+
+// 42 favourites: 40 of Shanghai and Shenzhen (some with small-letter prefixes) and two of other markets. One
+// upload replaces the server's list, so one request goes with the newest codes its 1,023 bytes hold; the user
+// is told exactly which codes did not go, and the busy indicator ends.
+TEST_F(BrokerSync, ALongListGoesUpNewestFirstAndWhatIsLeftOutIsTold) {
+    std::vector<std::string> favourites;
+    for (int i = 0; i < 40; ++i) {
+        const char* prefix = i % 10 == 3 ? "sh" : i % 10 == 7 ? "sz" : i % 2 ? "SZ" : "SH";
+        favourites.push_back(prefix + std::to_string(i % 2 ? 1000 + i : 600000 + i));
+        if (favourites.back().size() < 8) favourites.back().insert(2, 8 - favourites.back().size(), '0');
+        if (i == 5) favourites.push_back("ZJIF2601");
+    }
+    favourites.push_back("HK00700");
+    setLocal("SelfSelectStock", favourites);
+    auto l = openFavourites();
+    syncWithBroker(*l, "上传");
+
+    const auto texts = testsupport::requestsOf(server, 13080);
+    ASSERT_EQ(1u, texts.size());
+    const std::string& text = texts[0];
+    EXPECT_LE(text.size(), 1023u);
+    const auto sentRecords = uploaded(text);
+    // What fits: the newest Shanghai and Shenzhen codes, in stored order, with their market types.
+    std::vector<std::pair<std::string, std::string>> all;
+    std::vector<std::string> allCodes;
+    for (const auto& code : favourites) {
+        const std::string m = code.substr(0, 2);
+        if (m != "SH" && m != "sh" && m != "SZ" && m != "sz") continue;
+        all.emplace_back(m == "SZ" || m == "sz" ? "0" : "1", code.substr(2));
+        allCodes.push_back(code);
+    }
+    ASSERT_LT(sentRecords.size(), all.size());
+    const size_t left = all.size() - sentRecords.size();
+    EXPECT_EQ(std::vector(all.begin() + long(left), all.end()), sentRecords);
+    EXPECT_EQ(std::to_string(sentRecords.size()), testsupport::tagValue(text, "1289"));
+    // One more record would not have fitted: its four fields, and the counts one digit longer at most.
+    const std::string n = std::to_string(sentRecords.size());
+    const size_t more = ("21002=" + n + "\x01" "1003=" + all[left - 1].first + "\x01" "1036=" +
+                         all[left - 1].second + "\x01" "21003=" + n + "\x01").size();
+    EXPECT_GT(text.size() + more, 1023u);
+    // The message names every code that did not go.
+    std::string expected = "\n已上传" + n + "只自选股，以下" + std::to_string(left + 2) + "只未上传：\n服务端一次最多保存" + n +
+                           "只，较早加入的" + std::to_string(left) + "只：";
+    for (size_t i = 0; i < left; ++i) expected += (i ? "、" : "") + allCodes[i];
+    expected += "\n服务端只保存沪深股票，其他市场的2只：ZJIF2601、HK00700";
+    EXPECT_EQ(expected, alertMessage());
+    EXPECT_EQ("提示信息", ui::AlertView::current()->title());
+    advance(0.5);
+    snapshot("upload_left_out");
+    pressAlert("确定");
+    EXPECT_EQ(0, frame->busy->m_waitCount);
+    EXPECT_EQ(favourites, local("SelfSelectStock"));  // the device's list is not touched
+
+    // What the server keeps comes back on a download: the codes that went, with their markets' prefixes.
+    syncWithBroker(*l, "下载");
+    std::vector<std::string> back;
+    for (const auto& [type, code] : sentRecords) back.push_back((type == "0" ? "SZ" : "SH") + code);
+    EXPECT_EQ(back, local("SelfSelectStock"));
+    EXPECT_FALSE(ui::AlertView::current());
+}
+
+// A merge downloads the server's list (13075 with command 3) and, when the favourites changed, uploads the
+// merged list whole; a short list goes without a message. A merge that changes nothing uploads nothing.
+TEST_F(BrokerSync, AMergeThatChangesTheFavouritesUploadsThem) {
+    setLocal("SelfSelectStock", {"SH600001", "sz000001"});
+    auto l = openFavourites();
+    syncWithBroker(*l, "上传");
+    EXPECT_FALSE(ui::AlertView::current());
+    ASSERT_EQ(1u, testsupport::requestsOf(server, 13080).size());
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"1", "600001"}, {"0", "000001"}}),
+              uploaded(testsupport::requestsOf(server, 13080)[0]));
+
+    // Same length, one code missing: the merged list goes up whole.
+    setLocal("SelfSelectStock", {"SH600002", "SZ000001"});
+    syncWithBroker(*l, "合并");
+    EXPECT_EQ(1u, testsupport::requestsOf(server, 13074).size());
+    const auto ups = testsupport::requestsOf(server, 13080);
+    ASSERT_EQ(2u, ups.size());
+    const std::vector<std::string> merged{"SH600002", "SZ000001", "SH600001"};
+    EXPECT_EQ(merged, local("SelfSelectStock"));
+    std::vector<std::string> file;
+    const auto stored = ns::readPropertyList(DataPool::userConfigPath()).dictionary();
+    for (const auto& v : *stored->arrayForKey("SelfSelectStock")) file.push_back(v.stringValue());
+    EXPECT_EQ(merged, file);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"1", "600002"}, {"0", "000001"}, {"1", "600001"}}),
+              uploaded(ups[1]));
+    EXPECT_FALSE(ui::AlertView::current());
+
+    // Again: nothing new and the same length, so nothing goes up.
+    syncWithBroker(*l, "合并");
+    EXPECT_EQ(2u, testsupport::requestsOf(server, 13074).size());
+    EXPECT_EQ(2u, testsupport::requestsOf(server, 13080).size());
+    EXPECT_EQ(0, frame->busy->m_waitCount);
+}
+
+// No answer from the trade server (it has gone): the busy indicator ends with a message after a while.
+TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
+    setLocal("SelfSelectStock", {"SH600001"});
+    auto l = openFavourites();
+    l->RunTopCommand("同 步");
+    server.stop();
+    sync(*l, "上传");
+    EXPECT_EQ(1, frame->busy->m_waitCount);
+    advance(21);  // the list waits 20 seconds for an answer
+    EXPECT_EQ(0, frame->busy->m_waitCount);
+    bool told = false;
+    for (int i = 0; i < 5 && ui::AlertView::current(); ++i) {
+        told |= alertMessage() == "\n同步自选股失败：服务器没有应答。";
+        ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        advance(0.5);
+    }
+    EXPECT_TRUE(told);
+}
+
+// Under the verified mobile number (message 1902 to the quote service): upload, download and merge go with
+// modes 1, 2 and 3 (2 on the wire), the upload with the favourites; the next list reply ends the busy indicator.
+TEST_F(Sync, TheQuoteServiceKeepsTheFavouritesUnderTheVerifiedNumber) {
+    offline();
+    brokerConfig(0);
+    auto& engine = TradeDataEngine::Instance();
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "654321", "示范证券")};
+    engine.entrustIndex = 0;
+    setLocal("SelfSelectStock", {"SH600001", "SZ000001"});
+    auto l = openList(3, 107);
+    reply(sent.back(), stockListBody(107, 0, {}));
+    struct Case {
+        const char* how;
+        int mode;
+        ns::Data body;
+    } cases[] = {
+        {"上传", 1, sim::BodyWriter().str("13800000000").str("654321").u8(1).u16(2).str("SH600001").str("SZ000001").take()},
+        {"下载", 2, sim::BodyWriter().str("13800000000").str("654321").u8(2).take()},
+        {"合并", 3, sim::BodyWriter().str("13800000000").str("654321").u8(2).take()},
+    };
+    for (const auto& c : cases) {
+        l->RunTopCommand("同 步");
+        ASSERT_TRUE(dialog(*l)) << c.how;
+        sent.clear();
+        sync(*l, c.how);
+        ASSERT_EQ(1u, sentOfType(1902).size()) << c.how;
+        const Sent s = sentOfType(1902)[0];
+        EXPECT_EQ(c.body, s.body) << c.how;
+        EXPECT_EQ(c.mode, s.desc->reqParams->intForKey("mode"));
+        EXPECT_EQ(1, frame->busy->m_waitCount) << c.how;
+        reply(s, sim::BodyWriter().u8(0).u16(1).str("SH600009").take());
+        l->UpdateNet();
+        reply(sentOfType(2955).back(), stockListBody(107, 0, {}));
+        EXPECT_EQ(0, frame->busy->m_waitCount) << c.how;
+        l->OnGroBtnDialogCancel(*dialog(*l));
+    }
+    EXPECT_EQ((std::vector<std::string>{"SH600009"}), local("SelfSelectStock"));
+    engine.MobileAccountArray.clear();
 }

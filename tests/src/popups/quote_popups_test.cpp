@@ -2,7 +2,11 @@
 // (message 2936), against the quote test server; the registration page.
 #include "popups/ShareToFriendPOPCtrl.h"
 #include "popups/UserLoginPOPCtrl.h"
+#include "common/cut_writes.h"
 #include "popups_fixture.h"
+#include "quote/NetDataCenter.h"
+#include "quote/QuoteMessages.h"
+#include "sim/common/wire.h"
 #include "ui/AidTxtBtn01.h"
 #include "ui/WebViewCtrl.h"
 
@@ -141,6 +145,60 @@ TEST_F(QuotePopups, LoginClosesOnAcceptanceAndStoresTheTypedNameOnlyThen) {
     EXPECT_TRUE(inf()->contains("sessionID"));
     EXPECT_GT(inf()->arrayForKey("powerDateArr")->count(), 0u);
     EXPECT_EQ("test", pool->CheckUserPower(0).value_or(""));
+}
+
+// The service accepts, but its reply is cut after the accepting status: no login happened, so the popup says
+// so and stays, and the stored login record is unchanged.
+TEST_F(QuotePopups, LoginCutAfterItsAcceptingStatusIsNoLogin) {
+    std::vector<ns::Ref<RequestDescriptor>> sent;
+    pool->IO_NetDataCenter->roleOverride = 2;
+    pool->IO_NetDataCenter->requestSink = [&](const ns::Ref<RequestDescriptor>& d) { sent.push_back(d); };
+    const std::string before = testsupport::readText(DataPool::userConfigPath());
+    auto l = open<UserLoginPOPCtrl>(106);
+    type(*l->theUserNameUITF, "8888");
+    type(*l->thePassWordUITF, "123456");
+    tapCentre(*l->theConfirmBtn);
+    ASSERT_EQ(1u, sent.size());
+    auto answer = [&](const ns::Data& body) {
+        const ns::Data f = sim::frame(QuoteMsg::UserInf, body);
+        FindQuoteMessage(QuoteMsg::UserInf)->parse(*pool, f, sent[0]->reqParams);
+        if (auto who = sent[0]->delegate.lock())
+            who->OnQuoteReply(QuoteReply{QuoteMsg::UserInf, sent[0]->reqParams, *pool->IO_NetDataCenter});
+        pumpAll();
+    };
+    answer(sim::BodyWriter().u8(0).take());
+    EXPECT_EQ("\n登陆失败", alertMessage());
+    EXPECT_TRUE(frame->cancels.empty());
+    EXPECT_TRUE(frame->calls.empty());
+    EXPECT_EQ(before, testsupport::readText(DataPool::userConfigPath()));
+    EXPECT_EQ("游客", pool->GetUserConfigByKey("UserLoginInf").dictionary()->stringForKey("loginName"));
+}
+
+// Against the test server: the service accepts, but the record cannot be stored (the write is cut half-way).
+// The popup says the login failed and the file is as it was; the next try, stored, closes it.
+TEST_F(QuotePopups, LoginThatCannotBeStoredIsNoLogin) {
+    connect();
+    const std::string file = DataPool::userConfigPath();
+    ASSERT_TRUE(pool->saveUserConfig());
+    const std::string before = testsupport::readText(file);
+    auto l = open<UserLoginPOPCtrl>(106);
+    type(*l->theUserNameUITF, sim::kServiceDigitUser);
+    type(*l->thePassWordUITF, sim::kServicePassword);
+    {
+        testsupport::CutWrites cut;
+        tapCentre(*l->theConfirmBtn);
+        ASSERT_TRUE(runUntil([] { return !alertMessage().empty(); }));
+    }
+    EXPECT_EQ("\n登陆失败", alertMessage());
+    EXPECT_TRUE(frame->cancels.empty());
+    EXPECT_EQ(before, testsupport::readText(file));
+    EXPECT_EQ(0600u, testsupport::fileMode(file));
+    EXPECT_TRUE(testsupport::leftovers(file).empty());
+    EXPECT_FALSE(pool->CheckUserPower(0));
+    closeAlerts();
+    tapCentre(*l->theConfirmBtn);
+    ASSERT_TRUE(runUntil([&] { return !frame->cancels.empty(); }));
+    EXPECT_EQ(sim::kServiceDigitUser, storedConfig()->dictionaryForKey("UserLoginInf")->stringForKey("loginName"));
 }
 
 TEST_F(QuotePopups, LoginCancelSendsNothingAndChangesNothing) {

@@ -3,6 +3,7 @@
 // process) and the quote-service account page.
 #include <fstream>
 
+#include "common/cut_writes.h"
 #include "foundation/encoding.h"
 #include "foundation/notification_center.h"
 #include "ui/AidTxtBtn01.h"
@@ -161,6 +162,33 @@ TEST_F(Settings, BasicRowsStoreTheirChoicesAndOfferARestartForServerAndColour) {
     EXPECT_EQ(1, widget<AidSelectBtn>(*again, BasicSettingCtrl::kTagColour)->PosIndex);
     EXPECT_EQ(2, widget<AidSelectBtn>(*again, BasicSettingCtrl::kTagServer)->PosIndex);
     EXPECT_EQ(3, widget<HGroupTxtBtn>(*again, BasicSettingCtrl::kTagListPeriod)->SelectID);
+}
+
+// The settings file (favourites and the service login live in it too): a change whose write is cut half-way
+// leaves the file as it was, and a file that cannot be read is set aside at start, not overwritten.
+TEST_F(Settings, TheSettingsFileSurvivesACutWriteAndAnUnreadableFile) {
+    const std::string file = DataPool::userConfigPath();
+    auto s = open103();
+    auto* list = widget<HGroupTxtBtn>(*s->theBasicSettingCtrl->view(), BasicSettingCtrl::kTagListPeriod);
+    ASSERT_TRUE(list);
+    const std::string before = testsupport::readText(file);
+    {
+        testsupport::CutWrites cut;
+        const cg::Rect b = list->ButtonsRect()[3];
+        tapView(*list, {b.midX(), b.midY()});
+    }
+    EXPECT_EQ(before, testsupport::readText(file));
+    EXPECT_EQ(0600u, testsupport::fileMode(file));
+    EXPECT_TRUE(testsupport::leftovers(file).empty());
+
+    // A file cut elsewhere (another program, a disk fault) is kept aside whole when the application starts.
+    const std::string cut = before.substr(0, before.size() / 2);
+    { std::ofstream(file) << cut; }
+    auto again = DataPool::create();
+    EXPECT_EQ(cut, testsupport::readText(file + ".unreadable"));
+    EXPECT_EQ("5", again->GetUserConfigByKey("StockListRefurbishTime").stringValue());
+    EXPECT_TRUE(ns::readPropertyList(file).dictionary());
+    again->EndMainData();
 }
 
 TEST_F(Settings, RowsFollowTheirKeywordsAndUnmatchedPeriods) {

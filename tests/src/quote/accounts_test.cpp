@@ -1,6 +1,9 @@
 // Service login, favourites synchronisation, the broker directory and the communication password; the
 // broker records, their grouping and archives.
+#include "common/cut_writes.h"
+#include "common/scratch.h"
 #include "foundation/archive.h"
+#include "foundation/plist.h"
 #include "message_test_support.h"
 #include "quote/WTTrader.h"
 
@@ -125,6 +128,46 @@ TEST(AccountMessages, LoginStoresRightsOrFallsBackToGuest) {
 
     m.ndc->RequestUserInf({}, "alice", "pw");
     EXPECT_EQ(body({sim::BodyWriter().u32(0).u16(0).str("alice").str("pw").take()}), m.lastBody());
+}
+
+// An accepting status is a login only when the whole reply was read and the login record stored: the
+// requester (the login popup) learns the status only then. The stored settings file is the fixture.
+TEST(AccountMessages, ALoginCountsOnlyWhenReadWholeAndStored) {
+    MessageEnv m;
+    auto inf = [&] { return m.pool->GetUserConfigByKey("UserLoginInf").dictionary(); };
+    const std::string file = DataPool::userConfigPath();
+    ASSERT_TRUE(m.pool->saveUserConfig());
+    const std::string before = testsupport::readText(file);
+    const auto record = inf()->deepCopy();
+    sim::BodyWriter whole;
+    whole.u8(0).u32(7).u32(0).u32(0xFF).u32(0).u16(2).u32(20250101).u32(20251231).u16(1).u8(3).str("说明");
+    const ns::Data& bytes = whole.data();
+    auto login = [&](const ns::Data& body) {
+        auto p = ns::Dictionary::create({{"sendStatu", "82"}, {"loginName", "8888"}, {"passWord", "123456"}});
+        m.ndc->ParseUserInf(sim::frame(2936, body), p);
+        return p->objectForKey("sendStatu");
+    };
+    // Cut after the status, inside the session id, before the dates, inside them, before the notes, inside them.
+    for (size_t cut : {size_t(1), size_t(5), size_t(17), size_t(23), size_t(27), size_t(31), bytes.size() - 1}) {
+        EXPECT_EQ(ns::Value("82"), login(ns::Data(bytes.begin(), bytes.begin() + long(cut)))) << cut;
+        EXPECT_EQ(*record, *inf()) << cut;
+        EXPECT_EQ(before, testsupport::readText(file)) << cut;
+    }
+    // Read whole but not stored (the write is cut half-way): the record and the file stay as they were.
+    {
+        testsupport::CutWrites cutWrites;
+        EXPECT_EQ(ns::Value("82"), login(bytes));
+    }
+    EXPECT_EQ(*record, *inf());
+    EXPECT_EQ(before, testsupport::readText(file));
+    EXPECT_EQ(0600u, testsupport::fileMode(file));
+    EXPECT_TRUE(testsupport::leftovers(file).empty());
+    // Whole and stored: the status reaches the requester and the file holds the login.
+    EXPECT_EQ(ns::Value(0), login(bytes));
+    auto stored = ns::readPropertyList(file).dictionary()->dictionaryForKey("UserLoginInf");
+    EXPECT_EQ("8888", stored->stringForKey("loginName"));
+    EXPECT_EQ("0", stored->stringForKey("loginStatu"));
+    EXPECT_EQ(0xFF, stored->longLongForKey("powerPool"));
 }
 
 TEST(AccountMessages, BrokerDirectoryReply) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 
+#include "common/cut_writes.h"
+#include "common/scratch.h"
 #include "foundation/archive.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
@@ -168,7 +170,9 @@ TEST_F(AccountStore, LatestUsedAccountRoundTrip) {
     EXPECT_EQ(back->verifyCode, "4711");
 }
 
-TEST_F(AccountStore, UnreadableStoredEntriesAreLeftOut) {
+// Stored entries that cannot be read are not shown, and nothing of them is lost when the store is written
+// again: the stored list before a change is, item for item, in the stored list after it.
+TEST_F(AccountStore, UnreadableStoredEntriesAreKeptThroughAChange) {
     auto& d = ns::UserDefaults::standard();
     WTAccountGroup good("测试证券");
     good.addAccount(account("1", "上海A股", "测试证券"));
@@ -181,19 +185,79 @@ TEST_F(AccountStore, UnreadableStoredEntriesAreLeftOut) {
     auto mixedBytes = ns::dataFromPropertyList(ns::Value(mixed), ns::PlistFormat::Binary);
     ASSERT_TRUE(mixedBytes);
     ns::Data junk = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2, 3};
-    d.setObject(kWTAccountGroupsKey,
-                ns::Array::create({ns::Value(*goodBytes), ns::Value(junk), ns::Value("text"),
-                                   ns::Value(*ns::archivedData(*account("3", "x", "y"))),  // an account, not a group
-                                   ns::Value(*mixedBytes)}));
+    const ns::Data accountNotGroup = *ns::archivedData(*account("3", "x", "y"));
+    d.setObject(kWTAccountGroupsKey, ns::Array::create({ns::Value(*goodBytes), ns::Value(junk), ns::Value("text"),
+                                                        ns::Value(accountNotGroup), ns::Value(*mixedBytes)}));
     d.setObject(kWTLatestUsedAccountKey, ns::Value(junk));
     WTAccountManager m;
     EXPECT_EQ(m.allGroupNames(), (std::vector<std::string>{"测试证券", "其他证券"}));
     EXPECT_EQ(ids(*m.accountsOfGroup("其他证券")), (std::vector<std::string>{"2"}));
     EXPECT_EQ(WTAccountManager::latestUsedAccount(), nullptr);
 
-    // A value of the wrong kind under the key gives an empty store.
-    d.setObject(kWTAccountGroupsKey, "not a list");
-    EXPECT_TRUE(WTAccountManager().allGroups().empty());
+    // A change saves the store: the three unreadable items are still there, as they were, and so is the bad
+    // account inside the other group.
+    ASSERT_TRUE(m.addNewAccount(*account("9", "上海A股", "测试证券")));
+    auto stored = d.arrayForKey(kWTAccountGroupsKey);
+    ASSERT_EQ(stored->count(), 5u);
+    EXPECT_EQ(stored->objectAtIndex(2), ns::Value(junk));
+    EXPECT_EQ(stored->objectAtIndex(3), ns::Value("text"));
+    EXPECT_EQ(stored->objectAtIndex(4), ns::Value(accountNotGroup));
+    const ns::Value second = stored->objectAtIndex(1);
+    auto other = ns::unarchiveDictionary(*second.data(), "WTAccountGroup");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->arrayForKey("accounts")->count(), 2u);
+    EXPECT_EQ(other->arrayForKey("accounts")->objectAtIndex(1), ns::Value("garbage"));
+    restart();
+    EXPECT_EQ(ids(*WTAccountManager().accountsOfGroup("测试证券")), (std::vector<std::string>{"1", "9"}));
+
+    // A value of the wrong kind under the key gives an empty store, and a copy of it is set aside before the
+    // next save writes the key anew.
+    auto& now = ns::UserDefaults::standard();
+    now.setObject(kWTAccountGroupsKey, "not a list");
+    WTAccountManager fresh;
+    EXPECT_TRUE(fresh.allGroups().empty());
+    ASSERT_TRUE(fresh.addNewAccount(*account("5", "上海A股", "测试证券")));
+    EXPECT_EQ(now.objectForKey(std::string(kWTAccountGroupsKey) + ".unreadable"), ns::Value("not a list"));
+    EXPECT_EQ(storedGroups(), 1u);
+}
+
+// The saved accounts live in the user defaults: a save whose write is cut half-way leaves the file as it was.
+TEST_F(AccountStore, ACutWriteLeavesTheStoredAccountsAsTheyWere) {
+    WTAccountManager m;
+    ASSERT_TRUE(m.addNewAccount(*account("880001", "上海A股", "测试证券")));
+    const std::string path = ns::UserDefaults::standard().path();
+    const std::string before = testsupport::readText(path);
+    {
+        testsupport::CutWrites cut;
+        m.addNewAccount(*account("880002", "深圳A股", "测试证券"));
+    }
+    EXPECT_EQ(before, testsupport::readText(path));
+    EXPECT_EQ(0600u, testsupport::fileMode(path));
+    EXPECT_TRUE(testsupport::leftovers(path).empty());
+    restart();
+    EXPECT_EQ(ids(*WTAccountManager().accountsOfGroup("测试证券")), (std::vector<std::string>{"880001"}));
+}
+
+// A phone verified again: the broker's group and the saved accounts of that phone take the new code; another
+// phone's account and another broker's keep theirs.
+TEST_F(AccountStore, AVerifiedPhoneGivesItsSavedAccountsTheNewCode) {
+    WTAccountManager m;
+    auto samePhone = account("1", "上海A股", "测试证券");  // phone 13800000000, code 4711
+    auto otherPhone = account("2", "深圳A股", "测试证券");
+    otherPhone->phoneNumber = "13900000000";
+    auto otherBroker = account("3", "上海A股", "其他证券");
+    for (const auto& a : {samePhone, otherPhone, otherBroker}) ASSERT_TRUE(m.addNewAccount(*a));
+    WTAccountManager::setLatestUsedAccount(*samePhone);
+    m.phoneDidVerify("测试证券", "13800000000", "9090");
+    restart();
+    WTAccountManager again;
+    auto accounts = *again.accountsOfGroup("测试证券");
+    EXPECT_EQ(accounts[0]->verifyCode, "9090");
+    EXPECT_EQ(accounts[1]->verifyCode, "4711");
+    EXPECT_EQ(again.accountsOfGroup("其他证券")->front()->verifyCode, "4711");
+    EXPECT_EQ(again.groupOfName("测试证券")->phoneNumber, "13800000000");
+    EXPECT_EQ(again.groupOfName("测试证券")->verifyCode, "9090");
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, "9090");
 }
 
 TEST_F(AccountStore, GroupOperations) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 
+#include "common/cut_writes.h"
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
 #include "trade/WTRequestQueue.h"
@@ -338,6 +340,7 @@ TEST_F(Dispatcher, LogoutClearsSessionAndPostsNotification) {
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + kLoginBody);
     ASSERT_TRUE(engine->isTradeLogin());
     R11103[3] = 7;
+    wtCopyField(TRADEPASS, sizeof TRADEPASS, "secret");
     int posted = 0;
     int marker;
     ns::NotificationCenter::Default().addObserver(&marker, WTEntrustDidLogoutNotification, engine.get(),
@@ -348,6 +351,8 @@ TEST_F(Dispatcher, LogoutClearsSessionAndPostsNotification) {
     EXPECT_EQ(posted, 2);
     EXPECT_FALSE(engine->isTradeLogin());
     EXPECT_EQ(R11103[3], 0);
+    // The trading password typed at login goes with the session.
+    EXPECT_TRUE(std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; }));
     EXPECT_TRUE(engine->observer->dataEngineObserverList.empty());
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11105", "21000=0", "21001=0"}));
     EXPECT_EQ(rec->c, std::vector<int>{11101});  // detached: heard nothing more
@@ -392,6 +397,53 @@ TEST_F(EngineTest, IncompleteTripleIsDropped) {
     EXPECT_EQ(TradeDataEngine::prefixWithExchangeCode("0"), "SZ");
     EXPECT_EQ(TradeDataEngine::prefixWithExchangeCode("2"), "SH");
     EXPECT_EQ(TradeDataEngine::prefixWithExchangeCode(""), "SZ");
+}
+
+// "mobileaccount.qel": a save whose write is cut half-way leaves the file as it was (owner-only, nothing left
+// beside it), and what could not be read at start is kept aside before any save can write over it.
+TEST_F(EngineTest, ThePhoneFileSurvivesACutWriteAndWhatCannotBeRead) {
+    const std::string path = ns::documentPath("mobileaccount.qel");
+    engine->MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "123456", "演示证券"),
+                                  std::make_shared<MobileAccountList>("13700000000", "777777", "华泰证券")};
+    engine->saveUserData();
+    const std::string before = testsupport::readText(path);
+    engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13900000000", "888888", "招商证券"));
+    {
+        testsupport::CutWrites cut;
+        engine->saveUserData();
+    }
+    EXPECT_EQ(before, testsupport::readText(path));
+    EXPECT_EQ(0600u, testsupport::fileMode(path));
+    EXPECT_TRUE(testsupport::leftovers(path).empty());
+
+    auto strings = [](std::initializer_list<ns::Value> items) {
+        const ns::Data bytes = ns::dataFromPropertyList(ns::Value(ns::Array::create(items))).value_or(ns::Data());
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Case {
+        const char* what;
+        std::string stored;
+        size_t entries;  // read from it
+    } cases[] = {
+        {"not a property list", before.substr(0, before.size() / 2), 0},
+        {"a dictionary", "<plist><dict/></plist>", 0},
+        {"a last entry cut short", strings({"13800000000", "123456", "演示证券", "13700000000"}), 1},
+        {"a value that is no text", strings({"13800000000", int64_t(123456), "演示证券"}), 1},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path + ".unreadable");
+        { std::ofstream(path) << c.stored; }
+        makeEngine();
+        EXPECT_EQ(c.entries, engine->MobileAccountArray.size()) << c.what;
+        engine->saveUserData();
+        EXPECT_EQ(c.stored, testsupport::readText(path + ".unreadable")) << c.what;
+        EXPECT_EQ(0600u, testsupport::fileMode(path + ".unreadable")) << c.what;
+    }
+    // A file read whole is not copied.
+    std::filesystem::remove(path + ".unreadable");
+    makeEngine();
+    engine->saveUserData();
+    EXPECT_FALSE(std::filesystem::exists(path + ".unreadable"));
 }
 
 TEST(ObserverList, OrderAndDetachDuringBroadcast) {

@@ -136,6 +136,95 @@ TEST_F(RoadTest, TheSavedAccountLoginStopsOnAFailedHandshakeAndOffersVerificatio
     EXPECT_TRUE(waitForScreen<WTVerifyType1ViewController>());
 }
 
+// An SMS code typed and confirmed whose handshake gets no answer is not kept: the broker's phone entry stays
+// without it, so the next save of the phone file does not write it there.
+TEST_F(RoadTest, AnSmsCodeWithoutAnAnswerIsNotKept) {
+    start();
+    chooseBroker("演示证券");
+    auto v = waitForScreen<WTVerifyType1ViewController>();
+    ASSERT_TRUE(v);
+    type(*v->_PhoneNumTextField, kNewCell);
+    tapView(*v->_GetCodeBtn);
+    ASSERT_TRUE(runUntil([&] { return trade.verificationCode(kNewCell).has_value() && alertMessage() != "正在申请手机验证码……"; }));
+    closeAlerts();
+    trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {st::kHandshakeFunction}}});
+    type(*v->_VerifyDataTextField, *trade.verificationCode(kNewCell));
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 1; }));
+    advance(wtlogin::kReplyTimeout);
+    EXPECT_EQ(alertMessage(), wtlogin::kTimeoutMessage);
+    closeAlerts();
+    EXPECT_EQ(wtlogin::CurrentPhoneEntry()->password, "");
+    EXPECT_EQ(wtlogin::CurrentPhoneEntry()->mobile, "");
+
+    // The next save of the phone file (as another broker's verification makes it) does not write the code.
+    engine.saveUserData();
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(), std::string()));
+}
+
+// Opening the broker list before any broker directory is stored keeps the verified phones: with the directory
+// later, the broker's saved phone is verified again without a screen, and the next save of the phone file
+// still holds every broker's phone (the file before and after).
+TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券"),
+                                 std::make_shared<MobileAccountList>("13700000000", "777777", "招商证券")};
+    engine.entrustIndex = 0;
+    engine.saveUserData();
+    ASSERT_EQ(storedPhoneOf("招商证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
+    openLogin();
+    titleSegment(0);
+    auto list = waitForScreen<WTTraderSelecterController>();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->_TraderLists.empty());  // no directory yet
+    EXPECT_EQ(engine.MobileAccountArray.size(), 2u);
+    frame->OnCancel(0);
+
+    start();
+    chooseBroker("演示证券");
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    EXPECT_GT(requestsOf(12010).size(), 0u);  // verified again, with the saved phone
+    EXPECT_TRUE(requestsOf(13028).empty());   // no code asked for: no verification screen
+    // Another broker verified by SMS writes the phone file: both saved phones are still in it.
+    popup()->popToRootViewController();
+    advance(0.35);
+    chooseBroker("安信期货");
+    smsVerify(kNewCell);
+    ASSERT_TRUE(runUntil([&] { return storedPhoneOf("安信期货").has_value(); }));
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    EXPECT_EQ(storedPhoneOf("招商证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
+}
+
+// A saved account keeps the code its phone was verified with. When the phone is verified again (the old code
+// no longer opens a session), the saved account takes the new code: its next login shakes hands and enters.
+TEST_F(RoadTest, APhoneVerifiedAgainGivesItsSavedAccountTheNewCode) {
+    start();
+    saveAccount("演示证券", "654321");  // an older code the server no longer takes
+    frame->OnCancel(0);
+    openLogin();
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+    pressAlert("验证");
+    auto v = waitForScreen<WTVerifyType1ViewController>();
+    ASSERT_TRUE(v);
+    v->_PhoneNumTextField->setText("");
+    smsVerify(st::kDemoCell);
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    const std::string code = trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
+    EXPECT_EQ(WTAccountManager().accountsOfGroup("演示证券")->front()->verifyCode, code);
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, code);
+
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
+        << alertMessage();
+    EXPECT_EQ(alertMessage(), "");
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    EXPECT_TRUE(runUntil([&] { return frame->entered(); }));
+}
+
 TEST_F(RoadTest, AnAccountWhoseBrokerLeftTheDirectoryIsReportedAsSuch) {
     start();
     saveAccount("消失证券", st::kDemoPhonePassword);

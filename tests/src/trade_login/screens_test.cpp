@@ -108,11 +108,14 @@ TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {
     titleSegment(0);
     auto list = shown<WTTraderSelecterController>();
     ASSERT_TRUE(list);
-    // One entry per broker in stored order; the old entry of a listed broker is kept.
-    ASSERT_EQ(engine.MobileAccountArray.size(), 4u);
+    // One entry per broker in stored order; the old entry of a listed broker is kept, and so is the verified
+    // phone of the broker no longer listed, after them.
+    ASSERT_EQ(engine.MobileAccountArray.size(), 5u);
     EXPECT_EQ(engine.MobileAccountArray[2]->mobile, "13911111111");
     EXPECT_EQ(engine.MobileAccountArray[0]->qsname, "招商证券");
     EXPECT_EQ(engine.MobileAccountArray[0]->mobile, "");
+    EXPECT_EQ(engine.MobileAccountArray[4]->qsname, "消失证券");
+    EXPECT_EQ(engine.MobileAccountArray[4]->mobile, "13900000000");
     // Sections by group, sorted; the index names them, and a position beyond them is the last one.
     EXPECT_EQ(list->sectionIndexTitlesForTableView(*list->_TraderTable), (std::vector<std::string>{"g", "h", "z"}));
     EXPECT_EQ(list->sectionForSectionIndexTitle(*list->_TraderTable, "h", 1), 1);

@@ -49,23 +49,7 @@ protected:
         TwTest::TearDown();
     }
     // Handshake with the demo phone, then the login of the demo account.
-    void login() {
-        auto heard = std::make_shared<Heard>();
-        engine.observer->attachObserver(heard);
-        engine.MobileAccountArray = {std::make_shared<MobileAccountList>(sim::trade::kDemoCell,
-                                                                         sim::trade::kDemoPhonePassword, "示范证券")};
-        engine.entrustIndex = 0;
-        engine.requestD("示范证券", 0, sim::trade::kDemoCell, 2);
-        ASSERT_TRUE(waitFor([&] { return heard->d == 1; }));
-        ASSERT_EQ(engine.Judgekey, 1);
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, sim::trade::kDemoTradePassword);
-        ASSERT_TRUE(engine.request11100(sim::trade::kDemoTradePassword, sim::trade::kDemoBranch,
-                                        sim::trade::kDemoAccount, "15", sim::trade::kDemoCell, "0", "", "", "-1", "",
-                                        "", 1));
-        ASSERT_TRUE(waitFor([&] { return !heard->c.empty(); }));
-        ASSERT_TRUE(engine.isTradeLogin());
-        engine.observer->deatchObserver(heard);
-    }
+    void login() { ASSERT_EQ("", testsupport::loginDemoCustomer(engine)); }
     // Waits until the engine has broadcast the data reply or the refusal of a request sent since the last
     // wait, then lets the screens finish their handling.
     void waitForReply(int request) {
