@@ -80,6 +80,15 @@ protected:
                                  return p.sharesField();
                              },
                              submitAndConfirm<WTFundTransferViewController>()};
+        d["IFundEntrustSG"] = {12018, {{"amount", "1040"}},
+                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustSGViewController", true),
+                               submitAndConfirm<WTIFundEntrustViewController>()};
+        d["IFundEntrustRG"] = {12018, {{"amount", "1040"}},
+                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustRGViewController", true),
+                               submitAndConfirm<WTIFundEntrustViewController>()};
+        d["IFundAtone"] = {12018, {{"amount", "1040"}},
+                           openExchange<WTIFundEntrustViewController>("WTIFundAtoneViewController", false),
+                           submitAndConfirm<WTIFundEntrustViewController>()};
         return d;
     }
 };
@@ -98,6 +107,11 @@ TEST_F(FundTypedValues, WhatIsTypedIsWhatIsSent) {
         {"FundAtone", "shares", "1..2", "", nullptr, "赎回份额格式有误。"},
         {"FundTransfer", "shares", "100", "", "100", nullptr},
         {"FundTransfer", "shares", "0.00", "", nullptr, "转换份额必须大于0。"},
+        {"IFundEntrustSG", "amount", "2000.5", "", "2000.5", nullptr},
+        {"IFundEntrustSG", "amount", "10.5.0", "", nullptr, "申购金额格式有误。"},
+        {"IFundEntrustRG", "amount", "0", "", nullptr, "认购金额必须大于0。"},
+        {"IFundAtone", "amount", "100", "", "100", nullptr},
+        {"IFundAtone", "amount", "99999999999", "", nullptr, "赎回金额过大，请检查。"},
     };
     for (const Row& r : rows) run(r);
 }
