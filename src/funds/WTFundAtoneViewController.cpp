@@ -10,37 +10,11 @@
 
 WTFundAtoneViewController::WTFundAtoneViewController() : LargeAtoneArray{"取消", "延期"} {
     setTitle(WTLocalized("基金赎回"));
-    trade_.defineStep("requestQueueGetFundList", [this](const std::optional<ns::Value>&) {
-        auto [first, count] = gridPageArguments();
-        trade_.send({.function = 11906,
-                     .send = [first, count] { return WTEngine().request11906("-1", first, count, kHoldingsKind); },
-                     .isMine = [] { return WTEngine().TYPE11906 == kHoldingsKind; },
-                     .onReply = [this] { setupListData(); }});
+    defineHoldingsStep("requestQueueGetFundList");
+    defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string& code) {
+        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getShareOfFundCode(code);
     });
-    trade_.defineStep("requestQueueGetFundInfo:", [this](const std::optional<ns::Value>& param) {
-        const std::string code = param ? param->stringValue() : "";
-        trade_.send({.function = 11916,
-                     .send = [code] { return WTEngine().request11916(WTGB20(code), "0", "1", kInfoKind); },
-                     .isMine = [] { return WTEngine().SFundCodeType == kInfoKind; },
-                     .onReply =
-                         [this, code] {
-                             // A reply about a code the field no longer holds is not this fund's.
-                             if (_FundCodeField->text() != code) return;
-                             if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField))
-                                 getShareOfFundCode(code);
-                         }});
-    });
-    trade_.defineStep("requestQueueGetShareOfFundCode:", [this](const std::optional<ns::Value>& param) {
-        const std::string code = param ? param->stringValue() : "";
-        trade_.send({.function = 11906,
-                     .send = [code] { return WTEngine().request11906(WTGB20(code), "0", "1", kSharesKind); },
-                     .isMine = [] { return WTEngine().TYPE11906 == kSharesKind; },
-                     .onReply =
-                         [this, code] {
-                             if (_FundCodeField->text() == code)
-                                 _AvailableFundsField->setText(WTLatestRedeemableShares(WTEngine()));
-                         }});
-    });
+    defineSharesStep("requestQueueGetShareOfFundCode:", kSharesKind, _FundCodeField, _AvailableFundsField);
 }
 
 void WTFundAtoneViewController::loadView() {
@@ -128,11 +102,6 @@ void WTFundAtoneViewController::submitAction() {
 }
 
 // ---- the holdings ------------------------------------------------------------------------------------
-
-void WTFundAtoneViewController::setupListData() {
-    const TradeDataEngine& e = WTEngine();
-    showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
-}
 
 bool WTFundAtoneViewController::listView_didClickAtRow(WTListView& list, int row) {
     if (&list != fundListViewCtrl->listView.get()) return false;

@@ -35,7 +35,6 @@ public:
     void stopEditing() override;
     void submitAction() override;
     void cleanAllData() override;
-    void setupListData();
 
     void textField(WTTextField& field, int clickedButton) override;
     bool listView_didClickAtRow(WTListView& list, int row) override;

@@ -17,23 +17,9 @@ const char* const kModeCodes[] = {"1", "4"};
 
 WTFundDividendViewController::WTFundDividendViewController() {
     setTitle(WTLocalized("分红方式"));
-    trade_.defineStep("requestQueueGetFundList", [this](const std::optional<ns::Value>&) {
-        auto [first, count] = gridPageArguments();
-        trade_.send({.function = 11906,
-                     .send = [first, count] { return WTEngine().request11906("-1", first, count, kHoldingsKind); },
-                     .isMine = [] { return WTEngine().TYPE11906 == kHoldingsKind; },
-                     .onReply = [this] { setupListData(); }});
-    });
-    trade_.defineStep("requestQueueGetFundInfo:", [this](const std::optional<ns::Value>& param) {
-        const std::string code = param ? param->stringValue() : "";
-        trade_.send({.function = 11916,
-                     .send = [code] { return WTEngine().request11916(WTGB20(code), "0", "1", kInfoKind); },
-                     .isMine = [] { return WTEngine().SFundCodeType == kInfoKind; },
-                     .onReply =
-                         [this, code] {
-                             auto info = WTLatestFundInformation(WTEngine());
-                             if (info && _FundCodeField->text() == code) _FundNameField->setText(info->name);
-                         }});
+    defineHoldingsStep("requestQueueGetFundList");
+    defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string&) {
+        if (auto info = WTLatestFundInformation(WTEngine())) _FundNameField->setText(info->name);
     });
     // The code and mode as they were when the customer submitted.
     trade_.defineStep("requestQueueSubmitFundTrade:", [this](const std::optional<ns::Value>& change) {
@@ -131,11 +117,6 @@ void WTFundDividendViewController::submitAction() {
 }
 
 // ---- the holdings ------------------------------------------------------------------------------------
-
-void WTFundDividendViewController::setupListData() {
-    const TradeDataEngine& e = WTEngine();
-    showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
-}
 
 bool WTFundDividendViewController::listView_didClickAtRow(WTListView& list, int row) {
     if (&list != fundListViewCtrl->listView.get()) return false;

@@ -22,29 +22,13 @@ WTFundEntrustViewController::WTFundEntrustViewController(const WTFundBuyKind& ki
                      .isMine = [] { return WTEngine().SFundCodeType == kListKind; },
                      .onReply = [this] { setupListData(); }});
     });
-    trade_.defineStep("requestQueueGetFundInfo:", [this](const std::optional<ns::Value>& param) {
-        const std::string code = param ? param->stringValue() : "";
-        const int infoKind = kind_.infoKind;
-        trade_.send({.function = 11916,
-                     .send = [code, infoKind] { return WTEngine().request11916(WTGB20(code), "0", "1", infoKind); },
-                     .isMine = [infoKind] { return WTEngine().SFundCodeType == infoKind; },
-                     .onReply =
-                         [this, code] {
-                             // A reply about a code the field no longer holds is not this fund's.
-                             if (_FundCodeField->text() != code) return;
-                             if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getCapital();
-                         }});
+    defineFundInfoStep("requestQueueGetFundInfo:", kind_.infoKind, _FundCodeField, [this](const std::string&) {
+        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getCapital();
     });
     trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
-        const int tag = kind_.capitalTag;
-        trade_.send({.function = 11104,
-                     .send = [tag] { return WTEngine().request11104("", "1", tag); },
-                     .isMine = [tag] { return WTEngine().TYPE11104 == tag; },
-                     .onReply =
-                         [this] {
-                             if (WTIsFullFundCode(_FundCodeField->text()))
-                                 _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
-                         }});
+        trade_.send(WTCapitalQuery(kind_.capitalTag, [this] {
+            if (WTIsFullFundCode(_FundCodeField->text())) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
+        }));
     });
 }
 

@@ -139,6 +139,54 @@ bool WTFundFormPage::showFundInformation(WTTextField& name, WTTextField& netValu
     return true;
 }
 
+// ---- common steps ------------------------------------------------------------------------------------
+
+void WTFundFormPage::defineHoldingsStep(const std::string& name) {
+    trade_.defineStep(name, [this](const std::optional<ns::Value>&) {
+        auto [first, count] = gridPageArguments();
+        trade_.send({.function = 11906,
+                     .send = [first, count] { return WTEngine().request11906("-1", first, count, 0); },
+                     .isMine = [] { return WTEngine().TYPE11906 == 0; },
+                     .onReply =
+                         [this] {
+                             const TradeDataEngine& e = WTEngine();
+                             showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
+                         }});
+    });
+}
+
+void WTFundFormPage::defineFundInfoStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                                        std::function<void(const std::string& code)> take) {
+    const ns::Ref<WTTextField>* field = &code;  // a member of the page, filled when the form is built
+    trade_.defineStep(name, [this, kind, field, take = std::move(take)](const std::optional<ns::Value>& param) {
+        const std::string asked = param ? param->stringValue() : "";
+        trade_.send({.function = 11916,
+                     .send = [asked, kind] { return WTEngine().request11916(WTGB20(asked), "0", "1", kind); },
+                     .isMine = [kind] { return WTEngine().SFundCodeType == kind; },
+                     .onReply =
+                         [field, asked, take] {
+                             if (*field && (*field)->text() == asked) take(asked);
+                         }});
+    });
+}
+
+void WTFundFormPage::defineSharesStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                                      const ns::Ref<WTTextField>& shares) {
+    const ns::Ref<WTTextField>* field = &code;
+    const ns::Ref<WTTextField>* into = &shares;
+    trade_.defineStep(name, [this, kind, field, into](const std::optional<ns::Value>& param) {
+        const std::string asked = param ? param->stringValue() : "";
+        trade_.send({.function = 11906,
+                     .send = [asked, kind] { return WTEngine().request11906(WTGB20(asked), "0", "1", kind); },
+                     .isMine = [kind] { return WTEngine().TYPE11906 == kind; },
+                     .onReply =
+                         [field, into, asked] {
+                             if (*field && (*field)->text() == asked && *into)
+                                 (*into)->setText(WTLatestRedeemableShares(WTEngine()));
+                         }});
+    });
+}
+
 // ---- orders ------------------------------------------------------------------------------------------
 
 void WTFundFormPage::setOrderAwaited(bool awaited) {

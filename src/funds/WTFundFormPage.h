@@ -108,6 +108,16 @@ protected:
     virtual void orderPlaced() {}
     void setOrderAwaited(bool awaited);
 
+    // The common query steps. A reply about a code its field no longer holds fills nothing.
+    // Every holding (11906 of kind 0) into the grid.
+    void defineHoldingsStep(const std::string& name);
+    // The fund information (11916) of the code the step is given, in the given kind; `take` with the code.
+    void defineFundInfoStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                            std::function<void(const std::string& code)> take);
+    // The redeemable shares (11906 of the kind) of the code the step is given, into `shares`.
+    void defineSharesStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                          const ns::Ref<WTTextField>& shares);
+
     WTPageRequester trade_;
     WTConfirmation<WTFundOrder> confirm_, riskWarning_;
 

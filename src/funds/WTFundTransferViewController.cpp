@@ -18,50 +18,18 @@ const char* infoStep(int kind) {
 
 WTFundTransferViewController::WTFundTransferViewController() {
     setTitle(WTLocalized("基金转换"));
-    trade_.defineStep("requestQueueGetHoldFundList", [this](const std::optional<ns::Value>&) {
-        auto [first, count] = gridPageArguments();
-        trade_.send({.function = 11906,
-                     .send = [first, count] { return WTEngine().request11906("-1", first, count, kHoldingsKind); },
-                     .isMine = [] { return WTEngine().TYPE11906 == kHoldingsKind; },
-                     .onReply = [this] { setupFundHoldListData(); }});
+    defineHoldingsStep("requestQueueGetHoldFundList");
+    defineFundInfoStep(infoStep(kOutKind), kOutKind, _OutCodeField, [this](const std::string& code) {
+        auto info = WTLatestFundCompanyAndName(WTEngine());
+        if (!info) return;
+        _FundCompanyField->setText(info->company);
+        _OutFundNameField->setText(info->name);
+        getShareOfFundCode(code);
     });
-    // A reply about a code its field no longer holds fills nothing.
-    trade_.defineStep(infoStep(kOutKind), [this](const std::optional<ns::Value>& param) {
-        const std::string code = param ? param->stringValue() : "";
-        trade_.send({.function = 11916,
-                     .send = [code] { return WTEngine().request11916(WTGB20(code), "0", "1", kOutKind); },
-                     .isMine = [] { return WTEngine().SFundCodeType == kOutKind; },
-                     .onReply =
-                         [this, code] {
-                             auto info = WTLatestFundCompanyAndName(WTEngine());
-                             if (!info || _OutCodeField->text() != code) return;
-                             _FundCompanyField->setText(info->company);
-                             _OutFundNameField->setText(info->name);
-                             getShareOfFundCode(code);
-                         }});
+    defineFundInfoStep(infoStep(kInKind), kInKind, _InCodeField, [this](const std::string&) {
+        if (auto info = WTLatestFundInformation(WTEngine())) _InFundNameField->setText(info->name);
     });
-    trade_.defineStep(infoStep(kInKind), [this](const std::optional<ns::Value>& param) {
-        const std::string code = param ? param->stringValue() : "";
-        trade_.send({.function = 11916,
-                     .send = [code] { return WTEngine().request11916(WTGB20(code), "0", "1", kInKind); },
-                     .isMine = [] { return WTEngine().SFundCodeType == kInKind; },
-                     .onReply =
-                         [this, code] {
-                             auto info = WTLatestFundInformation(WTEngine());
-                             if (info && _InCodeField->text() == code) _InFundNameField->setText(info->name);
-                         }});
-    });
-    trade_.defineStep("requestQueueGetShareOfFundCode:", [this](const std::optional<ns::Value>& param) {
-        const std::string code = param ? param->stringValue() : "";
-        trade_.send({.function = 11906,
-                     .send = [code] { return WTEngine().request11906(WTGB20(code), "0", "1", kSharesKind); },
-                     .isMine = [] { return WTEngine().TYPE11906 == kSharesKind; },
-                     .onReply =
-                         [this, code] {
-                             if (_OutCodeField->text() == code)
-                                 _AvailableAmountField->setText(WTLatestRedeemableShares(WTEngine()));
-                         }});
-    });
+    defineSharesStep("requestQueueGetShareOfFundCode:", kSharesKind, _OutCodeField, _AvailableAmountField);
 }
 
 void WTFundTransferViewController::loadView() {
@@ -189,11 +157,6 @@ void WTFundTransferViewController::submitAction() {
 }
 
 // ---- the grid ----------------------------------------------------------------------------------------
-
-void WTFundTransferViewController::setupFundHoldListData() {
-    const TradeDataEngine& e = WTEngine();
-    showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
-}
 
 void WTFundTransferViewController::setupFundListData() {
     const TradeDataEngine& e = WTEngine();

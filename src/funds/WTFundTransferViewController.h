@@ -44,7 +44,6 @@ public:
     void stopEditingIn();
     void submitAction() override;
     void cleanAllData() override;
-    void setupFundHoldListData();
     void setupFundListData();
 
     bool listView_didClickAtRow(WTListView& list, int row) override;

@@ -34,14 +34,9 @@ WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& ki
                          }});
     });
     trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
-        const int tag = kind_.capitalTag;
-        trade_.send({.function = 11104,
-                     .send = [tag] { return WTEngine().request11104("", "1", tag); },
-                     .isMine = [tag] { return WTEngine().TYPE11104 == tag; },
-                     .onReply =
-                         [this] {
-                             if (market_) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
-                         }});
+        trade_.send(WTCapitalQuery(kind_.capitalTag, [this] {
+            if (market_) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
+        }));
     });
 }
 
