@@ -10,31 +10,17 @@
 
 WTFundAtoneViewController::WTFundAtoneViewController() : LargeAtoneArray{"取消", "延期"} {
     setTitle(WTLocalized("基金赎回"));
-    defineStep("requestQueueGetFundList", [](WTFundFormPage& p, const std::optional<ns::Value>&) {
-        auto [first, count] = p.fundListViewCtrl->pageArguments();
-        WTEngine().request11906("-1", first, count, kHoldingsKind);
-        p.indicatorView->startAnimating();
+    defineHoldingsStep("requestQueueGetFundList");
+    defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string& code) {
+        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getShareOfFundCode(code);
     });
-    defineStep("requestQueueGetFundInfo:", [](WTFundFormPage& p, const std::optional<ns::Value>& code) {
-        WTEngine().request11916(WTGB20(code ? code->stringValue() : ""), "0", "1", kInfoKind);
-        p.indicatorView->startAnimating();
-    });
-    defineStep("requestQueueGetShareOfFundCode:", [](WTFundFormPage& p, const std::optional<ns::Value>& code) {
-        WTEngine().request11906(WTGB20(code ? code->stringValue() : ""), "0", "1", kSharesKind);
-        p.indicatorView->startAnimating();
-    });
-    defineStep("requestQueueSubmitFundTrade:", [](WTFundFormPage& p, const std::optional<ns::Value>& check) {
-        auto& me = static_cast<WTFundAtoneViewController&>(p);
-        WTEngine().request11900(wtToGB18030("2", 9), WTGB20(me._FundCode), "", WTGB20(me._Amount), "",
-                                wtToGB18030(WTIntText(me.selectedLargeAtone_), 9), check && check->boolValue());
-        me.indicatorView->startAnimating();
-    });
+    defineSharesStep("requestQueueGetShareOfFundCode:", kSharesKind, _FundCodeField, _AvailableFundsField);
 }
 
 void WTFundAtoneViewController::loadView() {
     loadForm(kPanelHeight);
     _FundCodeField = addTypedRow(0, "基金代码", ui::KeyboardType::NumberPad, false);
-    _AtoneAmountField = addTypedRow(1, "赎回份额", ui::KeyboardType::DecimalPad, true);
+    _AtoneAmountField = addTypedRow(1, "赎回份额", {WTFieldKind::Amount, WTLocalized("赎回份额"), 20, WTWireEncoding::GB18030}, true);
     _LargeAtoneField = addChoiceRow(2, "巨额赎回");
     _AvailableFundsField = addShownRow(3, "可用份额");
     _FundNameField = addShownRow(4, "基金名称");
@@ -44,15 +30,8 @@ void WTFundAtoneViewController::loadView() {
     setLargeAtoneOfIndex(0);
 }
 
-void WTFundAtoneViewController::viewDidLoad() {
-    WTFundFormPage::viewDidLoad();
-    _FundCode.clear();
-    _Amount.clear();
-}
-
 void WTFundAtoneViewController::viewWillAppear(bool animated) {
     WTFundFormPage::viewWillAppear(animated);
-    attachToTradeEngine();
     const TradeDataEngine& e = WTEngine();
     fundListViewCtrl->createListTitles(e.Headers11907, e.fields11907);
     getFundList();
@@ -60,18 +39,14 @@ void WTFundAtoneViewController::viewWillAppear(bool animated) {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundAtoneViewController::getFundList() { requestQueue->addToQueue("requestQueueGetFundList"); }
+void WTFundAtoneViewController::getFundList() { trade_.addStep("requestQueueGetFundList"); }
 
 void WTFundAtoneViewController::getFundInfo(const std::string& code) {
-    requestQueue->addToQueue("requestQueueGetFundInfo:", ns::Value(code));
+    trade_.addStep("requestQueueGetFundInfo:", ns::Value(code));
 }
 
 void WTFundAtoneViewController::getShareOfFundCode(const std::string& code) {
-    requestQueue->addToQueue("requestQueueGetShareOfFundCode:", ns::Value(code));
-}
-
-void WTFundAtoneViewController::submitFundTrade(bool withRiskCheck) {
-    requestQueue->addToQueue("requestQueueSubmitFundTrade:", ns::Value(withRiskCheck));
+    trade_.addStep("requestQueueGetShareOfFundCode:", ns::Value(code));
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
@@ -110,53 +85,26 @@ void WTFundAtoneViewController::cleanAllData() {
 }
 
 void WTFundAtoneViewController::submitAction() {
+    if (orderAwaited()) return;
     if (!WTCheckCodeAndAmount(_FundCodeField->text(), _AtoneAmountField->text(), "  基金代码和赎回份额必须填写。")) return;
+    if (!checkValues({_AtoneAmountField.get()})) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += "赎回份额：" + _AtoneAmountField->text() + "\n";
     text += "巨额赎回：" + _LargeAtoneField->text() + "\n";
     text += "可赎份额：" + _AvailableFundsField->text() + "\n";
     text += "   是否交易？\n";
-    confirmOrder("开放式基金赎回确认信息", text);
-}
-
-void WTFundAtoneViewController::keepConfirmedOrder() {
-    _FundCode = _FundCodeField->text();
-    _Amount = _AtoneAmountField->text();
+    // The choice goes as the confirmation names it, whatever the arrows do while it shows.
+    confirmOrder("开放式基金赎回确认信息", text,
+                 {.kind = WTIntText(kEntrustKind),
+                  .code = WTGB20(_FundCodeField->text()),
+                  .shares = _AtoneAmountField->wireText(),
+                  .largeRedemption = WTIntText(selectedLargeAtone_)});
 }
 
 // ---- the holdings ------------------------------------------------------------------------------------
-
-void WTFundAtoneViewController::setupListData() {
-    const TradeDataEngine& e = WTEngine();
-    showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
-}
 
 bool WTFundAtoneViewController::listView_didClickAtRow(WTListView& list, int row) {
     if (&list != fundListViewCtrl->listView.get()) return false;
     if (auto code = tappedValue(list, row, "1090")) setFundCode(*code);
     return true;
-}
-
-// ---- replies -----------------------------------------------------------------------------------------
-
-void WTFundAtoneViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    auto keep = shared_from_this();
-    if (function == 11917 && e.SFundCodeType == kInfoKind) {
-        finishStep();
-        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getShareOfFundCode(_FundCodeField->text());
-    } else if (function == 11907 && e.TYPE11906 == kSharesKind) {
-        _AvailableFundsField->setText(WTLatestRedeemableShares(e));
-        finishStep();
-    } else if (function == 11901 && e.FundEntrustType == kEntrustKind) {
-        finishStep();
-        if (showOrderResult()) getFundList();
-    } else if (function == 11907 && e.TYPE11906 == kHoldingsKind) {
-        setupListData();
-        finishStep();
-    } else if ((function == 11916 && e.SFundCodeType == kInfoKind) || function == 11906 ||
-               (function == 11900 && e.FundEntrustType == kEntrustKind)) {
-        finishStep();
-        showServerFailure();
-    }
 }

@@ -2,14 +2,14 @@
 // Open-end fund redemption ("FundAtone"): a fund code, the shares to redeem and the large-redemption
 // choice ("取消" or "延期"), with the fund's name, net value, status and redeemable shares, above the
 // customer's fund holdings. A complete code (typed, a holding tapped, or handed by the holdings table)
-// asks for the fund's information, then its redeemable shares. The order (11900, kind "2") goes out
-// after a confirmation with the risk-warning round trip of the subscription page; a successful order
-// reloads the holdings. Requests run one step at a time:
+// asks for the fund's information, then its redeemable shares; a reply about a code the field no longer
+// holds fills nothing. The order (11900, kind "2") goes out after a confirmation with the risk-warning
+// round trip of the subscription page, exactly as confirmed (the large-redemption choice included); a
+// successful order reloads the holdings. Query steps run one at a time:
 //
 //   requestQueueGetFundList          11906 (every holding)  -> 11907 of kind 0
 //   requestQueueGetFundInfo:         11916 (the code)       -> 11917 of kind 0
 //   requestQueueGetShareOfFundCode:  11906 (the code)       -> 11907 of kind 1
-//   requestQueueSubmitFundTrade:     11900                  -> 11901 of order kind 2
 #include <string>
 #include <vector>
 
@@ -24,24 +24,20 @@ public:
     WTFundAtoneViewController();
 
     void loadView() override;
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
     void getFundList();
     void getFundInfo(const std::string& code);
     void getShareOfFundCode(const std::string& code);
-    void submitFundTrade(bool withRiskCheck) override;
     void setFundCode(const std::string& code) override;
     // Chooses the large-redemption choice; an index past either end wraps around.
     void setLargeAtoneOfIndex(int index);
     void stopEditing() override;
     void submitAction() override;
     void cleanAllData() override;
-    void setupListData();
 
     void textField(WTTextField& field, int clickedButton) override;
     bool listView_didClickAtRow(WTListView& list, int row) override;
-    void responseC(int32_t function, void* userobj) override;
 
     int selectedLargeAtone() const { return selectedLargeAtone_; }
     WTTextField* fundCodeField() const { return _FundCodeField.get(); }
@@ -53,7 +49,7 @@ public:
     WTTextField* fundStateField() const { return _FundStateLField.get(); }
 
 protected:
-    void keepConfirmedOrder() override;
+    void orderPlaced() override { getFundList(); }
     void loadGridPage() override { getFundList(); }
 
 private:
@@ -61,5 +57,4 @@ private:
         _PreNetValueField, _FundStateLField;
     std::vector<std::string> LargeAtoneArray;
     int selectedLargeAtone_ = 0;
-    std::string _FundCode, _Amount;
 };

@@ -3,6 +3,7 @@
 #include "foundation/encoding.h"
 #include "foundation/log.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTEngineText.h"
 #include "trade_window/WTRecords.h"
 #include "trade_window/WTTexts.h"
 #include "uikit/text_field.h"
@@ -68,6 +69,13 @@ std::string WTLatestRedeemableShares(const TradeDataEngine& e) {
                      ns::Log("1098:%s", value.c_str());
                  });
     return shares;
+}
+
+WTRequest WTCapitalQuery(int tag, std::function<void()> onReply) {
+    return {.function = 11104,
+            .send = [tag] { return WTEngine().request11104("", "1", tag); },
+            .isMine = [tag] { return WTEngine().TYPE11104 == tag; },
+            .onReply = std::move(onReply)};
 }
 
 bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage) {

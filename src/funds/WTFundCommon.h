@@ -8,6 +8,7 @@
 #include <string>
 
 #include "trade/records.h"
+#include "trade_window/WTPageRequester.h"
 
 class TradeDataEngine;
 
@@ -39,6 +40,9 @@ std::string WTLatestAvailableFunds(const TradeDataEngine& e);
 // The redeemable shares of the latest reply 11907: "0" without a record; else the first record's 1098
 // (without a layout) or its column tagged 1098 or titled "可赎份额".
 std::string WTLatestRedeemableShares(const TradeDataEngine& e);
+
+// The capital query (11104) under the caller tag, its reply to `onReply`.
+WTRequest WTCapitalQuery(int tag, std::function<void()> onReply);
 
 namespace ui {
 class TextField;

@@ -17,24 +17,21 @@ const char* const kModeCodes[] = {"1", "4"};
 
 WTFundDividendViewController::WTFundDividendViewController() {
     setTitle(WTLocalized("分红方式"));
-    defineStep("requestQueueGetFundList", [](WTFundFormPage& p, const std::optional<ns::Value>&) {
-        auto [first, count] = p.fundListViewCtrl->pageArguments();
-        WTEngine().request11906("-1", first, count, kHoldingsKind);
-        p.indicatorView->startAnimating();
-    });
-    defineStep("requestQueueGetFundInfo:", [](WTFundFormPage& p, const std::optional<ns::Value>& code) {
-        p.indicatorView->startAnimating();
-        WTEngine().request11916(WTGB20(code ? code->stringValue() : ""), "0", "1", kInfoKind);
+    defineHoldingsStep("requestQueueGetFundList");
+    defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string&) {
+        if (auto info = WTLatestFundInformation(WTEngine())) _FundNameField->setText(info->name);
     });
     // The code and mode as they were when the customer submitted.
-    defineStep("requestQueueSubmitFundTrade:", [](WTFundFormPage& p, const std::optional<ns::Value>& change) {
-        auto& me = static_cast<WTFundDividendViewController&>(p);
+    trade_.defineStep("requestQueueSubmitFundTrade:", [this](const std::optional<ns::Value>& change) {
         auto order = change ? change->dictionary() : nullptr;
         const std::string code = order ? order->stringForKey("code") : "";
         const std::string mode = order ? order->stringForKey("mode") : kModeCodes[0];
-        me.indicatorView->startAnimating();
-        WTEngine().request11914(WTUTF20(code), WTUTF20(mode));
-        me.cleanData();
+        trade_.send({.function = 11914,
+                     .send = [code, mode] { return WTEngine().request11914(WTUTF20(code), WTUTF20(mode)); },
+                     .onReply = [] { showMessage(WTEngine().FHFS1208); },
+                     .what = WTLocalized("分红方式设置"),
+                     .lookIn = WTLocalized("份额明细")});
+        cleanData();
     });
 }
 
@@ -48,7 +45,6 @@ void WTFundDividendViewController::loadView() {
 
 void WTFundDividendViewController::viewWillAppear(bool animated) {
     WTFundFormPage::viewWillAppear(animated);
-    attachToTradeEngine();
     DividendsWayArray = {"现金分红", "红利再投"};
     setDividendsWayOfIndex(0);
     const TradeDataEngine& e = WTEngine();
@@ -58,17 +54,17 @@ void WTFundDividendViewController::viewWillAppear(bool animated) {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundDividendViewController::getFundList() { requestQueue->addToQueue("requestQueueGetFundList"); }
+void WTFundDividendViewController::getFundList() { trade_.addStep("requestQueueGetFundList"); }
 
 void WTFundDividendViewController::getFundInfo(const std::string& code) {
-    requestQueue->addToQueue("requestQueueGetFundInfo:", ns::Value(code));
+    trade_.addStep("requestQueueGetFundInfo:", ns::Value(code));
 }
 
 void WTFundDividendViewController::submitFundTrade() {
     auto order = ns::Dictionary::create();
     order->setObject("code", _FundCodeField->text());
     order->setObject("mode", kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0]);
-    requestQueue->addToQueue("requestQueueSubmitFundTrade:", ns::Value(order));
+    trade_.addStep("requestQueueSubmitFundTrade:", ns::Value(order), WTLocalized("分红方式设置"));
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
@@ -116,19 +112,11 @@ void WTFundDividendViewController::submitAction() {
     const char* refusal = nullptr;
     if (_FundCodeField->text().empty()) refusal = " 基金代码没有填写！";
     else if (_FundNameField->text().empty()) refusal = " 基金名称没有填写！";
-    if (refusal) {
-        WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
-        return;
-    }
+    if (refusal) return showMessage(WTLocalized(refusal));
     submitFundTrade();
 }
 
 // ---- the holdings ------------------------------------------------------------------------------------
-
-void WTFundDividendViewController::setupListData() {
-    const TradeDataEngine& e = WTEngine();
-    showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
-}
 
 bool WTFundDividendViewController::listView_didClickAtRow(WTListView& list, int row) {
     if (&list != fundListViewCtrl->listView.get()) return false;
@@ -138,25 +126,4 @@ bool WTFundDividendViewController::listView_didClickAtRow(WTListView& list, int 
     setFundCode(WTRowValue(holding, "1090"));
     if (!holding->objectForKey("1271").isNull()) setDividendsWayOfName(WTRowValue(holding, "1271"));
     return true;
-}
-
-// ---- replies -----------------------------------------------------------------------------------------
-
-void WTFundDividendViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    auto keep = shared_from_this();
-    if (function == 11917 && e.SFundCodeType == kInfoKind) {
-        auto info = WTLatestFundInformation(e);
-        finishStep();
-        if (info) _FundNameField->setText(info->name);
-    } else if (function == 11915) {
-        okmsg = WTShowAlert(WTLocalized("提示信息"), e.FHFS1208, WTLocalized("返回"));
-        finishStep();
-    } else if (function == 11907 && e.TYPE11906 == kHoldingsKind) {
-        setupListData();
-        finishStep();
-    } else if ((function == 11916 && e.SFundCodeType == kInfoKind) || function == 11914 || function == 11906) {
-        finishStep();
-        showServerFailure();
-    }
 }

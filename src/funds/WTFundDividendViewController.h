@@ -4,7 +4,7 @@
 // own mode, tag 1271, comes with it), brings the fund's name; the change (11914) goes out without a
 // confirmation and its result text is shown. The mode is chosen with the arrow buttons only: typing
 // into the choice field is refused, so the field always shows the mode that is sent. Requests run one
-// step at a time:
+// step at a time; the change carries the code and mode of the moment the customer submitted:
 //
 //   requestQueueGetFundList        11906 (every holding)  -> 11907 of kind 0
 //   requestQueueGetFundInfo:       11916 (the code)       -> 11917 of kind 4
@@ -35,11 +35,9 @@ public:
     void stopEditing() override;
     void submitAction() override;
     void cleanData();
-    void setupListData();
 
     void textField(WTTextField& field, int clickedButton) override;
     bool listView_didClickAtRow(WTListView& list, int row) override;
-    void responseC(int32_t function, void* userobj) override;
 
     int selectedDividendsWay() const { return selectedDividendsWay_; }
     WTTextField* fundCodeField() const { return _FundCodeField.get(); }
@@ -53,5 +51,4 @@ private:
     ns::Ref<WTTextField> _FundCodeField, _FundNameField, _DividendsWayField;
     std::vector<std::string> DividendsWayArray;
     int selectedDividendsWay_ = 0;
-    ns::Weak<ui::AlertView> okmsg;
 };

@@ -14,35 +14,29 @@ const WTFundBuyKind WTFundEntrustViewController::kPurchase = {
 
 WTFundEntrustViewController::WTFundEntrustViewController(const WTFundBuyKind& kind) : kind_(kind) {
     setTitle(WTLocalized(kind.title));
-    defineStep("requestQueueGetFundList", [](WTFundFormPage& p, const std::optional<ns::Value>&) {
-        auto& me = static_cast<WTFundEntrustViewController&>(p);
-        auto [first, count] = me.gridPageArguments();
-        WTEngine().request11916("", first, count, "1", me.kind_.listTag1395, kListKind);
-        me.indicatorView->startAnimating();
+    trade_.defineStep("requestQueueGetFundList", [this](const std::optional<ns::Value>&) {
+        auto [first, count] = gridPageArguments();
+        const std::string tag1395 = kind_.listTag1395;
+        trade_.send({.function = 11916,
+                     .send = [first, count, tag1395] { return WTEngine().request11916("", first, count, "1", tag1395, kListKind); },
+                     .isMine = [] { return WTEngine().SFundCodeType == kListKind; },
+                     .onReply = [this] { setupListData(); }});
     });
-    defineStep("requestQueueGetFundInfo:", [](WTFundFormPage& p, const std::optional<ns::Value>& code) {
-        auto& me = static_cast<WTFundEntrustViewController&>(p);
-        WTEngine().request11916(WTGB20(code ? code->stringValue() : ""), "0", "1", me.kind_.infoKind);
-        me.indicatorView->startAnimating();
+    defineFundInfoStep("requestQueueGetFundInfo:", kind_.infoKind, _FundCodeField, [this](const std::string&) {
+        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getCapital();
     });
-    defineStep("requestQueueGetCapital", [](WTFundFormPage& p, const std::optional<ns::Value>&) {
-        auto& me = static_cast<WTFundEntrustViewController&>(p);
-        WTEngine().request11104("", "1", me.kind_.capitalTag);
-        me.indicatorView->startAnimating();
-    });
-    defineStep("requestQueueSubmitFundTrade:", [](WTFundFormPage& p, const std::optional<ns::Value>& check) {
-        auto& me = static_cast<WTFundEntrustViewController&>(p);
-        WTEngine().request11900(me.kind_.entrustKind, WTGB20(me._FundCode), WTGB20(me._Amount), "", "", "",
-                                check && check->boolValue());
-        me.indicatorView->startAnimating();
+    trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
+        trade_.send(WTCapitalQuery(kind_.capitalTag, [this] {
+            if (WTIsFullFundCode(_FundCodeField->text())) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
+        }));
     });
 }
 
 void WTFundEntrustViewController::loadView() {
     loadForm(kPanelHeight);
     _FundCodeField = addTypedRow(0, "基金代码", ui::KeyboardType::NumberPad, false);
-    // Amounts of money have decimals: this platform's number pad types digits only.
-    _PurchaseAmountField = addTypedRow(1, kind_.amountTitle, ui::KeyboardType::DecimalPad, true);
+    _PurchaseAmountField =
+        addTypedRow(1, kind_.amountTitle, {WTFieldKind::Amount, WTLocalized(kind_.amountTitle), 20, WTWireEncoding::GB18030}, true);
     _AvailableFundsField = addShownRow(2, "可用资金");
     _FundNameField = addShownRow(3, "基金名称");
     _PreNetValueField = addShownRow(4, "前 净 值");
@@ -50,15 +44,8 @@ void WTFundEntrustViewController::loadView() {
     addSubmitButton(kButtonY, kind_.button);
 }
 
-void WTFundEntrustViewController::viewDidLoad() {
-    WTFundFormPage::viewDidLoad();
-    _FundCode.clear();
-    _Amount.clear();
-}
-
 void WTFundEntrustViewController::viewWillAppear(bool animated) {
     WTFundFormPage::viewWillAppear(animated);
-    attachToTradeEngine();
     const TradeDataEngine& e = WTEngine();
     fundListViewCtrl->createListTitles(e.Headers11917, e.fields11917);
     getFundList();
@@ -66,17 +53,13 @@ void WTFundEntrustViewController::viewWillAppear(bool animated) {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundEntrustViewController::getFundList() { requestQueue->addToQueue("requestQueueGetFundList"); }
+void WTFundEntrustViewController::getFundList() { trade_.addStep("requestQueueGetFundList"); }
 
 void WTFundEntrustViewController::getFundInfo(const std::string& code) {
-    requestQueue->addToQueue("requestQueueGetFundInfo:", ns::Value(code));
+    trade_.addStep("requestQueueGetFundInfo:", ns::Value(code));
 }
 
-void WTFundEntrustViewController::getCapital() { requestQueue->addToQueue("requestQueueGetCapital"); }
-
-void WTFundEntrustViewController::submitFundTrade(bool withRiskCheck) {
-    requestQueue->addToQueue("requestQueueSubmitFundTrade:", ns::Value(withRiskCheck));
-}
+void WTFundEntrustViewController::getCapital() { trade_.addStep("requestQueueGetCapital"); }
 
 // ---- the form ----------------------------------------------------------------------------------------
 
@@ -100,17 +83,15 @@ void WTFundEntrustViewController::cleanAllData() {
 }
 
 void WTFundEntrustViewController::submitAction() {
+    if (orderAwaited()) return;
     if (!WTCheckCodeAndAmount(_FundCodeField->text(), _PurchaseAmountField->text(), kind_.emptyMessage)) return;
+    if (!checkValues({_PurchaseAmountField.get()})) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += kind_.amountLine + _PurchaseAmountField->text() + "\n";
     text += "可用资金：" + _AvailableFundsField->text() + "\n";
     text += "   是否交易？\n";
-    confirmOrder(kind_.confirmTitle, text);
-}
-
-void WTFundEntrustViewController::keepConfirmedOrder() {
-    _FundCode = _FundCodeField->text();
-    _Amount = _PurchaseAmountField->text();
+    confirmOrder(kind_.confirmTitle, text,
+                 {.kind = kind_.entrustKind, .code = WTGB20(_FundCodeField->text()), .amount = _PurchaseAmountField->wireText()});
 }
 
 // ---- the picker --------------------------------------------------------------------------------------
@@ -124,28 +105,4 @@ bool WTFundEntrustViewController::listView_didClickAtRow(WTListView& list, int r
     if (&list != fundListViewCtrl->listView.get()) return false;
     if (auto code = tappedValue(list, row, "1090")) setFundCode(*code);
     return true;
-}
-
-// ---- replies -----------------------------------------------------------------------------------------
-
-void WTFundEntrustViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    auto keep = shared_from_this();
-    if (function == 11917 && e.SFundCodeType == kind_.infoKind) {
-        finishStep();
-        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getCapital();
-    } else if (function == 11105 && e.TYPE11104 == kind_.capitalTag) {
-        _AvailableFundsField->setText(WTLatestAvailableFunds(e));
-        finishStep();
-    } else if (function == 11901 && e.FundEntrustType == ns::intValue(kind_.entrustKind)) {
-        finishStep();
-        showOrderResult();
-    } else if (function == 11917 && e.SFundCodeType == kListKind) {
-        setupListData();
-        finishStep();
-    } else if (function == 11916 || (function == 11104 && e.TYPE11104 == kind_.capitalTag) ||
-               (function == 11900 && e.FundEntrustType == ns::intValue(kind_.entrustKind))) {
-        finishStep();
-        showServerFailure();
-    }
 }

@@ -2,14 +2,15 @@
 // Open-end fund subscription ("FundEntrustRG") and purchase ("FundEntrustSG"): a fund code and an amount
 // with the fund's name, net value, status and the customer's available funds, above a picker of the funds
 // offered for the business. A complete code (six characters typed, or a fund picked) asks for the fund's
-// information, then the available funds. The order (11900) goes out after a confirmation with the
-// broker's risk check on; a risk warning the customer accepts sends the same order again with the check
-// off. Requests run one step at a time:
+// information, then the available funds; a reply about a code the field no longer holds fills nothing.
+// The amount is a typed amount field: what is typed goes out as typed, and a malformed, zero, negative
+// or absurd amount gets a message instead of a confirmation. The order (11900) goes out after a
+// confirmation with the broker's risk check on; a risk warning the customer accepts sends the same order
+// again with the check off. Query steps run one at a time:
 //
 //   requestQueueGetFundList        11916 (long form, the offered funds)  -> 11917 of the list kind (3)
 //   requestQueueGetFundInfo:       11916 (the code)                      -> 11917 of the page's kind
 //   requestQueueGetCapital         11104                                 -> 11105 of the page's caller tag
-//   requestQueueSubmitFundTrade:   11900 (risk check on or off)          -> 11901 of the page's order kind
 #include <string>
 
 #include "funds/WTFundFormPage.h"
@@ -37,13 +38,11 @@ public:
     explicit WTFundEntrustViewController(const WTFundBuyKind& kind);
 
     void loadView() override;
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
     void getFundList();
     void getFundInfo(const std::string& code);
     void getCapital();
-    void submitFundTrade(bool withRiskCheck) override;
     void setFundCode(const std::string& code);
     void stopEditing() override;
     void submitAction() override;
@@ -51,7 +50,6 @@ public:
     void setupListData();
 
     bool listView_didClickAtRow(WTListView& list, int row) override;
-    void responseC(int32_t function, void* userobj) override;
 
     const WTFundBuyKind& kind() const { return kind_; }
     WTTextField* fundCodeField() const { return _FundCodeField.get(); }
@@ -62,14 +60,12 @@ public:
     WTTextField* fundStateField() const { return _FundStateLField.get(); }
 
 protected:
-    void keepConfirmedOrder() override;
     void loadGridPage() override { getFundList(); }
 
 private:
     const WTFundBuyKind& kind_;
     ns::Ref<WTTextField> _FundCodeField, _PurchaseAmountField, _AvailableFundsField, _FundNameField,
         _PreNetValueField, _FundStateLField;
-    std::string _FundCode, _Amount;  // the confirmed order, sent again after a risk warning
 };
 
 class WTFundEntrustRGViewController : public WTFundEntrustViewController {

@@ -1,6 +1,7 @@
 #include "funds/WTFundFormPage.h"
 
 #include "foundation/notification_center.h"
+#include "foundation/number.h"
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTEngineText.h"
@@ -23,13 +24,9 @@ public:
 
 }  // namespace
 
-WTFundFormPage::WTFundFormPage() : requestQueue(std::make_shared<WTRequestQueue>()) {}
+WTFundFormPage::WTFundFormPage() = default;
 
-WTFundFormPage::~WTFundFormPage() {
-    ns::NotificationCenter::Default().removeObserver(this);
-    requestQueue->requestOwner.reset();
-    if (indicatorView) indicatorView->stopAnimating();
-}
+WTFundFormPage::~WTFundFormPage() { ns::NotificationCenter::Default().removeObserver(this); }
 
 void WTFundFormPage::loadForm(double panelHeight) {
     auto page = makePageView();
@@ -48,6 +45,7 @@ void WTFundFormPage::loadForm(double panelHeight) {
     page->addSubview(fundListViewCtrl->viewRef());
 
     indicatorView = WTAddSpinner(*page);
+    trade_.setSpinner(indicatorView);
     ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, nullptr,
                                                   [weak](const ns::Notification&) {
                                                       if (auto p = weak.lock()) p->stopEditing();
@@ -61,6 +59,12 @@ ns::Ref<WTTextField> WTFundFormPage::addTypedRow(int row, std::string_view title
     field->setKeyboardType(keyboard);
     field->setClearsOnBeginEditing(clearsOnBegin);
     field->setDelegate(WTWeakAs<WTTextFieldDelegate>(this));
+    return field;
+}
+
+ns::Ref<WTTextField> WTFundFormPage::addTypedRow(int row, std::string_view title, WTWireField wire, bool clearsOnBegin) {
+    auto field = addTypedRow(row, title, ui::KeyboardType::Default, clearsOnBegin);
+    field->setWireField(std::move(wire));
     return field;
 }
 
@@ -82,41 +86,35 @@ ns::Ref<WTTextField> WTFundFormPage::addChoiceRow(int row, std::string_view titl
 
 void WTFundFormPage::addSubmitButton(double y, std::string_view title) {
     ns::Weak<WTFundFormPage> weak = ns::self(this);
-    tradeView->addButton(-1, y, title, [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    submitButton_ = tradeView->addButton(-1, y, title, [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    submitButton_->setEnabled(!orderAwaited_);
 }
 
-void WTFundFormPage::viewDidLoad() {
-    WTViewController::viewDidLoad();
-    requestQueue->setRequestOwner(std::dynamic_pointer_cast<WTRequestQueueOwner>(shared_from_this()));
+void WTFundFormPage::viewWillAppear(bool animated) {
+    WTViewController::viewWillAppear(animated);
+    trade_.appear();
 }
 
 void WTFundFormPage::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    requestQueue->cleanQueue();
-    detachFromTradeEngine();
+    trade_.disappear();
+    setOrderAwaited(false);
 }
 
-// ---- request steps ---------------------------------------------------------------------------------
-
-void WTFundFormPage::defineStep(const std::string& name, StepBody body) { steps_[name] = std::move(body); }
-
-WTRequestQueueOwner::Step WTFundFormPage::requestQueueStep(const std::string& function) {
-    auto it = steps_.find(function);
-    if (it == steps_.end()) return {};
-    ns::Weak<WTFundFormPage> weak = ns::self(this);
-    return [weak, body = it->second](const std::optional<ns::Value>& params) {
-        if (auto p = weak.lock()) body(*p, params);
-    };
+void WTFundFormPage::showMessage(const std::string& text) {
+    WTShowAlert(WTLocalized("提示信息"), text, WTLocalized("返回"));
 }
 
-void WTFundFormPage::finishStep() {
-    indicatorView->stopAnimating();
-    requestQueue->latestRequestDidFinish();
+bool WTFundFormPage::checkValues(std::initializer_list<WTTextField*> fields) {
+    for (WTTextField* f : fields)
+        if (auto why = f->valueRefusal()) {
+            showMessage(*why);
+            return false;
+        }
+    return true;
 }
 
-void WTFundFormPage::showServerFailure() {
-    WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-}
+// ---- the grid ----------------------------------------------------------------------------------------
 
 std::pair<std::string, std::string> WTFundFormPage::gridPageArguments() { return fundListViewCtrl->pageArguments(); }
 
@@ -141,31 +139,97 @@ bool WTFundFormPage::showFundInformation(WTTextField& name, WTTextField& netValu
     return true;
 }
 
-void WTFundFormPage::confirmOrder(const std::string& title, const std::string& message) {
-    AlertMsg = WTShowAlert(title, message, "返回", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+// ---- common steps ------------------------------------------------------------------------------------
+
+void WTFundFormPage::defineHoldingsStep(const std::string& name) {
+    trade_.defineStep(name, [this](const std::optional<ns::Value>&) {
+        auto [first, count] = gridPageArguments();
+        trade_.send({.function = 11906,
+                     .send = [first, count] { return WTEngine().request11906("-1", first, count, 0); },
+                     .isMine = [] { return WTEngine().TYPE11906 == 0; },
+                     .onReply =
+                         [this] {
+                             const TradeDataEngine& e = WTEngine();
+                             showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
+                         }});
+    });
 }
 
-void WTFundFormPage::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (index != 1) return;
-    if (&alert == AlertMsg.lock().get()) {
-        keepConfirmedOrder();
-        submitFundTrade(true);
+void WTFundFormPage::defineFundInfoStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                                        std::function<void(const std::string& code)> take) {
+    const ns::Ref<WTTextField>* field = &code;  // a member of the page, filled when the form is built
+    trade_.defineStep(name, [this, kind, field, take = std::move(take)](const std::optional<ns::Value>& param) {
+        const std::string asked = param ? param->stringValue() : "";
+        trade_.send({.function = 11916,
+                     .send = [asked, kind] { return WTEngine().request11916(WTGB20(asked), "0", "1", kind); },
+                     .isMine = [kind] { return WTEngine().SFundCodeType == kind; },
+                     .onReply =
+                         [field, asked, take] {
+                             if (*field && (*field)->text() == asked) take(asked);
+                         }});
+    });
+}
+
+void WTFundFormPage::defineSharesStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                                      const ns::Ref<WTTextField>& shares) {
+    const ns::Ref<WTTextField>* field = &code;
+    const ns::Ref<WTTextField>* into = &shares;
+    trade_.defineStep(name, [this, kind, field, into](const std::optional<ns::Value>& param) {
+        const std::string asked = param ? param->stringValue() : "";
+        trade_.send({.function = 11906,
+                     .send = [asked, kind] { return WTEngine().request11906(WTGB20(asked), "0", "1", kind); },
+                     .isMine = [kind] { return WTEngine().TYPE11906 == kind; },
+                     .onReply =
+                         [field, into, asked] {
+                             if (*field && (*field)->text() == asked && *into)
+                                 (*into)->setText(WTLatestRedeemableShares(WTEngine()));
+                         }});
+    });
+}
+
+// ---- orders ------------------------------------------------------------------------------------------
+
+void WTFundFormPage::setOrderAwaited(bool awaited) {
+    orderAwaited_ = awaited;
+    if (submitButton_) submitButton_->setEnabled(!awaited);
+}
+
+void WTFundFormPage::confirmOrder(const std::string& title, const std::string& message, WTFundOrder order) {
+    confirm_.show(title, message, std::move(order), [this](const WTFundOrder& o) {
         cleanAllData();
-    } else if (&alert == rishResultMsg.lock().get()) {
-        submitFundTrade(false);
-    }
+        sendFundOrder(o, true);
+    });
 }
 
-bool WTFundFormPage::showOrderResult() {
-    const TradeDataEngine& e = WTEngine();
-    if (!e.KFJJ1208.empty()) {
-        rishResultMsg = WTShowAlert(WTLocalized("提示信息"), e.KFJJ1208, WTLocalized("取消"), WTLocalized("确定"),
-                                WTWeakAs<ui::AlertViewDelegate>(this));
-        return false;
-    }
-    if (e.KFJJ1042.empty()) return false;
-    WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.KFJJ1042, WTLocalized("返回"));
-    return true;
+void WTFundFormPage::sendFundOrder(const WTFundOrder& order, bool withRiskCheck) {
+    if (orderAwaited_) return showMessage(WTLocalized("委托没有发出，请稍后再试。"));
+    const int kind = ns::intValue(order.kind);
+    const bool sent = trade_.send(
+        {.function = 11900,
+         .send = [order, withRiskCheck] {
+             return WTEngine().request11900(order.kind, order.code, order.amount, order.shares, "",
+                                            order.largeRedemption, withRiskCheck);
+         },
+         .isMine = [kind] { return WTEngine().FundEntrustType == kind; },
+         .onReply =
+             [this, order] {
+                 setOrderAwaited(false);
+                 const TradeDataEngine& e = WTEngine();
+                 if (!e.KFJJ1208.empty()) {
+                     riskWarning_.show(WTLocalized("提示信息"), e.KFJJ1208, order,
+                                       [this](const WTFundOrder& o) { sendFundOrder(o, false); }, WTLocalized("取消"),
+                                       WTLocalized("确定"));
+                     return;
+                 }
+                 if (e.KFJJ1042.empty()) return;
+                 showMessage(WTLocalized("  委托请求提交成功。合同号为：") + e.KFJJ1042);
+                 orderPlaced();
+             },
+         .onRefusal = [this] { setOrderAwaited(false); },
+         .onTimeout = [this] { setOrderAwaited(false); },
+         .what = WTLocalized("委托"),
+         .lookIn = WTLocalized("历史委托")});
+    if (sent) setOrderAwaited(true);
 }
 
 // ---- typing ----------------------------------------------------------------------------------------
@@ -177,6 +241,8 @@ bool WTFundFormPage::textFieldShouldBeginEditing(ui::TextField& field) {
 }
 
 bool WTFundFormPage::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) {
+    // A field with a request field of its own refuses what would not fit by itself.
+    if (auto* typed = dynamic_cast<WTTextField*>(&field); typed && typed->wireField()) return true;
     return WTEditFitsField(field, range, text);
 }
 

@@ -48,6 +48,7 @@ void WTFundOpenFormViewController::loadView() {
     ns::Weak<WTFundOpenFormViewController> weak = ns::self(this);
     tradeView->addButton(-1, kFirstRowY + 8 * kRowPitch, "开户", [weak] { if (auto p = weak.lock()) p->submitAction(); });
     _CompanyNameField->setText(companyName_);
+    trade_.setSpinner(WTAddSpinner(*page));
 }
 
 void WTFundOpenFormViewController::viewDidLoad() {
@@ -61,8 +62,8 @@ void WTFundOpenFormViewController::viewDidLoad() {
 
 void WTFundOpenFormViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
-    WTEngine().request12052();
+    trade_.appear();
+    trade_.send({.function = 12052, .send = [] { return WTEngine().request12052(); }, .onReply = [this] { takeCustomerData(); }});
     _AccountTypeField->setText(accountTypeNew);
     _AccountField->setText(WTLocalized("无须填写"));
     _NeedAccount = false;
@@ -70,7 +71,8 @@ void WTFundOpenFormViewController::viewWillAppear(bool animated) {
 
 void WTFundOpenFormViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
+    opening_ = false;
     if (_AccountTypePopoverController) _AccountTypePopoverController->dismissPopoverAnimated(false);
 }
 
@@ -97,12 +99,15 @@ void WTFundOpenFormViewController::loadNextPage(const std::string& pageName) {
 
 // ---- typing and the account type ---------------------------------------------------------------------
 
-size_t WTFundOpenFormViewController::fieldSize(const ui::TextField& field) const {
-    if (&field == _AccountField.get()) return 50;
-    if (&field == _AddressField.get()) return 512;
-    for (WTTextField* f : {_ZipCodeField.get(), _PhoneNumField.get(), _MobileNumField.get(), _EmailField.get()})
-        if (&field == f) return 20;
-    return 0;
+std::optional<WTWireField> WTFundOpenFormViewController::wireFieldOf(const ui::TextField& field) const {
+    auto text = [](const char* title, size_t size) { return WTWireField{WTFieldKind::Text, WTLocalized(title), size}; };
+    if (&field == _AccountField.get()) return text("基金账号", 50);
+    if (&field == _AddressField.get()) return text("联系地址", 512);
+    if (&field == _ZipCodeField.get()) return text("邮政编码", 20);
+    if (&field == _PhoneNumField.get()) return text("电话号码", 20);
+    if (&field == _MobileNumField.get()) return text("手机号码", 20);
+    if (&field == _EmailField.get()) return text("电子邮件", 20);
+    return std::nullopt;
 }
 
 bool WTFundOpenFormViewController::textFieldShouldBeginEditing(ui::TextField& field) {
@@ -112,8 +117,10 @@ bool WTFundOpenFormViewController::textFieldShouldBeginEditing(ui::TextField& fi
 
 bool WTFundOpenFormViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
                                                                    const std::string& text) {
-    const size_t size = fieldSize(field);
-    return size && WTEditFitsField(field, range, text, size);
+    // Typing is free in the typed fields: what would not fit is refused with a message at "开户", where
+    // the customer learns the limit, instead of keys silently going nowhere.
+    (void)range, (void)text;
+    return wireFieldOf(field).has_value();
 }
 
 bool WTFundOpenFormViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -143,35 +150,49 @@ void WTFundOpenFormViewController::popoverTableViewController_didSelectString(WT
 
 // ---- opening -----------------------------------------------------------------------------------------
 
-void WTFundOpenFormViewController::submitAction() {
+void WTFundOpenFormViewController::takeCustomerData() {
     const TradeDataEngine& e = WTEngine();
-    auto echo = [](const std::optional<std::string>& v, size_t size) { return gbField(v.value_or(""), size); };
-    WTEngine().request11918(gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20), "",
-                            gbField(_AddressField->text(), 512), gbField(_ZipCodeField->text(), 20),
-                            gbField(_PhoneNumField->text(), 20), gbField(_MobileNumField->text(), 20),
-                            gbField(_EmailField->text(), 20), "0", _NeedAccount ? gbField(_AccountField->text(), 50) : "",
-                            echo(e.KHZL1018, 40), echo(e.KHZL1184, 10), echo(e.KHZL1183, 40));
+    _AddressField->setText(e.KHZL1182.value_or(""));
+    _ZipCodeField->setText(e.KHZL1185.value_or(""));
+    _PhoneNumField->setText(e.KHZL1290.value_or(""));
+    _MobileNumField->setText(e.KHZL2002.value_or(""));
+    _EmailField->setText(e.KHZL1025.value_or(""));
 }
 
-void WTFundOpenFormViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    auto keep = shared_from_this();
-    switch (function) {
-    case 12053:
-        _AddressField->setText(e.KHZL1182.value_or(""));
-        _ZipCodeField->setText(e.KHZL1185.value_or(""));
-        _PhoneNumField->setText(e.KHZL1290.value_or(""));
-        _MobileNumField->setText(e.KHZL2002.value_or(""));
-        _EmailField->setText(e.KHZL1025.value_or(""));
-        break;
-    case 11919:
-        WTShowAlert(WTLocalized("提示信息"), e.JJKH1042, WTLocalized("返回"));
-        loadNextPage("FundOpenTable");
-        break;
-    case 11918:
-    case 12052:
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        break;
-    default: break;
+void WTFundOpenFormViewController::submitAction() {
+    if (opening_) return;
+    for (WTTextField* f : {_NeedAccount ? _AccountField.get() : nullptr, _AddressField.get(), _ZipCodeField.get(),
+                           _PhoneNumField.get(), _MobileNumField.get(), _EmailField.get()}) {
+        if (!f) continue;
+        const WTWireField wire = *wireFieldOf(*f);
+        if (!WTWireBytes(f->text(), wire.size, wire.encoding)) {
+            WTShowAlert(WTLocalized("提示信息"), WTTooLongMessage(wire), WTLocalized("返回"));
+            return;
+        }
     }
+    const TradeDataEngine& e = WTEngine();
+    auto echo = [](const std::optional<std::string>& v, size_t size) { return gbField(v.value_or(""), size); };
+    const std::string company = gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20),
+                      address = gbField(_AddressField->text(), 512), zip = gbField(_ZipCodeField->text(), 20),
+                      phone = gbField(_PhoneNumField->text(), 20), mobile = gbField(_MobileNumField->text(), 20),
+                      email = gbField(_EmailField->text(), 20),
+                      account = _NeedAccount ? gbField(_AccountField->text(), 50) : "", name = echo(e.KHZL1018, 40),
+                      idKind = echo(e.KHZL1184, 10), id = echo(e.KHZL1183, 40);
+    const bool sent = trade_.send({.function = 11918,
+                                   .send =
+                                       [=] {
+                                           return WTEngine().request11918(company, "", address, zip, phone, mobile, email,
+                                                                          "0", account, name, idKind, id);
+                                       },
+                                   .onReply =
+                                       [this] {
+                                           opening_ = false;
+                                           WTShowAlert(WTLocalized("提示信息"), WTEngine().JJKH1042, WTLocalized("返回"));
+                                           loadNextPage("FundOpenTable");
+                                       },
+                                   .onRefusal = [this] { opening_ = false; },
+                                   .onTimeout = [this] { opening_ = false; },
+                                   .what = WTLocalized("开户"),
+                                   .lookIn = WTLocalized("基金账户")});
+    opening_ = sent;
 }

@@ -6,14 +6,16 @@
 // the page shows the result and moves to the fund accounts ("FundOpenTable"). A refusal is shown and the
 // form stays as the customer filled it, to be corrected and sent again.
 //
-// What is typed must fit the request field it goes in (GB18030 bytes: 512 for the address, 50 for the
-// account number, 20 for the others); longer input is refused as it is typed.
+// What is sent must fit the request field it goes in (GB18030 bytes: 512 for the address, 50 for the
+// account number, 20 for the others, each holding one byte less): a longer text, typed or come with the
+// customer data, is refused at "开户" with a message naming the field and its limit, never cut. While an
+// opening awaits its answer a second tap sends nothing. Requests go through the trade page kit.
 #include <optional>
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTFormPanel.h"
 #include "trade_window/WTPageProtocols.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTTableViewPopoverController.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/popover.h"
@@ -24,8 +26,7 @@ inline constexpr const char* accountTypeAdd = "增加用户";
 class WTFundOpenFormViewController : public WTViewController,
                                      public WTCompanyNamePage,
                                      public WTTextFieldDelegate,
-                                     public WTTableViewPopoverDelegate,
-                                     public WTDataEngineOberverInterface {
+                                     public WTTableViewPopoverDelegate {
 public:
     static constexpr double kPanelSize = 600, kFirstRowY = 72, kRowPitch = 42, kPopoverHeight = 180;
 
@@ -47,8 +48,6 @@ public:
     bool textFieldShouldReturn(ui::TextField& field) override;
     void textField(WTTextField& field, int clickedButton) override;
     void popoverTableViewController_didSelectString(WTTableViewPopoverController& list, const std::string& string) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
     bool needAccount() const { return _NeedAccount; }
     ui::PopoverController* accountTypePopover() const { return _AccountTypePopoverController.get(); }
@@ -63,8 +62,9 @@ public:
     WTTextField* emailField() const { return _EmailField.get(); }
 
 private:
-    // The request field a typed field goes in (bytes with the terminating zero); 0 for fields not typed.
-    size_t fieldSize(const ui::TextField& field) const;
+    // The request field a typed field goes in; nothing for fields not typed.
+    std::optional<WTWireField> wireFieldOf(const ui::TextField& field) const;
+    void takeCustomerData();
 
     ns::Ref<WTFormPanel> tradeView;
     ns::Ref<WTTextField> _CompanyNameField, _AccountTypeField, _AccountField, _AddressField, _ZipCodeField,
@@ -73,4 +73,6 @@ private:
     ns::Ref<ui::PopoverController> _AccountTypePopoverController;
     bool _NeedAccount = false;
     std::string companyName_;  // handed before the form is built
+    bool opening_ = false;     // an opening awaits its answer
+    WTPageRequester trade_;
 };

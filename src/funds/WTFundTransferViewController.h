@@ -3,13 +3,13 @@
 // fund (the in fund) of the same company. The out code, typed or tapped among the holdings below the
 // form, brings the fund's company, name and convertible shares; the in code, typed, brings the in fund's
 // name. The order (11904) goes out after a confirmation; a reply flagged as a risk warning (1396 "1")
-// that the customer accepts sends it again with the check off. Requests run one step at a time:
+// that the customer accepts sends the same order again with the check off; while its answer is awaited
+// the submit button is off. The shares are a typed amount field. Query steps run one at a time:
 //
 //   requestQueueGetHoldFundList       11906 (every holding)  -> 11907 of kind 0
 //   requestQueueGetOutFundInfo:       11916 (the out code)   -> 11917 of kind 5
 //   requestQueueGetInFundInfo:        11916 (the in code)    -> 11917 of kind 6
 //   requestQueueGetShareOfFundCode:   11906 (the out code)   -> 11907 of kind 2
-//   requestQueueSubmitFundTrade:      11904                  -> 11905
 //
 // The two fund-information steps wait under names of their own, so that completing one code never drops
 // the other's query; the out fund's company, name and convertible shares are emptied as soon as its code
@@ -17,6 +17,11 @@
 #include <string>
 
 #include "funds/WTFundFormPage.h"
+
+// A conversion (11904) as confirmed: the request's texts.
+struct WTFundConversion {
+    std::string out, in, shares;
+};
 
 class WTFundTransferViewController : public WTFundFormPage {
 public:
@@ -26,25 +31,22 @@ public:
     WTFundTransferViewController();
 
     void loadView() override;
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
     void getHoldFundList();
     // Kind 5 (the out fund) or 6 (the in fund).
     void getFundInfo(const std::string& code, int kind);
     void getShareOfFundCode(const std::string& code);
-    void submitFundTrade(bool withRiskCheck) override;
+    void sendConversion(const WTFundConversion& order, bool withRiskCheck);
     void setOutCode(const std::string& code);
     void stopEditing() override;  // both code rules
     void stopEditingOut();
     void stopEditingIn();
     void submitAction() override;
     void cleanAllData() override;
-    void setupFundHoldListData();
     void setupFundListData();
 
     bool listView_didClickAtRow(WTListView& list, int row) override;
-    void responseC(int32_t function, void* userobj) override;
 
     WTTextField* outCodeField() const { return _OutCodeField.get(); }
     WTTextField* companyField() const { return _FundCompanyField.get(); }
@@ -55,13 +57,10 @@ public:
     WTTextField* sharesField() const { return _TransferAmountField.get(); }
 
 protected:
-    void keepConfirmedOrder() override;
     void loadGridPage() override { getHoldFundList(); }
 
 private:
     ns::Ref<WTTextField> _OutCodeField, _FundCompanyField, _OutFundNameField, _InCodeField, _InFundNameField,
         _AvailableAmountField, _TransferAmountField;
-    std::string _OutFundCode, _InFundCode, _Amount;
-    // The codes the latest out and in information queries and the share query asked about.
-    std::string outAsked_, inAsked_, sharesAsked_;
+    WTConfirmation<WTFundConversion> confirmConversion_, conversionRisk_;
 };

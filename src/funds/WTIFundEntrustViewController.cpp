@@ -20,6 +20,24 @@ const WTIFundKind WTIFundEntrustViewController::kRedemption = {
 
 WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& kind) : kind_(kind) {
     setTitle(WTLocalized(kind.title));
+    // One look-up at a time; a newer code's waits its turn.
+    trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
+        const std::string code = param ? param->stringValue() : "";
+        const int kindTag = kind_.lookupKind;
+        trade_.send({.function = 11102,
+                     .send = [code, kindTag] { return WTEngine().request11102("0", WTGB20(code), kindTag); },
+                     .isMine = [kindTag] { return WTEngine().SearchHQType == kindTag; },
+                     .onReply = [this, code] { takeLookUp(code); },
+                     .onRefusal =
+                         [this, code] {
+                             if (lookingUp_ == code) lookingUp_.clear();
+                         }});
+    });
+    trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
+        trade_.send(WTCapitalQuery(kind_.capitalTag, [this] {
+            if (market_) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
+        }));
+    });
 }
 
 WTIFundEntrustViewController::~WTIFundEntrustViewController() { ns::NotificationCenter::Default().removeObserver(this); }
@@ -37,8 +55,7 @@ void WTIFundEntrustViewController::loadView() {
     _FundCodeField->setDelegate(me);
     tradeView->addTitle(row(2), kind_.amountTitle);
     _AmountField = tradeView->addField(row(2));
-    // Amounts and shares have decimals: this platform's number pad types digits only.
-    _AmountField->setKeyboardType(ui::KeyboardType::DecimalPad);
+    _AmountField->setWireField({WTFieldKind::Amount, WTLocalized(kind_.amountTitle), 20, WTWireEncoding::GB18030});
     _AmountField->setClearsOnBeginEditing(true);
     _AmountField->setDelegate(me);
     tradeView->addTitle(row(3), "可用资金");
@@ -51,7 +68,8 @@ void WTIFundEntrustViewController::loadView() {
         f->setDelegate(me);
     }
     ns::Weak<WTIFundEntrustViewController> weak = ns::self(this);
-    tradeView->addButton(-1, kButtonY, kind_.button, [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    _SubmitBtn = tradeView->addButton(-1, kButtonY, kind_.button, [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    trade_.setSpinner(WTAddSpinner(*page));
     ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, nullptr,
                                                   [weak](const ns::Notification&) {
                                                       if (auto p = weak.lock()) p->stopEditing();
@@ -60,7 +78,7 @@ void WTIFundEntrustViewController::loadView() {
 
 void WTIFundEntrustViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
     selectedShareholdAccount_ = 0;
     ShareholdAccountArray = WTShareholderAccounts();
     if (!ShareholdAccountArray.empty()) _ShareholdAccountField->setText(ShareholdAccountArray.front().account);
@@ -68,7 +86,9 @@ void WTIFundEntrustViewController::viewWillAppear(bool animated) {
 
 void WTIFundEntrustViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
+    dismissWaitAlert();
+    setOrderAwaited(false);
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
@@ -92,7 +112,8 @@ bool WTIFundEntrustViewController::textFieldShouldBeginEditing(ui::TextField& fi
 
 bool WTIFundEntrustViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
                                                                    const std::string& text) {
-    return WTEditFitsField(field, range, text);
+    // The amount field refuses what would not fit by itself.
+    return &field == _AmountField.get() || WTEditFitsField(field, range, text);
 }
 
 bool WTIFundEntrustViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -117,7 +138,20 @@ void WTIFundEntrustViewController::stopEditing() {
 void WTIFundEntrustViewController::lookUp(const std::string& code) {
     market_.reset();
     lookingUp_ = code;
-    WTEngine().request11102("0", WTGB20(code), kind_.lookupKind);
+    trade_.addStep("requestQueueGetStockInfo:", ns::Value(code));
+}
+
+void WTIFundEntrustViewController::takeLookUp(const std::string& code) {
+    // A late answer about a code that has since changed gives nothing.
+    if (code != lookingUp_ || code != _FundCodeField->text()) return;
+    const std::string type = WTR11103Field(0), exchange = WTR11103Field(1), name = WTR11103Field(4);
+    const std::vector<WTShareholderAccount> accounts = WTShareholderAccounts();
+    if (accounts.empty()) return;
+    for (size_t i = 0; i < accounts.size(); ++i)
+        if (accounts[i].market == type) setShareholdAccountOfIndex(int(i));
+    market_ = exchange;
+    _FundNameField->setText(name);
+    if (kind_.capitalTag >= 0) trade_.addStep("requestQueueGetCapital");
 }
 
 void WTIFundEntrustViewController::cleanAllData() {
@@ -128,64 +162,76 @@ void WTIFundEntrustViewController::cleanAllData() {
 }
 
 void WTIFundEntrustViewController::submitAction() {
+    if (orderAwaited_) return;
     const std::string& code = _FundCodeField->text();
     if (!WTCheckCodeAndAmount(code, _AmountField->text(), kind_.emptyMessage)) return;
     const char* refusal = nullptr;
     if (ShareholdAccountArray.empty()) refusal = "没有股东账号不能交易。";
     else if (!market_ || lookingUp_ != code) refusal = "  基金代码未查询成功，不能交易。";
-    if (refusal) {
-        WTShowAlert(WTLocalized("提示信息"), refusal, WTLocalized("返回"));
+    std::optional<std::string> why;
+    if (refusal) why = WTLocalized(refusal);
+    else why = _AmountField->valueRefusal();
+    if (why) {
+        WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("返回"));
         return;
     }
+    const WTShareholderAccount& account =
+        ShareholdAccountArray[size_t(std::min<int>(selectedShareholdAccount_, int(ShareholdAccountArray.size()) - 1))];
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += kind_.amountLine + _AmountField->text() + "\n";
     text += kind_.availableLine + _AvailableFundsField->text() + "\n";
     text += "   是否交易？\n";
-    AlertMsg = WTShowAlert(kind_.confirmTitle, text, "返回", "确定", WTWeakAs<ui::AlertViewDelegate>(this));
+    // What the confirmation names is what goes: the account, exchange, code and amount of this moment.
+    confirm_.show(kind_.confirmTitle, text,
+                  {WTGB20(account.market), WTGB20(account.account), WTGB20(*market_), WTGB20(code), _AmountField->wireText()},
+                  [this](const WTIFundOrder& order) { sendOrder(order); });
 }
 
-void WTIFundEntrustViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert != AlertMsg.lock().get() || index != 1) return;
-    // The checks were passed when the confirmation opened; what it named is what goes.
-    if (!market_ || ShareholdAccountArray.empty()) return;
-    const WTShareholderAccount& account =
-        ShareholdAccountArray[size_t(std::min<int>(selectedShareholdAccount_, int(ShareholdAccountArray.size()) - 1))];
-    message = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交中，请稍后......", WTLocalized("返回"),
-                          WTWeakAs<ui::AlertViewDelegate>(this));
-    WTEngine().request12018(kind_.direction, WTGB20(account.market), WTGB20(account.account), WTGB20(*market_),
-                            WTGB20(_FundCodeField->text()), "", WTGB20(_AmountField->text()), kind_.orderTag);
+void WTIFundEntrustViewController::setOrderAwaited(bool awaited) {
+    orderAwaited_ = awaited;
+    if (_SubmitBtn) _SubmitBtn->setEnabled(!awaited);
+}
+
+void WTIFundEntrustViewController::sendOrder(const WTIFundOrder& order) {
+    if (orderAwaited_) {
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized("委托没有发出，请稍后再试。"), WTLocalized("返回"));
+        return;
+    }
+    const char* direction = kind_.direction;
+    const int tag = kind_.orderTag;
+    const bool sent = trade_.send(
+        {.function = 12018,
+         .send = [order, direction, tag] {
+             return WTEngine().request12018(direction, order.accountMarket, order.account, order.exchange, order.code, "",
+                                            order.amount, tag);
+         },
+         .isMine = [tag] { return WTEngine().TYPE12018 == tag; },
+         .onReply =
+             [this] {
+                 setOrderAwaited(false);
+                 dismissWaitAlert();
+                 WTShowAlert(WTLocalized("提示信息"), "  委托请求提交成功。合同号为：" + WTEngine().CNJJ1042, WTLocalized("返回"));
+             },
+         .onRefusal =
+             [this] {
+                 setOrderAwaited(false);
+                 dismissWaitAlert();
+                 WTShowRefusal(WTEnginePort().refusalText());
+             },
+         .onTimeout =
+             [this] {
+                 setOrderAwaited(false);
+                 dismissWaitAlert();
+             },
+         .what = WTLocalized("委托"),
+         .lookIn = WTLocalized("当日委托"),
+         .showsRefusal = false});
     cleanAllData();
+    if (!sent) return;
+    setOrderAwaited(true);
+    message = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交中，请稍后......", WTLocalized("返回"));
 }
 
 void WTIFundEntrustViewController::dismissWaitAlert() {
     if (auto wait = message.lock()) wait->dismissWithClickedButtonIndex(0, false);
-}
-
-// ---- replies -----------------------------------------------------------------------------------------
-
-void WTIFundEntrustViewController::responseC(int32_t function, void*) {
-    TradeDataEngine& e = WTEngine();
-    auto keep = shared_from_this();
-    if (function == 11103 && e.SearchHQType == kind_.lookupKind) {
-        const std::string type = WTR11103Field(0), exchange = WTR11103Field(1), name = WTR11103Field(4);
-        const std::vector<WTShareholderAccount> accounts = WTShareholderAccounts();
-        if (accounts.empty()) return;
-        for (size_t i = 0; i < accounts.size(); ++i)
-            if (accounts[i].market == type) setShareholdAccountOfIndex(int(i));
-        // A late answer about a code that has since changed gives no market.
-        if (lookingUp_ == _FundCodeField->text()) market_ = exchange;
-        _FundNameField->setText(name);
-        if (kind_.capitalTag >= 0) e.request11104("", "1", kind_.capitalTag);
-    } else if (function == 11105 && kind_.capitalTag >= 0 && e.TYPE11104 == kind_.capitalTag) {
-        _AvailableFundsField->setText(WTLatestAvailableFunds(e));
-    } else if (function == 12019 && e.TYPE12018 == kind_.orderTag) {
-        dismissWaitAlert();
-        okmsg = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交成功。合同号为：" + e.CNJJ1042, WTLocalized("返回"),
-                            WTWeakAs<ui::AlertViewDelegate>(this));
-    } else if (function == 11102 || (function == 11104 && kind_.capitalTag >= 0 && e.TYPE11104 == kind_.capitalTag) ||
-               (function == 12018 && e.TYPE12018 == kind_.orderTag)) {
-        dismissWaitAlert();
-        if (function == 11102) lookingUp_.clear();
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-    }
 }

@@ -3,8 +3,11 @@
 // ("IFundEntrustRG") and redemption ("IFundAtone"). The customer steps through the session's shareholder
 // accounts, types a fund code and an amount; a complete code is looked up as a security (11102), which
 // gives the fund's name and market and chooses the account of that market; the purchase and subscription
-// pages then ask for the available funds (11104). The order (12018) goes out after a confirmation, with
-// a wait alert until its answer.
+// pages then ask for the available funds (11104). The order (12018) goes out after a confirmation, exactly
+// as the confirmation showed it, with a wait alert until its answer; while the answer is awaited the
+// button is off, so a second tap never places a second order (after a time-out the customer is told the
+// result is unknown and where to look). The amount is a typed amount field: a malformed, zero or absurd
+// amount gets a message instead of a confirmation. Requests go through the trade page kit.
 //
 // The exchange code sent with an order is the one of the latest successful look-up of the code in the
 // field, kept by the page: every change of the code forgets it, and no order goes until the look-up of
@@ -13,11 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTConfirmation.h"
 #include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTRecords.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/alert_view.h"
+#include "uikit/button.h"
 
 // What tells the three pages apart.
 struct WTIFundKind {
@@ -34,10 +39,12 @@ struct WTIFundKind {
     int orderTag;                // TYPE12018 of its orders
 };
 
-class WTIFundEntrustViewController : public WTViewController,
-                                     public WTTextFieldDelegate,
-                                     public WTDataEngineOberverInterface,
-                                     public ui::AlertViewDelegate {
+// An on-exchange fund order (12018) as confirmed: the request's texts.
+struct WTIFundOrder {
+    std::string accountMarket, account, exchange, code, amount;
+};
+
+class WTIFundEntrustViewController : public WTViewController, public WTTextFieldDelegate {
 public:
     static constexpr double kPanelSize = 600, kFirstRowY = 30, kRowPitch = 42, kButtonY = 240;
     static const WTIFundKind kPurchase, kSubscription, kRedemption;
@@ -59,9 +66,8 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
     bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
+    // An order's answer is awaited: the button is off.
+    bool orderAwaited() const { return orderAwaited_; }
 
     const WTIFundKind& kind() const { return kind_; }
     int selectedShareholdAccount() const { return selectedShareholdAccount_; }
@@ -72,9 +78,13 @@ public:
     WTTextField* amountField() const { return _AmountField.get(); }
     WTTextField* availableFundsField() const { return _AvailableFundsField.get(); }
     WTTextField* fundNameField() const { return _FundNameField.get(); }
+    ui::Button* submitButton() const { return _SubmitBtn.get(); }
 
 private:
     void lookUp(const std::string& code);
+    void takeLookUp(const std::string& code);
+    void sendOrder(const WTIFundOrder& order);
+    void setOrderAwaited(bool awaited);
     void dismissWaitAlert();
 
     const WTIFundKind& kind_;
@@ -84,7 +94,11 @@ private:
     int selectedShareholdAccount_ = 0;
     std::string lookingUp_;               // the code of the look-up awaited
     std::optional<std::string> market_;   // the exchange code of the current code's look-up
-    ns::Weak<ui::AlertView> message, okmsg, AlertMsg;
+    ns::Ref<ui::Button> _SubmitBtn;
+    ns::Weak<ui::AlertView> message;
+    bool orderAwaited_ = false;
+    WTConfirmation<WTIFundOrder> confirm_;
+    WTPageRequester trade_;
 };
 
 class WTIFundEntrustSGViewController : public WTIFundEntrustViewController {

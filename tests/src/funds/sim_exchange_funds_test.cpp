@@ -6,6 +6,7 @@
 #include "funds/WTFundMargerViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
 #include "funds_fixture.h"
+#include "trade_window/WTPageRequester.h"
 
 namespace {
 
@@ -46,17 +47,32 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     EXPECT_EQ(answer(0), "提示信息|  委托请求提交中，请稍后......|返回");
     EXPECT_EQ(sentTags(12018, {"1026", "1021", "1019", "1003", "1036", "1041", "1040"}), "0|2|0100000001|0|160505||2000");
 
-    // Answered, the wait alert closes and the contract number shows.
+    // While its answer is awaited the button is off: the same order typed again and tapped places nothing.
     type(page->fundCodeField(), "160505");
     waitForReply(11102);
     waitForReply(11104);
     type(page->amountField(), "2000");
+    EXPECT_FALSE(page->submitButton()->isEnabled());
+    tap(centreOf(page->submitButton()));
+    page->submitAction();
+    pumpAll();
+    EXPECT_EQ(ui::AlertView::current(), nullptr);
+    EXPECT_EQ(requestsOf(12018).size(), 1u);
+    // At the time-out the customer is told the result is unknown and where to look; then the button works.
+    advance(WTPageRequester::replyTimeout + 0.1);
+    EXPECT_EQ(answer(0), "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回");
+    EXPECT_TRUE(page->submitButton()->isEnabled());
+    EXPECT_EQ(book().capital[0].frozen, 200000);
+
+    // Answered, the wait alert closes and the contract number shows (once the lost answer can no longer
+    // come late and be taken for this one's).
+    advance(WTPageRequester::replyTimeout + 0.1);
     page->submitAction();
     answer(1);
     waitForReply(12018);
     EXPECT_EQ(answer(0), "提示信息|  委托请求提交成功。合同号为：" + book().fundOrders.back().contract + "|返回");
     EXPECT_EQ(ui::AlertView::current(), nullptr);
-    EXPECT_EQ(book().capital[0].frozen, 400000);  // both orders were placed; the first answer was lost
+    EXPECT_EQ(book().capital[0].frozen, 400000);  // the first order and the one placed after the notice
 }
 
 TEST_F(ExchangeFunds, AnOrderGoesOnlyForTheCodeLastLookedUp) {

@@ -107,6 +107,30 @@ TEST_F(FundAccounts, OpeningThroughThePickerAndTheForm) {
     EXPECT_EQ(cell(*accounts->listView, "1089", 1).text, "远景基金");
 }
 
+// A field typed past its request field is refused at "开户" with a message naming it and its limit; nothing
+// is sent, nothing cut. Typed to fit, the opening carries it whole.
+TEST_F(FundAccounts, AnOverLongFieldIsRefusedNotCut) {
+    auto form = show<WTFundOpenFormViewController>("WTFundOpenFormViewController");
+    form->setCompanyName("远景基金");
+    waitForReply(12052);
+    ASSERT_EQ(form->emailField()->text(), "zs@example.com");
+    type(form->emailField(), "abcdefghijk");  // 25 bytes in all
+    EXPECT_EQ(form->emailField()->text(), "zs@example.comabcdefghijk");
+    const size_t before = requestsOf(11918).size();
+    form->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|电子邮件不能超过19个字节。|返回");
+    pumpAll();
+    EXPECT_EQ(requestsOf(11918).size(), before);
+
+    for (int i = 0; i < 6; ++i) window->sendKey(ui::Key::Backspace);
+    pumpAll();
+    form->submitAction();
+    waitForReply(11918);
+    EXPECT_EQ(sent(11918, "1025"), "zs@example.comabcde");
+    while (ui::AlertView::current()) answer(0);
+    leave(*form);
+}
+
 TEST_F(FundAccounts, QuestionnaireScoredMatchedAndCommitted) {
     openWindow();
     waitForReply(11147);

@@ -247,4 +247,64 @@ TEST_F(FundOrders, DividendModeIsChosenByArrowsOrByTheHolding) {
     EXPECT_EQ(answer(0), "提示信息| 基金代码没有填写！|返回");
 }
 
+// A fund-information reply that comes after the code changed fills nothing beside the new code, and asks
+// nothing further about the old one: on the purchase and the redemption pages.
+TEST_F(FundOrders, ALateFundInformationReplyFillsNothingBesideANewCode) {
+    struct Case {
+        const char* className;
+        int firstReply;  // of the page's first query
+        int followUp;    // what a fund's information leads to
+    };
+    for (const Case& c : {Case{"WTFundEntrustSGViewController", 11916, 11104}, Case{"WTFundAtoneViewController", 11906, 11906}}) {
+        SCOPED_TRACE(c.className);
+        auto page = show<WTFundFormPage>(c.className);
+        waitForReply(c.firstReply);
+        auto* entrust = dynamic_cast<WTFundEntrustViewController*>(page.get());
+        auto* atone = dynamic_cast<WTFundAtoneViewController*>(page.get());
+        WTTextField* code = entrust ? entrust->fundCodeField() : atone->fundCodeField();
+        WTTextField* name = entrust ? entrust->fundNameField() : atone->fundNameField();
+
+        // The reply to the first code is held back while the customer corrects it.
+        server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::SplitChunks, .functions = {11916}, .times = 1, .pauseMs = 400}});
+        type(code, "110011");
+        type(code, "");  // the full code ended the editing: a tap to edit again
+        window->sendKey(ui::Key::Backspace);
+        pumpAll();
+        const size_t followUps = requestsOf(c.followUp).size();
+        waitForReply(11916);
+        advance(0.1);
+        pumpAll();
+        EXPECT_EQ(code->text(), "11001");
+        EXPECT_EQ(name->text(), "");
+        EXPECT_EQ(requestsOf(c.followUp).size(), followUps);
+
+        // The corrected code is asked about and shown.
+        window->sendText("1");
+        waitForReply(11916);
+        EXPECT_EQ(name->text(), "稳健成长混合");
+        server.setFaults({});
+        leave(*page);
+    }
+}
+
+// The redemption goes with the large-redemption choice its confirmation named, even when the choice is
+// changed while the order waits its turn behind the redeemable-shares query.
+TEST_F(FundOrders, TheRedemptionSentIsTheOneConfirmed) {
+    auto page = show<WTFundAtoneViewController>("WTFundAtoneViewController");
+    waitForReply(11906);
+    EXPECT_EQ(page->largeAtoneField()->text(), "取消");
+    server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::SplitChunks, .functions = {11906}, .times = 1, .pauseMs = 400}});
+    type(page->fundCodeField(), "160505");
+    waitForReply(11916);  // the redeemable shares are still on their way
+    type(page->sharesField(), "100");
+    page->submitAction();
+    EXPECT_EQ(answer(1), "开放式基金赎回确认信息|基金名称：远景价值股票\n赎回份额：100\n巨额赎回：取消\n可赎份额：\n   是否交易？\n|返回|确定");
+    step(page->largeAtoneField(), 2);
+    EXPECT_EQ(page->largeAtoneField()->text(), "延期");
+    waitFor([this] { return !requestsOf(11900).empty(); });
+    waitForReply(11900);
+    EXPECT_EQ(sentTags(11900, {"1088", "1090", "1092", "1583"}), "2|160505|100|0");
+    server.setFaults({});
+}
+
 }  // namespace

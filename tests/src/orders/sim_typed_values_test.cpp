@@ -12,144 +12,96 @@
 #include "orders_fixture.h"
 #include "trade_window/WTBuyOrSellViewController.h"
 #include "trade_window/WTPageRequester.h"
+#include "typed_values_fixture.h"
 
 namespace {
 
-using ordtest::OrdersTest;
-using ordtest::tagValue;
+using ordtest::Row;
 
-struct Row {
-    const char* page;      // a driver below
-    const char* field;     // the driver's name of the field typed into
-    std::string keys;      // typed key by key; "<looked-up price>" is the price the look-up filled, re-typed
-    const char* shown;     // the field's text after typing ("" : the keys themselves)
-    const char* sent;      // the request's value; null: refused, nothing sent
-    const char* refusal;   // the alert's message when refused
-};
-
-class TypedValues : public OrdersTest {
+class TypedValues : public ordtest::TypedValuesTest {
 protected:
-    // How a page is opened, filled and submitted: it types `keys` into its field `field` and answers the
-    // function and tag that carry the field's value.
-    struct Driver {
-        int function;
-        std::map<std::string, std::string> tags;  // field -> request tag
-        std::function<ui::TextField*(TypedValues&, const std::string& field)> open;  // the field to type into
-        std::function<void(TypedValues&)> submit;                                 // through any confirmation
-    };
-    ns::Ref<ui::ViewController> page;
-    std::string lookedUpPrice;
-
-    template <class P> P& as() { return dynamic_cast<P&>(*page); }
-
-    std::map<std::string, Driver> drivers() {
+    std::map<std::string, Driver> drivers() override {
         std::map<std::string, Driver> d;
         d["TransferB2T"] = {11122, {{"amount", "1192"}},
-                            [](TypedValues& t, const std::string&) -> ui::TextField* {
-                                t.page = t.show<WTBankTransferViewController>("WTTransferB2TViewController");
-                                t.waitForReply(11130);
-                                auto& p = t.as<WTBankTransferViewController>();
-                                t.type(p.bankPasswordField(), "333333");
+                            [this](const std::string&) -> ui::TextField* {
+                                page = show<WTBankTransferViewController>("WTTransferB2TViewController");
+                                waitForReply(11130);
+                                auto& p = as<WTBankTransferViewController>();
+                                type(p.bankPasswordField(), "333333");
                                 return p.amountField();
                             },
-                            [](TypedValues& t) { t.as<WTBankTransferViewController>().submitAction(); }};
+                            [this] { as<WTBankTransferViewController>().submitAction(); }};
         d["TransferT2B"] = {11122, {{"amount", "1192"}},
-                            [](TypedValues& t, const std::string&) -> ui::TextField* {
-                                t.page = t.show<WTBankTransferViewController>("WTTransferT2BViewController");
-                                t.waitForReply(11130);
-                                auto& p = t.as<WTBankTransferViewController>();
-                                t.type(p.passwordField(), sim::trade::kDemoFundPassword);
+                            [this](const std::string&) -> ui::TextField* {
+                                page = show<WTBankTransferViewController>("WTTransferT2BViewController");
+                                waitForReply(11130);
+                                auto& p = as<WTBankTransferViewController>();
+                                type(p.passwordField(), sim::trade::kDemoFundPassword);
                                 return p.amountField();
                             },
-                            [](TypedValues& t) { t.as<WTBankTransferViewController>().submitAction(); }};
+                            [this] { as<WTBankTransferViewController>().submitAction(); }};
         d["FundsFlit"] = {12094, {{"amount", "1192"}},
-                          [](TypedValues& t, const std::string&) -> ui::TextField* {
-                              t.page = t.show<WTFundsFlitViewController>("WTFundsFlitViewController");
-                              t.waitForReply(12092);
-                              auto& p = t.as<WTFundsFlitViewController>();
+                          [this](const std::string&) -> ui::TextField* {
+                              page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
+                              waitForReply(12092);
+                              auto& p = as<WTFundsFlitViewController>();
                               p.textField(*p.outAccountField(), 2);
-                              t.type(p.passwordField(), sim::trade::kDemoFundPassword);
+                              type(p.passwordField(), sim::trade::kDemoFundPassword);
                               return p.inputAmountField();
                           },
-                          [](TypedValues& t) {
-                              t.as<WTFundsFlitViewController>().submitAction();
-                              if (t.alertText().rfind("资金内转|", 0) == 0) t.answer(1);
+                          [this] {
+                              as<WTFundsFlitViewController>().submitAction();
+                              if (alertText().rfind("资金内转|", 0) == 0) answer(1);
                           }};
         d["EntrustBuy"] = {11116, {{"price", "1041"}, {"quantity", "1040"}},
-                           [](TypedValues& t, const std::string& field) -> ui::TextField* {
-                               t.page = t.show<WTEntrustTradingViewController>("WTEntrustBuyViewController");
-                               t.waitForReply(11146);
-                               auto& p = t.as<WTEntrustTradingViewController>();
+                           [this](const std::string& field) -> ui::TextField* {
+                               page = show<WTEntrustTradingViewController>("WTEntrustBuyViewController");
+                               waitForReply(11146);
+                               auto& p = as<WTEntrustTradingViewController>();
                                p.setStockCode("600000");
-                               t.waitForReply(11102);
-                               t.waitForReply(11110);
+                               waitForReply(11102);
+                               waitForReply(11110);
                                WTEntrustTradingView* f = p.entrustTradingView();
-                               t.lookedUpPrice = f->priceField()->text();
+                               lookedUpPrice = f->priceField()->text();
                                if (field == "quantity") return f->quantityField();
-                               t.type(f->quantityField(), "100");
+                               type(f->quantityField(), "100");
                                f->priceField()->setText("");
                                return f->priceField();
                            },
-                           [](TypedValues& t) {
-                               t.as<WTEntrustTradingViewController>().entrustTradingView()->submitAction();
-                               if (t.alertText().rfind("委托信息|", 0) == 0) t.answer(1);
+                           [this] {
+                               as<WTEntrustTradingViewController>().entrustTradingView()->submitAction();
+                               if (alertText().rfind("委托信息|", 0) == 0) answer(1);
                            }};
         // The quick buy form of the order popover.
         d["QuickBuy"] = {11116, {{"price", "1041"}, {"quantity", "1040"}},
-                         [](TypedValues& t, const std::string& field) -> ui::TextField* {
+                         [this](const std::string& field) -> ui::TextField* {
                              auto form = std::make_shared<WTBuyOrSellViewController>(0);
-                             t.page = form;
+                             page = form;
                              form->view()->setFrame(cg::Rect(100, 120, 460, 348));
-                             t.root->view()->addSubview(form->viewRef());
+                             root->view()->addSubview(form->viewRef());
                              form->viewWillAppear(false);
-                             t.window->layoutAndDisplay();
-                             t.type(form->securitiesCodeField(), "600000");
+                             window->layoutAndDisplay();
+                             type(form->securitiesCodeField(), "600000");
                              // Waits on the form itself: the previous row's form looks its code up again
                              // after its order, and that reply may come while this one waits.
-                             EXPECT_TRUE(t.waitFor([&] {
+                             EXPECT_TRUE(waitFor([&] {
                                  return form->lookedUpCode() == "600000" && form->quantityCouldBuyOrSell > 0;
                              }));
-                             t.pumpAll();
-                             t.lookedUpPrice = form->entrustPriceField()->text();
+                             pumpAll();
+                             lookedUpPrice = form->entrustPriceField()->text();
                              if (field == "quantity") return form->quantityToBuyOrSellField();
-                             t.type(form->quantityToBuyOrSellField(), "100");
+                             type(form->quantityToBuyOrSellField(), "100");
                              form->entrustPriceField()->setText("");
                              return form->entrustPriceField();
                          },
-                         [](TypedValues& t) {
-                             t.tap(t.centreOf(t.as<WTBuyOrSellViewController>().submitButton()));
-                             if (t.alertText().rfind("委托信息|", 0) == 0) t.answer(1);
+                         [this] {
+                             tap(centreOf(as<WTBuyOrSellViewController>().submitButton()));
+                             if (alertText().rfind("委托信息|", 0) == 0) answer(1);
                          }};
         return d;
     }
 
-    void run(const Row& row) {
-        SCOPED_TRACE(std::string(row.page) + " " + row.field + " " + row.keys);
-        auto all = drivers();
-        ASSERT_TRUE(all.count(row.page));
-        const Driver& d = all.at(row.page);
-        ui::TextField* field = d.open(*this, row.field);
-        ASSERT_NE(field, nullptr);
-        const std::string keys = row.keys == "<looked-up price>" ? lookedUpPrice : row.keys;
-        type(field, keys);
-        EXPECT_EQ(field->text(), *row.shown ? std::string(row.shown) : keys);
-        const size_t before = requestsOf(d.function).size();
-        d.submit(*this);
-        if (row.sent) {
-            waitForReply(d.function);
-            ASSERT_EQ(requestsOf(d.function).size(), before + 1);
-            EXPECT_EQ(tagValue(lastRequest(d.function), d.tags.at(row.field)), *row.sent ? std::string(row.sent) : keys);
-        } else {
-            EXPECT_EQ(answer(0), std::string("提示信息|") + row.refusal + "|" + alertButton());
-            pumpAll();
-            EXPECT_EQ(requestsOf(d.function).size(), before);
-        }
-        while (ui::AlertView::current()) answer(0);
-        leave(*page);
-        page.reset();
-    }
-    // The one button of the page's alerts.
-    std::string alertButton() const {
+    std::string alertButton() const override {
         const bool order = dynamic_cast<WTEntrustTradingViewController*>(page.get()) ||
                            dynamic_cast<WTBuyOrSellViewController*>(page.get());
         return order ? "取消" : "返回";

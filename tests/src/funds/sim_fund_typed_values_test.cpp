@@ -1,0 +1,119 @@
+// What the user types into a fund page's amount or shares field reaches trade-sim exactly as typed, or is
+// refused with a message and sends nothing: the typed-values table over the fund pages, each row typed key
+// by key in the running page and checked in the request the server received.
+#include <map>
+#include <string>
+
+#include "../orders/typed_values_fixture.h"
+#include "funds/RegisterFundScreens.h"
+#include "funds/WTFundAtoneViewController.h"
+#include "funds/WTFundEntrustViewController.h"
+#include "funds/WTFundTransferViewController.h"
+#include "funds/WTIFundEntrustViewController.h"
+
+namespace {
+
+using ordtest::Row;
+
+class FundTypedValues : public ordtest::TypedValuesTest {
+protected:
+    void SetUp() override {
+        TypedValuesTest::SetUp();
+        RegisterFundScreens();
+    }
+    // Types a fund code as the customer does and waits for the replies its look-up brings.
+    void typeCode(ui::TextField* field, const std::string& code, std::initializer_list<int> replies) {
+        type(field, code);
+        for (int r : replies) waitForReply(r);
+    }
+    // Submits the page and accepts the confirmation that opens.
+    template <class P> std::function<void()> submitAndConfirm() {
+        return [this] {
+            as<P>().submitAction();
+            if (alertText().find("确认信息|") != std::string::npos) answer(1);
+        };
+    }
+    template <class P> std::function<ui::TextField*(const std::string&)> openBuy(const char* className, const char* code) {
+        return [this, className, code](const std::string&) -> ui::TextField* {
+            page = show<P>(className);
+            waitForReply(11916);
+            auto& p = as<P>();
+            typeCode(p.fundCodeField(), code, {11916, 11104});
+            return p.amountField();
+        };
+    }
+    template <class P> std::function<ui::TextField*(const std::string&)> openExchange(const char* className, bool capital) {
+        return [this, className, capital](const std::string&) -> ui::TextField* {
+            page = show<P>(className);
+            auto& p = as<P>();
+            type(p.fundCodeField(), "160505");
+            waitForReply(11102);
+            if (capital) waitForReply(11104);
+            return p.amountField();
+        };
+    }
+
+    std::map<std::string, Driver> drivers() override {
+        std::map<std::string, Driver> d;
+        d["FundEntrustSG"] = {11900, {{"amount", "1093"}},
+                              openBuy<WTFundEntrustViewController>("WTFundEntrustSGViewController", "110011"),
+                              submitAndConfirm<WTFundEntrustViewController>()};
+        d["FundEntrustRG"] = {11900, {{"amount", "1093"}},
+                              openBuy<WTFundEntrustViewController>("WTFundEntrustRGViewController", "519888"),
+                              submitAndConfirm<WTFundEntrustViewController>()};
+        d["FundAtone"] = {11900, {{"shares", "1092"}},
+                          [this](const std::string&) -> ui::TextField* {
+                              page = show<WTFundAtoneViewController>("WTFundAtoneViewController");
+                              waitForReply(11906);
+                              auto& p = as<WTFundAtoneViewController>();
+                              typeCode(p.fundCodeField(), "160505", {11916, 11906});
+                              return p.sharesField();
+                          },
+                          submitAndConfirm<WTFundAtoneViewController>()};
+        d["FundTransfer"] = {11904, {{"shares", "1093"}},
+                             [this](const std::string&) -> ui::TextField* {
+                                 page = show<WTFundTransferViewController>("WTFundTransferViewController");
+                                 waitForReply(11906);
+                                 auto& p = as<WTFundTransferViewController>();
+                                 typeCode(p.outCodeField(), "110011", {11916, 11906});
+                                 typeCode(p.inCodeField(), "110022", {11916});
+                                 return p.sharesField();
+                             },
+                             submitAndConfirm<WTFundTransferViewController>()};
+        d["IFundEntrustSG"] = {12018, {{"amount", "1040"}},
+                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustSGViewController", true),
+                               submitAndConfirm<WTIFundEntrustViewController>()};
+        d["IFundEntrustRG"] = {12018, {{"amount", "1040"}},
+                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustRGViewController", true),
+                               submitAndConfirm<WTIFundEntrustViewController>()};
+        d["IFundAtone"] = {12018, {{"amount", "1040"}},
+                           openExchange<WTIFundEntrustViewController>("WTIFundAtoneViewController", false),
+                           submitAndConfirm<WTIFundEntrustViewController>()};
+        return d;
+    }
+};
+
+TEST_F(FundTypedValues, WhatIsTypedIsWhatIsSent) {
+    const Row rows[] = {
+        {"FundEntrustSG", "amount", "1000.50", "", "1000.50", nullptr},
+        {"FundEntrustSG", "amount", "10.5.0", "", nullptr, "申购金额格式有误。"},
+        {"FundEntrustSG", "amount", "0", "", nullptr, "申购金额必须大于0。"},
+        {"FundEntrustSG", "amount", "-5", "5", "5", nullptr},  // the keyboard has no sign
+        {"FundEntrustSG", "amount", ".", "", nullptr, "申购金额格式有误。"},
+        {"FundEntrustSG", "amount", "99999999999", "", nullptr, "申购金额过大，请检查。"},
+        {"FundEntrustRG", "amount", "1000", "", "1000", nullptr},
+        {"FundEntrustRG", "amount", "1.234", "", nullptr, "购买金额最多两位小数。"},
+        {"FundAtone", "shares", "100.5", "", "100.5", nullptr},
+        {"FundAtone", "shares", "1..2", "", nullptr, "赎回份额格式有误。"},
+        {"FundTransfer", "shares", "100", "", "100", nullptr},
+        {"FundTransfer", "shares", "0.00", "", nullptr, "转换份额必须大于0。"},
+        {"IFundEntrustSG", "amount", "2000.5", "", "2000.5", nullptr},
+        {"IFundEntrustSG", "amount", "10.5.0", "", nullptr, "申购金额格式有误。"},
+        {"IFundEntrustRG", "amount", "0", "", nullptr, "认购金额必须大于0。"},
+        {"IFundAtone", "amount", "100", "", "100", nullptr},
+        {"IFundAtone", "amount", "99999999999", "", nullptr, "赎回金额过大，请检查。"},
+    };
+    for (const Row& r : rows) run(r);
+}
+
+}  // namespace
