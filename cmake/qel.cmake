@@ -14,7 +14,8 @@ function(qel_test name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  # A loaded machine can take long to list an instrumented program's tests.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
 endfunction()
 
 # qel_whole_program_tests(<test programs>): runs each program also as one process, twice, in a random order

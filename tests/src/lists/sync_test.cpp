@@ -1,6 +1,8 @@
 // The favourites' synchronisation: with the quote service under the service login (against the quote test
 // server: upload, download, merge, a refusal), and with the broker's trade server (the list it sends back
 // merged into the favourites, refusals, and what "同 步" asks for first).
+#include <gmock/gmock.h>
+
 #include "common/trade_engine.h"
 #include "foundation/plist.h"
 #include "lists_fixture.h"
@@ -324,19 +326,33 @@ TEST_F(BrokerSync, AMergeThatChangesTheFavouritesUploadsThem) {
 TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     setLocal("SelfSelectStock", {"SH600001"});
     auto l = openFavourites();
+    // The messages shown, each dismissed.
+    const auto told = [&] {
+        std::vector<std::string> messages;
+        for (int i = 0; i < 5 && ui::AlertView::current(); ++i) {
+            messages.push_back(alertMessage());
+            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+            advance(0.5);
+        }
+        return messages;
+    };
+    using testing::Contains;
+    using testing::AnyOf;
+    // The server takes the upload and never answers: the list waits 20 seconds for it.
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13080}}});
     l->RunTopCommand("同 步");
-    server.stop();
     sync(*l, "上传");
     EXPECT_EQ(1, frame->busy->m_waitCount);
-    advance(21);  // the list waits 20 seconds for an answer
+    advance(21);
     EXPECT_EQ(0, frame->busy->m_waitCount);
-    bool told = false;
-    for (int i = 0; i < 5 && ui::AlertView::current(); ++i) {
-        told |= alertMessage() == "\n同步自选股失败：服务器没有应答。";
-        ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
-        advance(0.5);
-    }
-    EXPECT_TRUE(told);
+    EXPECT_THAT(told(), Contains("\n同步自选股失败：服务器没有应答。"));
+
+    // The server is gone: the upload cannot be written, and the user is told so as soon as the engine knows.
+    server.stop();
+    l->RunTopCommand("同 步");
+    sync(*l, "上传");
+    ASSERT_TRUE(runUntil([&] { return frame->busy->m_waitCount == 0; }));
+    EXPECT_THAT(told(), Contains(AnyOf(std::string(kWTNotSentNoServer), std::string(kWTNotSentLinkLost))));
 }
 
 // Under the verified mobile number (message 1902 to the quote service): upload, download and merge go with
