@@ -122,7 +122,7 @@ TEST_F(OrderPages, BuyPageSendsAMarketOrderAs12014AndItFillsAtTheQuotedPrice) {
     window->layoutAndDisplay();
     snapshot("orders_buy_limit_portrait");
 
-    chooseEntrustType(*form()->entrustTypeChooser(), "最优五档即时成交剩余撤销");
+    chooseEntrustType(*form()->entrustTypeChooser(), "最优五档即时成交剩余撤销", "orders_buy_types_portrait");
     EXPECT_TRUE(form()->priceField()->isHidden());
     EXPECT_TRUE(form()->priceTitleLab()->isHidden());
     type(form()->quantityField(), "200");

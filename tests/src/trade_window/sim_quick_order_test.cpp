@@ -120,7 +120,7 @@ TEST_F(QuickOrder, FormsOfferTheOrderTypesAndSendAMarketOrderAs12014) {
         EXPECT_EQ(chooser.list()->contentData().size(), c.types);
         window->layoutAndDisplay();
         snapshot(twtest::cat("trade_window_quick_limit_", c.name));
-        chooseEntrustType(chooser, c.type);
+        chooseEntrustType(chooser, c.type, twtest::cat("trade_window_quick_types_", c.name));
         EXPECT_TRUE(form()->entrustPriceField()->isHidden());
         EXPECT_TRUE(form()->entrustPriceTitle()->isHidden());
         type(form()->quantityToBuyOrSellField(), "100");

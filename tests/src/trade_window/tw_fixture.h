@@ -94,12 +94,14 @@ protected:
         cg::Rect r = v->convertRectTo(v->bounds(), nullptr);
         return cg::apply(window->windowToScreen(), cg::Point(r.midX(), r.midY()));
     }
-    // Chooses an order type as a user does: the field's right button, then the title's row in the list.
-    void chooseEntrustType(WTEntrustTypeChooser& chooser, const std::string& title) {
+    // Chooses an order type as a user does: the field's right button, then the title's row in the list
+    // (drawn into the gallery as `listSnapshot` while it shows, when named).
+    void chooseEntrustType(WTEntrustTypeChooser& chooser, const std::string& title, const std::string& listSnapshot = "") {
         window->layoutAndDisplay();
         tap(screenCentre(chooser.field()->rightButton()));
         advance(0.5);
         ASSERT_TRUE(chooser.popover()->isPopoverVisible()) << title;
+        if (!listSnapshot.empty()) snapshot(listSnapshot);
         const auto& titles = chooser.list()->contentData();
         auto at = std::find(titles.begin(), titles.end(), title);
         ASSERT_NE(at, titles.end()) << title;
