@@ -143,6 +143,10 @@ TEST_F(QuickOrder, FormsOfferTheOrderTypesAndSendAMarketOrderAs12014) {
         ASSERT_EQ(after.trades.size(), before.trades.size() + 1);
         EXPECT_EQ(after.trades.back().price, sim::trade::findSecurity(c.code)->price);
         EXPECT_EQ(after.trades.back().quantity, 100);
+        // The form looks its code up again after the order. A reply that comes after the form closed would
+        // be taken for the next form's look-up of the same function (replies carry no request identity).
+        waitForReply(11102);
+        waitForReply(c.side == 0 ? 11110 : 11146);
         close();
     }
     EXPECT_TRUE(requestsOf(11116).empty());
