@@ -45,26 +45,30 @@ void WTEntrustTradingView::build() {
     };
     constexpr int bothButtons = WTTextField::kLeftButton | WTTextField::kRightButton;
 
-    titles_[0] = label("股东账号");
+    titles_[kAccountRow] = label("股东账号");
     _ShareHolderAccountField = field(bothButtons);
     _ShareHolderAccountField->setLeftButtonImage(WTTradeImage("Btn_Left_Normal.png"), WTTradeImage("Btn_Left_Down.png"));
     _ShareHolderAccountField->setRightButtonImage(WTTradeImage("Btn_Right_Normal.png"), WTTradeImage("Btn_Rigth_Down.png"));
     _ShareHolderAccountField->setBackgroundColor(kWTLightGray);
 
-    titles_[1] = label("证券代码");
+    titles_[kCodeRow] = label("证券代码");
     _SecuritiesCodeField = field(0);
     _SecuritiesCodeField->setClearButtonMode(ui::TextFieldViewMode::Always);
     _SecuritiesNameField = label(nullptr);
 
-    titles_[2] = label("委托价格");
+    titles_[kEntrustTypeRow] = label("委托方式");
+    entrustType_ = WTEntrustTypeChooser::create(cg::Rect(0, 0, 100, kRowHeight));
+    addSubview(entrustType_->fieldRef());
+
+    titles_[kPriceRow] = label("委托价格");
     _PriceField = field(bothButtons);
     // Prices have decimals: the number pad of this platform types digits only.
     _PriceField->setWireField({WTFieldKind::Price, WTLocalized("委托价格")});
 
-    _MaxQuantityTitleLab = titles_[3] = label(buy ? "可买数量" : "可卖数量");
+    _MaxQuantityTitleLab = titles_[kMaxQuantityRow] = label(buy ? "可买数量" : "可卖数量");
     _MaxQuantityLab = label(nullptr);
 
-    _QuantityTitleLab = titles_[4] = label(buy ? "买入数量" : "卖出数量");
+    _QuantityTitleLab = titles_[kQuantityRow] = label(buy ? "买入数量" : "卖出数量");
     _QuantityField = field(bothButtons);
     _QuantityField->setWireField({WTFieldKind::Quantity, WTLocalized("委托数量")});
 
@@ -74,6 +78,7 @@ void WTEntrustTradingView::build() {
         cg::Rect(0, 0, kButtonWidth, kRowHeight), WTTradeImage("Btn_Submit_Normal.png"),
         WTTradeImage("Btn_Submit_Down.png"), true);
     addSubview(_SubmitBtn);
+    entrustType_->setOnChange([weak] { if (auto f = weak.lock()) f->entrustTypeDidChange(); });
     layoutSubviews();
 
     ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, _SecuritiesCodeField.get(),
@@ -87,14 +92,18 @@ void WTEntrustTradingView::build() {
 void WTEntrustTradingView::layoutSubviews() {
     WTTradeView::layoutSubviews();
     const double W = bounds().width(), controlWidth = std::max(0.0, W - 100);
-    for (int row = 0; row < 5; ++row) titles_[size_t(row)]->setFrame(cg::Rect(kTitleX, rowY(row), kTitleWidth, kRowHeight));
-    _ShareHolderAccountField->setFrame(cg::Rect(kControlX, rowY(0), controlWidth, kRowHeight));
-    _SecuritiesCodeField->setFrame(cg::Rect(kControlX, rowY(1), std::max(0.0, controlWidth - kNameWidth), kRowHeight));
-    _SecuritiesNameField->setFrame(cg::Rect(W - 90, rowY(1), kNameWidth, kRowHeight));
-    _PriceField->setFrame(cg::Rect(kControlX, rowY(2), controlWidth, kRowHeight));
-    _MaxQuantityLab->setFrame(cg::Rect(kControlX, rowY(3), controlWidth, kRowHeight));
-    _QuantityField->setFrame(cg::Rect(kControlX, rowY(4), controlWidth, kRowHeight));
-    _SubmitBtn->setFrame(cg::Rect((W - kButtonWidth) / 2, rowY(5), kButtonWidth, kRowHeight));
+    for (int row = 0; row < kRowCount; ++row)
+        titles_[size_t(row)]->setFrame(cg::Rect(kTitleX, rowY(row), kTitleWidth, kRowHeight));
+    auto control = [&](int row) { return cg::Rect(kControlX, rowY(row), controlWidth, kRowHeight); };
+    _ShareHolderAccountField->setFrame(control(kAccountRow));
+    _SecuritiesCodeField->setFrame(
+        cg::Rect(kControlX, rowY(kCodeRow), std::max(0.0, controlWidth - kNameWidth), kRowHeight));
+    _SecuritiesNameField->setFrame(cg::Rect(W - 90, rowY(kCodeRow), kNameWidth, kRowHeight));
+    entrustType_->field()->setFrame(control(kEntrustTypeRow));
+    _PriceField->setFrame(control(kPriceRow));
+    _MaxQuantityLab->setFrame(control(kMaxQuantityRow));
+    _QuantityField->setFrame(control(kQuantityRow));
+    _SubmitBtn->setFrame(cg::Rect((W - kButtonWidth) / 2, rowY(kRowCount), kButtonWidth, kRowHeight));
 }
 
 void WTEntrustTradingView::setStockCode(const std::string& code) {
@@ -116,6 +125,14 @@ void WTEntrustTradingView::cleanAllData() {
     _QuantityField->setText("");
     _SecuritiesNameField->setText("");
     _MaxQuantityLab->setText("");
+    entrustType_->clear();
+}
+
+void WTEntrustTradingView::entrustTypeDidChange() {
+    const bool limit = entrustType_->isLimit();
+    _PriceField->setHidden(!limit);
+    titles_[kPriceRow]->setHidden(!limit);
+    if (!limit && _PriceField->isFirstResponder()) _PriceField->resignFirstResponder();
 }
 
 void WTEntrustTradingView::closeKeyBoard() {

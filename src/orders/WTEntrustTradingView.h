@@ -1,7 +1,9 @@
 #pragma once
 // The order form of the stock buy and sell pages: one column of labelled rows (shareholder account,
-// security code with its name, order price, the most that can be bought or sold, the quantity) and the
-// submit button. Labels and the button's title follow the trading type (0 buy, 1 sell).
+// security code with its name, order type, order price, the most that can be bought or sold, the
+// quantity) and the submit button. Labels and the button's title follow the trading type (0 buy, 1 sell).
+// An order type other than the limit order trades at the market's price: the price row hides while it is
+// chosen.
 //
 // The form ends the code entry itself: each change of the code empties what depends on the code (price,
 // quantity, name, maximum), and the sixth character closes the keyboard and reports the code to the
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "foundation/notification_center.h"
+#include "trade_window/WTEntrustTypeChooser.h"
 #include "trade_window/WTTextField.h"
 #include "trade_window/WTTradeView.h"
 #include "uikit/button.h"
@@ -21,6 +24,8 @@ public:
     static constexpr double kRowHeight = 28, kRowGap = 10, kFirstRow = 15, kTitleX = 10, kTitleWidth = 80,
                             kControlX = 90, kNameWidth = 80, kButtonWidth = 80;
     static constexpr int kCodeLength = 6;
+    // Rows top to bottom; the submit button sits one row below the last.
+    enum Row { kAccountRow, kCodeRow, kEntrustTypeRow, kPriceRow, kMaxQuantityRow, kQuantityRow, kRowCount };
 
     static ns::Ref<WTEntrustTradingView> create(const cg::Rect& frame, int tradingType);
     WTEntrustTradingView(const cg::Rect& frame, int tradingType);
@@ -32,7 +37,8 @@ public:
     void setStockCode(const std::string& code) override;
     // Writes the price; nothing is reported.
     void setPrice(const std::string& price) override;
-    // Empties code, price, quantity, name and maximum; the account and the titles stay.
+    // Empties code, price, quantity, name and maximum and shows the limit order without a list of types;
+    // the account and the titles stay.
     void cleanAllData();
     void closeKeyBoard();
     void stockCodeDidEndSetting();
@@ -45,6 +51,9 @@ public:
     WTTextField* securitiesCodeField() const { return _SecuritiesCodeField.get(); }
     ui::Label* securitiesNameField() const { return _SecuritiesNameField.get(); }
     WTTextField* priceField() const { return _PriceField.get(); }
+    ui::Label* priceTitleLab() const { return titles_[kPriceRow].get(); }
+    WTTextField* entrustTypeField() const { return entrustType_->field(); }
+    WTEntrustTypeChooser* entrustTypeChooser() const { return entrustType_.get(); }
     ui::Label* maxQuantityTitleLab() const { return _MaxQuantityTitleLab.get(); }
     ui::Label* maxQuantityLab() const { return _MaxQuantityLab.get(); }
     ui::Label* quantityTitleLab() const { return _QuantityTitleLab.get(); }
@@ -53,10 +62,13 @@ public:
 
 private:
     void build();
+    // The price row shows only for the limit order.
+    void entrustTypeDidChange();
 
     int tradingType_ = 0;
     ns::Ref<WTTextField> _ShareHolderAccountField, _SecuritiesCodeField, _PriceField, _QuantityField;
     ns::Ref<ui::Label> _SecuritiesNameField, _MaxQuantityTitleLab, _MaxQuantityLab, _QuantityTitleLab;
     ns::Ref<ui::Button> _SubmitBtn;
-    std::array<ns::Ref<ui::Label>, 5> titles_;  // the row titles, top to bottom
+    ns::Ref<WTEntrustTypeChooser> entrustType_;
+    std::array<ns::Ref<ui::Label>, kRowCount> titles_;  // the row titles, top to bottom
 };

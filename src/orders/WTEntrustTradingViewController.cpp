@@ -89,10 +89,16 @@ void WTEntrustTradingViewController::viewWillAppear(bool animated) {
 }
 
 void WTEntrustTradingViewController::viewWillDisappear(bool animated) {
+    if (form_) form_->entrustTypeChooser()->closeList(false);
     // What waited is dropped; the requester tells the user of confirmed orders that did not go out.
     trade_.disappear();
     confirmed_.clear();
     WTTradeViewController::viewWillDisappear(animated);
+}
+
+void WTEntrustTradingViewController::willRotateToInterfaceOrientation(int orientation, double duration) {
+    if (form_) form_->entrustTypeChooser()->closeList(false);
+    WTTradeViewController::willRotateToInterfaceOrientation(orientation, duration);
 }
 
 void WTEntrustTradingViewController::setStockCode(const std::string& code) {
@@ -249,8 +255,10 @@ bool WTEntrustTradingViewController::formShowsLookedUpCode() const {
 
 void WTEntrustTradingViewController::onSubmitAction() {
     form_->closeKeyBoard();
+    const WTEntrustTypeChooser& type = *form_->entrustTypeChooser();
     const WTStockOrderForm form{form_->shareHolderAccountField(), form_->securitiesCodeField(), form_->priceField(),
-                                form_->quantityField(), form_->securitiesNameField()->text()};
+                                form_->quantityField(),           form_->securitiesNameField()->text(),
+                                type.entrustType(),               type.title()};
     if (auto refusal = WTStockOrder::check(form, lookedUp_)) {
         WTShowAlert(WTLocalized("提示信息"), *refusal, WTLocalized("取消"));
         return;
@@ -284,6 +292,7 @@ void WTEntrustTradingViewController::takeSecurity() {
     for (const auto& a : accounts) shareHolderAccountList.push_back(a.account);
     for (size_t i = 0; i < accounts.size(); ++i)
         if (!accounts[i].market.empty() && accounts[i].market == lookedUp_.market) setShareHoderAccountOfIndex(int(i));
+    form_->entrustTypeChooser()->setStockType(lookedUp_.market);
     setKLineStock(TradeDataEngine::prefixWithExchangeCode(lookedUp_.exchange) + code);
     setupSellBuyListData();
     getMaxQuantity();

@@ -7,8 +7,9 @@
 //   appearing    the holdings page (11146, caller tag 1), the first shareholder account shown;
 //   a code       its look-up (11102): name, a price when none is typed, the account of its market, the
 //                bid/ask list, then the most that can be traded (the buy or sell page's own step);
-//   submit       the checks, a confirmation naming the side, then the order (11116) with exactly what the
-//                confirmation showed (WTStockOrder, shared with the quick form), the contract number or the
+//   submit       the checks, a confirmation naming the side, then the order with exactly what the
+//                confirmation showed (WTStockOrder, shared with the quick form: a limit order as 11116,
+//                another type of the form's chooser as 12014 without a price), the contract number or the
 //                server's refusal, the holdings again.
 //
 // An order always names a shareholder account and the market and exchange of the code it sends, as the
@@ -47,6 +48,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
     // The form, the bid/ask list, the holdings and the chart for the page's size and orientation.
     void layoutSubviews() override;
 

@@ -17,7 +17,9 @@
 namespace {
 
 constexpr double kLabelX = 20, kLabelWidth = 100, kControlX = 120, kRowHeight = 30;
-constexpr double kRowY[] = {25, 67, 109, 151, 193};
+// Account, code, order type, price, maximum, quantity; the buttons below.
+constexpr double kRowY[] = {25, 67, 109, 151, 193, 235};
+constexpr double kButtonY = 277;
 constexpr unsigned kScaleWithWidth =
     ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleRightMargin;
 
@@ -78,24 +80,30 @@ void WTBuyOrSellViewController::loadView() {
     _SecuritiesNameField->setAutoresizingMask(kScaleWithWidth);
     v->addSubview(_SecuritiesNameField);
 
-    label(2, "委托价格");
-    _EntrustPriceField = field(2, 280, 6);
+    label(2, "委托方式");
+    entrustType_ = WTEntrustTypeChooser::create(cg::Rect(kControlX, kRowY[2], 280, kRowHeight));
+    entrustType_->field()->setAutoresizingMask(kScaleWithWidth);
+    v->addSubview(entrustType_->fieldRef());
+
+    priceTitle_ = label(3, "委托价格");
+    _EntrustPriceField = field(3, 280, 6);
     _EntrustPriceField->setWireField({WTFieldKind::Price, WTLocalized("委托价格")});
 
-    label(3, buy ? "可买数量" : "可卖数量");
-    _QuantityCouldBuyOrSellField = std::make_shared<ui::Label>(cg::Rect(kControlX, kRowY[3], 280, kRowHeight));
+    label(4, buy ? "可买数量" : "可卖数量");
+    _QuantityCouldBuyOrSellField = std::make_shared<ui::Label>(cg::Rect(kControlX, kRowY[4], 280, kRowHeight));
     _QuantityCouldBuyOrSellField->setBackgroundColor(cg::kClear);
     _QuantityCouldBuyOrSellField->setTextColor(cg::kWhite);
     _QuantityCouldBuyOrSellField->setAutoresizingMask(kScaleWithWidth);
     v->addSubview(_QuantityCouldBuyOrSellField);
     showQuantityLabel();
 
-    label(4, buy ? "买入数量" : "卖出数量");
-    _QuantityToBuyOrSellField = field(4, 280, 6);
+    label(5, buy ? "买入数量" : "卖出数量");
+    _QuantityToBuyOrSellField = field(5, 280, 6);
     _QuantityToBuyOrSellField->setWireField({WTFieldKind::Quantity, WTLocalized("委托数量")});
 
     ns::Weak<WTBuyOrSellViewController> weak = ns::self(this);
-    const cg::Rect buttonFrame((v->bounds().width() - 80) / 2, 235, 80, 30);
+    entrustType_->setOnChange([weak] { if (auto me = weak.lock()) me->entrustTypeDidChange(); });
+    const cg::Rect buttonFrame((v->bounds().width() - 80) / 2, kButtonY, 80, 30);
     auto make = [&](const char* title, bool isBuy) {
         auto b = WTButtonFactroy::newButtonWithTitle(
             WTLocalized(title), this,
@@ -123,6 +131,9 @@ void WTBuyOrSellViewController::viewDidUnload() {
     _SecuritiesCodeField.reset();
     _SecuritiesNameField.reset();
     _EntrustPriceField.reset();
+    priceTitle_.reset();
+    if (entrustType_) entrustType_->closeList(false);
+    entrustType_.reset();
     _QuantityCouldBuyOrSellField.reset();
     _QuantityToBuyOrSellField.reset();
     ui::ViewController::viewDidUnload();
@@ -147,6 +158,7 @@ void WTBuyOrSellViewController::viewWillAppear(bool animated) {
 
 void WTBuyOrSellViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
+    if (entrustType_) entrustType_->closeList(false);
     trade_.disappear();
     cleanData();
 }
@@ -211,6 +223,14 @@ void WTBuyOrSellViewController::cleanData() {
     setQuantityCouldBuyOrSell(0);
     quantityToBuyOrSell = 0;
     if (_QuantityToBuyOrSellField) _QuantityToBuyOrSellField->setText("");
+    if (entrustType_) entrustType_->clear();
+}
+
+void WTBuyOrSellViewController::entrustTypeDidChange() {
+    const bool limit = entrustType_->isLimit();
+    _EntrustPriceField->setHidden(!limit);
+    priceTitle_->setHidden(!limit);
+    if (!limit && _EntrustPriceField->isFirstResponder()) _EntrustPriceField->resignFirstResponder();
 }
 
 // ---- typing ------------------------------------------------------------------------------------------
@@ -225,6 +245,7 @@ void WTBuyOrSellViewController::textDidChange(ui::TextField* field) {
         _EntrustPriceField->setText("");
         _QuantityToBuyOrSellField->setText("");
         setQuantityCouldBuyOrSell(0);
+        entrustType_->clear();
         const std::string text = field->text();
         if (ns::utf16Length(text) < 6 || !field->isEditing()) return;
         field->resignFirstResponder();
@@ -255,6 +276,7 @@ void WTBuyOrSellViewController::takeLookUp(const std::string& asked) {
     shareHoderAccountList = e.GDYD1019;
     for (size_t i = 0; i < e.GDYD1021.size() && i < shareHoderAccountList.size(); ++i)
         if (e.GDYD1021[i] == lookedUpMarket_) setShareHoderAccountOfIndex(int(i));
+    if (entrustType_) entrustType_->setStockType(lookedUpMarket_);
     trade_.addStep("requestQueueGetMaxQuantity");
 }
 
@@ -319,8 +341,9 @@ void WTBuyOrSellViewController::buyAction(ui::Control*) { submitCheck(); }
 void WTBuyOrSellViewController::sellAction(ui::Control*) { submitCheck(); }
 
 void WTBuyOrSellViewController::submitCheck() {
-    const WTStockOrderForm form{_ShareHolderAccountField.get(), _SecuritiesCodeField.get(), _EntrustPriceField.get(),
-                                _QuantityToBuyOrSellField.get(), _SecuritiesNameField->text()};
+    const WTStockOrderForm form{_ShareHolderAccountField.get(),   _SecuritiesCodeField.get(),  _EntrustPriceField.get(),
+                                _QuantityToBuyOrSellField.get(),  _SecuritiesNameField->text(), entrustType_->entrustType(),
+                                entrustType_->title()};
     const WTStockLookUp lookedUp{lookedUpCode_, lookedUpMarket_, lookedUpExchange_};
     if (auto refusal = WTStockOrder::check(form, lookedUp)) {
         WTShowAlert(WTLocalized("提示信息"), *refusal, WTLocalized("取消"));

@@ -2,9 +2,11 @@
 // The buy form (type 0) or the sell form (type 1) of the quick order popover. A six-digit code is looked
 // up at the trade server (request 11102, marker 3); the reply fills the name and a price, chooses the
 // shareholder account of the security's market and asks how many shares can be bought (11110) or sold
-// (11146). Steppers move the price by 0.01 and the quantity by 100; after the checks and a confirmation
-// the order leaves as request 11116 (WTStockOrder, shared with the order pages). The look-up and the
-// quantity query run as steps of the page kit's requester, one after the other; the order is sent at once.
+// (11146). Steppers move the price by 0.01 and the quantity by 100. The order type offered for the
+// security's market is chosen in a list under its field; a type other than the limit order hides the
+// price. After the checks and a confirmation the order leaves as request 11116, or as 12014 without a
+// price for the other types (WTStockOrder, shared with the order pages). The look-up and the quantity
+// query run as steps of the page kit's requester, one after the other; the order is sent at once.
 //
 // The order carries the market and exchange of the code that was looked up, and is refused while the
 // code field shows another code: an order never pairs one security's code with another's market.
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "trade_window/WTConfirmation.h"
+#include "trade_window/WTEntrustTypeChooser.h"
 #include "trade_window/WTPageRequester.h"
 #include "trade_window/WTStockOrder.h"
 #include "trade_window/WTTextField.h"
@@ -41,7 +44,8 @@ public:
     void setShareHoderAccountOfIndex(int index);
     // Chooses the first account with that number, or the first account.
     void setShareHoderAccountOfCode(const std::string& account);
-    // Empties code, name, price and quantities; the accounts stay.
+    // Empties code, name, price and quantities and shows the limit order without a list of types; the
+    // accounts stay.
     void cleanData();
 
     void buyAction(ui::Control* sender);
@@ -70,6 +74,8 @@ public:
     WTTextField* securitiesCodeField() const { return _SecuritiesCodeField.get(); }
     ui::Label* securitiesNameField() const { return _SecuritiesNameField.get(); }
     WTTextField* entrustPriceField() const { return _EntrustPriceField.get(); }
+    ui::Label* entrustPriceTitle() const { return priceTitle_.get(); }
+    WTEntrustTypeChooser* entrustTypeChooser() const { return entrustType_.get(); }
     ui::Label* quantityCouldBuyOrSellField() const { return _QuantityCouldBuyOrSellField.get(); }
     WTTextField* quantityToBuyOrSellField() const { return _QuantityToBuyOrSellField.get(); }
     ui::Button* submitButton() const { return _ViewType == 0 ? buyButton_.get() : sellButton_.get(); }
@@ -85,12 +91,16 @@ private:
     void takeHoldings();
     void submitCheck();
     void showQuantityLabel();
+    // The price shows only for the limit order.
+    void entrustTypeDidChange();
 
     int _ViewType = 0;
     ns::Ref<WTTextField> _ShareHolderAccountField;
     ns::Ref<WTTextField> _SecuritiesCodeField;
     ns::Ref<ui::Label> _SecuritiesNameField;
     ns::Ref<WTTextField> _EntrustPriceField;
+    ns::Ref<ui::Label> priceTitle_;
+    ns::Ref<WTEntrustTypeChooser> entrustType_;
     ns::Ref<ui::Label> _QuantityCouldBuyOrSellField;
     ns::Ref<WTTextField> _QuantityToBuyOrSellField;
     ns::Ref<ui::Button> buyButton_, sellButton_;

@@ -71,8 +71,7 @@ protected:
     }
     // Taps the field (it becomes first responder) and types the text key by key.
     void type(ui::TextField* field, const std::string& text) {
-        cg::Rect r = field->convertRectTo(field->bounds(), nullptr);
-        tap(cg::Point(r.midX(), r.midY()));
+        tap(screenCentre(field));
         for (char c : text) {
             window->sendText(std::string(1, c));
             pumpAll();

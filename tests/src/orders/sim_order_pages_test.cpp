@@ -1,11 +1,12 @@
 // The buy and sell pages after a login at the trade test server: the code's look-up and maximum, the
-// checks, the confirmation, the order and its effect on the server's book, and what the page keeps
-// when the form changes while a confirmed order waits.
+// checks, the confirmation, the order and its effect on the server's book, the order types without a
+// price, and what the page keeps when the form changes while a confirmed order waits.
 #include <string>
 #include <vector>
 
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders_fixture.h"
+#include "sim/trade/account_book.h"
 #include "trade_window/WTKLinePopoverController.h"
 
 namespace {
@@ -27,12 +28,34 @@ protected:
         waitForReply(11102);
         waitForReply(maximum);
     }
-    int64_t holding(const sim::trade::Ledger& l, const std::string& code) {
+    int64_t holding(const sim::trade::Ledger& l, const std::string& code, const std::string& account = "A100000001") {
         for (const auto& h : l.holdings)
-            if (h.code == code && h.account == "A100000001") return h.quantity;
+            if (h.code == code && h.account == account) return h.quantity;
         return 0;
     }
+    // The price the server trades the code at now, in cents.
+    static int64_t quoted(const std::string& code) {
+        const sim::trade::Security* s = sim::trade::findSecurity(code);
+        return s ? s->price : -1;
+    }
+    // The code typed key by key, answered with its look-up and maximum.
+    void typeCode(const std::string& code, int maximum) {
+        type(form()->securitiesCodeField(), code);
+        waitForReply(11102);
+        waitForReply(maximum);
+    }
+    void submit() {
+        window->layoutAndDisplay();
+        tap(centreOf(form()->submitBtn()));
+    }
 };
+
+// The order request as the trade server received it, from the function number up to the session head,
+// and the order's fields written out in their order after the head.
+std::string headOf(const std::string& text) { return text.substr(0, text.find("21010=")); }
+std::string tailFrom(const std::string& text, const std::string& firstTag) {
+    return text.substr(std::min(text.size(), text.rfind("\x01" + firstTag + "=")));
+}
 
 TEST_F(OrderPages, BuyLooksTheCodeUpAndPlacesTheConfirmedOrder) {
     open("WTEntrustBuyViewController");
@@ -85,6 +108,128 @@ TEST_F(OrderPages, BuyLooksTheCodeUpAndPlacesTheConfirmedOrder) {
     EXPECT_EQ(after.orders.back().quantity, 100);
     EXPECT_EQ(holding(after, "600000"), holding(before, "600000") + 100);
     EXPECT_EQ(after.capital[0].balance, before.capital[0].balance - 100 * price.cents);
+}
+
+// A market order typed key by key: the chosen type hides the price, the confirmation names the type, the
+// order goes as 12014 with the type and no price, and the server fills it at the price it quotes. The
+// limit order of the same list goes as 11116 with its price, as before.
+TEST_F(OrderPages, BuyPageSendsAMarketOrderAs12014AndItFillsAtTheQuotedPrice) {
+    open("WTEntrustBuyViewController");
+    EXPECT_EQ(form()->entrustTypeField()->text(), "限价委托");
+    typeCode("600000", 11110);
+    EXPECT_EQ(form()->entrustTypeChooser()->list()->contentData(),
+              (std::vector<std::string>{"限价委托", "最优五档即时成交剩余撤销", "最优五档即时成交剩余转限价"}));
+    EXPECT_FALSE(form()->priceField()->isHidden());
+    window->layoutAndDisplay();
+    snapshot("orders_buy_limit_portrait");
+
+    chooseEntrustType(*form()->entrustTypeChooser(), "最优五档即时成交剩余撤销", "orders_buy_types_portrait");
+    EXPECT_TRUE(form()->priceField()->isHidden());
+    EXPECT_TRUE(form()->priceTitleLab()->isHidden());
+    type(form()->quantityField(), "200");
+    window->layoutAndDisplay();
+    snapshot("orders_buy_market_portrait");
+    submit();
+    EXPECT_EQ(alertText(), "委托信息|买卖方向：买入\n股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n"
+                           "委托数量：200\n委托方式：最优五档即时成交剩余撤销\n   是否交易？\n|返回|确定");
+    const sim::trade::Ledger before = book();
+    answer(1);
+    waitForReply(12014);
+    EXPECT_TRUE(requestsOf(11116).empty());
+    ASSERT_EQ(requestsOf(12014).size(), 1u);
+    const std::string sent = requestsOf(12014)[0];
+    // Head form A: the function number, an empty field, then the session head.
+    EXPECT_EQ(headOf(sent), std::string("8=QEL1.0\x01" "21004=12014\x01\x01"));
+    EXPECT_EQ(tailFrom(sent, "1026"), std::string("\x01" "1026=0\x01" "1021=3\x01" "1019=A100000001\x01" "1003=1\x01"
+                                                  "1036=600000\x01" "1213=4\x01" "1029=1\x01" "1040=200\x01"));
+    EXPECT_FALSE(testsupport::hasTag(sent, "1041"));
+    EXPECT_EQ(alertText(), "提示信息|  委托请求提交成功。合同号为：" + engine.RETURN12015_1042 + "|返回");
+    answer(0);
+
+    // The server's book: one order, filled at its own price.
+    const sim::trade::Ledger after = book();
+    const int64_t price = quoted("600000");
+    ASSERT_EQ(after.orders.size(), before.orders.size() + 1);
+    EXPECT_EQ(after.orders.back().contract, engine.RETURN12015_1042);
+    EXPECT_EQ(after.orders.back().price, price);
+    EXPECT_EQ(after.orders.back().filled, 200);
+    ASSERT_EQ(after.trades.size(), before.trades.size() + 1);
+    EXPECT_EQ(after.trades.back().price, price);
+    EXPECT_EQ(holding(after, "600000"), holding(before, "600000") + 200);
+    EXPECT_EQ(after.capital[0].balance, before.capital[0].balance - 200 * price);
+
+    // The form starts again: the limit order, no list until the next look-up, the price shown.
+    EXPECT_EQ(form()->entrustTypeField()->text(), "限价委托");
+    EXPECT_TRUE(form()->entrustTypeChooser()->list()->contentData().empty());
+    EXPECT_FALSE(form()->priceField()->isHidden());
+
+    // Another type and back to the limit order: it goes as 11116 with its price.
+    typeCode("600000", 11110);
+    chooseEntrustType(*form()->entrustTypeChooser(), "最优五档即时成交剩余转限价");
+    chooseEntrustType(*form()->entrustTypeChooser(), "限价委托");
+    EXPECT_FALSE(form()->priceField()->isHidden());
+    const std::string limitPrice = form()->priceField()->text();
+    type(form()->quantityField(), "100");
+    submit();
+    EXPECT_NE(alertText().find("委托价格：" + limitPrice + "\n"), std::string::npos) << alertText();
+    answer(1);
+    waitForReply(11116);
+    EXPECT_EQ(requestsOf(12014).size(), 1u);
+    ASSERT_EQ(requestsOf(11116).size(), 1u);
+    EXPECT_EQ(tailFrom(requestsOf(11116)[0], "1026"),
+              "\x01" "1026=0\x01" "1021=3\x01" "1019=A100000001\x01" "1003=1\x01" "1036=600000\x01" "1041=" +
+                  limitPrice + "\x01" "1029=1\x01" "1040=100\x01");
+}
+
+// The sell page in landscape, a Shenzhen stock: its own list of types; a refusal of 12014 shows the
+// server's words and ends the spinner, and the page sends again.
+TEST_F(OrderPages, SellPageSendsAMarketOrderAndARefusalLeavesItReady) {
+    window->setOrientation(ui::OrientationLandscapeRight, 0);
+    advance(0.5);
+    page = show<WTEntrustTradingViewController>("WTEntrustSellViewController", cg::Rect(0, 44, 1024, 604));
+    waitForReply(11146);
+    typeCode("000858", 11146);
+    EXPECT_EQ(form()->shareHolderAccountField()->text(), "0100000001");
+    EXPECT_EQ(form()->entrustTypeChooser()->list()->contentData(),
+              (std::vector<std::string>{"限价委托", "对方最优价格", "本方最优价格", "即时成交剩余撤销",
+                                        "最优五档即时成交剩余撤销", "全额成交或撤销"}));
+    window->layoutAndDisplay();
+    snapshot("orders_sell_limit_landscape");
+    chooseEntrustType(*form()->entrustTypeChooser(), "对方最优价格");
+    EXPECT_TRUE(form()->priceField()->isHidden());
+
+    // More than is held: the server refuses.
+    type(form()->quantityField(), "5000");
+    window->layoutAndDisplay();
+    snapshot("orders_sell_market_landscape");
+    submit();
+    answer(1);
+    waitForReply(12014);
+    EXPECT_EQ(answer(0), "提示信息|可用股份不足|返回");
+    EXPECT_FALSE(page->indicatorView->isAnimating());
+    EXPECT_FALSE(page->requester().busy());
+
+    // Again, within the holding.
+    const sim::trade::Ledger before = book();
+    typeCode("000858", 11146);
+    chooseEntrustType(*form()->entrustTypeChooser(), "对方最优价格");
+    type(form()->quantityField(), "300");
+    submit();
+    EXPECT_NE(alertText().find("买卖方向：卖出\n"), std::string::npos) << alertText();
+    EXPECT_NE(alertText().find("委托方式：对方最优价格\n"), std::string::npos) << alertText();
+    answer(1);
+    waitForReply(12014);
+    EXPECT_EQ(answer(0), "提示信息|  委托请求提交成功。合同号为：" + engine.RETURN12015_1042 + "|返回");
+    ASSERT_EQ(requestsOf(12014).size(), 2u);
+    EXPECT_EQ(tailFrom(requestsOf(12014)[1], "1026"),
+              std::string("\x01" "1026=1\x01" "1021=2\x01" "1019=0100000001\x01" "1003=0\x01" "1036=000858\x01"
+                          "1213=1\x01" "1029=1\x01" "1040=300\x01"));
+    const sim::trade::Ledger after = book();
+    const int64_t price = quoted("000858");
+    EXPECT_EQ(after.orders.back().price, price);
+    EXPECT_EQ(holding(after, "000858", "0100000001"), holding(before, "000858", "0100000001") - 300);
+    EXPECT_EQ(after.capital[0].balance, before.capital[0].balance + 300 * price);
+    EXPECT_TRUE(requestsOf(11116).empty());
 }
 
 TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {

@@ -1,7 +1,9 @@
 // The quick order popover after a login, presented as the detail screen presents it: its segments, the
-// buy and sell forms it makes, the order-cancel page, the jump to the trade window and the close button.
+// buy and sell forms it makes, their order types, the order-cancel page, the jump to the trade window and
+// the close button.
 #include <string>
 
+#include "sim/trade/account_book.h"
 #include "trade_window/WTBuyOrSellViewController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
 #include "uikit/popover.h"
@@ -49,6 +51,14 @@ protected:
         advance(0.5);
     }
     WTBuyOrSellViewController* form() { return dynamic_cast<WTBuyOrSellViewController*>(quick->contentViewCtrl()); }
+    // Taps the field and types the text key by key.
+    void type(ui::TextField* field, const std::string& text) {
+        tap(centreOf(field));
+        for (char c : text) {
+            window->sendText(std::string(1, c));
+            pumpAll();
+        }
+    }
     void tapSegment(int i) {
         ui::SegmentedControl* s = quick->pageSelecter();
         cg::Rect r = s->convertRectTo(s->rectForSegmentAtIndex(i), nullptr);
@@ -86,6 +96,60 @@ TEST_F(QuickOrder, BuyAndSellFormsOfThePopoversCode) {
     EXPECT_EQ(form()->securitiesNameField()->text(), "南方银行");
     quick->setEntrustPrice("11.78");
     EXPECT_EQ(form()->entrustPriceField()->text(), "11.78");
+}
+
+// Both forms in both orientations: the types of the code's market, a market order typed key by key that
+// goes as 12014 without a price and fills at the server's price.
+TEST_F(QuickOrder, FormsOfferTheOrderTypesAndSendAMarketOrderAs12014) {
+    struct Case {
+        int orientation, side;
+        const char *code, *type, *value, *account, *market, *exchange, *name;
+        size_t types;
+    } cases[] = {
+        {ui::OrientationPortrait, 0, "600000", "最优五档即时成交剩余撤销", "4", "A100000001", "3", "1", "portrait_buy", 3},
+        {ui::OrientationLandscapeRight, 1, "000858", "本方最优价格", "2", "0100000001", "2", "0", "landscape_sell", 6},
+    };
+    for (const Case& c : cases) {
+        window->setOrientation(c.orientation, 0);
+        advance(0.5);
+        open(c.side, c.code);
+        ASSERT_NE(form(), nullptr);
+        waitForReply(c.side == 0 ? 11110 : 11146);
+        WTEntrustTypeChooser& chooser = *form()->entrustTypeChooser();
+        EXPECT_EQ(chooser.title(), "限价委托");
+        EXPECT_EQ(chooser.list()->contentData().size(), c.types);
+        window->layoutAndDisplay();
+        snapshot(twtest::cat("trade_window_quick_limit_", c.name));
+        chooseEntrustType(chooser, c.type, twtest::cat("trade_window_quick_types_", c.name));
+        EXPECT_TRUE(form()->entrustPriceField()->isHidden());
+        EXPECT_TRUE(form()->entrustPriceTitle()->isHidden());
+        type(form()->quantityToBuyOrSellField(), "100");
+        window->layoutAndDisplay();
+        snapshot(twtest::cat("trade_window_quick_market_", c.name));
+
+        const sim::trade::Ledger before = server.ledger(0);
+        tap(centreOf(form()->submitButton()));
+        EXPECT_NE(alertText().find(twtest::cat("委托数量：100\n委托方式：", c.type, "\n")), std::string::npos) << alertText();
+        answerAlert(1);
+        waitForReply(12014);
+        EXPECT_EQ(alertText(), "提示信息|  委托请求提交成功。合同号为：" + engine.RETURN12015_1042 + "|返回");
+        answerAlert(0);
+        const std::string sent = requestsOf(12014).back();
+        EXPECT_EQ(sent.substr(sent.rfind("\x01" "1026=")),
+                  twtest::cat("\x01" "1026=", c.side == 0 ? "0" : "1", "\x01" "1021=", c.market, "\x01" "1019=", c.account,
+                              "\x01" "1003=", c.exchange, "\x01" "1036=", c.code, "\x01" "1213=", c.value,
+                              "\x01" "1029=1\x01" "1040=100\x01"));
+        const sim::trade::Ledger after = server.ledger(0);
+        ASSERT_EQ(after.trades.size(), before.trades.size() + 1);
+        EXPECT_EQ(after.trades.back().price, sim::trade::findSecurity(c.code)->price);
+        EXPECT_EQ(after.trades.back().quantity, 100);
+        // The form looks its code up again after the order. A reply that comes after the form closed would
+        // be taken for the next form's look-up of the same function (replies carry no request identity).
+        waitForReply(11102);
+        waitForReply(c.side == 0 ? 11110 : 11146);
+        close();
+    }
+    EXPECT_TRUE(requestsOf(11116).empty());
 }
 
 TEST_F(QuickOrder, CancelPageTradeWindowAndIgnoredIndexes) {

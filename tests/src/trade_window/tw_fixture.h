@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the trade window tests: the headless window of the UI tests, a scratch Documents folder and
 // bundle, and drags of a grid's rows.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
+#include "trade_window/WTEntrustTypeChooser.h"
 #include "uikit/alert_view.h"
 #include "uikit/view_controller.h"
 
@@ -86,6 +88,29 @@ protected:
         ASSERT_NE(a, nullptr);
         tap(cg::Point(a->buttonFrame(index).midX(), a->buttonFrame(index).midY()));
         advance(0.5);
+    }
+    // The centre of a view where a finger touches it: screen coordinates, which turn with the orientation.
+    cg::Point screenCentre(ui::View* v) {
+        cg::Rect r = v->convertRectTo(v->bounds(), nullptr);
+        return cg::apply(window->windowToScreen(), cg::Point(r.midX(), r.midY()));
+    }
+    // Chooses an order type as a user does: the field's right button, then the title's row in the list
+    // (drawn into the gallery as `listSnapshot` while it shows, when named).
+    void chooseEntrustType(WTEntrustTypeChooser& chooser, const std::string& title, const std::string& listSnapshot = "") {
+        window->layoutAndDisplay();
+        tap(screenCentre(chooser.field()->rightButton()));
+        advance(0.5);
+        ASSERT_TRUE(chooser.popover()->isPopoverVisible()) << title;
+        if (!listSnapshot.empty()) snapshot(listSnapshot);
+        const auto& titles = chooser.list()->contentData();
+        auto at = std::find(titles.begin(), titles.end(), title);
+        ASSERT_NE(at, titles.end()) << title;
+        ui::TableView* rows = chooser.list()->tableView();
+        cg::Rect row = rows->convertRectTo(rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - titles.begin())}), nullptr);
+        tap(cg::apply(window->windowToScreen(), cg::Point(row.midX(), row.midY())));
+        advance(0.5);
+        ASSERT_EQ(chooser.title(), title);
+        ASSERT_FALSE(chooser.popover()->isPopoverVisible());
     }
     // A finger drag from `from` by `by` in small steps, then lifted.
     void drag(cg::Point from, cg::Point by, int steps = 10) {

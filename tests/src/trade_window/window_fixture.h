@@ -217,10 +217,7 @@ protected:
         for (auto* i : tw->traderTopMenu->items()) s += i->style() == ui::BarButtonItemStyle::Done ? "D" : "b";
         return s;
     }
-    cg::Point centreOf(ui::View* v) {
-        cg::Rect r = v->convertRectTo(v->bounds(), nullptr);
-        return cg::Point(r.midX(), r.midY());
-    }
+    cg::Point centreOf(ui::View* v) { return screenCentre(v); }
 };
 
 }  // namespace twtest
