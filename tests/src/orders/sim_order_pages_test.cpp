@@ -34,10 +34,7 @@ protected:
         return 0;
     }
     // The price the server trades the code at now, in cents.
-    static int64_t quoted(const std::string& code) {
-        const sim::trade::Security* s = sim::trade::findSecurity(code);
-        return s ? s->price : -1;
-    }
+    int64_t quoted(const std::string& code) const { return testsupport::quotedPrice(server, code).cents; }
     // The code typed key by key, answered with its look-up and maximum.
     void typeCode(const std::string& code, int maximum) {
         type(form()->securitiesCodeField(), code);

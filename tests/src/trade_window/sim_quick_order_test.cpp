@@ -141,7 +141,7 @@ TEST_F(QuickOrder, FormsOfferTheOrderTypesAndSendAMarketOrderAs12014) {
                               "\x01" "1029=1\x01" "1040=100\x01"));
         const sim::trade::Ledger after = server.ledger(0);
         ASSERT_EQ(after.trades.size(), before.trades.size() + 1);
-        EXPECT_EQ(after.trades.back().price, sim::trade::findSecurity(c.code)->price);
+        EXPECT_EQ(after.trades.back().price, testsupport::quotedPrice(server, c.code).cents);
         EXPECT_EQ(after.trades.back().quantity, 100);
         // The form looks its code up again after the order. A reply that comes after the form closed would
         // be taken for the next form's look-up of the same function (replies carry no request identity).
