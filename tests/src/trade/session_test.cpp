@@ -219,7 +219,7 @@ TEST_F(Dispatcher, NewRequestCancelsTheUnsentOneButHeartbeatDoesNot) {
     EXPECT_TRUE(engine->isCreatNewSockCtx.load());  // no server to start the thread with
     engine->protecttime = 42;
     engine->requestheart();
-    EXPECT_EQ(engine->requestQueue.size(), 2u);
+    ASSERT_EQ(engine->requestQueue.size(), 2u);
     EXPECT_EQ(engine->protecttime.load(), 42);
     tt::Bytes body(engine->requestQueue.front().data.begin() + 22, engine->requestQueue.front().data.end());
     auto first = tt::openInner(engine->privatepws, body);
