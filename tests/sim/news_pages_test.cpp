@@ -93,7 +93,7 @@ TEST(NewsPages, IndexListAndItemsLinkUp) {
     ASSERT_EQ(first.status, 200);
     EXPECT_EQ(std::count(first.body.begin(), first.body.end(), '\n'), 0);  // one line, no stray text
     auto onFirst = links(first.body);
-    EXPECT_EQ(onFirst.size(), 11u);  // ten items and the next page
+    ASSERT_EQ(onFirst.size(), 11u);  // ten items and the next page
     EXPECT_EQ(onFirst.back(), "2.html");
     EXPECT_EQ(fetch(base + "/wap/news/news/ipad/gncj/5.html").status, 200);
 

@@ -405,7 +405,7 @@ TEST_F(QuoteMessagesTest, PricesTickWithTheClock) {
     start();
     const std::string code = first("SH", sim::InstrumentType::Stock);
     MinuteReply before = readMinutes(ask(minuteRequest(code, 0)));
-    EXPECT_EQ(before.points.size(), 61u);  // 09:30 and sixty minutes
+    ASSERT_EQ(before.points.size(), 61u);  // 09:30 and sixty minutes
     EXPECT_EQ(before.points.back().time, 1030);
     EXPECT_EQ(before.nextPos, 60);
     clock_->fetch_add(60);
@@ -416,8 +416,9 @@ TEST_F(QuoteMessagesTest, PricesTickWithTheClock) {
     EXPECT_EQ(readQuote(ask(request(2940, codeBody(code)))).last, after.points[1].price);
     // Past the close the day stays complete: 241 points until the next morning.
     clock_->store(beijing(2026, 12, 10, 8, 0));
-    EXPECT_EQ(readMinutes(ask(minuteRequest(code, 0))).points.size(), 241u);
-    EXPECT_EQ(readMinutes(ask(minuteRequest(code, 0))).points.back().time, 1500);
+    const MinuteReply day = readMinutes(ask(minuteRequest(code, 0)));
+    ASSERT_EQ(day.points.size(), 241u);
+    EXPECT_EQ(day.points.back().time, 1500);
 }
 
 // Out of hours the server trades all the same unless told to keep the exchanges' hours: on a Saturday afternoon

@@ -116,7 +116,7 @@ TEST_F(RunLoopTest, SetFireDateMovesTimerAndRemoveKeepsItValid) {
     clock->advance(2);
     loop->runOnce();
     EXPECT_TRUE(kept->isValid());
-    EXPECT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 1u);
     loop->addTimer(kept);  // put back, in another mode list: fires at its old date
     loop->runOnce();
     EXPECT_EQ(log.back(), "kept");

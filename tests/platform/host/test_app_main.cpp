@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/scratch.h"
 #include "foundation/paths.h"
 #include "foundation/run_loop.h"
 #include "graphics/image.h"
@@ -55,11 +56,10 @@ struct Delegate : ApplicationDelegate {
     void willTerminate(Application&) override { log += "terminate "; }
 };
 
-// Runs the entry once; answers whether it went headless and wrote the screen.
+// Runs the entry once; answers whether it went headless and wrote the screen. The Documents folder is the
+// test's own: tests running side by side must not remove each other's snapshots.
 void runExpectingASnapshot(const std::string& what) {
-    const char* tmp = std::getenv("QEL_TEST_TMP");
-    std::string docs = std::string(tmp ? tmp : "/tmp") + "/appmain-docs";
-    std::filesystem::remove_all(docs);
+    const std::string docs = testsupport::scratchFolder("host") + "/Documents";
     ns::setDocumentsPath(docs);
     auto d = std::make_shared<Delegate>();
     EXPECT_EQ(host::applicationMain(d, "test"), 0) << what;

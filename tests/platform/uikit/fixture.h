@@ -54,6 +54,10 @@ protected:
         return px & 0xFFFFFF;
     }
     ~UiTest() override {
+        // Views a test fixture still held die only now, after the clock went back to the system's: the
+        // run-loop passes they leave (the end of their animations) run here, not in the next test of the
+        // process, whose own clock would never reach them.
+        pump();
         if (surface) cairo_surface_destroy(surface);
     }
 

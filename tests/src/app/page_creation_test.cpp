@@ -268,7 +268,7 @@ TEST_F(PageCreation, AnOpenQuoteListIsShownAgainUnlessItIsOpeningAList) {
     EXPECT_EQ(j.take(), Log({"list1: reload NO", "detail: gone", "list1: layout", "list1: title 涨幅", "list1: item 12",
                              "list1: open 12"}));
     settle();
-    EXPECT_EQ(1u, lists.size());
+    ASSERT_EQ(1u, lists.size());
     EXPECT_EQ(Pages(), std::vector<std::string>({"BMCreate/涨跌排行/涨幅"}));
     EXPECT_EQ(1, lists[0]->tree->itemWithId("12")->intForKey("openStatu"));
 
@@ -276,7 +276,7 @@ TEST_F(PageCreation, AnOpenQuoteListIsShownAgainUnlessItIsOpeningAList) {
     lists[0]->busy = true;
     main->CreateHQList(std::nullopt, std::nullopt, std::nullopt, std::string("101"));
     EXPECT_TRUE(j.take().empty());
-    EXPECT_EQ(1u, lists.size());
+    ASSERT_EQ(1u, lists.size());
     EXPECT_EQ(12, lists[0]->marketID);
 }
 

@@ -192,6 +192,10 @@ TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
         {{{"A", "0", "1", "1"}, {"B", "0", "0", "12345678.91"}, {"C", "0", "0", "0.01"}, {"D", "0", "0", "abc"},
           {"E", "0", "0", " 0.1"}},
          "A(F-A)", "12345679.02"},
+        // Rounded to the cent once, on the sum: not each amount, and not cut.
+        {{{"A", "0", "1", "9"}, {"B", "0", "0", "0.004"}, {"C", "0", "0", "0.002"}}, "A(F-A)", "0.01"},
+        {{{"A", "0", "1", "9"}, {"B", "0", "0", "0.004"}, {"C", "0", "0", "0.0009"}}, "A(F-A)", "0.00"},
+        {{{"A", "0", "1", "9"}, {"B", "0", "0", "0.014"}, {"C", "0", "0", "0.001"}}, "A(F-A)", "0.02"},
         // No flag and a renminbi account third.
         {{{"A", "1", "0", "1"}, {"B", "1", "0", "1"}, {"C", "0", "0", "7"}}, "C(F-C)", "0.00"},
         // No default: the previous row (the third) would lie past this shorter list, so the first is taken.

@@ -80,7 +80,7 @@ TEST(StockSearch, AtMostFiftyRowsBestFirstWhileTheTotalCountsAll) {
     big.push_back({"1", "一", "Y"});
     StockSearcher s;
     auto r = s.Search({market("SH", big)}, "1");
-    EXPECT_EQ(50u, r.hits.size());
+    ASSERT_EQ(50u, r.hits.size());
     EXPECT_EQ(121u, r.total);
     EXPECT_EQ("1", r.hits.front().code);
     for (size_t i = 1; i < r.hits.size(); ++i) EXPECT_GE(r.hits[i - 1].order, r.hits[i].order);

@@ -201,7 +201,7 @@ TEST(DetailPanels, BigOrdersAndContributionPagesAppend) {
     for (int i = 0; i < 10; ++i) w.u8(uint32_t(i % 4)).u16(930 + uint32_t(i)).i32(1000 * i);
     m.ndc->ParseStockDDDetail(sim::frame(2931, w.data()), p);
     EXPECT_EQ(40, p->intForKey("dataPos"));
-    EXPECT_EQ(11u, ddi->count());
+    ASSERT_EQ(11u, ddi->count());
     EXPECT_EQ(1, s->buyZDRate);
     EXPECT_EQ(10, s->organSellDDVol);
     EXPECT_EQ(939, at<StockDDDetailItem>(ddi, 10)->time);

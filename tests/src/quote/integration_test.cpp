@@ -68,7 +68,8 @@ struct Integration : ::testing::Test {
             for (auto& x : server.markets())
                 if (x.title.substr(0, 2) == m->title) sm = &x;
             ASSERT_NE(nullptr, sm) << m->title;
-            EXPECT_EQ(sm->instruments.size(), m->Lib->size()) << m->title;
+            ASSERT_EQ(sm->instruments.size(), m->Lib->size()) << m->title;
+            ASSERT_FALSE(m->Lib->empty()) << m->title;
             EXPECT_EQ(sm->crc, *m->crc) << m->title;
             EXPECT_EQ(sm->instruments.front().name, m->Lib->front().SName);
             EXPECT_EQ(sm->instruments.front().pinyin, m->Lib->front().SPinY);
@@ -245,7 +246,7 @@ TEST_F(Integration, DuplicatesAreRefusedAndOtherAppIDsQueued) {
     ndc.CreateDirc(menuFrame(), screen, 100, 2937, "A", nullptr);
     ndc.CreateDirc(menuFrame(), screen, 100, 2937, "A", nullptr);  // same requester, type and appID
     ndc.CreateDirc(menuFrame(), screen, 100, 2937, "B", nullptr);
-    EXPECT_EQ(2u, pool->IO_RequestGroups.size());
+    ASSERT_EQ(2u, pool->IO_RequestGroups.size());
     EXPECT_NE(pool->IO_RequestGroups[0]->NetDNA, pool->IO_RequestGroups[1]->NetDNA);
     ASSERT_TRUE(runUntil([&] { return screen->replies.size() == 2; }));
     EXPECT_TRUE(runUntil([&] { return pool->isNetIdle(); }));

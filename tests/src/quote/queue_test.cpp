@@ -187,7 +187,7 @@ TEST_F(PoolFixture, APurgedHeadHasItsReplyConsumedWithoutParseOrCallback) {
     pool->ReadHQ(sim::frame(1000, w.data()), 100);
     EXPECT_FALSE(inf->serverAddrlist);
     EXPECT_TRUE(screen->replies.empty());
-    EXPECT_EQ(1u, pool->IO_RequestGroups.size());  // the next request is not answered by that reply
+    ASSERT_EQ(1u, pool->IO_RequestGroups.size());  // the next request is not answered by that reply
     EXPECT_EQ("[winStatu-100-2937-x]", pool->IO_RequestGroups[0]->NetDNA);
 
     pool->DelRequestByAppID(std::nullopt, frame.get());

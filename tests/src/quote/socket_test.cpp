@@ -284,6 +284,7 @@ public:
 ns::Data addressBytes(int family, const char* host, uint16_t port) {
     auto a = cf::Address::numeric(host, port);
     EXPECT_TRUE(a);
+    if (!a) return {};
     EXPECT_EQ(family, a->family());
     return a->data();
 }

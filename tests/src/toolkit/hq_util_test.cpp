@@ -88,6 +88,41 @@ TEST(HQUtilNumbers, VolumesAmountsAndRatios) {
     EXPECT_STREQ(buf, "0");
 }
 
+// Below, at and above each step of the units: nothing below 1, whole 万 below 10 000 (amounts) or plain
+// numbers (volumes), then the value in 亿 or 万 with its decimals cut to the width.
+TEST(HQUtilNumbers, AmountAndVolumeUnitSteps) {
+    struct Row {
+        int value;
+        const char* amount;  // len 5, dig 2, as the list's turnover column
+        const char* volume;  // len 5, dig 2, zero sign "--"
+    };
+    const Row rows[] = {
+        {INT_MIN, "--", "--"},
+        {-10000, "--", "--"},
+        {-1, "--", "--"},
+        {0, "--", "--"},
+        {1, "1万", "1"},
+        {2, "2万", "2"},
+        {9999, "9999万", "9999"},
+        {10000, "1.00亿", "1.00万"},
+        {10001, "1.00亿", "1.00万"},
+        {10099, "1.01亿", "1.01万"},    // printf rounds once
+        {99999, "10.00亿", "10.00万"},
+        {100000, "10.00亿", "10.00万"},
+        {999999, "100.0亿", "100.0万"},  // six characters: one fraction digit goes
+        {1000000, "100.0亿", "100.0万"},
+        {9999999, "1000亿", "1000万"},      // "1000.00": no fraction digit left
+        {100000000, "10000亿", "10000万"},
+        {INT_MAX, "214748亿", "214748万"},  // the integer part is never cut
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(HQUtil::FormatAmount(r.value, 5, 2), r.amount) << r.value;
+        EXPECT_EQ(HQUtil::FormatVolume(r.value, 5, 2, "--"), r.volume) << r.value;
+    }
+    EXPECT_EQ(HQUtil::FromInteger(-1, "天"), "--");
+    EXPECT_EQ(HQUtil::FromInteger(1, "天"), "1天");
+}
+
 TEST(HQUtilColours, QuoteColours) {
     EXPECT_EQ(HQUtil::getColorFromPrice(1000, 1100), 0xFFFF5252u);
     EXPECT_EQ(HQUtil::getColorFromPrice(1000, 900), 0xFF52FF52u);

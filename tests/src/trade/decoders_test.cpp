@@ -102,8 +102,8 @@ TEST_F(Decoders, PagedTableColumnLayoutBranch) {
     ASSERT_EQ(engine->DRWT11134.size(), 1u);
     auto& r = *engine->DRWT11134[0];
     EXPECT_FALSE(r.str1036);
-    EXPECT_EQ(*r.WTHead, (WTTextList{"1036", "1037", "21005"}));
-    EXPECT_EQ(*r.WTField, (WTTextList{"600000", "名", "=x"}));  // values start after the four-digit tag
+    EXPECT_EQ(r.WTHead, (WTTextList{"1036", "1037", "21005"}));
+    EXPECT_EQ(r.WTField, (WTTextList{"600000", "名", "=x"}));  // values start after the four-digit tag
 }
 
 TEST_F(Decoders, TransferRecordsReadToTheEndField) {
@@ -183,7 +183,8 @@ TEST_F(Decoders, CapitalRecords) {
     engine->Headers11105 = {"t"};
     feed(11105, cat({{"21000=1"}, rec(0, {"1078=3"})}));
     EXPECT_EQ(engine->ZJYE1078, "");
-    EXPECT_EQ(*engine->ZCCX11104[0]->WTHead, WTTextList{"1078"});
+    ASSERT_EQ(engine->ZCCX11104.size(), 1u);
+    EXPECT_EQ(engine->ZCCX11104[0]->WTHead, WTTextList{"1078"});
 }
 
 TEST_F(Decoders, SingleResults) {
@@ -299,6 +300,7 @@ TEST_F(Decoders, AreaAndBranchLists) {
     branches.push_back("21001=120");
     feed(12057, branches);
     EXPECT_EQ(engine->DepartArray1005.size(), 100u);
+    ASSERT_FALSE(engine->Array1006.empty());
     EXPECT_EQ(engine->Array1006.back(), "b99");
 }
 
@@ -371,6 +373,7 @@ TEST_F(Decoders, VerificationReplies) {
     EXPECT_EQ(engine->STRSJHM, "");
     EXPECT_EQ(engine->STR13065, "");
     feed(13069, {"1208=1"});
+    ASSERT_FALSE(heard->c.empty());
     EXPECT_EQ(heard->c.back(), 13069);
 }
 
@@ -384,7 +387,8 @@ TEST_F(Decoders, MarketInquiryListNamedOrGeneric) {
     EXPECT_FALSE(engine->GFZR12074[0]->WTHead);
     engine->Headers12075 = {"t"};
     feed(12075, cat({{"1289=9", "21000=1"}, rec(0, {"1036=600000", "9999=q"}), {"21001=1"}}));
-    EXPECT_EQ(*engine->GFZR12074[0]->WTHead, (WTTextList{"1036", "9999"}));
+    ASSERT_EQ(engine->GFZR12074.size(), 1u);
+    EXPECT_EQ(engine->GFZR12074[0]->WTHead, (WTTextList{"1036", "9999"}));
     EXPECT_FALSE(engine->GFZR12074[0]->str1036);
 }
 
@@ -394,7 +398,7 @@ TEST_F(Decoders, MultiBankLists) {
     ASSERT_EQ(engine->ZJDB12093.size(), 2u);
     EXPECT_EQ(engine->ZJDB12093[0]->Str1017, "F1");
     EXPECT_EQ(engine->ZJDB12093[0]->Str1028, "0");
-    EXPECT_EQ(*engine->ZJDB12093[0]->WTHead, (WTTextList{"1017", "1028", "9999"}));
+    EXPECT_EQ(engine->ZJDB12093[0]->WTHead, (WTTextList{"1017", "1028", "9999"}));
 
     feed(12097, cat({{"1289=30", "21000=1"}, rec(0, {"1036=x"}), {"21001=1"}}));
     EXPECT_EQ(engine->COUNT12097, 30);
@@ -405,7 +409,8 @@ TEST_F(Decoders, MultiBankLists) {
     EXPECT_EQ(engine->COUNT12097, 30);
     feed(12099, cat({{"1289=4", "21000=1"}, rec(0, {"1036=x"}), {"21001=1"}}));
     EXPECT_EQ(engine->COUNT12099, 4);
-    EXPECT_EQ(*engine->DRDB12099[0]->WTField, WTTextList{"x"});
+    ASSERT_EQ(engine->DRDB12099.size(), 1u);
+    EXPECT_EQ(engine->DRDB12099[0]->WTField, WTTextList{"x"});
 }
 
 // ---- bank list, account check, questionnaire ---------------------------------------------------
@@ -438,14 +443,17 @@ TEST_F(Decoders, AccountCheck) {
     EXPECT_EQ(engine->JUDGE13008[0]->str32002, "");
 
     feed(13009, {"21000=0", "21001=0", "32002=7", "32003=1"});  // 32003 is looked for first, once
+    ASSERT_EQ(engine->JUDGE13008.size(), 1u);
     EXPECT_FALSE(engine->JUDGE13008[0]->str32003);
     EXPECT_EQ(engine->JUDGE13008[0]->str32002, "7");
 
     feed(13009, {"21000=0", "21001=0"});
+    ASSERT_EQ(engine->JUDGE13008.size(), 1u);
     EXPECT_FALSE(engine->JUDGE13008[0]->str32002);
 
     auto before = engine->JUDGE13008[0];
     feed(13009, cat({{"21000=2"}, rec(0, {"1016=A1"}), {"21001=1"}}));  // incomplete: the decision stays
+    ASSERT_EQ(engine->JUDGE13008.size(), 1u);
     EXPECT_EQ(engine->JUDGE13008[0], before);
     EXPECT_EQ(engine->ACCO13008.size(), 1u);
 }
@@ -459,8 +467,8 @@ TEST_F(Decoders, RiskQuestionnaire) {
                      {"21001=3"}}));
     ASSERT_EQ(engine->JJTEST12076.size(), 3u);
     auto& q1 = *engine->JJTEST12076[0];
-    EXPECT_EQ(*q1.TestTitle, (WTTextList{"a", "b", "c"}));
-    EXPECT_EQ(*q1.TestValue, (WTTextList{"1", "2", "3"}));
+    EXPECT_EQ(q1.TestTitle, (WTTextList{"a", "b", "c"}));
+    EXPECT_EQ(q1.TestValue, (WTTextList{"1", "2", "3"}));
     EXPECT_EQ(q1.str1364, "d");
     EXPECT_EQ(q1.answerIndex, 0);
     EXPECT_FALSE(engine->JJTEST12076[1]->TestTitle);
@@ -490,7 +498,7 @@ TEST_F(Decoders, MarginLists) {
     feed(12141, page);
     EXPECT_EQ(engine->COUNT12140, 57);
     ASSERT_EQ(engine->NSMU12140.size(), 25u);
-    EXPECT_EQ(*engine->NSMU12140[24]->WTField, (WTTextList{"600024", "100"}));
+    EXPECT_EQ(engine->NSMU12140[24]->WTField, (WTTextList{"600024", "100"}));
 
     engine->COUNT12132 = 5;
     feed(12133, cat({{"1289=3", "21000=1"}, rec(0, {"1036=x"}), {"21001=1"}}));

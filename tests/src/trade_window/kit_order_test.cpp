@@ -67,7 +67,7 @@ TEST_F(OrderPage, LevelsComeFromTheLastLookUpAndFillTheForm) {
 TEST_F(OrderPage, HoldingsCellsColumnsAndTaps) {
     page->createListTitles({"证券代码", "证券名称", "币种", "盈亏"}, {"1036", "1037", "1028", "1064"});
     page->createListTitles({"证券代码", "证券名称", "币种", "盈亏"}, {"1036", "1037", "1028", "1064"});
-    EXPECT_EQ(page->holdingListView->columns().size(), 3u);  // shown twice: one set of columns
+    ASSERT_EQ(page->holdingListView->columns().size(), 3u);  // shown twice: one set of columns
     for (auto [code, profit] : {std::pair{"600000", "12.5"}, {"000001", "-3"}, {"600036", "0"}})
         page->listData.push_back(ns::Dictionary::create({{"1036", code}, {"1037", "名"}, {"1028", "1"}, {"1064", profit}}));
     page->totalCount = 3;

@@ -139,7 +139,7 @@ TEST_F(PageStackTest, ShowingAgain) {
     EXPECT_EQ(j.take(), Log({"OnCancel(1)", "B:hidden", "B:kill", "A:layout", "A:showed", "added(A,nil)"}));
     EXPECT_TRUE(stack->isbusy);
     advance(0.5);
-    EXPECT_EQ(stack->view()->subviews().size(), 1u);
+    ASSERT_EQ(stack->view()->subviews().size(), 1u);
     EXPECT_EQ(stack->view()->subviews()[0].get(), a->view());
 }
 

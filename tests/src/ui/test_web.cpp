@@ -95,6 +95,7 @@ TEST_F(WebScreenTest, WithoutAHookEveryNavigationLoadsUnderTheBusyIndicator) {
     Global::Instance()->IO_RootCtrl.reset();
     std::string path = uifwtest::scratchPath("page.html");
     std::ofstream(path) << "<html><body><p>页面</p></body></html>";
+    std::remove((path + ".gone").c_str());  // written below: a repeat in this process must not find it
     auto page = open(path);
     ASSERT_TRUE(waitFor([&] { return page->showed == 1; }));
     EXPECT_EQ(busy->m_waitCount, 0);

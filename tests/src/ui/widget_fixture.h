@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the widget tests: an owner that records the drawn buttons' callbacks, and grid images written
 // to the scratch folder (each cell one flat colour) for the image buttons.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,8 @@ public:
     std::vector<std::string> log;
 };
 
-inline std::string scratch(const std::string& name) {
-    const char* tmp = std::getenv("QEL_TEST_TMP");
-    return std::string(tmp ? tmp : "/tmp") + "/" + name;
-}
+// A file of this test process: tests running side by side write pictures of the same name.
+inline std::string scratch(const std::string& name) { return uifwtest::scratchPath(name); }
 
 // A cols x rows grid of cw x ch cells; cell (i, j) is colours[j * cols + i]. Returns the file's path.
 inline std::string writeGrid(const std::string& name, int cols, int rows, int cw, int ch,
