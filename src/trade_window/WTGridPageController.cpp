@@ -77,19 +77,6 @@ void WTGridPageController::stopSearching() {
     if (indicatorView) indicatorView->stopAnimating();
 }
 
-bool WTGridPageController::answerListReply(int function, int request, const std::function<void()>& setupListData) {
-    if (function == request + 1) {
-        if (setupListData) setupListData();
-        if (listView) listView->reloadData();
-    } else if (function == request) {
-        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-    } else {
-        return false;
-    }
-    stopSearching();
-    return true;
-}
-
 bool WTGridPageController::sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData,
                                          std::function<bool()> isMine) {
     return trade_.send({.function = function,
