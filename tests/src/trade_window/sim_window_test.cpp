@@ -308,6 +308,20 @@ TEST_F(TradeWindow, FundAccountNoticesLeadOn) {
     answerAlert(1);
     EXPECT_EQ(shownClass(), "WTFundRiskAssessmentViewController");
 
+    // Both texts are the string table's: a bundle whose table says otherwise shows its words.
+    const std::string bundle = testsupport::copyBundle(TwTest::root.string());
+    std::ofstream(TwTest::root / "bundle" / "Localizable.strings")
+        << "<plist version=\"1.0\"><dict><key>WTFundAgreement</key><string>协议：%@负责，%@不负责。</string>"
+           "<key>WTFundRiskNotice</key><string>请%@的客户测评。</string></dict></plist>";
+    ns::setBundlePath(TwTest::root.string() + "/bundle");
+    engine.Fun11101No1580 = "1";
+    tw->actionForCMD("FundNewAccountMsg", nullptr);
+    EXPECT_EQ(alertText(), "风险提示协议|协议：" + broker + "负责，" + broker + "不负责。|取消|同意");
+    answerAlert(0);
+    tw->actionForCMD("FundAssessmentMsg", nullptr);
+    EXPECT_EQ(alertText(), "提示信息|请" + broker + "的客户测评。|取消|同意");
+    answerAlert(0);
+
     // No phone verification in use: the texts name no broker rather than reading past the list.
     for (int index : {-1, 5}) {
         engine.entrustIndex = index;
