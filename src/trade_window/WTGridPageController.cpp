@@ -27,6 +27,10 @@ void WTGridPageController::loadGrid(ui::View& page, double gridTop) {
     trade_.setSpinner(indicatorView);
 }
 
+ns::Ref<WTPageView> WTGridPageController::makeGridPageView() {
+    return makePageView([](WTViewController& me) { static_cast<WTGridPageController&>(me).pageDidResize(); });
+}
+
 void WTGridPageController::viewDidUnload() {
     listView.reset();
     topRefreshView.reset();

@@ -74,8 +74,13 @@ public:
 protected:
     // Builds the grid at y gridTop with its panels and the spinner into the page view.
     void loadGrid(ui::View& page, double gridTop);
-    // The grid's height at each change of the page view's frame: its full height, cut to the page.
+    // A page view (makePageView) whose every change of frame runs pageDidResize.
+    ns::Ref<WTPageView> makeGridPageView();
+    // The grid's height: its full height, cut to the page.
     void resetSubViewFrame();
+    // After each change of the page view's frame (a turn, the menu slid): re-fits the grid to the page. A
+    // page with bars of its own lays them out here too, after the base.
+    virtual void pageDidResize() { resetSubViewFrame(); }
     // Hooks of the list base's embedding: a cell was configured; a tapped row (true: handled, no alert).
     virtual void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) { (void)cell, (void)column, (void)row; }
     virtual bool rowWasTapped(int row) { (void)row; return false; }
