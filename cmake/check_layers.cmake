@@ -2,11 +2,20 @@
 #
 #   platform (its folders) <- toolkit <- quote, trade <- ui <- feature areas <- app
 #
-# Every folder of src/ other than toolkit, quote, trade, ui and app is a feature area, so a new area is
-# checked as soon as its folder exists. A file may include headers of its own folder and of lower layers.
-# Folders of one layer (the platform's folders, quote and trade, the feature areas) may include each
-# other, but never in a cycle: static libraries that need each other have no link order. So nothing in
-# platform includes src, no feature area includes the app, and the UI framework knows no screen.
+# Every folder of src/ other than toolkit, quote, trade, ui and app is a feature area. A file may include
+# headers of its own folder and of lower layers. Folders of the platform and quote and trade may include
+# each other, but never in a cycle: static libraries that need each other have no link order. So nothing
+# in platform includes src, no feature area includes the app, and the UI framework knows no screen.
+#
+# The feature areas have sub-layers of their own; an area includes only areas of lower sub-layers, never
+# one beside it:
+#
+#   chart, popups  <-  trade_window (the trade window and the page kit)
+#                  <-  detail, trade_login, orders, funds  <-  lists
+#
+# So the trade pages (trade_login, orders, funds) build on the page kit and never on each other, the kit
+# knows no page folder, and the detail screen opens the quick order popover of the kit. A new feature
+# area is a fault until it is given its sub-layer below.
 #
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake (run by ctest as "layering").
 cmake_minimum_required(VERSION 3.25)
@@ -52,7 +61,21 @@ foreach(d IN LISTS src_dirs)
 endforeach()
 set(layer_names "" platform toolkit "quote and trade" ui "feature areas" app)
 
+# The feature areas' sub-layers.
+set(sublayer_names "" "charts and popups" "trade window and page kit" "screens and trade pages" "quote lists")
+foreach(pair chart:1 popups:1 trade_window:2 detail:3 trade_login:3 orders:3 funds:3 lists:4)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 n)
+  list(GET pair 1 sublayer_${n})
+endforeach()
+
 set(violations)
+foreach(a IN LISTS areas)
+  if(layer_${a} EQUAL 5 AND NOT DEFINED sublayer_${a})
+    file(RELATIVE_PATH rel ${ROOT} ${dir_${a}})
+    list(APPEND violations "${rel}: feature area ${a} has no sub-layer in the check's table")
+  endif()
+endforeach()
 set(edges)  # "from>to" between folders of one layer
 foreach(from IN LISTS areas)
   file(GLOB_RECURSE files "${dir_${from}}/*.h" "${dir_${from}}/*.hpp" "${dir_${from}}/*.cpp" "${dir_${from}}/*.inc")
@@ -69,6 +92,17 @@ foreach(from IN LISTS areas)
         list(GET layer_names ${layer_${from}} lf)
         list(GET layer_names ${layer_${to}} lt)
         list(APPEND violations "${rel} includes \"${path}\": ${from} (${lf}) may not include ${to} (${lt})")
+      elseif(layer_${to} EQUAL 5 AND layer_${from} EQUAL 5)
+        if(NOT DEFINED sublayer_${from} OR NOT DEFINED sublayer_${to})
+          continue()  # reported above
+        endif()
+        list(GET sublayer_names ${sublayer_${from}} lf)
+        list(GET sublayer_names ${sublayer_${to}} lt)
+        if(sublayer_${to} EQUAL sublayer_${from})
+          list(APPEND violations "${rel} includes \"${path}\": ${from} and ${to} lie side by side (${lf}), neither includes the other")
+        elseif(sublayer_${to} GREATER sublayer_${from})
+          list(APPEND violations "${rel} includes \"${path}\": ${from} (${lf}) may not include ${to} (${lt})")
+        endif()
       elseif(layer_${to} EQUAL layer_${from})
         if(NOT "${from}>${to}" IN_LIST edges)
           list(APPEND edges "${from}>${to}")
@@ -114,7 +148,9 @@ if(violations)
   foreach(v IN LISTS violations)
     message(NOTICE "  ${v}")
   endforeach()
-  message(FATAL_ERROR "layering: ${n} upward or circular include(s); the libraries depend on each other "
-                      "downwards only: platform <- toolkit <- quote, trade <- ui <- feature areas <- app")
+  message(FATAL_ERROR "layering: ${n} upward, sideways or circular include(s); the libraries depend on each "
+                      "other downwards only: platform <- toolkit <- quote, trade <- ui <- feature areas <- app, "
+                      "and the feature areas: chart, popups <- trade_window <- detail, trade_login, orders, "
+                      "funds <- lists")
 endif()
 message(STATUS "layering: ${n_areas} folders include each other downwards only")

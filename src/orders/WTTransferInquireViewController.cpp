@@ -13,7 +13,6 @@
 #include "trade_window/WTRecords.h"
 #include "trade_window/WTStyle.h"
 #include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
 
 WTTransferInquireViewController::WTTransferInquireViewController() {
     setTitle(WTLocalized("转账查询"));
@@ -22,13 +21,7 @@ WTTransferInquireViewController::WTTransferInquireViewController() {
 
 void WTTransferInquireViewController::loadView() {
     WTDateSearchViewController::loadView();
-    auto* page = static_cast<WTPageView*>(view());
-    page->frameDidChange = [weak = ns::Weak<WTTransferInquireViewController>(ns::self(this))] {
-        if (auto me = weak.lock()) {
-            me->resetSubViewFrame();
-            me->layoutSearchView();
-        }
-    };
+    ui::View* page = view();
     searchRangeToolbar->searchBtn()->setHidden(true);
 
     const double W = page->bounds().width();
@@ -100,6 +93,11 @@ void WTTransferInquireViewController::viewDidUnload() {
     choice_.currencyField.reset();
     _SearchBtn.reset();
     WTDateSearchViewController::viewDidUnload();
+}
+
+void WTTransferInquireViewController::pageDidResize() {
+    WTDateSearchViewController::pageDidResize();
+    layoutSearchView();
 }
 
 void WTTransferInquireViewController::setSearchBarType(int type) {

@@ -50,6 +50,7 @@ public:
     const WTBankChoice& choice() const { return choice_; }
 
 protected:
+    void pageDidResize() override;
     void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) override;
     bool rowWasTapped(int) override { return true; }
 

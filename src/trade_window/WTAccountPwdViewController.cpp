@@ -18,20 +18,13 @@ void WTAccountPwdViewController::onSubmit() {
         return;
     }
     if (!passwordsFit(true, false)) return;
-    WTEngine().request11106(WTGB20(otherPwdField->text()));
-    indicatorView->startAnimating();
-    cleanAllPwdField();
+    sendChange(11106, [p = WTGB20(otherPwdField->text())] { return WTEngine().request11106(p); }, [this] { changed(); });
 }
 
-void WTAccountPwdViewController::responseC(int32_t function, void*) {
-    if (function == 11107) {
-        indicatorView->stopAnimating();
-        _ChangedPwdMessage = WTShowAlert(WTLocalized("提示信息"), WTEngine().XGMM1208, WTLocalized("确定"),
-                                         ns::Weak<ui::AlertViewDelegate>(std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this())));
-    } else if (function == 11106) {
-        indicatorView->stopAnimating();
-        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-    }
+// The broker took the new password: the session ends once the user has read so.
+void WTAccountPwdViewController::changed() {
+    _ChangedPwdMessage = WTShowAlert(WTLocalized("提示信息"), WTEngine().XGMM1208, WTLocalized("确定"),
+                                     WTWeakAs<ui::AlertViewDelegate>(this));
 }
 
 void WTAccountPwdViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {

@@ -7,9 +7,9 @@ class WTAccountPwdViewController : public WTChangePwdViewController {
 public:
     WTAccountPwdViewController();
     void onSubmit() override;
-    void responseC(int32_t function, void* userobj) override;
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
 private:
+    void changed();
     ns::Ref<ui::AlertView> _ChangedPwdMessage;
 };

@@ -60,6 +60,7 @@ void WTChangePwdViewController::loadView() {
     indicatorView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
     indicatorView->setCenter(cg::Point(formWidth / 2, buttonY + 90));
     form->addSubview(indicatorView);
+    trade_.setSpinner(indicatorView);
 }
 
 void WTChangePwdViewController::viewDidLoad() {
@@ -76,14 +77,21 @@ void WTChangePwdViewController::viewDidUnload() {
 
 void WTChangePwdViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
     // The account comes from a fixed field of the session head; a long one is shown as it is.
     if (accountField) accountField->setText(WTFieldText(g_head.f1016, sizeof g_head.f1016));
 }
 
 void WTChangePwdViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
+}
+
+void WTChangePwdViewController::sendChange(int function, std::function<bool()> send, std::function<void()> onReply) {
+    if (trade_.send({.function = function, .send = std::move(send), .onReply = std::move(onReply)}))
+        cleanAllPwdField();
+    else  // never left: the fields keep what was typed
+        WTShowRefusal(WTLocalized("密码修改没有发出，请稍后再试。"));
 }
 
 bool WTChangePwdViewController::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accountField.get(); }

@@ -1,10 +1,11 @@
 #pragma once
 // The shared form of the two password pages: the login account (read only), the current password, the
 // new one and the new one again, a submit button and a spinner. Submitting checks the fields in order
-// (each empty field, then the two new ones must agree) and hands over to the page's onSubmit.
+// (each empty field, then the two new ones must agree) and hands over to the page's onSubmit, which sends
+// its request through trade_: the spinner turns until the answer, a refusal shows the server's words.
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
@@ -13,7 +14,6 @@
 
 class WTChangePwdViewController : public WTViewController,
                                   public ui::TextFieldDelegate,
-                                  public WTDataEngineOberverInterface,
                                   public ui::AlertViewDelegate {
 public:
     // The form the bundle's interface file "WTChangePasswordView" describes.
@@ -29,7 +29,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidUnload() override;
-    // Attaches to the trade engine and shows the login account; leaving detaches.
+    // Joins the trade engine and shows the login account; leaving drops what awaits an answer.
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
@@ -39,11 +39,15 @@ public:
     void cleanAllPwdField();
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t, void*) override {}
-
 protected:
+    // Sends the page's change request: the spinner turns until the answer, the password fields are emptied
+    // as it leaves; the data reply runs onReply, a refusal shows the server's words and the form can be
+    // sent again.
+    void sendChange(int function, std::function<bool()> send, std::function<void()> onReply);
+
     // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is
     // refused whole with a message rather than cut.
     bool passwordsFit(bool gb18030, bool withOldPassword);
+
+    WTPageRequester trade_;
 };

@@ -3,6 +3,7 @@
 // page (confirmation alerts, refresh), with the answers of those alerts.
 #include <vector>
 
+#include "foundation/string_table.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_window/WTContainerViewController.h"
@@ -15,6 +16,14 @@
 namespace {
 
 std::string operation(const std::string& name) { return "invoke" + name + "Action:"; }
+
+// A text of the string table with the broker's name in place of each "%@".
+std::string brokerText(const std::string& text, const std::string& broker) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = text.find("%@", from)) != std::string::npos; from = at + 2) out += text.substr(from, at - from) + broker;
+    return out + text.substr(from);
+}
 
 }  // namespace
 
@@ -74,25 +83,12 @@ std::string WTContainerViewController::currentBrokerName() {
 }
 
 std::string WTContainerViewController::fundAgreementText(const std::string& B) {
-    std::string t;
-    t += "　　选“同意”，视同您同意签署本协议，选“取消”，放弃签署。\n";
-    t += "　  凡使用您账号和密码办理的开放式基金账户业务均视为您本人办理有效行为，由此产生的后果由您本人承担。\n";
-    t += "　  您必须如实填写相关资料。\n";
-    t += "    " + B + "是您申请代理开放式基金交易的机构，负责将您的数据传送至相关基金公司，但最终开户状态由基金公司及其登记机构负责。\n";
-    t += "　  对如下原因造成的后果，" + B +
-         "不承担任何责任：1、您未完整、真实、准确地填妥各项申请内容，或未付上所需要的全部资料；2、因不符合证券投资基金契约和招募说明书规定的条件，而使各类申请无效；3、由于基金公司的过失，造成损害结果的发生；其他非" +
-         B + "过失造成的后果，如突发性通讯、设备、自然灾害等不可抗力因素。\n";
-    t += "    " + B +
-         "慎重提示您：1、基金以往业绩不代表基金未来业绩，基金管理人不负责基金盈亏，也不保证最低收益，请您详细了解基金契约、招募说明书等法律文件，了解并自愿承担证券投资风险。2、" +
-         B + "对您投资基金的业绩不承担任何担保和其他连带责任。\n";
-    t += "　  本协议为" + B + "与您签署的证券交易开户文件的一部分，本协议未尽事宜受您签署的系列证券开户文件共同约束。";
-    return t;
+    return brokerText(ns::localizedString("WTFundAgreement"), B);
 }
 
 std::string WTContainerViewController::fundRiskNotice(const std::string& B) {
     if (auto configured = WTConfigLoader().fundRiskMessage()) return *configured;
-    return "    尊敬的客户: 依据中国证监会《证券投资基金销售适用性指导意见》等法规的规定，中国" + B +
-           "提示您务必接受基金投资风险承受能力测评，以便履行基金销售适用性的义务。";
+    return brokerText(ns::localizedString("WTFundRiskNotice"), B);
 }
 
 void WTContainerViewController::showFundNewAccountAlert() {

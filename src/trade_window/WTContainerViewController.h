@@ -109,6 +109,8 @@ public:
     void showFundAssessmentAlert();
     // The broker name of the phone verification in use (empty when there is none).
     static std::string currentBrokerName();
+    // The fund account agreement and the default risk notice: texts of the string table ("WTFundAgreement",
+    // "WTFundRiskNotice"), the broker named where they say "%@".
     static std::string fundAgreementText(const std::string& broker);
     static std::string fundRiskNotice(const std::string& broker);
 

@@ -9,7 +9,7 @@ WTDateSearchViewController::~WTDateSearchViewController() {
 }
 
 void WTDateSearchViewController::loadView() {
-    auto page = makePageView();
+    auto page = makeGridPageView();
     setView(page);
     const double W = page->bounds().width();
     searchRangeToolbar = WTSearchRangeView::create(cg::Rect(0, 0, W, kBarHeight));

@@ -6,5 +6,4 @@ class WTFundPwdViewController : public WTChangePwdViewController {
 public:
     WTFundPwdViewController();
     void onSubmit() override;
-    void responseC(int32_t function, void* userobj) override;
 };

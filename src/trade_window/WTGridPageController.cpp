@@ -27,6 +27,10 @@ void WTGridPageController::loadGrid(ui::View& page, double gridTop) {
     trade_.setSpinner(indicatorView);
 }
 
+ns::Ref<WTPageView> WTGridPageController::makeGridPageView() {
+    return makePageView([](WTViewController& me) { static_cast<WTGridPageController&>(me).pageDidResize(); });
+}
+
 void WTGridPageController::viewDidUnload() {
     listView.reset();
     topRefreshView.reset();
@@ -75,19 +79,6 @@ void WTGridPageController::startSearching() {
 
 void WTGridPageController::stopSearching() {
     if (indicatorView) indicatorView->stopAnimating();
-}
-
-bool WTGridPageController::answerListReply(int function, int request, const std::function<void()>& setupListData) {
-    if (function == request + 1) {
-        if (setupListData) setupListData();
-        if (listView) listView->reloadData();
-    } else if (function == request) {
-        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-    } else {
-        return false;
-    }
-    stopSearching();
-    return true;
 }
 
 bool WTGridPageController::sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData,

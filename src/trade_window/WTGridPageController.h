@@ -8,9 +8,6 @@
 // spinner is the grid's), runs getSearchResult, then createListTitles with the engine's column titles and
 // tags of its reply; getSearchResult sends the query with pageArguments() through sendListQuery, which
 // fills the rows from the data reply and shows a refusal; viewWillDisappear calls trade_.disappear().
-//
-// (Pages not yet on the requester attach themselves, call startSearching and hand their replies to
-// answerListReply.)
 #include <functional>
 #include <map>
 #include <string>
@@ -56,10 +53,6 @@ public:
     std::pair<std::string, std::string> pageArguments();
     void startSearching();
     void stopSearching();
-    // For a page's responseC: the data reply (request + 1) runs setupListData (which fills listData and
-    // totalCount) and reloads the grid; the failure reply (the request's number) shows the server's text
-    // in "提示信息" with "返回", the rows staying. Either stops the spinner. False for any other number.
-    bool answerListReply(int function, int request, const std::function<void()>& setupListData);
     // Sends the query of the page shown through trade_: its data reply runs setupListData (which fills
     // listData and totalCount) and reloads the grid; its refusal is shown in the server's words, the rows
     // staying. False when the engine refused it at once.
@@ -81,8 +74,13 @@ public:
 protected:
     // Builds the grid at y gridTop with its panels and the spinner into the page view.
     void loadGrid(ui::View& page, double gridTop);
-    // The grid's height at each change of the page view's frame: its full height, cut to the page.
+    // A page view (makePageView) whose every change of frame runs pageDidResize.
+    ns::Ref<WTPageView> makeGridPageView();
+    // The grid's height: its full height, cut to the page.
     void resetSubViewFrame();
+    // After each change of the page view's frame (a turn, the menu slid): re-fits the grid to the page. A
+    // page with bars of its own lays them out here too, after the base.
+    virtual void pageDidResize() { resetSubViewFrame(); }
     // Hooks of the list base's embedding: a cell was configured; a tapped row (true: handled, no alert).
     virtual void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) { (void)cell, (void)column, (void)row; }
     virtual bool rowWasTapped(int row) { (void)row; return false; }

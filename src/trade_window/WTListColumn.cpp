@@ -53,6 +53,9 @@ void WTListColumn::layoutRowList() {
 
 void WTListColumn::setFrame(const cg::Rect& frame) {
     const double w = frame.width(), h = frame.height();
+    // The new frame first: sizing the rows makes cells, whose widths may size this column again from its
+    // frame, which must not be the old one then.
+    ui::View::setFrame(frame);
     cg::Rect t = _TitleLab->frame();
     _TitleLab->setFrame(cg::Rect(t.origin.x, t.origin.y, w, t.height()));
     cg::Rect rows(_ContentTableView->frame().origin.x, titleHeight(), w, std::max(0.0, h - titleHeight() - bottomHeight()));
@@ -62,7 +65,6 @@ void WTListColumn::setFrame(const cg::Rect& frame) {
     }
     cg::Rect b = _BottomLab->frame();
     _BottomLab->setFrame(cg::Rect(b.origin.x, h - b.height(), w, b.height()));
-    ui::View::setFrame(frame);
 }
 
 void WTListColumn::setTitle(const std::string& title) { _TitleLab->setText(title); }

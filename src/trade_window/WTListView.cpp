@@ -148,6 +148,9 @@ void WTListView::setTitleHeight(double h) {
 
 void WTListView::setFrame(const cg::Rect& frame) {
     const double W = frame.width(), H = frame.height();
+    // The new size first: sizing a column makes its rows, whose widths may lay the columns out again from
+    // this view's bounds, which must not be the old ones then.
+    ui::View::setFrame(frame);
     cg::Rect fc = _FixedColumn->frame();
     _FixedColumn->setFrame(cg::Rect(fc.origin.x, fc.origin.y, fc.width(), H - 2 * b));
     cg::Rect a = _ContentArea->frame();
@@ -161,7 +164,6 @@ void WTListView::setFrame(const cg::Rect& frame) {
     _ContentArea->setContentSize(cg::Size(sum, H - 2 * b));
     cg::Rect bs = _BottomDragView->frame();
     _BottomDragView->setFrame(cg::Rect(bs.origin.x, H - _BottomHeight, bs.width(), bs.height()));
-    ui::View::setFrame(frame);
 }
 
 // ---- reload and rows ---------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "trade_window/WTListViewController.h"
 
 void WTListViewController::loadView() {
-    auto page = makePageView([](WTViewController& me) { static_cast<WTListViewController&>(me).resetSubViewFrame(); });
+    auto page = makeGridPageView();
     setView(page);
     loadGrid(*page, 0);
 }

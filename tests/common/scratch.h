@@ -39,21 +39,27 @@ inline std::string replaceAll(std::string s, const std::string& from, const std:
 // The application's own resource folder in the source tree.
 inline std::string bundleSource() { return std::string(QEL_SOURCE_DIR) + "/resources/res_FuturesHalvora"; }
 
-// The application's bundle copied to <root>/bundle but for the files named in `leaveOut`; answers the
-// copy's resource folder.
+// The application's bundle (its string tables and resource folder) copied to <root>/bundle but for the
+// files named in `leaveOut`; answers the copy's resource folder.
 inline std::string copyBundle(const std::string& root, std::initializer_list<const char*> leaveOut = {}) {
     namespace fs = std::filesystem;
     const std::string src = bundleSource(), res = root + "/bundle/res_FuturesHalvora";
     fs::create_directories(res);
+    auto kept = [&leaveOut](const fs::path& file) {
+        for (const char* name : leaveOut)
+            if (file.filename() == name) return false;
+        return true;
+    };
+    for (auto& e : fs::directory_iterator(fs::path(src).parent_path()))
+        if (e.path().extension() == ".strings" && kept(e.path()))
+            fs::copy_file(e.path(), root + "/bundle/" + e.path().filename().string());
     for (auto& e : fs::recursive_directory_iterator(src)) {
         const std::string to = res + "/" + fs::relative(e.path(), src).string();
         if (e.is_directory()) {
             fs::create_directories(to);
             continue;
         }
-        bool copy = true;
-        for (const char* name : leaveOut) copy = copy && e.path().filename() != name;
-        if (copy) fs::copy_file(e.path(), to);
+        if (kept(e.path())) fs::copy_file(e.path(), to);
     }
     return res;
 }

@@ -1,10 +1,14 @@
 // This area's pages in the trade window after a login: each opens by its page name, as the window's menu
 // opens it, sends its first request and is drawn in both orientations (pictures in the build folder's
 // gallery); the quick order popover shows the order cancel page as its third page.
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "common/trade_engine.h"
 #include "orders_fixture.h"
+#include "trade_window/WTDateSearchViewController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
 
 namespace {
@@ -60,6 +64,71 @@ TEST_F(WindowPages, EveryPageOpensByItsNameInBothOrientations) {
     waitForReply(11102);
     EXPECT_EQ(shownClass(), "WTEntrustSellViewController");
     EXPECT_EQ(tagValue(lastRequest(11102), "1036"), "600000");
+}
+
+// A date-range page shown while the screen turns re-fits its grid to the page each way: in landscape the
+// last rows and the pull panel under them stay on the page; back in portrait the grid takes its room
+// again.
+TEST_F(WindowPages, DateRangePagesRefitTheirGridWhenTurned) {
+    // Today's trades fill the funds flow past a landscape page.
+    const std::string price = testsupport::quotedPrice(server, "600000").text();
+    for (int i = 0; i < 24; ++i) {
+        engine.request11116("0", "3", "A100000001", "1", "600000", price, "1", "100", 0);
+        waitForReply(11116);
+    }
+    openWindow();
+    waitForReply(11147);
+    auto turn = [&](bool landscape) {
+        window->setOrientation(landscape ? ui::OrientationLandscapeRight : ui::OrientationPortrait, 0);
+        main->stack->SetHorOrVer(landscape ? cg::Rect(0, 44, 1024, 604) : cg::Rect(0, 44, 768, 860));
+        advance(0.5);
+        window->layoutAndDisplay();
+    };
+    size_t tallest = 0;
+    for (const char* name : {"EntrustHistory", "BargainHistory", "Turnover", "Lucky", "TransferInquire",
+                             "HistoryFundsInquiry"}) {
+        SCOPED_TRACE(name);
+        const Page& p = *std::find_if(pages.begin(), pages.end(), [&](const Page& q) { return q.name == std::string(name); });
+        visitMenuPage(p, "orders_turned", "portrait");
+        auto* page = dynamic_cast<WTDateSearchViewController*>(tw->currentViewCtrl());
+        ASSERT_NE(page, nullptr);
+        // The server's records are of the machine's days, the screens' clock is a test's: the range the
+        // user would pick in the date bar, queried again.
+        const ns::Date today{double(std::time(nullptr))};
+        page->searchRangeToolbar->setFromDate(today.adding(-60 * 86400.0));
+        page->searchRangeToolbar->setToDate(today);
+        page->firstIndex = 0;
+        page->getSearchResult();
+        waitForReply(std::string(name) == "TransferInquire" ? 11124 : p.request);  // after its bank list, the records
+        window->layoutAndDisplay();
+        tallest = std::max(tallest, page->listData.size());
+        auto fits = [&](const char* when) {
+            const double room = page->view()->bounds().height();
+            const cg::Rect grid = page->listView->frame();
+            EXPECT_LE(grid.maxY(), room + 1e-6) << when;
+            EXPECT_NEAR(grid.height(), std::min(page->listView->fullHeight(), room - grid.origin.y), 1e-6) << when;
+            ui::View* bottom = page->listView->bottomDragView();
+            EXPECT_LE(bottom->convertRectTo(bottom->bounds(), page->view()).maxY(), room + 1e-6) << when;
+            // The rows of every column fill the grid.
+            const double rows = grid.height() - page->listView->fixedColumn()->frame().origin.y * 2;
+            std::vector<WTListColumn*> columns{page->listView->fixedColumn()};
+            for (const auto& column : page->listView->columns()) columns.push_back(column.get());
+            for (WTListColumn* column : columns) {
+                EXPECT_NEAR(column->frame().height(), rows, 1e-6) << when << " " << column->title();
+                EXPECT_NEAR(column->contentTableView()->frame().height(),
+                            rows - column->titleHeight() - column->bottomHeight(), 1e-6)
+                    << when << " " << column->title();
+            }
+        };
+        fits("portrait");
+        turn(true);
+        fits("turned to landscape");
+        snapshot(std::string("orders_turned_") + name + "_landscape");
+        turn(false);
+        fits("turned back to portrait");
+        snapshot(std::string("orders_turned_") + name + "_portrait_again");
+    }
+    EXPECT_GE(tallest, 20u);  // a grid taller than a landscape page was turned
 }
 
 // A query page whose first request goes unanswered stops its spinner after the requester's time-out and

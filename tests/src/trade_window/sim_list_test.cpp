@@ -10,29 +10,26 @@ namespace {
 
 using twtest::tagValue;
 
-class TodaysOrders : public WTListViewController, public WTDataEngineOberverInterface {
+class TodaysOrders : public WTListViewController {
 public:
     void viewWillAppear(bool animated) override {
         WTListViewController::viewWillAppear(animated);
-        attachToTradeEngine();
+        trade_.appear();
         getSearchResult();
         createListTitles(WTEngine().Headers11135, WTEngine().fields11135);
     }
     void viewWillDisappear(bool animated) override {
         WTListViewController::viewWillDisappear(animated);
-        detachFromTradeEngine();
+        trade_.disappear();
     }
     void getSearchResult() override {
         auto [first, size] = pageArguments();
-        WTEngine().request11134(first, size, "", "");
-        startSearching();
-    }
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void*) override {
-        answerListReply(function, 11134, [this] {
-            listData = WTRowsOfRecords(WTEngine().DRWT11134);
-            totalCount = WTEngine().DRWTCOUNT;
-        });
+        sendListQuery(
+            11134, [first, size] { return WTEngine().request11134(first, size, "", ""); },
+            [this] {
+                listData = WTRowsOfRecords(WTEngine().DRWT11134);
+                totalCount = WTEngine().DRWTCOUNT;
+            });
     }
 };
 
@@ -111,14 +108,11 @@ TEST_F(ListPage, ARefusedQueryKeepsTheRows) {
     placeOrders(3);
     show();
     ASSERT_EQ(page->listData.size(), 3u);
-    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11134}}});
+    // A refusal of the query: the server's text, the rows stay.
+    server.refuse(11134, -1, "查询失败", 1);
     page->getSearchResult();
     EXPECT_TRUE(page->indicatorView->isAnimating());
-    // A refusal of the query: the server's text, the rows stay.
-    engine.Str21009 = "查询失败";
-    page->responseC(11134, nullptr);
-    pumpAll();
-    EXPECT_EQ(alertText(), "提示信息|查询失败|返回");
+    EXPECT_EQ(waitForAlert(), "提示信息|查询失败|返回");
     EXPECT_EQ(page->listData.size(), 3u);
     EXPECT_FALSE(page->indicatorView->isAnimating());
 }

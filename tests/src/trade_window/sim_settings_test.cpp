@@ -1,5 +1,6 @@
 // The password pages and the idle-logout setting after a login at the trade test server.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/user_defaults.h"
@@ -24,10 +25,18 @@ protected:
         window->layoutAndDisplay();
         return page;
     }
+    // Types the three passwords key by key, each into its emptied field.
     void type(WTChangePwdViewController& p, const std::string& old, const std::string& fresh, const std::string& again) {
-        p.oldPwdField->setText(old);
-        p.otherPwdField->setText(fresh);
-        p.checkPwdField->setText(again);
+        for (auto [field, text] : {std::pair{p.oldPwdField.get(), &old}, {p.otherPwdField.get(), &fresh},
+                                   {p.checkPwdField.get(), &again}}) {
+            field->setText("");
+            tap(screenCentre(field));
+            for (char c : *text) {
+                window->sendText(std::string(1, c));
+                pumpAll();
+            }
+            EXPECT_EQ(field->text(), *text);
+        }
     }
     void submit(WTChangePwdViewController& p) {
         cg::Rect r = p.submitButton->convertRectTo(p.submitButton->bounds(), nullptr);
@@ -141,6 +150,66 @@ TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
     EXPECT_EQ(heard->c, std::vector<int>{11109});
     pumpAll();
     EXPECT_EQ(alertText(), "");
+}
+
+// Each page's change as the user makes it: a refusal shows the broker's words, stops the spinner and leaves
+// the form ready to send again; an answer that never comes is told; the password typed reaches the broker
+// as typed.
+TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
+    struct Case {
+        bool trading;
+        int function;
+        const char* newTag;
+        std::string old;
+        std::string refusal;  // the broker's words for a five-digit new password
+        std::string done;
+    } cases[] = {
+        {false, 11108, "1033", sim::trade::kDemoFundPassword, "提示信息|新密码须为6位数字|返回",
+         "提示信息|资金密码修改成功|返回"},
+        // last: its success ends the session
+        {true, 11106, "1032", "111111", "提示信息|新密码须为6位数字|返回", "提示信息|交易密码修改成功|确定"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        ns::Ref<WTChangePwdViewController> page;
+        if (c.trading) page = show<WTAccountPwdViewController>();
+        else page = show<WTFundPwdViewController>();
+
+        type(*page, c.old, "13579", "13579");
+        submit(*page);
+        EXPECT_EQ(waitForAlert(), c.refusal);
+        EXPECT_FALSE(page->indicatorView->isAnimating());
+        ASSERT_EQ(requestsOf(c.function).size(), 1u);
+        EXPECT_EQ(tagValue(requestsOf(c.function)[0], c.newTag), "13579");
+        answerAlert(0);
+
+        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {c.function}, .times = 1}});
+        type(*page, c.old, "246802", "246802");
+        submit(*page);
+        ASSERT_TRUE(waitFor([&] { return requestsOf(c.function).size() == 2; }));
+        EXPECT_TRUE(page->indicatorView->isAnimating());
+        EXPECT_EQ(alertText(), "");
+        advance(WTPageRequester::replyTimeout + 0.1);
+        EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+        EXPECT_FALSE(page->indicatorView->isAnimating());
+        answerAlert(0);
+        // A reply this late is taken for the lost one's and dropped: the user tries again a while later.
+        advance(WTPageRequester::replyTimeout + 0.1);
+
+        // The unanswered change was made: the broker now checks the fund password against it (the trading
+        // one is checked here against the one typed at login).
+        const std::string old = c.trading ? c.old : "246802";
+        type(*page, old, "086420", "086420");
+        submit(*page);
+        EXPECT_EQ(waitForAlert(), c.done);
+        ASSERT_EQ(requestsOf(c.function).size(), 3u);
+        EXPECT_EQ(tagValue(requestsOf(c.function)[2], c.newTag), "086420");
+        if (!c.trading) EXPECT_EQ(tagValue(requestsOf(c.function)[2], "1031"), old);
+        EXPECT_FALSE(page->indicatorView->isAnimating());
+        page->viewWillDisappear(false);
+        page->view()->removeFromSuperview();
+        answerAlert(0);
+    }
 }
 
 class IdleLogout : public twtest::SimTest {

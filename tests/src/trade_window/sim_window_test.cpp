@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
+#include "common/scratch.h"
 #include "foundation/user_defaults.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_window/WTQueryListPage.h"
 #include "trade_window/WTTimeoutSettingViewController.h"
 #include "ui/HGroupTxtBtn.h"
 #include "window_fixture.h"
@@ -147,7 +152,9 @@ TEST_F(TradeWindow, PageRegistryMakesEachPage) {
         {"FundPwd", "WTFundPwdViewController", false, ""},
     };
     auto data = ns::Dictionary::create({{kWTStockCode, "C"}, {kWTFundCompanyName, "F"}});
-    EXPECT_EQ(std::size(cases) + 6, WTContainerViewController::pageActions().size());
+    // Every declared page has its action, beside the six that make no page (other tests may declare more).
+    EXPECT_EQ(WTTradePages().size() + 6, WTContainerViewController::pageActions().size());
+    EXPECT_GE(WTTradePages().size(), std::size(cases));
     for (const auto& c : cases) {
         // A different page first, so that each case makes a new one.
         tw->actionForCMD(std::string(c.name) == "Capital" ? "Entrust" : "Capital", nullptr);
@@ -160,6 +167,44 @@ TEST_F(TradeWindow, PageRegistryMakesEachPage) {
     }
     tw->actionForCMD("TimeoutSetting", nullptr);
     EXPECT_NE(dynamic_cast<WTTimeoutSettingViewController*>(tw->currentViewCtrl()), nullptr);
+}
+
+// A paged query page new to the window: its class, one declaration and a menu item in the configuration
+// are all it takes to be shown from the menu and query the server.
+class RecentOrdersPage : public WTQueryListPage<WTDateSearchViewController> {
+public:
+    RecentOrdersPage() : WTQueryListPage(kTable) {}
+    static inline const WTQueryTable kTable{
+        "近期委托", 11136, 11137, WTQueryCellStyle::BySide,
+        [](TradeDataEngine& e, const WTQueryArguments& a) { e.request11136(a.from, a.to, a.first, a.count); },
+        [](const TradeDataEngine& e) { return WTRowsOfRecords(e.LSWT11136); },
+        [](const TradeDataEngine& e) { return int(e.LSWTCOUNT); }};
+};
+
+TEST_F(TradeWindow, ANewQueryPageIsItsClassOneDeclarationAndAMenuItem) {
+    const std::string bundle = testsupport::copyBundle(TwTest::root.string());
+    const std::string plist = bundle + "/EntrustTrade/WTConfig.plist";
+    const std::string item = "<dict><key>data</key><string>RecentOrders</string><key>id</key><string>29</string>"
+                             "<key>pid</key><string>2</string><key>title</key><string>近期委托</string></dict>";
+    const std::string text = testsupport::readText(plist);
+    const std::string after = "<string>历史委托</string>\n\t\t</dict>";
+    ASSERT_NE(text.find(after), std::string::npos);
+    std::ofstream(plist) << testsupport::replaceAll(text, after, after + item);
+    ns::setBundlePath(TwTest::root.string() + "/bundle");
+
+    WTDeclareTradePage<RecentOrdersPage>("RecentOrders", "RecentOrdersPage");
+    openWindow();
+    auto menuItem = tw->theMenuTreeCtrl->itemWithId("29");
+    ASSERT_NE(menuItem, nullptr);
+    const size_t asked = requestsOf(11136).size();
+    tw->OnMenuChange(menuItem);
+    advance(0.5);
+    EXPECT_EQ(shownClass(), "RecentOrdersPage");
+    EXPECT_NE(dynamic_cast<RecentOrdersPage*>(tw->currentViewCtrl()), nullptr);
+    EXPECT_FALSE(tw->headerMenuShowStatus);
+    EXPECT_EQ(main->title, "在线交易-近期委托");
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11136).size() == asked + 1; }));
+    waitForReply(11136);
 }
 
 TEST_F(TradeWindow, PageNamesOfClassesAndTheMenuHighlight) {
@@ -262,6 +307,20 @@ TEST_F(TradeWindow, FundAccountNoticesLeadOn) {
     EXPECT_NE(notice.find("中国" + broker + "提示您务必接受基金投资风险承受能力测评"), std::string::npos);
     answerAlert(1);
     EXPECT_EQ(shownClass(), "WTFundRiskAssessmentViewController");
+
+    // Both texts are the string table's: a bundle whose table says otherwise shows its words.
+    const std::string bundle = testsupport::copyBundle(TwTest::root.string());
+    std::ofstream(TwTest::root / "bundle" / "Localizable.strings")
+        << "<plist version=\"1.0\"><dict><key>WTFundAgreement</key><string>协议：%@负责，%@不负责。</string>"
+           "<key>WTFundRiskNotice</key><string>请%@的客户测评。</string></dict></plist>";
+    ns::setBundlePath(TwTest::root.string() + "/bundle");
+    engine.Fun11101No1580 = "1";
+    tw->actionForCMD("FundNewAccountMsg", nullptr);
+    EXPECT_EQ(alertText(), "风险提示协议|协议：" + broker + "负责，" + broker + "不负责。|取消|同意");
+    answerAlert(0);
+    tw->actionForCMD("FundAssessmentMsg", nullptr);
+    EXPECT_EQ(alertText(), "提示信息|请" + broker + "的客户测评。|取消|同意");
+    answerAlert(0);
 
     // No phone verification in use: the texts name no broker rather than reading past the list.
     for (int index : {-1, 5}) {

@@ -1,0 +1,3 @@
+#pragma once
+#include "trade_window/Kit.h"
+#include "chart/Chart.h"
