@@ -192,6 +192,10 @@ TEST_F(ExchangeFunds, SplitWithoutAnAccountOfTheMarketAsksNoMaximumAndStopsTurni
     waitFor([this] { return requestsOf(11110).size() == 1; });
     pumpAll();
     EXPECT_TRUE(page->indicatorView->isAnimating());
+    // Unanswered, it is given up and the customer told; the spinner stops.
+    advance(WTPageRequester::replyTimeout + 0.1);
+    EXPECT_EQ(answer(0), "提示信息|服务器没有应答，请稍后再试。|返回");
+    EXPECT_FALSE(page->indicatorView->isAnimating());
 
     // Without an account of the fund's market no maximum is asked, and nothing turns.
     engine.GDYD1021 = {"9", "9"};
