@@ -10,6 +10,8 @@
 #include "sim/trade/account_book.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_window/WTContainerViewController.h"
+#include "trade_window/WTDateSearchViewController.h"
+#include "ui/MenuTreeCtrl.h"
 #include "uikit/alert_view.h"
 #include "uikit/button.h"
 
@@ -67,6 +69,33 @@ TEST_F(FundsInTheApp, APurchaseTypedKeyByKeyReachesTheServerAsTyped) {
     EXPECT_EQ(order.amount, 123456);
     EXPECT_EQ(alertText(), "提示信息|  委托请求提交成功。合同号为：" + order.contract);
     bothOrientations("fund_purchase_placed");
+}
+
+// The fund menu names its order table as the page it opens: the customer's orders over a date range, "历史委托",
+// never "当日委托" (today's orders). No item of the fund menu leads to a date-range page under a "当日" name.
+TEST_F(FundsInTheApp, TheFundMenuNamesEachTableAsItsPage) {
+    ASSERT_EQ(logInThroughTheScreens(), "");
+    auto window = tradeWindow();
+    ASSERT_TRUE(window && window->theMenuTreeCtrl && window->theMenuTreeCtrl->MenuData);
+    const ns::Ref<ns::Array> items = window->theMenuTreeCtrl->MenuData;
+    int tables = 0;
+    for (size_t i = 0; i < items->count(); ++i) {
+        auto item = items->dictionaryAtIndex(i);
+        if (!item || item->stringForKey("pid") != "5") continue;
+        const std::string id = item->stringForKey("id"), title = item->stringForKey("title");
+        ASSERT_TRUE(tapTradeMenuItem(id)) << title;
+        while (ui::AlertView::current()) pressAlert(ui::AlertView::current()->buttonTitleAtIndex(0));
+        auto* page = dynamic_cast<WTDateSearchViewController*>(window->currentViewCtrl());
+        if (!page) continue;
+        ++tables;
+        EXPECT_NE(title.rfind("当日", 0), 0u) << title << " opens " << page->title();
+        if (item->stringForKey("data") == "FundEntrustTable") {
+            EXPECT_EQ(title, "历史委托");
+            EXPECT_EQ(page->title(), "历史委托");
+            bothOrientations("fund_order_table");
+        }
+    }
+    EXPECT_EQ(tables, 2);  // the fund orders and the fund trades
 }
 
 }  // namespace
