@@ -70,8 +70,8 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
         if (c.ask) c.ask(*page);
         ASSERT_TRUE(waitFor([&] { return alertText().find(text) != std::string::npos; })) << alertText();
         EXPECT_EQ(answer(0), "提示信息|" + text + "|返回");
-        pumpAll();
-        EXPECT_FALSE(c.spinner(*page)->isAnimating());
+        // Stopped once nothing more is awaited (a step after the refused one may still ask).
+        EXPECT_TRUE(waitFor([&] { return !c.spinner(*page)->isAnimating(); }));
         EXPECT_FALSE(c.answered(*page));
 
         // Again, without the refusal.
@@ -81,10 +81,8 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
             page->viewWillDisappear(false);
             page->viewWillAppear(false);
         }
-        EXPECT_TRUE(waitFor([&] { return c.answered(*page); }));
+        EXPECT_TRUE(waitFor([&] { return c.answered(*page) && !c.spinner(*page)->isAnimating(); }));
         EXPECT_GT(requestsOf(c.refused).size(), before + 1);
-        pumpAll();
-        EXPECT_FALSE(c.spinner(*page)->isAnimating());
         while (ui::AlertView::current()) answer(0);
         leave(*page);
     }
