@@ -32,7 +32,7 @@ void WTFundCancelTableViewController::loadView() {
 
 void WTFundCancelTableViewController::viewWillAppear(bool animated) {
     WTGridPageController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
     firstIndex = 0;
     getSearchResult();
     createListTitles();
@@ -40,7 +40,7 @@ void WTFundCancelTableViewController::viewWillAppear(bool animated) {
 
 void WTFundCancelTableViewController::viewWillDisappear(bool animated) {
     WTGridPageController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
 void WTFundCancelTableViewController::getSearchResult() {
@@ -48,8 +48,9 @@ void WTFundCancelTableViewController::getSearchResult() {
     const ns::Date now = ns::Date::now();
     const std::string from = WTGB20(WTDateSearchViewController::queryDateText(now.adding(-WTDateSearchViewController::kDefaultRange)));
     const std::string to = WTGB20(WTDateSearchViewController::queryDateText(now));
-    WTEngine().request11908(from, to, first, count, 0);
-    startSearching();
+    sendListQuery(
+        11908, [=] { return WTEngine().request11908(from, to, first, count, 0); }, [this] { setupEntrustData(); },
+        [] { return WTEngine().TYPE11908 == 0; });
 }
 
 void WTFundCancelTableViewController::createListTitles() {
@@ -73,39 +74,29 @@ std::string WTFundCancelTableViewController::confirmationText(const WTRow& row) 
 
 bool WTFundCancelTableViewController::rowWasTapped(int row) {
     if (row < 0 || size_t(row) >= listData.size()) return true;
-    cancelRow_ = listData[size_t(row)];
-    Promsg = WTShowAlert(WTLocalized("基金撤单确认信息"), confirmationText(cancelRow_), WTLocalized("取消"),
-                         WTLocalized("确定"), WTWeakAs<ui::AlertViewDelegate>(this));
+    ns::Weak<WTFundCancelTableViewController> weak = ns::self(this);
+    confirm_.show(WTLocalized("基金撤单确认信息"), confirmationText(listData[size_t(row)]), listData[size_t(row)],
+                  [weak](const WTRow& o) {
+                      if (auto p = weak.lock()) p->cancel(o);
+                  },
+                  WTLocalized("取消"), WTLocalized("确定"));
     return true;
 }
 
-void WTFundCancelTableViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert != Promsg.lock().get()) return;
-    WTRow order = std::move(cancelRow_);
-    cancelRow_.reset();
-    if (index != 1 || !order) return;
+void WTFundCancelTableViewController::cancel(const WTRow& order) {
+    if (!order) return;
     auto text = [&order](const char* tag) { return WTGB20(WTRowValue(order, tag)); };
-    WTEngine().request11902(text("1090"), wtToGB18030(WTRowValue(order, "1042"), 1023), text("1038"), text("1092"));
-    startSearching();
-}
-
-void WTFundCancelTableViewController::responseC(int32_t function, void*) {
-    switch (function) {
-    case 11909:
-        setupEntrustData();
-        if (listView) listView->reloadData();
-        stopSearching();
-        break;
-    case 11903:
-        WTShowAlert(WTLocalized("提示信息"), WTEngine().NSS11903, WTLocalized("返回"));
-        stopSearching();
-        getSearchResult();
-        break;
-    case 11908:
-    case 11902:
-        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-        stopSearching();
-        break;
-    default: break;
-    }
+    const std::string code = text("1090"), number = wtToGB18030(WTRowValue(order, "1042"), 1023),
+                      company = text("1038"), shares = text("1092");
+    ns::Weak<WTFundCancelTableViewController> weak = ns::self(this);
+    // Its result read, the page shown is asked again.
+    trade_.send({.function = 11902,
+                 .send = [=] { return WTEngine().request11902(code, number, company, shares); },
+                 .onReply =
+                     [weak] {
+                         WTShowAlert(WTLocalized("提示信息"), WTEngine().NSS11903, WTLocalized("返回"));
+                         if (auto p = weak.lock()) p->getSearchResult();
+                     },
+                 .what = WTLocalized("撤单"),
+                 .lookIn = WTLocalized("历史委托")});
 }

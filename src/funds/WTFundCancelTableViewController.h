@@ -4,14 +4,15 @@
 // order is cancelled (11902) after a confirmation, and the page shown is queried again once the server
 // has answered. Every appearance starts at the first page.
 //
-// The order cancelled is the row that was tapped, kept from the tap on: a reload of the grid while the
-// confirmation is open does not change which order goes.
+// The order cancelled is the row that was tapped, captured by its confirmation: a reload of the grid while
+// the confirmation is open does not change which order goes. Requests go through the page kit; a refusal
+// shows the server's words and the page can send again.
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTConfirmation.h"
 #include "trade_window/WTGridPageController.h"
 
-class WTFundCancelTableViewController : public WTGridPageController, public WTDataEngineOberverInterface {
+class WTFundCancelTableViewController : public WTGridPageController {
 public:
     static constexpr int kPageSize = 25;
     static constexpr double kMargin = 8;
@@ -27,19 +28,16 @@ public:
     void createListTitles();
     void setupEntrustData();
 
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
-
     // The confirmation's text for an order row.
     static std::string confirmationText(const WTRow& row);
-    // The order the open confirmation names (null when none is open).
-    const WTRow& orderToCancel() const { return cancelRow_; }
+    // The order the latest confirmation names (null before any).
+    WTRow orderToCancel() const { return confirm_.shown() ? *confirm_.shown() : WTRow(); }
 
 protected:
     bool rowWasTapped(int row) override;
 
 private:
-    ns::Weak<ui::AlertView> Promsg;
-    WTRow cancelRow_;
+    void cancel(const WTRow& order);
+
+    WTConfirmation<WTRow> confirm_;
 };

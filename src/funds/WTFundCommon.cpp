@@ -78,6 +78,16 @@ WTRequest WTCapitalQuery(int tag, std::function<void()> onReply) {
             .onReply = std::move(onReply)};
 }
 
+WTRequest WTHeldSharesQuery(const std::string& account, const std::string& code, int tag, std::function<void()> onReply) {
+    const std::string market = WTGB20(WTR11103Field(0)), exchange = WTGB20(WTR11103Field(1)), price = WTGB20(WTR11103Field(2));
+    return {.function = 11110,
+            .send = [=, holder = WTGB20(account), fund = WTGB20(code)] {
+                return WTEngine().request11110(market, holder, exchange, fund, price, "0", "0", tag);
+            },
+            .isMine = [tag] { return WTEngine().TYPE11110 == tag; },
+            .onReply = std::move(onReply)};
+}
+
 bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage) {
     const char* refusal = nullptr;
     if (code.empty() || amount.empty()) refusal = emptyMessage;

@@ -44,6 +44,11 @@ std::string WTLatestRedeemableShares(const TradeDataEngine& e);
 // The capital query (11104) under the caller tag, its reply to `onReply`.
 WTRequest WTCapitalQuery(int tag, std::function<void()> onReply);
 
+// The shares of the listed fund of the latest look-up (11103) that the shareholder account can give up (a
+// redemption, a merge, a split): the maximum query (11110) under the caller tag, its reply (the engine's
+// Str1061) to `onReply`.
+WTRequest WTHeldSharesQuery(const std::string& account, const std::string& code, int tag, std::function<void()> onReply);
+
 namespace ui {
 class TextField;
 }

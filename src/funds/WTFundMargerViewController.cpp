@@ -18,12 +18,30 @@ const WTFundShareKind WTFundMargerViewController::kSplit = {"基金拆分", "拆
 
 WTFundMargerViewController::WTFundMargerViewController(const WTFundShareKind& kind) : kind_(kind) {
     setTitle(WTLocalized(kind.title));
+    trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
+        const std::string code = param ? param->stringValue() : "";
+        trade_.send({.function = 11102,
+                     .send = [code] { return WTEngine().request11102("0", wtToGB18030(code, 9), 0); },
+                     .isMine = [] { return WTEngine().SearchHQType == 0; },
+                     .onReply =
+                         [this, code] {
+                             if (code != fundCodeField->text()) return;
+                             fundNameField->setText(WTR11103Field(4));
+                             getMaxAmount();
+                         }});
+    });
+    // Runs right after the look-up it follows: the latest 11103 is still that code's.
+    trade_.defineStep("requestQueueGetMaxAmount:", [this](const std::optional<ns::Value>& param) {
+        const std::string code = param ? param->stringValue() : "";
+        auto account = shareholderAccount();
+        if (!account || code != fundCodeField->text()) return;
+        trade_.send(WTHeldSharesQuery(*account, code, 0, [this, code] {
+            if (code == fundCodeField->text()) maxAmountField->setText(WTEngine().Str1061);
+        }));
+    });
 }
 
-WTFundMargerViewController::~WTFundMargerViewController() {
-    ns::NotificationCenter::Default().removeObserver(this);
-    if (indicatorView) indicatorView->stopAnimating();
-}
+WTFundMargerViewController::~WTFundMargerViewController() { ns::NotificationCenter::Default().removeObserver(this); }
 
 void WTFundMargerViewController::loadView() {
     auto page = makePageView();
@@ -48,6 +66,7 @@ void WTFundMargerViewController::loadView() {
     ns::Weak<WTFundMargerViewController> weak = ns::self(this);
     tradeView->addButton(-1, row(4), "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
     indicatorView = WTAddSpinner(*page);
+    trade_.setSpinner(indicatorView);
 }
 
 void WTFundMargerViewController::viewDidLoad() {
@@ -61,12 +80,12 @@ void WTFundMargerViewController::viewDidLoad() {
 
 void WTFundMargerViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
+    trade_.appear();
 }
 
 void WTFundMargerViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
 // ---- typing ------------------------------------------------------------------------------------------
@@ -100,12 +119,8 @@ void WTFundMargerViewController::cleanAllData() {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundMargerViewController::startWaiting() { indicatorView->startAnimating(); }
-
-void WTFundMargerViewController::replyCame() { indicatorView->stopAnimating(); }
-
 void WTFundMargerViewController::getFundInfo(const std::string& code) {
-    if (WTEngine().request11102("0", wtToGB18030(code, 9), 0)) startWaiting();
+    trade_.addStep("requestQueueGetStockInfo:", ns::Value(code));
 }
 
 std::optional<std::string> WTFundMargerViewController::shareholderAccount() {
@@ -116,11 +131,7 @@ std::optional<std::string> WTFundMargerViewController::shareholderAccount() {
 }
 
 void WTFundMargerViewController::getMaxAmount() {
-    auto account = shareholderAccount();
-    if (!account) return;
-    if (WTEngine().request11110(WTGB20(WTR11103Field(0)), WTGB20(*account), WTGB20(WTR11103Field(1)),
-                                WTGB20(fundCodeField->text()), WTGB20(WTR11103Field(2)), "0", "0", 0))
-        startWaiting();
+    if (shareholderAccount()) trade_.addStep("requestQueueGetMaxAmount:", ns::Value(fundCodeField->text()));
 }
 
 void WTFundMargerViewController::submitAction() {
@@ -138,37 +149,19 @@ void WTFundMargerViewController::submitAction() {
 }
 
 void WTFundMargerViewController::submitTrade() {
-    if (WTEngine().request11116("70", WTGB20(WTR11103Field(0)), WTGB20(shareholderAccount().value_or("")),
-                                WTGB20(WTR11103Field(1)), WTGB20(fundCodeField->text()), WTGB20(WTR11103Field(2)), "1",
-                                WTGB20(amountField->text()), 70))
-        startWaiting();
+    // The order as the form holds it now; the form empties at once.
+    const std::string market = WTGB20(WTR11103Field(0)), account = WTGB20(shareholderAccount().value_or("")),
+                      exchange = WTGB20(WTR11103Field(1)), code = WTGB20(fundCodeField->text()),
+                      price = WTGB20(WTR11103Field(2)), shares = WTGB20(amountField->text());
+    trade_.send({.function = 11116,
+                 .send = [=] { return WTEngine().request11116("70", market, account, exchange, code, price, "1", shares, 70); },
+                 .isMine = [] { return WTEngine().TYPE11116 == 70; },
+                 .onReply =
+                     [] {
+                         WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTEngine().GPWT1042,
+                                     WTLocalized("返回"));
+                     },
+                 .what = WTLocalized("委托"),
+                 .lookIn = WTLocalized("当日委托")});
     cleanAllData();
-}
-
-// ---- replies -----------------------------------------------------------------------------------------
-
-void WTFundMargerViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    switch (function) {
-    case 11103:
-        replyCame();
-        fundNameField->setText(WTR11103Field(4));
-        getMaxAmount();
-        break;
-    case 11111:
-        replyCame();
-        maxAmountField->setText(e.Str1061);
-        break;
-    case 11117:
-        replyCame();
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + e.GPWT1042, WTLocalized("返回"));
-        break;
-    case 11102:
-    case 11110:
-    case 11116:
-        replyCame();
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        break;
-    default: break;
-    }
 }

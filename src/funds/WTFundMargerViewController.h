@@ -4,12 +4,14 @@
 // when the customer has a shareholder account of the fund's market. The shares typed go out at once as
 // an order with direction "70" (11116). No page name of the trade window leads here.
 //
-// The spinner turns from a request of the page until an answer comes, and only when one was sent.
+// Requests go through the page kit: the spinner turns while an answer is awaited, a refusal shows the
+// server's words and the page can send again; an answer about a code the field no longer holds fills
+// nothing.
 #include <optional>
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_window/WTFormPanel.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTViewController.h"
 
 // What tells the two pages apart.
@@ -19,9 +21,7 @@ struct WTFundShareKind {
     const char* emptyMessage;
 };
 
-class WTFundMargerViewController : public WTViewController,
-                                   public WTTextFieldDelegate,
-                                   public WTDataEngineOberverInterface {
+class WTFundMargerViewController : public WTViewController, public WTTextFieldDelegate {
 public:
     static constexpr double kPanelSize = 600, kFirstRowY = 30, kRowPitch = 42;
     static const WTFundShareKind kMerge, kSplit;
@@ -46,8 +46,6 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
     bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
     const WTFundShareKind& kind() const { return kind_; }
     ns::Ref<WTFormPanel> tradeView;
@@ -58,10 +56,8 @@ protected:
     explicit WTFundMargerViewController(const WTFundShareKind& kind);
 
 private:
-    void startWaiting();
-    void replyCame();
-
     const WTFundShareKind& kind_;
+    WTPageRequester trade_;
 };
 
 class WTFundSplitViewController : public WTFundMargerViewController {

@@ -44,14 +44,33 @@ const std::string* levelCode(const TradeDataEngine& e) {
     return !e.JJBZ12078.empty() && e.JJBZ12078.front() ? e.JJBZ12078.front()->get1322String() : nullptr;
 }
 
+// The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
+WTRequest levelsQuery(std::function<void()> onReply) {
+    return {.function = 12078,
+            .send = [] { return WTEngine().request12078("1"); },
+            .isMine = [] { return WTEngine().TYPE12078 == 1; },
+            .onReply = std::move(onReply)};
+}
+
 }  // namespace
 
-WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() : requestQueue(std::make_shared<WTRequestQueue>()) {
+WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
     setTitle(WTLocalized("基金风险测评"));
+    trade_.defineStep("requestQueueGetQuizs", [this](const std::optional<ns::Value>&) {
+        trade_.send({.function = 12076,
+                     .send = [] { return WTEngine().request12076("0", "50"); },
+                     .onReply =
+                         [this] {
+                             _QuizsData = WTEngine().JJTEST12076;
+                             _QuizIndex = 0;
+                             showQuizOfIndex(0);
+                         }});
+    });
+    // The levels land in the engine, where the scoring reads them.
+    trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) { trade_.send(levelsQuery({})); });
 }
 
 WTFundRiskAssessmentViewController::~WTFundRiskAssessmentViewController() {
-    requestQueue->requestOwner.reset();
     if (_IndicatorView) _IndicatorView->stopAnimating();
 }
 
@@ -96,6 +115,7 @@ void WTFundRiskAssessmentViewController::loadView() {
     page->addSubview(_OptionList);
 
     _IndicatorView = WTAddSpinner(*page);
+    trade_.setSpinner(_IndicatorView);
 }
 
 void WTFundRiskAssessmentViewController::viewDidLoad() {
@@ -105,41 +125,24 @@ void WTFundRiskAssessmentViewController::viewDidLoad() {
     _QuizIndex = -1;
     _Point = 0;
     _SelectedRow = -1;
-    requestQueue->setRequestOwner(std::dynamic_pointer_cast<WTRequestQueueOwner>(shared_from_this()));
 }
 
 void WTFundRiskAssessmentViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
-    requestQueue->addToQueue("requestQueueGetQuizs");
-    requestQueue->addToQueue("requestQueueGetScoring");
+    trade_.appear();
+    requestQuizsAndScoring();
 }
 
 void WTFundRiskAssessmentViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    requestQueue->cleanQueue();
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-WTRequestQueueOwner::Step WTFundRiskAssessmentViewController::requestQueueStep(const std::string& function) {
-    ns::Weak<WTFundRiskAssessmentViewController> weak = ns::self(this);
-    if (function == "requestQueueGetQuizs")
-        return [weak](const std::optional<ns::Value>&) { if (auto p = weak.lock()) p->requestQueueGetQuizs(); };
-    if (function == "requestQueueGetScoring")
-        return [weak](const std::optional<ns::Value>&) { if (auto p = weak.lock()) p->requestQueueGetScoring(); };
-    return {};
-}
-
-void WTFundRiskAssessmentViewController::requestQueueGetQuizs() {
-    _IndicatorView->startAnimating();
-    WTEngine().request12076("0", "50");
-}
-
-void WTFundRiskAssessmentViewController::requestQueueGetScoring() {
-    _IndicatorView->startAnimating();
-    WTEngine().request12078("1");
+void WTFundRiskAssessmentViewController::requestQuizsAndScoring() {
+    trade_.addStep("requestQueueGetQuizs");
+    trade_.addStep("requestQueueGetScoring");
 }
 
 // ---- the questions -----------------------------------------------------------------------------------
@@ -256,15 +259,27 @@ void WTFundRiskAssessmentViewController::commitFinishedResult(int answered) {
     TradeDataEngine& e = WTEngine();
     const std::string* first = levelCode(e);
     const std::string level = n == int(_QuizsData.size()) ? e.JJDFSTR : first ? *first : "";
-    e.request12068("0", std::string(wtCutText(answersText(_QuizsData, n, _Point), 1023)),
-                   std::string(wtCutText(level, 99)));
+    commitResult(std::string(wtCutText(answersText(_QuizsData, n, _Point), 1023)), std::string(wtCutText(level, 99)));
 }
 
 void WTFundRiskAssessmentViewController::commitDefaultResult() {
     TradeDataEngine& e = WTEngine();
     const std::string* first = levelCode(e);
     const bool levels = !e.JJBZ12078.empty();
-    e.request12068("0", levels ? "0,,0,," : "", std::string(wtCutText(levels && first ? *first : "", 99)));
+    commitResult(levels ? "0,,0,," : "", std::string(wtCutText(levels && first ? *first : "", 99)));
+}
+
+void WTFundRiskAssessmentViewController::commitResult(const std::string& answers, const std::string& level) {
+    ns::Weak<WTFundRiskAssessmentViewController> weak = ns::self(this);
+    trade_.send({.function = 12068,
+                 .send = [answers, level] { return WTEngine().request12068("0", answers, level); },
+                 .onReply =
+                     [weak] {
+                         WTEngine().Fun11101No1580 = "1";
+                         if (auto p = weak.lock()) p->loadRiskInfoPage();
+                     },
+                 .what = WTLocalized("测评结果"),
+                 .lookIn = WTLocalized("风险等级")});
 }
 
 void WTFundRiskAssessmentViewController::loadRiskInfoPage() {
@@ -289,40 +304,6 @@ void WTFundRiskAssessmentViewController::alertViewDidDismissWithButtonIndex(ui::
     TradeDataEngine& e = WTEngine();
     e.JJDFSTR = "1";
     e.JJVALUE = decimal(_Point);
-}
-
-// ---- replies -----------------------------------------------------------------------------------------
-
-void WTFundRiskAssessmentViewController::responseC(int32_t function, void*) {
-    TradeDataEngine& e = WTEngine();
-    auto keep = shared_from_this();
-    switch (function) {
-    case 12077:
-        _QuizsData = e.JJTEST12076;
-        _QuizIndex = 0;
-        showQuizOfIndex(0);
-        _IndicatorView->stopAnimating();
-        requestQueue->latestRequestDidFinish();
-        break;
-    case 12079:
-        _IndicatorView->stopAnimating();
-        requestQueue->latestRequestDidFinish();
-        break;
-    case 12076:
-    case 12078:
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        _IndicatorView->stopAnimating();
-        requestQueue->latestRequestDidFinish();
-        break;
-    case 12069:
-        e.Fun11101No1580 = "1";
-        loadRiskInfoPage();
-        break;
-    case 12068:
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        break;
-    default: break;
-    }
 }
 
 // ---- the information page ----------------------------------------------------------------------------
@@ -350,18 +331,18 @@ void WTFundRiskInfoViewController::loadView() {
     _ContentTextView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     page->addSubview(_ContentTextView);
     _IndicatorView = WTAddSpinner(*page);
+    trade_.setSpinner(_IndicatorView);
 }
 
 void WTFundRiskInfoViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
-    WTEngine().request12078("1");
-    _IndicatorView->startAnimating();
+    trade_.appear();
+    trade_.send(levelsQuery([this] { showRiskInfoMsg(); }));
 }
 
 void WTFundRiskInfoViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
 std::string WTFundRiskInfoViewController::brokerName() {
@@ -404,14 +385,4 @@ void WTFundRiskInfoViewController::showRiskInfoMsg() {
     const TradeDataEngine& e = WTEngine();
     _TitleLab->setText(WTLocalized("风险信息查询"));
     _ContentTextView->setText(riskInfoText(e.JJDFSTR, e.JJVALUE, e.JJBZ12078, brokerName()));
-}
-
-void WTFundRiskInfoViewController::responseC(int32_t function, void*) {
-    if (function == 12079) {
-        showRiskInfoMsg();
-        _IndicatorView->stopAnimating();
-    } else if (function == 12078) {
-        WTShowAlert(WTLocalized("提示信息"), WTEngine().Str21009, WTLocalized("返回"));
-        _IndicatorView->stopAnimating();
-    }
 }

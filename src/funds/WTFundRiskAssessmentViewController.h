@@ -2,20 +2,20 @@
 // The risk-tolerance questionnaire ("FundRiskAssessment") and the risk information page ("FundRiskInfo").
 //
 // The questionnaire loads its questions (12076) and the broker's risk levels (12078), one after the
-// other through its request queue, then shows one question at a time with its answers, the first one
+// other as steps of the page kit's requester, then shows one question at a time with its answers, the first one
 // ticked. "下一题目" scores the ticked answer and moves on ("确定" on the last question); after the last,
 // the level whose score band holds the total (the last such level) is offered: "接受" commits the answers
 // (12068), "取消" commits the default result. "返回" leaves with the default result. Once committed the
 // customer has an assessment on record and the information page opens.
 //
 // The information page asks for the levels (12078) and shows the customer's level and score with the
-// table of levels.
+// table of levels. A refusal of any of their requests shows the server's words and ends the spinner; the
+// page can ask again.
 #include <string>
 #include <vector>
 
 #include "trade/JJTestList.h"
-#include "trade/WTDataEngineObserver.h"
-#include "trade/WTRequestQueue.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
@@ -27,8 +27,6 @@
 class WTFundRiskAssessmentViewController : public WTViewController,
                                            public ui::TableViewDataSource,
                                            public ui::TableViewDelegate,
-                                           public WTDataEngineOberverInterface,
-                                           public WTRequestQueueOwner,
                                            public ui::AlertViewDelegate {
 public:
     static constexpr double kBarHeight = 44, kLabelInset = 20, kLabelHeight = 90, kItemWidth = 80;
@@ -41,9 +39,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    Step requestQueueStep(const std::string& function) override;
-    void requestQueueGetQuizs();
-    void requestQueueGetScoring();
+    // The questions (12076), then the levels (12078), as two steps.
+    void requestQuizsAndScoring();
 
     void showQuizOfIndex(int index);
     void setSelectedIndex(int row);
@@ -67,8 +64,6 @@ public:
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
 
     int quizIndex() const { return _QuizIndex; }
     int point() const { return _Point; }
@@ -78,9 +73,12 @@ public:
     ui::TableView* optionList() const { return _OptionList.get(); }
     ui::BarButtonItem* nextItem() const { return nextItem_.get(); }
     ui::BarButtonItem* backItem() const { return backItem_.get(); }
-    ns::Ref<WTRequestQueue> requestQueue;
+    ui::ActivityIndicatorView* indicatorView() const { return _IndicatorView.get(); }
 
 private:
+    // Sends the result (12068); its reply opens the information page.
+    void commitResult(const std::string& answers, const std::string& level);
+
     std::vector<ns::Ref<JJTestList>> _QuizsData;
     std::vector<std::string> _Options;
     int _QuizIndex = -1;
@@ -92,9 +90,10 @@ private:
     ns::Ref<ui::Label> _QuizLab;
     ns::Ref<ui::TableView> _OptionList;
     ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
+    WTPageRequester trade_;
 };
 
-class WTFundRiskInfoViewController : public WTViewController, public WTDataEngineOberverInterface {
+class WTFundRiskInfoViewController : public WTViewController {
 public:
     WTFundRiskInfoViewController();
 
@@ -109,14 +108,13 @@ public:
     // The broker the phone in use was verified with; "" when the engine has no such phone.
     static std::string brokerName();
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
-
     ui::Label* titleLabel() const { return _TitleLab.get(); }
     ui::TextView* contentView() const { return _ContentTextView.get(); }
+    ui::ActivityIndicatorView* indicatorView() const { return _IndicatorView.get(); }
 
 private:
     ns::Ref<ui::Label> _TitleLab;
     ns::Ref<ui::TextView> _ContentTextView;
     ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
+    WTPageRequester trade_;
 };

@@ -21,6 +21,7 @@ void WTFundTraderSelecterViewController::loadView() {
     _TraderTable->setDelegate(WTWeakAs<ui::TableViewDelegate>(this));
     page->addSubview(_TraderTable);
     _IndicatorView = WTAddSpinner(*page);
+    trade_.setSpinner(_IndicatorView);
 }
 
 void WTFundTraderSelecterViewController::viewDidLoad() {
@@ -30,14 +31,15 @@ void WTFundTraderSelecterViewController::viewDidLoad() {
 
 void WTFundTraderSelecterViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
-    attachToTradeEngine();
-    WTEngine().request11924("", "0", "40");
-    _IndicatorView->startAnimating();
+    trade_.appear();
+    trade_.send({.function = 11924,
+                 .send = [] { return WTEngine().request11924("", "0", "40"); },
+                 .onReply = [this] { setupTraderList(); }});
 }
 
 void WTFundTraderSelecterViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
-    detachFromTradeEngine();
+    trade_.disappear();
 }
 
 // ---- the table ---------------------------------------------------------------------------------------
@@ -91,16 +93,9 @@ void WTFundTraderSelecterViewController::didSelectRowAtIndexPath(ui::TableView& 
 
 // ---- replies -----------------------------------------------------------------------------------------
 
-void WTFundTraderSelecterViewController::responseC(int32_t function, void*) {
-    const TradeDataEngine& e = WTEngine();
-    if (function == 11925) {
-        std::vector<ns::Ref<WTTrader>> companies;
-        for (const std::string& name : e.Array1089) companies.push_back(WTTrader::initWithName(name));
-        _TraderList = WTTraderGroup::groupsWithTraders(companies);
-        _TraderTable->reloadData();
-        _IndicatorView->stopAnimating();
-    } else if (function == 11924) {
-        WTShowAlert(WTLocalized("提示信息"), e.Str21009, WTLocalized("返回"));
-        _IndicatorView->stopAnimating();
-    }
+void WTFundTraderSelecterViewController::setupTraderList() {
+    std::vector<ns::Ref<WTTrader>> companies;
+    for (const std::string& name : WTEngine().Array1089) companies.push_back(WTTrader::initWithName(name));
+    _TraderList = WTTraderGroup::groupsWithTraders(companies);
+    _TraderTable->reloadData();
 }

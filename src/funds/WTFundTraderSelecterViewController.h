@@ -1,19 +1,19 @@
 #pragma once
 // The fund company picker ("FundSelectTrader"): the fund companies of one reply 11925 (at most 40),
 // grouped by the pinyin initial of their names in a table with a section per initial and an index of the
-// initials down its side. A tapped company opens the account-opening form ("FundOpenForm") for it.
+// initials down its side. A tapped company opens the account-opening form ("FundOpenForm") for it. The
+// query goes through the page kit: a refusal shows the server's words, and the next appearance asks again.
 #include <vector>
 
 #include "quote/WTTrader.h"
-#include "trade/WTDataEngineObserver.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/table_view.h"
 
 class WTFundTraderSelecterViewController : public WTViewController,
                                            public ui::TableViewDataSource,
-                                           public ui::TableViewDelegate,
-                                           public WTDataEngineOberverInterface {
+                                           public ui::TableViewDelegate {
 public:
     WTFundTraderSelecterViewController();
 
@@ -30,8 +30,8 @@ public:
     int sectionForSectionIndexTitle(ui::TableView&, const std::string& title, int index) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
+    // The companies of the latest reply 11925, grouped.
+    void setupTraderList();
 
     const std::vector<ns::Ref<WTTraderGroup>>& traderList() const { return _TraderList; }
     ui::TableView* traderTable() const { return _TraderTable.get(); }
@@ -41,4 +41,5 @@ private:
     std::vector<ns::Ref<WTTraderGroup>> _TraderList;
     ns::Ref<ui::TableView> _TraderTable;
     ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
+    WTPageRequester trade_;
 };

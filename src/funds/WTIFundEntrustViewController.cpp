@@ -38,6 +38,15 @@ WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& ki
             if (market_) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
         }));
     });
+    // Runs right after the look-up it follows: the latest 11103 is still that code's.
+    trade_.defineStep("requestQueueGetRedeemableShares:", [this](const std::optional<ns::Value>& param) {
+        const std::string code = param ? param->stringValue() : "";
+        if (!market_ || code != _FundCodeField->text() || ShareholdAccountArray.empty()) return;
+        const std::string& account = ShareholdAccountArray[size_t(selectedShareholdAccount_)].account;
+        trade_.send(WTHeldSharesQuery(account, code, kSharesTag, [this, code] {
+            if (market_ && code == _FundCodeField->text()) _AvailableFundsField->setText(WTEngine().Str1061);
+        }));
+    });
 }
 
 WTIFundEntrustViewController::~WTIFundEntrustViewController() { ns::NotificationCenter::Default().removeObserver(this); }
@@ -152,6 +161,7 @@ void WTIFundEntrustViewController::takeLookUp(const std::string& code) {
     market_ = exchange;
     _FundNameField->setText(name);
     if (kind_.capitalTag >= 0) trade_.addStep("requestQueueGetCapital");
+    else trade_.addStep("requestQueueGetRedeemableShares:", ns::Value(code));
 }
 
 void WTIFundEntrustViewController::cleanAllData() {
@@ -207,10 +217,15 @@ void WTIFundEntrustViewController::sendOrder(const WTIFundOrder& order) {
          },
          .isMine = [tag] { return WTEngine().TYPE12018 == tag; },
          .onReply =
-             [this] {
+             [this, code = order.code] {
                  setOrderAwaited(false);
                  dismissWaitAlert();
                  WTShowAlert(WTLocalized("提示信息"), "  委托请求提交成功。合同号为：" + WTEngine().CNJJ1042, WTLocalized("返回"));
+                 // What is left to redeem, unless another code was typed meanwhile.
+                 if (kind_.capitalTag < 0 && _FundCodeField->text().empty()) {
+                     _FundCodeField->setText(code);
+                     lookUp(code);
+                 }
              },
          .onRefusal =
              [this] {

@@ -9,6 +9,10 @@
 // result is unknown and where to look). The amount is a typed amount field: a malformed, zero or absurd
 // amount gets a message instead of a confirmation. Requests go through the trade page kit.
 //
+// The redemption page's fourth row shows the shares the account can redeem (the maximum query, 11110, after
+// each look-up), which its confirmation names "可赎份额"; after a redemption is placed the page looks its
+// fund up again, so the row shows what is left.
+//
 // The exchange code sent with an order is the one of the latest successful look-up of the code in the
 // field, kept by the page: every change of the code forgets it, and no order goes until the look-up of
 // the current code has answered. Nor does one go without a shareholder account.
@@ -34,7 +38,7 @@ struct WTIFundKind {
     const char* amountLine;      // second line of the confirmation
     const char* availableLine;   // third line
     int lookupKind;              // SearchHQType of its look-ups
-    int capitalTag;              // TYPE11104 of its capital query; -1 for none
+    int capitalTag;              // TYPE11104 of its capital query; -1 for none (then the redeemable shares)
     const char* direction;       // tag 1026 of its orders
     int orderTag;                // TYPE12018 of its orders
 };
@@ -48,6 +52,8 @@ class WTIFundEntrustViewController : public WTViewController, public WTTextField
 public:
     static constexpr double kPanelSize = 600, kFirstRowY = 30, kRowPitch = 42, kButtonY = 240;
     static const WTIFundKind kPurchase, kSubscription, kRedemption;
+    // The caller tag of the redemption page's maximum query.
+    static constexpr int kSharesTag = 3;
 
     explicit WTIFundEntrustViewController(const WTIFundKind& kind);
     ~WTIFundEntrustViewController() override;

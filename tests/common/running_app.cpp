@@ -120,4 +120,19 @@ void RunningAppTest::bothOrientations(const std::string& name, bool landscape) {
     host->advance(1);
 }
 
+void RunningAppTest::typeKeys(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;  // one UTF-8 character
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        host->type(text.substr(i, n));
+        host->advance(0.05);
+        i += n;
+    }
+}
+
+void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
+    tapView(field);
+    typeKeys(text);
+}
+
 }  // namespace testsupport

@@ -23,6 +23,7 @@
 
 class FuturesHalvoraAppDelegate;
 class FuturesHalvoraMainCtrl;
+class WTContainerViewController;
 namespace sim {
 class TradeSim;
 }
@@ -70,6 +71,20 @@ public:
     void pressAlert(const std::string& title);
     // Writes the screen in portrait, then (unless not wanted) in landscape, and turns back.
     void bothOrientations(const std::string& name, bool landscape = true);
+    // Types the text one key (one character) at a time into the first responder.
+    void typeKeys(const std::string& text);
+    // Taps the field, then types the text key by key.
+    void typeInto(const ui::View& field, const std::string& text);
+
+    // With `.trade`: logs the trade test server's demo customer in through the login screens as a user does
+    // (the bottom bar's trade item, the broker list's broker, the phone's SMS verification, the new-account
+    // login with account and trading password) and waits for the trade window. An empty text when it shows,
+    // else the step that failed. (trade_login_screens.cpp)
+    std::string logInThroughTheScreens(const std::string& broker = "演示证券");
+    // The trade window in front, or null.
+    ns::Ref<WTContainerViewController> tradeWindow();
+    // Taps the trade window's menu row of that item id (opening its branch first) and lets the page show.
+    bool tapTradeMenuItem(const std::string& itemId);
 
     sim::QuoteSim server;
     std::unique_ptr<sim::TradeSim> trade;

@@ -47,6 +47,12 @@ protected:
         }
         return out;
     }
+    // A purchase that stays open (cancellable) until the fund company confirms it; its contract.
+    std::string placePurchase(const std::string& amount) {
+        engine.request11900("1", "110011", amount, "", "", "", false);
+        waitForReply(11900);
+        return engine.KFJJ1042;
+    }
     // The last request of a function carries the tag at all.
     bool carries(int function, const std::string& tag) {
         return lastRequest(function).find("\x01" + tag + "=") != std::string::npos;

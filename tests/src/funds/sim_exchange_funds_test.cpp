@@ -110,19 +110,30 @@ TEST_F(ExchangeFunds, AnOrderGoesOnlyForTheCodeLastLookedUp) {
     EXPECT_NE(answer(0).find("  委托请求提交成功。合同号为："), std::string::npos);
 }
 
-TEST_F(ExchangeFunds, RedemptionAsksNoCapitalAndRefusesWithoutAccounts) {
+// The redemption shows what the account can redeem, as the merge page does for the same fund, and after a
+// redemption what is left.
+TEST_F(ExchangeFunds, RedemptionShowsTheRedeemableSharesAndRefusesWithoutAccounts) {
     auto page = show<WTIFundEntrustViewController>("WTIFundAtoneViewController");
     EXPECT_EQ(page->title(), "场内赎回");
     type(page->fundCodeField(), "160505");
     waitForReply(11102);
+    waitForReply(11110);
     pumpAll();
     EXPECT_TRUE(requestsOf(11104).empty());
+    EXPECT_EQ(sentTags(11110, {"1021", "1019", "1003", "1036", "1041", "1078", "1247"}), "2|0100000001|0|160505|1.82|0|0");
+    EXPECT_EQ(shown({page->fundNameField(), page->availableFundsField()}), "远景价值股票|500.00");
     type(page->amountField(), "100");
     page->submitAction();
-    EXPECT_EQ(answer(1), "场内基金赎回确认信息|基金名称：远景价值股票\n赎回份额：100\n可赎份额：\n   是否交易？\n|返回|确定");
+    EXPECT_EQ(answer(1), "场内基金赎回确认信息|基金名称：远景价值股票\n赎回份额：100\n可赎份额：500.00\n   是否交易？\n|返回|确定");
     waitForReply(12018);
     EXPECT_EQ(sentTags(12018, {"1026", "1021", "1019", "1003", "1036", "1040"}), "1|2|0100000001|0|160505|100");
     EXPECT_NE(answer(0).find("  委托请求提交成功。合同号为："), std::string::npos);
+    // The fund looked up again: 100 of the 500 shares are held for the redemption.
+    waitFor([this] { return requestsOf(11110).size() == 2; });
+    waitForReply(11110);
+    pumpAll();
+    EXPECT_EQ(shown({page->fundCodeField(), page->fundNameField(), page->availableFundsField(), page->amountField()}),
+              "160505|远景价值股票|400.00|");
 
     // A session without shareholder accounts orders nothing.
     engine.GDYD1019.clear();
@@ -181,6 +192,10 @@ TEST_F(ExchangeFunds, SplitWithoutAnAccountOfTheMarketAsksNoMaximumAndStopsTurni
     waitFor([this] { return requestsOf(11110).size() == 1; });
     pumpAll();
     EXPECT_TRUE(page->indicatorView->isAnimating());
+    // Unanswered, it is given up and the customer told; the spinner stops.
+    advance(WTPageRequester::replyTimeout + 0.1);
+    EXPECT_EQ(answer(0), "提示信息|服务器没有应答，请稍后再试。|返回");
+    EXPECT_FALSE(page->indicatorView->isAnimating());
 
     // Without an account of the fund's market no maximum is asked, and nothing turns.
     engine.GDYD1021 = {"9", "9"};

@@ -15,15 +15,7 @@ namespace {
 using fundtest::localDate;
 using fundtest::tagValue;
 
-class FundTables : public fundtest::FundsTest {
-protected:
-    // A purchase that stays open (cancellable) until the fund company confirms it; its contract.
-    std::string placePurchase(const std::string& amount) {
-        engine.request11900("1", "110011", amount, "", "", "", false);
-        waitForReply(11900);
-        return engine.KFJJ1042;
-    }
-};
+class FundTables : public fundtest::FundsTest {};
 
 TEST_F(FundTables, EachTableAsksItsQueryAndNamesItsCells) {
     auto info = show<WTFundMessageTableViewController>("WTFundMessageTableViewController");
@@ -123,14 +115,24 @@ TEST_F(FundTables, CancellationTakesTheTappedOrder) {
     ASSERT_EQ(page->listData.size(), 1u);
     EXPECT_EQ(cell(*page->listView, "1042", 0).text, second);
 
-    // "取消" sends nothing; a refused cancel shows the server's text and keeps the rows.
+    // "取消" sends nothing; a refused cancel shows the server's text, keeps the rows and stops the spinner, and
+    // the order can be cancelled again.
     page->listView_didClickAtDataRow(*page->listView, 0);
     answer(0);
     EXPECT_EQ(requestsOf(11902).size(), 1u);
-    engine.request11902("110011", first, "", "");
+    server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::Refuse, .functions = {11902}, .times = 1,
+                                      .message = "该委托不能撤单"}});
+    page->listView_didClickAtDataRow(*page->listView, 0);
+    answer(1);
     waitForReply(11902);
     EXPECT_EQ(answer(0), "提示信息|该委托不能撤单|返回");
     EXPECT_EQ(page->listData.size(), 1u);
+    EXPECT_FALSE(page->indicatorView->isAnimating());
+    page->listView_didClickAtDataRow(*page->listView, 0);
+    answer(1);
+    waitForReply(11902);
+    EXPECT_EQ(sent(11902, "1042"), second);
+    EXPECT_EQ(answer(0), "提示信息|撤单成功|返回");
 }
 
 TEST_F(FundTables, CancellationPagesBy25) {

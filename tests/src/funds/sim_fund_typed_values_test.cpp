@@ -42,13 +42,14 @@ protected:
             return p.amountField();
         };
     }
-    template <class P> std::function<ui::TextField*(const std::string&)> openExchange(const char* className, bool capital) {
-        return [this, className, capital](const std::string&) -> ui::TextField* {
+    // The customer waits for the fund's name and its fourth row (available funds, or the redeemable shares)
+    // to show: a late reply to an earlier page's look-up is no sign of this page's.
+    template <class P> std::function<ui::TextField*(const std::string&)> openExchange(const char* className) {
+        return [this, className](const std::string&) -> ui::TextField* {
             page = show<P>(className);
             auto& p = as<P>();
             type(p.fundCodeField(), "160505");
-            waitForReply(11102);
-            if (capital) waitForReply(11104);
+            EXPECT_TRUE(waitFor([&p] { return !p.fundNameField()->text().empty() && !p.availableFundsField()->text().empty(); }));
             return p.amountField();
         };
     }
@@ -81,13 +82,13 @@ protected:
                              },
                              submitAndConfirm<WTFundTransferViewController>()};
         d["IFundEntrustSG"] = {12018, {{"amount", "1040"}},
-                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustSGViewController", true),
+                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustSGViewController"),
                                submitAndConfirm<WTIFundEntrustViewController>()};
         d["IFundEntrustRG"] = {12018, {{"amount", "1040"}},
-                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustRGViewController", true),
+                               openExchange<WTIFundEntrustViewController>("WTIFundEntrustRGViewController"),
                                submitAndConfirm<WTIFundEntrustViewController>()};
         d["IFundAtone"] = {12018, {{"amount", "1040"}},
-                           openExchange<WTIFundEntrustViewController>("WTIFundAtoneViewController", false),
+                           openExchange<WTIFundEntrustViewController>("WTIFundAtoneViewController"),
                            submitAndConfirm<WTIFundEntrustViewController>()};
         return d;
     }

@@ -43,8 +43,10 @@ protected:
         d["FundsFlit"] = {12094, {{"amount", "1192"}},
                           [this](const std::string&) -> ui::TextField* {
                               page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
-                              waitForReply(12092);
                               auto& p = as<WTFundsFlitViewController>();
+                              // What the customer waits for: the accounts and their currency shown (an earlier
+                              // page's late account reply is no sign of this page's).
+                              EXPECT_TRUE(waitFor([&p] { return !p.currencyTypeField()->text().empty(); }));
                               p.textField(*p.outAccountField(), 2);
                               type(p.passwordField(), sim::trade::kDemoFundPassword);
                               return p.inputAmountField();
