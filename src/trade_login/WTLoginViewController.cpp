@@ -307,23 +307,18 @@ void WTLoginViewController::handshakeDone() {
                                              GBField(_Account->verifyCode, 100), "-1", 2, {});
 }
 
-void WTLoginViewController::offerVerification() {
-    if (_VerifyOffer) _VerifyOffer->dismissWithClickedButtonIndex(0, false);
-    _VerifyOffer = std::make_shared<ui::AlertView>(
-        "提示信息", handshakeError_ + "\n是否重新验证手机号码？",
+void WTLoginViewController::offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button) {
+    if (slot) slot->dismissWithClickedButtonIndex(0, false);
+    slot = std::make_shared<ui::AlertView>(
+        "提示信息", handshakeError_ + "\n" + question,
         ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTLoginViewController>(ns::self(this))), "取消",
-        std::vector<std::string>{"验证"});
-    _VerifyOffer->show();
+        std::vector<std::string>{button});
+    slot->show();
 }
 
-void WTLoginViewController::offerRetry() {
-    if (_RetryOffer) _RetryOffer->dismissWithClickedButtonIndex(0, false);
-    _RetryOffer = std::make_shared<ui::AlertView>(
-        "提示信息", handshakeError_ + "\n是否重新连接？",
-        ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTLoginViewController>(ns::self(this))), "取消",
-        std::vector<std::string>{"重试"});
-    _RetryOffer->show();
-}
+void WTLoginViewController::offerVerification() { offer(_VerifyOffer, "是否重新验证手机号码？", "验证"); }
+
+void WTLoginViewController::offerRetry() { offer(_RetryOffer, "是否重新连接？", "重试"); }
 
 void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
     if (&alert == _RetryOffer.get()) {

@@ -101,6 +101,8 @@ private:
     // The handshake's failure: re-verification after a refusal, another try when the server was not reached.
     void offerVerification();
     void offerRetry();
+    // The handshake's error with the question, "取消" and the button; replaces the slot's alert.
+    void offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button);
     void loginEnded(bool entered);
 
     Handshake handshake_ = Handshake::None;
