@@ -12,6 +12,7 @@ namespace {
 
 struct State {
     bool visible = false;  // shown or sliding in
+    bool onScreen = false;
     Rect frame;
 };
 
@@ -22,7 +23,9 @@ State& state() {
 
 Rect frameFor(Window* w) {
     Size screen = w ? w->screenSize() : Size(Window::kScreenWidth, Window::kScreenHeight);
-    double h = screen.width > screen.height ? Keyboard::kLandscapeHeight : Keyboard::kPortraitHeight;
+    double h = !state().onScreen                ? 0
+               : screen.width > screen.height ? Keyboard::kLandscapeHeight
+                                              : Keyboard::kPortraitHeight;
     return Rect(0, screen.height - h, screen.width, h);
 }
 
@@ -69,6 +72,10 @@ void Keyboard::inputDidEnd(Window*) {
 }
 
 bool Keyboard::isVisible() { return state().visible; }
+
+void Keyboard::setOnScreen(bool onScreen) { state().onScreen = onScreen; }
+
+bool Keyboard::onScreen() { return state().onScreen; }
 
 Rect Keyboard::frame() { return state().visible ? state().frame : Rect(); }
 

@@ -8,6 +8,9 @@
 // Focus moving straight from one field to another keeps the keyboard up and posts nothing.
 // userInfo holds "UIKeyboardFrameEndUserInfoKey" as "{{x, y}, {w, h}}" in screen coordinates and
 // "UIKeyboardAnimationDurationUserInfoKey" in seconds.
+// Our hosts are desktops: the typing comes from a physical keyboard, and no keyboard covers the screen.
+// The keyboard's frame is then empty (no height, at the screen's bottom), so that screens making room
+// for it move nothing; setOnScreen(true) models a tablet's on-screen keyboard (tests).
 #include "uikit/view.h"
 
 namespace ui {
@@ -30,6 +33,9 @@ public:
     // keyboard hides.
     static void inputDidEnd(Window* window);
     static bool isVisible();
+    // Whether the keyboard covers part of the screen while shown (false unless set).
+    static void setOnScreen(bool onScreen);
+    static bool onScreen();
     // The keyboard's rectangle on the screen as seen (zero while hidden).
     static Rect frame();
 };

@@ -1,5 +1,6 @@
 #include "trade_login/TradeLoginPOPCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -34,6 +35,7 @@
 #include "ui/QELMainCtrlProtocol.h"
 #include "uikit/button.h"
 #include "uikit/keyboard.h"
+#include "uikit/window.h"
 #include "uikit/segmented_control.h"
 
 namespace {
@@ -506,12 +508,17 @@ void TradeLoginPOPCtrl::responseDelegateAddressInfo(const NetDataCenter& center)
 // ---- keyboard and rotation ------------------------------------------------------------------------------
 
 void TradeLoginPOPCtrl::keyboardWasShown() {
-    if (!ContentView) return;
-    const int o = interfaceOrientation();
-    if (o == 1 || o == 2) return;
-    // Landscape: the dialog goes to the top of the screen, above the keyboard.
-    cg::Rect f = ContentView->frame();
-    ContentView->setFrame(cg::Rect(f.origin.x, 0, f.width(), f.height()));
+    if (!ContentView || !isViewLoaded()) return;
+    // The dialog moves up only as far as a keyboard on the screen covers it (no further than the top): a
+    // desktop's keyboard covers nothing, and the dialog stays where the next click is aimed.
+    const cg::Rect onScreen = ui::Keyboard::frame();
+    ui::Window* window = view()->window();
+    if (onScreen.height() <= 0 || !window) return;
+    const cg::Rect keyboard = view()->convertRectFrom(cg::apply(window->windowToScreen().inverted(), onScreen), nullptr);
+    const cg::Rect f = ContentView->frame();
+    if (keyboard.minY() >= f.maxY()) return;
+    const double y = std::max(0.0, f.origin.y - (f.maxY() - keyboard.minY()));
+    ContentView->setFrame(cg::Rect(f.origin.x, y, f.width(), f.height()));
 }
 
 void TradeLoginPOPCtrl::keyboardWillBeHidden() { centreDialog(); }

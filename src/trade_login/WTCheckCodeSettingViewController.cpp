@@ -5,11 +5,7 @@
 #include "trade_window/WTEngineText.h"
 #include "uikit/button.h"
 
-WTCheckCodeSettingViewController::WTCheckCodeSettingViewController()
-    : replyTimer_([this] {
-          wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
-          failed();
-      }) {}
+WTCheckCodeSettingViewController::WTCheckCodeSettingViewController() { wtlogin::UseLoginTimings(trade_); }
 
 void WTCheckCodeSettingViewController::loadView() {
     using namespace wtlogin;
@@ -44,15 +40,9 @@ void WTCheckCodeSettingViewController::viewDidUnload() {
     _DoneBtn.reset();
 }
 
-void WTCheckCodeSettingViewController::viewWillAppear(bool) {
-    WTEngine().observer->attachObserver(
-        std::static_pointer_cast<WTCheckCodeSettingViewController>(ns::self(this)));
-}
+void WTCheckCodeSettingViewController::viewWillAppear(bool) { trade_.appear(); }
 
-void WTCheckCodeSettingViewController::viewWillDisappear(bool) {
-    replyTimer_.stop();
-    WTEngine().observer->deatchObserver(this);
-}
+void WTCheckCodeSettingViewController::viewWillDisappear(bool) { trade_.disappear(); }
 
 void WTCheckCodeSettingViewController::doneAction() {
     if (!_CheckCodeTextField || !_CheckCodeReinputTextField) return;
@@ -69,29 +59,24 @@ void WTCheckCodeSettingViewController::doneAction() {
 }
 
 void WTCheckCodeSettingViewController::setCheckCode(const std::string& code) {
+    if (trade_.busy()) return;  // the code sent waits for its answer
     if (auto d = delegate()) d->checkCodeWillBeginSetting(this);
-    if (!WTEngine().requestCheckCodeSetting(code)) {
+    const bool sent = trade_.send({.function = 13068,
+                                   .send = [code] { return WTEngine().requestCheckCodeSetting(code); },
+                                   .onReply =
+                                       [this] {
+                                           if (auto d = delegate()) d->checkCodeDidEndSetting(this);
+                                       },
+                                   .onRefusal = [this] { failed(); },
+                                   .onTimeout = [this] { failed(); }});
+    if (!sent) {
         wtlogin::Notice("  校验码过长，无法设置。", "返回");
         failed();
-        return;
     }
-    replyTimer_.start();
 }
 
 void WTCheckCodeSettingViewController::failed() {
-    replyTimer_.stop();
     if (auto d = delegate()) d->checkCodeFailedSetting(this);
-}
-
-void WTCheckCodeSettingViewController::responseC(int32_t function, void*) {
-    if (!replyTimer_.running()) return;  // not an answer to a code this screen sent
-    if (function == 13069) {
-        replyTimer_.stop();
-        if (auto d = delegate()) d->checkCodeDidEndSetting(this);
-    } else if (function == 13068) {
-        wtlogin::Notice(WTEngine().Str21009, "返回");
-        failed();
-    }
 }
 
 bool WTCheckCodeSettingViewController::textFieldShouldReturn(ui::TextField& field) {

@@ -2,9 +2,9 @@
 // The check code the customer sets by typing it twice; it goes to the trade server as function 13068
 // (a plain packet before any handshake). The server's acceptance (13069) leads the popup to the
 // new-account login; a refusal shows the server's text and leaves the form as it was.
-#include "trade/WTDataEngineObserver.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_window/WTPageRequester.h"
 #include "uikit/text_field.h"
 #include "uikit/view_controller.h"
 
@@ -14,8 +14,7 @@ class Button;
 
 class WTCheckCodeSettingViewController : public ui::ViewController,
                                          public WTTradeLoginScreen,
-                                         public ui::TextFieldDelegate,
-                                         public WTDataEngineOberverInterface {
+                                         public ui::TextFieldDelegate {
 public:
     WTCheckCodeSettingViewController();
 
@@ -31,10 +30,7 @@ public:
     void setCheckCode(const std::string& code);
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
-
 private:
     void failed();
-    wtlogin::ReplyTimer replyTimer_;
+    WTPageRequester trade_;
 };

@@ -16,8 +16,7 @@ constexpr cg::Color kOrange = 0xFFFF8000;
 
 }  // namespace
 
-WTDepartmentSelecterController::WTDepartmentSelecterController()
-    : replyTimer_([this] { timedOut(); }) {}
+WTDepartmentSelecterController::WTDepartmentSelecterController() { wtlogin::UseLoginTimings(trade_); }
 
 void WTDepartmentSelecterController::loadView() {
     setTitle("营业部");
@@ -82,29 +81,50 @@ void WTDepartmentSelecterController::dismissLoadingNotice() {
     message.reset();
 }
 
-void WTDepartmentSelecterController::viewWillAppear(bool) {
-    auto& e = WTEngine();
+bool WTDepartmentSelecterController::askForList(int32_t function, std::function<bool()> send,
+                                                std::function<void()> onList) {
     showLoadingNotice();
-    e.observer->attachObserver(std::static_pointer_cast<WTDepartmentSelecterController>(ns::self(this)));
+    // The loading notice goes before the refusal or the time-out is told; an area whose branches did
+    // not come may be tapped again.
+    auto ended = [this, function] {
+        dismissLoadingNotice();
+        if (function == 12056) _SelectArea = -1;
+    };
+    const bool sent = trade_.send({.function = function,
+                                   .send = std::move(send),
+                                   .onReply =
+                                       [this, onList = std::move(onList)] {
+                                           dismissLoadingNotice();
+                                           onList();
+                                       },
+                                   .onRefusal =
+                                       [ended] {
+                                           ended();
+                                           WTShowRefusal(WTEngine().Str21009);
+                                       },
+                                   .onTimeout =
+                                       [ended] {
+                                           ended();
+                                           wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
+                                       },
+                                   .showsRefusal = false,
+                                   .showsTimeout = false});
+    if (!sent) dismissLoadingNotice();
+    return sent;
+}
+
+void WTDepartmentSelecterController::viewWillAppear(bool) {
+    trade_.appear();
     // The first 50 areas; more are never asked for.
-    if (e.request12058("0", "50", phoneNumber())) {
-        pending_ = 12058;
-        replyTimer_.start();
-    }
+    askForList(12058, [phone = phoneNumber()] { return WTEngine().request12058("0", "50", phone); }, [this] {
+        _Areas = WTEngine().Array1296;
+        if (_AreaTable) _AreaTable->reloadData();
+    });
 }
 
 void WTDepartmentSelecterController::viewWillDisappear(bool) {
-    pending_ = 0;
-    replyTimer_.stop();
+    trade_.disappear();
     dismissLoadingNotice();
-    WTEngine().observer->deatchObserver(this);
-}
-
-void WTDepartmentSelecterController::timedOut() {
-    if (pending_ == 12056) _SelectArea = -1;
-    pending_ = 0;
-    dismissLoadingNotice();
-    wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
 }
 
 int WTDepartmentSelecterController::numberOfRowsInSection(ui::TableView& table, int) {
@@ -143,11 +163,17 @@ void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& tabl
             return;
         }
         _SelectArea = path.row;
-        showLoadingNotice();
-        if (e.request12056("0", "50", phoneNumber(), wtlogin::GBField(e.Array1295[size_t(path.row)], 20))) {
-            pending_ = 12056;
-            replyTimer_.start();
-        }
+        askForList(
+            12056,
+            [phone = phoneNumber(), area = wtlogin::GBField(e.Array1295[size_t(path.row)], 20)] {
+                return WTEngine().request12056("0", "50", phone, area);
+            },
+            [this] {
+                auto& engine = WTEngine();
+                _Departments = engine.Array1006;
+                _DepartmentCodes = engine.DepartArray1005;
+                if (_DepartmentTable) _DepartmentTable->reloadData();
+            });
         if (auto selected = _DepartmentTable->indexPathForSelectedRow())
             _DepartmentTable->deselectRowAtIndexPath(*selected, false);
         return;
@@ -161,27 +187,4 @@ void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& tabl
     wtlogin::SetBranchCode(wtlogin::GBField(code, sizeof PARAM12057));
     ns::UserDefaults::standard().setObject(wtlogin::kDepartmentCodeKey, code);
     if (auto d = delegate()) d->departmentDidSelect(this);
-}
-
-void WTDepartmentSelecterController::responseC(int32_t function, void*) {
-    auto& e = WTEngine();
-    const bool answer = function == pending_ + 1, refusal = function == pending_;
-    if (pending_ == 0 || (!answer && !refusal)) return;
-    // An area whose branches did not come may be tapped again.
-    if (refusal && pending_ == 12056) _SelectArea = -1;
-    pending_ = 0;
-    replyTimer_.stop();
-    dismissLoadingNotice();
-    if (refusal) {
-        wtlogin::Notice(e.Str21009, "返回");
-        return;
-    }
-    if (function == 12059) {
-        _Areas = e.Array1296;
-        if (_AreaTable) _AreaTable->reloadData();
-    } else {
-        _Departments = e.Array1006;
-        _DepartmentCodes = e.DepartArray1005;
-        if (_DepartmentTable) _DepartmentTable->reloadData();
-    }
 }

@@ -5,19 +5,19 @@
 // PARAM12057 and the user default "QelWTDepartmentCode", and the popup opens the new-account login.
 // A loading notice stands while a list is asked for; a refusal shows the server's text, and no answer
 // within the time-out says so.
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_window/WTPageRequester.h"
 #include "uikit/alert_view.h"
 #include "uikit/table_view.h"
 #include "uikit/view_controller.h"
 
 class WTDepartmentSelecterController : public ui::ViewController,
                                        public WTTradeLoginScreen,
-                                       public WTDataEngineOberverInterface,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate {
 public:
@@ -41,9 +41,6 @@ public:
     ns::Ref<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
-
     // "   %d. %@": the row number counted from 1 and the branch name.
     static std::string BranchCellText(int row, const std::string& name);
 
@@ -51,8 +48,8 @@ private:
     void showLoadingNotice();
     void dismissLoadingNotice();
     std::string phoneNumber() const;
-    void timedOut();
+    // Asks for a list (12058 areas, 12056 branches) under the loading notice; onList takes the reply.
+    bool askForList(int32_t function, std::function<bool()> send, std::function<void()> onList);
 
-    int pending_ = 0;  // the request whose answer the screen waits for, 0 for none
-    wtlogin::ReplyTimer replyTimer_;
+    WTPageRequester trade_;
 };

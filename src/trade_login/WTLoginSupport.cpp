@@ -10,6 +10,7 @@
 #include "trade/session.h"
 #include "trade_window/WTButtonFactroy.h"
 #include "trade_window/WTEngineText.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTWaitingView.h"
 #include "ui/UIImage.h"
 #include "uikit/button.h"
@@ -19,6 +20,11 @@ char PARAM12057[20] = {};
 namespace wtlogin {
 
 cg::ImageRef TradeImage(const std::string& file) { return UIImageNamed(std::string(kTradeResFolder) + "/" + file); }
+
+void UseLoginTimings(WTPageRequester& requester) {
+    requester.setReplyTimeout(kReplyTimeout);
+    requester.setTimeoutText(kTimeoutMessage);
+}
 
 void ReplyTimer::start(double seconds) {
     stop();

@@ -20,6 +20,7 @@ class Button;
 }
 
 class MobileAccountList;
+class WTPageRequester;
 class TradeDataEngine;
 class WTTrader;
 class WTWaitingView;
@@ -37,7 +38,10 @@ inline constexpr double kScreenWidth = 582, kScreenHeight = 434;
 inline constexpr double kReplyTimeout = 20;
 inline constexpr const char* kTimeoutMessage = "  服务器没有应答，请检查网络后重试。";
 
-// Waits for a server reply: start() (again) arms it, stop() disarms it; when it runs out it calls its
+// A login screen's trade-page requester waits kReplyTimeout and tells a time-out with kTimeoutMessage.
+void UseLoginTimings(WTPageRequester& requester);
+
+// Waits for an answer (the broker directory): start() (again) arms it, stop() disarms it; when it runs out it calls its
 // handler once. Disarmed when destroyed. Runs on the main run loop's clock.
 class ReplyTimer {
 public:

@@ -15,13 +15,9 @@
 
 using namespace wtlogin;
 
-WTLoginViewController::WTLoginViewController()
-    : handshakeTimer_([this] { handshakeTimedOut(); }), loginTimer_([this] { loginTimedOut(); }) {}
+WTLoginViewController::WTLoginViewController() { UseLoginTimings(trade_); }
 
-WTLoginViewController::~WTLoginViewController() {
-    WTLoginExchange::Instance().cancel(this);
-    WTEngine().observer->deatchObserver(this);
-}
+WTLoginViewController::~WTLoginViewController() { WTLoginExchange::Instance().cancel(this); }
 
 void WTLoginViewController::loadViewConfig() {
     WTConfigLoader config;
@@ -153,7 +149,7 @@ void WTLoginViewController::fillFields() {
 }
 
 void WTLoginViewController::viewWillAppear(bool) {
-    WTEngine().observer->attachObserver(std::static_pointer_cast<WTLoginViewController>(ns::self(this)));
+    trade_.appear();
     WTAccountManager accounts;
     _TraderSelecter.list->setContentData(accounts.allValidGroupNames());
     _Account = WTAccountManager::latestUsedAccount();
@@ -188,11 +184,8 @@ void WTLoginViewController::viewWillDisappear(bool) {
     CloseStringList(_AccountSelecter, false);
     CloseStringList(_TraderSelecter, false);
     CloseStringList(_CheckCodeTypeSelecter, false);
-    handshakeTimer_.stop();
-    loginTimer_.stop();
-    loginPending_ = false;
+    trade_.disappear();
     WTLoginExchange::Instance().cancel(this);
-    WTEngine().observer->deatchObserver(this);
 }
 
 std::string WTLoginViewController::getRandomCode() const { return WTAccountManager::getRandomCheckCode(4); }
@@ -275,16 +268,32 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     // Without the broker's servers there is nobody to shake hands with.
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
-    WTLoginExchange::Instance().requestD(std::static_pointer_cast<WTLoginViewController>(ns::self(this)),
-                                         UTF8Field(account->traderName, 100), 0, UTF8Field(account->phoneNumber, 100),
-                                         account->verifyCode, 2);
-    handshakeTimer_.start();
+    ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
+    WTLoginExchange::Instance().requestD(this, UTF8Field(account->traderName, 100), 0,
+                                         UTF8Field(account->phoneNumber, 100), account->verifyCode, 2,
+                                         {.onReply =
+                                              [weak] {
+                                                  if (auto s = weak.lock()) s->handshakeDone();
+                                              },
+                                          .onTimeout = [weak] {
+                                              auto s = weak.lock();
+                                              if (!s) return;
+                                              s->handshake_ = Handshake::Unreachable;
+                                              s->handshakeError_ = kTimeoutMessage;
+                                              s->offerRetry();
+                                          }});
 }
 
-void WTLoginViewController::exchangeHandshakeDone() {
+void WTLoginViewController::handshakeDone() {
     auto& e = WTEngine();
-    if (e.DType != 2 || handshake_ != Handshake::Waiting) return;
-    handshakeTimer_.stop();
+    if (handshake_ != Handshake::Waiting) return;
+    if (e.Judgekey == 2 && e.requestNotSent) {
+        // No server could be reached: the saved phone data was never tried, so it is not in question.
+        handshake_ = Handshake::Unreachable;
+        handshakeError_ = "  " + e.Str21009;
+        offerRetry();
+        return;
+    }
     if (e.Judgekey == 0 || e.Judgekey == 2) {
         // The saved phone data no longer opens a session: the login cannot go on until it is verified.
         handshake_ = Handshake::Failed;
@@ -294,27 +303,29 @@ void WTLoginViewController::exchangeHandshakeDone() {
     }
     handshake_ = Handshake::Keyed;
     if (!_Account) return;
-    WTLoginExchange::Instance().request13008(std::static_pointer_cast<WTLoginViewController>(ns::self(this)), "15",
-                                             GBField(_Account->phoneNumber, 100), GBField(_Account->verifyCode, 100),
-                                             "-1", 2);
+    WTLoginExchange::Instance().request13008(this, "15", GBField(_Account->phoneNumber, 100),
+                                             GBField(_Account->verifyCode, 100), "-1", 2, {});
 }
 
-void WTLoginViewController::handshakeTimedOut() {
-    handshake_ = Handshake::Failed;
-    handshakeError_ = kTimeoutMessage;
-    WTLoginExchange::Instance().cancel(this);
-}
-
-void WTLoginViewController::offerVerification() {
-    if (_VerifyOffer) _VerifyOffer->dismissWithClickedButtonIndex(0, false);
-    _VerifyOffer = std::make_shared<ui::AlertView>(
-        "提示信息", handshakeError_ + "\n是否重新验证手机号码？",
+void WTLoginViewController::offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button) {
+    if (slot) slot->dismissWithClickedButtonIndex(0, false);
+    slot = std::make_shared<ui::AlertView>(
+        "提示信息", handshakeError_ + "\n" + question,
         ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTLoginViewController>(ns::self(this))), "取消",
-        std::vector<std::string>{"验证"});
-    _VerifyOffer->show();
+        std::vector<std::string>{button});
+    slot->show();
 }
+
+void WTLoginViewController::offerVerification() { offer(_VerifyOffer, "是否重新验证手机号码？", "验证"); }
+
+void WTLoginViewController::offerRetry() { offer(_RetryOffer, "是否重新连接？", "重试"); }
 
 void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert == _RetryOffer.get()) {
+        _RetryOffer.reset();
+        if (index == 1 && shown_) sendRequestD(_Account);
+        return;
+    }
     if (&alert != _VerifyOffer.get()) return;
     _VerifyOffer.reset();
     if (index != 1 || !_Account) return;
@@ -348,44 +359,44 @@ void WTLoginViewController::loginAction() {
         offerVerification();
         return;
     }
-    if (!_Account) return;
+    if (handshake_ == Handshake::Unreachable) {
+        offerRetry();
+        return;
+    }
+    if (!_Account || trade_.busy()) return;
     if (auto d = delegate()) d->delegateTradeWillLogin(this);
     const std::string password = GBField(_PasswordTextField->text(), 100);
     wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
     const std::string account = GBField(_AccountTextField->text(), 100);
-    auto& e = WTEngine();
-    const bool sent = e.request11100(
-        password, UTF8Field(_Account->departmentCode, 20), account, "15", UTF8Field(_Account->phoneNumber, 100),
-        GBField(_Account->accountTypeCode, 20), account, CheckCodeKindValue(_LoginType, _CheckCodeType),
-        CheckCodeValue(_LoginType, _CheckCodeTextField->text()), "", "1", 0);
+    const ns::Ref<WTAccount> saved = _Account;
+    const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
+                      code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
+    auto send = [=] {
+        return WTEngine().request11100(password, UTF8Field(saved->departmentCode, 20), account, "15",
+                                       UTF8Field(saved->phoneNumber, 100), GBField(saved->accountTypeCode, 20), account,
+                                       codeKind, code, "", "1", 0);
+    };
+    const bool sent = trade_.send({.function = 11100,
+                                   .send = send,
+                                   .isMine = [] { return WTEngine().LoginWTType == 0; },
+                                   .onReply =
+                                       [this, saved] {
+                                           WTAccountManager::setLatestUsedAccount(*saved);
+                                           loginEnded(true);
+                                       },
+                                   .onRefusal = [this] { loginEnded(false); },
+                                   .onTimeout = [this] { loginEnded(false); }});
     if (!sent) {
         Notice("  登录请求无法发送。", "返回");
-        if (auto d = delegate()) d->delegateTradeFailedLogin(this);
-        return;
+        loginEnded(false);
     }
-    loginPending_ = true;
-    loginTimer_.start();
 }
 
-void WTLoginViewController::loginTimedOut() {
-    if (!loginPending_) return;
-    loginPending_ = false;
-    Notice(kTimeoutMessage, "返回");
-    if (auto d = delegate()) d->delegateTradeFailedLogin(this);
-}
-
-void WTLoginViewController::responseC(int32_t function, void*) {
-    auto& e = WTEngine();
-    if (e.LoginWTType != 0 || !loginPending_ || (function != 11101 && function != 11100)) return;
+void WTLoginViewController::loginEnded(bool entered) {
     auto keep = ns::self(this);
-    loginPending_ = false;
-    loginTimer_.stop();
-    if (function == 11101) {
-        if (_Account) WTAccountManager::setLatestUsedAccount(*_Account);
-        if (auto d = delegate()) d->delegateTradeDidLogin(this);
-    } else {
-        Notice(e.Str21009, "返回");
-        if (auto d = delegate()) d->delegateTradeFailedLogin(this);
+    if (auto d = delegate()) {
+        if (entered) d->delegateTradeDidLogin(this);
+        else d->delegateTradeFailedLogin(this);
     }
 }
 

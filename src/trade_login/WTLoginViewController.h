@@ -9,15 +9,16 @@
 // The broker's servers are taken from the directory as the quote server sends it when the popup opens:
 // while that list is on its way (briefly), the screen waits, so that no handshake goes to a server that
 // has moved. A handshake the server does not accept stops the login here: the customer is told and
-// offered the phone verification again. An account whose broker is missing from the stored directory is reported as
+// offered the phone verification again. A handshake that never reached the server (none could be
+// connected) or got no answer stops it too, but offers to try again: the phone data may well be right. An account whose broker is missing from the stored directory is reported as
 // such when the customer tries to log in.
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_login/WTLoginExchange.h"
 #include "trade_login/WTLoginForm.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTTableViewPopoverController.h"
 #include "trade_window/WTTextField.h"
 #include "uikit/alert_view.h"
@@ -33,8 +34,6 @@ class WTLoginViewController : public ui::ViewController,
                               public WTTradeLoginScreen,
                               public WTTextFieldDelegate,
                               public WTTableViewPopoverDelegate,
-                              public WTDataEngineOberverInterface,
-                              public WTLoginExchangeOwner,
                               public ui::AlertViewDelegate {
 public:
     WTLoginViewController();
@@ -86,31 +85,31 @@ public:
     void popoverTableViewController_didSelectString(WTTableViewPopoverController& list,
                                                     const std::string& string) override;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
-    void exchangeHandshakeDone() override;
     void brokerDirectoryDidSettle() override;
-    void exchangeReply(int32_t function) override { (void)function; }
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
-    // The handshake of the shown account: not sent yet (or none), waiting, keyed, or failed with a text.
-    enum class Handshake { None, Waiting, Keyed, Failed };
+    // The handshake of the shown account: not sent yet (or none), waiting, keyed, refused by the server
+    // (Failed), or not answered: never sent, or no answer in time (Unreachable). Each with a text.
+    enum class Handshake { None, Waiting, Keyed, Failed, Unreachable };
     Handshake handshakeState() const { return handshake_; }
     // False when the account's broker is not in the stored directory (common version).
     bool traderKnown() const { return traderKnown_; }
 
 private:
     void fillFields();
+    void handshakeDone();
+    // The handshake's failure: re-verification after a refusal, another try when the server was not reached.
     void offerVerification();
-    void loginTimedOut();
-    void handshakeTimedOut();
+    void offerRetry();
+    // The handshake's error with the question, "取消" and the button; replaces the slot's alert.
+    void offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button);
+    void loginEnded(bool entered);
 
     Handshake handshake_ = Handshake::None;
     std::string handshakeError_;
     bool traderKnown_ = true;
     bool shown_ = false;
     bool awaitingDirectory_ = false;  // the broker and the handshake wait for the fresh directory
-    bool loginPending_ = false;
-    ns::Ref<ui::AlertView> _VerifyOffer;
-    wtlogin::ReplyTimer handshakeTimer_, loginTimer_;
+    ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
+    WTPageRequester trade_;  // the login request (the handshake goes through the login exchange)
 };

@@ -14,15 +14,12 @@
 
 using namespace wtlogin;
 
-WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType)
-    : _LoginType(loginType), replyTimer_([this] {
-          Notice(kTimeoutMessage, "返回");
-          fail();
-      }) {}
+WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType) : _LoginType(loginType) {
+    UseLoginTimings(trade_);
+}
 
 WTNewAccountLoginController::~WTNewAccountLoginController() {
     ns::NotificationCenter::Default().removeObserver(this);
-    WTEngine().observer->deatchObserver(this);
     if (_LoginMsg) _LoginMsg->setDelegate({});
 }
 
@@ -198,16 +195,13 @@ void WTNewAccountLoginController::observeAccountField(bool on) {
 }
 
 void WTNewAccountLoginController::viewWillAppear(bool) {
-    WTEngine().observer->attachObserver(
-        std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this)));
+    trade_.appear();
     observeAccountField(true);
 }
 
 void WTNewAccountLoginController::viewWillDisappear(bool) {
-    replyTimer_.stop();
-    pending_ = Pending::None;
+    trade_.disappear();
     observeAccountField(false);
-    WTEngine().observer->deatchObserver(this);
 }
 
 void WTNewAccountLoginController::willRotateToInterfaceOrientation(int, double) {
@@ -258,8 +252,6 @@ void WTNewAccountLoginController::accountTextDidChange() {
 // ---- login ------------------------------------------------------------------------------------------------
 
 void WTNewAccountLoginController::fail() {
-    pending_ = Pending::None;
-    replyTimer_.stop();
     if (auto d = delegate()) d->newAccountFailedLogin(this);
 }
 
@@ -283,24 +275,47 @@ void WTNewAccountLoginController::newAccountloginAction() {
         Notice("  未找到该券商的手机验证信息，请重新验证。", "返回");
         return;
     }
+    if (trade_.busy()) return;  // the login sent waits for its answer
     if (auto d = delegate()) d->newAccountWillLogin(this);
     const std::string phone = UTF8Field(entry->mobile, 100);
     const std::string branch = BranchCode();
     const std::string typeCode = GBField(typeCodeOfTypeName(_AccountTypeTextField->text()).value_or(""), 20);
     const std::string account = GBField(accountText, 100), password = GBField(passwordText, 100);
     wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
-    auto& e = WTEngine();
-    if (!e.request11100(password, branch, account, "15", phone, typeCode, account,
-                        CheckCodeKindValue(_LoginType, _CheckCodeType),
-                        CheckCodeValue(_LoginType, _CheckCodeTextField->text()), "", "1", 1)) {
+    const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
+                      code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
+    const bool sent = trade_.send(
+        {.function = 11100,
+         .send = [=] {
+             return WTEngine().request11100(password, branch, account, "15", phone, typeCode, account, codeKind, code,
+                                            "", "1", 1);
+         },
+         .isMine = [] { return WTEngine().LoginWTType == 1; },
+         .onReply = [this] { didEndLogin(); },
+         .onRefusal = [this, account, password] { loginRefused(account, password); },
+         .onTimeout = [this] { fail(); },
+         .showsRefusal = false});
+    if (!sent) {
         Notice("  登录请求无法发送。", "返回");
+        fail();
+    }
+}
+
+void WTNewAccountLoginController::loginRefused(const std::string& account, const std::string& password) {
+    auto& e = WTEngine();
+    if (e.STR1459 != "1") {
+        WTShowRefusal(e.Str21009);
         fail();
         return;
     }
+    // Error code "1": the account may be enabled for entrust trading.
     enablingAccount_ = account;
     enablingPassword_ = password;
-    pending_ = Pending::Login;
-    replyTimer_.start();
+    _LoginMsg = std::make_shared<ui::AlertView>(
+        "提示信息", e.Str21009,
+        ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this))), "取消",
+        std::vector<std::string>{"确定"});
+    _LoginMsg->show();
 }
 
 void WTNewAccountLoginController::saveCurrentAccount() {
@@ -325,39 +340,6 @@ void WTNewAccountLoginController::didEndLogin() {
     if (auto d = delegate()) d->newAccountDidLogin(this);
 }
 
-void WTNewAccountLoginController::responseC(int32_t function, void*) {
-    auto& e = WTEngine();
-    auto keep = ns::self(this);
-    if (pending_ == Pending::Login && e.LoginWTType == 1 && (function == 11101 || function == 11100)) {
-        pending_ = Pending::None;
-        replyTimer_.stop();
-        if (function == 11101) {
-            didEndLogin();
-        } else if (e.STR1459 == "1") {
-            _LoginMsg = std::make_shared<ui::AlertView>(
-                "提示信息", e.Str21009,
-                ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTNewAccountLoginController>(keep)), "取消",
-                std::vector<std::string>{"确定"});
-            _LoginMsg->show();
-        } else {
-            Notice(e.Str21009, "返回");
-            fail();
-        }
-    } else if (pending_ == Pending::Enabling && (function == 12121 || function == 12120)) {
-        pending_ = Pending::None;
-        replyTimer_.stop();
-        if (function == 12121) {
-            auto alert = std::make_shared<ui::AlertView>("提示信息", e.STR12121, ns::Weak<ui::AlertViewDelegate>(), "返回");
-            alert->show();
-            if (isSaveAccountData()) saveCurrentAccount();
-            if (auto d = delegate()) d->didEnableEntrustTrade(this);
-        } else {
-            Notice(e.Str21009, "返回");
-            fail();
-        }
-    }
-}
-
 void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
     if (&alert != _LoginMsg.get()) return;
     _LoginMsg.reset();
@@ -366,15 +348,26 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
         return;
     }
     auto entry = CurrentPhoneEntry();
-    if (!entry ||
-        !WTEngine().request12120("15", "0", UTF8Field(entry->mobile, 100), BranchCode(),
-                                                  enablingAccount_, enablingPassword_)) {
+    const bool sent =
+        entry && trade_.send({.function = 12120,
+                              .send = [phone = UTF8Field(entry->mobile, 100), branch = BranchCode(),
+                                       account = enablingAccount_, password = enablingPassword_] {
+                                  return WTEngine().request12120("15", "0", phone, branch, account, password);
+                              },
+                              .onReply =
+                                  [this] {
+                                      auto alert = std::make_shared<ui::AlertView>(
+                                          "提示信息", WTEngine().STR12121, ns::Weak<ui::AlertViewDelegate>(), "返回");
+                                      alert->show();
+                                      if (isSaveAccountData()) saveCurrentAccount();
+                                      if (auto d = delegate()) d->didEnableEntrustTrade(this);
+                                  },
+                              .onRefusal = [this] { fail(); },
+                              .onTimeout = [this] { fail(); }});
+    if (!sent) {
         Notice("  开通请求无法发送。", "返回");
         fail();
-        return;
     }
-    pending_ = Pending::Enabling;
-    replyTimer_.start();
 }
 
 // ---- fields and lists -------------------------------------------------------------------------------------

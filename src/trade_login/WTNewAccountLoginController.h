@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_login/WTLoginForm.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_window/WTPageRequester.h"
 #include "trade_window/WTTableViewPopoverController.h"
 #include "trade_window/WTTextField.h"
 #include "uikit/alert_view.h"
@@ -28,7 +28,6 @@ class WTNewAccountLoginController : public ui::ViewController,
                                     public WTTradeLoginScreen,
                                     public WTTextFieldDelegate,
                                     public WTTableViewPopoverDelegate,
-                                    public WTDataEngineOberverInterface,
                                     public ui::AlertViewDelegate {
 public:
     explicit WTNewAccountLoginController(int32_t loginType);
@@ -83,18 +82,16 @@ public:
                                                     const std::string& string) override;
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void* userobj) override;
-
     // The branch name for a code: the name of the last reply 12057 paired with the code, or
     // "证券交易中心".
     static std::string BranchNameOf(const std::string& code);
 
 private:
     void fail();
+    // The login's refusal: error code "1" offers enabling the account, any other is shown.
+    void loginRefused(const std::string& account, const std::string& password);
     void observeAccountField(bool on);
     std::vector<std::pair<std::string, std::string>> accountTypes_;  // code and name, in reply order
-    enum class Pending { None, Login, Enabling } pending_ = Pending::None;
     std::string enablingAccount_, enablingPassword_;
-    wtlogin::ReplyTimer replyTimer_;
+    WTPageRequester trade_;
 };

@@ -17,12 +17,9 @@
 
 // ---- WTVerifyCtrl -----------------------------------------------------------------------------------------
 
-WTVerifyCtrl::WTVerifyCtrl() : replyTimer_([this] { timedOut(); }) {}
+WTVerifyCtrl::WTVerifyCtrl() { wtlogin::UseLoginTimings(trade_); }
 
-WTVerifyCtrl::~WTVerifyCtrl() {
-    ns::NotificationCenter::Default().removeObserver(this);
-    WTEngine().observer->deatchObserver(this);
-}
+WTVerifyCtrl::~WTVerifyCtrl() { ns::NotificationCenter::Default().removeObserver(this); }
 
 void WTVerifyCtrl::loadView() {
     const cg::Rect bounds(0, 0, WTVerifyPOPCtrl::kPanelWidth - 28, WTVerifyPOPCtrl::kPanelHeight - 70);
@@ -75,14 +72,11 @@ void WTVerifyCtrl::viewDidLoad() {
     }
 }
 
-void WTVerifyCtrl::viewWillAppear(bool) {
-    WTEngine().observer->attachObserver(std::static_pointer_cast<WTVerifyCtrl>(ns::self(this)));
-}
+void WTVerifyCtrl::viewWillAppear(bool) { trade_.appear(); }
 
 void WTVerifyCtrl::viewWillDisappear(bool) {
-    replyTimer_.stop();
+    trade_.disappear();
     hideWaiting();
-    WTEngine().observer->deatchObserver(this);
 }
 
 void WTVerifyCtrl::showWaiting() { wtlogin::ShowVeil(_WaitingView.get()); }
@@ -106,20 +100,22 @@ void WTVerifyCtrl::savePhoneNum(const std::string& phone) {
 }
 
 void WTVerifyCtrl::finished() {
-    replyTimer_.stop();
     hideWaiting();
     if (auto d = delegate.lock()) d->verifyFinished();
 }
 
 void WTVerifyCtrl::failed() {
-    replyTimer_.stop();
     hideWaiting();
     if (auto d = delegate.lock()) d->verifyFailed();
 }
 
-void WTVerifyCtrl::timedOut() {
-    wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
-    failed();
+bool WTVerifyCtrl::ask(WTRequest request) {
+    auto onRefusal = std::move(request.onRefusal), onTimeout = std::move(request.onTimeout);
+    request.onRefusal = [this, onRefusal] { onRefusal ? onRefusal() : failed(); };
+    request.onTimeout = [this, onTimeout] { onTimeout ? onTimeout() : failed(); };
+    if (!trade_.send(std::move(request))) return false;
+    showWaiting();
+    return true;
 }
 
 bool WTVerifyCtrl::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange, const std::string& replacement) {
@@ -141,69 +137,52 @@ bool WTVerifyCtrl::textFieldShouldReturn(ui::TextField& field) {
 
 void WTVerifyType1Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
-    WTEngine().request13028(wtlogin::UTF8Field(phone_, 100), "0");
-    showWaiting();
-    replyTimer_.start();
-}
-
-void WTVerifyType1Ctrl::responseC(int32_t function, void*) {
-    if (!replyTimer_.running()) return;
-    auto keep = ns::self(this);
-    if (function == 13029) {
-        if (auto entry = wtlogin::CurrentPhoneEntry()) entry->mobile = phone_;
-        finished();
-    } else if (function == 13028) {
-        wtlogin::Notice(WTEngine().Str21009, "返回");
-        failed();
-    }
+    ask({.function = 13028,
+         .send = [cell = wtlogin::UTF8Field(phone_, 100)] {
+             WTEngine().request13028(cell, "0");
+             return true;
+         },
+         .onReply =
+             [this] {
+                 if (auto entry = wtlogin::CurrentPhoneEntry()) entry->mobile = phone_;
+                 finished();
+             }});
 }
 
 // ---- WTVerifyType3Ctrl ------------------------------------------------------------------------------------
 
 void WTVerifyType3Ctrl::viewWillAppear(bool animated) {
     WTVerifyCtrl::viewWillAppear(animated);
-    if (!WTEngine().request13056()) return;
-    step_ = Step::Instructions;
-    showWaiting();
-    replyTimer_.start();
+    // Without the instructions the form stays: a number registered earlier can still be verified.
+    ask({.function = 13056,
+         .send = [] { return WTEngine().request13056(); },
+         .onReply =
+             [this] {
+                 hideWaiting();
+                 messageTextView->setText(WTVerifyType3ViewController::InstructionText());
+             },
+         .onRefusal = [this] { hideWaiting(); },
+         .onTimeout = [this] { hideWaiting(); }});
 }
 
 void WTVerifyType3Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
-    if (!WTEngine().request13054(wtlogin::UTF8Field(phone_, 100))) return;
-    step_ = Step::Data;
-    showWaiting();
-    replyTimer_.start();
-}
-
-void WTVerifyType3Ctrl::responseC(int32_t function, void*) {
-    auto& e = WTEngine();
-    auto keep = ns::self(this);
-    if (step_ == Step::Instructions && (function == 13057 || function == 13056)) {
-        step_ = Step::None;
-        replyTimer_.stop();
-        hideWaiting();
-        if (function == 13057) messageTextView->setText(WTVerifyType3ViewController::InstructionText());
-        else wtlogin::Notice(e.Str21009, "返回");
-    } else if (step_ == Step::Data && (function == 13055 || function == 13054)) {
-        step_ = Step::None;
-        if (function == 13054) {
-            wtlogin::Notice(e.Str21009, "返回");
-            failed();
-            return;
-        }
-        auto password = wtlogin::DeriveCommunicationPassword(e.STR13055, phone_, wtlogin::kSmsPasswordChars);
-        auto entry = wtlogin::CurrentPhoneEntry();
-        if (!password || !entry) {
-            wtlogin::Notice(wtlogin::kBadVerificationData, "返回");
-            failed();
-            return;
-        }
-        entry->mobile = phone_;
-        entry->password = *password;
-        e.saveUserData();
-        finished();
-    }
+    ask({.function = 13054,
+         .send = [cell = wtlogin::UTF8Field(phone_, 100)] { return WTEngine().request13054(cell); },
+         .onReply = [this] {
+             auto& e = WTEngine();
+             auto password = wtlogin::DeriveCommunicationPassword(e.STR13055, phone_, wtlogin::kSmsPasswordChars);
+             auto entry = wtlogin::CurrentPhoneEntry();
+             if (!password || !entry) {
+                 wtlogin::Notice(wtlogin::kBadVerificationData, "返回");
+                 failed();
+                 return;
+             }
+             entry->mobile = phone_;
+             entry->password = *password;
+             e.saveUserData();
+             finished();
+         }});
 }
 
 // ---- WTVerifyPOPCtrl --------------------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 // screens are the live ones.
 #include <string>
 
-#include "trade/WTDataEngineObserver.h"
 #include "trade_login/WTLoginSupport.h"
+#include "trade_window/WTPageRequester.h"
 #include "ui/POPCtrlB.h"
 #include "uikit/text_field.h"
 #include "uikit/text_view.h"
@@ -25,7 +25,7 @@ public:
 };
 
 // The base form: the phone number and "验证", a text view and a waiting veil.
-class WTVerifyCtrl : public ui::ViewController, public ui::TextFieldDelegate, public WTDataEngineOberverInterface {
+class WTVerifyCtrl : public ui::ViewController, public ui::TextFieldDelegate {
 public:
     WTVerifyCtrl();
     ~WTVerifyCtrl() override;
@@ -54,22 +54,19 @@ public:
     bool textFieldShouldReturn(ui::TextField& field) override;
     void textFieldWasChanged(ui::TextField& field);
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t, void*) override {}
-
 protected:
     void finished();
     void failed();
-    // The server's refusal text, or the time-out message, with "返回".
-    virtual void timedOut();
-    wtlogin::ReplyTimer replyTimer_;
+    // Sends the form's request under the veil; its refusal (the server's text) and time-out are told and,
+    // unless the request handles them, fail the form.
+    bool ask(WTRequest request);
+    WTPageRequester trade_;
     ns::Ref<WTTrader> configTrader_;
 };
 
 class WTVerifyType1Ctrl : public WTVerifyCtrl {
 public:
     void onSubmitAction() override;
-    void responseC(int32_t function, void* userobj) override;
 
 private:
     std::string phone_;
@@ -79,10 +76,8 @@ class WTVerifyType3Ctrl : public WTVerifyCtrl {
 public:
     void viewWillAppear(bool animated) override;
     void onSubmitAction() override;
-    void responseC(int32_t function, void* userobj) override;
 
 private:
-    enum class Step { None, Instructions, Data } step_ = Step::None;
     std::string phone_;
 };
 

@@ -13,7 +13,6 @@
 #include "trade_window/WTEngineText.h"
 #include "uikit/button.h"
 
-bool WTVerifyType1ViewController::bsend = true;
 char WTVerifyType1ViewController::wtgcmobile[20] = {};
 
 WTVerifyType1ViewController::WTVerifyType1ViewController() = default;
@@ -85,14 +84,46 @@ void WTVerifyType1ViewController::getVerifyDataAction() {
     if (!_PhoneNumTextField) return;
     const std::string phone = _PhoneNumTextField->text();
     if (!wtlogin::CheckPhoneNumber(phone)) return;
-    auto& e = WTEngine();
-    e.request13028(wtlogin::UTF8Field(phone, 100), "0");
-    ns::writeCString(phone, ns::Encoding::GB18030, wtgcmobile, sizeof wtgcmobile);
     dismissCodeNotice();
+    const bool sent = trade_.send(
+        {.function = 13028,
+         .send = [cell = wtlogin::UTF8Field(phone, 100)] {
+             WTEngine().request13028(cell, "0");
+             return true;
+         },
+         .isMine = [] { return WTEngine().TYPE13028 == 0; },
+         .onReply =
+             [this] {
+                 dismissCodeNotice();
+                 // The number the code went to is not put into the phone entry yet: the entry takes number
+                 // and code together once the code is verified, so a pair verified before is never mixed
+                 // with a new number.
+                 sokAlert = std::make_shared<ui::AlertView>("提示信息", WTEngine().NSS13029,
+                                                            ns::Weak<ui::AlertViewDelegate>(), "确定");
+                 sokAlert->show();
+             },
+         .onRefusal =
+             [this] {
+                 dismissCodeNotice();
+                 WTShowRefusal(WTEngine().Str21009);
+                 reportFailed();
+             },
+         .onTimeout =
+             [this] {
+                 dismissCodeNotice();
+                 wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
+                 reportFailed();
+             },
+         .showsRefusal = false,
+         .showsTimeout = false});
+    if (!sent) {
+        wtlogin::Notice("  验证请求无法发送。", "返回");
+        return;
+    }
+    ns::writeCString(phone, ns::Encoding::GB18030, wtgcmobile, sizeof wtgcmobile);
     message = std::make_shared<ui::AlertView>("提示信息", "正在申请手机验证码……", ns::Weak<ui::AlertViewDelegate>(),
                                               "确定");
     message->show();
-    awaitReply();
     // The number goes into the account group of the broker being verified (made when missing), which
     // becomes the current one; another broker's group keeps its own number.
     WTAccountManager accounts;
@@ -106,7 +137,6 @@ void WTVerifyType1ViewController::getVerifyDataAction() {
 
 void WTVerifyType1ViewController::verifyAction() {
     if (!_PhoneNumTextField || !_VerifyDataTextField) return;
-    bsend = true;
     const std::string phone = _PhoneNumTextField->text(), password = _VerifyDataTextField->text();
     if (phone.empty() || password.empty()) {
         wtlogin::Notice("  手机号码，通信密码都必须填写。", "返回");
@@ -116,73 +146,19 @@ void WTVerifyType1ViewController::verifyAction() {
         wtlogin::Notice("  手机号码须为11位。", "返回");
         return;
     }
-    auto entry = wtlogin::CurrentPhoneEntry();
-    if (!entry) {
+    if (!wtlogin::CurrentPhoneEntry()) {
         wtlogin::Notice("  未找到该券商的手机验证信息，请重新选择券商。", "返回");
         return;
     }
     reportWillVerify();
     // The handshake is keyed with the code itself: the phone entry (and so "mobileaccount.qel") takes it only
     // once the handshake has verified it.
-    verifyingPhone_ = phone;
-    verifyingCode_ = password;
-    WTLoginExchange::Instance().requestD(selfRef(), wtlogin::UTF8Field(entry->qsname, 100), 0,
-                                         wtlogin::UTF8Field(phone, 20), wtlogin::UTF8Field(password, 100), 0);
-    awaitReply();
+    verifyWithCode(phone, password, 0);
 }
 
-void WTVerifyType1ViewController::replyTimedOut() {
+void WTVerifyType1ViewController::exchangeTimedOut() {
     dismissCodeNotice();
-    verifyingPhone_.clear();
-    verifyingCode_.clear();
-    WTVerifyViewController::replyTimedOut();
-}
-
-void WTVerifyType1ViewController::responseC(int32_t function, void* userobj) {
-    auto& e = WTEngine();
-    if (function == 13029) {
-        if (e.TYPE13028 != 0) return;
-        stopWaiting();
-        dismissCodeNotice();
-        // The number the code went to is not put into the phone entry yet: the entry takes number and code
-        // together once the code is verified, so a pair verified before is never mixed with a new number.
-        sokAlert = std::make_shared<ui::AlertView>("提示信息", e.NSS13029, ns::Weak<ui::AlertViewDelegate>(), "确定");
-        sokAlert->show();
-    } else if (function == 13028) {
-        stopWaiting();
-        dismissCodeNotice();
-        failWithServerText();
-    } else {
-        WTVerifyViewController::responseC(function, userobj);
-    }
-}
-
-void WTVerifyType1ViewController::exchangeHandshakeDone() {
-    auto& e = WTEngine();
-    if (e.DType != 0) return;
-    stopWaiting();
-    auto entry = wtlogin::CurrentPhoneEntry();
-    const std::string phone = std::exchange(verifyingPhone_, ""), password = std::exchange(verifyingCode_, "");
-    if (e.Judgekey == 0 || e.Judgekey == 2 || !entry) {
-        // The code did not key the session: it is not kept, and the entry keeps what it had.
-        if (e.Judgekey == 2) failWithServerText();
-        else failWith("  登录失败：账号或密码错误。");
-        return;
-    }
-    entry->mobile = wtlogin::GBField(phone, 100);
-    entry->password = wtlogin::GBField(password, 100);
-    e.saveUserData();
-    if (!WTLoginExchange::Instance().request13008(selfRef(), "15", entry->mobile, entry->password, "-1", 0)) {
-        failWith("  验证请求无法发送。");
-        return;
-    }
-    awaitReply();
-}
-
-bool WTVerifyType1ViewController::takeAccountCheck() {
-    if (!bsend || WTEngine().AccoMsgType != 0) return false;
-    bsend = false;
-    return true;
+    WTVerifyViewController::exchangeTimedOut();
 }
 
 bool WTVerifyType1ViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange,

@@ -33,21 +33,13 @@ public:
                                          const std::string& replacement) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-    void responseC(int32_t function, void* userobj) override;
-    void exchangeHandshakeDone() override;
 
-    // Shared by every instance: whether this attempt may still send 12010, and the number the code
-    // was last asked for (GB18030).
-    static bool bsend;
+    // Shared by every instance: the number the code was last asked for (GB18030).
     static char wtgcmobile[20];
 
 protected:
-    void replyTimedOut() override;
-    // Once per attempt, for the account check of its own handshake (type 0).
-    bool takeAccountCheck() override;
+    void exchangeTimedOut() override;
 
 private:
     void dismissCodeNotice();
-    // The phone and code of the handshake under way: kept in the phone entry only once the code is verified.
-    std::string verifyingPhone_, verifyingCode_;
 };

@@ -22,7 +22,8 @@ constexpr int32_t kBorrowedUser = 3;
 
 WTVerifyType2ViewController::WTVerifyType2ViewController(ns::Ref<WTTrader> trader)
     : WTVerifyViewController(std::move(trader)),
-      m_quote("VerifyType2", [this](const QuoteReply& r) { OnNetDataBack(r); }) {}
+      m_quote("VerifyType2", [this](const QuoteReply& r) { OnNetDataBack(r); }),
+      quoteWait_([this] { quoteTimedOut(); }) {}
 
 WTVerifyType2ViewController::~WTVerifyType2ViewController() {
     ns::NotificationCenter::Default().removeObserver(this);
@@ -84,6 +85,7 @@ void WTVerifyType2ViewController::borrow(const std::string& address) {
 }
 
 void WTVerifyType2ViewController::giveBack() {
+    quoteWait_.stop();
     if (!borrowing_) return;
     borrowing_ = false;
     auto pool = AppDataPool();
@@ -97,9 +99,14 @@ void WTVerifyType2ViewController::failAfterQuote(const std::string& message) {
     failWith(message);
 }
 
-void WTVerifyType2ViewController::replyTimedOut() {
+void WTVerifyType2ViewController::quoteTimedOut() {
+    ns::Log("phone verification: no answer from the broker's quote server");
+    failAfterQuote(wtlogin::kTimeoutMessage);
+}
+
+void WTVerifyType2ViewController::exchangeTimedOut() {
     giveBack();
-    WTVerifyViewController::replyTimedOut();
+    WTVerifyViewController::exchangeTimedOut();
 }
 
 void WTVerifyType2ViewController::verifyAction() {
@@ -119,7 +126,7 @@ void WTVerifyType2ViewController::verifyAction() {
         return;
     }
     borrow(address);
-    awaitReply();
+    quoteWait_.start();
 }
 
 void WTVerifyType2ViewController::OnNetState(int32_t state) {
@@ -132,7 +139,7 @@ void WTVerifyType2ViewController::OnNetState(int32_t state) {
         if (!wtIndexServerINF) wtIndexServerINF = std::make_shared<IndexServerINF>();
         m_quote.send(&NetDataCenter::RequestServerAddress, ns::Dictionary::create({{"ServerINF", wtIndexServerINF}}));
     }
-    awaitReply();
+    quoteWait_.start();
 }
 
 void WTVerifyType2ViewController::OnNetDataBack(const QuoteReply& reply) {
@@ -146,7 +153,7 @@ void WTVerifyType2ViewController::OnNetDataBack(const QuoteReply& reply) {
         if (!pool) return;
         pool->ChangeServerType(std::static_pointer_cast<WTVerifyType2ViewController>(selfRef()), kBorrowedUser,
                                wtIndexServerINF->serverAddrlist->front());
-        awaitReply();
+        quoteWait_.start();
     } else if (reply.reqType == QuoteMsg::ComPassword) {
         responseComPws(reply.params);
     }
@@ -154,7 +161,6 @@ void WTVerifyType2ViewController::OnNetDataBack(const QuoteReply& reply) {
 
 void WTVerifyType2ViewController::responseComPws(const ns::Ref<ns::Dictionary>& params) {
     auto keep = selfRef();
-    stopWaiting();
     giveBack();
     const int result = params ? params->intForKey("result") : -1;
     std::string text = params && params->contains("message") ? params->stringForKey("message") : "";
@@ -167,15 +173,8 @@ void WTVerifyType2ViewController::responseComPws(const ns::Ref<ns::Dictionary>& 
         reportFailed();
         return;
     }
-    auto entry = wtlogin::CurrentPhoneEntry();
-    if (!entry) {
-        failWith("  未找到该券商的手机验证信息，请重新选择券商。");
-        return;
-    }
-    entry->mobile = phone_;
-    entry->password = text;
-    WTEngine().saveUserData();
-    requestDWithSavedData();
+    // The password is kept only once the handshake keyed with it holds.
+    verifyWithCode(phone_, text, 2);
 }
 
 bool WTVerifyType2ViewController::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange,

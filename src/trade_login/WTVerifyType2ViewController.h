@@ -4,7 +4,8 @@
 // application's quote connection, goes to the broker's quote navigation server (its address of type 2),
 // asks it for the server list (1000), goes on to the first quote server, asks for the communication
 // password of the phone (1904), gives the connection back and, with the password, runs the closing chain
-// of the base.
+// of the base (which keeps the password once its handshake holds). The quote side's steps wait at most
+// wtlogin::kReplyTimeout each.
 //
 // The connection is given back on every end: the answer, a failure, the time-out, and the screen going
 // away before the answer.
@@ -55,14 +56,16 @@ public:
     bool textViewShouldBeginEditing(ui::TextView& view) override { (void)view; return false; }
 
 protected:
-    void replyTimedOut() override;
+    void exchangeTimedOut() override;
 
 private:
     void borrow(const std::string& address);
     void giveBack();
     // Gives the connection back, shows the message with "返回" and fails.
     void failAfterQuote(const std::string& message);
+    void quoteTimedOut();
     QuoteRequester m_quote;
+    wtlogin::ReplyTimer quoteWait_;  // runs while the quote side's answer is on its way
     bool borrowing_ = false;
     std::string phone_;  // the number being verified
 };

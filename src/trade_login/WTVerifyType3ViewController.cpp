@@ -48,15 +48,21 @@ void WTVerifyType3ViewController::hideWaitingView() { wtlogin::HideVeil(_Waiting
 
 void WTVerifyType3ViewController::viewWillAppear(bool animated) {
     WTVerifyViewController::viewWillAppear(animated);
-    if (WTEngine().request13056()) {
-        awaitingInstructions_ = true;
-        showWaitingView();
-        awaitReply();
-    }
+    // Without the instructions (refused, or no answer) the customer can still verify a number registered
+    // earlier: the screen stays.
+    const bool sent = trade_.send({.function = 13056,
+                                   .send = [] { return WTEngine().request13056(); },
+                                   .onReply =
+                                       [this] {
+                                           if (_MessageText) _MessageText->setText(InstructionText());
+                                           hideWaitingView();
+                                       },
+                                   .onRefusal = [this] { hideWaitingView(); },
+                                   .onTimeout = [this] { hideWaitingView(); }});
+    if (sent) showWaitingView();
 }
 
 void WTVerifyType3ViewController::viewWillDisappear(bool animated) {
-    awaitingInstructions_ = false;
     hideWaitingView();
     WTVerifyViewController::viewWillDisappear(animated);
 }
@@ -73,60 +79,20 @@ std::string WTVerifyType3ViewController::InstructionText() {
     return text;
 }
 
-void WTVerifyType3ViewController::replyTimedOut() {
-    if (awaitingInstructions_) {
-        // Without the instructions the customer can still verify a number registered earlier.
-        awaitingInstructions_ = false;
-        hideWaitingView();
-        wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
-        return;
-    }
-    WTVerifyViewController::replyTimedOut();
-}
-
 void WTVerifyType3ViewController::verifyAction() {
     if (!_PhoneNumTextField) return;
     _PhoneNumTextField->resignFirstResponder();
     const std::string phone = _PhoneNumTextField->text();
     if (!wtlogin::CheckPhoneNumber(phone)) return;
     reportWillVerify();
-    if (!WTEngine().request13054(wtlogin::UTF8Field(phone, 100))) {
-        failWith("  验证请求无法发送。");
-        return;
-    }
-    awaitReply();
-}
-
-void WTVerifyType3ViewController::responseC(int32_t function, void* userobj) {
-    auto& e = WTEngine();
-    switch (function) {
-        case 13057:
-            if (!awaitingInstructions_) return;
-            awaitingInstructions_ = false;
-            stopWaiting();
-            if (_MessageText) _MessageText->setText(InstructionText());
-            hideWaitingView();
-            return;
-        case 13056:
-            if (!awaitingInstructions_) return;
-            awaitingInstructions_ = false;
-            stopWaiting();
-            hideWaitingView();
-            wtlogin::Notice(e.Str21009, "返回");
-            return;
-        case 13055: {
-            if (!_PhoneNumTextField || !replyTimerRunning()) return;
-            stopWaiting();
-            if (storeDerivedPassword(e.STR13055, _PhoneNumTextField->text(), wtlogin::kSmsPasswordChars))
-                requestDWithSavedData();
-            return;
-        }
-        case 13054:
-            if (!replyTimerRunning()) return;
-            failWithServerText();
-            return;
-        default: WTVerifyViewController::responseC(function, userobj);
-    }
+    const bool sent = trade_.send(
+        {.function = 13054,
+         .send = [cell = wtlogin::UTF8Field(phone, 100)] { return WTEngine().request13054(cell); },
+         // The server's verification data and the number's digits give the password, kept once verified.
+         .onReply = [this, phone] { verifyDerivedPassword(WTEngine().STR13055, phone, wtlogin::kSmsPasswordChars); },
+         .onRefusal = [this] { reportFailed(); },
+         .onTimeout = [this] { reportFailed(); }});
+    if (!sent) failWith("  验证请求无法发送。");
 }
 
 bool WTVerifyType3ViewController::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange,

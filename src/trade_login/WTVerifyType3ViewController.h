@@ -2,7 +2,7 @@
 // Verification by an SMS the customer sends: when shown, the screen asks the trade server which text to
 // send to which numbers (13056) and shows it; after sending it the customer types the phone number and
 // taps "验证". The server's verification data of the number (13054) and the number's digits give the
-// communication password, which is saved before the closing chain of the base runs.
+// communication password, which the closing chain of the base keeps once its handshake holds.
 #include "trade_login/WTVerifyViewController.h"
 #include "uikit/text_field.h"
 #include "uikit/text_view.h"
@@ -40,11 +40,4 @@ public:
     bool textFieldShouldReturn(ui::TextField& field) override;
     bool textViewShouldBeginEditing(ui::TextView& view) override { (void)view; return false; }
 
-    void responseC(int32_t function, void* userobj) override;
-
-protected:
-    void replyTimedOut() override;
-
-private:
-    bool awaitingInstructions_ = false;
 };

@@ -4,29 +4,19 @@
 #include "trade_window/WTEngineText.h"
 
 void WTVerifyType4ViewController::autoVerify() {
-    attach();
-    if (!WTEngine().request13064("15")) {
+    holdUntilEnd();
+    trade_.appear();
+    const bool sent = trade_.send(
+        {.function = 13064,
+         .send = [] { return WTEngine().request13064("15"); },
+         // The number is the one the server names, not one typed by the customer; the password derived
+         // from it is kept once its handshake holds.
+         .onReply = [this] { verifyDerivedPassword(WTEngine().STR13065, WTEngine().STRSJHM, wtlogin::kAutoPasswordChars); },
+         .onRefusal = [this] { reportFailed(); },
+         .onTimeout = [this] { reportFailed(); }});
+    if (!sent) {
         failWith("  验证请求无法发送。");
         return;
     }
-    awaiting13065_ = true;
-    awaitReply();
     reportWillVerify();
-}
-
-void WTVerifyType4ViewController::responseC(int32_t function, void* userobj) {
-    auto& e = WTEngine();
-    if (function == 13065 && awaiting13065_) {
-        awaiting13065_ = false;
-        stopWaiting();
-        // The number is the one the server names, not one typed by the customer.
-        if (!storeDerivedPassword(e.STR13065, e.STRSJHM, wtlogin::kAutoPasswordChars)) return;
-        auto entry = wtlogin::CurrentPhoneEntry();
-        requestDWithPhoneNum(entry->mobile, entry->qsname);
-    } else if (function == 13064 && awaiting13065_) {
-        awaiting13065_ = false;
-        failWithServerText();
-    } else {
-        WTVerifyViewController::responseC(function, userobj);
-    }
 }

@@ -6,7 +6,7 @@
 #include "trade/WTAccountManager.h"
 #include "trade_window/WTEngineText.h"
 
-WTVerifyViewController::WTVerifyViewController() : replyTimer_([this] { replyTimedOut(); }) {}
+WTVerifyViewController::WTVerifyViewController() { wtlogin::UseLoginTimings(trade_); }
 
 WTVerifyViewController::WTVerifyViewController(ns::Ref<WTTrader> trader) : WTVerifyViewController() {
     verifiedTrader = std::move(trader);
@@ -14,16 +14,26 @@ WTVerifyViewController::WTVerifyViewController(ns::Ref<WTTrader> trader) : WTVer
 
 WTVerifyViewController::~WTVerifyViewController() { WTLoginExchange::Instance().cancel(this); }
 
-void WTVerifyViewController::attach() { WTEngine().observer->attachObserver(selfRef()); }
+WTLoginExchange::Answer WTVerifyViewController::answer(std::function<void()> onReply) {
+    ns::Weak<WTVerifyViewController> weak = selfRef();
+    return {.onReply = [weak, f = std::move(onReply)] {
+                if (auto s = weak.lock()) f();
+            },
+            .onRefusal = [weak] {
+                if (auto s = weak.lock()) s->reportFailed();
+            },
+            .onTimeout = [weak] {
+                if (auto s = weak.lock()) s->exchangeTimedOut();
+            }};
+}
 
 void WTVerifyViewController::requestDWithPhoneNum(const std::string& phone, const std::string& traderName) {
-    WTLoginExchange::Instance().requestD(selfRef(), wtlogin::UTF8Field(traderName, 100), 0,
-                                         wtlogin::UTF8Field(phone, 20), 2);
-    awaitReply();
+    WTLoginExchange::Instance().requestD(this, wtlogin::UTF8Field(traderName, 100), 0, wtlogin::UTF8Field(phone, 20), 2,
+                                         answer([this] { handshakeDone(2, std::nullopt); }));
 }
 
 void WTVerifyViewController::requestDWithSavedData() {
-    attach();
+    holdUntilEnd();
     auto entry = wtlogin::CurrentPhoneEntry();
     if (!entry) {
         failWith("  未找到该券商的手机验证信息，请重新验证。");
@@ -32,21 +42,76 @@ void WTVerifyViewController::requestDWithSavedData() {
     requestDWithPhoneNum(entry->mobile, entry->qsname);
 }
 
+void WTVerifyViewController::verifyWithCode(const std::string& phone, const std::string& code, int32_t type) {
+    auto entry = wtlogin::CurrentPhoneEntry();
+    if (!entry) {
+        failWith("  未找到该券商的手机验证信息，请重新选择券商。");
+        return;
+    }
+    WTLoginExchange::Instance().requestD(
+        this, wtlogin::UTF8Field(entry->qsname, 100), 0, wtlogin::UTF8Field(phone, 20), wtlogin::UTF8Field(code, 100),
+        type, answer([this, type, keep = std::make_pair(phone, code)] { handshakeDone(type, keep); }));
+}
+
+void WTVerifyViewController::verifyDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars) {
+    auto password = wtlogin::DeriveCommunicationPassword(hex, phone, maxChars);
+    if (!password) {
+        failWith(wtlogin::kBadVerificationData);
+        return;
+    }
+    verifyWithCode(phone, *password, 2);
+}
+
+void WTVerifyViewController::handshakeDone(int32_t type,
+                                           const std::optional<std::pair<std::string, std::string>>& keep) {
+    auto& e = WTEngine();
+    if (e.Judgekey != 1) {
+        // 2: the server refused the phone with a text of its own, or the handshake never went out (the
+        // engine's words). Either way the session has no key, and nothing is kept.
+        if (e.Judgekey == 2) failWith(e.Str21009);
+        else failWith(type == 0 ? "  登录失败：账号或密码错误。" : "  通信密码错误。");
+        return;
+    }
+    auto entry = wtlogin::CurrentPhoneEntry();
+    if (!entry) {
+        failWith("  未找到该券商的手机验证信息，请重新验证。");
+        return;
+    }
+    if (keep) {
+        entry->mobile = wtlogin::GBField(keep->first, 100);
+        entry->password = wtlogin::GBField(keep->second, 100);
+        e.saveUserData();
+    }
+    checkAccount(type);
+}
+
+void WTVerifyViewController::checkAccount(int32_t type) {
+    auto entry = wtlogin::CurrentPhoneEntry();
+    auto& exchange = WTLoginExchange::Instance();
+    const bool sent = entry && exchange.request13008(this, "15", wtlogin::GBField(entry->mobile, 100),
+                                                     wtlogin::GBField(entry->password, 100), "-1", type, answer([this] {
+                                                         if (!WTLoginExchange::Instance().request12010(
+                                                                 this, "0", "15", 2, answer([this] { reportVerified(); })))
+                                                             failWith("  验证请求无法发送。");
+                                                     }));
+    if (!sent) failWith("  验证请求无法发送。");
+}
+
 void WTVerifyViewController::removeObserver() {
-    stopWaiting();
     WTLoginExchange::Instance().cancel(this);
-    WTEngine().observer->deatchObserver(this);
+    trade_.disappear();
+    hold_.reset();
 }
 
 void WTVerifyViewController::finish() {
-    stopWaiting();
     WTLoginExchange::Instance().cancel(this);
-    if (!onScreen_) WTEngine().observer->deatchObserver(this);
+    if (!onScreen_) trade_.disappear();
+    hold_.reset();
 }
 
 void WTVerifyViewController::viewWillAppear(bool) {
     onScreen_ = true;
-    attach();
+    trade_.appear();
 }
 
 void WTVerifyViewController::viewWillDisappear(bool) {
@@ -78,76 +143,7 @@ void WTVerifyViewController::failWith(const std::string& message) {
     reportFailed();
 }
 
-void WTVerifyViewController::failWithServerText() { failWith(WTEngine().Str21009); }
-
-void WTVerifyViewController::replyTimedOut() {
+void WTVerifyViewController::exchangeTimedOut() {
     ns::Log("phone verification: no answer from the server");
     failWith(wtlogin::kTimeoutMessage);
-}
-
-void WTVerifyViewController::responseD(int32_t, void*) {}
-
-void WTVerifyViewController::responseC(int32_t, void*) {}
-
-void WTVerifyViewController::exchangeHandshakeDone() {
-    auto& e = WTEngine();
-    if (e.DType != 2) return;
-    stopWaiting();
-    if (e.Judgekey == 0) {
-        failWith("  通信密码错误。");
-        return;
-    }
-    // 2: the server refused the phone with a text of its own; the session has no key.
-    if (e.Judgekey == 2) {
-        failWithServerText();
-        return;
-    }
-    auto entry = wtlogin::CurrentPhoneEntry();
-    if (!entry) {
-        failWith("  未找到该券商的手机验证信息，请重新验证。");
-        return;
-    }
-    if (!WTLoginExchange::Instance().request13008(selfRef(), "15", wtlogin::GBField(entry->mobile, 100),
-                                                  wtlogin::GBField(entry->password, 100), "-1", 2)) {
-        failWith("  验证请求无法发送。");
-        return;
-    }
-    awaitReply();
-}
-
-bool WTVerifyViewController::takeAccountCheck() { return WTEngine().AccoMsgType == 2; }
-
-bool WTVerifyViewController::storeDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars) {
-    auto password = wtlogin::DeriveCommunicationPassword(hex, phone, maxChars);
-    if (!password) {
-        failWith(wtlogin::kBadVerificationData);
-        return false;
-    }
-    auto entry = wtlogin::CurrentPhoneEntry();
-    if (!entry) {
-        failWith("  未找到该券商的手机验证信息，请重新选择券商。");
-        return false;
-    }
-    entry->mobile = phone;
-    entry->password = *password;
-    WTEngine().saveUserData();
-    return true;
-}
-
-void WTVerifyViewController::exchangeReply(int32_t function) {
-    switch (function) {
-        case 13009:
-            if (!takeAccountCheck()) return;
-            stopWaiting();
-            if (!WTLoginExchange::Instance().request12010(selfRef(), "0", "15", 2)) {
-                failWith("  验证请求无法发送。");
-                return;
-            }
-            awaitReply();
-            return;
-        case 12011: reportVerified(); return;
-        case 13008:  // the account check refused
-        case 12010: failWithServerText(); return;
-        default: return;
-    }
 }

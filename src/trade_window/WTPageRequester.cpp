@@ -75,9 +75,13 @@ public:
     uint64_t nextId_ = 1;
     ns::Ref<ui::ActivityIndicatorView> spinner_;
     std::string button_ = "返回";
+    std::optional<double> timeout_;
+    std::optional<std::string> timeoutText_;
 
-    void responseD(int32_t, void*) override {}
-    void responseC(int32_t function, void*) override { take(function); }
+    void responseD(int32_t result, void*) override { take(result, true); }
+    void responseC(int32_t function, void*) override { take(function, false); }
+
+    double timeout() const { return timeout_.value_or(replyTimeout); }
 
     std::string timerName(uint64_t id) const { return "reply#" + std::to_string(id); }
 
@@ -144,7 +148,7 @@ public:
         const uint64_t id = p.id;
         pending_.push_back(std::move(p));
         ns::Weak<Core> weak = ns::self(this);
-        ns::RunLoop::Main().performAfter(replyTimeout, this, timerName(id), [weak, id] {
+        ns::RunLoop::Main().performAfter(timeout(), this, timerName(id), [weak, id] {
             if (auto c = weak.lock()) c->timedOut(id);
         });
         spin();
@@ -164,28 +168,30 @@ public:
             const bool ofStep = p.ofStep;
             ns::Log("no reply to request %d", r.function);
             std::string text = r.what.empty()
-                                   ? L("服务器没有应答，请稍后再试。")
+                                   ? timeoutText_.value_or(L("服务器没有应答，请稍后再试。"))
                                    : L("服务器没有应答，") + r.what + L("结果未知，请到“") + r.lookIn + L("”查看。");
             // The late reply is swallowed for one more time-out, then forgotten.
             ns::Weak<Core> weak = ns::self(this);
-            ns::RunLoop::Main().performAfter(replyTimeout, this, timerName(id), [weak, id] {
+            ns::RunLoop::Main().performAfter(timeout(), this, timerName(id), [weak, id] {
                 if (auto c = weak.lock()) c->timedOut(id);
             });
             spin();
             const uint64_t generation = generation_;
             auto onTimeout = r.onTimeout;
-            showNotice(text, button_);
+            if (r.showsTimeout) showNotice(text, button_);
             if (onTimeout && !closed_) onTimeout();
             if (ofStep && !closed_ && generation == generation_) stepRequestEnded();
             return;
         }
     }
 
-    void take(int32_t function) {
+    // A reply or refusal of `function`, or (handshakeResult) the result of a handshake.
+    void take(int32_t function, bool handshakeResult) {
         auto keep = ns::self(this);
         for (size_t i = 0; i < pending_.size(); ++i) {
             const int R = pending_[i].request.function;
-            if (R != function && R + 1 != function) continue;
+            if (pending_[i].request.handshake != handshakeResult) continue;
+            if (!handshakeResult && R != function && R + 1 != function) continue;
             if (pending_[i].request.isMine && !pending_[i].request.isMine()) continue;
             Pending p = std::move(pending_[i]);
             pending_.erase(pending_.begin() + ptrdiff_t(i));
@@ -196,7 +202,7 @@ public:
             }
             spin();
             const uint64_t generation = generation_;
-            if (function == R + 1) {
+            if (handshakeResult || function == R + 1) {
                 if (p.request.onReply) p.request.onReply();
             } else {
                 if (p.request.showsRefusal) showNotice(port_.refusalText(), button_);
@@ -251,6 +257,10 @@ void WTPageRequester::setSpinner(ns::Ref<ui::ActivityIndicatorView> spinner) {
 }
 
 void WTPageRequester::setAlertButton(std::string button) { core_->button_ = std::move(button); }
+
+void WTPageRequester::setReplyTimeout(double seconds) { core_->timeout_ = seconds; }
+
+void WTPageRequester::setTimeoutText(std::string text) { core_->timeoutText_ = std::move(text); }
 
 void WTPageRequester::defineStep(const std::string& name, StepBody body) { core_->steps_[name] = std::move(body); }
 

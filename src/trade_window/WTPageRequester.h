@@ -41,6 +41,9 @@
 //   refuses it at once, or the page closes while it waits its turn) the user is told in words that it did
 //   not; after a time-out, that its result is unknown and to look in `lookIn`. A request without is a query:
 //   its time-out says the server did not answer.
+// - A handshake (`handshake` set) awaits the engine's handshake result instead of a reply, in sending
+//   order among the requester's handshakes, with the same time-out; onReply takes the result whatever
+//   it is (the engine's Judgekey, DType and requestNotSent tell it).
 // - A reply that comes after its request timed out is swallowed, never taken for a later request's.
 // - disappear() leaves the observer list and drops the waiting steps and the awaited replies (telling of
 //   confirmed requests that had not gone out); the destructor does the same, silently. Hold it as a member:
@@ -84,6 +87,8 @@ struct WTRequest {
     std::string what{};              // set for a confirmed request: "委托", "转账"
     std::string lookIn{};            // where its result shows: "当日委托", "转账查询"
     bool showsRefusal = true;        // false: onRefusal shows it its own way
+    bool showsTimeout = true;        // false: onTimeout tells it its own way
+    bool handshake = false;          // a handshake: onReply takes its result (responseD), whatever it is
 };
 
 // Shows the refusal of a request: the server's words (or the engine's, when the request never left) in
@@ -106,6 +111,9 @@ public:
     void setSpinner(ns::Ref<ui::ActivityIndicatorView> spinner);
     // The button of refusal and notice alerts ("返回" by default).
     void setAlertButton(std::string button);
+    // This requester's reply time-out (replyTimeout unless set) and the words of a query's time-out.
+    void setReplyTimeout(double seconds);
+    void setTimeoutText(std::string text);
 
     void defineStep(const std::string& name, StepBody body);
     // Queues the step (replacing one of that name still waiting) and runs it when its turn comes. With

@@ -78,7 +78,8 @@ TEST_F(TextFieldTest, UserEditsAreAskedAndAnnouncedInOrderTextFromCodeIsNot) {
     EXPECT_EQ(window->firstResponder(), f.get());
     EXPECT_EQ(log, "shouldBegin,didBegin:1,ev-begin,WillShowNotification,DidShowNotification");
     EXPECT_TRUE(Keyboard::isVisible());
-    EXPECT_EQ(Keyboard::frame(), Rect(0, 1024 - Keyboard::kPortraitHeight, 768, Keyboard::kPortraitHeight));
+    // A desktop's keyboard covers nothing.
+    EXPECT_EQ(Keyboard::frame(), Rect(0, 1024, 768, 0));
 
     log.clear();
     window->sendText("ab");

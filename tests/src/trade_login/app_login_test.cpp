@@ -26,7 +26,9 @@
 #include "trade_login/WTVerifyType3ViewController.h"
 #include "ui/CenterCtrl.h"
 #include "uikit/alert_view.h"
+#include "trade_login/WTLoginViewController.h"
 #include "uikit/button.h"
+#include "uikit/keyboard.h"
 #include "uikit/segmented_control.h"
 
 namespace st = sim::trade;
@@ -117,6 +119,59 @@ TEST_F(RunningApp, TheLocalBrokerVerifiedAndLoggedInOpensTheTradeWindow) {
         return top && std::string(typeid(*top).name()).find("WTContainerViewController") != std::string::npos;
     }));
     bothOrientations("login_trade_window");
+}
+
+// A click after a field took focus lands on the control under it: a desktop's keyboard covers nothing, so the
+// login dialog stays where it is in either orientation. A tablet's on-screen keyboard moves it up as far as it
+// covers it (in landscape, to the top), and it comes back when the keyboard goes.
+TEST_F(RunningApp, FocusingAFieldLeavesTheLoginDialogUnderTheNextClick) {
+    main()->CreateTraderView();
+    host->advance(0.5);
+    auto login = waitFor<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    auto p = popup();
+    struct OnScreenKeyboard {
+        explicit OnScreenKeyboard(bool on) { ui::Keyboard::setOnScreen(on); }
+        ~OnScreenKeyboard() { ui::Keyboard::setOnScreen(false); }
+    };
+    auto focusPassword = [&] {
+        tapView(*login->_PasswordTextField);
+        ASSERT_TRUE(login->_PasswordTextField->isEditing());
+        host->advance(0.5);  // the keyboard has come
+    };
+    auto endEditing = [&] {
+        login->_PasswordTextField->resignFirstResponder();
+        host->advance(0.5);
+    };
+    for (int orientation : {3, 1}) {
+        const bool landscape = orientation == 3;
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        host->rotate(orientation);
+        host->advance(1);
+        const cg::Rect centred = p->ContentView->frame();
+        // Where the login button is on the screen before the field takes focus.
+        const ui::Point button = cg::apply(
+            host->window()->windowToScreen(),
+            login->_LoginBtn->convertPointTo({login->_LoginBtn->bounds().midX(), login->_LoginBtn->bounds().midY()}, nullptr));
+        focusPassword();
+        EXPECT_EQ(p->ContentView->frame(), centred);
+        EXPECT_TRUE(host->writePNG(std::string(LOGIN_SNAPSHOTS "/app/login_focused_") +
+                                   (landscape ? "landscape" : "portrait") + ".png"));
+        host->tap(button);
+        host->advance(0.5);
+        auto* alert = ui::AlertView::current();
+        EXPECT_EQ(alert ? alert->message() : "", "  交易账号，交易密码都必须填写。");
+        if (alert) pressAlert(alert->buttonTitleAtIndex(0));
+        endEditing();
+
+        OnScreenKeyboard tablet(true);
+        focusPassword();
+        if (landscape) EXPECT_EQ(p->ContentView->frame().minY(), 0);
+        else EXPECT_EQ(p->ContentView->frame(), centred);
+        EXPECT_EQ(p->ContentView->frame().minX(), centred.minX());
+        endEditing();
+        EXPECT_EQ(p->ContentView->frame(), centred);
+    }
 }
 
 TEST_F(RunningApp, TheOtherScreensOfTheLogin) {

@@ -5,6 +5,8 @@
 #include "foundation/random.h"
 #include "trade/WTAccountManager.h"
 #include "trade_login/WTCheckCodeSettingViewController.h"
+#include "trade_login/WTVerifyType2ViewController.h"
+#include "trade_login/WTVerifyType3ViewController.h"
 
 namespace {
 
@@ -135,6 +137,111 @@ TEST_F(RoadTest, TheSavedAccountLoginStopsOnAFailedHandshakeAndOffersVerificatio
     pressAlert("验证");
     EXPECT_TRUE(waitForScreen<WTVerifyType1ViewController>());
 }
+
+// A handshake that never reached a server is not a wrong phone: the saved-account login says the server could
+// not be reached and offers to try again, not to verify the phone again; trying again once the server is back
+// shakes hands and logs in.
+TEST_F(RoadTest, ASavedAccountLoginThatReachesNoServerOffersToTryAgain) {
+    start();
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    frame->OnCancel(0);
+    closeAlerts();
+    trade.stop();
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([] { return alertMessage().find("是否") != std::string::npos; }, 30)) << alertMessage();
+    EXPECT_EQ(alertMessage(), std::string("  ") + kWTNotSentNoServer + "\n是否重新连接？");
+    auto* offer = ui::AlertView::current();
+    ASSERT_EQ(offer->numberOfButtons(), 2);
+    EXPECT_EQ(offer->buttonTitleAtIndex(1), "重试");
+    // Logging in asks again; nothing goes out.
+    pressAlert("取消");
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    EXPECT_EQ(alertMessage(), std::string("  ") + kWTNotSentNoServer + "\n是否重新连接？");
+
+    // The server is back: "重试" shakes hands with the saved phone data, and the login enters.
+    sim::TradeSimOptions again = tradeOptions;
+    again.port = tradePort;
+    trade.start(again);
+    pressAlert("重试");
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
+        << alertMessage();
+    EXPECT_FALSE(shown<WTVerifyType1ViewController>());
+    closeAlerts();
+    tapView(*login->_LoginBtn);
+    EXPECT_TRUE(enteredTrade()) << alertMessage();
+}
+
+// The verifications that derive a communication password (from the broker's quote server, the server's
+// verification data, or the automatic one) keep it only once the handshake keyed with it held: after a refused
+// or unanswered handshake the phone entry and "mobileaccount.qel" are as they were, and a later save of the
+// phone file does not write it either.
+struct DerivedCase {
+    const char* broker;
+    sim::TradeFaultKind handshake;
+};
+class DerivedPassword : public RoadTest, public ::testing::WithParamInterface<DerivedCase> {};
+
+TEST_P(DerivedPassword, IsKeptOnlyOnceItsHandshakeHolds) {
+    const DerivedCase c = GetParam();
+    start();
+    const std::pair<std::string, std::string> other{"13700000000", "777777"};
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(other.first, other.second, "招商证券")};
+    engine.entrustIndex = 0;
+    engine.saveUserData();
+    ASSERT_EQ(storedPhoneOf(c.broker), std::nullopt);
+    trade.setFaults({{.kind = c.handshake, .functions = {st::kHandshakeFunction}, .message = "系统维护中"}});
+    chooseBroker(c.broker);
+    if (auto v = shown<WTVerifyType2ViewController>() ? nullptr : waitForScreen<WTVerifyType3ViewController>(1)) {
+        ASSERT_TRUE(runUntil([&] { return !v->_MessageText->text().empty(); }));
+        type(*v->_PhoneNumTextField, st::kDemoCell);
+        tapView(*v->_VerifyBtn);
+    } else if (auto v2 = shown<WTVerifyType2ViewController>()) {
+        advance(0.35);
+        type(*v2->_PhoneNumTextField, st::kDemoCell);
+        tapView(*v2->_VerifyBtn);
+    }
+    // (The automatic verification tries again after a failure, up to its bound.)
+    ASSERT_TRUE(runUntil([&] { return handshakes() >= 1; }, 20));
+    if (c.handshake == sim::TradeFaultKind::Silence) {
+        EXPECT_EQ(alertMessage(), "");
+        advance(wtlogin::kReplyTimeout);
+        EXPECT_EQ(alertMessage(), wtlogin::kTimeoutMessage);
+    } else {
+        ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }));
+        if (!shown<WTNewAccountLoginController>() && std::string(c.broker) != "海通证券")
+            EXPECT_EQ(alertMessage(), "系统维护中");
+    }
+    EXPECT_TRUE(requestsOf(13008).empty());
+    const std::pair<std::string, std::string> none;
+    auto entry = wtlogin::CurrentPhoneEntry();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->qsname, c.broker);
+    EXPECT_EQ(entry->password, "");
+    EXPECT_EQ(storedPhoneOf(c.broker).value_or(none), none);
+    EXPECT_EQ(storedPhoneOf("招商证券"), other);
+    engine.saveUserData();
+    EXPECT_EQ(storedPhoneOf(c.broker).value_or(none), none);
+    EXPECT_EQ(storedPhoneOf("招商证券"), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verifications, DerivedPassword,
+    ::testing::Values(DerivedCase{"国泰君安", sim::TradeFaultKind::RefuseHandshake},
+                      DerivedCase{"国泰君安", sim::TradeFaultKind::Silence},
+                      DerivedCase{"广发证券", sim::TradeFaultKind::RefuseHandshake},
+                      DerivedCase{"广发证券", sim::TradeFaultKind::Silence},
+                      DerivedCase{"海通证券", sim::TradeFaultKind::RefuseHandshake},
+                      DerivedCase{"海通证券", sim::TradeFaultKind::Silence}),
+    [](const ::testing::TestParamInfo<DerivedCase>& i) {
+        const std::string kind = i.param.handshake == sim::TradeFaultKind::Silence ? "Unanswered" : "Refused";
+        const std::string broker = std::string(i.param.broker) == "国泰君安"   ? "QuoteServer"
+                                   : std::string(i.param.broker) == "广发证券" ? "SendAnSms"
+                                                                               : "Automatic";
+        return broker + kind;
+    });
 
 // An SMS code typed and confirmed whose handshake gets no answer is not kept: the broker's phone entry stays
 // without it, so the next save of the phone file does not write it there.

@@ -2,10 +2,8 @@
 // list, the account deletion and the new-account form's rules.
 #include "login_fixture.h"
 
-#include "foundation/notification_center.h"
 #include "trade/WTAccountManager.h"
 #include "trade_login/WTDeleteAccountViewController.h"
-#include "uikit/keyboard.h"
 
 namespace {
 
@@ -80,21 +78,6 @@ TEST_F(Screens, TheTitleBarTheStackAndEveryChangeOfScreen) {
     cg::Rect box = p->closeHitRect();
     tap(p->ContentView->convertPointTo({box.midX(), box.midY()}, nullptr));
     EXPECT_NE(std::find(frame->calls.begin(), frame->calls.end(), "OnCancel:1"), frame->calls.end());
-}
-
-TEST_F(Screens, TheKeyboardMovesTheDialogUpInLandscapeOnly) {
-    auto p = openLogin();
-    const cg::Rect centred = p->ContentView->frame();
-    ns::NotificationCenter::Default().post(ui::kKeyboardDidShowNotification);
-    EXPECT_EQ(p->ContentView->frame(), centred);  // portrait
-    window->setOrientation(ui::OrientationLandscapeRight, 0);
-    advance(0.1);
-    ns::NotificationCenter::Default().post(ui::kKeyboardDidShowNotification);
-    EXPECT_EQ(p->ContentView->frame().minY(), 0);
-    EXPECT_EQ(p->ContentView->frame().minX(), centred.minX());
-    ns::NotificationCenter::Default().post(ui::kKeyboardWillHideNotification);
-    EXPECT_EQ(p->ContentView->frame(), centred);
-    window->setOrientation(ui::OrientationPortrait, 0);
 }
 
 TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {

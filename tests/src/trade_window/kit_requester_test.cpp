@@ -162,6 +162,50 @@ TEST_F(Requester, ATimedOutRequestIsReportedItsStepEndsAndItsLateReplyIsNotTaken
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116/0"}));
 }
 
+// The login screens' needs: handshake results awaited in sending order (never taken for a reply, nor a reply
+// for them), a requester's own time-out and words, and a time-out the page tells its own way.
+TEST_F(Requester, HandshakesAreAwaitedInOrderWithTheRequestersOwnTimeOut) {
+    WTPageRequester trade(port);
+    trade.setReplyTimeout(20);
+    trade.setTimeoutText("服务器没有应答，请检查网络后重试。");
+    trade.appear();
+    auto handshake = [&](const std::string& name) {
+        WTRequest r;
+        r.handshake = true;
+        r.send = [] { return true; };
+        r.onReply = [this, name] { log.push_back("result " + name); };
+        r.onTimeout = [this, name] { log.push_back("no result " + name); };
+        return r;
+    };
+    trade.send(handshake("a"));
+    trade.send(request(13008));
+    trade.send(handshake("b"));
+    take();
+    port.reply(13009);  // a reply is not a handshake result
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 13008/0"}));
+    auto result = [&] {
+        auto copy = port.observers;
+        for (auto& o : copy) o->responseD(0, nullptr);
+    };
+    result();
+    result();
+    EXPECT_EQ(take(), (std::vector<std::string>{"result a", "result b"}));
+    EXPECT_FALSE(trade.busy());
+
+    // No result within the requester's own time-out: its words, or none when the page tells it itself.
+    trade.send(handshake("c"));
+    auto quiet = handshake("d");
+    quiet.showsTimeout = false;
+    trade.send(std::move(quiet));
+    advance(19.5);
+    EXPECT_TRUE(take().empty());
+    advance(1);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请检查网络后重试。|返回");
+    answerAlert(0);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(take(), (std::vector<std::string>{"no result c", "no result d"}));
+}
+
 TEST_F(Requester, AConfirmedRequestThatCannotGoOutIsReportedInWords) {
     {
         WTPageRequester trade(port);
