@@ -83,6 +83,10 @@ protected:
     void loadGrid(ui::View& page, double gridTop);
     // The grid's height at each change of the page view's frame: its full height, cut to the page.
     void resetSubViewFrame();
+    // The page's queries could not reach the trade server: no row is left looking current, the grid says
+    // why in their place. The server answers again: the page asks again (getSearchResult).
+    virtual void showNotCurrent(const std::string& words);
+    virtual void refreshAfterOutage() { getSearchResult(); }
     // Hooks of the list base's embedding: a cell was configured; a tapped row (true: handled, no alert).
     virtual void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) { (void)cell, (void)column, (void)row; }
     virtual bool rowWasTapped(int row) { (void)row; return false; }
