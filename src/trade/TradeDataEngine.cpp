@@ -380,6 +380,7 @@ void TradeDataEngine::WT_parserData() {
         alertNetworkVisible = false;
         if (ui.dismissAlert) ui.dismissAlert();
     }
+    ns::NotificationCenter::Default().post(WTTradeServerDidAnswerNotification, this);
 }
 
 void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* userdata) {

@@ -70,6 +70,9 @@ inline constexpr const char* WTEntrustDidLogoutNotification = "WTEntrustDidLogou
 // Engine-internal, posted with no object; they drive the network activity indicator.
 inline constexpr const char* WT_kRequestNotification = "WT_kRequestNotification";
 inline constexpr const char* WT_kResponseNotification = "WT_kResponseNotification";
+// Posted (object: the engine) after each batch of packets the trade server sent was handled: the link is
+// up, whatever the packets answered (a page's request, the heartbeat).
+inline constexpr const char* WTTradeServerDidAnswerNotification = "WTTradeServerDidAnswerNotification";
 
 // Str21009 of a request that was not written (requestNotSent): no trade server could be reached, or the
 // link to it ended first. Either way the server never saw the request, so trying again is safe.

@@ -6,6 +6,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/log.h"
+#include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
 #include "foundation/string_table.h"
 #include "trade/TradeDataEngine.h"
@@ -29,6 +30,13 @@ public:
         auto& list = TradeDataEngine::Instance().observer->dataEngineObserverList;
         std::erase(list, observer);
         list.insert(list.begin(), observer);  // the broadcast walks a copy: safe during one
+    }
+    void watchServer(const void* who, std::function<void()> answered) override {
+        ns::NotificationCenter::Default().addObserver(who, WTTradeServerDidAnswerNotification, &TradeDataEngine::Instance(),
+                                                      [answered = std::move(answered)](const ns::Notification&) { answered(); });
+    }
+    void unwatchServer(const void* who) override {
+        ns::NotificationCenter::Default().removeObserver(who, WTTradeServerDidAnswerNotification, &TradeDataEngine::Instance());
     }
 };
 
@@ -137,7 +145,10 @@ public:
 
     // Any answer of the server (not the engine's own) after a failure: the link is back.
     void heard() {
-        if (!linkDown_ || port_.refusalWasLocal()) return;
+        if (!port_.refusalWasLocal()) linkIsBack();
+    }
+    void linkIsBack() {
+        if (!linkDown_) return;
         linkDown_ = false;
         if (!linkBack_) return;
         ns::Weak<Core> weak = ns::self(this);
@@ -290,12 +301,19 @@ public:
         if (closed_) return;
         attached_ = true;
         port_.attach(ns::self(this));
+        ns::Weak<Core> weak = ns::self(this);
+        port_.watchServer(this, [weak] {
+            if (auto c = weak.lock()) c->linkIsBack();
+        });
     }
 
     // Leaves the list; drops what waits, telling of confirmed requests that did not go out.
     void disappear(bool tell) {
         auto keep = ns::self(this);
-        if (attached_) port_.detach(this);
+        if (attached_) {
+            port_.detach(this);
+            port_.unwatchServer(this);
+        }
         attached_ = false;
         ++generation_;
         std::vector<std::string> unsent;

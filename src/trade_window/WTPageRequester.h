@@ -84,6 +84,10 @@ public:
     virtual bool refusalWasLocal() const = 0;
     // Puts the observer first in the list, so that it hears each broadcast before any page.
     virtual void attachFirst(const WTObserverRef& observer) { attach(observer); }
+    // Calls `answered` each time the trade server is heard from (any packet, the heartbeat's too), until
+    // unwatched.
+    virtual void watchServer(const void* who, std::function<void()> answered) { (void)who, (void)answered; }
+    virtual void unwatchServer(const void* who) { (void)who; }
 
     // The kit's own: the replies awaited by pages that closed (see WTPageRequester).
     std::shared_ptr<class WTOrphanReplies> orphans;
