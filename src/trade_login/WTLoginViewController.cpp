@@ -6,6 +6,7 @@
 #include "graphics/font.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
@@ -285,6 +286,13 @@ void WTLoginViewController::exchangeHandshakeDone() {
     auto& e = WTEngine();
     if (e.DType != 2 || handshake_ != Handshake::Waiting) return;
     handshakeTimer_.stop();
+    if (e.Judgekey == 2 && e.requestNotSent) {
+        // No trade server to shake hands with: an outage, not a bad phone. Told once, in the place the
+        // engine's network alert shares; the login tap shakes hands again.
+        handshake_ = Handshake::NotSent;
+        WTShowLinkFailure(e.Str21009);
+        return;
+    }
     if (e.Judgekey == 0 || e.Judgekey == 2) {
         // The saved phone data no longer opens a session: the login cannot go on until it is verified.
         handshake_ = Handshake::Failed;
@@ -348,6 +356,10 @@ void WTLoginViewController::loginAction() {
         offerVerification();
         return;
     }
+    if (handshake_ == Handshake::NotSent) {
+        sendRequestD(_Account);  // the server may be back: the login follows the handshake's answer
+        return;
+    }
     if (!_Account) return;
     if (auto d = delegate()) d->delegateTradeWillLogin(this);
     const std::string password = GBField(_PasswordTextField->text(), 100);
@@ -384,7 +396,8 @@ void WTLoginViewController::responseC(int32_t function, void*) {
         if (_Account) WTAccountManager::setLatestUsedAccount(*_Account);
         if (auto d = delegate()) d->delegateTradeDidLogin(this);
     } else {
-        Notice(e.Str21009, "返回");
+        if (e.requestNotSent) WTShowLinkFailure(e.Str21009);  // one dialog with the engine's network alert
+        else Notice(e.Str21009, "返回");
         if (auto d = delegate()) d->delegateTradeFailedLogin(this);
     }
 }

@@ -94,7 +94,8 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // The handshake of the shown account: not sent yet (or none), waiting, keyed, or failed with a text.
-    enum class Handshake { None, Waiting, Keyed, Failed };
+    // NotSent: the handshake could not go out (no trade server reachable).
+    enum class Handshake { None, Waiting, Keyed, Failed, NotSent };
     Handshake handshakeState() const { return handshake_; }
     // False when the account's broker is not in the stored directory (common version).
     bool traderKnown() const { return traderKnown_; }

@@ -5,6 +5,7 @@
 #include "foundation/random.h"
 #include "trade/WTAccountManager.h"
 #include "trade_login/WTCheckCodeSettingViewController.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 
 namespace {
 
@@ -480,6 +481,49 @@ TEST_F(OlderVerification, TheSendAnSmsFormSavesThePhoneAndClosesThePopup) {
     EXPECT_NE(std::find(frame->calls.begin(), frame->calls.end(), "StartCreateView"), frame->calls.end());
     pop->killObject();
     pop->view()->removeFromSuperview();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace logintest;
+
+// The trade server out of reach when a saved account logs in: the failed handshake is told once, in words
+// (the engine's network alert and the login share one place on screen), with no offer to verify a phone
+// that is fine; a tap on login tries again, and once the server is back the login goes through.
+TEST_F(RoadTest, ASavedAccountLoginWithTheServerAwaySaysSoOnce) {
+    WTInstallTradeEngineDisplay(engine);
+    start();
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    frame->OnCancel(0);
+    const uint16_t port = trade.port();
+    trade.stop();
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    using H = WTLoginViewController::Handshake;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; })) << attempt;
+        runUntil([] { return false; }, 0.3);  // anything that would follow
+        EXPECT_EQ(alertMessage(), kWTNotSentNoServer) << attempt;
+        EXPECT_EQ(ui::AlertView::queuedCount(), 0u) << attempt;
+        pressAlert("返回");
+        EXPECT_EQ(alertMessage(), "") << attempt;
+        if (attempt == 0) type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+    }
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; }));
+    closeAlerts();
+
+    sim::TradeSimOptions again = tradeOptions;
+    again.port = port;
+    trade.start(again);
+    tapView(*login->_LoginBtn);  // shakes hands
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }));
+    tapView(*login->_LoginBtn);
+    EXPECT_TRUE(enteredTrade());
+    engine.ui = {};
 }
 
 }  // namespace
