@@ -158,9 +158,11 @@ public:
         });
     }
 
-    // A query went without an answer of the server: one dialog, and no figure left looking current.
-    void linkFailed(const std::string& words) {
-        linkDown_ = true;
+    // A query went without an answer of the server: one dialog, and no figure left looking current. Only a
+    // query that could not go out asks again by itself when the server is heard from: one that went out
+    // unanswered might go unanswered again, and is asked again by the user.
+    void linkFailed(const std::string& words, bool notSent) {
+        linkDown_ = linkDown_ || notSent;
         WTShowLinkFailure(words, button_);
         if (notCurrent_ && !closed_) notCurrent_(words);
     }
@@ -260,7 +262,7 @@ public:
             spin();
             const uint64_t generation = generation_;
             auto onTimeout = r.onTimeout;
-            if (r.what.empty()) linkFailed(text);
+            if (r.what.empty()) linkFailed(text, false);
             else showNotice(text, button_);
             if (onTimeout && !closed_) onTimeout();
             if (ofStep && !closed_ && generation == generation_) stepRequestEnded();
@@ -286,7 +288,7 @@ public:
             if (function == R + 1) {
                 if (p.request.onReply) p.request.onReply();
             } else if (port_.refusalWasLocal() && p.request.what.empty() && p.request.showsRefusal) {
-                linkFailed(port_.refusalText());  // not sent: the page's words, in the link's one dialog
+                linkFailed(port_.refusalText(), true);  // not sent: the page's words, in the link's one dialog
                 if (p.request.onRefusal && !closed_) p.request.onRefusal();
             } else {
                 if (p.request.showsRefusal) showNotice(port_.refusalText(), button_);

@@ -55,8 +55,9 @@
 //   queries all fail, or two pages failing at once, show one dialog, and the page's words, which say what
 //   became of the user's request, take the network alert's place. A confirmed request's failure always has
 //   a dialog of its own. The page then shows no figure as current: its `notCurrent` handler clears what
-//   the page showed and shows the words in their place. The link is back with the next answer the trade
-//   server sends, to any page or to the heartbeat; the page's `linkBack` handler then asks again.
+//   the page showed and shows the words in their place. After a query that could not go out, the link is
+//   back with the next answer the trade server sends, to any page or to the heartbeat; the page's
+//   `linkBack` handler then asks again (once). A query that went out unanswered is asked again by the user.
 // - Main thread only.
 #include <functional>
 #include <optional>

@@ -245,7 +245,7 @@ TEST_F(Requester, AReplyAwaitedByAClosedPageIsNeverTakenByTheNextPage) {
     }
 }
 
-// A query the engine could not write (or that went unanswered) is told in one dialog however many fail, the
+// A query the engine could not write is told in one dialog however many fail, the
 // page is told to show no figure as current, and once the server answers again (any answer) the page asks
 // again, once.
 TEST_F(Requester, QueriesThatCannotReachTheServerAreToldOnceAndAskedAgainWhenItAnswers) {
