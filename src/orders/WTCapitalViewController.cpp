@@ -125,6 +125,15 @@ void WTCapitalViewController::assetsViewShowData(const std::string& currency) {
     if (_AssetsTable) _AssetsTable->reloadData();
 }
 
+void WTCapitalViewController::showNotCurrent(const std::string& words) {
+    _CapitalDict.clear();
+    auto dashes = ns::Dictionary::create();
+    for (const std::string& tag : WTEngine().fields11105) dashes->setObject(tag, "--");
+    _AssetsData = dashes;
+    if (_AssetsTable) _AssetsTable->reloadData();
+    WTGridPageController::showNotCurrent(words);
+}
+
 void WTCapitalViewController::currencySelecterAction(ui::Control* sender) {
     if (!_AssetsTable || sender != _AssetsTable->currencySegmentCtrl()) return;
     const int index = _AssetsTable->currencySegmentCtrl()->selectedSegmentIndex();

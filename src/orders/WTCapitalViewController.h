@@ -50,6 +50,9 @@ public:
 
 protected:
     bool rowWasTapped(int row) override;
+    // The assets go with the holdings: "--" for each, until the server answers again and both are asked for.
+    void showNotCurrent(const std::string& words) override;
+    void refreshAfterOutage() override { queryAssets("14"); }
 
 private:
     // The assets query (11104 with its kind); each answer, data or refusal, then asks for the holdings.

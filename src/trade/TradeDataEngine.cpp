@@ -380,6 +380,7 @@ void TradeDataEngine::WT_parserData() {
         alertNetworkVisible = false;
         if (ui.dismissAlert) ui.dismissAlert();
     }
+    ns::NotificationCenter::Default().post(WTTradeServerDidAnswerNotification, this);
 }
 
 void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* userdata) {
@@ -393,7 +394,10 @@ void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* u
     switch (opened->type) {
         case WT_PACKTYPE_HANDSHAKE:
             m_cookie = opened->cookie;
-            if (procD(opened->body.data(), opened->body.size(), userdata)) observer->fireD(0, nullptr);
+            if (procD(opened->body.data(), opened->body.size(), userdata)) {
+                requestNotSent = false;  // the server's own answer
+                observer->fireD(0, nullptr);
+            }
             break;
         case WT_PACKTYPE_CBASE: procCBase(opened->body.data(), opened->body.size(), userdata); break;
         case WT_PACKTYPE_PLAIN:

@@ -23,7 +23,8 @@
 //     with Str21009 holding a message in words (kWTNotSentNoServer or kWTNotSentLinkLost) and STR1459
 //     empty; for a handshake responseD with Judgekey 2. requestNotSent is then true; a refusal by the
 //     server sets it false. The report comes from the main run loop, never from inside the request
-//     operation. A heartbeat that cannot be written is dropped without a report.
+//     operation. A heartbeat that cannot be written is dropped without a report. Every answer of the
+//     server (reply, refusal, handshake result) is told with requestNotSent false.
 // A request refused at once (its text longer than its buffer) is not accepted: the request operation
 // answers false and nothing is reported. The network alert (showNetWorkTip) reports transport failures
 // besides, as it always has.
@@ -69,6 +70,9 @@ inline constexpr const char* WTEntrustDidLogoutNotification = "WTEntrustDidLogou
 // Engine-internal, posted with no object; they drive the network activity indicator.
 inline constexpr const char* WT_kRequestNotification = "WT_kRequestNotification";
 inline constexpr const char* WT_kResponseNotification = "WT_kResponseNotification";
+// Posted (object: the engine) after each batch of packets the trade server sent was handled: the link is
+// up, whatever the packets answered (a page's request, the heartbeat).
+inline constexpr const char* WTTradeServerDidAnswerNotification = "WTTradeServerDidAnswerNotification";
 
 // Str21009 of a request that was not written (requestNotSent): no trade server could be reached, or the
 // link to it ended first. Either way the server never saw the request, so trying again is safe.
@@ -165,8 +169,8 @@ public:
     int32_t entrustIndex = 0;
     std::vector<std::shared_ptr<MobileAccountList>> MobileAccountArray;
     std::string STR1459;
-    // With the latest refusal (responseC with a request's own number, or responseD with Judgekey 2):
-    // true when the engine could not write the request, false when the server refused it.
+    // Of the answer being told: true when it is the engine's own refusal of a request it could not write,
+    // false when it is the server's (a reply, a refusal or a handshake result).
     bool requestNotSent = false;
     bool IS_MARGIN = false;
 

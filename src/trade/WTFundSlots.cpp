@@ -38,12 +38,7 @@ bool WTFundSlots::request11902(Text s1090, Text s1042, Text s1038, Text s1092) {
         kWTRequestBuffer);
 }
 
-// Kept until a reply carries the tag again.
-void WTFundSlots::ExplanFix11903String(const char* p, int32_t len) {
-    wt::readNumberedFields(p, len, [this](int tag, const std::string& v) {
-        if (tag == 1208) NSS11903 = v;
-    });
-}
+void WTFundSlots::ExplanFix11903String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, NSS11903); }
 
 bool WTFundSlots::request11904(Text s1090, Text s1095, Text s1093, Text s1092, bool withRiskCheck) {
     return sendRequestText(wtRequestText(11904, B, loginhead(),
@@ -192,12 +187,7 @@ bool WTFundSlots::request11918(Text s1115, Text s1031, Text s1182, Text s1185, T
                            kWTRequestBuffer);
 }
 
-// Kept until a reply carries the tag again.
-void WTFundSlots::ExplanFix11919String(const char* p, int32_t len) {
-    wt::readNumberedFields(p, len, [this](int tag, const std::string& v) {
-        if (tag == 1042) JJKH1042 = v;
-    });
-}
+void WTFundSlots::ExplanFix11919String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, JJKH1042); }
 
 bool WTFundSlots::request12052() {
     return sendRequestText(wtRequestText(12052, A, loginhead() + "\x01", {}), kWTRequestBuffer);

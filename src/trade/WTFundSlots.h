@@ -4,7 +4,7 @@
 //
 //   request                           reply  slots it fills
 //   11900 fund order                  11901  KFJJ1042, KFJJ1208. Caller tag FundEntrustType (the 1088 text).
-//   11902 cancel a fund order         11903  NSS11903 (kept until a reply carries the tag again)
+//   11902 cancel a fund order         11903  NSS11903
 //   11904 fund conversion             11905  JJZH1396, JJZH1208 (absent when the reply lacks them)
 //   11906 fund holdings               11907  FUHO11906, COUNT11907. Caller tag TYPE11906.
 //   11908 fund orders                 11909  JJDR11908, COUNT11909. Caller tag TYPE11908.
@@ -12,7 +12,7 @@
 //   11914 dividend mode               11915  FHFS1208
 //   11916 fund information (3 forms)  11917  JJXX11917, JJXXCOUNT, Str1089, Str1091, Str1094, Str1123,
 //                                            Str1043. Caller tag SFundCodeType.
-//   11918 fund-account opening        11919  JJKH1042 (kept until a reply carries the tag again)
+//   11918 fund-account opening        11919  JJKH1042
 //   11924 fund companies (2 forms)    11925  Array1089, Array1115. Caller tag TYPE11924 (long form).
 //   11926 opened fund accounts        11927  KHCX11926, KHCXCOUNT
 //   12018 on-exchange fund order      12019  CNJJ1042. Caller tag TYPE12018.

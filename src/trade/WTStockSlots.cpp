@@ -81,12 +81,8 @@ bool WTStockSlots::request12014(Text s1026, Text s1021, Text s1019, Text s1003, 
                       kWTRequestBuffer, TYPE12014, type);
 }
 
-// Kept until a reply carries the tag again.
-void WTStockSlots::ExplanFix12015String(const char* p, int32_t len) {
-    wt::readNumberedFields(p, len, [this](int tag, const std::string& v) {
-        if (tag == 1042) RETURN12015_1042 = v;
-    });
-}
+// Cleared first, like every one-value reply: a reply without the tag must not show an earlier order's number.
+void WTStockSlots::ExplanFix12015String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, RETURN12015_1042); }
 
 bool WTStockSlots::request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040) {
     return sendRequestText(wtRequestText(12020, B, loginhead(),

@@ -58,7 +58,7 @@ public:
                       Text s1040, int32_t type);
     void ExplanFix12015String(const char* p, int32_t len);
     int32_t TYPE12014 = 0;
-    std::string RETURN12015_1042;  // kept until a reply carries the tag again
+    std::string RETURN12015_1042;
 
     bool request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040);
     void ExplanFix12021String(const char* p, int32_t len);

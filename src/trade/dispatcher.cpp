@@ -93,6 +93,7 @@ void TradeDataEngine::ExplanFixString(const std::string& text) {
         } else {
             errorCheck(raw, z, next);
         }
+        requestNotSent = false;  // the server's own answer
         observer->fireC(n, nullptr);
     } else if (startsWith(f, "21008=")) {
         ns::Log("WT error %s", f + 6);

@@ -6,6 +6,7 @@
 #include "graphics/font.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
@@ -288,10 +289,11 @@ void WTLoginViewController::handshakeDone() {
     auto& e = WTEngine();
     if (handshake_ != Handshake::Waiting) return;
     if (e.Judgekey == 2 && e.requestNotSent) {
-        // No server could be reached: the saved phone data was never tried, so it is not in question.
-        handshake_ = Handshake::Unreachable;
+        // No trade server to shake hands with: an outage, not a bad phone. Told once, in the place the
+        // engine's network alert shares; the login tap shakes hands again.
+        handshake_ = Handshake::NotSent;
         handshakeError_ = "  " + e.Str21009;
-        offerRetry();
+        WTShowLinkFailure(e.Str21009);
         return;
     }
     if (e.Judgekey == 0 || e.Judgekey == 2) {
@@ -357,6 +359,10 @@ void WTLoginViewController::loginAction() {
     }
     if (handshake_ == Handshake::Failed) {
         offerVerification();
+        return;
+    }
+    if (handshake_ == Handshake::NotSent) {
+        sendRequestD(_Account);  // the server may be back: the login follows the handshake's answer
         return;
     }
     if (handshake_ == Handshake::Unreachable) {

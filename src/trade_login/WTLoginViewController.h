@@ -89,8 +89,9 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // The handshake of the shown account: not sent yet (or none), waiting, keyed, refused by the server
-    // (Failed), or not answered: never sent, or no answer in time (Unreachable). Each with a text.
-    enum class Handshake { None, Waiting, Keyed, Failed, Unreachable };
+    // (Failed), not sent for want of a reachable server (NotSent), or sent and not answered in time
+    // (Unreachable). Each with a text.
+    enum class Handshake { None, Waiting, Keyed, Failed, NotSent, Unreachable };
     Handshake handshakeState() const { return handshake_; }
     // False when the account's broker is not in the stored directory (common version).
     bool traderKnown() const { return traderKnown_; }

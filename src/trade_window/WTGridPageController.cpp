@@ -25,6 +25,16 @@ void WTGridPageController::loadGrid(ui::View& page, double gridTop) {
     indicatorView->setCenter(cg::Point(page.bounds().midX(), page.bounds().midY()));
     page.addSubview(indicatorView);
     trade_.setSpinner(indicatorView);
+    trade_.setOutageHandlers([this](const std::string& words) { showNotCurrent(words); },
+                             [this] { refreshAfterOutage(); });
+}
+
+void WTGridPageController::showNotCurrent(const std::string& words) {
+    listData.clear();
+    totalCount = 0;
+    if (!listView) return;
+    listView->setEmptyMessage(words);
+    listView->reloadData();
 }
 
 ns::Ref<WTPageView> WTGridPageController::makeGridPageView() {
@@ -88,7 +98,9 @@ bool WTGridPageController::sendListQuery(int function, std::function<bool()> sen
                         .isMine = std::move(isMine),
                         .onReply = [this, setup = std::move(setupListData)] {
                             if (setup) setup();
-                            if (listView) listView->reloadData();
+                            if (!listView) return;
+                            listView->setEmptyMessage("");
+                            listView->reloadData();
                         }});
 }
 

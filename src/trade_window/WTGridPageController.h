@@ -81,6 +81,10 @@ protected:
     // After each change of the page view's frame (a turn, the menu slid): re-fits the grid to the page. A
     // page with bars of its own lays them out here too, after the base.
     virtual void pageDidResize() { resetSubViewFrame(); }
+    // The page's queries could not reach the trade server: no row is left looking current, the grid says
+    // why in their place. The server answers again: the page asks again (getSearchResult).
+    virtual void showNotCurrent(const std::string& words);
+    virtual void refreshAfterOutage() { getSearchResult(); }
     // Hooks of the list base's embedding: a cell was configured; a tapped row (true: handled, no alert).
     virtual void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) { (void)cell, (void)column, (void)row; }
     virtual bool rowWasTapped(int row) { (void)row; return false; }

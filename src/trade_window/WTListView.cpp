@@ -189,6 +189,12 @@ int WTListView::listColumn_numberOfRowsInSection(WTListColumn&, int) {
     return _NumberOfRows;
 }
 
+void WTListView::setEmptyMessage(const std::string& text) {
+    _MessageLab->setText(text.empty() ? WTLocalized("没有相应的查询数据") : text);
+}
+
+std::string WTListView::emptyMessage() const { return _MessageLab->text(); }
+
 ns::Ref<ui::TableViewCell> WTListView::listColumn_cellForRowAtIndexPath(WTListColumn& column, ui::IndexPath path) {
     ns::Ref<ui::TableViewCell> cell;
     if (auto source = _DataSource.lock()) cell = source->listView_cellForListColumn_AtIndexPath(*this, column, path);

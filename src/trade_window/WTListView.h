@@ -75,6 +75,9 @@ public:
     ui::ScrollView* bottomDragView() const { return _BottomDragView.get(); }
     ui::ScrollView* contentArea() const { return _ContentArea.get(); }
     ui::View* messageView() const { return _MessageView.get(); }
+    // What the grid says while it has no rows; empty: "没有相应的查询数据".
+    void setEmptyMessage(const std::string& text);
+    std::string emptyMessage() const;
 
     int selectRow() const { return _SelectedRow; }
     void setSelectRow(int row);

@@ -6,9 +6,11 @@
 
 #include "foundation/clock.h"
 #include "foundation/log.h"
+#include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
 #include "foundation/string_table.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
 
@@ -23,9 +25,19 @@ public:
         TradeDataEngine::Instance().observer->deatchObserver(observer);
     }
     std::string refusalText() const override { return TradeDataEngine::Instance().Str21009; }
-    // The engine's refusals of requests it could not write come with words of their own; until it marks them,
-    // every refusal reads as the server's.
-    bool refusalWasLocal() const override { return false; }
+    bool refusalWasLocal() const override { return TradeDataEngine::Instance().requestNotSent; }
+    void attachFirst(const WTObserverRef& observer) override {
+        auto& list = TradeDataEngine::Instance().observer->dataEngineObserverList;
+        std::erase(list, observer);
+        list.insert(list.begin(), observer);  // the broadcast walks a copy: safe during one
+    }
+    void watchServer(const void* who, std::function<void()> answered) override {
+        ns::NotificationCenter::Default().addObserver(who, WTTradeServerDidAnswerNotification, &TradeDataEngine::Instance(),
+                                                      [answered = std::move(answered)](const ns::Notification&) { answered(); });
+    }
+    void unwatchServer(const void* who) override {
+        ns::NotificationCenter::Default().removeObserver(who, WTTradeServerDidAnswerNotification, &TradeDataEngine::Instance());
+    }
 };
 
 std::string L(std::string_view text) { return ns::localizedString(text); }
@@ -44,6 +56,50 @@ WTTradePort& WTEnginePort() {
 
 void WTShowRefusal(const std::string& text, const std::string& button) { showNotice(text, button); }
 
+// ---- the orphans: replies awaited by pages that closed ----------------------------------------------------
+
+// The first observer of its port: it takes the next answer of each orphan's function, and marks the
+// broadcast so that no page takes it.
+class WTOrphanReplies : public WTDataEngineOberverInterface {
+public:
+    struct Orphan {
+        int function = 0;  // the request's: its answer is function or function + 1
+        double since = 0, until = 0;
+    };
+
+    explicit WTOrphanReplies(WTTradePort& port) : port_(port) {}
+
+    void add(const std::shared_ptr<WTOrphanReplies>& self, int function, double since, double until) {
+        orphans_.push_back({function, since, until});
+        port_.attachFirst(self);
+    }
+    // The broadcast now under way is an orphan's answer.
+    bool swallowing(int32_t function) const { return swallowing_ && *swallowing_ == function; }
+
+    void responseD(int32_t, void*) override { hear(std::nullopt); }
+    void responseC(int32_t function, void*) override { hear(function); }
+
+private:
+    void hear(std::optional<int32_t> function) {
+        swallowing_.reset();
+        const double now = ns::clock().now();
+        // Gone stale: its time is over (or the clock was set back, as tests do).
+        std::erase_if(orphans_, [now](const Orphan& o) { return now > o.until || now < o.since; });
+        for (auto it = orphans_.begin(); function && it != orphans_.end(); ++it)
+            if (it->function == *function || it->function + 1 == *function) {
+                ns::Log("late reply %d of a closed page ignored", int(*function));
+                orphans_.erase(it);
+                swallowing_ = function;
+                return;
+            }
+        if (orphans_.empty()) port_.detach(this);  // back at the next orphan
+    }
+
+    WTTradePort& port_;
+    std::vector<Orphan> orphans_;
+    std::optional<int32_t> swallowing_;
+};
+
 // ---- the core: the observer the engine holds, and every piece of state ---------------------------------
 
 class WTPageRequester::Core : public ns::Object, public WTDataEngineOberverInterface {
@@ -60,6 +116,7 @@ public:
         WTRequest request;
         bool ofStep = false;
         bool orphan = false;  // timed out: its late reply is swallowed
+        double sentAt = 0;
     };
 
     WTTradePort& port_;
@@ -78,10 +135,45 @@ public:
     std::optional<double> timeout_;
     std::optional<std::string> timeoutText_;
 
-    void responseD(int32_t result, void*) override { take(result, true); }
-    void responseC(int32_t function, void*) override { take(function, false); }
-
     double timeout() const { return timeout_.value_or(replyTimeout); }
+
+    std::function<void(const std::string&)> notCurrent_;
+    std::function<void()> linkBack_;
+    bool linkDown_ = false;  // a query failed for want of the server: ask again when it answers
+
+    void responseD(int32_t result, void*) override {
+        heard();
+        take(result, true);
+    }
+    void responseC(int32_t function, void*) override {
+        heard();
+        if (port_.orphans && port_.orphans->swallowing(function)) return;
+        take(function, false);
+    }
+
+    // Any answer of the server (not the engine's own) after a failure: the link is back.
+    void heard() {
+        if (!port_.refusalWasLocal()) linkIsBack();
+    }
+    void linkIsBack() {
+        if (!linkDown_) return;
+        linkDown_ = false;
+        if (!linkBack_) return;
+        ns::Weak<Core> weak = ns::self(this);
+        ns::RunLoop::Main().post([weak] {  // after this broadcast, never inside it
+            auto c = weak.lock();
+            if (c && c->attached_ && !c->closed_ && c->linkBack_) c->linkBack_();
+        });
+    }
+
+    // A query went without an answer of the server: one dialog, and no figure left looking current. Only a
+    // query that could not go out asks again by itself when the server is heard from: one that went out
+    // unanswered might go unanswered again, and is asked again by the user.
+    void linkFailed(const std::string& words, bool notSent) {
+        linkDown_ = linkDown_ || notSent;
+        WTShowLinkFailure(words, button_);
+        if (notCurrent_ && !closed_) notCurrent_(words);
+    }
 
     std::string timerName(uint64_t id) const { return "reply#" + std::to_string(id); }
 
@@ -143,7 +235,7 @@ public:
             if (!r.what.empty()) showNotice(r.what + L("没有发出，请稍后再试。"), button_);
             return false;
         }
-        Pending p{nextId_++, std::move(r), inStep_, false};
+        Pending p{nextId_++, std::move(r), inStep_, false, ns::clock().now()};
         if (p.ofStep) ++stepRequests_;
         const uint64_t id = p.id;
         pending_.push_back(std::move(p));
@@ -178,7 +270,10 @@ public:
             spin();
             const uint64_t generation = generation_;
             auto onTimeout = r.onTimeout;
-            if (r.showsTimeout) showNotice(text, button_);
+            if (r.showsTimeout) {
+                if (r.what.empty()) linkFailed(text, false);
+                else showNotice(text, button_);
+            }
             if (onTimeout && !closed_) onTimeout();
             if (ofStep && !closed_ && generation == generation_) stepRequestEnded();
             return;
@@ -204,6 +299,9 @@ public:
             const uint64_t generation = generation_;
             if (handshakeResult || function == R + 1) {
                 if (p.request.onReply) p.request.onReply();
+            } else if (port_.refusalWasLocal() && p.request.what.empty() && p.request.showsRefusal) {
+                linkFailed(port_.refusalText(), true);  // not sent: the page's words, in the link's one dialog
+                if (p.request.onRefusal && !closed_) p.request.onRefusal();
             } else {
                 if (p.request.showsRefusal) showNotice(port_.refusalText(), button_);
                 if (p.request.onRefusal && !closed_) p.request.onRefusal();
@@ -217,19 +315,31 @@ public:
         if (closed_) return;
         attached_ = true;
         port_.attach(ns::self(this));
+        ns::Weak<Core> weak = ns::self(this);
+        port_.watchServer(this, [weak] {
+            if (auto c = weak.lock()) c->linkIsBack();
+        });
     }
 
     // Leaves the list; drops what waits, telling of confirmed requests that did not go out.
     void disappear(bool tell) {
         auto keep = ns::self(this);
-        if (attached_) port_.detach(this);
+        if (attached_) {
+            port_.detach(this);
+            port_.unwatchServer(this);
+        }
         attached_ = false;
         ++generation_;
         std::vector<std::string> unsent;
         for (const auto& w : waiting_)
             if (!w.what.empty()) unsent.push_back(w.what);
         waiting_.clear();
-        for (const auto& p : pending_) ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
+        for (const auto& p : pending_) {
+            ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
+            // Its answer may still come: no later request may take it.
+            if (!port_.orphans) port_.orphans = std::make_shared<WTOrphanReplies>(port_);
+            port_.orphans->add(port_.orphans, p.request.function, p.sentAt, p.sentAt + 2 * replyTimeout);
+        }
         pending_.clear();
         running_ = false;
         stepRequests_ = 0;
@@ -269,6 +379,11 @@ void WTPageRequester::addStep(const std::string& name, std::optional<ns::Value> 
 }
 
 bool WTPageRequester::send(WTRequest request) { return core_->send(std::move(request)); }
+
+void WTPageRequester::setOutageHandlers(std::function<void(const std::string&)> notCurrent, std::function<void()> linkBack) {
+    core_->notCurrent_ = std::move(notCurrent);
+    core_->linkBack_ = std::move(linkBack);
+}
 
 void WTPageRequester::appear() { core_->appear(); }
 

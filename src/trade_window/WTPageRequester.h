@@ -47,7 +47,20 @@
 // - A reply that comes after its request timed out is swallowed, never taken for a later request's.
 // - disappear() leaves the observer list and drops the waiting steps and the awaited replies (telling of
 //   confirmed requests that had not gone out); the destructor does the same, silently. Hold it as a member:
-//   handlers may capture the page's `this`.
+//   handlers may capture the page's `this`. The replies still awaited become the port's orphans: the server
+//   answers in the order it was asked, so the next answer of that function (reply or refusal, whatever
+//   caller tag the engine's slot holds by then) is the orphan's, and no page hears it. An orphan is kept as
+//   long as its request would have been awaited and then swallowed after a time-out: twice `replyTimeout`
+//   from its sending.
+// - The trade server out of reach. A query (a request without `what`) that could not be sent (the engine's
+//   own refusal) or went unanswered is told in one dialog per failure: the pages' "not sent" and "no
+//   answer" and the engine's network alert share one place on screen (WTShowLinkFailure), so a page whose
+//   queries all fail, or two pages failing at once, show one dialog, and the page's words, which say what
+//   became of the user's request, take the network alert's place. A confirmed request's failure always has
+//   a dialog of its own. The page then shows no figure as current: its `notCurrent` handler clears what
+//   the page showed and shows the words in their place. After a query that could not go out, the link is
+//   back with the next answer the trade server sends, to any page or to the heartbeat; the page's
+//   `linkBack` handler then asks again (once). A query that went out unanswered is asked again by the user.
 // - Main thread only.
 #include <functional>
 #include <optional>
@@ -70,8 +83,18 @@ public:
     virtual void detach(const WTDataEngineOberverInterface* observer) = 0;
     // The words of the latest refusal, the server's or the engine's own.
     virtual std::string refusalText() const = 0;
-    // The latest refusal is the engine's own: the request never reached the server.
+    // The answer being told is the engine's own (a refusal of a request that never reached the server),
+    // not the server's.
     virtual bool refusalWasLocal() const = 0;
+    // Puts the observer first in the list, so that it hears each broadcast before any page.
+    virtual void attachFirst(const WTObserverRef& observer) { attach(observer); }
+    // Calls `answered` each time the trade server is heard from (any packet, the heartbeat's too), until
+    // unwatched.
+    virtual void watchServer(const void* who, std::function<void()> answered) { (void)who, (void)answered; }
+    virtual void unwatchServer(const void* who) { (void)who; }
+
+    // The kit's own: the replies awaited by pages that closed (see WTPageRequester).
+    std::shared_ptr<class WTOrphanReplies> orphans;
 };
 // The process-wide trade engine as a port.
 WTTradePort& WTEnginePort();
@@ -122,6 +145,10 @@ public:
     // Sends the request now; false when the engine refused it at once (the user was told of a confirmed
     // one).
     bool send(WTRequest request);
+
+    // What the page does when its queries cannot reach the trade server: `notCurrent` clears the figures
+    // shown and shows the words (why) in their place; `linkBack` asks again once the server answers again.
+    void setOutageHandlers(std::function<void(const std::string& words)> notCurrent, std::function<void()> linkBack);
 
     // Joins the observer list (the page comes on screen).
     void appear();

@@ -1,6 +1,7 @@
 #include "trade_window/WTTradeEngineDisplay.h"
 
 #include "foundation/log.h"
+#include "foundation/string_table.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTEngineText.h"
 #include "uikit/activity_indicator.h"
@@ -10,28 +11,60 @@
 
 namespace {
 
-// The engine's one network alert; a button press goes back to the engine that showed it.
-class NetworkAlert : public ns::Object, public ui::AlertViewDelegate {
+// The one place on screen of the trade link's failures: the engine's network alert or a page's words.
+class LinkFailureAlert : public ns::Object, public ui::AlertViewDelegate {
 public:
-    explicit NetworkAlert(std::weak_ptr<TradeDataEngine> engine) : engine_(std::move(engine)) {}
+    static LinkFailureAlert& shared() {
+        static auto instance = std::make_shared<LinkFailureAlert>();
+        return *instance;
+    }
 
-    void show(const std::string& title, const std::string& message, const std::string& button) {
-        dismiss();
-        alert_ = std::make_shared<ui::AlertView>(title, message, ns::Weak<ui::AlertViewDelegate>(ns::self(this)), button);
-        alert_->show();
+    void showNetwork(std::weak_ptr<TradeDataEngine> engine, const std::string& title, const std::string& message,
+                     const std::string& button) {
+        if (alert_ && !network_) {
+            // A page has told of this failure in its words: the engine's alert would be a second dialog.
+            if (auto e = engine.lock()) e->alertNetworkVisible = false;
+            return;
+        }
+        dismissNetwork();  // shown again with the new words
+        engine_ = std::move(engine);
+        present(title, message, button, true);
     }
-    void dismiss() {
-        if (auto a = std::move(alert_)) a->dismissWithClickedButtonIndex(a->cancelButtonIndex(), false);
+    void showPage(const std::string& text, const std::string& button) {
+        if (alert_ && !network_) return;
+        if (alert_) {
+            auto engine = engine_.lock();
+            dismissNetwork();
+            if (engine) engine->alertNetworkVisible = false;
+        }
+        present(ns::localizedString("提示信息"), text, ns::localizedString(button), false);
     }
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
-        if (&alert != alert_.get()) return;
+    void dismissNetwork() {
+        if (!alert_ || !network_) return;
+        auto a = alert_;
+        a->dismissWithClickedButtonIndex(a->cancelButtonIndex(), false);  // clears alert_ through the delegate
         alert_.reset();
+    }
+    bool shown() const { return alert_ != nullptr; }
+
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
+        if (&alert != alert_.get() || !network_) return;
         if (auto e = engine_.lock()) e->alertView_clickedButtonAtIndex(index);
+    }
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int) override {
+        if (&alert == alert_.get()) alert_.reset();
     }
 
 private:
+    void present(const std::string& title, const std::string& message, const std::string& button, bool network) {
+        network_ = network;
+        alert_ = std::make_shared<ui::AlertView>(title, message, ns::Weak<ui::AlertViewDelegate>(ns::self(this)), button);
+        alert_->show();
+    }
+
     std::weak_ptr<TradeDataEngine> engine_;
-    ns::Ref<ui::AlertView> alert_;
+    ns::Ref<ui::AlertView> alert_;  // up or queued
+    bool network_ = false;          // it is the engine's network alert
 };
 
 // A small white spinner over the status bar, at its left end.
@@ -63,14 +96,21 @@ private:
 }  // namespace
 
 void WTInstallTradeEngineDisplay(TradeDataEngine& engine) {
-    auto alert = std::make_shared<NetworkAlert>(std::static_pointer_cast<TradeDataEngine>(engine.shared_from_this()));
+    std::weak_ptr<TradeDataEngine> weak = std::static_pointer_cast<TradeDataEngine>(engine.shared_from_this());
     auto spinner = std::make_shared<ActivitySpinner>();
-    engine.ui.showAlert = [alert](const std::string& title, const std::string& message, const std::string& button) {
-        ns::Log("%s: %s", title.c_str(), message.c_str());
-        alert->show(title, message, button);
+    engine.ui.showAlert = [weak](const std::string& title, const std::string& message, const std::string& button) {
+        // The message may carry a server's words: the operator's log names only that the alert came.
+        ns::DebugLog("network alert: %s", title.c_str());
+        LinkFailureAlert::shared().showNetwork(weak, title, message, button);
     };
-    engine.ui.dismissAlert = [alert] { alert->dismiss(); };
+    engine.ui.dismissAlert = [] { LinkFailureAlert::shared().dismissNetwork(); };
     engine.ui.setNetworkActivityIndicator = [spinner](bool visible) { spinner->setVisible(visible); };
 }
+
+void WTShowLinkFailure(const std::string& text, const std::string& button) {
+    LinkFailureAlert::shared().showPage(text, button);
+}
+
+bool WTLinkFailureShown() { return LinkFailureAlert::shared().shown(); }
 
 void WTInstallTradeEngineDisplay() { WTInstallTradeEngineDisplay(WTEngine()); }

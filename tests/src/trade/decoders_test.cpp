@@ -192,31 +192,31 @@ TEST_F(Decoders, SingleResults) {
         int fn;
         std::string TradeDataEngine::*slot;
         const char* tag;
-        bool kept;
     } cases[] = {
-        {11107, &TradeDataEngine::XGMM1208, "1208", false}, {11111, &TradeDataEngine::Str1061, "1061", false},
-        {11115, &TradeDataEngine::WTCD1208, "1208", false}, {11117, &TradeDataEngine::GPWT1042, "1042", false},
-        {11123, &TradeDataEngine::YZZZ1208, "1208", false}, {11127, &TradeDataEngine::YHYE1194, "1194", false},
-        {11901, &TradeDataEngine::KFJJ1042, "1042", false}, {11901, &TradeDataEngine::KFJJ1208, "1208", false},
-        {11903, &TradeDataEngine::NSS11903, "1208", true},  {11915, &TradeDataEngine::FHFS1208, "1208", false},
-        {11919, &TradeDataEngine::JJKH1042, "1042", true},  {12015, &TradeDataEngine::RETURN12015_1042, "1042", true},
-        {12019, &TradeDataEngine::CNJJ1042, "1042", false}, {12021, &TradeDataEngine::QZXQ1042, "1042", false},
-        {12073, &TradeDataEngine::GFZRWT1042, "1042", false}, {11109, &TradeDataEngine::STR11109, "1208", false},
-        {12095, &TradeDataEngine::ZJDB1208, "1208", false}, {12101, &TradeDataEngine::ZJGJ1208, "1208", false},
-        {12121, &TradeDataEngine::STR12121, "1208", false}, {12135, &TradeDataEngine::Fun12134No1042, "1042", false},
-        {12027, &TradeDataEngine::Fun12026No1042, "1042", false},
-        {12137, &TradeDataEngine::Fun12136No1208, "1208", false},
-        {12151, &TradeDataEngine::Fun12150No1042, "1042", false},
+        {11107, &TradeDataEngine::XGMM1208, "1208"}, {11111, &TradeDataEngine::Str1061, "1061"},
+        {11115, &TradeDataEngine::WTCD1208, "1208"}, {11117, &TradeDataEngine::GPWT1042, "1042"},
+        {11123, &TradeDataEngine::YZZZ1208, "1208"}, {11127, &TradeDataEngine::YHYE1194, "1194"},
+        {11901, &TradeDataEngine::KFJJ1042, "1042"}, {11901, &TradeDataEngine::KFJJ1208, "1208"},
+        {11903, &TradeDataEngine::NSS11903, "1208"},  {11915, &TradeDataEngine::FHFS1208, "1208"},
+        {11919, &TradeDataEngine::JJKH1042, "1042"},  {12015, &TradeDataEngine::RETURN12015_1042, "1042"},
+        {12019, &TradeDataEngine::CNJJ1042, "1042"}, {12021, &TradeDataEngine::QZXQ1042, "1042"},
+        {12073, &TradeDataEngine::GFZRWT1042, "1042"}, {11109, &TradeDataEngine::STR11109, "1208"},
+        {12095, &TradeDataEngine::ZJDB1208, "1208"}, {12101, &TradeDataEngine::ZJGJ1208, "1208"},
+        {12121, &TradeDataEngine::STR12121, "1208"}, {12135, &TradeDataEngine::Fun12134No1042, "1042"},
+        {12027, &TradeDataEngine::Fun12026No1042, "1042"},
+        {12137, &TradeDataEngine::Fun12136No1208, "1208"},
+        {12151, &TradeDataEngine::Fun12150No1042, "1042"},
     };
     for (auto& c : cases) {
         std::string t = c.tag;
         feed(c.fn, cat({{"21000=2"}, rec(0, {t + "=first"}), rec(1, {"9999=x", t + "=second"}), {"21001=2"}}));
         EXPECT_EQ((*engine).*c.slot, "second") << c.fn;
+        // A reply without the tag clears it: an earlier order's number is never shown as this one's.
         feed(c.fn, cat({{"21000=1"}, rec(0, {"9999=x"}), {"21001=1"}}));
-        EXPECT_EQ((*engine).*c.slot, c.kept ? "second" : "") << c.fn;
+        EXPECT_EQ((*engine).*c.slot, "") << c.fn;
         (*engine).*c.slot = "before";
         feed(c.fn, cat({{"21000=1"}, rec(1, {t + "=late"})}));  // not numbered from 0: nothing is read
-        EXPECT_EQ((*engine).*c.slot, c.kept ? "before" : "") << c.fn;
+        EXPECT_EQ((*engine).*c.slot, "") << c.fn;
     }
     // 11905 resets to no value at all.
     engine->JJZH1396 = "x";

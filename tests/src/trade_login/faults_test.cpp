@@ -7,6 +7,7 @@
 #include "trade_login/WTCheckCodeSettingViewController.h"
 #include "trade_login/WTVerifyType2ViewController.h"
 #include "trade_login/WTVerifyType3ViewController.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 
 namespace {
 
@@ -136,42 +137,6 @@ TEST_F(RoadTest, TheSavedAccountLoginStopsOnAFailedHandshakeAndOffersVerificatio
     EXPECT_TRUE(requestsOf(11100).empty());
     pressAlert("验证");
     EXPECT_TRUE(waitForScreen<WTVerifyType1ViewController>());
-}
-
-// A handshake that never reached a server is not a wrong phone: the saved-account login says the server could
-// not be reached and offers to try again, not to verify the phone again; trying again once the server is back
-// shakes hands and logs in.
-TEST_F(RoadTest, ASavedAccountLoginThatReachesNoServerOffersToTryAgain) {
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
-    frame->OnCancel(0);
-    closeAlerts();
-    trade.stop();
-    openLogin();
-    auto login = shown<WTLoginViewController>();
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(runUntil([] { return alertMessage().find("是否") != std::string::npos; }, 30)) << alertMessage();
-    EXPECT_EQ(alertMessage(), std::string("  ") + kWTNotSentNoServer + "\n是否重新连接？");
-    auto* offer = ui::AlertView::current();
-    ASSERT_EQ(offer->numberOfButtons(), 2);
-    EXPECT_EQ(offer->buttonTitleAtIndex(1), "重试");
-    // Logging in asks again; nothing goes out.
-    pressAlert("取消");
-    type(*login->_PasswordTextField, st::kDemoTradePassword);
-    tapView(*login->_LoginBtn);
-    EXPECT_EQ(alertMessage(), std::string("  ") + kWTNotSentNoServer + "\n是否重新连接？");
-
-    // The server is back: "重试" shakes hands with the saved phone data, and the login enters.
-    sim::TradeSimOptions again = tradeOptions;
-    again.port = tradePort;
-    trade.start(again);
-    pressAlert("重试");
-    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
-        << alertMessage();
-    EXPECT_FALSE(shown<WTVerifyType1ViewController>());
-    closeAlerts();
-    tapView(*login->_LoginBtn);
-    EXPECT_TRUE(enteredTrade()) << alertMessage();
 }
 
 // The verifications that derive a communication password (from the broker's quote server, the server's
@@ -587,6 +552,49 @@ TEST_F(OlderVerification, TheSendAnSmsFormSavesThePhoneAndClosesThePopup) {
     EXPECT_NE(std::find(frame->calls.begin(), frame->calls.end(), "StartCreateView"), frame->calls.end());
     pop->killObject();
     pop->view()->removeFromSuperview();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace logintest;
+
+// The trade server out of reach when a saved account logs in: the failed handshake is told once, in words
+// (the engine's network alert and the login share one place on screen), with no offer to verify a phone
+// that is fine; a tap on login tries again, and once the server is back the login goes through.
+TEST_F(RoadTest, ASavedAccountLoginWithTheServerAwaySaysSoOnce) {
+    WTInstallTradeEngineDisplay(engine);
+    start();
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    frame->OnCancel(0);
+    const uint16_t port = trade.port();
+    trade.stop();
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    using H = WTLoginViewController::Handshake;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; })) << attempt;
+        runUntil([] { return false; }, 0.3);  // anything that would follow
+        EXPECT_EQ(alertMessage(), kWTNotSentNoServer) << attempt;
+        EXPECT_EQ(ui::AlertView::queuedCount(), 0u) << attempt;
+        pressAlert("返回");
+        EXPECT_EQ(alertMessage(), "") << attempt;
+        if (attempt == 0) type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+    }
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; }));
+    closeAlerts();
+
+    sim::TradeSimOptions again = tradeOptions;
+    again.port = port;
+    trade.start(again);
+    tapView(*login->_LoginBtn);  // shakes hands
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }));
+    tapView(*login->_LoginBtn);
+    EXPECT_TRUE(enteredTrade());
+    engine.ui = {};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/log.h"
 #include "login_fixture.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ protected:
             lines.push_back(l);
         });
         RoadTest::SetUp();
+        WTInstallTradeEngineDisplay(engine);  // the network alert as the application shows it
     }
     void TearDown() override {
         RoadTest::TearDown();
+        engine.ui = {};
         ns::setLogObserver(nullptr);
         ns::setDebugLogEnabled(debugWas);
     }
@@ -84,6 +87,11 @@ TEST_F(OperatorLog, AWholeRoadNamesNoneOfTheCustomersNumbers) {
         EXPECT_TRUE(engine.requestNotSent);
     }
     engine.observer->deatchObserver(listener);
+    // The engine's network alert came; its words stay out of the operator's log, and so would a server's
+    // refusal the alert may carry, with a customer's number in it.
+    EXPECT_TRUE(engine.alertNetworkVisible);
+    engine.ui.showAlert("提示", "资金账号" + demo.capitalAccount + "已冻结", "关闭");
+    EXPECT_EQ(linesWith("似乎"), 0u);
 
     const std::vector<std::string> all = log();
     std::string whole;

@@ -27,6 +27,10 @@ struct FakePort : WTTradePort {
     void detach(const WTDataEngineOberverInterface* o) override {
         std::erase_if(observers, [o](const WTObserverRef& x) { return x.get() == o; });
     }
+    void attachFirst(const WTObserverRef& o) override {
+        detach(o.get());
+        observers.insert(observers.begin(), o);
+    }
     std::string refusalText() const override { return refusal; }
     bool refusalWasLocal() const override { return local; }
     void reply(int function) {
@@ -218,7 +222,8 @@ TEST_F(Requester, AConfirmedRequestThatCannotGoOutIsReportedInWords) {
         trade.addStep("requestQueueSubmitTrade", std::nullopt, "委托");
         // The page closes while the order waits its turn: it never goes out, and the user is told.
         trade.disappear();
-        EXPECT_TRUE(port.observers.empty());
+        ASSERT_EQ(port.observers.size(), 1u);  // only the keeper of the awaited 11110's answer
+        EXPECT_NE(port.observers[0].get(), &trade.observer());
         EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
         answerAlert(0);
         EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110/0"}));
@@ -239,6 +244,93 @@ TEST_F(Requester, AConfirmedRequestThatCannotGoOutIsReportedInWords) {
     port.reply(11122);
     EXPECT_EQ(alertText(), "提示信息|网络连接已断开，请求没有发出。|返回");
     EXPECT_FALSE(trade.busy());
+}
+
+// A page that closes while a reply is awaited leaves it to the port: the next answer of that function is
+// the closed page's (the server answers in order), whatever caller tag the engine's slot holds by then, and no
+// later page takes it; the one after is the later page's own. Kept twice the time-out from its sending.
+TEST_F(Requester, AReplyAwaitedByAClosedPageIsNeverTakenByTheNextPage) {
+    struct Case {
+        const char* name;
+        int answer;   // 11103 the data reply, 11102 a refusal
+        int tag;      // the second page's caller tag
+        double wait;  // seconds between the close and the answer
+        bool swallowed;
+    } cases[] = {
+        {"reply, same tag", 11103, 0, 0, true},
+        {"refusal, same tag", 11102, 0, 0, true},
+        {"reply, another tag", 11103, 7, 0, true},
+        {"reply after the first's time-out", 11103, 0, 1.5, true},
+        {"kept no longer than twice the time-out", 11103, 0, 2.5, false},
+    };
+    const double timeout = WTPageRequester::replyTimeout;
+    for (const auto& c : cases) {
+        {
+            WTPageRequester first(port);
+            first.appear();
+            first.send(request(11102, 0));
+            first.disappear();
+        }
+        advance(c.wait * timeout);
+        WTPageRequester second(port);
+        second.appear();
+        second.send(request(11102, c.tag));
+        take();
+        port.reply(c.answer);  // the first page's answer (or, past its time, the second's)
+        if (c.swallowed) {
+            EXPECT_TRUE(take().empty()) << c.name;
+            EXPECT_TRUE(second.busy()) << c.name;
+            EXPECT_EQ(alertText(), "") << c.name;
+            port.reply(11103);
+        }
+        EXPECT_EQ(take(), (std::vector<std::string>{cat("reply 11102/", std::to_string(c.tag))})) << c.name;
+        second.disappear();
+        EXPECT_TRUE(port.observers.empty()) << c.name;  // nothing awaited: nothing kept
+    }
+}
+
+// A query the engine could not write is told in one dialog however many fail, the
+// page is told to show no figure as current, and once the server answers again (any answer) the page asks
+// again, once.
+TEST_F(Requester, QueriesThatCannotReachTheServerAreToldOnceAndAskedAgainWhenItAnswers) {
+    WTPageRequester trade(port);
+    std::vector<std::string> page;
+    trade.setOutageHandlers([&](const std::string& words) { page.push_back("not current: " + words); },
+                            [&] { page.push_back("ask again"); });
+    trade.appear();
+    port.refusal = "无法连接到交易服务器，请求未发出，请检查网络后重试。";
+    port.local = true;
+    trade.send(request(11104));
+    trade.send(request(11146, 2));
+    tagSlot = 0;
+    port.reply(11104);
+    tagSlot = 2;
+    port.reply(11146);
+    EXPECT_EQ(ui::AlertView::queuedCount(), 0u);  // none waits behind the one shown
+    EXPECT_EQ(alertText(), "提示信息|无法连接到交易服务器，请求未发出，请检查网络后重试。|返回");
+    EXPECT_EQ(page, (std::vector<std::string>(2, "not current: 无法连接到交易服务器，请求未发出，请检查网络后重试。")));
+    EXPECT_FALSE(trade.busy());
+    answerAlert(0);
+    page.clear();
+    // Another not-sent report is no answer of the server.
+    port.reply(11110);
+    pumpAll();
+    EXPECT_TRUE(page.empty());
+    // The server answers (here another page's reply): asked again once, after the broadcast.
+    port.local = false;
+    port.reply(11111);
+    EXPECT_TRUE(page.empty());
+    pumpAll();
+    port.reply(11111);
+    pumpAll();
+    EXPECT_EQ(page, (std::vector<std::string>{"ask again"}));
+    // A server's refusal is its own dialog, and no outage.
+    page.clear();
+    trade.send(request(11104));
+    port.refusal = "资金不足";
+    port.reply(11104);
+    EXPECT_EQ(alertText(), "提示信息|资金不足|返回");
+    EXPECT_TRUE(page.empty());
 }
 
 TEST_F(Requester, TheConfirmationSendsTheCopyItShowedWhateverHappensMeanwhile) {

@@ -228,6 +228,30 @@ TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     EXPECT_EQ(tagValue(requestsOf(11102)[1], "1036"), "600000");
 }
 
+// A form closed while its look-up waits: the late reply (R11103 names no code) is not taken by the next form's
+// look-up of the same caller tag, which shows its own security, market and account.
+TEST_F(QuickForm, ALookUpLeftByAClosedFormIsNotTakenByTheNextForm) {
+    // The first look-up's reply is held back: it comes in pieces, a second apart.
+    server.setFaults({{.kind = sim::TradeFaultKind::SplitChunks, .functions = {11102}, .times = 1, .pauseMs = 1000}});
+    show(0);
+    typeCode("000001");  // Shenzhen
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 1; }));
+    form->viewWillDisappear(false);
+    form->view()->removeFromSuperview();
+
+    show(0);
+    typeCode("600000");  // Shanghai
+    waitForReply(11102);  // the first form's reply: the second's is its own
+    waitForReply(11102);
+    EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
+    EXPECT_EQ(form->shareHolderAccountField()->text(), "A100000001");  // the Shanghai account
+    waitForReply(11110);
+    ASSERT_EQ(requestsOf(11110).size(), 1u);
+    EXPECT_EQ(tagValue(requestsOf(11110)[0], "1036"), "600000");
+    EXPECT_EQ(tagValue(requestsOf(11110)[0], "1019"), "A100000001");
+    EXPECT_EQ(alertText(), "");
+}
+
 TEST_F(QuickForm, OtherPagesLookUpsAndEmptyHoldings) {
     show(1);
     EXPECT_FALSE(form->submitButton()->isHidden());
