@@ -159,8 +159,17 @@ void KLineCtrl::RedrawView(bool recalc) {
         const auto events = exrightEvents();
         if (!events.empty() && !bars->empty())
             calcKLineExrightData(*bars, events, m_exrightType, KLineType, m_basicInf ? m_basicInf->decimal : 2);
+        // The cursor keeps its bar by date: older bars arrive in front of it and move its position.
+        const auto& old = *m_klineList;
+        const bool onBar = cursorShown() && m_CurIndex >= 0 && m_CurIndex < int(old.size());
+        const int32_t cursorTime = onBar ? old[size_t(m_CurIndex)]->time : 0;
         m_klineList = bars;
-        if (!cursorShown()) m_CurIndex = int(m_klineList->size()) - 1;
+        if (!cursorShown()) {
+            m_CurIndex = int(bars->size()) - 1;
+        } else if (onBar) {
+            auto same = std::find_if(bars->begin(), bars->end(), [&](const auto& k) { return k->time == cursorTime; });
+            m_CurIndex = same != bars->end() ? int(same - bars->begin()) : std::min(m_CurIndex, int(bars->size()) - 1);
+        }
         const int decimal = m_basicInf ? m_basicInf->decimal : 2;
         for (TechIndex* t : {static_cast<TechIndex*>(&m_bollList), static_cast<TechIndex*>(&m_maList),
                              static_cast<TechIndex*>(&m_volmaList), &m_techIndex}) {
