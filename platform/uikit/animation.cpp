@@ -59,12 +59,23 @@ static Driver& driver() {
     return d;
 }
 
+// The block has no animation left: it stops counting as running.
+static void endCount(AnimGroup& g) {
+    if (!g.counted) return;
+    g.counted = false;
+    --driver().running;
+}
+
 static void fireStop(const std::shared_ptr<AnimGroup>& g) {
+    endCount(*g);
     if (g->stopped) return;
     g->stopped = true;
-    --driver().running;
     if (g->didStop) g->didStop(g->name, g->finished, g->context);
 }
+
+// Runs fn on the next pass of the loop, in any mode. Not a delayed call: one due on the clock of the
+// moment would wait for that time again if the clock were replaced (a hand-driven clock set back).
+static void nextPass(std::function<void()> fn) { ns::RunLoop::Current().post(std::move(fn)); }
 
 // Frames every 1/60 s, and a pass exactly when the next animation ends, so a clock advanced by
 // hand ends animations at their due time.
@@ -162,8 +173,11 @@ void track(View* view) {
 
 void release(const std::shared_ptr<AnimGroup>& g, bool finished) {
     if (!finished) g->finished = false;
-    if (--g->pending == 0 && !g->stopped)
-        ns::RunLoop::Current().performAfter(0, nullptr, "ui.animation.stop", [g] { fireStop(g); });
+    if (--g->pending == 0 && !g->stopped) {
+        // Cut short (its view gone, its property taken over): nothing of it runs any more.
+        if (!g->finished) endCount(*g);
+        nextPass([g] { fireStop(g); });
+    }
 }
 
 double transitionProgress(const TransitionAnim& t) {
@@ -204,7 +218,7 @@ void View::endAnimations(bool subviewsToo) {
         for (auto& p : st->props) anim::release(p.group, false);
         if (st->transition && st->transition->t.didStop) {
             auto fn = st->transition->t.didStop;
-            ns::RunLoop::Current().performAfter(0, nullptr, "ui.transition.stop", [fn] { fn(false); });
+            nextPass([fn] { fn(false); });
         }
     }
     if (subviewsToo)
@@ -287,6 +301,7 @@ void View::commitAnimations() {
     d.open.pop_back();
     g->end = anim::now() + g->delay + std::max(0.0, g->duration);
     ++d.running;
+    g->counted = true;
     if (g->willStart) g->willStart(g->name, g->context);
     if (g->pending == 0) {
         // Nothing animates: the block still ends, on a later pass.
@@ -327,7 +342,7 @@ void View::addTransition(const Transition& t) {
     if (!anim_) anim_ = std::make_unique<AnimationState>();
     if (anim_->transition && anim_->transition->t.didStop) {
         auto fn = anim_->transition->t.didStop;
-        ns::RunLoop::Current().performAfter(0, nullptr, "ui.transition.stop", [fn] { fn(false); });
+        nextPass([fn] { fn(false); });
     }
     anim_->transition = TransitionAnim{t, anim::now(), hidden_};
     anim::track(this);

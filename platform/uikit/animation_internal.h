@@ -19,7 +19,8 @@ struct AnimGroup {
     bool fromCurrentState = false;
     int pending = 0;
     bool finished = true;
-    bool stopped = false;
+    bool stopped = false;   // its did-stop has run
+    bool counted = false;   // committed and counted as running
     uint64_t seq = 0;
     double end = 0;
 };

@@ -9,15 +9,10 @@
 #include "foundation/log.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
+#include "quote/QuoteRequests.h"
 #include "toolkit/hq_util.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/VGroupTxtBtn.h"
-
-namespace {
-
-std::string key(const char* prefix, int ktype) { return prefix + std::to_string(ktype); }
-
-}  // namespace
 
 const std::array<cg::Color, 6> KLineCtrl::m_maColors = {0xFFEEEEEE, 0xFFFEE772, 0xFFD31995,
                                                         0xFF23FF83, 0xFF00A0EE, 0xFFE47C48};
@@ -54,7 +49,7 @@ int KLineCtrl::itemOfPeriod(int ktype) {
 
 bool KLineCtrl::isFund() const { return m_basicInf && HQUtil::belongToMarket("OF", m_basicInf->code); }
 
-ns::Ref<ns::Array> KLineCtrl::cachedList(int ktype) const { return StkKLineDict->arrayForKey(key("klist", ktype)); }
+ns::Ref<ns::Array> KLineCtrl::cachedList(int ktype) const { return QuoteReq::KLineBars(*StkKLineDict, ktype); }
 
 void KLineCtrl::sendByStkCode(int32_t type, const ns::Ref<ns::Dictionary>& params) {
     if (m_basicInf) m_quote.send(&NetDataCenter::RequestByStkCode, m_basicInf->code, type, params);
@@ -96,7 +91,7 @@ void KLineCtrl::UpdateNet() {
     if (UpdateLock || !m_basicInf) return;
     if (isViewLoaded() && view()->isHidden()) return;
     RetrenchReqKline(true);
-    if (m_exrightType >= 1 && !StkKLineDict->contains("exrlist")) ReqExright();
+    if (m_exrightType >= 1 && !QuoteReq::HasExrights(*StkKLineDict)) ReqExright();
 }
 
 void KLineCtrl::RetrenchReqKline(bool refresh) {
@@ -110,13 +105,9 @@ void KLineCtrl::RetrenchReqKline(bool refresh) {
     auto list = cachedList(KLineType);
     if (!list) {
         list = ns::Array::create();
-        StkKLineDict->setObject(key("klist", KLineType), list);
+        QuoteReq::SetKLineBars(*StkKLineDict, KLineType, list);
     }
-    const std::string infoKey = key("kinfo", KLineType);
-    if (!StkKLineDict->contains(infoKey)) {
-        StkKLineDict->setObject(infoKey, ns::Dictionary::create({{"code", m_basicInf->code},
-                                                                {"isGetFirstKLine", isFund()}}));
-    }
+    QuoteReq::CompleteKLineInfo(*StkKLineDict, KLineType, m_basicInf->code, isFund());
     if (isFund()) {
         list->removeAllObjects();
         sendByStkCode(QuoteMsg::FundKLine, StkKLineDict);
@@ -135,15 +126,13 @@ void KLineCtrl::RetrenchReqKline(bool refresh) {
         count = per > 0 ? chart::truncSat(elapsed / per) : 1;
         count = std::clamp(count, 2, kMaxBarsPerRequest);
     }
-    StkKLineDict->setObject("ktype", KLineType);
-    StkKLineDict->setObject("reqCount", count);
-    StkKLineDict->setObject("reqDate", date);
+    QuoteReq::SetKLinePage(*StkKLineDict, KLineType, count, date);
     m_quote.send(&NetDataCenter::RequestKLine, StkKLineDict);
 }
 
 void KLineCtrl::ReqExright() {
-    if (!StkKLineDict->contains("exrlist")) StkKLineDict->setObject("exrlist", ns::Array::create());
-    sendByStkCode(QuoteMsg::StockExright, ns::Dictionary::create({{"StkKLineDict", StkKLineDict}, {"ktype", KLineType}}));
+    QuoteReq::CompleteExrights(*StkKLineDict);
+    sendByStkCode(QuoteMsg::StockExright, QuoteReq::ExrightRequest(StkKLineDict, KLineType));
 }
 
 void KLineCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
@@ -153,7 +142,7 @@ void KLineCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
 
 std::vector<ns::Ref<NewExrightItem>> KLineCtrl::exrightEvents() const {
     std::vector<ns::Ref<NewExrightItem>> out;
-    if (auto list = StkKLineDict->arrayForKey("exrlist")) {
+    if (auto list = QuoteReq::Exrights(*StkKLineDict)) {
         for (const auto& v : *list)
             if (auto e = v.objectAs<NewExrightItem>()) out.push_back(std::move(e));
     }
@@ -170,8 +159,17 @@ void KLineCtrl::RedrawView(bool recalc) {
         const auto events = exrightEvents();
         if (!events.empty() && !bars->empty())
             calcKLineExrightData(*bars, events, m_exrightType, KLineType, m_basicInf ? m_basicInf->decimal : 2);
+        // The cursor keeps its bar by date: older bars arrive in front of it and move its position.
+        const auto& old = *m_klineList;
+        const bool onBar = cursorShown() && m_CurIndex >= 0 && m_CurIndex < int(old.size());
+        const int32_t cursorTime = onBar ? old[size_t(m_CurIndex)]->time : 0;
         m_klineList = bars;
-        if (!cursorShown()) m_CurIndex = int(m_klineList->size()) - 1;
+        if (!cursorShown()) {
+            m_CurIndex = int(bars->size()) - 1;
+        } else if (onBar) {
+            auto same = std::find_if(bars->begin(), bars->end(), [&](const auto& k) { return k->time == cursorTime; });
+            m_CurIndex = same != bars->end() ? int(same - bars->begin()) : std::min(m_CurIndex, int(bars->size()) - 1);
+        }
         const int decimal = m_basicInf ? m_basicInf->decimal : 2;
         for (TechIndex* t : {static_cast<TechIndex*>(&m_bollList), static_cast<TechIndex*>(&m_maList),
                              static_cast<TechIndex*>(&m_volmaList), &m_techIndex}) {

@@ -8,6 +8,7 @@
 #include "chart/ChartMath.h"
 #include "chart/KLineCtrl.h"
 #include "foundation/log.h"
+#include "quote/QuoteRequests.h"
 #include "toolkit/hq_util.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/VGroupTxtBtn.h"
@@ -266,7 +267,7 @@ int KLineCtrl::OnKLCQMClick(VGroupTxtBtn* list) {
         m_KLCQBtn->ResetData(list->ButtonsTitle()[size_t(item)]);
         if (KLineType == 7 && item != m_exrightType && !isFund()) {
             m_exrightType = item;
-            auto events = StkKLineDict->arrayForKey("exrlist");
+            auto events = QuoteReq::Exrights(*StkKLineDict);
             if (!events)
                 ReqExright();
             else
@@ -441,8 +442,7 @@ void KLineCtrl::moveCursor(int step) {
 }
 
 void KLineCtrl::loadOlderBars() {
-    auto info = StkKLineDict->dictionaryForKey("kinfo" + std::to_string(KLineType));
-    if (info && info->contains("isGetFirstKLine") && info->boolForKey("isGetFirstKLine")) {
+    if (QuoteReq::KLineFirstBarHeld(*StkKLineDict, KLineType)) {
         ns::Log("handlePanFrom:已得到第一根K线，不再请求");
         return;
     }

@@ -12,6 +12,7 @@
 #include "quote/MarketTimes.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
+#include "quote/QuoteRequests.h"
 #include "toolkit/hq_util.h"
 #include "uikit/gesture.h"
 
@@ -65,9 +66,7 @@ void MinLineCtrl::UpdateNet() {
 
 void MinLineCtrl::ReqNetData() {
     if (!m_basicInf) return;
-    if (!StkMLineDict->contains("basicInf")) StkMLineDict->setObject("basicInf", m_basicInf);
-    if (!StkMLineDict->contains("minlist")) StkMLineDict->setObject("minlist", m_mlineList);
-    if (!StkMLineDict->contains("dataPos")) StkMLineDict->setObject("dataPos", 0);
+    QuoteReq::CompleteMinuteLine(*StkMLineDict, m_basicInf, m_mlineList);
     if (!isFund()) {
         // The dynamic quote goes to the container, which shares the instrument's record with the chart.
         sendDynamicForContainer();

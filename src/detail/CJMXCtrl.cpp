@@ -14,6 +14,7 @@
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
 #include "quote/QuoteItems.h"
+#include "quote/QuoteRequests.h"
 #include "toolkit/draw_tool.h"
 #include "toolkit/hq_util.h"
 #include "ui/LoadingCtrl.h"
@@ -37,7 +38,7 @@ CJMXCtrl::~CJMXCtrl() = default;
 bool CJMXCtrl::visible() const { return detail::onScreen(*this); }
 
 int CJMXCtrl::tickCount() const {
-    auto list = m_StkPKIDict->arrayForKey("strikelist");
+    auto list = QuoteReq::Ticks(*m_StkPKIDict);
     return list ? int(list->count()) : 0;
 }
 
@@ -54,7 +55,7 @@ void CJMXCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
     m_bIsQH = stock && HQUtil::isQHType(stock->type);
     if (!m_quote.refreshing()) m_quote.startRefresh(m_RefurbishTime, [this] { UpdateNet(); });
     UpdateLock = true;
-    m_StkPKIDict->setObject("LastPos", 0);
+    QuoteReq::SetTickPos(*m_StkPKIDict, 0);
     ReqNetData();
     RedrawView();
     if (auto busy = theLoadingCtrl(); busy && visible()) busy->CreateWait(view(), 1);
@@ -62,22 +63,19 @@ void CJMXCtrl::ChangeStock(const ns::Ref<StockBasicInf>& stock) {
 
 void CJMXCtrl::UpdateNet() {
     if (UpdateLock || !visible() || !m_basicInf) return;
-    m_StkPKIDict->setObject("LastPos", tickCount() + 1);
+    QuoteReq::SetTickPos(*m_StkPKIDict, tickCount() + 1);
     ReqNetData();
 }
 
 void CJMXCtrl::ReqNetData() {
     if (!m_basicInf) return;
-    if (!m_StkPKIDict->contains("basicInf")) m_StkPKIDict->setObject("basicInf", m_basicInf);
-    if (!m_StkPKIDict->contains("strikelist")) m_StkPKIDict->setObject("strikelist", ns::Array::create());
-    if (!m_StkPKIDict->contains("reqcount")) m_StkPKIDict->setObject("reqcount", kPage);
-    if (!m_StkPKIDict->contains("LastPos")) m_StkPKIDict->setObject("LastPos", 0);
+    QuoteReq::CompleteTicks(*m_StkPKIDict, m_basicInf, kPage);
     m_quote.send(&NetDataCenter::RequestStkStrikeDetail, m_StkPKIDict, m_quote.appID() + m_basicInf->code);
 }
 
 void CJMXCtrl::finishLoad() {
     m_Inited = 2;
-    m_StkPKIDict->setObject("reqcount", kPage);
+    QuoteReq::SetTickPageSize(*m_StkPKIDict, kPage);
     UpdateLock = false;
 }
 
@@ -89,9 +87,9 @@ void CJMXCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
         return;
     }
     if (m_Inited == 0) {
-        m_tmpAllCount = m_StkPKIDict->intForKey("LastPos") - 1;
+        m_tmpAllCount = QuoteReq::TickPos(*m_StkPKIDict) - 1;
         m_Inited = 1;
-        m_StkPKIDict->setObject("reqcount", -kPage);
+        QuoteReq::SetTickPageSize(*m_StkPKIDict, -kPage);
         // A day without a trade yet is complete at once, and refreshes bring its first ticks.
         if (m_tmpAllCount < 1) finishLoad();
     } else if (n <= m_heldAtRequest) {
@@ -101,7 +99,7 @@ void CJMXCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
     }
     if (m_tmpAllCount > 0) {
         if (n < m_tmpAllCount) {
-            m_StkPKIDict->setObject("LastPos", m_tmpAllCount - n);
+            QuoteReq::SetTickPos(*m_StkPKIDict, m_tmpAllCount - n);
             m_heldAtRequest = n;
             ReqNetData();
         } else {
@@ -126,7 +124,7 @@ void CJMXCtrl::RedrawView(bool) {
 
 void CJMXCtrl::CreateFBLShowArr(std::vector<std::vector<std::string>>& rows) const {
     rows.clear();
-    auto list = m_StkPKIDict->arrayForKey("strikelist");
+    auto list = QuoteReq::Ticks(*m_StkPKIDict);
     if (!list || !m_basicInf) return;
     const int dec = m_basicInf->decimal;
     const int32_t close = m_basicInf->closeprice;

@@ -9,8 +9,7 @@
 #include "graphics/context.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
-#include "quote/QuoteMessages.h"
-#include "toolkit/hq_util.h"
+#include "quote/QuoteRequests.h"
 #include "ui/QELMainCtrlProtocol.h"
 
 SmallStockDetailCtrl::SmallStockDetailCtrl()
@@ -40,10 +39,8 @@ void SmallStockDetailCtrl::dropRequests() {
 }
 
 void SmallStockDetailCtrl::requestStatic() {
-    m_reqParams->removeAllObjects();
-    m_reqParams->setObject("basicInf", m_SBI);
-    const int32_t type = HQUtil::belongToMarket("OF", m_SBI->code) ? QuoteMsg::FundBaseInfo : QuoteMsg::StkBaseInfo;
-    m_quote.send(&NetDataCenter::RequestByStkCode, m_SBI->code, type, m_reqParams);
+    m_reqParams = QuoteReq::Instrument(m_SBI);
+    m_quote.send(&NetDataCenter::RequestStaticInfo, m_reqParams);
 }
 
 void SmallStockDetailCtrl::openStock(const std::optional<std::string>& code) {
@@ -68,7 +65,7 @@ void SmallStockDetailCtrl::openStock(const std::optional<std::string>& code) {
 }
 
 void SmallStockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    if (reqType != QuoteMsg::StkBaseInfo && reqType != QuoteMsg::FundBaseInfo) return;
+    if (!QuoteReq::IsStaticInfo(reqType)) return;
     theKLineCtrl->ChangeStock(m_SBI);
     theMinLineCtrl->ChangeStock(m_SBI);
 }

@@ -10,12 +10,13 @@
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
+#include "quote/QuoteRequests.h"
 #include "toolkit/hq_util.h"
 #include "ui/CenterCtrl.h"
 #include "ui/LoadingCtrl.h"
 
 void StockDetailCtrl::sendByStkCode(int32_t type) {
-    m_quote.send(&NetDataCenter::RequestByStkCode, m_SBI->code, type, ns::Dictionary::create({{"basicInf", m_SBI}}));
+    m_quote.send(&NetDataCenter::RequestByStkCode, m_SBI->code, type, QuoteReq::Instrument(m_SBI));
 }
 
 void StockDetailCtrl::ReqStaticInf() {
@@ -23,27 +24,17 @@ void StockDetailCtrl::ReqStaticInf() {
     StkDDIDict->removeAllObjects();
     StkPKIDict->removeAllObjects();
     IndexGXDict->removeAllObjects();
-    sendByStkCode(HQUtil::belongToMarket("OF", m_SBI->code) ? QuoteMsg::FundBaseInfo : QuoteMsg::StkBaseInfo);
+    m_quote.send(&NetDataCenter::RequestStaticInfo, QuoteReq::Instrument(m_SBI));
 }
 
-void StockDetailCtrl::completeDDDict() {
-    if (!StkDDIDict->contains("basicInf")) StkDDIDict->setObject("basicInf", m_SBI);
-    if (!StkDDIDict->contains("ddilist")) StkDDIDict->setObject("ddilist", ns::Array::create());
-    if (!StkDDIDict->contains("reqcount")) StkDDIDict->setObject("reqcount", 30);
-    if (!StkDDIDict->contains("dataPos")) StkDDIDict->setObject("dataPos", 0);
-}
+void StockDetailCtrl::completeDDDict() { QuoteReq::CompleteBigOrders(*StkDDIDict, m_SBI, 30); }
 
 void StockDetailCtrl::ReqDynamicInf() {
     if (HQUtil::belongToMarket("OF", m_SBI->code)) return;
     if (m_bIsIndex) {
         if (m_bSHSZ || m_bIsHK) sendByStkCode(QuoteMsg::RiseFallCount);
         if (!m_bSHSZ) return;
-        IndexGXDict->removeAllObjects();
-        IndexGXDict->setObject("basicInf", m_SBI);
-        IndexGXDict->setObject("reqCount", 30);
-        IndexGXDict->setObject("reqPos", 0);
-        IndexGXDict->setObject("IGXlist", ns::Array::create());
-        IndexGXDict->setObject("orderType", 0);
+        QuoteReq::ResetIndexGX(*IndexGXDict, m_SBI, 30, 0);
         m_quote.send(&NetDataCenter::RequestIndexGX, IndexGXDict, m_SBI->code, int8_t(1), int16_t(20));
         completeDDDict();
         m_quote.send(&NetDataCenter::RequestIndexDDDetail, m_SBI->code, StkDDIDict);
@@ -56,13 +47,9 @@ void StockDetailCtrl::ReqDynamicInf() {
         m_quote.send(&NetDataCenter::RequestStockDDDetail, m_SBI->code, StkDDIDict);
         return;
     }
-    if (!StkPKIDict->contains("basicInf")) StkPKIDict->setObject("basicInf", m_SBI);
-    if (auto ticks = StkPKIDict->arrayForKey("strikelist"))
-        ticks->removeAllObjects();
-    else
-        StkPKIDict->setObject("strikelist", ns::Array::create());
-    if (!StkPKIDict->contains("reqcount")) StkPKIDict->setObject("reqcount", 30);
-    StkPKIDict->setObject("LastPos", 0);
+    QuoteReq::ClearTicks(*StkPKIDict);
+    QuoteReq::CompleteTicks(*StkPKIDict, m_SBI, 30);
+    QuoteReq::SetTickPos(*StkPKIDict, 0);
     m_quote.send(&NetDataCenter::RequestStkStrikeDetail, StkPKIDict, std::string("StockDetailReq") + m_SBI->code);
 }
 
@@ -111,7 +98,7 @@ void StockDetailCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionar
         break;
     case QuoteMsg::IndexGX:
         fillTable(m_FBScrollV.get(), &StockDetailCtrl::CreateGXLShowArr);
-        m_GXShown = IndexGXDict->arrayForKey("IGXlist");
+        m_GXShown = QuoteReq::IndexGXMembers(*IndexGXDict);
         break;
     default:
         break;

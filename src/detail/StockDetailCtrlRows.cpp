@@ -5,6 +5,7 @@
 #include "detail/DetailSupport.h"
 #include "detail/StockDetailCtrl.h"
 #include "quote/QuoteItems.h"
+#include "quote/QuoteRequests.h"
 #include "toolkit/hq_util.h"
 
 namespace {
@@ -28,10 +29,9 @@ std::string volume(int32_t v) { return HQUtil::FormatVolume(v, 5, 2, "--"); }
 std::string amount(int32_t a) { return HQUtil::FormatAmount(a, 5, 2); }
 cg::Color against(int32_t reference, int32_t p) { return HQUtil::getColorFromPrice(reference, p); }
 
-// The records of a request dictionary's list, of one kind.
-template <class T> std::vector<ns::Ref<T>> records(const ns::Ref<ns::Dictionary>& dict, const char* key) {
+// The records of a request's list, of one kind.
+template <class T> std::vector<ns::Ref<T>> records(const ns::Ref<ns::Array>& list) {
     std::vector<ns::Ref<T>> out;
-    auto list = dict ? dict->arrayForKey(key) : nullptr;
     if (!list) return out;
     for (const ns::Value& v : *list)
         if (auto r = v.objectAs<T>()) out.push_back(r);
@@ -76,7 +76,7 @@ void StockDetailCtrl::CreateMMWDShowArr(std::vector<std::string>& arr) {
 
 void StockDetailCtrl::CreateDDLShowArr(std::vector<std::string>& arr) const {
     arr.clear();
-    auto list = StkDDIDict->arrayForKey("ddilist");
+    auto list = QuoteReq::BigOrders(*StkDDIDict);
     if (!list) return;
     for (const ns::Value& v : *list) {
         int type = 0, time = 0, vol = 0;
@@ -100,7 +100,7 @@ void StockDetailCtrl::CreateDDLShowArr(std::vector<std::string>& arr) const {
 
 void StockDetailCtrl::CreateGXLShowArr(std::vector<std::string>& arr) const {
     arr.clear();
-    for (const auto& item : records<IndexGXItem>(IndexGXDict, "IGXlist")) {
+    for (const auto& item : records<IndexGXItem>(QuoteReq::IndexGXMembers(*IndexGXDict))) {
         const cg::Color G = item->digit >= 0 ? kRise : kFall;
         arr.push_back(detail::cell(item->name, kNeutral, "L"));
         arr.push_back(value(detail::fmt("%.1f%%", double(float(item->risefall) / 100.0f)), G));
@@ -110,7 +110,7 @@ void StockDetailCtrl::CreateGXLShowArr(std::vector<std::string>& arr) const {
 
 void StockDetailCtrl::CreateFBLShowArr(std::vector<std::string>& arr) const {
     arr.clear();
-    const auto ticks = records<StkStrikeDetailItem>(StkPKIDict, "strikelist");
+    const auto ticks = records<StkStrikeDetailItem>(QuoteReq::Ticks(*StkPKIDict));
     for (size_t i = 0; i < ticks.size(); ++i) {
         const StkStrikeDetailItem& t = *ticks[i];
         // Within the minute of the tick before, only the seconds.

@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/notification_center.h"
 #include "quote/QuoteItems.h"
+#include "quote/QuoteRequests.h"
 #include "toolkit/hq_util.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
@@ -105,7 +106,7 @@ void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
         if (!item) return;
         code = item->code, name = item->name, classid = "IGXCreate";
     } else if (&table == m_DDScrollV.get()) {
-        auto list = StkDDIDict->arrayForKey("ddilist");
+        auto list = QuoteReq::BigOrders(*StkDDIDict);
         auto item = list ? list->objectAtIndex(size_t(row)).objectAs<IndexDDDetailItem>() : nullptr;
         if (!item) return;
         code = item->code, name = item->name, classid = "DDDCreate";

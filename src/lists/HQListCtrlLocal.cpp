@@ -67,7 +67,7 @@ bool validCode(const std::string& code) {
 }  // namespace
 
 std::string HQListCtrl::LocalListName() const {
-    return MarketTye == ListNumber::Recent ? "最新浏览" : ns::localizedString("我的自选");
+    return MarketTye == ListNumber::Recent ? "最新浏览" : ns::localizedString(DataPool::kFavouritesName);
 }
 
 void HQListCtrl::showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
@@ -225,7 +225,7 @@ bool HQListCtrl::saveLocal() {
     // to be read is enough.
     if (!m_saveAlert.lock()) {
         auto alert = std::make_shared<ui::AlertView>(
-            "提示信息", format("\n%s的修改未能保存，程序重新启动后将不再保留！", LocalListName().c_str()),
+            "提示信息", DataPool::UnsavedListMessage(LocalListName()),
             ns::Weak<ui::AlertViewDelegate>(), "确 定");
         alert->show();
         m_saveAlert = alert;

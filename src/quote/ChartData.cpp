@@ -10,8 +10,11 @@
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteFrames.h"
 #include "quote/QuoteMessages.h"
+#include "quote/QuoteRequests.h"
 #include "quote/StockBasicInf.h"
 #include "quote/qelbitstream.h"
+
+using namespace QuoteReq;  // the keys of the requests' parameters
 
 namespace {
 
@@ -48,29 +51,29 @@ struct TradingClock {
 
 void NetDataCenter::RequestKLine(const ns::Weak<DataPoolProtocol>& delegate, const ns::Ref<ns::Dictionary>& reqParams) {
     if (GetNetUser() != 2 || !reqParams) return;
-    if (!reqParams->contains("ktype") || !reqParams->contains("reqCount") || !reqParams->contains("reqDate")) return;
-    int32_t k = reqParams->intForKey("ktype");
-    auto kinfo = reqParams->dictionaryForKey("kinfo" + std::to_string(k));
-    if (!kinfo || kinfo->objectForKey("code").type() != ns::Value::Type::String) return;
-    std::string code = kinfo->stringForKey("code");
-    int32_t reqCount = reqParams->intForKey("reqCount");
+    if (!reqParams->contains(kKType) || !reqParams->contains(kCount) || !reqParams->contains(kReqDate)) return;
+    int32_t k = reqParams->intForKey(kKType);
+    auto kinfo = reqParams->dictionaryForKey(kKInfoPrefix + std::to_string(k));
+    if (!kinfo || kinfo->objectForKey(kInfoCode).type() != ns::Value::Type::String) return;
+    std::string code = kinfo->stringForKey(kInfoCode);
+    int32_t reqCount = reqParams->intForKey(kCount);
     ns::Data body;
     Util::WriteString(body, code);
     Util::WriteByte(body, k);
-    Util::WriteInt(body, reqParams->intForKey("reqDate"));
+    Util::WriteInt(body, reqParams->intForKey(kReqDate));
     Util::WriteShort(body, reqCount);
     SendMessage(QuoteMsg::KLine, body, delegate, "StockDetail" + code, reqParams, reqCount > 10);
 }
 
 void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
     if (IsEmptyPack(frame) || !reqParams) return;
-    if (!reqParams->contains("ktype") || !reqParams->contains("reqCount") || !reqParams->contains("reqDate")) return;
-    int32_t k = reqParams->intForKey("ktype");
-    auto kinfo = reqParams->dictionaryForKey("kinfo" + std::to_string(k));
-    auto L = reqParams->arrayForKey("klist" + std::to_string(k));
-    if (!kinfo || kinfo->objectForKey("code").type() != ns::Value::Type::String || !L) return;
-    int32_t reqCount = reqParams->intForKey("reqCount");
-    std::string reqDate = reqParams->stringForKey("reqDate");
+    if (!reqParams->contains(kKType) || !reqParams->contains(kCount) || !reqParams->contains(kReqDate)) return;
+    int32_t k = reqParams->intForKey(kKType);
+    auto kinfo = reqParams->dictionaryForKey(kKInfoPrefix + std::to_string(k));
+    auto L = KLineBars(*reqParams, k);
+    if (!kinfo || kinfo->objectForKey(kInfoCode).type() != ns::Value::Type::String || !L) return;
+    int32_t reqCount = reqParams->intForKey(kCount);
+    std::string reqDate = reqParams->stringForKey(kReqDate);
 
     ns::Data plain;
     const ns::Data* packet = &frame;
@@ -103,7 +106,7 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
         N.push_back(std::move(b));
     }
     if (N.empty()) return;
-    if (n < reqCount) kinfo->setObject("isGetFirstKLine", true);
+    if (n < reqCount) kinfo->setObject(kInfoFirstBar, true);
 
     auto timeAt = [&](size_t i) { return L->objectAtIndex(i).objectAs<KLineItem>()->time; };
     int32_t newFirst = N.front()->time, newLast = N.back()->time;
@@ -170,18 +173,18 @@ void NetDataCenter::ParseKLine(const ns::Data& frame, const ns::Ref<ns::Dictiona
 
 void NetDataCenter::RequestMinLine(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code,
                                    const ns::Ref<ns::Dictionary>& reqParams) {
-    if (GetNetUser() != 2 || !reqParams || !reqParams->contains("dataPos")) return;
+    if (GetNetUser() != 2 || !reqParams || !reqParams->contains(kDataPos)) return;
     ns::Data body;
     Util::WriteString(body, code);
-    Util::WriteShort(body, reqParams->intForKey("dataPos"));
+    Util::WriteShort(body, reqParams->intForKey(kDataPos));
     SendMessage(QuoteMsg::MinLine, body, delegate, "StockDetail" + code, reqParams, true);
 }
 
 void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
     if (IsEmptyPack(frame) || !reqParams) return;
-    auto minlist = reqParams->arrayForKey("minlist");
-    auto basic = reqParams->objectForKey("basicInf").objectAs<StockBasicInf>();
-    if (!minlist || !basic || !reqParams->contains("dataPos")) return;
+    auto minlist = reqParams->arrayForKey(kMinuteList);
+    auto basic = reqParams->objectForKey(kBasicInf).objectAs<StockBasicInf>();
+    if (!minlist || !basic || !reqParams->contains(kDataPos)) return;
 
     // The last point may have been incomplete; the reply sends it again.
     if (!minlist->empty()) minlist->removeLastObject();
@@ -228,7 +231,7 @@ void NetDataCenter::ParseMinLine(const ns::Data& frame, const ns::Ref<ns::Dictio
     int32_t pos = r.i16();
     int32_t n = r.i16();
     if (!r.ok()) return;
-    reqParams->setObject("dataPos", pos);
+    reqParams->setObject(kDataPos, pos);
     const TradingClock clock(basic->code);
     const bool hasP = P != nullptr;
     const int32_t pKey = hasP ? clock.key(P->time) : -1;

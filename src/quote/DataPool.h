@@ -64,6 +64,10 @@ public:
                                               const std::vector<std::string>& buttons, int32_t tag)>;
     static void setAlertPresenter(AlertPresenter presenter);
     static constexpr int32_t kSelfStockAlertTag = 40;
+    // The favourites' name in the string table.
+    static constexpr const char* kFavouritesName = "我的自选";
+    // What the user is told when a change of a local list (by its shown name) could not be saved.
+    static std::string UnsavedListMessage(const std::string& listName);
     // The start page when the settings name none: a market page of the bottom menu.
     static const char* const kDefaultStartPage;
     static std::string userConfigPath();

@@ -6,6 +6,7 @@
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "foundation/private_files.h"
+#include "foundation/string_table.h"
 #include "quote/DataPool.h"
 #include "toolkit/xml_center.h"
 
@@ -84,6 +85,10 @@ ns::Value DataPool::GetUserConfigByKey(std::string_view key) const {
     return IO_UserConfig ? IO_UserConfig->objectForKey(key) : ns::Value();
 }
 
+std::string DataPool::UnsavedListMessage(const std::string& listName) {
+    return "\n" + listName + "的修改未能保存，程序重新启动后将不再保留！";
+}
+
 bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bool doable, bool autoWay,
                             uint32_t maxCount, const std::optional<std::string>& mestitle) {
     auto list = IO_UserConfig ? IO_UserConfig->arrayForKey(type) : nullptr;
@@ -95,6 +100,9 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
     bool result = false;
     bool full = false;
     char buf[512];
+    // A change the settings file did not take is told as such, whatever the user chose about these messages:
+    // the list holds it only until the program ends.
+    bool unsaved = false;
     if (type == "SelfOpenStock") {
         if (index) list->removeObjectAtIndex(*index);
         list->addObject(code);
@@ -104,7 +112,7 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
     } else if (type == "SelfSelectStock") {
         if (index && autoWay) {
             list->removeObjectAtIndex(*index);
-            saveUserConfig();
+            unsaved = !saveUserConfig();
             std::snprintf(buf, sizeof buf, "删除记录［%s］成功！\n还剩:%d只", code.c_str(), static_cast<int>(list->count()));
             result = false;
         } else if (index) {
@@ -112,7 +120,7 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
             result = true;
         } else if (list->count() < maxCount) {
             list->addObject(code);
-            saveUserConfig();
+            unsaved = !saveUserConfig();
             std::snprintf(buf, sizeof buf, "添加记录［%s］成功！\n系统支持最大数量:%d 已加入:%d只", code.c_str(),
                           static_cast<int>(maxCount), static_cast<int>(list->count()));
             result = true;
@@ -126,7 +134,13 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
     } else {
         return false;
     }
-    if ((alertAble == 1 || full) && !message.empty() && mestitle) {
+    if (unsaved && mestitle) {
+        const std::string notKept = UnsavedListMessage(ns::localizedString(kFavouritesName));
+        if (alertPresenterRef())
+            alertPresenterRef()(*mestitle, notKept, {"确 定"}, kSelfStockAlertTag);
+        else
+            ns::Log("%s", notKept.c_str());
+    } else if ((alertAble == 1 || full) && !message.empty() && mestitle) {
         if (alertPresenterRef())
             alertPresenterRef()(*mestitle, message, {"确 定", "不再提示"}, kSelfStockAlertTag);
         else

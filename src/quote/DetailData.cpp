@@ -8,7 +8,10 @@
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
+#include "quote/QuoteRequests.h"
 #include "quote/StockBasicInf.h"
+
+using namespace QuoteReq;  // the keys of the requests' parameters
 
 namespace {
 
@@ -24,18 +27,18 @@ bool hasKeys(const ns::Ref<ns::Dictionary>& d, std::initializer_list<const char*
 
 void NetDataCenter::RequestStockDDDetail(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code,
                                          const ns::Ref<ns::Dictionary>& reqParams) {
-    if (GetNetUser() != 2 || !hasKeys(reqParams, {"dataPos", "reqcount", "ddilist", "basicInf"})) return;
+    if (GetNetUser() != 2 || !hasKeys(reqParams, {kDataPos, kPageSize, kBigOrderList, kBasicInf})) return;
     ns::Data body;
     Util::WriteString(body, code);
-    Util::WriteShort(body, reqParams->intForKey("dataPos"));
-    Util::WriteShort(body, reqParams->intForKey("reqcount"));
+    Util::WriteShort(body, reqParams->intForKey(kDataPos));
+    Util::WriteShort(body, reqParams->intForKey(kPageSize));
     SendMessage(QuoteMsg::StockDDDetail, body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseStockDDDetail(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
-    if (IsEmptyPack(frame) || !hasKeys(reqParams, {"ddilist", "dataPos", "basicInf"})) return;
-    auto list = reqParams->arrayForKey("ddilist");
-    auto s = reqParams->objectForKey("basicInf").objectAs<StockBasicInf>();
+    if (IsEmptyPack(frame) || !hasKeys(reqParams, {kBigOrderList, kDataPos, kBasicInf})) return;
+    auto list = reqParams->arrayForKey(kBigOrderList);
+    auto s = reqParams->objectForKey(kBasicInf).objectAs<StockBasicInf>();
     if (!list || !s) return;
     MessageReader r(frame);
     int16_t* figures[] = {&s->buyZDRate,  &s->buyDDRate,  &s->buyTDDRate,    &s->sellZDRate,    &s->sellDDRate,
@@ -44,7 +47,7 @@ void NetDataCenter::ParseStockDDDetail(const ns::Data& frame, const ns::Ref<ns::
     int32_t pos = r.i16();
     int32_t n = r.i16();
     if (!r.ok()) return;
-    reqParams->setObject("dataPos", pos + n);
+    reqParams->setObject(kDataPos, pos + n);
     for (int32_t i = 0; i < n && r.ok(); ++i) {
         auto item = std::make_shared<StockDDDetailItem>();
         item->type = int8_t(r.i8());
@@ -58,23 +61,23 @@ void NetDataCenter::ParseStockDDDetail(const ns::Data& frame, const ns::Ref<ns::
 
 void NetDataCenter::RequestIndexDDDetail(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code,
                                          const ns::Ref<ns::Dictionary>& reqParams) {
-    if (GetNetUser() != 2 || !hasKeys(reqParams, {"dataPos", "reqcount", "ddilist", "basicInf"})) return;
+    if (GetNetUser() != 2 || !hasKeys(reqParams, {kDataPos, kPageSize, kBigOrderList, kBasicInf})) return;
     ns::Data body;
     Util::WriteString(body, ns::utf16Substring(code, 0, 2));
-    Util::WriteShort(body, reqParams->intForKey("dataPos"));
-    Util::WriteShort(body, reqParams->intForKey("reqcount"));
+    Util::WriteShort(body, reqParams->intForKey(kDataPos));
+    Util::WriteShort(body, reqParams->intForKey(kPageSize));
     SendMessage(QuoteMsg::IndexDDDetail, body, delegate, "StockDetail" + code, reqParams);
 }
 
 void NetDataCenter::ParseIndexDDDetail(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
-    if (IsEmptyPack(frame) || !hasKeys(reqParams, {"ddilist", "dataPos", "basicInf"})) return;
-    auto list = reqParams->arrayForKey("ddilist");
+    if (IsEmptyPack(frame) || !hasKeys(reqParams, {kBigOrderList, kDataPos, kBasicInf})) return;
+    auto list = reqParams->arrayForKey(kBigOrderList);
     if (!list) return;
     MessageReader r(frame);
     int32_t pos = r.i16();
     int32_t n = r.i16();
     if (!r.ok()) return;
-    reqParams->setObject("dataPos", pos + n);
+    reqParams->setObject(kDataPos, pos + n);
     for (int32_t i = 0; i < n && r.ok(); ++i) {
         auto item = std::make_shared<IndexDDDetailItem>();
         item->code = r.str();
@@ -91,13 +94,13 @@ void NetDataCenter::ParseIndexDDDetail(const ns::Data& frame, const ns::Ref<ns::
 void NetDataCenter::RequestStkStrikeDetail(const ns::Weak<DataPoolProtocol>& delegate,
                                            const ns::Ref<ns::Dictionary>& reqParams,
                                            const std::optional<std::string>& appID) {
-    if (GetNetUser() != 2 || !hasKeys(reqParams, {"LastPos", "reqcount", "basicInf", "strikelist"})) return;
-    auto s = reqParams->objectForKey("basicInf").objectAs<StockBasicInf>();
+    if (GetNetUser() != 2 || !hasKeys(reqParams, {kTickPos, kPageSize, kBasicInf, kTickList})) return;
+    auto s = reqParams->objectForKey(kBasicInf).objectAs<StockBasicInf>();
     if (!s) return;
     ns::Data body;
     Util::WriteString(body, s->code);
-    Util::WriteInt(body, reqParams->intForKey("LastPos"));
-    Util::WriteShort(body, reqParams->intForKey("reqcount"));
+    Util::WriteInt(body, reqParams->intForKey(kTickPos));
+    Util::WriteShort(body, reqParams->intForKey(kPageSize));
     SendMessage(QuoteMsg::StkStrikeDetail, body, delegate, appID, reqParams);
 }
 
@@ -112,15 +115,15 @@ int8_t NetDataCenter::ClassifyDeal(int32_t volume, int32_t inc, bool outer) {
 }
 
 void NetDataCenter::ParseStkStrikeDetail(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
-    if (IsEmptyPack(frame) || !hasKeys(reqParams, {"strikelist", "LastPos"})) return;
-    auto list = reqParams->arrayForKey("strikelist");
+    if (IsEmptyPack(frame) || !hasKeys(reqParams, {kTickList, kTickPos})) return;
+    auto list = reqParams->arrayForKey(kTickList);
     if (!list) return;
     MessageReader r(frame);
     int32_t hold = r.u8();
     int32_t pos = r.i32();
     int32_t n = r.i16();
     if (n <= 0 || !r.ok()) return;
-    reqParams->setObject("LastPos", pos + n);
+    reqParams->setObject(kTickPos, pos + n);
     auto tick = [&](size_t i) { return list->objectAtIndex(i).objectAs<StkStrikeDetailItem>(); };
     int32_t prevHold = 0, firstTime = 0, lastTime = 0;
     if (!list->empty()) {
@@ -156,7 +159,7 @@ void NetDataCenter::ParseStkStrikeDetail(const ns::Data& frame, const ns::Ref<ns
 
 void NetDataCenter::RequestIndexGX(const ns::Weak<DataPoolProtocol>& delegate, const ns::Ref<ns::Dictionary>& reqParams,
                                    const std::string& index, int8_t orderType, int16_t reqCount) {
-    if (GetNetUser() != 2 || !hasKeys(reqParams, {"basicInf", "orderType", "reqCount", "reqPos", "IGXlist"})) return;
+    if (GetNetUser() != 2 || !hasKeys(reqParams, {kBasicInf, kGXOrder, kCount, kGXPos, kGXList})) return;
     ns::Data body;
     Util::WriteByte(body, index.size() > 0 ? uint8_t(index[0]) : 0);
     Util::WriteByte(body, index.size() > 1 ? uint8_t(index[1]) : 0);
@@ -167,8 +170,8 @@ void NetDataCenter::RequestIndexGX(const ns::Weak<DataPoolProtocol>& delegate, c
 }
 
 void NetDataCenter::ParseIndexGX(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
-    if (IsEmptyPack(frame) || !hasKeys(reqParams, {"IGXlist", "reqPos", "basicInf"})) return;
-    auto list = reqParams->arrayForKey("IGXlist");
+    if (IsEmptyPack(frame) || !hasKeys(reqParams, {kGXList, kGXPos, kBasicInf})) return;
+    auto list = reqParams->arrayForKey(kGXList);
     if (!list) return;
     MessageReader r(frame);
     int32_t n = r.i16();

@@ -97,6 +97,9 @@ public:
     // ---- Instrument data by code (2939, 2310, 2940, 2206, 2311, 2966).
     void RequestByStkCode(const ns::Weak<DataPoolProtocol>& delegate, const std::string& code, int32_t reqType,
                           const ns::Ref<ns::Dictionary>& reqParams);
+    // The static data of the instrument of QuoteReq::Instrument(record) (fund static data for an open-end fund,
+    // else the static quote), parsed into its record; QuoteReq::IsStaticInfo tells its reply.
+    void RequestStaticInfo(const ns::Weak<DataPoolProtocol>& delegate, const ns::Ref<ns::Dictionary>& reqParams);
     void ParseStkBaseInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);
     void ParseFundBaseInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);
     void ParseDynamicInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);

@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "quote/MessageReader.h"
 #include "quote/NetDataCenter.h"
+#include "quote/QuoteRequests.h"
 #include "quote/StockBasicInf.h"
 #include "toolkit/hq_util.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 ns::Ref<StockBasicInf> basicInfOf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
     if (NetDataCenter::IsEmptyPack(frame) || !reqParams) return nullptr;
-    return reqParams->objectForKey("basicInf").objectAs<StockBasicInf>();
+    return QuoteReq::InstrumentOf(reqParams);
 }
 
 // Code, name, type and decimal count, as the static replies begin.
@@ -31,6 +32,13 @@ void NetDataCenter::RequestByStkCode(const ns::Weak<DataPoolProtocol>& delegate,
     ns::Data body;
     Util::WriteString(body, code);
     SendMessage(uint16_t(reqType), body, delegate, "StockDetail" + code, reqParams);
+}
+
+void NetDataCenter::RequestStaticInfo(const ns::Weak<DataPoolProtocol>& delegate,
+                                      const ns::Ref<ns::Dictionary>& reqParams) {
+    auto stock = QuoteReq::InstrumentOf(reqParams);
+    if (!stock) return;
+    RequestByStkCode(delegate, stock->code, QuoteReq::StaticInfoType(stock->code), reqParams);
 }
 
 void NetDataCenter::ParseStkBaseInfo(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
@@ -117,8 +125,8 @@ void NetDataCenter::ParseRiseFallCount(const ns::Data& frame, const ns::Ref<ns::
 
 void NetDataCenter::ParseFundKLine(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams) {
     if (IsEmptyPack(frame) || !reqParams) return;
-    auto klist = reqParams->arrayForKey("klist7");
-    auto minlist = klist ? nullptr : reqParams->arrayForKey("minlist");
+    auto klist = QuoteReq::KLineBars(*reqParams, QuoteReq::kFundKType);
+    auto minlist = klist ? nullptr : reqParams->arrayForKey(QuoteReq::kMinuteList);
     MessageReader r(frame);
     int32_t n = r.i16();
     for (int32_t i = 0; i < n && r.ok(); ++i) {
@@ -151,12 +159,12 @@ void NetDataCenter::ParseStockExright(const ns::Data& frame, const ns::Ref<ns::D
         ns::Log("NDC:除权数据解析失败，未得到请求参数1！");
         return;
     }
-    auto dict = reqParams->dictionaryForKey("StkKLineDict");
+    auto dict = reqParams->dictionaryForKey(QuoteReq::kKLineParams);
     if (!dict) {
         ns::Log("NDC:除权数据解析失败，未得到请求参数2！");
         return;
     }
-    auto list = dict->arrayForKey("exrlist");
+    auto list = dict->arrayForKey(QuoteReq::kExrightList);
     if (!list) {
         ns::Log("NDC:除权数据解析失败，未得到请求参数3！");
         return;

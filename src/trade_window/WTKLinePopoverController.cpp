@@ -3,7 +3,7 @@
 #include "chart/MinLineCtrl.h"
 #include "quote/DataPool.h"
 #include "quote/NetDataCenter.h"
-#include "toolkit/hq_util.h"
+#include "quote/QuoteRequests.h"
 #include "trade_window/WTStyle.h"
 
 namespace {
@@ -70,12 +70,11 @@ void WTKLinePopoverController::openStock(const std::optional<std::string>& code)
     m_quote.cancel();
     theMinLineCtrl->UpdateLock = true;
     if (auto pool = m_quote.pool()) pool->DelRequestByAppID(std::nullopt, theMinLineCtrl.get());
-    const int32_t type = HQUtil::belongToMarket("OF", m_SBI->code) ? 2310 : 2939;
-    m_quote.send(&NetDataCenter::RequestByStkCode, m_SBI->code, type, ns::Dictionary::create({{"basicInf", m_SBI}}));
+    m_quote.send(&NetDataCenter::RequestStaticInfo, QuoteReq::Instrument(m_SBI));
 }
 
 void WTKLinePopoverController::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictionary>&) {
-    if (reqType == 2939 || reqType == 2310) theMinLineCtrl->ChangeStock(m_SBI);
+    if (QuoteReq::IsStaticInfo(reqType)) theMinLineCtrl->ChangeStock(m_SBI);
 }
 
 void WTKLinePopoverController::viewWillDisappear(bool animated) {

@@ -10,6 +10,7 @@
 #include "graphics/color.h"
 #include "graphics/context.h"
 #include "uikit/application.h"
+#include "uikit/text_field.h"
 #include "uikit/window.h"
 
 namespace uitest {
@@ -23,6 +24,11 @@ protected:
         window->makeKeyAndVisible();
     }
     void TearDown() override {
+        // The keyboard is one for the whole program: each test leaves it down and at rest, its did-hide
+        // delivered on this test's clock, so that none of its notifications reaches a later test.
+        if (window) ui::endEditing(*window, true);
+        pump();
+        advance(1);
         window.reset();
         pump();
         ns::setClock(nullptr);

@@ -277,3 +277,54 @@ TEST_F(UiTest, AWindowClosedMidAnimationEndsItAndReleasesItsViews) {
     advance(1);
     EXPECT_EQ(stops.text, "fade- ");
 }
+
+// A view released mid-animation ends its blocks unfinished: a block with nothing else to animate stops
+// counting as running at once, and its did-stop runs once on the next pass, even when the clock was set
+// back meanwhile (as the next test of the program does); a block that animates a view still alive runs on.
+TEST_F(UiTest, AViewReleasedMidAnimationEndsItsBlocksAndStopsCounting) {
+    StopLog stops;
+    auto kept = std::make_shared<View>(Rect(0, 0, 10, 10));
+    window->addSubview(kept);
+    advance(30);
+    {
+        auto area = std::make_shared<View>(Rect(0, 0, 100, 100));
+        auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
+        window->addSubview(area);
+        area->addSubview(v);
+        View::beginAnimations("gone");
+        View::setAnimationDuration(1);
+        View::setAnimationDidStop(stops.fn());
+        v->setAlpha(0);
+        area->setCenter(Point(200, 200));
+        View::commitAnimations();
+        advance(0.5);
+        area->removeFromSuperview();
+    }
+    EXPECT_FALSE(View::hasRunningAnimations());
+    EXPECT_EQ(stops.text, "");
+    clock = std::make_shared<ns::ManualClock>();
+    ns::setClock(clock);
+    pump();
+    EXPECT_EQ(stops.text, "gone- ");
+
+    {
+        auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
+        window->addSubview(v);
+        View::beginAnimations("shared");
+        View::setAnimationDuration(1);
+        View::setAnimationDidStop(stops.fn());
+        v->setCenter(Point(300, 300));
+        kept->setAlpha(0.5);
+        View::commitAnimations();
+        advance(0.5);
+        v->removeFromSuperview();
+    }
+    pump();
+    EXPECT_TRUE(View::hasRunningAnimations());  // the kept view still fades
+    EXPECT_EQ(stops.text, "gone- ");
+    advance(0.5);
+    EXPECT_EQ(stops.text, "gone- shared- ");
+    EXPECT_FALSE(View::hasRunningAnimations());
+    advance(1);
+    EXPECT_EQ(stops.text, "gone- shared- ");
+}

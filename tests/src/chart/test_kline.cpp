@@ -321,6 +321,35 @@ TEST_F(KLineTest, TapsShowAndHideTheCursorAndDoubleTapGoesUp) {
     EXPECT_FALSE(chart->cursorShown());
 }
 
+// Older bars put in front while the cursor is shown: the cursor stays on its bar (the same date) and where it
+// stood on the screen; newer bars added behind it move nothing either.
+TEST_F(KLineTest, TheCursorKeepsItsBarWhenOlderBarsArrive) {
+    show(670, 768);
+    chart->ChangeStock(stock("SH600000"));
+    auto list = fill(7, 500, 20200000);
+    chart->RedrawView(true);
+    render();
+    tap({68 + 8 * 10 + 3, 20 + 200});
+    advance(0.2);
+    ASSERT_TRUE(chart->cursorShown());
+    ASSERT_EQ(chart->m_CurIndex, 435);
+    const int column = chart->m_CurIndex - chart->m_nIndexFrom;
+    const double x = chart->m_touchPos.x;
+
+    for (int i = 0; i < 120; ++i) list->insertObject(bar(20190000 + i, 900, 910, 890, 900, 50), size_t(i));
+    chart->OnNetDataBack(2944, chart->StkKLineDict);
+    ASSERT_EQ(chart->m_klineList->size(), 620u);
+    ASSERT_TRUE(chart->cursorShown());
+    EXPECT_EQ(chart->m_CurIndex, 555);
+    EXPECT_EQ((*chart->m_klineList)[size_t(chart->m_CurIndex)]->time, 20200435);
+    EXPECT_EQ(chart->m_CurIndex - chart->m_nIndexFrom, column);
+    EXPECT_EQ(chart->m_touchPos.x, x);
+
+    list->addObject(bar(20200500, 1500, 1510, 1490, 1500, 600));
+    chart->OnNetDataBack(2944, chart->StkKLineDict);
+    EXPECT_EQ((*chart->m_klineList)[size_t(chart->m_CurIndex)]->time, 20200435);
+}
+
 // The detail window: change against the previous bar's close (the first bar against its own open), and
 // turnover with and without circulating capital.
 TEST_F(KLineTest, DetailRowsChangeReferenceAndTurnover) {

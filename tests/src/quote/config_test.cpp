@@ -1,6 +1,7 @@
 // "Config.xml", the user settings file and the services on top of the settings.
 #include <gtest/gtest.h>
 
+#include "common/cut_writes.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
 #include "quote_test_support.h"
@@ -128,6 +129,34 @@ TEST(UserSettings, FavouritesAddRemoveAndTheFullListMessage) {
     EXPECT_FALSE(pool->AddSelfStock("SZ000999", "SelfSelectStock", true, false, 100, std::nullopt));
     EXPECT_EQ(4u, alerts.shown.size());  // no title, no alert
     EXPECT_FALSE(pool->AddSelfStock("SZ000999", "NoSuchList", true, false, 100, "t"));
+}
+
+// A favourite added or removed while the settings file cannot be written is told as not kept (in the words
+// of the favourites screen), even with the messages turned off; the file keeps what it held.
+TEST(UserSettings, AFavouriteChangeTheFileDidNotTakeIsToldAsNotKept) {
+    ScratchEnv env;
+    AlertCapture alerts;
+    auto pool = DataPool::create();
+    pool->alertViewWillDismiss(40, 1);  // "不再提示"
+    auto saved = [] { return ns::readPropertyList(DataPool::userConfigPath()).dictionary()->arrayForKey("SelfSelectStock"); };
+    const size_t before = saved()->count();
+    {
+        testsupport::CutWrites cut;
+        EXPECT_TRUE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, false, 100, "自选股"));
+        EXPECT_FALSE(saved()->containsObject(ns::Value("SH600000")));
+        EXPECT_FALSE(pool->AddSelfStock("SH600000", "SelfSelectStock", true, true, 100, "自选股"));
+    }
+    ASSERT_EQ(2u, alerts.shown.size());
+    for (const Shown& a : alerts.shown) {
+        EXPECT_EQ("自选股", a.title);
+        EXPECT_EQ("\n我的自选的修改未能保存，程序重新启动后将不再保留！", a.message);
+        EXPECT_EQ(std::vector<std::string>{"确 定"}, a.buttons);
+    }
+    EXPECT_EQ(before, saved()->count());
+    // Saved again, an addition is quiet as the user asked.
+    EXPECT_TRUE(pool->AddSelfStock("SH600001", "SelfSelectStock", true, false, 100, "自选股"));
+    EXPECT_EQ(2u, alerts.shown.size());
+    EXPECT_TRUE(saved()->containsObject(ns::Value("SH600001")));
 }
 
 TEST(UserSettings, RecentListMovesToTheEndAndDropsTheOldest) {
