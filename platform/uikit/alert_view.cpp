@@ -115,6 +115,8 @@ std::string AlertView::buttonTitleAtIndex(int i) const {
 
 AlertView* AlertView::current() {
     auto& q = queue();
+    // An alert shown while no window was up waits at the front: it goes up with the first window.
+    if (!q.empty() && !q.front()->visible_) q.front()->present();
     return !q.empty() && q.front()->visible_ ? q.front().get() : nullptr;
 }
 
@@ -128,7 +130,7 @@ void AlertView::show() {
     auto me = ns::self(this);
     if (std::find(q.begin(), q.end(), me) != q.end()) return;
     q.push_back(me);
-    if (q.size() == 1) present();
+    if (!q.front()->visible_) q.front()->present();
 }
 
 void AlertView::present() {

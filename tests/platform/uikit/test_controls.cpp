@@ -343,6 +343,26 @@ TEST_F(UiTest, AlertsAreModalQueuedAndNeverBlockTheCaller) {
     EXPECT_EQ(under->log, "BE");
 }
 
+// An alert shown while no window is up waits at the front of the queue and goes up with the first window,
+// so it never holds back the alerts behind it.
+TEST_F(UiTest, AnAlertShownBeforeAnyWindowGoesUpWithTheFirstOne) {
+    window.reset();
+    pump();
+    auto d = std::make_shared<AlertLog>();
+    auto early = std::make_shared<AlertView>("early", "", d, "关闭");
+    early->show();
+    EXPECT_FALSE(early->isVisible());
+    window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+    auto later = std::make_shared<AlertView>("later", "", d, "关闭");
+    later->show();
+    EXPECT_EQ(AlertView::current(), early.get());
+    early->dismissWithClickedButtonIndex(0);
+    EXPECT_EQ(AlertView::current(), later.get());
+    later->dismissWithClickedButtonIndex(0);
+    EXPECT_EQ(AlertView::current(), nullptr);
+}
+
 TEST_F(ScrollTest, NestedScrollViewsTakeTheDragAlongTheirOwnAxis) {
     auto inner = std::make_shared<ScrollView>(Rect(0, 0, 300, 100));
     inner->setContentSize(Size(900, 100));

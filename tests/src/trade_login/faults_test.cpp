@@ -349,7 +349,8 @@ TEST_F(RoadTest, ABranchNameWithoutACodeCannotBeChosen) {
     smsVerify(kNewCell);
     auto branches = waitForScreen<WTDepartmentSelecterController>();
     ASSERT_TRUE(branches);
-    ASSERT_TRUE(runUntil([&] { return branches->_Areas.size() == 3 && !ui::AlertView::current(); }));
+    ASSERT_TRUE(runUntil([&] { return branches->_Areas.size() == 3 && !ui::AlertView::current(); }))
+        << branches->_Areas.size() << " " << alertMessage();
     branches->didSelectRowAtIndexPath(*branches->_AreaTable, {0, 1});
     ASSERT_TRUE(runUntil([&] { return !branches->_Departments.empty() && !ui::AlertView::current(); }));
     // A reply whose last record lacked its code.
