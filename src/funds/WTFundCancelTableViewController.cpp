@@ -98,5 +98,5 @@ void WTFundCancelTableViewController::cancel(const WTRow& order) {
                          if (auto p = weak.lock()) p->getSearchResult();
                      },
                  .what = WTLocalized("撤单"),
-                 .lookIn = WTLocalized("历史委托")});
+                 .lookIn = WTLocalized(WTResultPage::HistoryOrders)});
 }

@@ -30,7 +30,7 @@ WTFundDividendViewController::WTFundDividendViewController() {
                      .send = [code, mode] { return WTEngine().request11914(WTUTF20(code), WTUTF20(mode)); },
                      .onReply = [] { showMessage(WTEngine().FHFS1208); },
                      .what = WTLocalized("分红方式设置"),
-                     .lookIn = WTLocalized("份额明细")});
+                     .lookIn = WTLocalized(WTResultPage::FundHoldings)});
         cleanData();
     });
 }

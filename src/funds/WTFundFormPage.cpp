@@ -228,7 +228,7 @@ void WTFundFormPage::sendFundOrder(const WTFundOrder& order, bool withRiskCheck)
          .onRefusal = [this] { setOrderAwaited(false); },
          .onTimeout = [this] { setOrderAwaited(false); },
          .what = WTLocalized("委托"),
-         .lookIn = WTLocalized("历史委托")});
+         .lookIn = WTLocalized(WTResultPage::HistoryOrders)});
     if (sent) setOrderAwaited(true);
 }
 

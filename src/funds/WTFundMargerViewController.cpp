@@ -162,6 +162,6 @@ void WTFundMargerViewController::submitTrade() {
                                      WTLocalized("返回"));
                      },
                  .what = WTLocalized("委托"),
-                 .lookIn = WTLocalized("当日委托")});
+                 .lookIn = WTLocalized(WTResultPage::TodayOrders)});
     cleanAllData();
 }

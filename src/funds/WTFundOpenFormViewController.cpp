@@ -193,6 +193,6 @@ void WTFundOpenFormViewController::submitAction() {
                                    .onRefusal = [this] { opening_ = false; },
                                    .onTimeout = [this] { opening_ = false; },
                                    .what = WTLocalized("开户"),
-                                   .lookIn = WTLocalized("基金账户")});
+                                   .lookIn = WTLocalized(WTResultPage::FundAccounts)});
     opening_ = sent;
 }

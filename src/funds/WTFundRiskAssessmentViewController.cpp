@@ -279,7 +279,7 @@ void WTFundRiskAssessmentViewController::commitResult(const std::string& answers
                          if (auto p = weak.lock()) p->loadRiskInfoPage();
                      },
                  .what = WTLocalized("测评结果"),
-                 .lookIn = WTLocalized("风险等级")});
+                 .lookIn = WTLocalized(WTResultPage::FundRiskLevel)});
 }
 
 void WTFundRiskAssessmentViewController::loadRiskInfoPage() {

@@ -84,7 +84,7 @@ void WTFundTransferViewController::sendConversion(const WTFundConversion& order,
          .onRefusal = [this] { setOrderAwaited(false); },
          .onTimeout = [this] { setOrderAwaited(false); },
          .what = WTLocalized("委托"),
-         .lookIn = WTLocalized("历史委托")});
+         .lookIn = WTLocalized(WTResultPage::HistoryOrders)});
     if (sent) setOrderAwaited(true);
 }
 

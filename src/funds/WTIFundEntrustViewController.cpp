@@ -239,7 +239,7 @@ void WTIFundEntrustViewController::sendOrder(const WTIFundOrder& order) {
                  dismissWaitAlert();
              },
          .what = WTLocalized("委托"),
-         .lookIn = WTLocalized("当日委托"),
+         .lookIn = WTLocalized(WTResultPage::TodayOrders),
          .showsRefusal = false});
     cleanAllData();
     if (!sent) return;

@@ -200,7 +200,7 @@ void WTBankTransferViewController::submitAction() {
          .onRefusal = [this] { setAwaitingReply(false); },
          .onTimeout = [this] { setAwaitingReply(false); },
          .what = WTLocalized("转账"),
-         .lookIn = WTLocalized("转账查询")});
+         .lookIn = WTLocalized(WTResultPage::TransferQuery)});
     clearPasswords();
     if (sent) setAwaitingReply(true);
 }

@@ -124,7 +124,7 @@ void WTFundsCollectViewController::requestQueueSubmint() {
                                        },
                                    .onTimeout = next,
                                    .what = WTLocalized("资金归集"),
-                                   .lookIn = WTLocalized("资金账号明细")});
+                                   .lookIn = WTLocalized(WTResultPage::CapitalAccounts)});
     if (!sent) next();
 }
 

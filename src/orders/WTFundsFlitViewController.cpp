@@ -168,7 +168,7 @@ void WTFundsFlitViewController::send(const Transfer& t) {
                                    .onRefusal = [this] { setAwaitingReply(false); },
                                    .onTimeout = [this] { setAwaitingReply(false); },
                                    .what = WTLocalized("转账"),
-                                   .lookIn = WTLocalized("当日内转")});
+                                   .lookIn = WTLocalized(WTResultPage::TodayAllocations)});
     if (!sent) return;
     setAwaitingReply(true);
     cleanData();

@@ -100,7 +100,7 @@ void WTWithdrawalsController::cancel(const WTRow& order) {
                                                       WTWeakAs<ui::AlertViewDelegate>(p.get()));
                      },
                  .what = WTLocalized("撤单"),
-                 .lookIn = WTLocalized("当日委托")});
+                 .lookIn = WTLocalized(WTResultPage::TodayOrders)});
 }
 
 // Reading the cancel's result loads the list again.

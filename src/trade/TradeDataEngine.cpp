@@ -119,6 +119,7 @@ bool TradeDataEngine::requestCBase(const std::string& text) {
         ns::Log("WT request too long (%zu bytes): not sent", t.size());
         return false;
     }
+    lastRequestDigest = std::hash<std::string_view>{}(t);
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
     sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, functionOf(t)});
     return true;
@@ -138,6 +139,7 @@ bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) 
         return false;
     }
     ns::DebugLog("WT request: %s", wtRedactedText(text).c_str());
+    lastRequestDigest = std::hash<std::string>{}(text);
     sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN,
                 {WTPacketOrigin::Request, functionOf(text)});
     return true;
@@ -322,6 +324,7 @@ void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
 
 void TradeDataEngine::handleTransportStatus(uint32_t status) {
     WT_parserData();  // what came before the failure is answered first
+    ++linkBreakCount;
     failureLog_.log("WT_error:%d", int(status));
     ns::DebugLog("WT_requestFailureCount:%d", requestFailureCount);
     nNetWorkStatus = int32_t(status);
@@ -367,6 +370,7 @@ void TradeDataEngine::WT_parserData() {
         ns::Log("WT packet length out of range: receive buffer cleared");
         isCreatNewSockCtx = true;
         WT_EndInstance();
+        ++linkBreakCount;
         nNetWorkStatus = NET_NOTIFY_LINKERROR;
         showNetWorkTip();
         return;
@@ -454,6 +458,8 @@ void TradeDataEngine::sendHandshake(const std::string& broker, int32_t ver, cons
     wtCopyField(pws, sizeof pws, wtToGB18030(password, sizeof pws - 1));
     m_rs.fill(0);
     auto record = wtBuildHandshakeRecord(broker, ver, cellnum, m_rs);
+    lastRequestDigest = std::hash<std::string>{}(broker + '\0' + std::to_string(ver) + '\0' + cellnum + '\0' + password +
+                                                  '\0' + std::to_string(type));
     sendRequest(record.data(), int32_t(record.size()), WT_PACKTYPE_HANDSHAKE, {WTPacketOrigin::Handshake, type});
     DType = type;
 }

@@ -173,6 +173,12 @@ public:
     // false when it is the server's (a reply, a refusal or a handshake result).
     bool requestNotSent = false;
     bool IS_MARGIN = false;
+    // Counts the ends of the link to the trade server (a failed connection or a broken link): a request
+    // written before one is never answered.
+    uint64_t linkBreakCount = 0;
+    // A digest of the latest request text accepted (its parameters, not its sequence number): two requests
+    // with equal digests ask the same question.
+    size_t lastRequestDigest = 0;
 
     // ---- send path ----------------------------------------------------------------------------
     // Frames the body in an outer packet, queues it and hands what the socket thread can take.

@@ -18,7 +18,7 @@ void WTAccountPwdViewController::onSubmit() {
         return;
     }
     if (!passwordsFit(true, false)) return;
-    sendChange(11106, [p = WTGB20(otherPwdField->text())] { return WTEngine().request11106(p); }, [this] { changed(); });
+    sendChange(11106, WTLocalized("交易密码修改"), [p = WTGB20(otherPwdField->text())] { return WTEngine().request11106(p); }, [this] { changed(); });
 }
 
 // The broker took the new password: the session ends once the user has read so.

@@ -87,11 +87,11 @@ void WTChangePwdViewController::viewWillDisappear(bool animated) {
     trade_.disappear();
 }
 
-void WTChangePwdViewController::sendChange(int function, std::function<bool()> send, std::function<void()> onReply) {
-    if (trade_.send({.function = function, .send = std::move(send), .onReply = std::move(onReply)}))
+void WTChangePwdViewController::sendChange(int function, std::string what, std::function<bool()> send,
+                                           std::function<void()> onReply) {
+    // Refused at once, the kit says so and the fields keep what was typed.
+    if (trade_.send({.function = function, .send = std::move(send), .onReply = std::move(onReply), .what = std::move(what)}))
         cleanAllPwdField();
-    else  // never left: the fields keep what was typed
-        WTShowRefusal(WTLocalized("密码修改没有发出，请稍后再试。"));
 }
 
 bool WTChangePwdViewController::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accountField.get(); }

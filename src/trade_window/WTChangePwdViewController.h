@@ -42,8 +42,9 @@ public:
 protected:
     // Sends the page's change request: the spinner turns until the answer, the password fields are emptied
     // as it leaves; the data reply runs onReply, a refusal shows the server's words and the form can be
-    // sent again.
-    void sendChange(int function, std::function<bool()> send, std::function<void()> onReply);
+    // sent again. `what` names the change ("交易密码修改"): no page shows whether it took effect, so a
+    // time-out says that its result is unknown.
+    void sendChange(int function, std::string what, std::function<bool()> send, std::function<void()> onReply);
 
     // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is
     // refused whole with a message rather than cut.

@@ -9,7 +9,7 @@ WTFundPwdViewController::WTFundPwdViewController() { setTitle(WTLocalized("修�
 void WTFundPwdViewController::onSubmit() {
     if (!passwordsFit(false, true)) return;
     sendChange(
-        11108,
+        11108, WTLocalized("资金密码修改"),
         [old = WTUTF20(oldPwdField->text()), fresh = WTUTF20(otherPwdField->text())] {
             return WTEngine().request11108("0", old, fresh);
         },

@@ -1,5 +1,6 @@
 #include "trade_window/WTPageRequester.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     void unwatchServer(const void* who) override {
         ns::NotificationCenter::Default().removeObserver(who, WTTradeServerDidAnswerNotification, &TradeDataEngine::Instance());
     }
+    uint64_t linkBreaks() const override { return TradeDataEngine::Instance().linkBreakCount; }
+    size_t lastRequestDigest() const override { return TradeDataEngine::Instance().lastRequestDigest; }
 };
 
 std::string L(std::string_view text) { return ns::localizedString(text); }
@@ -56,25 +59,34 @@ WTTradePort& WTEnginePort() {
 
 void WTShowRefusal(const std::string& text, const std::string& button) { showNotice(text, button); }
 
-// ---- the orphans: replies awaited by pages that closed ----------------------------------------------------
+// ---- the orphans: replies owed to pages that closed --------------------------------------------------
 
 // The first observer of its port: it takes the next answer of each orphan's function, and marks the
-// broadcast so that no page takes it.
+// broadcast so that no page takes it (unless a page's waiting query asks the same question: claim).
 class WTOrphanReplies : public WTDataEngineOberverInterface {
 public:
     struct Orphan {
         int function = 0;  // the request's: its answer is function or function + 1
         double since = 0, until = 0;
+        uint64_t link = 0;   // the port's link breaks at its sending
+        size_t question = 0; // a query's digest; 0: a confirmed request, or unknown
     };
 
     explicit WTOrphanReplies(WTTradePort& port) : port_(port) {}
 
-    void add(const std::shared_ptr<WTOrphanReplies>& self, int function, double since, double until) {
-        orphans_.push_back({function, since, until});
+    void add(const std::shared_ptr<WTOrphanReplies>& self, Orphan orphan) {
+        orphans_.push_back(orphan);
         port_.attachFirst(self);
     }
     // The broadcast now under way is an orphan's answer.
     bool swallowing(int32_t function) const { return swallowing_ && *swallowing_ == function; }
+    // A page's waiting query of the same question takes the broadcast being swallowed (once): it answers
+    // that question whichever request it is the answer of.
+    bool claim(int32_t function, size_t question) {
+        if (!swallowing(function) || question == 0 || question != question_ || claimed_) return false;
+        claimed_ = true;
+        return true;
+    }
 
     void responseD(int32_t, void*) override { hear(std::nullopt); }
     void responseC(int32_t function, void*) override { hear(function); }
@@ -83,11 +95,14 @@ private:
     void hear(std::optional<int32_t> function) {
         swallowing_.reset();
         const double now = ns::clock().now();
-        // Gone stale: its time is over (or the clock was set back, as tests do).
-        std::erase_if(orphans_, [now](const Orphan& o) { return now > o.until || now < o.since; });
+        const uint64_t link = port_.linkBreaks();
+        // No longer owed: its time is over (or the clock was set back, as tests do), or its link ended.
+        std::erase_if(orphans_, [now, link](const Orphan& o) { return now > o.until || now < o.since || o.link != link; });
         for (auto it = orphans_.begin(); function && it != orphans_.end(); ++it)
             if (it->function == *function || it->function + 1 == *function) {
                 ns::Log("late reply %d of a closed page ignored", int(*function));
+                question_ = it->question;
+                claimed_ = false;
                 orphans_.erase(it);
                 swallowing_ = function;
                 return;
@@ -98,6 +113,8 @@ private:
     WTTradePort& port_;
     std::vector<Orphan> orphans_;
     std::optional<int32_t> swallowing_;
+    size_t question_ = 0;
+    bool claimed_ = false;
 };
 
 // ---- the core: the observer the engine holds, and every piece of state ---------------------------------
@@ -111,12 +128,23 @@ public:
         std::optional<ns::Value> params;
         std::string what;
     };
+    // A reply of its function that was swallowed as an older request's while this one waited: most likely
+    // its own when its own does not come.
+    struct Held {
+        bool reply = true;  // else a refusal, with these words
+        std::string refusal;
+        bool local = false;
+    };
     struct Pending {
         uint64_t id = 0;
         WTRequest request;
         bool ofStep = false;
-        bool orphan = false;  // timed out: its late reply is swallowed
+        bool orphan = false;  // timed out (or answered for another): its reply is owed and swallowed
         double sentAt = 0;
+        uint64_t link = 0;     // the port's link breaks at its sending
+        size_t question = 0;   // the engine's digest of its text; 0: unknown
+        std::optional<Held> held;
+        bool query() const { return request.what.empty(); }
     };
 
     WTTradePort& port_;
@@ -147,7 +175,14 @@ public:
     }
     void responseC(int32_t function, void*) override {
         heard();
-        if (port_.orphans && port_.orphans->swallowing(function)) return;
+        if (port_.orphans && port_.orphans->swallowing(function)) {
+            // A closed page's answer. A waiting query of the same question takes it, and stays owed one.
+            if (Pending* q = waitingFor(function, false)) {
+                if (q->query() && port_.orphans->claim(function, q->question)) return answerForAnother(*q, function);
+                hold(*q, function);
+            }
+            return;
+        }
         take(function, false);
     }
 
@@ -229,13 +264,13 @@ public:
     bool send(WTRequest r) {
         auto keep = ns::self(this);
         if (closed_) return false;
-        const bool ok = r.send && r.send();
+        const bool ok = r.send && r.send();  // (sets the engine's digest of the request)
         if (closed_) return ok;
         if (!ok) {
             if (!r.what.empty()) showNotice(r.what + L("没有发出，请稍后再试。"), button_);
             return false;
         }
-        Pending p{nextId_++, std::move(r), inStep_, false, ns::clock().now()};
+        Pending p{nextId_++, std::move(r), inStep_, false, ns::clock().now(), port_.linkBreaks(), port_.lastRequestDigest(), {}};
         if (p.ofStep) ++stepRequests_;
         const uint64_t id = p.id;
         pending_.push_back(std::move(p));
@@ -247,6 +282,70 @@ public:
         return true;
     }
 
+    // The first request awaiting this answer (a reply or refusal of `function`, or a handshake result),
+    // the owed ones included.
+    std::vector<Pending>::iterator owedFor(int32_t function, bool handshakeResult) {
+        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+            const int R = it->request.function;
+            if (it->request.handshake != handshakeResult) continue;
+            if (!handshakeResult && R != function && R + 1 != function) continue;
+            // An owed reply comes in its turn whatever caller tag the engine's slot holds by then.
+            if (!it->orphan && it->request.isMine && !it->request.isMine()) continue;
+            return it;
+        }
+        return pending_.end();
+    }
+    // The first request still waiting (not timed out) for this answer.
+    Pending* waitingFor(int32_t function, bool handshakeResult, size_t from = 0) {
+        for (size_t i = from; i < pending_.size(); ++i) {
+            Pending& p = pending_[i];
+            const int R = p.request.function;
+            if (p.orphan || p.request.handshake != handshakeResult) continue;
+            if (!handshakeResult && R != function && R + 1 != function) continue;
+            if (p.request.isMine && !p.request.isMine()) continue;
+            return &p;
+        }
+        return nullptr;
+    }
+
+    // No longer owed: the link they were written on ended (the server never answers them).
+    void forgetBrokenLink() {
+        const uint64_t link = port_.linkBreaks();
+        std::erase_if(pending_, [&](const Pending& p) {
+            if (!p.orphan || p.link == link) return false;
+            ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
+            return true;
+        });
+    }
+
+    // The answer now being told was swallowed as an older request's: keep what it was for `q`.
+    void hold(Pending& q, int32_t function) {
+        const bool handshake = q.request.handshake;
+        q.held = Held{handshake || function == q.request.function + 1, port_.refusalText(), port_.refusalWasLocal()};
+    }
+
+    // The answer now being told is another request's or this one's, and answers its question either way:
+    // it takes it, and is owed the other one in its place.
+    void answerForAnother(Pending& q, int32_t function) {
+        const uint64_t id = q.id;
+        for (auto& p : pending_)
+            if (p.id == id) {
+                p.orphan = true;
+                p.held.reset();
+                // Owed as long as a request that timed out would be: twice the time-out from its sending.
+                ns::RunLoop::Main().cancelPerform(this, timerName(id));
+                ns::Weak<Core> weak = ns::self(this);
+                const double left = std::max(0.0, p.sentAt + 2 * timeout() - ns::clock().now());
+                ns::RunLoop::Main().performAfter(left, this, timerName(id), [weak, id] {
+                    if (auto c = weak.lock()) c->timedOut(id);
+                });
+                Pending copy = p;
+                copy.orphan = false;
+                deliver(std::move(copy), function, q.request.handshake, std::nullopt);
+                return;
+            }
+    }
+
     void timedOut(uint64_t id) {
         auto keep = ns::self(this);
         for (auto& p : pending_) {
@@ -255,26 +354,43 @@ public:
                 std::erase_if(pending_, [id](const Pending& q) { return q.id == id; });
                 return;
             }
-            p.orphan = true;
+            ns::Log("no reply to request %d", p.request.function);
+            // A query whose own answer was most likely swallowed for an older request takes that one.
+            if (p.held && p.query()) {
+                Pending copy = std::move(p);
+                std::erase_if(pending_, [id](const Pending& q) { return q.id == id; });
+                std::optional<Held> held = std::move(copy.held);
+                const int32_t answer = held->reply ? copy.request.function + 1 : copy.request.function;
+                const bool handshake = copy.request.handshake;
+                deliver(std::move(copy), answer, handshake, std::move(held));
+                return;
+            }
             const WTRequest& r = p.request;
             const bool ofStep = p.ofStep;
-            ns::Log("no reply to request %d", r.function);
-            std::string text = r.what.empty()
-                                   ? timeoutText_.value_or(L("服务器没有应答，请稍后再试。"))
-                                   : L("服务器没有应答，") + r.what + L("结果未知，请到“") + r.lookIn + L("”查看。");
-            // The late reply is swallowed for one more time-out, then forgotten.
-            ns::Weak<Core> weak = ns::self(this);
-            ns::RunLoop::Main().performAfter(timeout(), this, timerName(id), [weak, id] {
-                if (auto c = weak.lock()) c->timedOut(id);
-            });
+            std::string text;
+            if (r.what.empty()) text = timeoutText_.value_or(L("服务器没有应答，请稍后再试。"));
+            else if (r.lookIn.empty())
+                text = L("服务器没有应答，") + r.what + L("结果未知，可能已经生效，也可能没有。");
+            else text = L("服务器没有应答，") + r.what + L("结果未知，请到“") + r.lookIn + L("”查看。");
+            const WTRequest request = r;
+            // Still owed its reply (swallowed when it comes), unless its link ended or the reply it was
+            // most likely owed already came and was taken for an older request's.
+            if (p.link == port_.linkBreaks() && !p.held) {
+                p.orphan = true;
+                ns::Weak<Core> weak = ns::self(this);
+                ns::RunLoop::Main().performAfter(timeout(), this, timerName(id), [weak, id] {
+                    if (auto c = weak.lock()) c->timedOut(id);
+                });
+            } else {
+                std::erase_if(pending_, [id](const Pending& q) { return q.id == id; });
+            }
             spin();
             const uint64_t generation = generation_;
-            auto onTimeout = r.onTimeout;
-            if (r.showsTimeout) {
-                if (r.what.empty()) linkFailed(text, false);
+            if (request.showsTimeout) {
+                if (request.what.empty()) linkFailed(text, false);
                 else showNotice(text, button_);
             }
-            if (onTimeout && !closed_) onTimeout();
+            if (request.onTimeout && !closed_) request.onTimeout();
             if (ofStep && !closed_ && generation == generation_) stepRequestEnded();
             return;
         }
@@ -283,32 +399,51 @@ public:
     // A reply or refusal of `function`, or (handshakeResult) the result of a handshake.
     void take(int32_t function, bool handshakeResult) {
         auto keep = ns::self(this);
-        for (size_t i = 0; i < pending_.size(); ++i) {
-            const int R = pending_[i].request.function;
-            if (pending_[i].request.handshake != handshakeResult) continue;
-            if (!handshakeResult && R != function && R + 1 != function) continue;
-            if (pending_[i].request.isMine && !pending_[i].request.isMine()) continue;
-            Pending p = std::move(pending_[i]);
-            pending_.erase(pending_.begin() + ptrdiff_t(i));
-            ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
-            if (p.orphan) {
-                ns::Log("late reply %d ignored", function);
-                return;
+        forgetBrokenLink();
+        auto it = owedFor(function, handshakeResult);
+        if (it == pending_.end()) return;
+        const size_t at = size_t(it - pending_.begin());
+        if (it->orphan) {
+            // Owed to a request that timed out. A waiting query of the same question takes it, and is owed
+            // the other answer in its place; otherwise order decides.
+            const bool query = it->query();
+            const size_t question = it->question;
+            ns::RunLoop::Main().cancelPerform(this, timerName(it->id));
+            pending_.erase(it);
+            if (Pending* q = waitingFor(function, handshakeResult, at)) {
+                if (query && q->query() && question != 0 && q->question == question) return answerForAnother(*q, function);
+                hold(*q, function);
             }
-            spin();
-            const uint64_t generation = generation_;
-            if (handshakeResult || function == R + 1) {
-                if (p.request.onReply) p.request.onReply();
-            } else if (port_.refusalWasLocal() && p.request.what.empty() && p.request.showsRefusal) {
-                linkFailed(port_.refusalText(), true);  // not sent: the page's words, in the link's one dialog
-                if (p.request.onRefusal && !closed_) p.request.onRefusal();
-            } else {
-                if (p.request.showsRefusal) showNotice(port_.refusalText(), button_);
-                if (p.request.onRefusal && !closed_) p.request.onRefusal();
-            }
-            if (p.ofStep && !closed_ && generation == generation_) stepRequestEnded();
+            ns::Log("late reply %d ignored", function);
             return;
         }
+        Pending p = std::move(*it);
+        pending_.erase(it);
+        ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
+        // The engine now holds this answer: what was kept for a later request of the function is gone.
+        for (auto& other : pending_)
+            if (!handshakeResult && other.request.function == p.request.function) other.held.reset();
+        deliver(std::move(p), function, handshakeResult, std::nullopt);
+    }
+
+    // Hands the answer to the request that asked (removed from the awaited ones, unless it stays owed).
+    void deliver(Pending p, int32_t function, bool handshakeResult, std::optional<Held> held) {
+        auto keep = ns::self(this);
+        const int R = p.request.function;
+        spin();
+        const uint64_t generation = generation_;
+        const std::string refusal = held ? held->refusal : port_.refusalText();
+        const bool local = held ? held->local : port_.refusalWasLocal();
+        if (handshakeResult || function == R + 1) {
+            if (p.request.onReply) p.request.onReply();
+        } else if (local && p.request.what.empty() && p.request.showsRefusal) {
+            linkFailed(refusal, true);  // not sent: the page's words, in the link's one dialog
+            if (p.request.onRefusal && !closed_) p.request.onRefusal();
+        } else {
+            if (p.request.showsRefusal) showNotice(refusal, button_);
+            if (p.request.onRefusal && !closed_) p.request.onRefusal();
+        }
+        if (p.ofStep && !closed_ && generation == generation_) stepRequestEnded();
     }
 
     void appear() {
@@ -338,7 +473,8 @@ public:
             ns::RunLoop::Main().cancelPerform(this, timerName(p.id));
             // Its answer may still come: no later request may take it.
             if (!port_.orphans) port_.orphans = std::make_shared<WTOrphanReplies>(port_);
-            port_.orphans->add(port_.orphans, p.request.function, p.sentAt, p.sentAt + 2 * replyTimeout);
+            port_.orphans->add(port_.orphans, {p.request.function, p.sentAt, p.sentAt + 2 * timeout(), p.link,
+                                               p.query() ? p.question : 0});
         }
         pending_.clear();
         running_ = false;

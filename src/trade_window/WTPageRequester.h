@@ -39,19 +39,30 @@
 //   the page's tag: another page's request of the same function is left alone.
 // - A request with `what` set ("委托", "转账") is one the user confirmed: when it cannot go out (the engine
 //   refuses it at once, or the page closes while it waits its turn) the user is told in words that it did
-//   not; after a time-out, that its result is unknown and to look in `lookIn`. A request without is a query:
-//   its time-out says the server did not answer.
+//   not; after a time-out, that its result is unknown (see below). A request without is a query: its
+//   time-out says the server did not answer.
 // - A handshake (`handshake` set) awaits the engine's handshake result instead of a reply, in sending
 //   order among the requester's handshakes, with the same time-out; onReply takes the result whatever
 //   it is (the engine's Judgekey, DType and requestNotSent tell it).
-// - A reply that comes after its request timed out is swallowed, never taken for a later request's.
-// - disappear() leaves the observer list and drops the waiting steps and the awaited replies (telling of
-//   confirmed requests that had not gone out); the destructor does the same, silently. Hold it as a member:
-//   handlers may capture the page's `this`. The replies still awaited become the port's orphans: the server
-//   answers in the order it was asked, so the next answer of that function (reply or refusal, whatever
-//   caller tag the engine's slot holds by then) is the orphan's, and no page hears it. An orphan is kept as
-//   long as its request would have been awaited and then swallowed after a time-out: twice `replyTimeout`
-//   from its sending.
+// - Replies owed. The trade server answers the requests of one link in the order they were written, so a
+//   reply (or refusal) of a function belongs to the oldest request of that function still owed one. A
+//   request that timed out is still owed its reply: that late reply is swallowed, never taken for a later
+//   request's, and exactly one reply is swallowed per request owed. A page that closes leaves its owed
+//   replies to the port (the orphans): the next answer of that function, whatever caller tag the engine's
+//   slot holds by then, is the closed page's and no page hears it. A reply is owed until it comes, until
+//   the link to the server ends (the server never answers a request of a broken link: nothing is
+//   swallowed after a reconnect), or at most twice `replyTimeout` from its sending.
+// - A retry while a reply is owed. Order alone cannot tell a late reply of the timed-out request from the
+//   retry's own when the server lost the first. So: when the owed request and the waiting retry are both
+//   queries asking the same question (the engine's digest of the request text), the reply answers the
+//   retry whichever of the two it is, and one reply stays owed. Otherwise (another question, or a request
+//   the user confirmed) order decides and the reply is swallowed; if the retry's own answer then does not
+//   come within its time-out, the swallowed one was most likely its own: a query then takes it (the
+//   engine still holds it, no reply of that function having come since), and a confirmed request is told
+//   that its result is unknown; either way it is no longer owed a reply.
+// - A confirmed request whose answer did not come is told that its result is unknown, and to look in
+//   `lookIn` when the trade menu has a page that shows it; without one, that it may or may not have taken
+//   effect.
 // - The trade server out of reach. A query (a request without `what`) that could not be sent (the engine's
 //   own refusal) or went unanswered is told in one dialog per failure: the pages' "not sent" and "no
 //   answer" and the engine's network alert share one place on screen (WTShowLinkFailure), so a page whose
@@ -92,12 +103,32 @@ public:
     // unwatched.
     virtual void watchServer(const void* who, std::function<void()> answered) { (void)who, (void)answered; }
     virtual void unwatchServer(const void* who) { (void)who; }
+    // How many times the link to the trade server ended so far: a request written before an end is
+    // never answered.
+    virtual uint64_t linkBreaks() const { return 0; }
+    // The engine's digest of the latest request it accepted (0: unknown); equal digests, equal questions.
+    virtual size_t lastRequestDigest() const { return 0; }
 
     // The kit's own: the replies awaited by pages that closed (see WTPageRequester).
     std::shared_ptr<class WTOrphanReplies> orphans;
 };
 // The process-wide trade engine as a port.
 WTTradePort& WTEnginePort();
+
+// The trade menu's pages that show the result of a confirmed request (a request's `lookIn`): each is the
+// title of an item of the trade menu, so that the words of a time-out point somewhere the user can go.
+namespace WTResultPage {
+inline constexpr const char* TodayOrders = "当日委托";
+inline constexpr const char* HistoryOrders = "历史委托";  // the stock menu's and the fund menu's
+inline constexpr const char* TransferQuery = "转账查询";
+inline constexpr const char* CapitalAccounts = "资金账户";
+inline constexpr const char* TodayAllocations = "当日调拨";
+inline constexpr const char* FundHoldings = "基金持仓";
+inline constexpr const char* FundAccounts = "开户查询";
+inline constexpr const char* FundRiskLevel = "风险等级";
+inline constexpr const char* All[] = {TodayOrders,      HistoryOrders, TransferQuery, CapitalAccounts,
+                                      TodayAllocations, FundHoldings,  FundAccounts,  FundRiskLevel};
+}  // namespace WTResultPage
 
 // One request of a page.
 struct WTRequest {
@@ -108,7 +139,8 @@ struct WTRequest {
     std::function<void()> onRefusal; // optional: after the refusal was shown
     std::function<void()> onTimeout; // optional: after the time-out was told
     std::string what{};              // set for a confirmed request: "委托", "转账"
-    std::string lookIn{};            // where its result shows: "当日委托", "转账查询"
+    std::string lookIn{};            // the trade menu's page that shows its result: "当日委托", "转账查询";
+                                     // empty when none does
     bool showsRefusal = true;        // false: onRefusal shows it its own way
     bool showsTimeout = true;        // false: onTimeout tells it its own way
     bool handshake = false;          // a handshake: onReply takes its result (responseD), whatever it is

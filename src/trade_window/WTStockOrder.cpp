@@ -98,7 +98,7 @@ WTRequest WTStockOrder::request(int tag) const {
     WTStockOrder o = *this;
     WTRequest r;
     r.what = WTLocalized("委托");
-    r.lookIn = WTLocalized("当日委托");
+    r.lookIn = WTLocalized(WTResultPage::TodayOrders);
     if (!isLimit()) {
         r.function = 12014;
         r.send = [o] {

@@ -3,8 +3,13 @@
 // alert, time-outs that say what is known, and confirmed requests that either go out or are reported.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "foundation/paths.h"
+#include "trade/WTConfigLoader.h"
 
 #include "trade_window/WTConfirmation.h"
 #include "trade_window/WTPageRequester.h"
@@ -20,6 +25,10 @@ struct FakePort : WTTradePort {
     std::vector<WTObserverRef> observers;
     std::string refusal = "资金不足";
     bool local = false;
+    uint64_t breaks = 0;  // ends of the link so far
+    size_t digest = 0;    // of the latest request sent
+    uint64_t linkBreaks() const override { return breaks; }
+    size_t lastRequestDigest() const override { return digest; }
     void attach(const WTObserverRef& o) override {
         detach(o.get());
         observers.push_back(o);
@@ -46,11 +55,13 @@ protected:
     int tagSlot = 0;               // the engine's caller-tag slot of the function under test
 
     // A request of `function` with caller tag `tag` that logs its send and its answers.
-    WTRequest request(int function, int tag = 0, std::string what = {}, bool refusedAtOnce = false) {
+    // `question`: what the request asks (its text's digest); 0 leaves the digest as it was.
+    WTRequest request(int function, int tag = 0, std::string what = {}, bool refusedAtOnce = false, size_t question = 0) {
         WTRequest r;
         r.function = function;
-        r.send = [this, function, tag, refusedAtOnce] {
+        r.send = [this, function, tag, refusedAtOnce, question] {
             if (refusedAtOnce) return false;
+            if (question) port.digest = question;
             tagSlot = tag;
             log.push_back(cat("sent ", std::to_string(function), "/", std::to_string(tag)));
             return true;
@@ -164,6 +175,123 @@ TEST_F(Requester, ATimedOutRequestIsReportedItsStepEndsAndItsLateReplyIsNotTaken
     EXPECT_TRUE(take().empty());
     port.reply(11117);
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116/0"}));
+}
+
+// A request timed out and is retried while its reply is owed. Whether the server answers the first late
+// (slow) or lost it, the retry gets an answer and nobody is told "no answer" for a question the server
+// answered; only as many replies are swallowed as are owed.
+TEST_F(Requester, ARetryGetsItsAnswerWhetherTheTimedOutRequestsReplyCameLateOrWasLost) {
+    const double T = WTPageRequester::replyTimeout;
+    struct Case {
+        const char* name;
+        size_t retryQuestion;  // the first asks question 1
+        const char* what;      // "" a query
+        bool firstLost;        // else it comes late, before the retry's
+        std::vector<std::string> atOnce;  // the retry's page hears this at the first reply after the retry
+        std::vector<std::string> later;   // ... and this at the second reply (none when the first was lost)
+        const char* timeoutAlert;         // when the retry's own reply does not come in time ("" none)
+    } cases[] = {
+        {"same query, first lost", 1, "", true, {"reply 11102/0"}, {}, ""},
+        {"same query, first late", 1, "", false, {"reply 11102/0"}, {}, ""},
+        {"another query, first late", 2, "", false, {}, {"reply 11102/0"}, ""},
+        // Order cannot tell the lost first's silence from a slow server: the answer swallowed was the
+        // retry's, which takes it once its time is up (no reply of the function came since).
+        {"another query, first lost", 2, "", true, {}, {}, ""},
+        {"same order, first late", 1, "委托", false, {}, {"reply 11102/0"}, ""},
+        {"same order, first lost", 1, "委托", true, {}, {}, "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WTPageRequester trade(port);
+        trade.appear();
+        trade.send(request(11102, 0, c.what, false, 1));
+        advance(T + 0.5);
+        EXPECT_EQ(alertText(), *c.what ? "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回"
+                                       : "提示信息|服务器没有应答，请稍后再试。|返回");
+        answerAlert(0);
+        take();
+        trade.send(request(11102, 0, c.what, false, c.retryQuestion));
+        EXPECT_EQ(take(), (std::vector<std::string>{"sent 11102/0"}));
+        port.reply(11103);  // the first's late reply, or the retry's own when the first was lost
+        EXPECT_EQ(take(), c.atOnce);
+        if (!c.firstLost) {
+            port.reply(11103);  // the retry's own
+            EXPECT_EQ(take(), c.later);
+        }
+        EXPECT_EQ(alertText(), "");
+        advance(T + 0.5);
+        if (c.firstLost && c.atOnce.empty() && !*c.what) {
+            EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102/0"}));
+        }
+        EXPECT_TRUE(take().empty());
+        EXPECT_EQ(alertText(), c.timeoutAlert);
+        if (*c.timeoutAlert) answerAlert(0);
+        EXPECT_FALSE(trade.busy());
+        // Nothing more is owed that the server will send: the next request's reply is its own at once.
+        trade.send(request(11102, 0, "", false, c.retryQuestion));
+        take();
+        port.reply(11103);
+        EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102/0"}));
+        trade.disappear();
+        advance(3 * T);  // whatever is still owed is forgotten
+    }
+}
+
+// The server never answers a request of a link that ended: after a reconnect no reply is swallowed, for
+// the page's own timed-out request nor for a closed page's.
+TEST_F(Requester, RepliesOwedOnABrokenLinkAreForgotten) {
+    {
+        WTPageRequester closed(port);
+        closed.appear();
+        closed.send(request(11110, 0, "", false, 5));
+        closed.disappear();
+    }
+    WTPageRequester trade(port);
+    trade.appear();
+    trade.send(request(11102, 0, "", false, 1));
+    advance(WTPageRequester::replyTimeout + 0.5);
+    answerAlert(0);
+    trade.send(request(11104));  // goes unanswered: the link ends while it waits
+    ++port.breaks;
+    take();
+    trade.send(request(11102, 0, "", false, 2));
+    trade.send(request(11110, 0, "", false, 6));
+    port.reply(11103);
+    port.reply(11111);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11102/0", "sent 11110/0", "reply 11102/0", "reply 11110/0"}));
+    // The one sent before the break times out, and leaves nothing owed behind.
+    advance(WTPageRequester::replyTimeout + 0.5);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+    answerAlert(0);
+    trade.send(request(11104));
+    take();
+    port.reply(11105);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11104/0"}));
+}
+
+// A confirmed request without a page that shows its result (a password change): its time-out says the
+// result is unknown, and sends the user to no page.
+TEST_F(Requester, AConfirmedRequestWithNoPageToLookInSaysItsResultIsUnknown) {
+    WTPageRequester trade(port);
+    trade.appear();
+    WTRequest r = request(11106, 0, "交易密码修改");
+    r.lookIn.clear();
+    trade.send(std::move(r));
+    advance(WTPageRequester::replyTimeout + 0.5);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，交易密码修改结果未知，可能已经生效，也可能没有。|返回");
+}
+
+// The words of a confirmed request's time-out send the user to a page of the trade menu, never to one
+// that does not exist.
+TEST_F(Requester, EveryPageATimeOutSendsTheUserToIsInTheTradeMenu) {
+    ns::setBundlePath((std::filesystem::path(QEL_SOURCE_DIR) / "resources").string());
+    WTConfigLoader config;
+    std::set<std::string> titles;
+    for (const auto& menu : {config.mainMenuItems(), config.marginMainMenuItems()}) {
+        ASSERT_TRUE(menu);
+        for (const auto& item : *menu) titles.insert(item.dictionary()->stringForKey("title"));
+    }
+    for (const char* page : WTResultPage::All) EXPECT_TRUE(titles.contains(page)) << page;
 }
 
 // The login screens' needs: handshake results awaited in sending order (never taken for a reply, nor a reply

@@ -190,7 +190,8 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         EXPECT_TRUE(page->indicatorView->isAnimating());
         EXPECT_EQ(alertText(), "");
         advance(WTPageRequester::replyTimeout + 0.1);
-        EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+        // The change may or may not have been made: no page shows which, and the words say so.
+        EXPECT_EQ(alertText(), twtest::cat("提示信息|服务器没有应答，", c.trading ? "交易" : "资金", "密码修改结果未知，可能已经生效，也可能没有。|返回"));
         EXPECT_FALSE(page->indicatorView->isAnimating());
         answerAlert(0);
         // A reply this late is taken for the lost one's and dropped: the user tries again a while later.
