@@ -148,6 +148,7 @@ bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) 
 bool TradeDataEngine::startSocketThread() {
     TradeEngineTiming t = timing();
     WT_EndInstance();
+    ++linkBreakCount;  // a new link: nothing written on an earlier one is answered on it
     pauseMs(t.restartPauseMs);
     std::weak_ptr<TradeDataEngine> w = weakSelf();
     WT_RecvCallback callback = [w](const uint8_t* data, uint32_t n) {

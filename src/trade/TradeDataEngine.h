@@ -173,7 +173,7 @@ public:
     // false when it is the server's (a reply, a refusal or a handshake result).
     bool requestNotSent = false;
     bool IS_MARGIN = false;
-    // Counts the ends of the link to the trade server (a failed connection or a broken link): a request
+    // Counts the ends of the link to the trade server (a failed connection, a broken link, a new link): a request
     // written before one is never answered.
     uint64_t linkBreakCount = 0;
     // A digest of the latest request text accepted (its parameters, not its sequence number): two requests
