@@ -10,6 +10,8 @@ function(qel_test name)
   # The source tree by absolute path, for fixtures and the bundle: __FILE__ may be relative to the build
   # folder (a compiler cache with a base directory makes it so), and the tests run elsewhere.
   target_compile_definitions(${name} PRIVATE QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Tests write only into the build folder, also when a program is run by hand from elsewhere.
+  target_compile_definitions(${name} PRIVATE QEL_BUILD_DIR="${CMAKE_BINARY_DIR}")
   # An empty label list would vanish from the argument list and turn the next key into a label.
   set(props ENVIRONMENT "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   if(T_LABELS)

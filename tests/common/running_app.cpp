@@ -1,6 +1,5 @@
 #include "common/running_app.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -9,19 +8,17 @@
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "common/scratch_app.h"
 #include "common/trade_engine.h"
-#include "foundation/run_loop.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "sim/trade/trade_sim.h"
 #include "toolkit/global.h"
 #include "trade/TradeDataEngine.h"
-#include "uikit/alert_view.h"
 
 namespace fs = std::filesystem;
 
 namespace testsupport {
 
-RunningAppTest::RunningAppTest(RunningAppOptions o) : options(std::move(o)) {}
+RunningAppTest::RunningAppTest(RunningAppOptions o) : options(std::move(o)) { waitLimit = 30; }
 RunningAppTest::~RunningAppTest() = default;
 
 void RunningAppTest::SetUp() {
@@ -54,8 +51,7 @@ void RunningAppTest::SetUp() {
 }
 
 void RunningAppTest::TearDown() {
-    for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
-        ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
+    dismissAlerts();
     if (trade) releaseTradeEngine(TradeDataEngine::Instance());
     if (auto m = main()) m->killObject();
     if (auto pool = AppDataPool()) pool->EndMainData();
@@ -78,34 +74,15 @@ bool RunningAppTest::mainFrameShown() {
     return m && !m->theWaitingCtrl && m->theStatuCtrl->isViewLoaded() && m->theStatuCtrl->view()->alpha() == 1;
 }
 
-bool RunningAppTest::runUntil(const std::function<bool()>& done, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        ns::RunLoop::Current().runOnce(0.005);
-        host->advance(0.05, 0.05);
-    }
-    return true;
-}
+void RunningAppTest::tapScreen(ui::Point p) { host->tap(p); }
+void RunningAppTest::letTimePass(double seconds) { host->advance(seconds); }
+void RunningAppTest::afterPoll() { host->advance(0.05, 0.05); }
 
 void RunningAppTest::tapView(const ui::View& v) {
     // In window points, turned to the screen's (the host's) in landscape.
     const ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
     host->tap(cg::apply(host->window()->windowToScreen(), p));
     host->advance(0.5);
-}
-
-void RunningAppTest::pressAlert(const std::string& title) {
-    auto* a = ui::AlertView::current();
-    ASSERT_TRUE(a) << "no alert for " << title;
-    for (int i = 0; i < a->numberOfButtons(); ++i)
-        if (a->buttonTitleAtIndex(i) == title) {
-            ui::Rect r = a->buttonFrame(i);
-            host->tap({r.midX(), r.midY()});
-            host->advance(0.5);
-            return;
-        }
-    FAIL() << "no button " << title << " on " << a->message();
 }
 
 void RunningAppTest::bothOrientations(const std::string& name, bool landscape) {

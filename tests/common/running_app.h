@@ -3,7 +3,7 @@
 // asks, the trade test server its broker directory points at): a scratch Documents folder and bundle, the
 // bundle's Config.xml on the server's port, the application delegate launched as at start-up, and the
 // tear-down that leaves nothing for the next test. The network runs in real time, the interface on the
-// host's clock.
+// host's clock. Alerts and runUntil come from the shared screen test bed (screen_bed.h).
 //
 //     class ListsInTheApp : public testsupport::RunningAppTest {
 //     public:
@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "common/screen_bed.h"
 #include "foundation/object.h"
 #include "host/headless_host.h"
 #include "sim/quote/quote_sim.h"
@@ -51,7 +52,7 @@ struct RunningAppOptions {
     double settle = 0.5;
 };
 
-class RunningAppTest : public ::testing::Test {
+class RunningAppTest : public ::testing::Test, public ScreenBed {
 public:
     explicit RunningAppTest(RunningAppOptions options);
     ~RunningAppTest() override;
@@ -63,12 +64,8 @@ public:
     ns::Ref<FuturesHalvoraMainCtrl> main();
     // The main frame is built, its waiting screen gone and its bars shown.
     bool mainFrameShown();
-    // Runs the network in real time and the interface on the host's clock until done (at most `seconds`).
-    bool runUntil(const std::function<bool()>& done, double seconds = 30);
     // Taps the middle of the view and lets half a second pass.
     void tapView(const ui::View& v);
-    // Presses the visible alert's button of that title.
-    void pressAlert(const std::string& title);
     // Writes the screen in portrait, then (unless not wanted) in landscape, and turns back.
     void bothOrientations(const std::string& name, bool landscape = true);
     // Types the text one key (one character) at a time into the first responder.
@@ -95,6 +92,10 @@ public:
 protected:
     // Runs after the bundle is written, before the application launches.
     virtual void beforeLaunch() {}
+    // The interface's clock moves on while runUntil waits for the network.
+    void tapScreen(ui::Point p) override;
+    void letTimePass(double seconds) override;
+    void afterPoll() override;
 
     const RunningAppOptions options;
 };

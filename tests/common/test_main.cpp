@@ -9,8 +9,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    const char* base = std::getenv("QEL_TEST_TMP");
-    const std::string home = std::string(base ? base : "/tmp") + "/process-" + std::to_string(getpid());
+    // ctest names the test folder; a program run by hand uses the build's, never the working folder.
+    setenv("QEL_TEST_TMP", QEL_BUILD_DIR "/test-tmp", 0);
+    const std::string home = std::string(std::getenv("QEL_TEST_TMP")) + "/process-" + std::to_string(getpid());
     setenv("QEL_DOCUMENTS", (home + "/Documents").c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

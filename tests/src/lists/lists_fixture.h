@@ -14,8 +14,8 @@
 
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
-#include "../ui/ui_fixture.h"
 #include "common/scratch_app.h"
+#include "common/screen_bed.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "lists/HQListCtrl.h"
@@ -148,10 +148,11 @@ struct Sent {
     }
 };
 
-class ListsTest : public uifwtest::UiTest {
+class ListsTest : public testsupport::WindowBed {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        WindowBed::SetUp();
+        snapshots = LISTS_SNAPSHOTS;
         // The bundle's own images and configuration, on the test server's port once a test connects.
         root = testsupport::enterScratchApp("lists").root;
 
@@ -174,8 +175,7 @@ protected:
         SmallDetailHooks::detailTab() = [this](int tab) { tabs.push_back(tab); };
     }
     void TearDown() override {
-        for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
-            ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
+        dismissAlerts();
         frame->stack->RemoveApp(-1);
         pumpAll();
         SmallDetailHooks::maker() = nullptr;
@@ -185,7 +185,7 @@ protected:
         pool.reset();
         server.stop();
         testsupport::leaveScratchApp();
-        UiTest::TearDown();
+        WindowBed::TearDown();
     }
 
     // Requests land in `sent` instead of a socket.
@@ -257,41 +257,13 @@ protected:
     void connect() {
         sim::QuoteSimOptions o;
         o.clock = [] { return int64_t(1765503000); };
-        ports = server.start(o);
-        quoteFrame = std::make_shared<quotetest::MainFrame>();
-        ASSERT_TRUE(quotetest::startPool(pool, ports.nav, quoteFrame));
-    }
-    // Runs the network until done (bounded), the clock standing still.
-    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-        return ns::RunLoop::Current().runUntil(done, seconds);
+        ASSERT_TRUE(quotetest::connectPool(server, o, pool, ports, quoteFrame));
     }
     // Runs until the quote queue is idle and nothing is queued.
     bool settle() {
         const bool ok = runUntil([&] { return pool->isNetIdle() && pool->IO_RequestGroups.empty(); });
         pumpAll();
         return ok;
-    }
-    void snapshot(const std::string& name) {
-        fs::create_directories(LISTS_SNAPSHOTS);
-        ASSERT_TRUE(render()->writePNG(std::string(LISTS_SNAPSHOTS) + "/" + name + ".png"));
-    }
-    // The visible alert's message, or "" when none.
-    static std::string alertMessage() {
-        auto* a = ui::AlertView::current();
-        return a ? a->message() : "";
-    }
-    // Presses a button of the visible alert by its title.
-    void pressAlert(const std::string& title) {
-        auto* a = ui::AlertView::current();
-        ASSERT_TRUE(a) << "no alert";
-        for (int i = 0; i < a->numberOfButtons(); ++i)
-            if (a->buttonTitleAtIndex(i) == title) {
-                ui::Rect r = a->buttonFrame(i);
-                tap({r.midX(), r.midY()});
-                advance(0.5);
-                return;
-            }
-        FAIL() << "no button " << title;
     }
     ui::Point onScreen(const ui::View& v, ui::Point p) const { return v.convertPointTo(p, nullptr); }
     // The button dialog open over a list, or null.

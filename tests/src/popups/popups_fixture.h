@@ -13,8 +13,8 @@
 
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
-#include "../ui/ui_fixture.h"
 #include "common/scratch_app.h"
+#include "common/screen_bed.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "foundation/user_defaults.h"
@@ -114,10 +114,11 @@ public:
     void RestartApp(double seconds) override { restarts.push_back(seconds); }
 };
 
-class PopupsTest : public uifwtest::UiTest {
+class PopupsTest : public testsupport::WindowBed {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        WindowBed::SetUp();
+        snapshots = POPUPS_SNAPSHOTS;
         const testsupport::ScratchApp scratch = testsupport::enterScratchApp("popups", {"Config.xml"});
         root = scratch.root;
         // The test server starts only for the tests that connect (connect() gives the pool its port).
@@ -138,7 +139,7 @@ protected:
         RegisterPopupScreens();
     }
     void TearDown() override {
-        for (int i = 0; i < 20 && ui::AlertView::current(); ++i) ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
+        dismissAlerts();
         if (frame->popup) {
             frame->popup->killObject();
             frame->OnCancel(0);
@@ -149,20 +150,14 @@ protected:
         pool.reset();
         server.stop();
         testsupport::leaveScratchApp();
-        UiTest::TearDown();
+        WindowBed::TearDown();
     }
 
     // Connects the pool to the quote test server and loads every code table.
     void connect() {
         sim::QuoteSimOptions o;
         o.clock = [] { return int64_t(1767231000); };
-        ports = server.start(o);
-        quoteFrame = std::make_shared<quotetest::MainFrame>();
-        ASSERT_TRUE(quotetest::startPool(pool, ports.nav, quoteFrame));
-    }
-    // Runs the network until done (bounded).
-    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-        return ns::RunLoop::Current().runUntil(done, seconds);
+        ASSERT_TRUE(quotetest::connectPool(server, o, pool, ports, quoteFrame));
     }
     // Opens a popup through the stand-in frame and lets its opening animation end.
     template <class T> ns::Ref<T> open(int id) {
@@ -174,38 +169,10 @@ protected:
     ui::Point onScreen(const ui::View& v, ui::Point p) const { return v.convertPointTo(p, nullptr); }
     void tapView(const ui::View& v, ui::Point p) { tap(onScreen(v, p)); }
     void tapCentre(const ui::View& v) { tapView(v, {v.bounds().width() / 2, v.bounds().height() / 2}); }
-    // The visible alert's message, or "" when none.
-    static std::string alertMessage() {
-        auto* a = ui::AlertView::current();
-        return a ? a->message() : "";
-    }
-    // Presses a button of the visible alert by its title.
-    void pressAlert(const std::string& title) {
-        auto* a = ui::AlertView::current();
-        ASSERT_TRUE(a);
-        for (int i = 0; i < a->numberOfButtons(); ++i)
-            if (a->buttonTitleAtIndex(i) == title) {
-                ui::Rect r = a->buttonFrame(i);
-                tap({r.midX(), r.midY()});
-                advance(0.5);
-                return;
-            }
-        FAIL() << "no button " << title;
-    }
-    void closeAlerts() {
-        for (int i = 0; i < 20 && ui::AlertView::current(); ++i) {
-            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
-            advance(0.5);
-        }
-    }
     ns::Ref<ns::Dictionary> userConfig() const { return pool->IO_UserConfig; }
     // The user settings as stored in the file.
     ns::Ref<ns::Dictionary> storedConfig() const {
         return ns::readPropertyList(DataPool::userConfigPath()).dictionary();
-    }
-    void snapshot(const std::string& name) {
-        fs::create_directories(POPUPS_SNAPSHOTS);
-        ASSERT_TRUE(render()->writePNG(std::string(POPUPS_SNAPSHOTS) + "/" + name + ".png"));
     }
 
     sim::QuoteSim server;

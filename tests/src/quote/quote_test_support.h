@@ -16,6 +16,7 @@
 #include "quote/DataPool.h"
 #include "quote/DataPoolProtocol.h"
 #include "sim/common/poll_server.h"
+#include "sim/quote/quote_sim.h"
 #include <mutex>
 
 namespace quotetest {
@@ -106,6 +107,17 @@ inline bool startPool(const ns::Ref<DataPool>& pool, uint16_t navPort, const ns:
     pool->setIO_Delegate(frame);
     pool->StartMainData();
     return ns::RunLoop::Current().runUntil([&] { return pool->loadingDone() && pool->isNetIdle(); }, 20);
+}
+
+// Starts the quote test server (its ports in `ports`) and connects the pool to it through a new stand-in main
+// frame, kept in `frame` (`loadOnce`: a reconnection loads no code tables again, as in the application);
+// answers whether every code table loaded.
+inline bool connectPool(sim::QuoteSim& server, const sim::QuoteSimOptions& options, const ns::Ref<DataPool>& pool,
+                        sim::QuoteSimPorts& ports, ns::Ref<MainFrame>& frame, bool loadOnce = false) {
+    ports = server.start(options);
+    frame = std::make_shared<MainFrame>();
+    frame->loadOnce = loadOnce;
+    return startPool(pool, ports.nav, frame);
 }
 
 // A loopback peer that records what it receives and writes or closes on request.

@@ -17,8 +17,8 @@
 
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
-#include "../ui/ui_fixture.h"
 #include "common/scratch_app.h"
+#include "common/screen_bed.h"
 #include "common/trade_engine.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
@@ -91,7 +91,7 @@ public:
 using testsupport::hasTag;
 using testsupport::tagValue;
 
-class LoginTest : public uifwtest::UiTest {
+class LoginTest : public testsupport::WindowBed {
 protected:
     TradeDataEngine& engine = TradeDataEngine::Instance();
     sim::TradeSim trade;
@@ -116,7 +116,8 @@ protected:
 </dict></plist>)";
 
     void SetUp() override {
-        UiTest::SetUp();
+        WindowBed::SetUp();
+        snapshots = LOGIN_SNAPSHOTS;
         const testsupport::ScratchApp scratch = testsupport::enterScratchApp("trade_login", {"Config.xml", "WTConfig.plist"});
         root = scratch.root;
         const std::string& res = scratch.resources;
@@ -141,8 +142,7 @@ protected:
         RegisterTradeLoginScreens();
     }
     void TearDown() override {
-        for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
-            ui::AlertView::current()->dismissWithClickedButtonIndex(-1, false);
+        dismissAlerts();
         if (frame->popup) frame->OnCancel(0);
         pumpAll();
         testsupport::releaseTradeEngine(engine);
@@ -152,7 +152,7 @@ protected:
         quote.stop();
         trade.stop();
         testsupport::leaveScratchApp();
-        UiTest::TearDown();
+        WindowBed::TearDown();
     }
 
     bool WTConfigLoaderIsCommon() const { return wtConfig.find("WTTraderCode") == std::string::npos; }
@@ -164,23 +164,9 @@ protected:
         o.clock = [] { return int64_t(1767231000); };
         o.tradeServers = {"127.0.0.1:" + std::to_string(tradePort)};
         o.faults = std::move(faults);
-        ports = quote.start(o);
-        // The application's main frame: a reconnection does not load the code tables again.
-        poolFrame = std::make_shared<quotetest::MainFrame>();
-        poolFrame->loadOnce = true;
-        ASSERT_TRUE(quotetest::startPool(pool, ports.nav, poolFrame));
+        // As the application's main frame: a reconnection does not load the code tables again.
+        ASSERT_TRUE(quotetest::connectPool(quote, o, pool, ports, poolFrame, true));
         pumpAll();
-    }
-
-    // Runs the run loop (and the host's clock, a little) until done, bounded by real time.
-    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            ns::RunLoop::Current().runOnce(0.005);
-        }
-        pumpAll();
-        return true;
     }
 
     // Opens the trade login and lets its opening animation end; unless told not to, waits until the quote
@@ -213,33 +199,10 @@ protected:
         if (!field.isEditing()) field.becomeFirstResponder();
         field.insertText(text);
     }
-    // The visible alert's message, or "" when none.
-    static std::string alertMessage() {
-        auto* a = ui::AlertView::current();
-        return a ? a->message() : "";
-    }
+    // The message of the alert that shows within the time, or "".
     std::string waitForAlert(double seconds = 10) {
-        runUntil([] { return ui::AlertView::current() != nullptr; }, seconds);
+        alertShows(seconds);
         return alertMessage();
-    }
-    // Presses a button of the visible alert by its title.
-    void pressAlert(const std::string& title) {
-        auto* a = ui::AlertView::current();
-        ASSERT_TRUE(a) << "no alert for " << title;
-        for (int i = 0; i < a->numberOfButtons(); ++i)
-            if (a->buttonTitleAtIndex(i) == title) {
-                ui::Rect r = a->buttonFrame(i);
-                tap({r.midX(), r.midY()});
-                advance(0.5);
-                return;
-            }
-        FAIL() << "no button " << title << " on " << a->message();
-    }
-    void closeAlerts() {
-        for (int i = 0; i < 20 && ui::AlertView::current(); ++i) {
-            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
-            advance(0.5);
-        }
     }
     // The protocol texts of one function the trade server received, in order.
     std::vector<std::string> requestsOf(int function) const { return testsupport::requestsOf(trade, function); }
@@ -259,10 +222,6 @@ protected:
         for (size_t i = 0; a && i + 2 < a->count(); i += 3)
             if (a->stringAtIndex(i + 2) == broker) return std::make_pair(a->stringAtIndex(i), a->stringAtIndex(i + 1));
         return std::nullopt;
-    }
-    void snapshot(const std::string& name) {
-        fs::create_directories(LOGIN_SNAPSHOTS);
-        ASSERT_TRUE(render()->writePNG(std::string(LOGIN_SNAPSHOTS) + "/" + name + ".png"));
     }
 };
 

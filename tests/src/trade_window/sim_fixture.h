@@ -64,13 +64,13 @@ protected:
         ASSERT_TRUE(got) << "no reply to " << request;
         pumpAll();
     }
-    // Pumps the main run loop until pred holds (bounded by real time).
-    template <class Pred> bool waitFor(Pred pred) { return ns::RunLoop::Main().runUntil(pred, 10.0); }
+    // runUntil under the name these tests know.
+    template <class Pred> bool waitFor(Pred pred) { return runUntil(pred); }
     // The requests of a function the server saw, in order.
     std::vector<std::string> requestsOf(int function) { return testsupport::requestsOf(server, function); }
     // Waits until an alert shows; its text.
     std::string waitForAlert() {
-        waitFor([] { return ui::AlertView::current() != nullptr; });
+        alertShows();
         pumpAll();
         return alertText();
     }

@@ -3,12 +3,11 @@
 // bundle, and drags of a grid's rows.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "../ui/ui_fixture.h"
 #include "common/scratch.h"
+#include "common/screen_bed.h"
 #include "foundation/paths.h"
 #include "foundation/user_defaults.h"
 #include "trade_window/WTEntrustTypeChooser.h"
@@ -38,23 +37,25 @@ inline ::testing::AssertionResult rectNear(const cg::Rect& a, const cg::Rect& b)
     return ::testing::AssertionFailure() << text(a) << " != " << text(b);
 }
 
-class TwTest : public uifwtest::UiTest {
+class TwTest : public testsupport::WindowBed {
 protected:
     std::filesystem::path root;
     void SetUp() override {
-        UiTest::SetUp();
+        WindowBed::SetUp();
+        // Pictures for a person to look at: <build>/gallery/<name>.png.
+        snapshots = QEL_BUILD_DIR "/gallery";
         root = testsupport::scratchFolder("trade_window");
         ns::setDocumentsPath((root / "Documents").string());
         ns::UserDefaults::resetStandard();
         ns::setBundlePath(std::string(QEL_SOURCE_DIR) + "/resources");
     }
     void TearDown() override {
-        while (ui::AlertView::current()) ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        dismissAlerts(0);
         pumpAll();
         // Animations are global to the process: one left running (a rotation, a sliding page) would show
         // in the next test's checks. Let them end here.
         for (int i = 0; i < 30 && ui::View::hasRunningAnimations(); ++i) advance(0.1);
-        UiTest::TearDown();
+        WindowBed::TearDown();
         ns::setDocumentsPath("");
         ns::UserDefaults::resetStandard();
     }
@@ -67,28 +68,6 @@ protected:
         return rootController->view();
     }
     ns::Ref<ui::ViewController> rootController;
-    // Writes the screen to <build>/gallery/<name>.png for a person to look at.
-    void snapshot(const std::string& name) {
-        const char* tmp = std::getenv("QEL_TEST_TMP");
-        std::string folder = tmp ? std::string(tmp) + "/../gallery" : std::string("gallery");
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(render()->writePNG(folder + "/" + name + ".png"));
-    }
-    // The alert on screen: its title, message and buttons, or "" when none shows.
-    static std::string alertText() {
-        auto* a = ui::AlertView::current();
-        if (!a) return "";
-        std::string s = a->title() + "|" + a->message();
-        for (int i = 0; i < a->numberOfButtons(); ++i) s += cat("|", a->buttonTitleAtIndex(i));
-        return s;
-    }
-    // Presses a button of the alert on screen.
-    void answerAlert(int index) {
-        auto* a = ui::AlertView::current();
-        ASSERT_NE(a, nullptr);
-        tap(cg::Point(a->buttonFrame(index).midX(), a->buttonFrame(index).midY()));
-        advance(0.5);
-    }
     // The centre of a view where a finger touches it: screen coordinates, which turn with the orientation.
     cg::Point screenCentre(ui::View* v) {
         cg::Rect r = v->convertRectTo(v->bounds(), nullptr);

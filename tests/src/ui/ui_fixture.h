@@ -21,8 +21,8 @@ struct Journal {
     Log take() { return std::exchange(lines, {}); }
 };
 
-// A file name of this test process in the scratch folder (QEL_TEST_TMP, else the working folder, which
-// ctest puts in the build folder): test processes running side by side never share a file.
+// A file name of this test process in the scratch folder (QEL_TEST_TMP, which the test main sets to the
+// build's when ctest does not): test processes running side by side never share a file.
 inline std::string scratchPath(const std::string& name) {
     const char* tmp = std::getenv("QEL_TEST_TMP");
     std::string folder = tmp ? tmp : ".";

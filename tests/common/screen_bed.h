@@ -1,0 +1,120 @@
+#pragma once
+// The screen test bed shared by the fixtures that work screens as a user does: alerts read and answered by a
+// tap on their buttons, the run loop run until a condition (bounded by real time), and pictures of the screen
+// for a person to look at. Two ways of driving the interface build on it: a window of the UI tests on the
+// manual clock (WindowBed, below) and the whole application in the headless host (RunningAppTest).
+// The quote test server and a data pool connected to it: quotetest::connectPool (src/quote/quote_test_support.h).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "foundation/run_loop.h"
+#include "src/ui/ui_fixture.h"
+#include "uikit/alert_view.h"
+
+namespace testsupport {
+
+class ScreenBed {
+public:
+    virtual ~ScreenBed() = default;
+
+    // The visible alert's message, or "" when none.
+    static std::string alertMessage() {
+        auto* a = ui::AlertView::current();
+        return a ? a->message() : "";
+    }
+    // The visible alert's title, message and buttons joined by "|", or "" when none.
+    static std::string alertText() {
+        auto* a = ui::AlertView::current();
+        if (!a) return "";
+        std::string s = a->title() + "|" + a->message();
+        for (int i = 0; i < a->numberOfButtons(); ++i) s += "|" + a->buttonTitleAtIndex(i);
+        return s;
+    }
+    // Presses the visible alert's button of that title with a tap and lets the alert fade.
+    void pressAlert(const std::string& title) {
+        auto* a = ui::AlertView::current();
+        ASSERT_TRUE(a) << "no alert for " << title;
+        for (int i = 0; i < a->numberOfButtons(); ++i)
+            if (a->buttonTitleAtIndex(i) == title) return pressButton(*a, i);
+        FAIL() << "no button " << title << " on " << a->message();
+    }
+    // Presses the visible alert's button at that index with a tap and lets the alert fade.
+    void answerAlert(int index) {
+        auto* a = ui::AlertView::current();
+        ASSERT_TRUE(a) << "no alert for button " << index;
+        ASSERT_LT(index, a->numberOfButtons()) << a->message();
+        pressButton(*a, index);
+    }
+    // Answers every alert with its first button, one after the other.
+    void closeAlerts() {
+        for (int i = 0; i < 20 && ui::AlertView::current(); ++i) {
+            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+            letTimePass(0.5);
+        }
+    }
+    // Runs until an alert shows (bounded); whether one does.
+    bool alertShows(double seconds = 10) {
+        return runUntil([] { return ui::AlertView::current() != nullptr; }, seconds);
+    }
+    // Takes every alert away at once, as if its button `button` were pressed (-1: none): for tear-downs, so
+    // that no alert reaches the next test.
+    static void dismissAlerts(int button = -1) {
+        for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
+            ui::AlertView::current()->dismissWithClickedButtonIndex(button, false);
+    }
+
+    // Runs the network in real time until done, at most `seconds` (waitLimit when not given); once done, what
+    // is then due on the interface's clock runs too.
+    bool runUntil(const std::function<bool()>& done) { return runUntil(done, waitLimit); }
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            ns::RunLoop::Current().runOnce(0.005);
+            afterPoll();
+        }
+        afterRun();
+        return true;
+    }
+
+protected:
+    double waitLimit = 10;
+
+    // A tap at a point of the screen (where an alert's button frame is) and time passing on the interface's
+    // clock: what each way of driving the interface does its own way.
+    virtual void tapScreen(ui::Point p) = 0;
+    virtual void letTimePass(double seconds) = 0;
+    // After each wait of runUntil, and once its condition holds.
+    virtual void afterPoll() {}
+    virtual void afterRun() {}
+
+private:
+    void pressButton(ui::AlertView& a, int index) {
+        const ui::Rect r = a.buttonFrame(index);
+        tapScreen({r.midX(), r.midY()});
+        letTimePass(0.5);
+    }
+};
+
+// A window of the UI tests on the manual clock; `snapshot` writes the screen into `snapshots` (a folder of the
+// build, which the fixture names).
+class WindowBed : public uifwtest::UiTest, public ScreenBed {
+protected:
+    void snapshot(const std::string& name) {
+        ASSERT_FALSE(snapshots.empty()) << "no snapshot folder";
+        std::filesystem::create_directories(snapshots);
+        ASSERT_TRUE(render()->writePNG(snapshots + "/" + name + ".png"));
+    }
+
+    std::string snapshots;
+
+    void tapScreen(ui::Point p) override { tap(p); }
+    void letTimePass(double seconds) override { advance(seconds); }
+    void afterRun() override { pumpAll(); }
+};
+
+}  // namespace testsupport
