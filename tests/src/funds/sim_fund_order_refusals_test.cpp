@@ -30,7 +30,8 @@ protected:
     void retypeLastKey() {
         tap(screenCentre(codeField()));
         const std::string code = codeField()->text();
-        if (!codeField()->text().empty()) window->sendKey(ui::Key::Backspace);
+        ASSERT_FALSE(code.empty());
+        window->sendKey(ui::Key::Backspace);
         pumpAll();
         window->sendText(code.substr(code.size() - 1));
         pumpAll();

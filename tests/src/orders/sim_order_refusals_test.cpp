@@ -31,6 +31,7 @@ protected:
     void retypeLastKey() {
         tap(screenCentre(form()->securitiesCodeField()));
         const std::string code = form()->securitiesCodeField()->text();
+        ASSERT_FALSE(code.empty());
         window->sendKey(ui::Key::Backspace);
         pumpAll();
         window->sendText(code.substr(code.size() - 1));
