@@ -141,7 +141,7 @@ TEST_F(OrderRefusals, EachRequestShowsTheServersWordsKeepsItsFormStopsTurningAnd
              return std::count(heard->c.begin(), heard->c.end(), 11105) > assetsAnswered &&
                     tagValue(lastRequest(11104), "1234") == "14" && assetsShown().starts_with("100000.00 ");
          },
-         [&] { return capital->indicatorView->isAnimating(); }},
+         [&] { return capital->indicatorView->isAnimating() || capital->busy(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.refused));
