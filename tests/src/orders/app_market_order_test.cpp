@@ -27,18 +27,16 @@ class OrdersInTheApp : public testsupport::RunningAppTest {
 public:
     OrdersInTheApp() : RunningAppTest({.folder = "orders-app", .trade = true, .snapshots = ORDERS_SNAPSHOTS "/app"}) {}
 
-    template <class Page> ns::Ref<Page> page() {
-        ns::Ref<Page> p;
-        runUntil([&] {
-            auto w = tradeWindow();
-            auto* shown = w ? dynamic_cast<Page*>(w->currentViewCtrl()) : nullptr;
-            return shown && (p = ns::self(shown)) != nullptr;
-        }, 10);
-        return p;
+    // Taps the trade window's menu item and answers the page of that class it puts in front (null if none).
+    template <class Page> ns::Ref<Page> openFromMenu(const std::string& itemId) {
+        if (!tapTradeMenuItem(itemId)) return nullptr;
+        Page* p = nullptr;
+        runUntil([&] { return tradeWindow() && (p = dynamic_cast<Page*>(tradeWindow()->currentViewCtrl())); }, 10);
+        return p ? ns::self(p) : nullptr;
     }
-    std::string alertText() {
-        auto* a = ui::AlertView::current();
-        return a ? a->title() + "|" + a->message() : "";
+    static std::string alertText() {
+        const auto* a = ui::AlertView::current();
+        return a ? a->title() + "|" + a->message() : std::string();
     }
     int64_t held(const std::string& code) {
         for (const auto& h : trade->ledger(0).holdings)
@@ -68,8 +66,7 @@ public:
 
 TEST_F(OrdersInTheApp, AMarketOrderTypedOnTheBuyPageFillsAtTheShownPriceAndTheHoldingsFollow) {
     ASSERT_EQ(logInThroughTheScreens(), "");
-    ASSERT_TRUE(tapTradeMenuItem("11"));  // 买入
-    auto buy = page<WTEntrustTradingViewController>();
+    auto buy = openFromMenu<WTEntrustTradingViewController>("11");  // 买入
     ASSERT_TRUE(buy);
     EXPECT_EQ(buy->title(), "买入");
     WTEntrustTradingView& form = *buy->entrustTradingView();
@@ -111,15 +108,13 @@ TEST_F(OrdersInTheApp, AMarketOrderTypedOnTheBuyPageFillsAtTheShownPriceAndTheHo
     pressAlert("返回");
 
     // The holdings page shows the new balance, and the sell page offers the shares now available.
-    ASSERT_TRUE(tapTradeMenuItem("14"));  // 资金股份
-    auto capital = page<WTCapitalViewController>();
+    auto capital = openFromMenu<WTCapitalViewController>("14");  // 资金股份
     ASSERT_TRUE(capital);
     ASSERT_TRUE(runUntil([&] { return rowValue(capital->listData, "600000", "1060") != "<no row>"; }));
     EXPECT_EQ(rowValue(capital->listData, "600000", "1061"), std::to_string(before + 200));
     bothOrientations("market_order_holdings");
 
-    ASSERT_TRUE(tapTradeMenuItem("12"));  // 卖出
-    auto sell = page<WTEntrustTradingViewController>();
+    auto sell = openFromMenu<WTEntrustTradingViewController>("12");  // 卖出
     ASSERT_TRUE(sell);
     EXPECT_EQ(sell->title(), "卖出");
     typeInto(*sell->entrustTradingView()->securitiesCodeField(), "600000");
