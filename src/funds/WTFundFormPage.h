@@ -59,6 +59,8 @@ public:
     // An order's answer is awaited: the submit button is off.
     bool orderAwaited() const { return orderAwaited_; }
     ui::Button* submitButton() const { return submitButton_.get(); }
+    // A request of the page waits or is awaited.
+    bool busy() const { return trade_.busy(); }
     // The order the latest confirmation shows (tests).
     const WTFundOrder* confirmedOrder() const { return confirm_.shown(); }
 

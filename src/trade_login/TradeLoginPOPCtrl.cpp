@@ -481,6 +481,14 @@ void TradeLoginPOPCtrl::phoneNumVerifyFailed(ns::Object*) {
     if (!dynamic_cast<WTVerifyViewController*>(_ContentViewCtrl.get())) loadVerifyViewOfTrader(_CurrentTrader);
 }
 
+void TradeLoginPOPCtrl::phoneNumVerifyRefused(ns::Object*) {
+    // The server's words are on screen; asking again at once would only show them again. The customer
+    // stays where the verification started and may choose the broker again.
+    hideWaitingView();
+    dropAutoVerifier();
+    autoVerifications_ = 0;
+}
+
 void TradeLoginPOPCtrl::traderDidSelect(const ns::Ref<WTTrader>& trader) {
     _CurrentTrader = trader;
     autoVerifications_ = 0;

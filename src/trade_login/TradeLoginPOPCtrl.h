@@ -95,6 +95,7 @@ public:
     void phoneNumWillVerify(ns::Object* sender) override;
     void phoneNumDidVerify(ns::Object* sender) override;
     void phoneNumVerifyFailed(ns::Object* sender) override;
+    void phoneNumVerifyRefused(ns::Object* sender) override;
     void traderDidSelect(const ns::Ref<WTTrader>& trader) override;
     void departmentDidSelect(ns::Object* sender) override;
     void checkCodeWillBeginSetting(ns::Object* sender) override;

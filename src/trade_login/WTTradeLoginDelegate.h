@@ -22,6 +22,9 @@ public:
     virtual void phoneNumWillVerify(ns::Object* sender) { (void)sender; }
     virtual void phoneNumDidVerify(ns::Object* sender) { (void)sender; }
     virtual void phoneNumVerifyFailed(ns::Object* sender) { (void)sender; }
+    // The server refused the verification in words already shown: a failure that is not to be tried again
+    // by itself.
+    virtual void phoneNumVerifyRefused(ns::Object* sender) { phoneNumVerifyFailed(sender); }
     // Broker and branch selection.
     virtual void traderDidSelect(const ns::Ref<WTTrader>& trader) { (void)trader; }
     virtual void departmentDidSelect(ns::Object* sender) { (void)sender; }

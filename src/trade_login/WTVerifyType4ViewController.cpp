@@ -12,7 +12,7 @@ void WTVerifyType4ViewController::autoVerify() {
          // The number is the one the server names, not one typed by the customer; the password derived
          // from it is kept once its handshake holds.
          .onReply = [this] { verifyDerivedPassword(WTEngine().STR13065, WTEngine().STRSJHM, wtlogin::kAutoPasswordChars); },
-         .onRefusal = [this] { reportFailed(); },
+         .onRefusal = [this] { reportRefused(); },
          .onTimeout = [this] { reportFailed(); }});
     if (!sent) {
         failWith("  验证请求无法发送。");

@@ -129,6 +129,12 @@ void WTVerifyViewController::reportFailed() {
     if (auto d = delegate()) d->phoneNumVerifyFailed(this);
 }
 
+void WTVerifyViewController::reportRefused() {
+    auto keep = selfRef();
+    finish();
+    if (auto d = delegate()) d->phoneNumVerifyRefused(this);
+}
+
 void WTVerifyViewController::reportVerified() {
     auto keep = selfRef();
     finish();

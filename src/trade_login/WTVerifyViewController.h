@@ -51,6 +51,8 @@ protected:
     void failWith(const std::string& message);
     // Ends the verification and reports phoneNumVerifyFailed / phoneNumDidVerify.
     void reportFailed();
+    // Ends the verification refused by the server (its words shown) and reports phoneNumVerifyRefused.
+    void reportRefused();
     void reportVerified();
     void reportWillVerify();
     // The handshake of `type` keyed with `code` for `phone` of the selected phone entry's broker; once it

@@ -35,6 +35,8 @@ public:
     int maxItemsCount = 25;                        // page size
     ns::Ref<WTRefreshTableHeaderView> topRefreshView, bottomRefreshView;
     ns::Ref<ui::ActivityIndicatorView> indicatorView;
+    // A request of the page waits or is awaited.
+    bool busy() const { return trade_.busy(); }
 
     // ---- template operations --------------------------------------------------------------------
     // Sends the query of the current page; empty here.

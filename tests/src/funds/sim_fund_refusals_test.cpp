@@ -25,6 +25,8 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
         std::function<void(Page&)> ask;
         std::function<bool(Page&)> answered;
         std::function<ui::ActivityIndicatorView*(Page&)> spinner;
+        // The form after the refusal (code, name, maximum, amount); null: a page without one.
+        const char* kept = nullptr;
     };
     auto merge = [](Page& v) -> WTFundMargerViewController& { return as<WTFundMargerViewController>(v); };
     auto typeCode = [&](Page& v) {
@@ -51,12 +53,13 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
          [](Page& v) { return !as<WTFundRiskInfoViewController>(v).contentView()->text().empty(); },
          [](Page& v) { return as<WTFundRiskInfoViewController>(v).indicatorView(); }},
         {"WTFundMargerViewController", 11102, typeCode, [&](Page& v) { return !merge(v).fundNameField->text().empty(); },
-         [&](Page& v) { return merge(v).indicatorView.get(); }},
+         [&](Page& v) { return merge(v).indicatorView.get(); }, "160505|||"},
         {"WTFundMargerViewController", 11110, typeCode, [&](Page& v) { return !merge(v).maxAmountField->text().empty(); },
-         [&](Page& v) { return merge(v).indicatorView.get(); }},
+         [&](Page& v) { return merge(v).indicatorView.get(); }, "160505|远景价值股票||"},
+        // The order empties the form as it leaves.
         {"WTFundMargerViewController", 11116, mergeShares,
          [](Page&) { return alertText().find("委托请求提交成功") != std::string::npos; },
-         [&](Page& v) { return merge(v).indicatorView.get(); }},
+         [&](Page& v) { return merge(v).indicatorView.get(); }, "|||"},
     };
     placePurchase("100");  // an order the cancel list can show
     for (const Case& c : cases) {
@@ -73,6 +76,12 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
         // Stopped once nothing more is awaited (a step after the refused one may still ask).
         EXPECT_TRUE(waitFor([&] { return !c.spinner(*page)->isAnimating(); }));
         EXPECT_FALSE(c.answered(*page));
+        if (c.kept) {
+            auto& m = merge(*page);
+            EXPECT_EQ(m.fundCodeField->text() + "|" + m.fundNameField->text() + "|" + m.maxAmountField->text() + "|" +
+                          m.amountField->text(),
+                      c.kept);
+        }
 
         // Again, without the refusal.
         if (c.ask) {
