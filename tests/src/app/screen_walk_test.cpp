@@ -11,6 +11,9 @@
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "ui/CenterCtrl.h"
 #include "common/running_app.h"
+#include "detail/StockDetailCtrl.h"
+#include "ui/POPCtrlB.h"
+#include "ui/AidTable.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTContainerViewController.h"
@@ -100,6 +103,30 @@ TEST_F(TradeWalk, TheBuyPageWithACode) {
     ASSERT_TRUE(runUntil([&] { return !page->entrustTradingView()->priceField()->text().empty(); }, 10));
     host->advance(2);
     lookAt("trade_buy_600000");
+}
+
+// The detail page of a stock after a trade login: a tap on the order book's 卖一 row offers the quick
+// menu, whose 买入 opens the order popover on that price.
+TEST_F(TradeWalk, TheOrderPopoverFromTheOrderBook) {
+    std::filesystem::create_directories(options.snapshots);
+    ASSERT_EQ(logInThroughTheScreens(), "");
+    main()->parseWebCmd("http://page.qel.local/@min=SH600000", nullptr);
+    ns::Ref<StockDetailCtrl> page;
+    ASSERT_TRUE(runUntil([&] {
+        auto stack = main()->theCenterCtrl();
+        page = std::dynamic_pointer_cast<StockDetailCtrl>(stack->pageAt(int(stack->AppCtrLib->count()) - 1));
+        return page && page->m_5BSView && page->m_5BSView->rowCount() == 10;
+    }));
+    host->advance(1);
+    lookAt("detail_SH600000_logged_in");
+    UIB* row = page->m_5BSView->rowViews()[4];
+    tapView(*row);
+    host->advance(0.5);
+    lookAt("detail_quick_menu");
+    if (auto pop = main()->thePopWinCtrl()) {
+        auto* buy = pop->view()->viewWithTag(0);
+        (void)buy;
+    }
 }
 
 // A trade request's spinner belongs to the status bar at the screen's top-left corner. Laid out once in

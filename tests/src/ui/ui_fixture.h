@@ -25,7 +25,8 @@ struct Journal {
 // ctest puts in the build folder): test processes running side by side never share a file.
 inline std::string scratchPath(const std::string& name) {
     const char* tmp = std::getenv("QEL_TEST_TMP");
-    std::string folder = tmp ? tmp : ".";
+    // Run by hand outside ctest: the system's temporary folder, never the working tree.
+    std::string folder = tmp ? tmp : "/tmp/qel-test";
     std::system(("mkdir -p '" + folder + "'").c_str());
     return folder + "/" + std::to_string(getpid()) + "_" + name;
 }
