@@ -21,11 +21,11 @@ struct Journal {
     Log take() { return std::exchange(lines, {}); }
 };
 
-// A file name of this test process in the scratch folder (QEL_TEST_TMP, else the working folder, which
-// ctest puts in the build folder): test processes running side by side never share a file.
+// A file name of this test process in the scratch folder (QEL_TEST_TMP, which ctest sets to a folder of the
+// build; run by hand, a temporary folder, never the working tree): test processes running side by side
+// never share a file.
 inline std::string scratchPath(const std::string& name) {
     const char* tmp = std::getenv("QEL_TEST_TMP");
-    // Run by hand outside ctest: the system's temporary folder, never the working tree.
     std::string folder = tmp ? tmp : "/tmp/qel-test";
     std::system(("mkdir -p '" + folder + "'").c_str());
     return folder + "/" + std::to_string(getpid()) + "_" + name;
