@@ -12,8 +12,8 @@
 #include "ui/CenterCtrl.h"
 #include "common/running_app.h"
 #include "detail/StockDetailCtrl.h"
-#include "ui/POPCtrlB.h"
 #include "ui/AidTable.h"
+#include "uikit/popover.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTContainerViewController.h"
@@ -105,8 +105,8 @@ TEST_F(TradeWalk, TheBuyPageWithACode) {
     lookAt("trade_buy_600000");
 }
 
-// The detail page of a stock after a trade login: a tap on the order book's 卖一 row offers the quick
-// menu, whose 买入 opens the order popover on that price.
+// The detail page of a stock after a trade login: a tap on the order book's 卖一 row opens the order
+// popover on the buy page at that price (it closes before a rotation, so it is seen in one orientation).
 TEST_F(TradeWalk, TheOrderPopoverFromTheOrderBook) {
     std::filesystem::create_directories(options.snapshots);
     ASSERT_EQ(logInThroughTheScreens(), "");
@@ -119,13 +119,13 @@ TEST_F(TradeWalk, TheOrderPopoverFromTheOrderBook) {
     }));
     host->advance(1);
     lookAt("detail_SH600000_logged_in");
-    UIB* row = page->m_5BSView->rowViews()[4];
-    tapView(*row);
-    host->advance(0.5);
-    lookAt("detail_quick_menu");
-    if (auto pop = main()->thePopWinCtrl()) {
-        auto* buy = pop->view()->viewWithTag(0);
-        (void)buy;
+    for (int o : {3, 1}) {
+        host->rotate(o);
+        host->advance(1);
+        tapView(*page->m_5BSView->rowViews()[4]);
+        host->advance(1);
+        ASSERT_TRUE(page->_PopoverController && page->_PopoverController->isPopoverVisible()) << o;
+        host->writePNG(options.snapshots + (o == 1 ? "/detail_order_popover_portrait.png" : "/detail_order_popover_landscape.png"));
     }
 }
 
