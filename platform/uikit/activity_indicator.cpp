@@ -38,16 +38,12 @@ void ActivityIndicatorView::step() {
     }, {ns::CommonRunLoopModes});
 }
 
-void ActivityIndicatorView::drawRect(cg::Context& ctx, const Rect&) {
-    Rect b = bounds();
-    Point c = b.center();
-    double r = std::min(b.size.width, b.size.height) / 2;
-    Color base = style_ == Style::Gray ? cg::rgb(128, 128, 128) : cg::kWhite;
+void drawSpinnerSpokes(cg::Context& ctx, Point c, double r, Color base, int phase) {
     ctx.save();
     ctx.setLineCap(cg::LineCap::Round);
     ctx.setLineWidth(r / 5);
     for (int i = 0; i < 12; ++i) {
-        double a = i * M_PI / 6;
+        double a = (i + phase) * M_PI / 6;
         ctx.setStrokeColor(cg::withAlpha(base, 0.25 + 0.75 * i / 11));
         ctx.beginPath();
         ctx.moveTo(Point(c.x + std::cos(a) * r * 0.45, c.y + std::sin(a) * r * 0.45));
@@ -55,6 +51,12 @@ void ActivityIndicatorView::drawRect(cg::Context& ctx, const Rect&) {
         ctx.strokePath();
     }
     ctx.restore();
+}
+
+void ActivityIndicatorView::drawRect(cg::Context& ctx, const Rect&) {
+    Rect b = bounds();
+    double r = std::min(b.size.width, b.size.height) / 2;
+    drawSpinnerSpokes(ctx, b.center(), r, style_ == Style::Gray ? cg::rgb(128, 128, 128) : cg::kWhite);
 }
 
 }  // namespace ui

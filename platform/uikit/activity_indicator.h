@@ -5,6 +5,9 @@
 
 namespace ui {
 
+// The twelve spokes in a circle of radius r about c, the brightest `phase` twelfths of a turn on.
+void drawSpinnerSpokes(cg::Context& ctx, Point c, double r, Color base, int phase = 0);
+
 class ActivityIndicatorView : public View {
 public:
     enum class Style { WhiteLarge, White, Gray };

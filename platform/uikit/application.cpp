@@ -27,6 +27,15 @@ void Application::setStatusBarHidden(bool hidden) {
     if (Window* w = keyWindow()) w->setStatusBarHidden(hidden);
 }
 
+bool Application::isNetworkActivityIndicatorVisible() const {
+    Window* w = keyWindow();
+    return w && w->isNetworkActivityIndicatorVisible();
+}
+
+void Application::setNetworkActivityIndicatorVisible(bool visible) {
+    if (Window* w = keyWindow()) w->setNetworkActivityIndicatorVisible(visible);
+}
+
 Rect Application::statusBarFrame() const {
     Window* w = keyWindow();
     return w ? w->statusBarFrame() : Rect(0, 0, Window::kScreenWidth, Window::kStatusBarHeight);

@@ -39,6 +39,8 @@ public:
     void setStatusBarHidden(bool hidden);
     Rect statusBarFrame() const;
     Rect applicationFrame() const;
+    bool isNetworkActivityIndicatorVisible() const;
+    void setNetworkActivityIndicatorVisible(bool visible);
 
     // Life cycle, driven by the host. Each step runs only from the state it belongs to.
     void launch();          // didFinishLaunching, then didBecomeActive

@@ -7,6 +7,7 @@
 #include "foundation/clock.h"
 #include "foundation/run_loop.h"
 #include "graphics/text.h"
+#include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
 #include "uikit/animation_internal.h"
 #include "uikit/application.h"
@@ -293,7 +294,28 @@ void Window::drawStatusBar(cairo_t* cr) {
     ctx.setFillColor(cg::kWhite);
     cg::drawText(ctx, text, Rect(0, 2, s.width, kStatusBarHeight - 2), *cg::Font::boldSystemFont(12),
                  cg::LineBreakMode::Clip, cg::TextAlignment::Center);
+    if (networkActivity_) {
+        const double half = kStatusBarHeight / 2;
+        drawSpinnerSpokes(ctx, Point(6 + half, half), half - 1, cg::kWhite, int(ns::clock().now() * 12) % 12);
+    }
     ctx.restore();
+}
+
+void Window::setNetworkActivityIndicatorVisible(bool visible) {
+    if (visible == networkActivity_) return;
+    networkActivity_ = visible;
+    setNeedsUpdate();
+    if (visible) turnNetworkActivityIndicator();
+    else ns::RunLoop::Current().cancelPerform(this, "ui.window.activity");
+}
+
+// The bar is drawn again at each twelfth of a turn while the spinner shows.
+void Window::turnNetworkActivityIndicator() {
+    ns::RunLoop::Current().performAfter(1.0 / 12, this, "ui.window.activity", [this] {
+        if (!networkActivity_) return;
+        setNeedsUpdate();
+        turnNetworkActivityIndicator();
+    }, {ns::CommonRunLoopModes});
 }
 
 // --- input ---------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ public:
     Rect statusBarFrame() const;
     // The screen less the status bar, in window coordinates.
     Rect applicationFrame() const;
+    // A spinner at the left end of the status bar, on the screen as seen in every orientation.
+    bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
+    void setNetworkActivityIndicatorVisible(bool visible);
 
     // --- input from the host (screen coordinates) -------------------------------------------
     struct TouchInput {
@@ -91,10 +94,12 @@ private:
     void layoutRootView(bool animated, double duration);
     void deliver(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event);
     void drawStatusBar(cairo_t* cr);
+    void turnNetworkActivityIndicator();
 
     ns::Ref<ViewController> root_;
     int orientation_ = OrientationPortrait;
     bool statusBarHidden_ = false;
+    bool networkActivity_ = false;
     bool needsUpdate_ = true;
     bool updateScheduled_ = false;
     std::function<void()> handler_;

@@ -4,10 +4,8 @@
 #include "foundation/string_table.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTEngineText.h"
-#include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
 #include "uikit/application.h"
-#include "uikit/window.h"
 
 namespace {
 
@@ -67,44 +65,19 @@ private:
     bool network_ = false;          // it is the engine's network alert
 };
 
-// A small white spinner over the status bar, at its left end.
-class ActivitySpinner {
-public:
-    void setVisible(bool visible) {
-        ui::Window* window = ui::Application::shared().keyWindow();
-        if (!visible || !window || window->isStatusBarHidden()) {
-            if (spinner_) {
-                spinner_->stopAnimating();
-                spinner_->removeFromSuperview();
-            }
-            return;
-        }
-        if (!spinner_) spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::White);
-        // The screen's top-left corner of the bar, in the window's own coordinates (any orientation).
-        const double half = ui::Window::kStatusBarHeight / 2;
-        spinner_->setCenter(cg::apply(window->windowToScreen().inverted(), cg::Point(6 + half, half)));
-        if (spinner_->superview() != window) window->addSubview(spinner_);
-        else window->bringSubviewToFront(spinner_.get());
-        spinner_->startAnimating();
-    }
-    ui::ActivityIndicatorView* view() const { return spinner_.get(); }
-
-private:
-    ns::Ref<ui::ActivityIndicatorView> spinner_;
-};
-
 }  // namespace
 
 void WTInstallTradeEngineDisplay(TradeDataEngine& engine) {
     std::weak_ptr<TradeDataEngine> weak = std::static_pointer_cast<TradeDataEngine>(engine.shared_from_this());
-    auto spinner = std::make_shared<ActivitySpinner>();
     engine.ui.showAlert = [weak](const std::string& title, const std::string& message, const std::string& button) {
         // The message may carry a server's words: the operator's log names only that the alert came.
         ns::DebugLog("network alert: %s", title.c_str());
         LinkFailureAlert::shared().showNetwork(weak, title, message, button);
     };
     engine.ui.dismissAlert = [] { LinkFailureAlert::shared().dismissNetwork(); };
-    engine.ui.setNetworkActivityIndicator = [spinner](bool visible) { spinner->setVisible(visible); };
+    engine.ui.setNetworkActivityIndicator = [](bool visible) {
+        ui::Application::shared().setNetworkActivityIndicatorVisible(visible);
+    };
 }
 
 void WTShowLinkFailure(const std::string& text, const std::string& button) {

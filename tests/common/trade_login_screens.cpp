@@ -69,7 +69,7 @@ std::string RunningAppTest::logInThroughTheScreens(const std::string& broker) {
     // The title's first segment: the broker list.
     auto& segments = *loginPopup(*this)->_LeftTitleBtn;
     const ui::Rect first = segments.rectForSegmentAtIndex(0);
-    host->tap(segments.convertPointTo({first.midX(), first.midY()}, nullptr));
+    host->tap(cg::apply(host->window()->windowToScreen(), segments.convertPointTo({first.midX(), first.midY()}, nullptr)));
     host->advance(0.5);
     auto list = loginScreen<WTTraderSelecterController>(*this);
     if (!list) return "no broker list";

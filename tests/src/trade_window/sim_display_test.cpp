@@ -2,7 +2,7 @@
 // to the engine) and the status-bar spinner while a request waits.
 #include "common/refusing_port.h"
 #include "trade_window/WTTradeEngineDisplay.h"
-#include "uikit/activity_indicator.h"
+#include "uikit/window.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -17,20 +17,13 @@ protected:
         engine.ui = TradeEngineUI{};
         SimTest::TearDown();
     }
-    static ui::View* spinner(ui::Window& w) {
-        for (auto& v : w.subviews())
-            if (auto* s = dynamic_cast<ui::ActivityIndicatorView*>(v.get()); s && s->isAnimating()) return s;
-        return nullptr;
-    }
 };
 
 TEST_F(EngineDisplay, SpinnerShowsWhileARequestWaits) {
     ASSERT_TRUE(engine.request11104("", "", 0));
-    ui::View* s = spinner(*window);
-    ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(cg::contains(cg::Rect(0, 0, 60, 20), s->center()));  // over the status bar, at its left
+    EXPECT_TRUE(window->isNetworkActivityIndicatorVisible());  // the status bar's, at its left end
     waitForReply(11104);
-    EXPECT_EQ(spinner(*window), nullptr);
+    EXPECT_FALSE(window->isNetworkActivityIndicatorVisible());
 }
 
 TEST_F(EngineDisplay, AnUnreachableTradeServerIsShownAndAnswered) {

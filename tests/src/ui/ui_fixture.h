@@ -25,7 +25,7 @@ struct Journal {
 // build's when ctest does not): test processes running side by side never share a file.
 inline std::string scratchPath(const std::string& name) {
     const char* tmp = std::getenv("QEL_TEST_TMP");
-    std::string folder = tmp ? tmp : ".";
+    std::string folder = tmp ? tmp : "/tmp/qel-test";  // (the test main always sets it)
     std::system(("mkdir -p '" + folder + "'").c_str());
     return folder + "/" + std::to_string(getpid()) + "_" + name;
 }
