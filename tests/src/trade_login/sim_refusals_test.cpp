@@ -142,6 +142,9 @@ TEST_P(LoginRefusals, ShowsTheServersWordsKeepsTheScreenEndsTheWaitAndGoesThroug
          [&] {
              auto v = waitForScreen<WTVerifyType3ViewController>();
              ASSERT_TRUE(v);
+             // As the customer does: the instructions shown and the screen at rest before typing.
+             ASSERT_TRUE(runUntil([&] { return !v->_MessageText->text().empty(); }));
+             advance(0.5);
              type(*v->_PhoneNumTextField, st::kDemoCell);
              tapView(*v->_VerifyBtn);
          },
