@@ -1,9 +1,10 @@
 // trade-sim: the trade test server as a program, for `make run` and manual tests.
 //   trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME] [--refuse FUNCTION:CODE:TEXT]...
-//             [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]
+//             [--delay FUNCTION:MS[:TIMES]]... [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]
 // Port 0 picks a free port; the port in use and every credential of the demo customer are printed on the
 // first line. --refuse answers every request of the function with an error reply of that code and text
-// (a refused request is not carried out). Stocks trade at the prices quote-sim shows when both are given
+// (a refused request is not carried out). --delay writes the replies to the function MS milliseconds late
+// (the first TIMES of them; all without), the replies after each waiting behind it. Stocks trade at the prices quote-sim shows when both are given
 // the same market seed and size (--seed and --size there), hours and --open-since.
 #include <chrono>
 #include <climits>
@@ -17,7 +18,7 @@
 int main(int argc, char** argv) {
     const sim::Program program(
         "trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME] [--refuse FUNCTION:CODE:TEXT]... "
-        "[--market-seed N] [--size N] [--real-hours | --open-since SECONDS]");
+        "[--delay FUNCTION:MS[:TIMES]]... [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]");
     auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::TradeSimOptions o;
     o.port = 9100;
@@ -40,16 +41,24 @@ int main(int argc, char** argv) {
         else if (a == "--market-seed") o.marketSeed = uint64_t(std::strtoull(v, nullptr, 10));
         else if (a == "--size") o.marketSize = int(number(v, 0, 4500));
         else if (a == "--open-since") o.openSince = number(v, 1, LONG_MAX);
-        else if (a == "--refuse") {
-            // The text may hold colons of its own: only the first two separate.
+        else if (a == "--refuse" || a == "--delay") {
+            // FUNCTION:CODE:TEXT or FUNCTION:MS[:TIMES]; a refusal's text may hold colons of its own: only the
+            // first two separate.
             const std::string spec = v;
             const size_t c1 = spec.find(':'), c2 = c1 == std::string::npos ? c1 : spec.find(':', c1 + 1);
-            if (c2 == std::string::npos) program.usage();
+            const bool refuse = a == "--refuse";
+            if (c1 == std::string::npos || (refuse && c2 == std::string::npos)) program.usage();
+            const std::string second = spec.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1);
             sim::TradeFault f;
-            f.kind = sim::TradeFaultKind::Refuse;
+            f.kind = refuse ? sim::TradeFaultKind::Refuse : sim::TradeFaultKind::Delay;
             f.functions = {int(number(spec.substr(0, c1).c_str(), 1, INT_MAX))};
-            f.code = int(number(spec.substr(c1 + 1, c2 - c1 - 1).c_str(), INT_MIN, INT_MAX));
-            f.message = spec.substr(c2 + 1);
+            if (refuse) {
+                f.code = int(number(second.c_str(), INT_MIN, INT_MAX));
+                f.message = spec.substr(c2 + 1);
+            } else {
+                f.pauseMs = int(number(second.c_str(), 0, 600000));
+                if (c2 != std::string::npos) f.times = int(number(spec.substr(c2 + 1).c_str(), 1, INT_MAX));
+            }
             o.faults.push_back(f);
         } else program.usage();
     }

@@ -222,6 +222,7 @@ private:
                 write(id, frame(r, false, false, r.seq));
                 break;
             case TradeFaultKind::Silence: break;
+            case TradeFaultKind::Delay: write(id, frame(r, false, false, r.seq), pause); break;
             case TradeFaultKind::Reset:
                 open_.erase(id);
                 closeNow(id);

@@ -37,6 +37,8 @@ enum class TradeFaultKind {
                       // error replies under their own numbers (tags 21008 and 1459 the code, 21009 the
                       // message); a refused request is not carried out
     Silence,          // the request is read and never answered
+    Delay,            // the reply is written `pauseMs` late; the replies after it on that connection wait
+                      // behind it, as a slow server answers in order
     Reset,            // the connection is closed in place of the reply; the session lives on
     CompressOuter,    // the reply's outer body goes out as zlib data
     CompressInner,    // the reply's inner text goes out as zlib data (encrypted replies only)
@@ -49,7 +51,7 @@ struct TradeFault {
     std::vector<int> functions{};
     int times = -1;  // how many replies it spoils; -1: all of them
     int chunkBytes = 0;
-    int pauseMs = 20;
+    int pauseMs = 20;  // SplitChunks, TwoInOne, Delay
     bool partialThird = false;
     std::string message = "系统维护中,暂停交易服务";
     int code = -1;  // Refuse

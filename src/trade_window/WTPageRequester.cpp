@@ -144,6 +144,9 @@ public:
         uint64_t link = 0;     // the port's link breaks at its sending
         size_t question = 0;   // the engine's digest of its text; 0: unknown
         std::optional<Held> held;
+        // Its question was answered by a reply that may have been an older request's: its own, when it
+        // comes, is the newer answer and is shown too.
+        bool answeredEarly = false;
         bool query() const { return request.what.empty(); }
     };
 
@@ -331,6 +334,7 @@ public:
         for (auto& p : pending_)
             if (p.id == id) {
                 p.orphan = true;
+                p.answeredEarly = !q.request.handshake;
                 p.held.reset();
                 // Owed as long as a request that timed out would be: twice the time-out from its sending.
                 ns::RunLoop::Main().cancelPerform(this, timerName(id));
@@ -406,13 +410,17 @@ public:
         if (it->orphan) {
             // Owed to a request that timed out. A waiting query of the same question takes it, and is owed
             // the other answer in its place; otherwise order decides.
-            const bool query = it->query();
-            const size_t question = it->question;
-            ns::RunLoop::Main().cancelPerform(this, timerName(it->id));
+            Pending late = std::move(*it);
+            ns::RunLoop::Main().cancelPerform(this, timerName(late.id));
             pending_.erase(it);
             if (Pending* q = waitingFor(function, handshakeResult, at)) {
-                if (query && q->query() && question != 0 && q->question == question) return answerForAnother(*q, function);
+                if (late.query() && q->query() && late.question != 0 && q->question == late.question)
+                    return answerForAnother(*q, function);
                 hold(*q, function);
+            } else if (late.answeredEarly && (!late.request.isMine || late.request.isMine())) {
+                // A retry shown an older answer of its question: this is its own, the figures as they are now.
+                late.orphan = late.ofStep = false;
+                return deliver(std::move(late), function, handshakeResult, std::nullopt);
             }
             ns::Log("late reply %d ignored", function);
             return;

@@ -55,7 +55,9 @@
 // - A retry while a reply is owed. Order alone cannot tell a late reply of the timed-out request from the
 //   retry's own when the server lost the first. So: when the owed request and the waiting retry are both
 //   queries asking the same question (the engine's digest of the request text), the reply answers the
-//   retry whichever of the two it is, and one reply stays owed. Otherwise (another question, or a request
+//   retry whichever of the two it is, and one reply stays owed; when that one comes too while nothing of
+//   its function waits, it is the retry's own (the server answers in order) and goes to onReply as well,
+//   so that the page ends showing the figures as they are now, not a late answer's. Otherwise (another question, or a request
 //   the user confirmed) order decides and the reply is swallowed; if the retry's own answer then does not
 //   come within its time-out, the swallowed one was most likely its own: a query then takes it (the
 //   engine still holds it, no reply of that function having come since), and a confirmed request is told

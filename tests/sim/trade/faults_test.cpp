@@ -187,6 +187,34 @@ TEST_F(TradeFaults, SilenceLeavesARequestUnansweredAndTheLinkOpen) {
     EXPECT_EQ(seen[2].disposition, st::Disposition::Answered);
 }
 
+// A late reply holds back the ones after it on the connection: the server answers in order.
+TEST_F(TradeFaults, DelayWritesTheReplyLateAndTheNextOnesAfterIt) {
+    TradeFault f = fault(TradeFaultKind::Delay);
+    f.times = 1;
+    f.pauseMs = 300;
+    start(f);
+    size_t before = server.writes().size();
+    int32_t first = client->seq;
+    const auto sent = std::chrono::steady_clock::now();
+    client->send(kHeartbeat);
+    client->send(kHeartbeat);
+    Inner a = client->reply();
+    const auto came = std::chrono::steady_clock::now();
+    Inner b = client->reply();
+    EXPECT_EQ(a.text, kHeartbeatReply);
+    EXPECT_EQ(a.seq, first);
+    EXPECT_EQ(b.text, kHeartbeatReply);
+    EXPECT_EQ(b.seq, first + 1);
+    EXPECT_GE(came - sent, std::chrono::milliseconds(300));  // never early
+    auto w = writes(before + 2);
+    ASSERT_EQ(w.size(), before + 2);
+    EXPECT_EQ(w[before].delayMs, 300);
+    EXPECT_EQ(w[before + 1].delayMs, 0);  // once only
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].disposition, st::Disposition::Answered);
+}
+
 TEST_F(TradeFaults, ResetClosesInPlaceOfTheReplyAndTheSessionLivesOn) {
     TradeFault f = fault(TradeFaultKind::Reset);
     f.times = 1;

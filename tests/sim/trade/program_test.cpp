@@ -24,7 +24,7 @@ TEST(TradeSimProgram, ServesOnThePortItPrintsAndStopsOnSigterm) {
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     std::vector<std::string> args = {TRADE_SIM_PATH, "--port", "0", "--seed", "42", "--customers", "3",
-                                     "--refuse", "11104:-9:系统维护:请稍后"};
+                                     "--refuse", "11104:-9:系统维护:请稍后", "--delay", "10:400:1"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -48,6 +48,10 @@ TEST(TradeSimProgram, ServesOnThePortItPrintsAndStopsOnSigterm) {
     if (printed) {
         Client c(uint16_t(std::stoi(m[1])));
         EXPECT_TRUE(c.handshake(sim::trade::kDemoCell, sim::trade::kDemoPhonePassword));
+        // The first heartbeat's answer comes 400 ms late (never early); the next ones at once.
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.ask(fields({"8=CTRL1.0", "21004=10"})), fields({"8=CTRL1.0", "21004=11"}));
+        EXPECT_GE(std::chrono::steady_clock::now() - asked, 400ms);
         EXPECT_EQ(c.ask(fields({"8=CTRL1.0", "21004=10"})), fields({"8=CTRL1.0", "21004=11"}));
         // The text after the second colon is the refusal's, colons and all.
         EXPECT_EQ(c.ask(fields({"8=QEL1.0", "21004=11104"})),

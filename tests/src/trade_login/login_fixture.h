@@ -239,6 +239,21 @@ protected:
 
 namespace logintest {
 
+// A saved account (and its broker group) as an earlier new-account login leaves it.
+inline void saveAccount(const std::string& broker, const std::string& verifyCode, const std::string& account = st::kDemoAccount) {
+    WTAccount a;
+    a.accountID = account;
+    a.accountType = "资金账户";
+    a.accountTypeCode = "0";
+    a.phoneNumber = st::kDemoCell;
+    a.verifyCode = verifyCode;
+    a.traderName = broker;
+    a.departmentName = "总部营业部";
+    a.departmentCode = st::kDemoBranch;
+    WTAccountManager().addNewAccount(a);
+    WTAccountManager::setLatestUsedAccount(a);
+}
+
 // The steps of the road from broker choice to the trade window, as a customer takes them.
 class RoadTest : public LoginTest {
 protected:

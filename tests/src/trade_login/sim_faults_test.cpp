@@ -15,21 +15,6 @@ using namespace logintest;
 
 const std::string kNewCell = "13912345678";
 
-// A saved account (and its broker group) as an earlier new-account login leaves it.
-void saveAccount(const std::string& broker, const std::string& verifyCode, const std::string& account = st::kDemoAccount) {
-    WTAccount a;
-    a.accountID = account;
-    a.accountType = "资金账户";
-    a.accountTypeCode = "0";
-    a.phoneNumber = st::kDemoCell;
-    a.verifyCode = verifyCode;
-    a.traderName = broker;
-    a.departmentName = "总部营业部";
-    a.departmentCode = st::kDemoBranch;
-    WTAccountManager().addNewAccount(a);
-    WTAccountManager::setLatestUsedAccount(a);
-}
-
 TEST_F(RoadTest, AHandshakeTheServerRefusesFailsTheVerificationAndStoresNothing) {
     start();
     trade.setFaults({{.kind = sim::TradeFaultKind::RefuseHandshake, .functions = {st::kHandshakeFunction},

@@ -298,9 +298,19 @@ protected:
 
 TEST_F(SecondStart, TheSavedAccountLogsInWithTheBrokersCurrentServers) {
     firstStart();
+    const std::string firstServer = "127.0.0.1:" + std::to_string(tradePort);
     restart(true);
+    ASSERT_NE("127.0.0.1:" + std::to_string(tradePort), firstServer);
+    // The saved broker entry still names the first start's server, where nobody listens any more.
+    auto saved = wtlogin::StoredTrader("演示证券");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(wtlogin::TradeServerAddresses(*saved), std::vector<std::string>{firstServer});
     savedAccountLogsIn();
     EXPECT_EQ(requestsOf(11100).size(), 1u);  // the moved server's first login
+    EXPECT_GE(handshakes(), 1u);
+    bool loggedIn = false;
+    for (const auto& s : trade.sessions()) loggedIn = loggedIn || (s.loggedIn && s.account == st::kDemoAccount);
+    EXPECT_TRUE(loggedIn);
     // The stored directory now names the new port.
     auto trader = wtlogin::StoredTrader("演示证券");
     ASSERT_TRUE(trader);

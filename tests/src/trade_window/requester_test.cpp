@@ -178,8 +178,8 @@ TEST_F(Requester, ATimedOutRequestIsReportedItsStepEndsAndItsLateReplyIsNotTaken
 }
 
 // A request timed out and is retried while its reply is owed. Whether the server answers the first late
-// (slow) or lost it, the retry gets an answer and nobody is told "no answer" for a question the server
-// answered; only as many replies are swallowed as are owed.
+// (slow) or lost it, the retry gets an answer (its own last, when both come) and nobody is told "no answer"
+// for a question the server answered; only as many replies are swallowed as are owed.
 TEST_F(Requester, ARetryGetsItsAnswerWhetherTheTimedOutRequestsReplyCameLateOrWasLost) {
     const double T = WTPageRequester::replyTimeout;
     struct Case {
@@ -192,7 +192,8 @@ TEST_F(Requester, ARetryGetsItsAnswerWhetherTheTimedOutRequestsReplyCameLateOrWa
         const char* timeoutAlert;         // when the retry's own reply does not come in time ("" none)
     } cases[] = {
         {"same query, first lost", 1, "", true, {"reply 11102/0"}, {}, ""},
-        {"same query, first late", 1, "", false, {"reply 11102/0"}, {}, ""},
+        // The late answer is shown at once, then the retry's own (the figures as they are now) too.
+        {"same query, first late", 1, "", false, {"reply 11102/0"}, {"reply 11102/0"}, ""},
         {"another query, first late", 2, "", false, {}, {"reply 11102/0"}, ""},
         // Order cannot tell the lost first's silence from a slow server: the answer swallowed was the
         // retry's, which takes it once its time is up (no reply of the function came since).
