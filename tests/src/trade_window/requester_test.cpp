@@ -74,6 +74,17 @@ protected:
         return r;
     }
     std::vector<std::string> take() { return std::exchange(log, {}); }
+    // The order page's two steps: the maximum quantity (11110), then the confirmed order (11116, "委托"),
+    // added in that order.
+    void queueMaxQuantityThenOrder(WTPageRequester& trade) {
+        trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+        trade.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) {
+            trade.send(request(11116, 0, "委托"));
+        });
+        trade.appear();
+        trade.addStep("requestQueueGetMaxQuantity");
+        trade.addStep("requestQueueSubmitTrade", std::nullopt, "委托");
+    }
 };
 
 TEST_F(Requester, StepsRunOneAtATimeAndARepeatedStepTakesTheNewestArgument) {
@@ -144,13 +155,7 @@ TEST_F(Requester, RepliesGoToTheRequestAndTagThatAskedAndRefusalsShowTheServersW
 
 TEST_F(Requester, ATimedOutRequestIsReportedItsStepEndsAndItsLateReplyIsNotTakenForTheNext) {
     WTPageRequester trade(port);
-    trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
-    trade.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) {
-        trade.send(request(11116, 0, "委托"));
-    });
-    trade.appear();
-    trade.addStep("requestQueueGetMaxQuantity");
-    trade.addStep("requestQueueSubmitTrade", std::nullopt, "委托");
+    queueMaxQuantityThenOrder(trade);
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110/0"}));
 
     // The maximum never comes: after the time-out the user is told, and the confirmed order goes out.
@@ -342,13 +347,7 @@ TEST_F(Requester, HandshakesAreAwaitedInOrderWithTheRequestersOwnTimeOut) {
 TEST_F(Requester, AConfirmedRequestThatCannotGoOutIsReportedInWords) {
     {
         WTPageRequester trade(port);
-        trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
-        trade.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) {
-            trade.send(request(11116, 0, "委托"));
-        });
-        trade.appear();
-        trade.addStep("requestQueueGetMaxQuantity");
-        trade.addStep("requestQueueSubmitTrade", std::nullopt, "委托");
+        queueMaxQuantityThenOrder(trade);
         // The page closes while the order waits its turn: it never goes out, and the user is told.
         trade.disappear();
         ASSERT_EQ(port.observers.size(), 1u);  // only the keeper of the awaited 11110's answer
