@@ -41,6 +41,7 @@ public:
     }
     uint64_t linkBreaks() const override { return TradeDataEngine::Instance().linkBreakCount; }
     size_t lastRequestDigest() const override { return TradeDataEngine::Instance().lastRequestDigest; }
+    uint64_t broadcasts() const override { return TradeDataEngine::Instance().observer->broadcasts; }
 };
 
 std::string L(std::string_view text) { return ns::localizedString(text); }
@@ -78,8 +79,16 @@ public:
         orphans_.push_back(orphan);
         port_.attachFirst(self);
     }
-    // The broadcast now under way is an orphan's answer.
-    bool swallowing(int32_t function) const { return swallowing_ && *swallowing_ == function; }
+    // The broadcast now under way is an orphan's answer. Only that broadcast: the list may lose this
+    // observer before the next one (a logout clears it), and a mark left over would swallow a page's own.
+    bool swallowing(int32_t function) const {
+        return swallowing_ && *swallowing_ == function && swallowedIn_ == port_.broadcasts();
+    }
+    // Back first in the list when a page comes on screen while replies are still owed (a logout cleared
+    // the list, not what the server owes).
+    void rejoin(const std::shared_ptr<WTOrphanReplies>& self) {
+        if (!orphans_.empty()) port_.attachFirst(self);
+    }
     // A page's waiting query of the same question takes the broadcast being swallowed (once): it answers
     // that question whichever request it is the answer of.
     bool claim(int32_t function, size_t question) {
@@ -105,6 +114,7 @@ private:
                 claimed_ = false;
                 orphans_.erase(it);
                 swallowing_ = function;
+                swallowedIn_ = port_.broadcasts();
                 return;
             }
         if (orphans_.empty()) port_.detach(this);  // back at the next orphan
@@ -113,6 +123,7 @@ private:
     WTTradePort& port_;
     std::vector<Orphan> orphans_;
     std::optional<int32_t> swallowing_;
+    uint64_t swallowedIn_ = 0;  // the port's broadcast count of the one swallowed
     size_t question_ = 0;
     bool claimed_ = false;
 };
@@ -457,6 +468,7 @@ public:
     void appear() {
         if (closed_) return;
         attached_ = true;
+        if (port_.orphans) port_.orphans->rejoin(port_.orphans);
         port_.attach(ns::self(this));
         ns::Weak<Core> weak = ns::self(this);
         port_.watchServer(this, [weak] {

@@ -110,6 +110,8 @@ public:
     virtual uint64_t linkBreaks() const { return 0; }
     // The engine's digest of the latest request it accepted (0: unknown); equal digests, equal questions.
     virtual size_t lastRequestDigest() const { return 0; }
+    // Broadcasts begun so far (one per answer told to the observers).
+    virtual uint64_t broadcasts() const { return 0; }
 
     // The kit's own: the replies awaited by pages that closed (see WTPageRequester).
     std::shared_ptr<class WTOrphanReplies> orphans;

@@ -27,7 +27,9 @@ struct FakePort : WTTradePort {
     bool local = false;
     uint64_t breaks = 0;  // ends of the link so far
     size_t digest = 0;    // of the latest request sent
+    uint64_t told = 0;    // broadcasts so far
     uint64_t linkBreaks() const override { return breaks; }
+    uint64_t broadcasts() const override { return told; }
     size_t lastRequestDigest() const override { return digest; }
     void attach(const WTObserverRef& o) override {
         detach(o.get());
@@ -43,6 +45,7 @@ struct FakePort : WTTradePort {
     std::string refusalText() const override { return refusal; }
     bool refusalWasLocal() const override { return local; }
     void reply(int function) {
+        ++told;
         auto copy = observers;
         for (auto& o : copy) o->responseC(function, nullptr);
     }
@@ -322,6 +325,7 @@ TEST_F(Requester, HandshakesAreAwaitedInOrderWithTheRequestersOwnTimeOut) {
     port.reply(13009);  // a reply is not a handshake result
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 13008/0"}));
     auto result = [&] {
+        ++port.told;
         auto copy = port.observers;
         for (auto& o : copy) o->responseD(0, nullptr);
     };
@@ -415,6 +419,31 @@ TEST_F(Requester, AReplyAwaitedByAClosedPageIsNeverTakenByTheNextPage) {
         second.disappear();
         EXPECT_TRUE(port.observers.empty()) << c.name;  // nothing awaited: nothing kept
     }
+}
+
+// A logout empties the observer list, the keeper of the closed pages' replies included. The answer it
+// swallowed last was that broadcast's alone: the next page's own reply of the function is the page's.
+// And a reply still owed is still swallowed once a page comes on screen again on the same link.
+TEST_F(Requester, ALogoutRightAfterAClosedPagesReplyLeavesTheNextPagesRepliesAlone) {
+    {
+        WTPageRequester first(port);
+        first.appear();
+        first.send(request(11102));
+        first.send(request(11102));
+        first.disappear();
+    }
+    take();
+    port.reply(11103);        // the first of the closed page's two
+    port.observers.clear();   // the logout
+    WTPageRequester second(port);
+    second.appear();
+    second.send(request(11102));
+    take();
+    port.reply(11103);  // the closed page's second
+    EXPECT_TRUE(take().empty());
+    port.reply(11103);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102/0"}));
+    EXPECT_FALSE(second.busy());
 }
 
 // A query the engine could not write is told in one dialog however many fail, the
