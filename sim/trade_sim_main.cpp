@@ -44,20 +44,20 @@ int main(int argc, char** argv) {
         else if (a == "--refuse" || a == "--delay") {
             // FUNCTION:CODE:TEXT or FUNCTION:MS[:TIMES]; a refusal's text may hold colons of its own: only the
             // first two separate.
-            const std::string spec = v;
-            const size_t c1 = spec.find(':'), c2 = c1 == std::string::npos ? c1 : spec.find(':', c1 + 1);
+            const std::string option = v;
+            const size_t c1 = option.find(':'), c2 = c1 == std::string::npos ? c1 : option.find(':', c1 + 1);
             const bool refuse = a == "--refuse";
             if (c1 == std::string::npos || (refuse && c2 == std::string::npos)) program.usage();
-            const std::string second = spec.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1);
+            const std::string second = option.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1);
             sim::TradeFault f;
             f.kind = refuse ? sim::TradeFaultKind::Refuse : sim::TradeFaultKind::Delay;
-            f.functions = {int(number(spec.substr(0, c1).c_str(), 1, INT_MAX))};
+            f.functions = {int(number(option.substr(0, c1).c_str(), 1, INT_MAX))};
             if (refuse) {
                 f.code = int(number(second.c_str(), INT_MIN, INT_MAX));
-                f.message = spec.substr(c2 + 1);
+                f.message = option.substr(c2 + 1);
             } else {
                 f.pauseMs = int(number(second.c_str(), 0, 600000));
-                if (c2 != std::string::npos) f.times = int(number(spec.substr(c2 + 1).c_str(), 1, INT_MAX));
+                if (c2 != std::string::npos) f.times = int(number(option.substr(c2 + 1).c_str(), 1, INT_MAX));
             }
             o.faults.push_back(f);
         } else program.usage();

@@ -83,8 +83,8 @@ TEST(TradeSimProgram, ServesOnThePortItPrintsAndStopsOnSigterm) {
 }
 
 TEST(TradeSimProgram, RejectsABadRefusal) {
-    for (const char* spec : {"11104", "11104:-9", "x:1:text", "11104:y:text"}) {
-        std::vector<std::string> args = {TRADE_SIM_PATH, "--port", "0", "--refuse", spec};
+    for (const char* given : {"11104", "11104:-9", "x:1:text", "11104:y:text"}) {
+        std::vector<std::string> args = {TRADE_SIM_PATH, "--port", "0", "--refuse", given};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -96,7 +96,7 @@ TEST(TradeSimProgram, RejectsABadRefusal) {
         posix_spawn_file_actions_destroy(&fa);
         int status = -1;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << spec;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << given;
     }
 }
 
