@@ -1,5 +1,8 @@
 #include "common/running_app.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 
@@ -76,7 +79,14 @@ bool RunningAppTest::mainFrameShown() {
 
 void RunningAppTest::tapScreen(ui::Point p) { host->tap(p); }
 void RunningAppTest::letTimePass(double seconds) { host->advance(seconds); }
-void RunningAppTest::afterPoll() { host->advance(0.05, 0.05); }
+void RunningAppTest::afterPoll() {
+    // The application's clock never runs ahead of the network: a reply the servers take long to write under
+    // load must not meet a time-out that passed on the clock alone.
+    const auto now = std::chrono::steady_clock::now();
+    const double real = lastPoll_ ? std::chrono::duration<double>(now - *lastPoll_).count() : 0.005;
+    lastPoll_ = now;
+    host->advance(std::clamp(real, 0.0, 0.05), 0.05);
+}
 
 void RunningAppTest::tapView(const ui::View& v) {
     // In window points, turned to the screen's (the host's) in landscape.

@@ -10,6 +10,8 @@
 //         ListsInTheApp() : RunningAppTest({.folder = "lists-app", .snapshots = LISTS_SNAPSHOTS "/app"}) {}
 //     };
 //     TEST_F(ListsInTheApp, ...) { tapView(*main()->theTopCtrl->ComLogoBtn); bothOrientations("about"); }
+#include <chrono>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -96,6 +98,7 @@ protected:
     void tapScreen(ui::Point p) override;
     void letTimePass(double seconds) override;
     void afterPoll() override;
+    std::optional<std::chrono::steady_clock::time_point> lastPoll_;  // the previous wait's end
 
     const RunningAppOptions options;
 };
