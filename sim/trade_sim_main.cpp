@@ -1,12 +1,20 @@
 // trade-sim: the trade test server as a program, for `make run` and manual tests.
 //   trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME] [--refuse FUNCTION:CODE:TEXT]...
-//             [--delay FUNCTION:MS[:TIMES]]... [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]
+//             [--delay FUNCTION:MS[:TIMES]]... [--LINK-FAULT FUNCTION[:TIMES]]... [--market-seed N] [--size N]
+//             [--real-hours | --open-since SECONDS]
 // Port 0 picks a free port; the port in use and every credential of the demo customer are printed on the
 // first line. --refuse answers every request of the function with an error reply of that code and text
 // (a refused request is not carried out). --delay writes the replies to the function MS milliseconds late
-// (the first TIMES of them; all without), the replies after each waiting behind it. Stocks trade at the prices quote-sim shows when both are given
+// (the first TIMES of them; all without), the replies after each waiting behind it. The link faults spoil
+// the replies to the function (the first TIMES of them; all without), the request itself being carried out:
+// --close closes the connection in place of the reply, --reset resets it (TCP RST), --close-after closes it
+// after the reply, --drop never answers, --duplicate sends the reply twice, --oversize sends a packet head
+// whose length no packet can have. Stocks trade at the prices quote-sim shows when both are given
 // the same market seed and size (--seed and --size there), hours and --open-since.
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <utility>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +26,12 @@
 int main(int argc, char** argv) {
     const sim::Program program(
         "trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME] [--refuse FUNCTION:CODE:TEXT]... "
-        "[--delay FUNCTION:MS[:TIMES]]... [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]");
+        "[--delay FUNCTION:MS[:TIMES]]... [--close|--reset|--close-after|--drop|--duplicate|--oversize "
+        "FUNCTION[:TIMES]]... [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]");
+    const std::pair<const char*, sim::TradeFaultKind> linkFaults[] = {
+        {"--close", sim::TradeFaultKind::Reset},          {"--reset", sim::TradeFaultKind::Abort},
+        {"--close-after", sim::TradeFaultKind::CloseAfter}, {"--drop", sim::TradeFaultKind::Silence},
+        {"--duplicate", sim::TradeFaultKind::TwoInOne},   {"--oversize", sim::TradeFaultKind::Oversize}};
     auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::TradeSimOptions o;
     o.port = 9100;
@@ -41,7 +54,17 @@ int main(int argc, char** argv) {
         else if (a == "--market-seed") o.marketSeed = uint64_t(std::strtoull(v, nullptr, 10));
         else if (a == "--size") o.marketSize = int(number(v, 0, 4500));
         else if (a == "--open-since") o.openSince = number(v, 1, LONG_MAX);
-        else if (a == "--refuse" || a == "--delay") {
+        else if (auto fault = std::find_if(std::begin(linkFaults), std::end(linkFaults),
+                                           [&](const auto& f) { return a == f.first; });
+                 fault != std::end(linkFaults)) {
+            const std::string option = v;
+            const size_t colon = option.find(':');
+            sim::TradeFault f;
+            f.kind = fault->second;
+            f.functions = {int(number(option.substr(0, colon).c_str(), 1, INT_MAX))};
+            if (colon != std::string::npos) f.times = int(number(option.substr(colon + 1).c_str(), 1, INT_MAX));
+            o.faults.push_back(f);
+        } else if (a == "--refuse" || a == "--delay") {
             // FUNCTION:CODE:TEXT or FUNCTION:MS[:TIMES]; a refusal's text may hold colons of its own: only the
             // first two separate.
             const std::string option = v;

@@ -15,6 +15,7 @@ namespace {
 constexpr int kNotLoggedIn = -100;
 constexpr int kUnknownFunction = -1;
 constexpr int kMalformedRequest = -2;
+constexpr int kSessionUnknown = -101;
 
 }  // namespace
 
@@ -60,6 +61,11 @@ std::vector<Session> TradeService::sessions() const {
     std::vector<Session> out;
     for (const auto& [cookie, s] : sessions_) out.push_back(s);
     return out;
+}
+
+void TradeService::forgetSessions() {
+    std::lock_guard lock(mutex_);
+    sessions_.clear();
 }
 
 int32_t TradeService::takeSeq(int32_t cookie) {
@@ -145,8 +151,14 @@ std::optional<Reply> TradeService::text(const OuterPacket& packet, SeenPacket& s
     std::string clear;
     if (packet.type == kTypeCipher) {
         if (!session) {
+            // The client's session ended here (a restart): it is told so, in clear, under no function.
             seen.disposition = Disposition::UnknownCookie;
-            return std::nullopt;
+            Reply r;
+            r.type = kTypePlain;
+            r.cookie = packet.cookie;
+            r.function = 0;
+            r.text = errorReply(0, kSessionUnknown, "交易会话已失效,请重新登录");
+            return r;
         }
         auto inner = openInnerPacket(session->key, packet.body);
         if (!inner) {

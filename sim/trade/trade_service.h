@@ -70,7 +70,8 @@ enum class Disposition {
     Answered,
     BadCrc,         // dropped: the outer CRC does not match
     BadInflate,     // dropped: the compressed outer body does not inflate
-    UnknownCookie,  // dropped: no session has this cookie
+    UnknownCookie,  // an encrypted packet of a cookie no session has: answered in clear with an error
+                    // under function 0 (the server cannot read which function it asked for)
     BadDigest,      // dropped: the inner packet does not open under the session's key
     Malformed,      // dropped: not a handshake record or not a protocol text
     UnknownType,    // dropped: a packet type the server does not take
@@ -110,6 +111,9 @@ public:
     const StockQuotes& quotes() const { return quotes_; }
     std::optional<std::string> verificationCode(const std::string& cell) const;
     std::vector<Session> sessions() const;
+    // Forgets every session, as a server that restarts does: their next packets are answered as of an
+    // unknown session.
+    void forgetSessions();
 
     // A request handler: the reply text for one request. `session` is null for plain packets
     // from a client without session.

@@ -151,7 +151,8 @@ private:
             return true;
         }
         std::optional<TradeFault> fault = refusal ? std::nullopt : takeFault(reply->function, reply->type);
-        if (fault && (fault->kind == TradeFaultKind::Silence || fault->kind == TradeFaultKind::Reset))
+        if (fault && (fault->kind == TradeFaultKind::Silence || fault->kind == TradeFaultKind::Reset ||
+                      fault->kind == TradeFaultKind::Abort || fault->kind == TradeFaultKind::Oversize))
             seen.disposition = trade::Disposition::Withheld;
         record(std::move(seen));
         return send(id, *reply, fault);
@@ -227,6 +228,22 @@ private:
                 open_.erase(id);
                 closeNow(id);
                 return false;
+            case TradeFaultKind::Abort:
+                open_.erase(id);
+                resetNow(id);
+                return false;
+            case TradeFaultKind::CloseAfter:
+                write(id, frame(r, false, false, r.seq));
+                open_.erase(id);
+                closeAfterWrites(id);
+                return false;
+            case TradeFaultKind::Oversize: {
+                ns::Data head = frame(r, false, false, r.seq);
+                head.resize(22);
+                trade::putLE32(head, 18, 0x40000000);
+                write(id, std::move(head));
+                break;
+            }
             case TradeFaultKind::CompressOuter: write(id, frame(r, true, false, r.seq)); break;
             case TradeFaultKind::CompressInner: write(id, frame(r, false, true, r.seq)); break;
         }
@@ -260,6 +277,7 @@ uint16_t TradeSim::start(const TradeSimOptions& options) {
     auto impl = std::make_unique<Impl>(service_);
     port_ = impl->begin(options);
     impl_ = std::move(impl);
+    options_ = options;
     return port_;
 }
 
@@ -288,6 +306,18 @@ std::optional<trade::Security> TradeSim::quote(const std::string& code) const {
 
 void TradeSim::dropConnections() {
     if (impl_) impl_->dropConnections();
+}
+
+void TradeSim::restart() {
+    if (!impl_) return;
+    TradeSimOptions o = options_;
+    o.port = port_;
+    impl_->stopLoop();
+    impl_.reset();
+    service_->forgetSessions();
+    auto impl = std::make_unique<Impl>(service_);
+    impl->begin(o);
+    impl_ = std::move(impl);
 }
 
 std::vector<trade::SeenPacket> TradeSim::requests() const {

@@ -40,6 +40,9 @@ enum class TradeFaultKind {
     Delay,            // the reply is written `pauseMs` late; the replies after it on that connection wait
                       // behind it, as a slow server answers in order
     Reset,            // the connection is closed in place of the reply; the session lives on
+    Abort,            // the connection is reset (TCP RST) in place of the reply, as when the process dies
+    CloseAfter,       // the reply is written, then the connection is closed; the session lives on
+    Oversize,         // in place of the reply, a packet head whose length no packet can have
     CompressOuter,    // the reply's outer body goes out as zlib data
     CompressInner,    // the reply's inner text goes out as zlib data (encrypted replies only)
 };
@@ -109,6 +112,9 @@ public:
     void clearFaults() { setFaults({}); }
     // Closes every open connection now, as a server-side outage would; sessions live on.
     void dropConnections();
+    // Restarts on the same port as a server process would: every connection closed, every session
+    // forgotten; the book (orders, transfers, balances) stays as it was.
+    void restart();
     std::vector<trade::SeenPacket> requests() const;
     int connections() const;
     std::vector<WriteStep> writes() const;  // how each reply was cut and paced
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<trade::TradeService> service_;
     uint16_t port_ = 0;
+    TradeSimOptions options_;
 };
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -30,12 +31,6 @@ constexpr double kHandOverRetrySeconds = 0.05;
 
 void pauseMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// A packet's origin as the socket thread carries it, and back.
-uint64_t tagOf(WTPacketOrigin o) { return uint64_t(o.kind) << 32 | uint32_t(o.function); }
-WTPacketOrigin originOf(uint64_t tag) {
-    return {WTPacketOrigin::Kind(uint8_t(tag >> 32)), int32_t(uint32_t(tag))};
 }
 
 // The function number of a request text ("…\x01" "21004=<n>\x01" …), 0 when it has none.
@@ -98,6 +93,13 @@ TradeEngineTiming TradeDataEngine::timing() {
 
 // ---- send path ---------------------------------------------------------------------------------
 
+bool TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send) {
+    calling_ = std::move(done);
+    const bool accepted = send && send();
+    calling_ = nullptr;  // a refused request leaves nothing for the next
+    return accepted;
+}
+
 void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin) {
     if (length < 0) return;
     ns::NotificationCenter::Default().post(WT_kRequestNotification);
@@ -105,6 +107,10 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
     block.data = wtBuildOuterPacket(uint8_t(packtype), m_cookie, body, size_t(length), m_compressed, m_synID);
     block.length = length + int32_t(kWTOuterHeaderSize);
     block.origin = origin;
+    if (origin.kind != WTPacketOrigin::Heartbeat) {
+        block.id = nextRequestId_++;
+        open_.push_back({block.id, origin, std::exchange(calling_, nullptr), 0});
+    }
     if (packetTap) packetTap(block);
     requestQueue.push_back(std::move(block));
     addRequestObserver(_RequestData{88888888, ns::clock().wallTime()});
@@ -119,7 +125,6 @@ bool TradeDataEngine::requestCBase(const std::string& text) {
         ns::Log("WT request too long (%zu bytes): not sent", t.size());
         return false;
     }
-    lastRequestDigest = std::hash<std::string_view>{}(t);
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
     sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, functionOf(t)});
     return true;
@@ -139,7 +144,6 @@ bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) 
         return false;
     }
     ns::DebugLog("WT request: %s", wtRedactedText(text).c_str());
-    lastRequestDigest = std::hash<std::string>{}(text);
     sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN,
                 {WTPacketOrigin::Request, functionOf(text)});
     return true;
@@ -148,21 +152,25 @@ bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) 
 bool TradeDataEngine::startSocketThread() {
     TradeEngineTiming t = timing();
     WT_EndInstance();
-    ++linkBreakCount;  // a new link: nothing written on an earlier one is answered on it
     pauseMs(t.restartPauseMs);
     std::weak_ptr<TradeDataEngine> w = weakSelf();
     WT_RecvCallback callback = [w](const uint8_t* data, uint32_t n) {
         if (auto e = w.lock()) e->WT_recvDataFunc(data, n);
     };
-    // Packets a thread did not write are reported from the main run loop; the thread posts them before
-    // it gives up its block, so ahead of anything a later thread receives.
-    WT_UnsentCallback unsent = [w](uint32_t endStatus, const std::vector<uint64_t>& tags) {
-        const char* message = endStatus == NET_NOTIFY_DONOTCON ? kWTNotSentNoServer : kWTNotSentLinkLost;
-        for (uint64_t tag : tags)
-            if (auto e = w.lock()) e->reportNotSent(originOf(tag), message);
+    // Everything the thread tells goes into one ordered list; a thread tells its end before it gives up its
+    // block, so ahead of anything a later thread tells.
+    auto event = [w](LinkEvent e) {
+        if (auto engine = w.lock()) engine->postLinkEvent(std::move(e));
+    };
+    WT_LinkEvents events;
+    events.connected = [event] { event({LinkEvent::Connected}); };
+    events.written = [event](uint64_t tag) { event({LinkEvent::Written, tag}); };
+    events.ended = [event] { event({LinkEvent::Ended}); };
+    events.unsent = [event](uint32_t endStatus, const std::vector<uint64_t>& tags) {
+        event({LinkEvent::Unsent, 0, endStatus, {}, tags});
     };
     for (int i = 0; i < t.startAttempts; ++i) {
-        if (WT_InitialInstance(nullptr, 0, callback, false, unsent)) {
+        if (WT_InitialInstance(nullptr, 0, callback, false, events)) {
             startLog_.log("WT_InitialInstance socket ok sverAddr:%s port:%d", WT_getServerAddr().c_str(),
                           int(WT_getServerPort()));
             return true;
@@ -183,10 +191,10 @@ void TradeDataEngine::doSendRequest() {
     while (!requestQueue.empty() && WT_getAskNum() <= kRingTakes) {
         _DataBlock b = std::move(requestQueue.front());
         requestQueue.pop_front();
-        if (!WT_SendNetAsk(b.data.data(), b.length, tagOf(b.origin))) {
+        if (!WT_SendNetAsk(b.data.data(), b.length, b.id)) {
             // The thread ended meanwhile; whatever it held is reported as it ends.
             isCreatNewSockCtx = true;
-            reportNotSent(b.origin, kWTNotSentLinkLost);
+            reportNotSent(b.id, kWTNotSentLinkLost);
         }
     }
     if (!requestQueue.empty() && !handOverScheduled_) {
@@ -205,38 +213,93 @@ void TradeDataEngine::doSendRequest() {
 
 void TradeDataEngine::dropQueued(const char* message) {
     while (!requestQueue.empty()) {
-        reportNotSent(requestQueue.front().origin, message);
+        reportNotSent(requestQueue.front().id, message);
         requestQueue.pop_front();
     }
 }
 
-void TradeDataEngine::reportNotSent(WTPacketOrigin origin, const char* message) {
+void TradeDataEngine::reportNotSent(uint64_t id, const char* message) {
+    if (id == 0) {
+        ns::DebugLog("WT heartbeat not sent");
+        return;
+    }
     std::weak_ptr<TradeDataEngine> w = weakSelf();
-    mainLoop_->post([w, origin, message] {
-        if (auto e = w.lock()) e->notifyNotSent(origin, message);
+    mainLoop_->post([w, id, message] {
+        if (auto e = w.lock()) e->notifyNotSent(id, message);
     });
 }
 
-void TradeDataEngine::notifyNotSent(WTPacketOrigin origin, const char* message) {
-    switch (origin.kind) {
-        case WTPacketOrigin::Heartbeat: ns::DebugLog("WT heartbeat not sent"); return;
-        case WTPacketOrigin::Handshake:
-            notSentLog_.log("WT handshake not sent");
-            clearRequestObserver(0);
-            Judgekey = 2;
-            Str21009 = message;
-            requestNotSent = true;
-            observer->fireD(0, nullptr);
-            return;
-        case WTPacketOrigin::Request:
-            notSentLog_.log("WT request %d not sent", int(origin.function));
-            clearRequestObserver(0);
-            STR1459.clear();
-            Str21009 = message;
-            requestNotSent = true;
-            observer->fireC(origin.function, nullptr);
-            return;
+void TradeDataEngine::notifyNotSent(uint64_t id, const char* message) {
+    auto it = std::find_if(open_.begin(), open_.end(), [id](const OpenRequest& r) { return r.id == id; });
+    if (it == open_.end()) return;
+    OpenRequest r = std::move(*it);
+    open_.erase(it);
+    WTOutcome outcome;
+    outcome.kind = WTOutcome::Kind::NotSent;
+    outcome.function = r.origin.function;
+    outcome.words = message;
+    clearRequestObserver(0);
+    Str21009 = message;
+    requestNotSent = true;
+    if (r.origin.kind == WTPacketOrigin::Handshake) {
+        notSentLog_.log("WT handshake not sent");
+        Judgekey = 2;
+        outcome.handshake = 2;
+        complete(r, outcome);
+        observer->fireD(0, nullptr);
+        return;
     }
+    notSentLog_.log("WT request %d not sent", int(r.origin.function));
+    STR1459.clear();
+    complete(r, outcome);
+    observer->fireC(r.origin.function, nullptr);
+}
+
+void TradeDataEngine::complete(OpenRequest& r, const WTOutcome& outcome) {
+    if (auto done = std::move(r.done)) done(outcome);
+}
+
+std::optional<TradeDataEngine::OpenRequest> TradeDataEngine::takeAnswered(WTPacketOrigin::Kind kind, int32_t function) {
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->link != link_ || it->link == 0 || it->origin.kind != kind) continue;
+        const int32_t R = it->origin.function;
+        if (kind == WTPacketOrigin::Request && function >= 0 && R != function && R + 1 != function) continue;
+        OpenRequest r = std::move(*it);
+        open_.erase(it);
+        return r;
+    }
+    return std::nullopt;
+}
+
+void TradeDataEngine::loseLink() {
+    const uint64_t lost = link_;
+    std::vector<OpenRequest> gone;
+    for (auto it = open_.begin(); it != open_.end();) {
+        if (it->link == lost && lost != 0) {
+            gone.push_back(std::move(*it));
+            it = open_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& r : gone) {
+        WTOutcome outcome;
+        outcome.kind = WTOutcome::Kind::LinkLost;
+        outcome.function = r.origin.function;
+        outcome.words = kWTLinkLostUnanswered;
+        ns::Log("WT request %d lost with its link", int(r.origin.function));
+        complete(r, outcome);
+    }
+}
+
+void TradeDataEngine::linkFault(const char* why) {
+    ns::Log("WT %s: the link is dropped", why);
+    linkBytes_.clear();
+    discarding_ = true;  // what else comes on this link cannot be framed with certainty
+    loseLink();
+    WT_ResetLink();
+    nNetWorkStatus = NET_NOTIFY_LINKERROR;
+    showNetWorkTip();
 }
 
 void TradeDataEngine::InitSockServerList() {
@@ -291,41 +354,76 @@ void TradeDataEngine::clearRequestObserver(int32_t reason) {
 // ---- receive path ------------------------------------------------------------------------------
 
 void TradeDataEngine::WT_recvDataFunc(const uint8_t* data, uint32_t n) {
-    std::weak_ptr<TradeDataEngine> w = weakSelf();
     if (data) {
-        {
-            std::lock_guard lk(rcvdMutex_);
-            rcvdBytes_.insert(rcvdBytes_.end(), data, data + n);
-        }
-        mainLoop_->post([w] {
-            if (auto e = w.lock()) {
-                e->requestFailureCount = 0;  // data flows again: the alert starts over
-                e->requestMaxFailCount = 1;
-                e->WT_parserData();
-            }
-        });
+        postLinkEvent({LinkEvent::Bytes, 0, 0, ns::Data(data, data + n)});
         return;
     }
     WT_TRACE("WT_error:%d", int(n));
     if (n < 1 || n > 4) return;
     if (n != NET_NOTIFY_LINKERROR) isCreatNewSockCtx = true;
+    postLinkEvent({LinkEvent::Status, 0, n});
+}
+
+void TradeDataEngine::postLinkEvent(LinkEvent event) {
     {
-        // The bytes received so far belong to the broken connection. Their complete packets are
-        // still parsed (a reply that came just before the link failed is an answer like any other);
-        // only an incomplete packet at their end is discarded, on the main thread, so that it is
-        // never joined to the bytes of the next connection.
         std::lock_guard lk(rcvdMutex_);
-        size_t end = rcvdBytes_.size();
-        if (end > 0 && (linkBreaks_.empty() || linkBreaks_.back() != end)) linkBreaks_.push_back(end);
+        events_.push_back(std::move(event));
+        if (drainPosted_) return;
+        drainPosted_ = true;
     }
-    mainLoop_->post([w, n] {
-        if (auto e = w.lock()) e->handleTransportStatus(n);
+    std::weak_ptr<TradeDataEngine> w = weakSelf();
+    mainLoop_->post([w] {
+        if (auto e = w.lock()) e->WT_parserData();
     });
 }
 
+void TradeDataEngine::WT_parserData() {
+    std::deque<LinkEvent> events;
+    {
+        std::lock_guard lk(rcvdMutex_);
+        events.swap(events_);
+        drainPosted_ = false;
+    }
+    for (auto& e : events) handleLinkEvent(e);
+}
+
+void TradeDataEngine::handleLinkEvent(LinkEvent& e) {
+    switch (e.kind) {
+        case LinkEvent::Connected:
+            ++link_;
+            linkUp_ = true;
+            discarding_ = false;
+            heardOnLink_ = false;
+            linkBytes_.clear();
+            return;
+        case LinkEvent::Written:
+            for (auto& r : open_)
+                if (r.id == e.tag) r.link = link_;
+            return;
+        case LinkEvent::Bytes:
+            if (discarding_ || !linkUp_) return;
+            requestFailureCount = 0;  // data flows again: the alert starts over
+            requestMaxFailCount = 1;
+            linkBytes_.insert(linkBytes_.end(), e.bytes.begin(), e.bytes.end());
+            parsePackets();
+            return;
+        case LinkEvent::Ended:
+            // Only an incomplete packet can be left: it is dropped, never joined to the next link's bytes.
+            linkBytes_.clear();
+            linkUp_ = false;
+            discarding_ = false;
+            loseLink();
+            return;
+        case LinkEvent::Unsent: {
+            const char* message = e.status == NET_NOTIFY_DONOTCON ? kWTNotSentNoServer : kWTNotSentLinkLost;
+            for (uint64_t tag : e.tags) notifyNotSent(tag, message);
+            return;
+        }
+        case LinkEvent::Status: handleTransportStatus(e.status); return;
+    }
+}
+
 void TradeDataEngine::handleTransportStatus(uint32_t status) {
-    WT_parserData();  // what came before the failure is answered first
-    ++linkBreakCount;
     failureLog_.log("WT_error:%d", int(status));
     ns::DebugLog("WT_requestFailureCount:%d", requestFailureCount);
     nNetWorkStatus = int32_t(status);
@@ -333,51 +431,29 @@ void TradeDataEngine::handleTransportStatus(uint32_t status) {
     if (!requestQueue.empty()) doSendRequest();  // what waited for the ring goes to the next thread
 }
 
-void TradeDataEngine::WT_parserData() {
-    std::vector<ns::Data> packets;
+void TradeDataEngine::parsePackets() {
     bool absurd = false;
-    {
-        std::lock_guard lk(rcvdMutex_);
-        for (;;) {
-            // One connection's bytes at a time: up to the first link break, or all of them.
-            const bool broken = !linkBreaks_.empty();
-            const size_t limit = broken ? linkBreaks_.front() : rcvdBytes_.size();
-            bool segmentAbsurd = false;
-            size_t end = WTgetTheEndPackage(rcvdBytes_.data(), limit, &segmentAbsurd);
-            WT_TRACE("WT_packageLen:%d", int(end));
-            for (size_t offset = 0; offset < end;) {
-                size_t L = kWTOuterHeaderSize + wtReadLE32(rcvdBytes_.data() + offset + 18);
-                packets.emplace_back(rcvdBytes_.begin() + long(offset), rcvdBytes_.begin() + long(offset + L));
-                offset += L;
-            }
-            if (!broken) {
-                absurd = segmentAbsurd;
-                if (absurd) rcvdBytes_.clear();  // the stream cannot be resynchronised
-                else rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(end));
-                break;
-            }
-            // The rest of a broken connection's bytes is an incomplete packet (or garbage): dropped.
-            rcvdBytes_.erase(rcvdBytes_.begin(), rcvdBytes_.begin() + long(limit));
-            linkBreaks_.pop_front();
-            for (auto& b : linkBreaks_) b -= limit;
-        }
+    const size_t end = WTgetTheEndPackage(linkBytes_.data(), linkBytes_.size(), &absurd);
+    WT_TRACE("WT_packageLen:%d", int(end));
+    std::vector<ns::Data> packets;
+    for (size_t offset = 0; offset < end;) {
+        size_t L = kWTOuterHeaderSize + wtReadLE32(linkBytes_.data() + offset + 18);
+        packets.emplace_back(linkBytes_.begin() + long(offset), linkBytes_.begin() + long(offset + L));
+        offset += L;
     }
+    linkBytes_.erase(linkBytes_.begin(), linkBytes_.begin() + long(end));
     if (!packets.empty()) {
-        WT_TRACE("WT_parser Data");
-        for (auto& p : packets) procResponse(p.data(), p.size(), nullptr);
+        heardOnLink_ = true;
+        lastHeard_ = ns::clock().now();
+        for (auto* l : {&failureLog_, &startLog_, &startFailLog_, &notSentLog_}) l->done();  // the server answers again
     }
-    if (absurd) {
-        // A length no packet can have: report a broken link, and have the next send reconnect.
-        ns::Log("WT packet length out of range: receive buffer cleared");
-        isCreatNewSockCtx = true;
-        WT_EndInstance();
-        ++linkBreakCount;
-        nNetWorkStatus = NET_NOTIFY_LINKERROR;
-        showNetWorkTip();
-        return;
+    const uint64_t link = link_;
+    for (auto& p : packets) {
+        procResponse(p.data(), p.size(), nullptr);
+        if (discarding_ || link != link_) return;  // the link failed on a packet: the rest is not read
     }
+    if (absurd) return linkFault("packet length out of range");
     if (packets.empty()) return;
-    for (auto* l : {&failureLog_, &startLog_, &startFailLog_, &notSentLog_}) l->done();  // the server answers again
     if (!requestQueue.empty()) doSendRequest();  // the ring has room again
     ns::NotificationCenter::Default().post(WT_kResponseNotification);
     nNetWorkStatus = 0;
@@ -393,22 +469,45 @@ void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* u
     WTOpenError error;
     auto opened = wtOpenOuterPacket(packet, length, &error);
     if (!opened) {
-        ns::Log("WT packet dropped (%d)", int(error));
-        return;
+        // Which request it answered cannot be known, so no later answer on this link can be paired for sure.
+        ns::Log("WT packet unreadable (%d)", int(error));
+        return linkFault("packet unreadable");
     }
     switch (opened->type) {
-        case WT_PACKTYPE_HANDSHAKE:
+        case WT_PACKTYPE_HANDSHAKE: {
             m_cookie = opened->cookie;
+            auto r = takeAnswered(WTPacketOrigin::Handshake, 0);
+            if (!r) {
+                ns::Log("WT handshake reply without a handshake: dropped");
+                return;
+            }
             if (procD(opened->body.data(), opened->body.size(), userdata)) {
                 requestNotSent = false;  // the server's own answer
+                // A refusal is one whatever its text (an empty one leaves the slots as they were).
+                auto reply = wtParseHandshakeReply(opened->body.data(), opened->body.size());
+                const bool refused = reply && !reply->accepted;
+                WTOutcome outcome;
+                outcome.kind = refused ? WTOutcome::Kind::Refusal : WTOutcome::Kind::Reply;
+                outcome.function = r->origin.function;
+                outcome.handshake = refused ? 2 : Judgekey;
+                if (refused) outcome.words = wtRefusalMessage(reply->text);
+                complete(*r, outcome);
                 observer->fireD(0, nullptr);
+            } else {
+                linkFault("handshake reply unreadable");
+                WTOutcome outcome;
+                outcome.kind = WTOutcome::Kind::LinkLost;
+                outcome.function = r->origin.function;
+                outcome.words = kWTLinkLostUnanswered;
+                complete(*r, outcome);
             }
             break;
+        }
         case WT_PACKTYPE_CBASE: procCBase(opened->body.data(), opened->body.size(), userdata); break;
         case WT_PACKTYPE_PLAIN:
             parseC(reinterpret_cast<const char*>(opened->body.data()), opened->body.size(), userdata);
             break;
-        default: break;
+        default: ns::Log("WT packet of type %d dropped", int(opened->type)); break;
     }
 }
 
@@ -416,8 +515,8 @@ void TradeDataEngine::procCBase(const uint8_t* body, size_t length, void* userda
     WTInnerError error;
     auto inner = wtOpenInnerPacket(privatepws, body, length, &error);
     if (!inner) {
-        ns::Log("WT inner packet dropped (%d)", int(error));
-        return;
+        ns::Log("WT inner packet unreadable (%d)", int(error));
+        return linkFault("inner packet unreadable");
     }
     parseC(inner->text.data(), inner->text.size(), userdata);
 }
@@ -459,8 +558,6 @@ void TradeDataEngine::sendHandshake(const std::string& broker, int32_t ver, cons
     wtCopyField(pws, sizeof pws, wtToGB18030(password, sizeof pws - 1));
     m_rs.fill(0);
     auto record = wtBuildHandshakeRecord(broker, ver, cellnum, m_rs);
-    lastRequestDigest = std::hash<std::string>{}(broker + '\0' + std::to_string(ver) + '\0' + cellnum + '\0' + password +
-                                                  '\0' + std::to_string(type));
     sendRequest(record.data(), int32_t(record.size()), WT_PACKTYPE_HANDSHAKE, {WTPacketOrigin::Handshake, type});
     DType = type;
 }

@@ -11,20 +11,26 @@
 // requestNotSent); the session globals g_head, R11103 and PROTECTOR are in session.h.
 //
 // What becomes of a request. Every request the engine accepts (a request operation that answered true,
-// a handshake, a plain login-phase request) ends in exactly one of two ways, and nothing of it stays
-// behind to go out with a later request:
+// a handshake, a plain login-phase request) ends in exactly one outcome (WTOutcome.h), and nothing of it
+// stays behind to go out with a later request:
 //   - it is written to the trade server once, after every request accepted before it: the engine's
 //     queue and the socket thread's ring are first in, first out, and no request cancels another. The
-//     answer is then the server's: reply R + 1 or refusal R (responseC), or the handshake result
-//     (responseD). A request written but never answered is the caller's time-out case;
+//     socket thread tells on which link each packet was written; the answer is then the server's, paired
+//     with it by the engine: reply R + 1 or refusal R completes the oldest request of function R still open
+//     on the link the answer came on, and a handshake result the oldest open handshake. An answer that
+//     completes nothing (a duplicate, a stray) is logged and dropped: no slot is filled and no observer
+//     hears it;
 //   - it cannot be written: no trade server is registered, the socket thread cannot start, no server
-//     can be connected, or the link ends before the request was written whole. It is dropped and
-//     reported to the observers exactly like a refusal of that function by the server: responseC(R),
-//     with Str21009 holding a message in words (kWTNotSentNoServer or kWTNotSentLinkLost) and STR1459
-//     empty; for a handshake responseD with Judgekey 2. requestNotSent is then true; a refusal by the
-//     server sets it false. The report comes from the main run loop, never from inside the request
-//     operation. A heartbeat that cannot be written is dropped without a report. Every answer of the
-//     server (reply, refusal, handshake result) is told with requestNotSent false.
+//     can be connected, or the thread ends before the request was written whole. It is not sent;
+//   - its link ends before its answer came (the server closed or reset it, or sent bytes the engine
+//     cannot read, which ends the link at once): the link is lost under it. A request not yet written
+//     when a link ends goes out on the next one (never into a link the server has closed).
+// The outcome goes to the caller that asked (call()), once, from the main run loop, never from inside the
+// request operation; for an answer, after the reply's decoder filled the slots and before the observers
+// hear it. The observers hear every paired answer (responseC, responseD) as they always have, and a request
+// that was not sent as a refusal of its function: Str21009 holds a message in words (kWTNotSentNoServer
+// or kWTNotSentLinkLost), STR1459 is empty, requestNotSent is true (responseD with Judgekey 2 for a
+// handshake). A heartbeat has no outcome.
 // A request refused at once (its text longer than its buffer) is not accepted: the request operation
 // answers false and nothing is reported. The network alert (showNetWorkTip) reports transport failures
 // besides, as it always has.
@@ -40,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +60,7 @@
 #include "trade/WTFundSlots.h"
 #include "trade/WTLoginSlots.h"
 #include "trade/WTMarginSlots.h"
+#include "trade/WTOutcome.h"
 #include "trade/WTSelfListSlots.h"
 #include "trade/WTStockSlots.h"
 #include "trade/WTVerificationSlots.h"
@@ -78,6 +86,8 @@ inline constexpr const char* WTTradeServerDidAnswerNotification = "WTTradeServer
 // link to it ended first. Either way the server never saw the request, so trying again is safe.
 inline constexpr const char* kWTNotSentNoServer = "无法连接到交易服务器，请求未发出，请检查网络后重试。";
 inline constexpr const char* kWTNotSentLinkLost = "与交易服务器的连接已中断，请求未发出，请稍后重试。";
+// The words of a request whose link ended after it was written and before its answer came.
+inline constexpr const char* kWTLinkLostUnanswered = "与交易服务器的连接已中断，请求已发出，没有收到应答。";
 
 // What a packet was sent for: a request of a function, a handshake or the heartbeat. A packet that
 // cannot be written is reported by it.
@@ -92,6 +102,7 @@ struct _DataBlock {
     ns::Data data;  // 22-byte header and body
     int32_t length = 0;
     WTPacketOrigin origin;
+    uint64_t id = 0;  // the open request it carries (0: a heartbeat, which has none)
 };
 
 // The pending-request record.
@@ -173,12 +184,21 @@ public:
     // false when it is the server's (a reply, a refusal or a handshake result).
     bool requestNotSent = false;
     bool IS_MARGIN = false;
-    // Counts the ends of the link to the trade server (a failed connection, a broken link, a new link): a request
-    // written before one is never answered.
-    uint64_t linkBreakCount = 0;
-    // A digest of the latest request text accepted (its parameters, not its sequence number): two requests
-    // with equal digests ask the same question.
-    size_t lastRequestDigest = 0;
+
+    // ---- requests and their outcomes ----------------------------------------------------------
+    // Sends one request and tells its caller what became of it. `send` calls one request operation
+    // (request11116(...), requestD(...), ...) and answers whether it accepted the request; `done` is then
+    // called exactly once, from the main run loop (never from inside this call), with the outcome. False
+    // when the operation refused the request at once: `done` is never called.
+    bool call(WTCompletion done, const std::function<bool()>& send);
+    // The requests accepted and not yet completed (tests, tools).
+    size_t openRequests() const { return open_.size(); }
+    // The link the socket thread is on (each connection is a new one; 0 before the first) and whether
+    // anything came from the server on it yet.
+    uint64_t currentLink() const { return link_; }
+    bool heardOnLink() const { return heardOnLink_; }
+    // ns::clock() time of the last packet the server sent (any packet, the heartbeat's answer too); 0: none.
+    double lastHeardTime() const { return lastHeard_; }
 
     // ---- send path ----------------------------------------------------------------------------
     // Frames the body in an outer packet, queues it and hands what the socket thread can take.
@@ -205,6 +225,8 @@ public:
     // ---- receive path -------------------------------------------------------------------------
     // The socket thread's callback (any thread).
     void WT_recvDataFunc(const uint8_t* data, uint32_t lengthOrStatus);
+    // Handles what the socket thread told since the last call, in its order: links, written packets,
+    // received bytes (each whole packet answered in turn), ends and statuses.
     void WT_parserData();
     void procResponse(const uint8_t* packet, size_t length, void* userdata);
     void procCBase(const uint8_t* body, size_t length, void* userdata);
@@ -221,8 +243,13 @@ public:
     bool procD(const uint8_t* body, size_t length, void* userdata);
 
     // ---- dispatcher ---------------------------------------------------------------------------
+    // A reply text as received: paired with the request it answers (dropped when it answers none), decoded,
+    // told to that request's caller, then to the observers.
     void parseC(const char* text, size_t length, void* userdata);
+    // Decodes a reply text into the slots and tells the observers (no pairing).
     void ExplanFixString(const std::string& text);
+    // Fills the slots of reply n from its text (0x01 separators): its decoder's, or a refusal's.
+    void decodeReply(const std::string& raw, int n);
     // The decoder of reply n, from the slot areas' lists: (engine, first field after the function number
     // within the zero-separated text, bytes from there to the end of the text). Empty for a reply without
     // one, and for 13057 and 13065, whose decoders take the raw text.
@@ -273,8 +300,48 @@ private:
     // Drops every queued packet, reporting each.
     void dropQueued(const char* message);
     // Reports a packet that was not written, from the main run loop.
-    void reportNotSent(WTPacketOrigin origin, const char* message);
-    void notifyNotSent(WTPacketOrigin origin, const char* message);
+    void reportNotSent(uint64_t id, const char* message);
+    void notifyNotSent(uint64_t id, const char* message);
+
+    // A request accepted and not yet completed.
+    struct OpenRequest {
+        uint64_t id = 0;
+        WTPacketOrigin origin;
+        WTCompletion done;
+        uint64_t link = 0;  // the link it was written on; 0 while it is not written
+    };
+    std::deque<OpenRequest> open_;
+    uint64_t nextRequestId_ = 1;
+    WTCompletion calling_;  // the completion of the request call() is sending
+    // Takes the open request the answer completes: the oldest of the function (any function for a
+    // refusal of the session, function < 0) written on the current link; a handshake for a handshake.
+    std::optional<OpenRequest> takeAnswered(WTPacketOrigin::Kind kind, int32_t function);
+    // Completes every request written on the current link as lost with it.
+    void loseLink();
+    static void complete(OpenRequest& r, const WTOutcome& outcome);
+    // The link's bytes cannot be read: its open requests are lost, and the socket thread connects again.
+    void linkFault(const char* why);
+
+    // What the socket thread told, in its order (guarded by rcvdMutex_).
+    struct LinkEvent {
+        enum Kind : uint8_t { Connected, Written, Bytes, Ended, Status, Unsent } kind;
+        uint64_t tag = 0;     // Written: the packet's
+        uint32_t status = 0;  // Status, Unsent: the socket thread's status
+        ns::Data bytes;       // Bytes
+        std::vector<uint64_t> tags;  // Unsent
+        LinkEvent(Kind k, uint64_t t = 0, uint32_t s = 0, ns::Data b = {}, std::vector<uint64_t> ts = {})
+            : kind(k), tag(t), status(s), bytes(std::move(b)), tags(std::move(ts)) {}
+    };
+    void postLinkEvent(LinkEvent event);
+    void handleLinkEvent(LinkEvent& event);
+    // Answers the whole packets at the front of the current link's bytes.
+    void parsePackets();
+    uint64_t link_ = 0;
+    bool linkUp_ = false;
+    bool discarding_ = false;  // the current link's bytes are not read any more (linkFault)
+    bool heardOnLink_ = false;
+    double lastHeard_ = 0;
+    ns::Data linkBytes_;  // the current link's received bytes not yet framed
     bool handOverScheduled_ = false;
     // Lines that repeat while the server cannot be reached: each logged once with a count.
     ns::RepeatedLog failureLog_, startLog_, startFailLog_, notSentLog_;
@@ -286,10 +353,8 @@ private:
     std::weak_ptr<TradeDataEngine> weakSelf();
 
     std::mutex rcvdMutex_;
-    ns::Data rcvdBytes_;  // received bytes not yet parsed; guarded by rcvdMutex_
-    // Offsets in rcvdBytes_ where the bytes of a connection that failed end, oldest first; guarded
-    // by rcvdMutex_.
-    std::deque<size_t> linkBreaks_;
+    std::deque<LinkEvent> events_;  // guarded by rcvdMutex_
+    bool drainPosted_ = false;      // guarded by rcvdMutex_
 
     std::mutex timingMutex_;
     TradeEngineTiming timing_;

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "foundation/log.h"
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/reply_fields.h"
+#include "trade/reply_readers.h"
 
 namespace {
 
@@ -67,40 +70,98 @@ std::vector<int> TradeDataEngine::decodedReplies() {
     return all;
 }
 
+namespace {
+
+// The function number of a reply text ("8=QEL1.0", then "21004=<n>" as its second field); nothing for a
+// text without one (a control text, a general error, a text too short).
+std::optional<int> replyFunction(const std::string& raw) {
+    if (raw.size() <= 16 || raw.compare(9, 6, "21004=") != 0) return std::nullopt;
+    return std::atoi(raw.c_str() + 15);
+}
+
+}  // namespace
+
+std::vector<std::pair<int, std::string>> wtReplyFields(std::string_view text) {
+    std::vector<std::pair<int, std::string>> fields;
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\x01'), text.size());
+        std::string_view f = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const size_t eq = f.find('=');
+        if (eq == 0 || eq == std::string_view::npos) continue;
+        const std::string_view tag = f.substr(0, eq);
+        if (tag.find_first_not_of("0123456789") != std::string_view::npos || tag.size() > 9) continue;
+        fields.emplace_back(std::atoi(std::string(tag).c_str()), std::string(f.substr(eq + 1)));
+    }
+    return fields;
+}
+
 void TradeDataEngine::parseC(const char* text, size_t length, void*) {
     std::string t(text, strnlen(text, length));  // used up to its first zero byte
     ns::DebugLog("\n%s\n", wtRedactedText(t).c_str());
-    ExplanFixString(t);
+    const std::optional<int> n = replyFunction(t);
+    if (!n) return ExplanFixString(t);  // no function number: nothing to pair, nothing decoded
+    // Function 0 with an error: the server could not read the request (its session is unknown there), and
+    // refuses the oldest request of the link, whatever its function.
+    const bool sessionRefusal = *n == 0 && wt::rawField(t, "21008=").has_value();
+    auto r = takeAnswered(WTPacketOrigin::Request, sessionRefusal ? -1 : *n);
+    if (!r) {
+        ns::Log("WT reply %d answers no open request: dropped", *n);
+        return;
+    }
+    decodeReply(t, *n);
+    WTOutcome outcome;
+    outcome.function = r->origin.function;
+    if (!sessionRefusal && *n == r->origin.function + 1) {
+        outcome.kind = WTOutcome::Kind::Reply;
+        outcome.fields = wtReplyFields(t);
+    } else {
+        outcome.kind = WTOutcome::Kind::Refusal;
+        outcome.sessionEnded = sessionRefusal;
+        outcome.code = wt::rawField(t, "1459=").value_or(wt::rawField(t, "21008=").value_or(""));
+        outcome.words = wt::rawField(t, "21009=").value_or("");
+        ns::Log("WT request %d refused (%s)", int(r->origin.function), outcome.code.c_str());
+    }
+    complete(*r, outcome);
+    observer->fireC(*n, nullptr);
 }
 
 void TradeDataEngine::ExplanFixString(const std::string& text) {
     std::string raw(text.c_str());  // the whole text, whatever its length
-    size_t len = raw.size();
-    if (len <= 16) return;
+    if (auto n = replyFunction(raw)) {
+        decodeReply(raw, *n);
+        observer->fireC(*n, nullptr);
+        return;
+    }
     std::string z = raw;
     for (auto& c : z)
         if (c == '\x01') c = '\0';
-    const char* f = z.c_str() + 9;
-    if (startsWith(f, "21004=")) {
-        int n = std::atoi(f + 6);
-        size_t next = std::min(len, 9 + std::strlen(f) + 1);
-        if (n == 11101) getDataChars(raw);
-        auto d = decoders().find(n);
-        if (d != decoders().end()) {
-            ns::DebugLog("\n response %d  start \n", n);
-            d->second.call(*this, z.c_str() + next, int32_t(len - next), raw);
-            ns::DebugLog("\n response %d  end \n", n);
-        } else {
-            errorCheck(raw, z, next);
-        }
-        requestNotSent = false;  // the server's own answer
-        observer->fireC(n, nullptr);
-    } else if (startsWith(f, "21008=")) {
+    const char* f = z.c_str() + std::min<size_t>(9, z.size());
+    if (raw.size() > 16 && startsWith(f, "21008=")) {
         ns::Log("WT error %s", f + 6);
         size_t next = 9 + std::strlen(f) + 1;
         // The server's words may name the customer's account: the developer's trace only.
-        if (next < len && startsWith(z.c_str() + next, "21009=")) ns::DebugLog("%s", z.c_str() + next + 6);
+        if (next < raw.size() && startsWith(z.c_str() + next, "21009=")) ns::DebugLog("%s", z.c_str() + next + 6);
     }
+}
+
+void TradeDataEngine::decodeReply(const std::string& raw, int n) {
+    const size_t len = raw.size();
+    std::string z = raw;
+    for (auto& c : z)
+        if (c == '\x01') c = '\0';
+    const size_t next = std::min(len, 9 + std::strlen(z.c_str() + 9) + 1);
+    if (n == 11101) getDataChars(raw);
+    auto d = decoders().find(n);
+    if (d != decoders().end()) {
+        ns::DebugLog("\n response %d  start \n", n);
+        d->second.call(*this, z.c_str() + next, int32_t(len - next), raw);
+        ns::DebugLog("\n response %d  end \n", n);
+    } else {
+        errorCheck(raw, z, next);
+    }
+    requestNotSent = false;  // the server's own answer
 }
 
 void TradeDataEngine::errorCheck(const std::string& raw, const std::string& z, size_t next) {

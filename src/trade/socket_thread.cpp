@@ -64,6 +64,9 @@ WT_Timing gTiming;                               // guarded by WT_gMutexNetAsk
 std::mutex gServerMutex;
 std::vector<ServerInfo> gServers;  // guarded by gServerMutex
 
+// Set by WT_ResetLink, taken by the running thread.
+std::atomic<bool> gResetLink{false};
+
 std::mutex gProxySourceMutex;
 WT_ProxySource gProxySource;
 
@@ -75,7 +78,7 @@ ns::RepeatedLog gTargetLog, gConnectErrorLog, gGiveUpLog;
 
 thread_local WT_Timing tTiming;
 thread_local WT_RecvCallback tCallback;
-thread_local WT_UnsentCallback tUnsent;
+thread_local WT_LinkEvents tEvents;
 thread_local std::string tHost;
 thread_local uint16_t tPort = 0;
 thread_local std::optional<WT_ProxyInfo> tProxy;
@@ -108,6 +111,17 @@ int pollOne(int fd, short events, int timeoutMs) {
         if (errno != EINTR) return -1;
     }
     return -1;
+}
+
+enum { kPeerOpen, kPeerHasData, kPeerClosed };
+// Whether the server closed its side of the link (everything it sent before was read), has bytes waiting
+// to be read, or neither.
+int peerState(int fd) {
+    char c;
+    ssize_t r = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (r > 0) return kPeerHasData;
+    if (r == 0) return kPeerClosed;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kPeerOpen : kPeerClosed;
 }
 
 void report(uint32_t status) {
@@ -322,8 +336,10 @@ void* WT_NetThreadProc(void*) {
     WT_TRACE("WT_Thread begin");
 
     auto closeSocket = [&] {
-        if (fd >= 0) ::close(fd);
+        if (fd < 0) return;
+        ::close(fd);
         fd = -1;
+        if (tEvents.ended) tEvents.ended();
     };
     auto waiting = [] {
         std::lock_guard lk(WT_gMutexNetAsk);
@@ -356,6 +372,14 @@ void* WT_NetThreadProc(void*) {
             WT_SetNoBlockMode(fd, true);
             passes = 0;
             sent = 0;
+            gResetLink.store(false);  // a reset asked for before this link is done
+            if (tEvents.connected) tEvents.connected();
+            continue;
+        }
+
+        if (gResetLink.exchange(false)) {
+            closeSocket();
+            sent = 0;  // a packet cut short goes out whole on the next link
             continue;
         }
 
@@ -369,6 +393,19 @@ void* WT_NetThreadProc(void*) {
                 report(NET_NOTIFY_LINKERROR);
                 closeSocket();
                 sent = 0;
+            }
+        }
+
+        // A packet is never begun on a link the server has closed (it would be lost there without a word):
+        // what the server sent before its close is read first, then the link ends and the packet goes out on
+        // the next one.
+        if (fd >= 0 && sent == 0 && (haveCur || waiting() > 0)) {
+            const int state = peerState(fd);
+            if (state == kPeerHasData) continue;
+            if (state == kPeerClosed) {
+                report(NET_NOTIFY_LINKERROR);
+                closeSocket();
+                continue;
             }
         }
 
@@ -392,6 +429,7 @@ void* WT_NetThreadProc(void*) {
                 if (n > 0) {
                     sent += size_t(n);
                     if (sent >= cur.data.size()) {
+                        if (tEvents.written) tEvents.written(cur.tag);
                         cur = {};
                         haveCur = false;
                         sent = 0;
@@ -426,14 +464,14 @@ void* WT_NetThreadProc(void*) {
         if (haveCur) unsent.push_back(cur.tag);
         if (auto* b = WT_gpNetAskData.get())
             for (int32_t i = 0; i < b->count; ++i) unsent.push_back(b->ring[(b->head + i) % kRingSize].tag);
-        if (!unsent.empty() && tUnsent) tUnsent(endStatus, unsent);
+        if (!unsent.empty() && tEvents.unsent) tEvents.unsent(endStatus, unsent);
         if (WT_gpNetAskData && WT_gpNetAskData->wakeFd >= 0) ::close(WT_gpNetAskData->wakeFd);
         WT_gpNetAskData.reset();
         WT_gpProxyInfo.reset();
         WT_gbStart.store(false);
     }
     tCallback = nullptr;
-    tUnsent = nullptr;
+    tEvents = {};
     tWakeFd = -1;
     WT_TRACE("WT_Thread end");
     return nullptr;
@@ -442,7 +480,7 @@ void* WT_NetThreadProc(void*) {
 struct ThreadStart {
     WT_Timing timing;
     WT_RecvCallback callback;
-    WT_UnsentCallback unsent;
+    WT_LinkEvents events;
     std::string host;
     uint16_t port;
     std::optional<WT_ProxyInfo> proxy;
@@ -453,7 +491,7 @@ void* threadEntry(void* arg) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
     tTiming = start->timing;
     tCallback = std::move(start->callback);
-    tUnsent = std::move(start->unsent);
+    tEvents = std::move(start->events);
     tHost = start->host;
     tPort = start->port;
     tProxy = start->proxy;
@@ -480,7 +518,7 @@ void WT_setProxySource(WT_ProxySource source) {
 }
 
 bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress,
-                        WT_UnsentCallback unsent) {
+                        WT_LinkEvents events) {
     WT_TRACE("WT_InitialInstance begin");
     std::string targetHost;
     uint16_t targetPort = 0;
@@ -509,7 +547,7 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
     block->host = targetHost;
     block->port = targetPort;
     block->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    auto* start = new ThreadStart{gTiming,    std::move(callback), std::move(unsent), targetHost,
+    auto* start = new ThreadStart{gTiming,    std::move(callback), std::move(events), targetHost,
                                   targetPort, std::nullopt,        block->wakeFd};
     if (WT_gpProxyInfo) start->proxy = *WT_gpProxyInfo;
     WT_gpNetAskData = std::move(block);
@@ -539,6 +577,16 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
     pthread_detach(tid);
     WT_TRACE("WT_pthread create ok");
     return true;
+}
+
+void WT_ResetLink() {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    if (!WT_gpNetAskData) return;
+    gResetLink.store(true);
+    if (WT_gpNetAskData->wakeFd >= 0) {
+        uint64_t one = 1;
+        (void)!::write(WT_gpNetAskData->wakeFd, &one, sizeof one);
+    }
 }
 
 int WT_EndInstance() {

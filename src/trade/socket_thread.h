@@ -27,6 +27,17 @@ using WT_RecvCallback = std::function<void(const uint8_t* data, uint32_t lengthO
 // before the thread gives up its block, so before any later thread can start.
 using WT_UnsentCallback = std::function<void(uint32_t endStatus, const std::vector<uint64_t>& tags)>;
 
+// What the thread tells of its links and its packets, on the socket thread and in the order it happens,
+// interleaved with the received chunks in that same order: from them the owner of the packets knows on
+// which link each packet was written, so that a reply is paired with a request of its own link and a
+// request whose link ended is never left waiting. Each member may be empty.
+struct WT_LinkEvents {
+    std::function<void()> connected;            // a connection opened: a new link
+    std::function<void(uint64_t tag)> written;  // a packet was written whole on the current link
+    std::function<void()> ended;                // the current link ended (closed by either side, failed, reset)
+    WT_UnsentCallback unsent;                   // as the thread ends: the packets it did not write
+};
+
 // The time constants of the thread. The defaults are the production values; tests shorten them.
 struct WT_Timing {
     int waitMs = 100;               // each readable and each writable wait of one loop pass
@@ -44,7 +55,11 @@ WT_Timing WT_getTiming();
 extern std::atomic<bool> WT_gbStart;
 
 bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callback, bool useGivenAddress,
-                        WT_UnsentCallback unsent = {});
+                        WT_LinkEvents events = {});
+// Ends the current link and connects again, keeping every packet not yet written whole (the one being
+// written goes out whole on the new link). For a link whose bytes the owner could not read: nothing more
+// that came on it can be trusted to be framed right. No status is reported for it.
+void WT_ResetLink();
 int WT_EndInstance();
 bool WT_getThreadStatus();
 // Queues a copy of one packet with the caller's tag. False without a thread, for an empty packet, and

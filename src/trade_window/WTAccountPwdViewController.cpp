@@ -18,12 +18,12 @@ void WTAccountPwdViewController::onSubmit() {
         return;
     }
     if (!passwordsFit(true, false)) return;
-    sendChange(11106, WTLocalized("交易密码修改"), [p = WTGB20(otherPwdField->text())] { return WTEngine().request11106(p); }, [this] { changed(); });
+    sendChange(11106, WTLocalized("交易密码修改"), [p = WTGB20(otherPwdField->text())] { return WTEngine().request11106(p); }, [this](const WTOutcome& reply) { changed(reply); });
 }
 
 // The broker took the new password: the session ends once the user has read so.
-void WTAccountPwdViewController::changed() {
-    _ChangedPwdMessage = WTShowAlert(WTLocalized("提示信息"), WTEngine().XGMM1208, WTLocalized("确定"),
+void WTAccountPwdViewController::changed(const WTOutcome& reply) {
+    _ChangedPwdMessage = WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("确定"),
                                      WTWeakAs<ui::AlertViewDelegate>(this));
 }
 

@@ -10,6 +10,6 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
 private:
-    void changed();
+    void changed(const WTOutcome& reply);
     ns::Ref<ui::AlertView> _ChangedPwdMessage;
 };

@@ -25,15 +25,18 @@ constexpr unsigned kScaleWithWidth =
 
 }  // namespace
 
-WTBuyOrSellViewController::WTBuyOrSellViewController(int type) : _ViewType(type) {
-    trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& code) {
-        const std::string asked = code ? code->stringValue() : std::string();
-        trade_.send({.function = 11102,
-                     .send = [asked] { return WTEngine().request11102("0", wtToGB18030(asked, 9), kLookUpMarker); },
-                     .isMine = [] { return WTEngine().SearchHQType == kLookUpMarker; },
-                     .onReply = [this, asked] { takeLookUp(asked); }});
-    });
-    trade_.defineStep("requestQueueGetMaxQuantity", [this](const std::optional<ns::Value>&) { queryQuantity(); });
+WTBuyOrSellViewController::WTBuyOrSellViewController(int type)
+    : _ViewType(type), form_(trade_, type, kLookUpMarker, 0) {
+    form_.setHooks({.showMaximum = [this](const std::string& most) { setQuantityCouldBuyOrSell(ns::intValue(most)); },
+                    .didLookUp = [this](const WTStockLookUp& s) {
+                        securitiesName = s.name;
+                        if (_EntrustPriceField) entrustPrice = _EntrustPriceField->text();
+                    },
+                    // After an order the ordered code shows again, unless the customer typed another meanwhile.
+                    .orderEnded = [this] {
+                        if (_SecuritiesCodeField && _SecuritiesCodeField->text().empty() && !orderedCode_.empty())
+                            setSecuritiesCode(orderedCode_);
+                    }});
 }
 
 WTBuyOrSellViewController::~WTBuyOrSellViewController() { ns::NotificationCenter::Default().removeObserver(this); }
@@ -118,6 +121,9 @@ void WTBuyOrSellViewController::loadView() {
     buyButton_ = make("买入", true);
     sellButton_ = make("卖出", false);
     (buy ? sellButton_ : buyButton_)->setHidden(true);
+    form_.setFields({_ShareHolderAccountField.get(), _SecuritiesCodeField.get(), _SecuritiesNameField.get(),
+                     entrustType_.get(), _EntrustPriceField.get(), _QuantityToBuyOrSellField.get()},
+                    buy ? buyButton_ : sellButton_);
 }
 
 void WTBuyOrSellViewController::viewDidLoad() {
@@ -127,6 +133,7 @@ void WTBuyOrSellViewController::viewDidLoad() {
 
 void WTBuyOrSellViewController::viewDidUnload() {
     ns::NotificationCenter::Default().removeObserver(this);
+    form_.setFields({}, nullptr);
     _ShareHolderAccountField.reset();
     _SecuritiesCodeField.reset();
     _SecuritiesNameField.reset();
@@ -196,27 +203,13 @@ void WTBuyOrSellViewController::setQuantityToBuyOrSell(int quantity) {
     if (_QuantityToBuyOrSellField) _QuantityToBuyOrSellField->setText(WTIntText(quantity));
 }
 
-void WTBuyOrSellViewController::setShareHoderAccountOfIndex(int index) {
-    const int n = int(shareHoderAccountList.size());
-    if (n == 0) return;
-    index = ((index % n) + n) % n;
-    selectedShareHoder = index;
-    if (_ShareHolderAccountField) _ShareHolderAccountField->setText(shareHoderAccountList[size_t(index)]);
-}
+void WTBuyOrSellViewController::setShareHoderAccountOfIndex(int index) { form_.chooseAccount(index); }
 
-void WTBuyOrSellViewController::setShareHoderAccountOfCode(const std::string& account) {
-    for (size_t i = 0; i < shareHoderAccountList.size(); ++i) {
-        if (shareHoderAccountList[i] == account) {
-            setShareHoderAccountOfIndex(int(i));
-            return;
-        }
-    }
-    setShareHoderAccountOfIndex(0);
-}
+void WTBuyOrSellViewController::setShareHoderAccountOfCode(const std::string& account) { form_.chooseAccountOf(account); }
 
 void WTBuyOrSellViewController::cleanData() {
     securitiesCode.clear();
-    lookedUpCode_.clear();
+    form_.forgetLookUp();
     if (_SecuritiesCodeField) _SecuritiesCodeField->setText("");
     setSecuritiesName("");
     setEntrustPrice("");
@@ -256,62 +249,7 @@ void WTBuyOrSellViewController::textDidChange(ui::TextField* field) {
     }
 }
 
-void WTBuyOrSellViewController::lookUp() { trade_.addStep("requestQueueGetStockInfo:", ns::Value(securitiesCode)); }
-
-// ---- replies -----------------------------------------------------------------------------------------
-
-void WTBuyOrSellViewController::takeLookUp(const std::string& asked) {
-    // The answer to a code the form no longer shows describes another security.
-    if (asked != securitiesCode) return;
-    const TradeDataEngine& e = WTEngine();
-    setSecuritiesName(WTR11103Field(4));
-    std::string price = WTR11103Field(2);
-    if (ns::doubleValue(price) < 0.001) price = WTR11103Field(3);
-    if (_EntrustPriceField && _EntrustPriceField->text().empty()) setEntrustPrice(price);
-    lookedUpCode_ = asked;
-    lookedUpMarket_ = WTR11103Field(0);
-    lookedUpExchange_ = WTR11103Field(1);
-
-    if (e.GDYD1019.empty() || e.GDYD1021.empty()) return;
-    shareHoderAccountList = e.GDYD1019;
-    for (size_t i = 0; i < e.GDYD1021.size() && i < shareHoderAccountList.size(); ++i)
-        if (e.GDYD1021[i] == lookedUpMarket_) setShareHoderAccountOfIndex(int(i));
-    if (entrustType_) entrustType_->setStockType(lookedUpMarket_);
-    trade_.addStep("requestQueueGetMaxQuantity");
-}
-
-// How many shares can be bought (11110) or sold (11146) with the account, code and price shown.
-void WTBuyOrSellViewController::queryQuantity() {
-    const std::string account =
-        shareHoderAccountList.empty() ? std::string() : shareHoderAccountList[size_t(selectedShareHoder)];
-    const std::string market = WTGB20(lookedUpMarket_), exchange = WTGB20(lookedUpExchange_),
-                      code = WTGB20(securitiesCode), price = WTGB20(entrustPrice), holder = WTGB20(account);
-    if (_ViewType == 0)
-        trade_.send({.function = 11110,
-                     .send = [=] { return WTEngine().request11110(market, holder, exchange, code, price, "0", "0", 0); },
-                     .isMine = [] { return WTEngine().TYPE11110 == 0; },
-                     .onReply = [this] { setQuantityCouldBuyOrSell(ns::intValue(WTEngine().Str1061)); }});
-    else
-        trade_.send({.function = 11146,
-                     .send = [=] { return WTEngine().request11146(holder, code, "0", "1", 0); },
-                     .isMine = [] { return WTEngine().TYPE11146 == 0; },
-                     .onReply = [this] { takeHoldings(); }});
-}
-
-void WTBuyOrSellViewController::takeHoldings() {
-    TradeDataEngine& e = WTEngine();
-    int quantity = 0;
-    if (!e.Headers11147.empty() && !e.CGMX11146.empty() && e.CGMX11146.front()) {
-        const WTRecord& first = *e.CGMX11146.front();
-        const WTTextList* head = first.getWTHead();
-        const WTTextList* field = first.getWTField();
-        for (size_t i = 0; head && field && i < head->size() && i < field->size(); ++i) {
-            if ((*head)[i] == "1061") quantity = ns::intValue((*field)[i]);
-            else if ((*head)[i] == "1019") setShareHoderAccountOfCode((*field)[i]);
-        }
-    }
-    setQuantityCouldBuyOrSell(quantity);
-}
+void WTBuyOrSellViewController::lookUp() { form_.lookUp(securitiesCode); }
 
 // ---- buttons -----------------------------------------------------------------------------------------
 
@@ -320,20 +258,14 @@ bool WTBuyOrSellViewController::textFieldShouldBeginEditing(ui::TextField& field
 }
 
 void WTBuyOrSellViewController::textField(WTTextField& field, int button) {
-    const int step = button == 1 ? -1 : 1;
     if (&field == _ShareHolderAccountField.get()) {
-        setShareHoderAccountOfIndex(selectedShareHoder + step);
+        form_.stepAccount(button);
     } else if (&field == _EntrustPriceField.get()) {
-        float price = ns::floatValue(field.text()) + float(step) * 0.01f;
-        if (price < 0) return;
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", double(price));
-        setEntrustPrice(text);
+        form_.stepPrice(button);
+        entrustPrice = field.text();
     } else if (&field == _QuantityToBuyOrSellField.get()) {
-        int quantity = quantityToBuyOrSell + step * 100;
-        if (quantity < 0) quantity = 0;
-        if (quantity > quantityCouldBuyOrSell) quantity = quantityCouldBuyOrSell;
-        setQuantityToBuyOrSell(quantity);
+        form_.stepQuantity(button, quantityCouldBuyOrSell);
+        quantityToBuyOrSell = ns::intValue(field.text());
     }
 }
 
@@ -341,34 +273,15 @@ void WTBuyOrSellViewController::buyAction(ui::Control*) { submitCheck(); }
 void WTBuyOrSellViewController::sellAction(ui::Control*) { submitCheck(); }
 
 void WTBuyOrSellViewController::submitCheck() {
-    const WTStockOrderForm form{_ShareHolderAccountField.get(),   _SecuritiesCodeField.get(),  _EntrustPriceField.get(),
-                                _QuantityToBuyOrSellField.get(),  _SecuritiesNameField->text(), entrustType_->entrustType(),
-                                entrustType_->title()};
-    const WTStockLookUp lookedUp{lookedUpCode_, lookedUpMarket_, lookedUpExchange_};
-    if (auto refusal = WTStockOrder::check(form, lookedUp)) {
-        WTShowAlert(WTLocalized("提示信息"), *refusal, WTLocalized("取消"));
-        return;
-    }
-    WTStockOrder order = WTStockOrder::of(form, lookedUp, _ViewType);
-    const std::string text = order.confirmationText();
     ns::Weak<WTBuyOrSellViewController> weak = ns::self(this);
-    confirm_.show("委托信息", text, std::move(order), [weak](const WTStockOrder& o) {
-        auto me = weak.lock();
-        if (!me) return;
-        me->cleanData();
-        WTRequest r = o.request(me->_ViewType);
-        const std::string code = o.code;
-        auto shown = r.onReply;
-        r.onReply = [weak, shown, code] {
-            shown();
-            if (auto p = weak.lock()) {
-                p->cleanData();
-                p->setSecuritiesCode(code);
+    form_.submit(
+        [weak](const WTStockOrder& o) {
+            if (auto me = weak.lock()) {
+                me->cleanData();
+                me->orderedCode_ = o.code;
             }
-        };
-        me->trade_.send(std::move(r));
-    }, "返回", "确定", [weak] {
-        if (auto me = weak.lock()) me->cleanData();
-    });
-    AlertMsg = nullptr;
+        },
+        [weak] {
+            if (auto me = weak.lock()) me->cleanData();
+        });
 }

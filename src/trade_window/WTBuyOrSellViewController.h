@@ -1,20 +1,16 @@
 #pragma once
-// The buy form (type 0) or the sell form (type 1) of the quick order popover. A six-digit code is looked
-// up at the trade server (request 11102, marker 3); the reply fills the name and a price, chooses the
-// shareholder account of the security's market and asks how many shares can be bought (11110) or sold
-// (11146). Steppers move the price by 0.01 and the quantity by 100. The order type offered for the
-// security's market is chosen in a list under its field; a type other than the limit order hides the
-// price. After the checks and a confirmation the order leaves as request 11116, or as 12014 without a
-// price for the other types (WTStockOrder, shared with the order pages). The look-up and the quantity
-// query run as steps of the page kit's requester, one after the other; the order is sent at once.
-//
-// The order carries the market and exchange of the code that was looked up, and is refused while the
-// code field shows another code: an order never pairs one security's code with another's market.
+// The buy form (type 0) or the sell form (type 1) of the quick order popover: the order form both order
+// forms share (WTOrderForm: look-up with marker 3, the most that can be traded, arrows, the confirmed order)
+// in the popover's layout. A six-digit code typed is looked up at once; the order type offered for the
+// security's market is chosen in a list under its field, and a type other than the limit order hides the
+// price. The form empties itself on the confirmation's answer; after a placed order it shows the ordered
+// code again, unless another code was typed meanwhile.
 #include <string>
 #include <vector>
 
 #include "trade_window/WTConfirmation.h"
 #include "trade_window/WTEntrustTypeChooser.h"
+#include "trade_window/WTOrderForm.h"
 #include "trade_window/WTPageRequester.h"
 #include "trade_window/WTStockOrder.h"
 #include "trade_window/WTTextField.h"
@@ -61,8 +57,8 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
     // ---- state --------------------------------------------------------------------------------------
-    std::vector<std::string> shareHoderAccountList;
-    int selectedShareHoder = 0;
+    const std::vector<std::string>& shareHoderAccountList() const { return form_.accounts(); }
+    int selectedShareHoder() const { return form_.selectedAccount(); }
     std::string securitiesCode;
     std::string securitiesName;
     std::string entrustPrice;
@@ -80,15 +76,13 @@ public:
     WTTextField* quantityToBuyOrSellField() const { return _QuantityToBuyOrSellField.get(); }
     ui::Button* submitButton() const { return _ViewType == 0 ? buyButton_.get() : sellButton_.get(); }
     // The code whose look-up answered last, with its market (1021) and exchange (1003).
-    const std::string& lookedUpCode() const { return lookedUpCode_; }
+    const std::string& lookedUpCode() const { return form_.lookedUp().code; }
+    WTOrderForm& orderForm() { return form_; }
 
 private:
     void observeTextChanges();
     void textDidChange(ui::TextField* field);
     void lookUp();
-    void takeLookUp(const std::string& asked);
-    void queryQuantity();
-    void takeHoldings();
     void submitCheck();
     void showQuantityLabel();
     // The price shows only for the limit order.
@@ -104,9 +98,8 @@ private:
     ns::Ref<ui::Label> _QuantityCouldBuyOrSellField;
     ns::Ref<WTTextField> _QuantityToBuyOrSellField;
     ns::Ref<ui::Button> buyButton_, sellButton_;
-    ns::Ref<ui::AlertView> AlertMsg;
 
-    WTPageRequester trade_;                 // look-up, quantity query and order
-    WTConfirmation<WTStockOrder> confirm_;  // what the confirmation shows is what is sent
-    std::string lookedUpCode_, lookedUpMarket_, lookedUpExchange_;
+    WTPageRequester trade_;  // look-up, quantity query and order
+    WTOrderForm form_;
+    std::string orderedCode_;  // the code of the order confirmed last
 };

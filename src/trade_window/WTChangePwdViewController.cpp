@@ -88,10 +88,15 @@ void WTChangePwdViewController::viewWillDisappear(bool animated) {
 }
 
 void WTChangePwdViewController::sendChange(int function, std::string what, std::function<bool()> send,
-                                           std::function<void()> onReply) {
+                                           std::function<void(const WTOutcome&)> onReply) {
+    WTRequest r;
+    r.function = function;
+    r.send = std::move(send);
+    r.onReply = std::move(onReply);
+    r.what = std::move(what);
+    r.successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); };
     // Refused at once, the kit says so and the fields keep what was typed.
-    if (trade_.send({.function = function, .send = std::move(send), .onReply = std::move(onReply), .what = std::move(what)}))
-        cleanAllPwdField();
+    if (trade_.send(std::move(r))) cleanAllPwdField();
 }
 
 bool WTChangePwdViewController::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accountField.get(); }

@@ -44,7 +44,7 @@ protected:
     // as it leaves; the data reply runs onReply, a refusal shows the server's words and the form can be
     // sent again. `what` names the change ("交易密码修改"): no page shows whether it took effect, so a
     // time-out says that its result is unknown.
-    void sendChange(int function, std::string what, std::function<bool()> send, std::function<void()> onReply);
+    void sendChange(int function, std::string what, std::function<bool()> send, std::function<void(const WTOutcome&)> onReply);
 
     // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is
     // refused whole with a message rather than cut.

@@ -1,5 +1,7 @@
 #include "trade_window/WTEngineText.h"
 
+#include "trade/WTOutcome.h"
+
 #include <cstring>
 
 #include "foundation/encoding.h"
@@ -19,6 +21,11 @@ std::string WTFieldText(const void* field, size_t size) {
 std::string WTR11103Field(int k) {
     if (k < 0 || k >= 27) return {};
     return WTFieldText(R11103 + 20 * k, 20);
+}
+
+std::string WTReplyText(const WTOutcome& reply, int tag) {
+    const std::string v = reply.value(tag);
+    return WTFieldText(v.data(), v.size());
 }
 
 bool WTFitsField(std::string_view utf8, size_t size, bool gb18030) {

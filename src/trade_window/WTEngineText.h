@@ -15,6 +15,8 @@ TradeDataEngine& WTEngine();
 std::string WTFieldText(const void* field, size_t size);
 // Field k (0-26) of the last security look-up R11103.
 std::string WTR11103Field(int k);
+// A value of a reply (WTOutcome::value) as UTF-8, by the same rule.
+std::string WTReplyText(const struct WTOutcome& reply, int tag);
 
 // A value for a zero-filled request field of `size` bytes: its GB18030 (or UTF-8) bytes, or nothing
 // when they do not fit in size - 1 bytes (a value is never cut).

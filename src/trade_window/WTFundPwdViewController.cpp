@@ -13,5 +13,5 @@ void WTFundPwdViewController::onSubmit() {
         [old = WTUTF20(oldPwdField->text()), fresh = WTUTF20(otherPwdField->text())] {
             return WTEngine().request11108("0", old, fresh);
         },
-        [] { WTShowAlert(WTLocalized("提示信息"), WTEngine().STR11109, WTLocalized("返回")); });
+        [](const WTOutcome& reply) { WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回")); });
 }

@@ -83,20 +83,11 @@ std::pair<std::string, std::string> WTGridPageController::pageArguments() {
     return {WTGB20(WTIntText(firstIndex)), WTGB20(WTIntText(maxItemsCount))};
 }
 
-void WTGridPageController::startSearching() {
-    if (indicatorView) indicatorView->startAnimating();
-}
-
-void WTGridPageController::stopSearching() {
-    if (indicatorView) indicatorView->stopAnimating();
-}
-
-bool WTGridPageController::sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData,
-                                         std::function<bool()> isMine) {
+bool WTGridPageController::sendListQuery(int function, std::function<bool()> send,
+                                         std::function<void()> setupListData) {
     return trade_.send({.function = function,
                         .send = std::move(send),
-                        .isMine = std::move(isMine),
-                        .onReply = [this, setup = std::move(setupListData)] {
+                        .onReply = [this, setup = std::move(setupListData)](const WTOutcome&) {
                             if (setup) setup();
                             if (!listView) return;
                             listView->setEmptyMessage("");

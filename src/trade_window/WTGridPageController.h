@@ -53,13 +53,10 @@ public:
     // firstIndex (0 when negative, which it then becomes) and the page size as the GB18030 texts of the
     // query's two paging fields.
     std::pair<std::string, std::string> pageArguments();
-    void startSearching();
-    void stopSearching();
     // Sends the query of the page shown through trade_: its data reply runs setupListData (which fills
-    // listData and totalCount) and reloads the grid; its refusal is shown in the server's words, the rows
-    // staying. False when the engine refused it at once.
-    bool sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData,
-                       std::function<bool()> isMine = {});
+    // listData and totalCount from the engine's slots, which hold that very reply then) and reloads the grid;
+    // its refusal is shown in the server's words, the rows staying. False when the engine refused it at once.
+    bool sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData);
 
     // ---- grid ------------------------------------------------------------------------------------
     int numberOfRowsInListView(WTListView& list) override;

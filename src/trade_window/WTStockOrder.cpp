@@ -8,15 +8,11 @@
 #include "trade_window/WTTextField.h"
 #include "trade_window/WTTexts.h"
 
-WTStockLookUp WTStockLookUp::latest(const std::string& code) { return {code, WTR11103Field(0), WTR11103Field(1)}; }
-
-std::string WTStockLookUp::latestPrice() {
-    std::string price = WTR11103Field(2);
-    if (ns::doubleValue(price) < 0.001) price = WTR11103Field(3);
-    return price;
+WTStockLookUp WTStockLookUp::of(const std::string& code, const WTOutcome& reply) {
+    std::string price = WTReplyText(reply, 1181);
+    if (ns::doubleValue(price) < 0.001) price = WTReplyText(reply, 1178);
+    return {code, WTReplyText(reply, 1021), WTReplyText(reply, 1003), WTReplyText(reply, 1037), price};
 }
-
-std::string WTStockLookUp::latestName() { return WTR11103Field(4); }
 
 std::string WTEntrustTypes::limitTitle() { return WTLocalized("限价委托"); }
 
@@ -94,11 +90,20 @@ std::string WTStockOrder::confirmationText() const {
            quantity + "\n" + priceLine + "\n" + WTLocalized("   是否交易？") + "\n";
 }
 
+std::string WTStockOrder::placedWords(const WTOutcome& reply) {
+    return WTLocalized("委托成功，合同号：") + WTReplyText(reply, 1042);
+}
+
 WTRequest WTStockOrder::request(int tag) const {
     WTStockOrder o = *this;
     WTRequest r;
     r.what = WTLocalized("委托");
     r.lookIn = WTLocalized(WTResultPage::TodayOrders);
+    r.successWords = placedWords;
+    r.onReply = [](const WTOutcome& reply) {
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),
+                    WTLocalized("返回"));
+    };
     if (!isLimit()) {
         r.function = 12014;
         r.send = [o] {
@@ -106,22 +111,12 @@ WTRequest WTStockOrder::request(int tag) const {
                                            WTGB20(o.exchange), WTGB20(o.code), WTIntText(o.entrustType), "1",
                                            WTGB20(o.quantity), kTypedOrderTag);
         };
-        r.isMine = [] { return WTEngine().TYPE12014 == kTypedOrderTag; };
-        r.onReply = [] {
-            WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTEngine().RETURN12015_1042,
-                        WTLocalized("返回"));
-        };
         return r;
     }
     r.function = 11116;
     r.send = [o, tag] {
         return WTEngine().request11116(o.side == 1 ? "1" : "0", WTGB20(o.market), WTGB20(o.account), WTGB20(o.exchange),
                                        WTGB20(o.code), WTGB20(o.price), "1", WTGB20(o.quantity), tag);
-    };
-    r.isMine = [tag] { return WTEngine().TYPE11116 == tag; };
-    r.onReply = [] {
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTEngine().GPWT1042,
-                    WTLocalized("返回"));
     };
     return r;
 }

@@ -18,14 +18,13 @@
 
 class WTTextField;
 
-// What the look-up of a code (11102, answered by R11103) said of it.
+// What the look-up of a code (11102, answered by 11103) said of it.
 struct WTStockLookUp {
     std::string code, market, exchange;  // market tag 1021, exchange tag 1003
-    // The latest look-up's fields for `code`.
-    static WTStockLookUp latest(const std::string& code);
-    // The price a form starts with: the last price, else the previous close.
-    static std::string latestPrice();
-    static std::string latestName();
+    std::string name{};                  // tag 1037
+    std::string price{};                 // the price a form starts with: the last price, else the previous close
+    // What the look-up reply of `code` says.
+    static WTStockLookUp of(const std::string& code, const WTOutcome& reply);
 };
 
 // The order types of the trade configuration ("WTEntrustTradeTypes"): each a title shown, the value sent
@@ -74,6 +73,8 @@ struct WTStockOrder {
 
     // The caller tag of the orders without a price (12014).
     static constexpr int kTypedOrderTag = 0;
+    // The words of a placed order: "委托成功，合同号：…".
+    static std::string placedWords(const WTOutcome& reply);
 
     static constexpr size_t kCodeLength = 6;
     // The side's name: "买入" or "卖出".
@@ -87,7 +88,7 @@ struct WTStockOrder {
 
     bool isLimit() const { return entrustType == WTEntrustTypes::kLimit; }
     std::string confirmationText() const;
-    // The order request as the kit's request; success shows the contract number. A limit order goes as
-    // 11116 with the caller tag `tag`, any other type as 12014 with kTypedOrderTag.
+    // The order request as the kit's request, confirmed ("委托"); success shows the contract number. A limit
+    // order goes as 11116 with the caller tag `tag`, any other type as 12014 with kTypedOrderTag.
     WTRequest request(int tag) const;
 };

@@ -70,7 +70,7 @@ protected:
     // Sends the handshake and returns the packet the server read.
     Packet handshake() {
         engine->requestD("券商", 0, "13800138000", 2);
-        EXPECT_TRUE(peer.accept());
+        if (peer.fd < 0) EXPECT_TRUE(peer.accept());
         auto p = peer.read();
         EXPECT_TRUE(p);
         return p ? *p : Packet{};
@@ -126,28 +126,29 @@ TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
     EXPECT_EQ(engine->privatepws, WTSessionKey{});
 }
 
+// Each handshake reply answers a handshake of its own: a refusal, empty or not, is told as one.
 TEST_F(Engine, RefusalsAndRejectedReplies) {
     engine->Judgekey = 7;
-    handshake();
-    // A short reply is ignored; an empty refusal changes nothing but is still told.
-    peer.send(outer(13, kCookie, Bytes(20, 1)));
-    peer.send(refuseReply(""));
-    ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
+    auto refusedWith = [&](const Bytes& reply, int heard) {
+        handshake();
+        peer.send(reply);
+        return pumpUntil([&] { return rec->d == heard; });
+    };
+    // An empty refusal changes no slot but is still told.
+    ASSERT_TRUE(refusedWith(refuseReply(""), 1));
     EXPECT_EQ(engine->Judgekey, 7);
-    peer.send(refuseReply("21009=账户不存在"));
-    ASSERT_TRUE(pumpUntil([&] { return rec->d == 2; }));
+    ASSERT_TRUE(refusedWith(refuseReply("21009=账户不存在"), 2));
     EXPECT_EQ(engine->Judgekey, 2);
     EXPECT_EQ(engine->Str21009, "账户不存在");
-    peer.send(refuseReply("server busy"));
-    ASSERT_TRUE(pumpUntil([&] { return rec->d == 3; }));
+    ASSERT_TRUE(refusedWith(refuseReply("server busy"), 3));
     EXPECT_EQ(engine->Str21009, "server busy");
     // A refusal whose text has no terminating zero is read to the end of the packet, and told.
     Bytes unterminated(37, 0);
     std::string message = "21009=密码错误";
     unterminated.insert(unterminated.end(), message.begin(), message.end());
-    peer.send(outer(13, kCookie, unterminated));
-    ASSERT_TRUE(pumpUntil([&] { return rec->d == 4; }));
+    ASSERT_TRUE(refusedWith(outer(13, kCookie, unterminated), 4));
     EXPECT_EQ(engine->Str21009, "密码错误");
+    EXPECT_EQ(engine->openRequests(), 0u);
 }
 
 TEST_F(Engine, LoginEndToEnd) {
@@ -177,37 +178,32 @@ TEST_F(Engine, LoginEndToEnd) {
     EXPECT_EQ(engine->STR1459, "E1");
 }
 
-TEST_F(Engine, FaultModesOfTheReplyStream) {
+// Replies cut and joined in every way reach the requests they answer.
+TEST_F(Engine, RepliesInAnyChunksReachTheirRequests) {
     handshakeAccepted();
     auto err = [](int n) { return text({"8=QEL1.0", "21004=" + std::to_string(n), "21008=-1", "21009=m"}); };
-    // A packet with a bad CRC is dropped, the good one after it in the same chunk is processed.
-    Bytes bad = reply(err(1));
-    bad[30] ^= 1;
-    Bytes two = bad;
-    Bytes good = reply(err(2));
-    two.insert(two.end(), good.begin(), good.end());
-    peer.send(two);
-    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 1; }));
-    EXPECT_EQ(rec->c.back(), 2);
+    auto ask = [&](int n) {
+        ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=" + std::to_string(n)})));
+        ASSERT_TRUE(peer.read());
+    };
     // Two replies in one chunk, the second compressed twice over.
-    Bytes both = reply(err(3));
-    Bytes zipped = reply(err(4) + std::string(200, 'z'), true, true);
+    ask(12);
+    ask(14);
+    Bytes both = reply(err(12));
+    Bytes zipped = reply(err(14) + std::string(200, 'z'), true, true);
     both.insert(both.end(), zipped.begin(), zipped.end());
     peer.send(both);
-    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 3; }));
-    EXPECT_EQ(rec->c, (std::vector<int>{2, 3, 4}));
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
+    EXPECT_EQ(rec->c, (std::vector<int>{12, 14}));
     // A reply in tiny chunks: 2 bytes, 20 bytes, then the rest byte by byte.
-    Bytes split = reply(err(5));
+    ask(16);
+    Bytes split = reply(err(16));
     peer.send(Bytes(split.begin(), split.begin() + 2));
     peer.send(Bytes(split.begin() + 2, split.begin() + 22));
     for (size_t i = 22; i < split.size(); ++i) peer.send(Bytes{split[i]});
-    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 4; }));
-    EXPECT_EQ(rec->c.back(), 5);
-    // A type-12 reply under another key fails its digest and is dropped.
-    peer.send(outer(12, kCookie, inner(Key{}, 1, err(6))));
-    peer.send(reply(err(7)));
-    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 5; }));
-    EXPECT_EQ(rec->c.back(), 7);
+    ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 3; }));
+    EXPECT_EQ(rec->c.back(), 16);
+    EXPECT_EQ(engine->openRequests(), 0u);
 }
 
 // A server that closes the connection right after its reply: the reply is answered all the same,
@@ -232,35 +228,165 @@ TEST_F(Engine, AReplyJustBeforeTheServerClosesIsNeverLost) {
 }
 
 // Only an incomplete packet at the end of a closed connection is dropped; it is never joined to what
-// the next connection brings.
+// the next connection brings. The request it would have answered is lost with its link.
 TEST_F(Engine, APartialPacketOfAClosedConnectionIsDroppedAlone) {
     handshakeAccepted();
     auto err = [](int n) { return text({"8=QEL1.0", "21004=" + std::to_string(n), "21008=-1", "21009=m"}); };
-    Bytes bytes = reply(err(1));
-    Bytes cut = reply(err(2));
+    std::vector<WTOutcome::Kind> told;
+    auto ask = [&](int n) {
+        ASSERT_TRUE(engine->call([&](const WTOutcome& o) { told.push_back(o.kind); },
+                                 [&] { return engine->requestCBase(text({"8=QEL1.0", "21004=" + std::to_string(n)})); }));
+        ASSERT_TRUE(peer.read());
+    };
+    ask(2);
+    ask(4);
+    Bytes bytes = reply(err(2));
+    Bytes cut = reply(err(4));
     bytes.insert(bytes.end(), cut.begin(), cut.begin() + 30);
     peer.send(bytes);
     peer.closeClient();
     ASSERT_TRUE(peer.accept(false));
-    peer.send(reply(err(3)));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<WTOutcome::Kind>{WTOutcome::Kind::Refusal, WTOutcome::Kind::LinkLost}));
+    ask(6);
+    peer.send(reply(err(6)));
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
-    EXPECT_EQ(rec->c, (std::vector<int>{1, 3}));
+    EXPECT_EQ(rec->c, (std::vector<int>{2, 6}));
 }
 
-TEST_F(Engine, AbsurdLengthClearsTheBufferAndReportsTheLink) {
+// Two orders await their replies on one link: the server answers in order, so the first reply is the first
+// order's, whatever its contents.
+TEST_F(Engine, RepliesOfOneFunctionCompleteItsRequestsInOrder) {
     handshakeAccepted();
-    Bytes absurd(22, 0);
-    putLE32(absurd.data() + 18, 0x40000000);
-    peer.send(absurd);
-    ASSERT_TRUE(pumpUntil([&] { return engine->nNetWorkStatus == 4; }));
-    EXPECT_EQ(engine->requestFailureCount, 1);  // counted as a failure (the first one is silent)
-    EXPECT_TRUE(engine->isCreatNewSockCtx.load());
-    // The next request starts a fresh connection.
-    engine->requestCBase(text({"8=QEL1.0", "21004=11146"}));
-    ASSERT_TRUE(peer.accept());
-    auto p = peer.read();
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->type, 12);
+    std::vector<std::string> told;
+    for (const char* code : {"600000", "000001"}) {
+        ASSERT_TRUE(engine->call([&told, code](const WTOutcome& o) { told.push_back(std::string(code) + ":" + o.value(1042)); },
+                                 [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }));
+        ASSERT_TRUE(peer.read());
+    }
+    for (const char* contract : {"first", "second"})
+        peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", std::string("1042=") + contract, "21003=0",
+                              "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"600000:first", "000001:second"}));
+}
+
+// The link-fault table: whatever the server does to the link, each request's caller is told its own outcome,
+// exactly once, and the next request gets its own reply, never an earlier one's. The server here is written
+// with zlib and OpenSSL alone.
+TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
+    using K = WTOutcome::Kind;
+    // What the server does with the first request (11116, a confirmed order): it has read it.
+    enum Action { Answer, Refuse, CloseBeforeReply, ResetMidReply, Oversized, BadCrc, Duplicate, StrayFirst,
+                  SessionUnknown, UnreadableInner };
+    struct Row {
+        const char* name;
+        Action action;
+        K first;
+        int heard;  // broadcasts the observers hear for the first request
+    };
+    const Row rows[] = {
+        {"answered", Answer, K::Reply, 1},
+        {"refused", Refuse, K::Refusal, 1},
+        {"closed before its reply", CloseBeforeReply, K::LinkLost, 0},
+        {"reset in the middle of its reply", ResetMidReply, K::LinkLost, 0},
+        {"a packet head of absurd length", Oversized, K::LinkLost, 0},
+        {"its reply damaged (CRC)", BadCrc, K::LinkLost, 0},
+        {"its reply under another key", UnreadableInner, K::LinkLost, 0},
+        {"its reply sent twice", Duplicate, K::Reply, 1},
+        {"a stray reply before its own", StrayFirst, K::Reply, 1},
+        {"the session unknown to the server", SessionUnknown, K::Refusal, 1},
+    };
+    handshakeAccepted();
+    auto order = [](const std::string& contract) {
+        return text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=" + contract, "21003=0", "21001=1"});
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rec->c.clear();
+        std::vector<WTOutcome> first, second;
+        ASSERT_TRUE(engine->call([&](const WTOutcome& o) { first.push_back(o); },
+                                 [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }));
+        ASSERT_TRUE(peer.read());
+        switch (row.action) {
+            case Answer: peer.send(reply(order("A"))); break;
+            case Refuse:
+                peer.send(reply(text({"8=QEL1.0", "21004=11116", "21008=-51", "1459=-51", "21009=资金不足"})));
+                break;
+            case CloseBeforeReply: peer.closeClient(); break;
+            case ResetMidReply: {
+                Bytes r = reply(order("A"));
+                peer.send(Bytes(r.begin(), r.begin() + 30));
+                linger off{1, 0};
+                setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+                peer.closeClient();
+                break;
+            }
+            case Oversized: {
+                Bytes head(22, 0);
+                putLE32(head.data() + 18, 0x40000000);
+                peer.send(head);
+                break;
+            }
+            case BadCrc: {
+                Bytes r = reply(order("A"));
+                r[30] ^= 1;
+                peer.send(r);
+                break;
+            }
+            case UnreadableInner: peer.send(outer(12, kCookie, inner(Key{}, 1, order("A")))); break;
+            case Duplicate: {
+                Bytes twice = reply(order("A"));
+                Bytes again = reply(order("A"));
+                twice.insert(twice.end(), again.begin(), again.end());
+                peer.send(twice);
+                break;
+            }
+            case StrayFirst: {
+                Bytes both = reply(text({"8=QEL1.0", "21004=11147", "1289=0", "21000=0"}));
+                Bytes own = reply(order("A"));
+                both.insert(both.end(), own.begin(), own.end());
+                peer.send(both);
+                break;
+            }
+            case SessionUnknown:
+                peer.send(outer(15, kCookie, [] {
+                    std::string t = text({"8=QEL1.0", "21004=0", "21008=-101", "1459=-101", "21009=交易会话已失效"});
+                    return Bytes(t.begin(), t.end());
+                }()));
+                break;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !first.empty(); }));
+        EXPECT_EQ(first[0].kind, row.first);
+        EXPECT_EQ(first[0].function, 11116);
+        if (row.first == K::Reply) EXPECT_EQ(first[0].value(1042), "A");
+        if (row.action == Refuse) {
+            EXPECT_EQ(first[0].words, "资金不足");
+            EXPECT_EQ(first[0].code, "-51");
+        }
+        EXPECT_EQ(first[0].sessionEnded, row.action == SessionUnknown);
+        if (row.first == K::LinkLost) EXPECT_EQ(first[0].words, kWTLinkLostUnanswered);
+
+        // The next order, on the same link or, where the link went, on a new one.
+        ASSERT_TRUE(engine->call([&](const WTOutcome& o) { second.push_back(o); },
+                                 [&] { return engine->request11116("1", "0", "A123456789", "", "000001", "10.00", "0", "300", 0); }));
+        auto p = peer.read();
+        if (!p) {  // the link went: the order goes out on the next one
+            ASSERT_TRUE(peer.accept());
+            p = peer.read();
+        }
+        ASSERT_TRUE(p);
+        ASSERT_NE(openInner(kSessionKey, p->body)->second.find("1036=000001"), std::string::npos);
+        peer.send(reply(order("B")));
+        ASSERT_TRUE(pumpUntil([&] { return !second.empty(); }));
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.05);  // anything more would come now
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second[0].kind, K::Reply);
+        EXPECT_EQ(second[0].value(1042), "B");
+        EXPECT_EQ(rec->c.size(), size_t(row.heard + 1));
+        EXPECT_EQ(engine->openRequests(), 0u);
+    }
 }
 
 TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {

@@ -1,4 +1,5 @@
 // The trade socket thread against a scripted loopback peer.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -30,6 +31,7 @@ struct Recorder {
     std::vector<uint32_t> chunkSizes;
     std::vector<uint64_t> unsent;  // tags the thread told as not written, and the status it ended with
     uint32_t unsentEnd = 99;
+    std::vector<std::string> links;  // the link events in order: "connected", "written <tag>", "ended"
 
     void operator()(const uint8_t* data, uint32_t n) {
         std::lock_guard lk(m);
@@ -49,6 +51,11 @@ struct Recorder {
         std::lock_guard lk(m);
         return statuses;
     }
+    void link(std::string event) {
+        std::lock_guard lk(m);
+        links.push_back(std::move(event));
+        cv.notify_all();
+    }
 };
 
 Recorder* gRec = nullptr;
@@ -61,6 +68,14 @@ void recordUnsent(uint32_t endStatus, const std::vector<uint64_t>& tags) {
     gRec->unsentEnd = endStatus;
     gRec->unsent.insert(gRec->unsent.end(), tags.begin(), tags.end());
     gRec->cv.notify_all();
+}
+WT_LinkEvents recordedEvents() {
+    WT_LinkEvents e;
+    e.connected = [] { if (gRec) gRec->link("connected"); };
+    e.written = [](uint64_t tag) { if (gRec) gRec->link("written " + std::to_string(tag)); };
+    e.ended = [] { if (gRec) gRec->link("ended"); };
+    e.unsent = recordUnsent;
+    return e;
 }
 
 // A loopback listener driven from the test thread with bounded waits.
@@ -139,7 +154,11 @@ protected:
         WT_setProxySource(nullptr);
         WT_ClearServerInfo();
     }
-    void start(uint16_t port) { ASSERT_TRUE(WT_InitialInstance("127.0.0.1", port, recordCallback, true, recordUnsent)); }
+    void start(uint16_t port) { ASSERT_TRUE(WT_InitialInstance("127.0.0.1", port, recordCallback, true, recordedEvents())); }
+    std::vector<std::string> links() {
+        std::lock_guard lk(rec.m);
+        return rec.links;
+    }
     // Passes of about a millisecond, for long transfers; silence must not end the connection then.
     static void shortPasses() {
         WT_Timing t = WT_getTiming();
@@ -266,6 +285,77 @@ TEST_F(SocketThread, PeerCloseReportsLinkErrorAndReconnectsKeepingPackets) {
     int fd2 = peer.accept();
     ASSERT_GE(fd2, 0);
     EXPECT_EQ(Peer::read(fd2, 5), "again");
+    ::close(fd2);
+}
+
+// The thread tells each link and each packet written whole on it, in order with what it receives, so that
+// its owner knows on which link a reply came and which requests a link's end leaves unanswered.
+TEST_F(SocketThread, LinksAndWrittenPacketsAreToldInOrder) {
+    Peer peer;
+    start(peer.port);
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("one"), 3, 11));
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("two"), 3, 12));
+    EXPECT_EQ(Peer::read(fd, 6), "onetwo");
+    ::close(fd);
+    int fd2 = peer.accept();
+    ASSERT_GE(fd2, 0);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("three"), 5, 13));
+    EXPECT_EQ(Peer::read(fd2, 5), "three");
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.links.size() == 6; }));
+    EXPECT_EQ(links(), (std::vector<std::string>{"connected", "written 11", "written 12", "ended", "connected",
+                                                 "written 13"}));
+    ::close(fd2);
+}
+
+// A server that answers and closes at once: the packet queued after its answer came is never written into
+// the closed link (where it would vanish without a word), but goes out on the next link. Repeated, because
+// the close and the next packet race.
+TEST_F(SocketThread, APacketQueuedAfterTheServerClosedGoesOutOnTheNextLink) {
+    Peer peer;
+    start(peer.port);
+    for (int i = 0; i < 20; ++i) {
+        int fd = peer.accept();
+        ASSERT_GE(fd, 0) << i;
+        const uint64_t asked = 100 + 2 * uint64_t(i), next = asked + 1;
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("ask"), 3, asked));
+        ASSERT_EQ(Peer::read(fd, 3), "ask") << i;
+        Peer::write(fd, "answer");
+        ::close(fd);
+        ASSERT_TRUE(rec.waitFor([&](Recorder& r) { return r.bytes.size() == 6 * size_t(i + 1); })) << i;
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next));
+        int fd2 = peer.accept();
+        ASSERT_GE(fd2, 0) << i;
+        EXPECT_EQ(Peer::read(fd2, 4), "next") << i;
+        ::close(fd2);
+        ASSERT_TRUE(rec.waitFor([&](Recorder& r) {
+            return std::count(r.links.begin(), r.links.end(), "written " + std::to_string(next)) == 1;
+        })) << i;
+        // "next" was written on the link after the one that answered.
+        auto l = links();
+        auto w = std::find(l.begin(), l.end(), "written " + std::to_string(next));
+        ASSERT_NE(w, l.end());
+        EXPECT_EQ(*std::prev(w), "connected") << i;
+    }
+}
+
+// A reset asked for by the owner ends the link and connects again; what was queued goes out on the next link.
+TEST_F(SocketThread, AResetEndsTheLinkAndKeepsThePackets) {
+    Peer peer;
+    start(peer.port);
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.links.empty(); }));
+    WT_ResetLink();
+    int fd2 = peer.accept();
+    ASSERT_GE(fd2, 0);
+    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("kept"), 4, 5));
+    EXPECT_EQ(Peer::read(fd2, 4), "kept");
+    ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.links.size() == 4; }));
+    EXPECT_EQ(links(), (std::vector<std::string>{"connected", "ended", "connected", "written 5"}));
+    EXPECT_TRUE(rec.statusList().empty());  // the owner knows: no status
+    ::close(fd);
     ::close(fd2);
 }
 
