@@ -444,7 +444,7 @@ void TradeDataEngine::parsePackets() {
     linkBytes_.erase(linkBytes_.begin(), linkBytes_.begin() + long(end));
     if (!packets.empty()) {
         heardOnLink_ = true;
-        lastHeard_ = ns::clock().now();
+        packetsHeard_ += packets.size();
         for (auto* l : {&failureLog_, &startLog_, &startFailLog_, &notSentLog_}) l->done();  // the server answers again
     }
     const uint64_t link = link_;

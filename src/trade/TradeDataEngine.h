@@ -197,8 +197,8 @@ public:
     // anything came from the server on it yet.
     uint64_t currentLink() const { return link_; }
     bool heardOnLink() const { return heardOnLink_; }
-    // ns::clock() time of the last packet the server sent (any packet, the heartbeat's answer too); 0: none.
-    double lastHeardTime() const { return lastHeard_; }
+    // How many packets the server sent so far (any packet, the heartbeat's answer too), over every link.
+    uint64_t packetsHeard() const { return packetsHeard_; }
 
     // ---- send path ----------------------------------------------------------------------------
     // Frames the body in an outer packet, queues it and hands what the socket thread can take.
@@ -340,7 +340,7 @@ private:
     bool linkUp_ = false;
     bool discarding_ = false;  // the current link's bytes are not read any more (linkFault)
     bool heardOnLink_ = false;
-    double lastHeard_ = 0;
+    uint64_t packetsHeard_ = 0;
     ns::Data linkBytes_;  // the current link's received bytes not yet framed
     bool handOverScheduled_ = false;
     // Lines that repeat while the server cannot be reached: each logged once with a count.

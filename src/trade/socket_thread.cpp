@@ -429,6 +429,9 @@ void* WT_NetThreadProc(void*) {
                 if (n > 0) {
                     sent += size_t(n);
                     if (sent >= cur.data.size()) {
+                        // Silence counts from the last packet received or written: a request just written gets
+                        // a whole idle time for its answer before the link is closed as silent.
+                        passes = 0;
                         if (tEvents.written) tEvents.written(cur.tag);
                         cur = {};
                         haveCur = false;

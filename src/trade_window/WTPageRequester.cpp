@@ -25,7 +25,8 @@ public:
     bool call(WTCompletion done, const std::function<bool()>& send) override {
         return TradeDataEngine::Instance().call(std::move(done), send);
     }
-    double lastHeard() const override { return TradeDataEngine::Instance().lastHeardTime(); }
+    uint64_t packetsHeard() const override { return TradeDataEngine::Instance().packetsHeard(); }
+    bool loggedIn() const override { return TradeDataEngine::Instance().isTradeLogin(); }
 };
 
 std::string L(std::string_view text) { return ns::localizedString(text); }
@@ -53,14 +54,20 @@ public:
         alert_->show();
     }
 
-    // A request of the page timed out: two in a row with nothing heard from the server since the earlier was
-    // written, and the session may have ended there (a restarted server drops what it cannot read).
-    void timedOut(const WTTradePort& port, double sentAt) {
-        const double heard = port.lastHeard();
-        if (heard >= sentAt || heard > silentSince_) silent_ = 0;
-        if (silent_ == 0) silentSince_ = sentAt;
-        if (++silent_ < 2) return;
-        silent_ = 0;
+    // A request of a logged-in customer timed out (`heardAtSend`: the server's packets counted when it was
+    // sent): two in a row with nothing heard from the server since the earlier was sent, and the session may
+    // have ended there (a restarted server drops what it cannot read).
+    void timedOut(const WTTradePort& port, uint64_t heardAtSend) {
+        if (!port.loggedIn()) return;
+        if (port.packetsHeard() != heardAtSend) {  // the server spoke since: it is alive
+            silentSince_.reset();
+            return;
+        }
+        if (!silentSince_ || *silentSince_ != heardAtSend) {
+            silentSince_ = heardAtSend;
+            return;
+        }
+        silentSince_.reset();
         offerLogin(L("交易服务器一直没有应答，交易会话可能已经结束。请重新登录后再试。"));
     }
 
@@ -72,8 +79,7 @@ public:
 
 private:
     ns::Ref<ui::AlertView> alert_;
-    int silent_ = 0;
-    double silentSince_ = 0;
+    std::optional<uint64_t> silentSince_;  // the packets heard when the last silent request was sent
 };
 
 }  // namespace
@@ -139,7 +145,7 @@ public:
         ns::Weak<Core> core;
         bool ofStep = false;
         uint64_t stepRun = 0;   // the step run it belongs to
-        double sentAt = 0;
+        uint64_t heardAtSend = 0;  // the server's packets counted when it was sent
         bool timedOut = false;  // the customer was told it got no answer in time
         bool done = false;      // its outcome came
         bool resent = false;    // a query asked again after its link was lost
@@ -159,7 +165,7 @@ public:
 
     WTTradePort& port_;
     std::map<uint64_t, StepDef> steps_;
-    uint64_t nextStep_ = 1;
+    static inline uint64_t nextStep_ = 1;  // handles are unique across pages: another page's is never taken
     std::deque<Waiting> waiting_;
     std::vector<SentRef> awaited_;  // sent, neither answered nor timed out
     bool running_ = false;          // a step ran and its requests are awaited
@@ -258,7 +264,7 @@ public:
         s->ofStep = resent ? ofStep : inStep_;
         s->stepRun = resent ? stepRun : stepRun_;
         s->resent = resent;
-        s->sentAt = ns::clock().now();
+        s->heardAtSend = port_.packetsHeard();
         const bool ok = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send);
         if (!ok) {
             if (s->confirmed()) showNotice(s->request.what + L("没有发出，请稍后再试。"), button_);
@@ -301,11 +307,14 @@ public:
         s->timedOut = true;
         ns::Log("no reply to request %d", s->request.function);
         auto core = s->core.lock();
-        if (core) SessionNotice::shared().timedOut(core->port_, s->sentAt);
-        else SessionNotice::shared().timedOut(WTTradePort::engine(), s->sentAt);
-        if (core && core->onScreen()) return core->noAnswerInTime(s);
-        if (core) core->forget(s);
-        if (s->confirmed()) showNotice(unknownWords(s->request, "服务器没有应答，"), "确定");
+        WTTradePort& port = core ? core->port_ : WTTradePort::engine();
+        if (core && core->onScreen()) {
+            core->noAnswerInTime(s);
+        } else {
+            if (core) core->forget(s);
+            if (s->confirmed()) showNotice(unknownWords(s->request, "服务器没有应答，"), "确定");
+        }
+        if (!s->request.handshake) SessionNotice::shared().timedOut(port, s->heardAtSend);  // after the request's own words
     }
 
     void noAnswerInTime(const SentRef& s) {
@@ -342,6 +351,10 @@ public:
                 if (r.onReply) r.onReply(o);
                 break;
             case WTOutcome::Kind::Refusal:
+                if (r.handshake) {  // its page reads the result, whatever it is
+                    if (r.onReply) r.onReply(o);
+                    break;
+                }
                 if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(r));
                 else if (r.showsRefusal) showNotice(o.words, button_);
                 if (r.onRefusal && !closed_) r.onRefusal(o);

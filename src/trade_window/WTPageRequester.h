@@ -65,8 +65,10 @@ public:
     virtual ~WTTradePort() = default;
     // Sends a request and tells `done` its outcome once (TradeDataEngine::call): false when refused at once.
     virtual bool call(WTCompletion done, const std::function<bool()>& send) = 0;
-    // ns::clock() time of the server's last packet (0: none yet).
-    virtual double lastHeard() const { return 0; }
+    // How many packets the server sent so far (any: the heartbeat's answer too).
+    virtual uint64_t packetsHeard() const { return 0; }
+    // The customer is logged in (a trade session is open).
+    virtual bool loggedIn() const { return false; }
     // The process-wide trade engine.
     static WTTradePort& engine();
 };

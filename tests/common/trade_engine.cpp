@@ -20,6 +20,7 @@ namespace testsupport {
 void prepareTradeEngine(TradeDataEngine& engine) {
     WT_Timing wt;
     wt.waitMs = 5;
+    wt.idlePasses = 1 << 30;  // short passes: a slow step of a test must not count as a silent server
     wt.retrySleepMs = 5;
     wt.connectAttempts = 3;
     wt.connectTimeoutS = 2;
@@ -53,32 +54,30 @@ void releaseTradeEngine(TradeDataEngine& engine) {
 
 std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker) {
     namespace st = sim::trade;
-    struct Heard : WTDataEngineOberverInterface {
-        int c = 0, d = 0;
-        void responseD(int32_t, void*) override { ++d; }
-        void responseC(int32_t, void*) override { ++c; }
-    };
-    auto heard = std::make_shared<Heard>();
-    engine.observer->attachObserver(heard);
     auto wait = [](const std::function<bool()>& done) { return ns::RunLoop::Main().runUntil(done, 10.0); };
-    std::string failed;
+    // Each step's own outcome, as the engine pairs it: nothing another request left behind is taken for it.
+    auto ask = [&](const std::function<bool()>& send) -> std::optional<WTOutcome> {
+        std::optional<WTOutcome> outcome;
+        if (!engine.call([&outcome](const WTOutcome& o) { outcome = o; }, send)) return std::nullopt;
+        wait([&] { return outcome.has_value(); });
+        return outcome;
+    };
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, broker)};
     engine.entrustIndex = 0;
-    engine.requestD(broker, 0, st::kDemoCell, 2);
-    if (!wait([&] { return heard->d == 1; })) failed = "no handshake answer";
-    else if (engine.Judgekey != 1) failed = "handshake refused";
-    if (failed.empty()) {
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
-        if (!engine.request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "0",
-                                 "", "", "-1", "", "", 1))
-            failed = "login not sent";
-        else if (!wait([&] { return heard->c > 0; }))
-            failed = "no login answer";
-        else if (!engine.isTradeLogin())
-            failed = "login refused";
-    }
-    engine.observer->deatchObserver(heard.get());
-    return failed;
+    auto shake = ask([&] {
+        engine.requestD(broker, 0, st::kDemoCell, 2);
+        return true;
+    });
+    if (!shake) return "no handshake answer";
+    if (shake->kind != WTOutcome::Kind::Reply || shake->handshake != 1) return "handshake refused";
+    wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
+    auto login = ask([&] {
+        return engine.request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "0",
+                                   "", "", "-1", "", "", 1);
+    });
+    if (!login) return "no login answer";
+    if (login->kind != WTOutcome::Kind::Reply || !engine.isTradeLogin()) return "login refused";
+    return "";
 }
 
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {

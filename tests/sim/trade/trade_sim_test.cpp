@@ -239,6 +239,9 @@ TEST_F(TradeSimTest, SessionsOutliveAServerRestartOnTheSamePort) {
     EXPECT_EQ(c->ask(fields({"8=CTRL1.0", "21004=10"})), fields({"8=CTRL1.0", "21004=11"}));
 }
 
+// Packets the server cannot open are dropped and the next one is served; an encrypted packet of a session
+// the server does not know (it restarted) is answered in clear with an error under function 0, since the
+// function it asked for cannot be read.
 TEST_F(TradeSimTest, PacketsTheServerCannotOpenAreDroppedAndTheNextOneIsServed) {
     Client c(port);
     ASSERT_TRUE(c.handshake(st::kDemoCell, st::kDemoPhonePassword));
@@ -257,6 +260,12 @@ TEST_F(TradeSimTest, PacketsTheServerCannotOpenAreDroppedAndTheNextOneIsServed) 
     ns::Data all;
     for (const auto* p : {&badCrc, &wrongKey, &noSession, &notText, &good}) all.insert(all.end(), p->begin(), p->end());
     c.peer->send(all);  // all in one chunk
+    Outer unknown = readOuter(*c.peer);
+    ASSERT_TRUE(unknown.complete);
+    EXPECT_EQ(unknown.type, 15);
+    EXPECT_EQ(unknown.cookie, c.cookie + 1);
+    EXPECT_EQ(std::string(unknown.body.begin(), unknown.body.end()),
+              fields({"8=QEL1.0", "21004=0", "21008=-101", "21009=交易会话已失效,请重新登录", "1459=-101"}));
     Inner in = c.reply();
     EXPECT_TRUE(in.digestOk);
     EXPECT_EQ(in.text, fields({"8=CTRL1.0", "21004=11"}));
@@ -269,6 +278,60 @@ TEST_F(TradeSimTest, PacketsTheServerCannotOpenAreDroppedAndTheNextOneIsServed) 
     EXPECT_EQ(r[4].disposition, st::Disposition::Malformed);
     EXPECT_EQ(r[5].disposition, st::Disposition::Answered);
     EXPECT_EQ(r[5].function, st::kHeartbeatFunction);
+}
+
+// A restart forgets every session, keeps the book and serves on the same port: the old session's next
+// packet is answered as of an unknown session, and a new handshake is served.
+TEST_F(TradeSimTest, ARestartForgetsTheSessionsAndKeepsThePort) {
+    Client c(port);
+    ASSERT_TRUE(c.handshake(st::kDemoCell, st::kDemoPhonePassword));
+    server.restart();
+    c.reconnect();
+    c.send(fields({"8=CTRL1.0", "21004=10"}));
+    Outer o = readOuter(*c.peer);
+    ASSERT_TRUE(o.complete);
+    EXPECT_EQ(o.type, 15);
+    EXPECT_NE(std::string(o.body.begin(), o.body.end()).find("21004=0\x01" "21008=-101"), std::string::npos);
+    Client fresh(port);
+    EXPECT_TRUE(fresh.handshake(st::kDemoCell, st::kDemoPhonePassword));
+}
+
+// The link faults a test can give a reply: the connection closed after the reply, closed or reset in its
+// place, and a head whose length no packet can have.
+TEST_F(TradeSimTest, LinkFaultsSpoilTheReplyAsTheyNameAndCarryTheRequestOut) {
+    const std::string hb = fields({"8=CTRL1.0", "21004=10"});
+    struct Row {
+        sim::TradeFaultKind kind;
+        bool replied;   // the reply (or a head) comes before the connection ends
+        bool closes;
+    } rows[] = {
+        {sim::TradeFaultKind::CloseAfter, true, true},
+        {sim::TradeFaultKind::Reset, false, true},
+        {sim::TradeFaultKind::Abort, false, true},
+        {sim::TradeFaultKind::Oversize, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.kind));
+        Client c(port);
+        ASSERT_TRUE(c.handshake(st::kDemoCell, st::kDemoPhonePassword));
+        server.setFaults({{.kind = row.kind, .functions = {st::kHeartbeatFunction}, .times = 1}});
+        c.send(hb);
+        ns::Data head = c.peer->read(22, 2s);
+        EXPECT_EQ(head.size() == 22, row.replied);
+        if (row.kind == sim::TradeFaultKind::Oversize) {
+            ASSERT_EQ(head.size(), 22u);
+            EXPECT_EQ(le32(head, 18), 0x40000000u);
+        }
+        if (row.kind == sim::TradeFaultKind::CloseAfter) {
+            ASSERT_EQ(head.size(), 22u);
+            EXPECT_EQ(c.peer->read(le32(head, 18), 2s).size(), le32(head, 18));  // the whole reply, then the close
+        }
+        if (row.closes) {
+            c.peer->readToEnd();
+            EXPECT_TRUE(c.peer->closed());
+        }
+        server.clearFaults();
+    }
 }
 
 TEST_F(TradeSimTest, AnAbsurdLengthEndsTheConnection) {

@@ -70,7 +70,7 @@ public:
     std::vector<std::pair<std::string, std::string>> queries;
     void getSearchResult() override {
         queries.push_back(pageArguments());
-        startSearching();
+        indicatorView->startAnimating();  // as a query sent through the requester does
     }
     void fill(int total, int from, int count) {
         totalCount = total;

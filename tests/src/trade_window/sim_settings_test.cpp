@@ -139,22 +139,20 @@ TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
     EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|返回");
     EXPECT_TRUE(engine.isTradeLogin());
 
-    // A page that has left hears no reply.
-    page->viewWillDisappear(false);
+    // A change whose page has left is still told, once, in words naming it.
     answerAlert(0);
-    auto heard = std::make_shared<twtest::Heard>();
-    engine.observer->attachObserver(heard);
     type(*page, "444444", "555555", "555555");
     submit(*page);
-    ASSERT_TRUE(waitFor([&] { return !heard->c.empty(); }));
-    EXPECT_EQ(heard->c, std::vector<int>{11109});
+    page->viewWillDisappear(false);
+    EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|确定");
+    answerAlert(0);
     pumpAll();
     EXPECT_EQ(alertText(), "");
 }
 
 // Each page's change as the user makes it: a refusal shows the broker's words, stops the spinner and leaves
-// the form ready to send again; an answer that never comes is told; the password typed reaches the broker
-// as typed.
+// the form ready to send again; an answer that does not come in time is told as unknown, and told again when
+// it comes late; the password typed reaches the broker as typed.
 TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
     struct Case {
         bool trading;
@@ -183,7 +181,7 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         EXPECT_EQ(tagValue(requestsOf(c.function)[0], c.newTag), "13579");
         answerAlert(0);
 
-        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {c.function}, .times = 1}});
+        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {c.function}, .times = 1, .pauseMs = 300}});
         type(*page, c.old, "246802", "246802");
         submit(*page);
         ASSERT_TRUE(waitFor([&] { return requestsOf(c.function).size() == 2; }));
@@ -191,11 +189,13 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         EXPECT_EQ(alertText(), "");
         advance(WTPageRequester::replyTimeout + 0.1);
         // The change may or may not have been made: no page shows which, and the words say so.
-        EXPECT_EQ(alertText(), twtest::cat("提示信息|服务器没有应答，", c.trading ? "交易" : "资金", "密码修改结果未知，可能已经生效，也可能没有。|返回"));
+        const std::string what = c.trading ? "交易密码修改" : "资金密码修改";
+        EXPECT_EQ(alertText(), twtest::cat("提示信息|服务器没有应答，", what, "结果未知，可能已经生效，也可能没有。|返回"));
         EXPECT_FALSE(page->indicatorView->isAnimating());
         answerAlert(0);
-        // A reply this late is taken for the lost one's and dropped: the user tries again a while later.
-        advance(WTPageRequester::replyTimeout + 0.1);
+        // The late answer is told when it comes.
+        EXPECT_EQ(waitForAlert(), twtest::cat("提示信息|此前结果未知的", what, "有了结果：", what, "成功|返回"));
+        answerAlert(0);
 
         // The unanswered change was made: the broker now checks the fund password against it (the trading
         // one is checked here against the one typed at login).
