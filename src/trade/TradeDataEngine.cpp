@@ -159,15 +159,18 @@ bool TradeDataEngine::startSocketThread() {
     };
     // Everything the thread tells goes into one ordered list; a thread tells its end before it gives up its
     // block, so ahead of anything a later thread tells.
-    auto event = [w](LinkEvent e) {
-        if (auto engine = w.lock()) engine->postLinkEvent(std::move(e));
-    };
     WT_LinkEvents events;
-    events.connected = [event] { event({LinkEvent::Connected}); };
-    events.written = [event](uint64_t tag) { event({LinkEvent::Written, tag}); };
-    events.ended = [event] { event({LinkEvent::Ended}); };
-    events.unsent = [event](uint32_t endStatus, const std::vector<uint64_t>& tags) {
-        event({LinkEvent::Unsent, 0, endStatus, {}, tags});
+    events.connected = [w] {
+        if (auto e = w.lock()) e->WT_linkConnected();
+    };
+    events.written = [w](uint64_t tag) {
+        if (auto e = w.lock()) e->WT_packetWritten(tag);
+    };
+    events.ended = [w] {
+        if (auto e = w.lock()) e->WT_linkEnded();
+    };
+    events.unsent = [w](uint32_t endStatus, const std::vector<uint64_t>& tags) {
+        if (auto e = w.lock()) e->postLinkEvent({LinkEvent::Unsent, 0, endStatus, {}, tags});
     };
     for (int i = 0; i < t.startAttempts; ++i) {
         if (WT_InitialInstance(nullptr, 0, callback, false, events)) {

@@ -225,6 +225,11 @@ public:
     // ---- receive path -------------------------------------------------------------------------
     // The socket thread's callback (any thread).
     void WT_recvDataFunc(const uint8_t* data, uint32_t lengthOrStatus);
+    // The socket thread's account of its links, in its order with the received chunks (any thread; tests and
+    // fuzzers feed them too): a connection opened, a packet written whole on it, the link ended.
+    void WT_linkConnected() { postLinkEvent({LinkEvent::Connected}); }
+    void WT_packetWritten(uint64_t tag) { postLinkEvent({LinkEvent::Written, tag}); }
+    void WT_linkEnded() { postLinkEvent({LinkEvent::Ended}); }
     // Handles what the socket thread told since the last call, in its order: links, written packets,
     // received bytes (each whole packet answered in turn), ends and statuses.
     void WT_parserData();

@@ -414,7 +414,9 @@ void* WT_NetThreadProc(void*) {
             if (!haveCur) {
                 std::lock_guard lk(WT_gMutexNetAsk);
                 auto* b = WT_gpNetAskData.get();
-                if (b && b->count > 0) {
+                // A reset asked for before this packet was queued (under the same lock) comes first: nothing
+                // queued after the owner gave the link up is written on it.
+                if (b && b->count > 0 && !gResetLink.load()) {
                     cur = std::move(b->ring[b->head]);
                     b->ring[b->head] = {};
                     b->head = (b->head + 1) % kRingSize;

@@ -370,11 +370,8 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         // The next order, on the same link or, where the link went, on a new one.
         ASSERT_TRUE(engine->call([&](const WTOutcome& o) { second.push_back(o); },
                                  [&] { return engine->request11116("1", "0", "A123456789", "", "000001", "10.00", "0", "300", 0); }));
+        if (row.first == K::LinkLost) ASSERT_TRUE(peer.accept());  // the link went: the order goes on the next
         auto p = peer.read();
-        if (!p) {  // the link went: the order goes out on the next one
-            ASSERT_TRUE(peer.accept());
-            p = peer.read();
-        }
         ASSERT_TRUE(p);
         ASSERT_NE(openInner(kSessionKey, p->body)->second.find("1036=000001"), std::string::npos);
         peer.send(reply(order("B")));

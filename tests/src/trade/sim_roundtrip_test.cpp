@@ -2,6 +2,7 @@
 // family. Every request must reach the server with a session head it accepts, and be answered, either
 // with its reply or with an error under its own number, never with "not logged in".
 #include "sim/trade/account_book.h"
+#include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_fixture.h"
 
@@ -29,6 +30,24 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         server.stop();
+    }
+    void login() {
+        engine->requestD("券商", 0, st::kDemoCell, 2);
+        ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
+        ASSERT_EQ(engine->Judgekey, 1);
+        wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
+        ASSERT_EQ(answerTo([&] {
+                      return engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15",
+                                                  st::kDemoCell, "", "", "", "-1", "", "", 1);
+                  }),
+                  11101);
+        ASSERT_TRUE(engine->isTradeLogin());
+    }
+    // Sends a request through the engine's pairing and records every outcome it is told.
+    std::shared_ptr<std::vector<WTOutcome>> ask(const std::function<bool()>& send) {
+        auto told = std::make_shared<std::vector<WTOutcome>>();
+        EXPECT_TRUE(engine->call([told](const WTOutcome& o) { told->push_back(o); }, send));
+        return told;
     }
     // The function number heard after the request, or 0 on time-out.
     int answerTo(const std::function<bool()>& request) {
@@ -74,6 +93,79 @@ TEST_F(WithTradeSim, LoginThenEveryFamilyIsAnsweredInSession) {
         EXPECT_TRUE(heard == c.fn || heard == c.fn + 1) << c.fn << " heard " << heard;
         EXPECT_NE(engine->STR1459, "-100") << c.fn << ": " << engine->Str21009;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The link-fault table against trade-sim: whatever the server does to the link around a confirmed order, the
+// order's caller is told its outcome once, the order after it gets its own reply, and the book holds what was
+// carried out.
+TEST_F(WithTradeSim, EveryOrderIsToldItsOwnOutcomeWhateverTheLinkDoes) {
+    using K = WTOutcome::Kind;
+    struct Row {
+        const char* name;
+        sim::TradeFaultKind fault;
+        K first;
+        bool firstCarriedOut;  // trade-sim placed the first order
+    } rows[] = {
+        {"closed in place of its reply", sim::TradeFaultKind::Reset, K::LinkLost, true},
+        {"reset in place of its reply", sim::TradeFaultKind::Abort, K::LinkLost, true},
+        {"closed after its reply", sim::TradeFaultKind::CloseAfter, K::Reply, true},
+        {"its reply twice", sim::TradeFaultKind::TwoInOne, K::Reply, true},
+        {"a head of absurd length in place of its reply", sim::TradeFaultKind::Oversize, K::LinkLost, true},
+        {"its reply damaged", sim::TradeFaultKind::BadCrc, K::LinkLost, true},
+        {"its reply in pieces", sim::TradeFaultKind::SplitChunks, K::Reply, true},
+    };
+    login();
+    const auto account = engine->GDYD1019.front();
+    const auto market = engine->GDYD1021.front();
+    auto order = [&](const std::string& code, const std::string& quantity) {
+        const std::string price = st::money(server.quote(code)->price);  // a buy at the price: carried out
+        return ask([=, this] { return engine->request11116("0", market, account, "", code, price, "1", quantity, 0); });
+    };
+    auto orders = [&] { return server.ledger(0).orders.size(); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = orders();
+        server.setFaults({{.kind = row.fault, .functions = {11116}, .times = 1}});
+        auto first = order("600000", "100");
+        ASSERT_TRUE(pumpUntil([&] { return !first->empty(); }));
+        EXPECT_EQ((*first)[0].kind, row.first);
+        auto second = order("600000", "200");
+        ASSERT_TRUE(pumpUntil([&] { return !second->empty(); }));
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.1);  // anything more would come now
+        ASSERT_EQ(first->size(), 1u);
+        ASSERT_EQ(second->size(), 1u);
+        EXPECT_EQ((*second)[0].kind, K::Reply);
+        EXPECT_NE((*second)[0].value(1042), (*first)[0].value(1042));
+        EXPECT_EQ(orders(), before + (row.firstCarriedOut ? 2 : 1));
+        if (row.first == K::Reply) {
+            const auto& placed = server.ledger(0).orders;
+            EXPECT_EQ((*first)[0].value(1042), placed[before].contract);
+            EXPECT_EQ((*second)[0].value(1042), placed[before + 1].contract);
+        }
+        EXPECT_EQ(engine->openRequests(), 0u);
+        server.clearFaults();
+    }
+}
+
+// The server restarted under the session: the next request is refused as of a session it no longer knows, and
+// the caller is told so.
+TEST_F(WithTradeSim, ARestartedServerRefusesTheSessionItNoLongerKnows) {
+    login();
+    server.restart();
+    auto told = ask([&] { return engine->request11104("0", "", 1); });
+    ASSERT_TRUE(pumpUntil([&] { return !told->empty(); }));
+    // The link the restart closed may take the request with it first; asked again, the answer is the refusal.
+    if ((*told)[0].kind == WTOutcome::Kind::LinkLost) {
+        told = ask([&] { return engine->request11104("0", "", 1); });
+        ASSERT_TRUE(pumpUntil([&] { return !told->empty(); }));
+    }
+    EXPECT_EQ((*told)[0].kind, WTOutcome::Kind::Refusal);
+    EXPECT_TRUE((*told)[0].sessionEnded);
+    EXPECT_EQ((*told)[0].function, 11104);
 }
 
 }  // namespace

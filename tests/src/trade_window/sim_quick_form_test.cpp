@@ -215,17 +215,77 @@ TEST_F(QuickForm, AnOrderNeverMixesTwoSecurities) {
 // own affair).
 TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     show(0);
-    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11102}, .times = 1}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11102}, .times = 1, .pauseMs = 300}});
     typeCode("000001");
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 1; }));
     form->setSecuritiesCode("600000");  // waits behind the first look-up
-    advance(0.5);
     EXPECT_EQ(requestsOf(11102).size(), 1u);
-    advance(WTPageRequester::replyTimeout);
+    advance(WTPageRequester::replyTimeout + 0.5);
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
     answerAlert(0);
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 2; }));
     EXPECT_EQ(tagValue(requestsOf(11102)[1], "1036"), "600000");
+    // The first look-up's late answer describes 000001: the form shows 600000's own.
+    waitForReply(11110);
+    EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
+    EXPECT_EQ(form->lookedUpCode(), "600000");
+}
+
+// An order whose link was lost in place of its reply: the customer is told its result is unknown, the next
+// confirmation names it, and the next order's reply is that order's own (its contract number, its code),
+// never taken for the lost one's.
+TEST_F(QuickForm, AnOrderLostWithItsLinkIsNeverAnsweredByTheNext) {
+    show(0);
+    auto order = [&](const std::string& code, int quantity) {
+        form->setSecuritiesCode(code);
+        waitForReply(11110);
+        form->setQuantityToBuyOrSell(quantity);
+        form->buyAction(nullptr);
+    };
+    const size_t before = server.ledger(0).orders.size();  // the demo customer's earlier orders
+    server.setFaults({{.kind = sim::TradeFaultKind::Abort, .functions = {11116}, .times = 1}});
+    order("600000", 100);
+    answerAlert(1);
+    EXPECT_EQ(waitForAlert(), "提示信息|与交易服务器的连接中断，委托结果未知，请到“当日委托”查看。|返回");
+    answerAlert(0);
+    ASSERT_EQ(server.ledger(0).orders.size(), before + 1);  // it was carried out all the same
+    waitForReply(11110);  // the emptied form shows the ordered code again
+    EXPECT_EQ(form->securitiesCodeField()->text(), "600000");
+
+    order("000001", 300);
+    EXPECT_EQ(alertText().rfind("委托信息|注意：上一笔委托结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n买卖方向：买入", 0), 0u)
+        << alertText();
+    answerAlert(1);
+    const std::string shown = waitForAlert();
+    const auto& placed = server.ledger(0).orders;
+    ASSERT_EQ(placed.size(), before + 2);
+    EXPECT_EQ(placed[before + 1].code, "000001");
+    EXPECT_EQ(shown, "提示信息|  委托请求提交成功。合同号为：" + placed[before + 1].contract + "|返回");
+    answerAlert(0);
+    waitForReply(11110);
+    EXPECT_EQ(form->securitiesCodeField()->text(), "000001");  // the code ordered last, never the lost one's
+    pumpAll();
+    EXPECT_EQ(alertText(), "");
+}
+
+// A code typed while an order waits for its answer stays: the ordered code comes back only to an empty form.
+TEST_F(QuickForm, ACodeTypedWhileAnOrderIsAwaitedStays) {
+    show(0);
+    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11116}, .times = 1, .pauseMs = 300}});
+    form->setSecuritiesCode("600000");
+    waitForReply(11110);
+    form->setQuantityToBuyOrSell(100);
+    form->buyAction(nullptr);
+    answerAlert(1);
+    EXPECT_FALSE(form->submitButton()->isEnabled());  // the order is being sent
+    EXPECT_EQ(form->submitButton()->titleForState(ui::ControlStateNormal), "正在发送…");
+    typeCode("000001");
+    waitForReply(11116);
+    EXPECT_EQ(waitForAlert().rfind("提示信息|  委托请求提交成功。", 0), 0u);
+    answerAlert(0);
+    pumpAll();
+    EXPECT_EQ(form->securitiesCodeField()->text(), "000001");
+    EXPECT_TRUE(form->submitButton()->isEnabled());
 }
 
 // A form closed while its look-up waits: the late reply (R11103 names no code) is not taken by the next form's
