@@ -43,7 +43,6 @@ public:
         a->dismissWithClickedButtonIndex(a->cancelButtonIndex(), false);  // clears alert_ through the delegate
         alert_.reset();
     }
-    bool shown() const { return alert_ != nullptr; }
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
         if (&alert != alert_.get() || !network_) return;
@@ -84,6 +83,5 @@ void WTShowLinkFailure(const std::string& text, const std::string& button) {
     LinkFailureAlert::shared().showPage(text, button);
 }
 
-bool WTLinkFailureShown() { return LinkFailureAlert::shared().shown(); }
 
 void WTInstallTradeEngineDisplay() { WTInstallTradeEngineDisplay(WTEngine()); }

@@ -15,8 +15,6 @@ class TradeDataEngine;
 // Shows a page's words for a failure of the trade link in "提示信息" with one button, unless such a
 // dialog is up already.
 void WTShowLinkFailure(const std::string& text, const std::string& button = "返回");
-// A dialog of the trade link's failures is up or waits to be.
-bool WTLinkFailureShown();
 
 // Wires the engine's display hooks (TradeDataEngine::ui) to an alert and a status-bar spinner on the key
 // window. Installing again replaces the earlier hooks.

@@ -7,14 +7,11 @@
 #include "trade_window/WTStyle.h"
 #include "uikit/application.h"
 
-WTTradeViewController::WTTradeViewController() : requestQueue(std::make_shared<WTRequestQueue>()) {}
+WTTradeViewController::WTTradeViewController() = default;
 
-WTTradeViewController::~WTTradeViewController() {
-    requestQueue->requestOwner.reset();
-}
+WTTradeViewController::~WTTradeViewController() = default;
 
 void WTTradeViewController::loadView() {
-    requestQueue->setRequestOwner(std::dynamic_pointer_cast<WTRequestQueueOwner>(shared_from_this()));
     auto page = makePageView([](WTViewController& me) { static_cast<WTTradeViewController&>(me).layoutSubviews(); });
     setView(page);
     const double W = page->bounds().width();
@@ -73,7 +70,6 @@ void WTTradeViewController::viewDidUnload() {
 
 void WTTradeViewController::viewWillDisappear(bool animated) {
     if (kLineViewCtrl) kLineViewCtrl->viewWillDisappear(animated);
-    requestQueue->cleanQueue();
     WTViewController::viewWillDisappear(animated);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the stock order pages: the order form, the five-level bid and ask list with its price
 // fields (filled from the last code look-up), the customer's holdings as a paged grid of 10 rows, the
-// minute chart of the security being ordered, a spinner, and the page's serial request queue. Form and
+// minute chart of the security being ordered, and a spinner (the page's requests go one at a time through
+// the page kit's requester, WTPageRequester, whose steps are its queue). Form and
 // list events become template operations the buy and sell pages override; a tapped level copies its
 // price into the form, a tapped holding its code.
 //
@@ -9,7 +10,6 @@
 // below the holdings; landscape the holdings beside the form and the list beside the chart.
 #include <string>
 
-#include "trade/WTRequestQueue.h"
 #include "trade_window/WTListSupport.h"
 #include "trade_window/WTSellBuyListView.h"
 #include "trade_window/WTTradeView.h"
@@ -22,8 +22,7 @@ class WTTradeViewController : public WTViewController,
                               public WTListViewDataSource,
                               public WTListViewDelegate,
                               public WTTradeViewDelegate,
-                              public WTSellBuyListViewDelegate,
-                              public WTRequestQueueOwner {
+                              public WTSellBuyListViewDelegate {
 public:
     WTTradeViewController();
     ~WTTradeViewController() override;
@@ -38,7 +37,6 @@ public:
     ns::Ref<WTRefreshTableHeaderView> topRefreshView, bottomRefreshView;
     ns::Ref<WTKLinePopoverController> kLineViewCtrl;
     ns::Ref<ui::ActivityIndicatorView> indicatorView;
-    ns::Ref<WTRequestQueue> requestQueue;  // its owner is the page
 
     void loadView() override;
     void viewDidLoad() override;
@@ -70,8 +68,6 @@ public:
     // Holdings cells: the row's value under 1064 colours the text (red above 0, green below, white at
     // 0); the currency column ("1028") shows the currency's name.
     virtual void configureCell(ui::TableViewCell& cell, WTListColumn& column, ui::IndexPath path);
-    // The request queue's steps; none here.
-    Step requestQueueStep(const std::string& function) override { (void)function; return {}; }
 
     // ---- form, list and grid ----------------------------------------------------------------------
     void onSubmitEntrust(WTTradeView& form) override;

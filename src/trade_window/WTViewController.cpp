@@ -19,15 +19,6 @@ bool WTPageIsKindOf(const ui::ViewController& shown, const ui::ViewController& p
     return typeid(shown) == typeid(page);
 }
 
-void WTViewController::attachToTradeEngine() {
-    if (auto me = std::dynamic_pointer_cast<WTDataEngineOberverInterface>(shared_from_this()))
-        WTEngine().observer->attachObserver(me);
-}
-
-void WTViewController::detachFromTradeEngine() {
-    if (auto* me = dynamic_cast<WTDataEngineOberverInterface*>(this)) WTEngine().observer->deatchObserver(me);
-}
-
 ns::Ref<WTPageView> WTViewController::makePageView(std::function<void(WTViewController&)> frameDidChange) {
     cg::Rect app = ui::Application::shared().applicationFrame();
     auto v = std::make_shared<WTPageView>(cg::Rect(cg::Point(), app.size));

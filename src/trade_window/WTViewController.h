@@ -33,10 +33,6 @@ public:
     virtual bool isKindOfClassOf(const ui::ViewController& page) const;
 
 protected:
-    // Attaches this page to the trade engine's observer list, or detaches it (pages that implement the
-    // observer interface).
-    void attachToTradeEngine();
-    void detachFromTradeEngine();
     // A page view of the application frame's size, flexible in width and height, that runs
     // frameDidChange on this controller (weakly) at each change of its frame.
     ns::Ref<WTPageView> makePageView(std::function<void(WTViewController&)> frameDidChange = nullptr);

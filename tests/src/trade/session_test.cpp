@@ -8,7 +8,6 @@
 #include "common/cut_writes.h"
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
-#include "trade/WTRequestQueue.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -467,47 +466,6 @@ TEST(ObserverList, OrderAndDetachDuringBroadcast) {
     order.clear();
     list.fireC(2, nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
-}
-
-struct Page : WTRequestQueueOwner {
-    std::vector<std::string> ran;
-    Step requestQueueStep(const std::string& f) override {
-        if (f == "missing") return {};
-        return [this, f](const std::optional<ns::Value>& p) {
-            std::string entry = f;
-            if (p) entry.append("(").append(p->stringValue()).append(")");
-            ran.push_back(entry);
-        };
-    }
-};
-
-TEST(RequestQueue, OrderingRules) {
-    auto page = std::make_shared<Page>();
-    WTRequestQueue q;
-    q.setRequestOwner(page);
-    q.addToQueue("A", ns::Value("1"));  // idle: runs at once
-    EXPECT_EQ(page->ran, std::vector<std::string>{"A(1)"});
-    q.addToQueue("B");
-    q.addToQueue("C", ns::Value("x"));
-    q.addToQueue("B", ns::Value("2"));  // waiting B moves behind C with its new argument
-    q.latestRequestDidFinish();
-    q.latestRequestDidFinish();
-    EXPECT_EQ(page->ran, (std::vector<std::string>{"A(1)", "C(x)", "B(2)"}));
-    q.latestRequestDidFinish();
-    EXPECT_FALSE(q.requestLocked);
-    // A step the page lacks is dropped without locking; the next one waits for the next call.
-    q.addToQueue("missing");
-    EXPECT_FALSE(q.requestLocked);
-    q.addToQueue("D");
-    EXPECT_TRUE(q.requestLocked);
-    q.addToQueue("E");
-    q.cleanQueue();
-    EXPECT_FALSE(q.requestLocked);
-    q.latestRequestDidFinish();  // a late reply finds nothing
-    EXPECT_EQ(page->ran.back(), "D");
-    page.reset();
-    q.addToQueue("F");  // owner gone: dropped
-    EXPECT_TRUE(q.requestQueue.empty());
 }
 
 TEST(Records, FixedAndLayoutForms) {
