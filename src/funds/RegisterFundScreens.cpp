@@ -16,25 +16,25 @@
 
 void RegisterFundScreens() {
     using enum WTPageData;
-    WTDeclareTradePage<WTFundMessageTableViewController>("FundMessageTable", "WTFundMessageTableViewController");
-    WTDeclareTradePage<WTFundEntrustRGViewController>("FundEntrustRG", "WTFundEntrustRGViewController");
-    WTDeclareTradePage<WTFundEntrustSGViewController>("FundEntrustSG", "WTFundEntrustSGViewController");
-    WTDeclareTradePage<WTFundAtoneViewController>("FundAtone", "WTFundAtoneViewController", WTMenuBar::Hidden, FundCode);
-    WTDeclareTradePage<WTIFundEntrustRGViewController>("IFundEntrustRG", "WTIFundEntrustRGViewController");
-    WTDeclareTradePage<WTIFundEntrustSGViewController>("IFundEntrustSG", "WTIFundEntrustSGViewController");
-    WTDeclareTradePage<WTIFundAtoneViewController>("IFundAtone", "WTIFundAtoneViewController");
-    WTDeclareTradePage<WTFundDividendViewController>("FundDividend", "WTFundDividendViewController");
-    WTDeclareTradePage<WTFundTransferViewController>("FundTransfer", "WTFundTransferViewController");
-    WTDeclareTradePage<WTFundCancelTableViewController>("FundCancelTable", "WTFundCancelTableViewController");
-    WTDeclareTradePage<WTFundEntrustTableViewController>("FundEntrustTable", "WTFundEntrustTableViewController");
-    WTDeclareTradePage<WTFundBargainFormViewController>("FundBargainForm", "WTFundBargainFormViewController");
-    WTDeclareTradePage<WTFundHoldingTableViewController>("FundHoldingTable", "WTFundHoldingTableViewController");
-    WTDeclareTradePage<WTFundTraderSelecterViewController>("FundSelectTrader", "WTFundTraderSelecterViewController");
-    WTDeclareTradePage<WTFundOpenFormViewController>("FundOpenForm", "WTFundOpenFormViewController", WTMenuBar::Hidden,
+    WTDeclareTradePage<WTFundMessageTableViewController>("FundMessageTable");
+    WTDeclareTradePage<WTFundEntrustRGViewController>("FundEntrustRG");
+    WTDeclareTradePage<WTFundEntrustSGViewController>("FundEntrustSG");
+    WTDeclareTradePage<WTFundAtoneViewController>("FundAtone", WTMenuBar::Hidden, FundCode);
+    WTDeclareTradePage<WTIFundEntrustRGViewController>("IFundEntrustRG");
+    WTDeclareTradePage<WTIFundEntrustSGViewController>("IFundEntrustSG");
+    WTDeclareTradePage<WTIFundAtoneViewController>("IFundAtone");
+    WTDeclareTradePage<WTFundDividendViewController>("FundDividend");
+    WTDeclareTradePage<WTFundTransferViewController>("FundTransfer");
+    WTDeclareTradePage<WTFundCancelTableViewController>("FundCancelTable");
+    WTDeclareTradePage<WTFundEntrustTableViewController>("FundEntrustTable");
+    WTDeclareTradePage<WTFundBargainFormViewController>("FundBargainForm");
+    WTDeclareTradePage<WTFundHoldingTableViewController>("FundHoldingTable");
+    WTDeclareTradePage<WTFundTraderSelecterViewController>("FundSelectTrader");
+    WTDeclareTradePage<WTFundOpenFormViewController>("FundOpenForm", WTMenuBar::Hidden,
                                                      CompanyName);
-    WTDeclareTradePage<WTFundOpenTableViewController>("FundOpenTable", "WTFundOpenTableViewController");
-    WTDeclareTradePage<WTFundRiskAssessmentViewController>("FundRiskAssessment", "WTFundRiskAssessmentViewController");
-    WTDeclareTradePage<WTFundRiskInfoViewController>("FundRiskInfo", "WTFundRiskInfoViewController");
+    WTDeclareTradePage<WTFundOpenTableViewController>("FundOpenTable");
+    WTDeclareTradePage<WTFundRiskAssessmentViewController>("FundRiskAssessment");
+    WTDeclareTradePage<WTFundRiskInfoViewController>("FundRiskInfo");
     // No page name of the trade window leads to these two; they are made by class name.
     ScreenRegistry::RegisterPageClass("WTFundMargerViewController", [] { return std::make_shared<WTFundMargerViewController>(); });
     ScreenRegistry::RegisterPageClass("WTFundSplitViewController", [] { return std::make_shared<WTFundSplitViewController>(); });

@@ -14,23 +14,23 @@
 
 void RegisterOrderScreens() {
     using enum WTMenuBar;
-    WTDeclareTradePage<WTEntrustBuyViewController>("EntrustBuy", "WTEntrustBuyViewController", Shown, WTPageData::StockCode);
-    WTDeclareTradePage<WTEntrustSellViewController>("EntrustSell", "WTEntrustSellViewController", Shown, WTPageData::StockCode);
-    WTDeclareTradePage<WTWithdrawalsController>("Withdrawals", "WTWithdrawalsController", Shown);
-    WTDeclareTradePage<WTCapitalViewController>("Capital", "WTCapitalViewController", Shown);
-    WTDeclareTradePage<WTEntrustViewController>("Entrust", "WTEntrustViewController");
-    WTDeclareTradePage<WTBargainViewController>("Bargain", "WTBargainViewController");
-    WTDeclareTradePage<WTEntrustHistoryViewController>("EntrustHistory", "WTEntrustHistoryViewController");
-    WTDeclareTradePage<WTBargainHistoryViewController>("BargainHistory", "WTBargainHistoryViewController");
-    WTDeclareTradePage<WTTurnoverViewController>("Turnover", "WTTurnoverViewController");
-    WTDeclareTradePage<WTLuckyViewController>("Lucky", "WTLuckyViewController");
-    WTDeclareTradePage<WTTransferB2TViewController>("TransferB2T", "WTTransferB2TViewController");
-    WTDeclareTradePage<WTTransferT2BViewController>("TransferT2B", "WTTransferT2BViewController");
-    WTDeclareTradePage<WTTransferInquireViewController>("TransferInquire", "WTTransferInquireViewController");
-    WTDeclareTradePage<WTBankBalanceViewController>("BankBalance", "WTBankBalanceViewController");
-    WTDeclareTradePage<WTFundsAccountInfoViewController>("FundsAccountInfo", "WTFundsAccountInfoViewController");
-    WTDeclareTradePage<WTFundsCollectViewController>("FundsCollect", "WTFundsCollectViewController");
-    WTDeclareTradePage<WTFundsFlitViewController>("FundsFlit", "WTFundsFlitViewController");
-    WTDeclareTradePage<WTFundsInquiryViewController>("FundsInquiry", "WTFundsInquiryViewController");
-    WTDeclareTradePage<WTHistoryFundsInquiryViewController>("HistoryFundsInquiry", "WTHistoryFundsInquiryViewController");
+    WTDeclareTradePage<WTEntrustBuyViewController>("EntrustBuy", Shown, WTPageData::StockCode);
+    WTDeclareTradePage<WTEntrustSellViewController>("EntrustSell", Shown, WTPageData::StockCode);
+    WTDeclareTradePage<WTWithdrawalsController>("Withdrawals", Shown);
+    WTDeclareTradePage<WTCapitalViewController>("Capital", Shown);
+    WTDeclareTradePage<WTEntrustViewController>("Entrust");
+    WTDeclareTradePage<WTBargainViewController>("Bargain");
+    WTDeclareTradePage<WTEntrustHistoryViewController>("EntrustHistory");
+    WTDeclareTradePage<WTBargainHistoryViewController>("BargainHistory");
+    WTDeclareTradePage<WTTurnoverViewController>("Turnover");
+    WTDeclareTradePage<WTLuckyViewController>("Lucky");
+    WTDeclareTradePage<WTTransferB2TViewController>("TransferB2T");
+    WTDeclareTradePage<WTTransferT2BViewController>("TransferT2B");
+    WTDeclareTradePage<WTTransferInquireViewController>("TransferInquire");
+    WTDeclareTradePage<WTBankBalanceViewController>("BankBalance");
+    WTDeclareTradePage<WTFundsAccountInfoViewController>("FundsAccountInfo");
+    WTDeclareTradePage<WTFundsCollectViewController>("FundsCollect");
+    WTDeclareTradePage<WTFundsFlitViewController>("FundsFlit");
+    WTDeclareTradePage<WTFundsInquiryViewController>("FundsInquiry");
+    WTDeclareTradePage<WTHistoryFundsInquiryViewController>("HistoryFundsInquiry");
 }

@@ -14,9 +14,9 @@ void RegisterTradeWindowScreens() {
     ScreenRegistry::RegisterPageClass("WTContainerViewController", [] { return WTContainerViewController::create(); });
     ScreenRegistry::RegisterPageClass("WTQuickEntrustViewController",
                                       [] { return std::make_shared<WTQuickEntrustViewController>(); });
-    WTDeclareTradePage<WTTimeoutSettingViewController>("TimeoutSetting", "WTTimeoutSettingViewController");
-    WTDeclareTradePage<WTAccountPwdViewController>("AccountPwd", "WTAccountPwdViewController");
-    WTDeclareTradePage<WTFundPwdViewController>("FundPwd", "WTFundPwdViewController");
+    WTDeclareTradePage<WTTimeoutSettingViewController>("TimeoutSetting");
+    WTDeclareTradePage<WTAccountPwdViewController>("AccountPwd");
+    WTDeclareTradePage<WTFundPwdViewController>("FundPwd");
     ScreenRegistry::RegisterPageClass("WTWebViewController", [] { return std::make_shared<WTWebViewController>(); });
     ScreenRegistry::RegisterPageClass("WTMessageViewController", [] { return std::make_shared<WTMessageViewController>(); });
 }

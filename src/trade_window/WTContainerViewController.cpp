@@ -208,7 +208,12 @@ void WTContainerViewController::actionForCMD(const std::string& pageName, const 
     ns::Log("WTLog, action: %s", operation.c_str());
     const auto actions = pageActions();
     auto it = actions.find(operation);
-    if (it == actions.end()) return;
+    if (it == actions.end()) {
+        // A menu or a page asked for a page no area declared: a fault of the configuration or the code.
+        ns::Log("WT no page named %s", pageName.c_str());
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized("该功能暂不可用。"), WTLocalized("返回"));
+        return;
+    }
     auto keep = shared_from_this();
     it->second(*this, pageData);
     WTEngine().setprotecttime(0);

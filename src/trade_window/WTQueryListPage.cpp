@@ -29,8 +29,8 @@ void WTConfigureQueryCell(WTQueryCellStyle style, ui::TableViewCell& cell, const
 }
 
 template <class Base>
-WTQueryListPage<Base>::WTQueryListPage(const WTQueryTable& table) : table_(table) {
-    this->setTitle(WTLocalized(table.title));
+WTQueryListPage<Base>::WTQueryListPage(WTQueryTable table) : table_(std::move(table)) {
+    this->setTitle(WTLocalized(table_.title));
 }
 
 // A currency table may put the currency first, in the frozen column, which shows the rows' raw values:

@@ -59,7 +59,7 @@ void WTConfigureQueryCell(WTQueryCellStyle style, ui::TableViewCell& cell, const
 template <class Base>
 class WTQueryListPage : public Base {
 public:
-    explicit WTQueryListPage(const WTQueryTable& table);
+    explicit WTQueryListPage(WTQueryTable table);
 
     const WTQueryTable& table() const { return table_; }
 
@@ -71,7 +71,7 @@ public:
     void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) override;
 
 private:
-    const WTQueryTable& table_;
+    const WTQueryTable table_;  // its own copy: a table handed in as a temporary stays valid
 };
 
 extern template class WTQueryListPage<WTListViewController>;

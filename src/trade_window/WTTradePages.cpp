@@ -1,6 +1,10 @@
 #include "trade_window/WTTradePages.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "foundation/value.h"
 #include "trade_window/WTPageProtocols.h"
@@ -14,6 +18,14 @@ std::map<std::string, WTTradePage>& pages() {
 }
 
 }  // namespace
+
+std::string WTClassName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string full = status == 0 && name ? name.get() : type.name();
+    const size_t scope = full.rfind("::");
+    return scope == std::string::npos ? full : full.substr(scope + 2);
+}
 
 void WTDeclareTradePage(WTTradePage page) {
     ScreenRegistry::RegisterPageClass(page.className, page.make);

@@ -5,15 +5,17 @@
 // the declaration also registers the maker under the class name with the screen registry.
 //
 //     void RegisterOrderScreens() {
-//         WTDeclareTradePage<WTTransferB2TViewController>("TransferB2T", "WTTransferB2TViewController");
-//         WTDeclareTradePage<WTEntrustBuyViewController>("EntrustBuy", "WTEntrustBuyViewController",
-//                                                        WTMenuBar::Shown, WTPageData::StockCode);
+//         WTDeclareTradePage<WTTransferB2TViewController>("TransferB2T");
+//         WTDeclareTradePage<WTEntrustBuyViewController>("EntrustBuy", WTMenuBar::Shown, WTPageData::StockCode);
 //     }
 //
-// A new page of a menu is then its class, this one line, and its menu item. Main thread only.
+// The class name is the class's own. A new page of a menu is then its class, this one line, and its menu
+// item. A name asked for that no area declared is an error: logged, and the customer told the function is not
+// available (WTContainerViewController). Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/value.h"
@@ -39,10 +41,11 @@ struct WTTradePage {
 
 // Declares (or declares again, replacing) the page of that name.
 void WTDeclareTradePage(WTTradePage page);
+// The name of a class as written in the code (no namespace).
+std::string WTClassName(const std::type_info& type);
 template <class Page>
-void WTDeclareTradePage(std::string name, std::string className, WTMenuBar menu = WTMenuBar::Hidden,
-                        WTPageData data = WTPageData::None) {
-    WTDeclareTradePage({std::move(name), std::move(className), menu, data, [] { return std::make_shared<Page>(); }});
+void WTDeclareTradePage(std::string name, WTMenuBar menu = WTMenuBar::Hidden, WTPageData data = WTPageData::None) {
+    WTDeclareTradePage({std::move(name), WTClassName(typeid(Page)), menu, data, [] { return std::make_shared<Page>(); }});
 }
 // The page of that name; null when no area declared it.
 const WTTradePage* WTFindTradePage(const std::string& name);

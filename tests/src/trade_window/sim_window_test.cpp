@@ -192,7 +192,7 @@ TEST_F(TradeWindow, ANewQueryPageIsItsClassOneDeclarationAndAMenuItem) {
     std::ofstream(plist) << testsupport::replaceAll(text, after, after + item);
     ns::setBundlePath(TwTest::root.string() + "/bundle");
 
-    WTDeclareTradePage<RecentOrdersPage>("RecentOrders", "RecentOrdersPage");
+    WTDeclareTradePage<RecentOrdersPage>("RecentOrders");
     openWindow();
     auto menuItem = tw->theMenuTreeCtrl->itemWithId("29");
     ASSERT_NE(menuItem, nullptr);

@@ -79,11 +79,11 @@ public:
     void setCompanyName(const std::string& name) override { handed = "company:" + name; }
     void viewWillAppear(bool) override {
         ++appeared;
-        attachToTradeEngine();
+        WTEngine().observer->attachObserver(std::dynamic_pointer_cast<WTDataEngineOberverInterface>(shared_from_this()));
     }
     void viewWillDisappear(bool) override {
         ++disappeared;
-        detachFromTradeEngine();
+        WTEngine().observer->deatchObserver(this);
     }
     void responseD(int32_t, void*) override {}
     void responseC(int32_t, void*) override {}
