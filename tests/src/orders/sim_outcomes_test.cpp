@@ -264,11 +264,10 @@ TEST_F(Outcomes, ListPagesAskAgainAfterAnUnansweredQuery) {
         EXPECT_NE(grid->listView->emptyMessage(), kUnanswered);
 
         // The page's own menu item asks again.
+        const size_t refreshed = requestsOf(p.request).size();
         tw->OnMenuChange(tw->theMenuTreeCtrl->itemWithId(p.menuId));
         pumpAll();
         EXPECT_EQ(tw->currentViewCtrl(), grid);
-        // (A query lost with its link, when the engine's idle close ends it, is also asked again once.)
-        const size_t refreshed = requestsOf(p.request).size();
         ASSERT_TRUE(waitFor([&] { return requestsOf(p.request).size() > refreshed; }));
         ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
         advance(2 * WTPageRequester::replyTimeout);
