@@ -1,10 +1,10 @@
 #include "orders/WTBankTransferViewController.h"
 
+#include "orders/WTReplyWords.h"
 #include "foundation/notification_center.h"
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTTextField.h"
 #include "trade_window/WTTexts.h"
@@ -28,42 +28,32 @@ WTBankTransferViewController::WTBankTransferViewController(const WTBankFormKind&
 }
 
 void WTBankTransferViewController::loadView() {
-    auto page = makePageView();
-    setView(page);
-    panel_ = WTFormPanel::create(*page, cg::Size(kPanelSize, kPanelSize));
+    loadForm(kPanelSize, false);
     auto me = WTWeakAs<WTTextFieldDelegate>(this);
     ns::Weak<WTBankTransferViewController> weak = ns::self(this);
-    double y = kFirstRow;
-    panel_->addTitle(y, "银行名称");
-    choice_.bankField = panel_->addSelector(y, me);
+    int row = 0;
+    choice_.bankField = addChoiceRow(row++, "银行名称");
     if (!isTransfer()) choice_.bankField->setBackgroundColor(cg::kWhite);
-    y += kRowPitch;
-    panel_->addTitle(y, "货币种类");
-    choice_.currencyField = panel_->addSelector(y, me);
-    y += kRowPitch;
+    choice_.currencyField = addChoiceRow(row++, "货币种类");
     if (isTransfer()) {
-        panel_->addTitle(y, "转账金额");
-        _AmountField = panel_->addField(y);
-        _AmountField->setWireField({WTFieldKind::Amount, WTLocalized("转账金额"), 20, WTWireEncoding::UTF8});
-        _AmountField->setDelegate(me);
-        _BalanceBtn = panel_->addButton(470, y, "余额查询", [weak] { if (auto p = weak.lock()) p->inquiryBalanceAction(); });
-        y += kRowPitch;
+        _AmountField = addTypedRow(row, "转账金额", {WTFieldKind::Amount, WTLocalized("转账金额"), 20, WTWireEncoding::UTF8},
+                                   false);
+        _BalanceBtn = tradeView->addButton(470, rowY(row), "余额查询", [weak] { if (auto p = weak.lock()) p->inquiryBalanceAction(); });
+        ++row;
     }
-    panel_->addTitle(y, "银行密码");
-    _BankPasswordField = panel_->addPasswordField(y);
+    tradeView->addTitle(rowY(row), "银行密码");
+    _BankPasswordField = tradeView->addPasswordField(rowY(row++));
     _BankPasswordField->setWireField({WTFieldKind::Text, WTLocalized("银行密码"), 20, WTWireEncoding::UTF8});
     _BankPasswordField->setDelegate(me);
-    y += kRowPitch;
-    panel_->addTitle(y, "资金密码");
-    _PasswordField = panel_->addPasswordField(y);
+    tradeView->addTitle(rowY(row), "资金密码");
+    _PasswordField = tradeView->addPasswordField(rowY(row++));
     _PasswordField->setWireField({WTFieldKind::Text, WTLocalized("资金密码"), 20, WTWireEncoding::UTF8});
     _PasswordField->setDelegate(me);
-    y += kRowPitch;
-    _SubmitBtn = panel_->addButton(-1, y, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    addSubmitButton(rowY(row), "确定");
 }
 
 void WTBankTransferViewController::viewDidLoad() {
-    WTViewController::viewDidLoad();
+    WTFormPage::viewDidLoad();
     loadConfigData();
     choice_.banks.clear();
     choice_.selectedBank = 0;
@@ -74,32 +64,24 @@ void WTBankTransferViewController::viewDidLoad() {
 }
 
 void WTBankTransferViewController::viewDidUnload() {
-    panel_.reset();
     choice_.bankField.reset();
     choice_.currencyField.reset();
     _AmountField.reset();
     _BankPasswordField.reset();
     _PasswordField.reset();
-    _SubmitBtn.reset();
     _BalanceBtn.reset();
-    WTViewController::viewDidUnload();
+    WTFormPage::viewDidUnload();
 }
 
 void WTBankTransferViewController::viewWillAppear(bool animated) {
-    WTViewController::viewWillAppear(animated);
-    trade_.appear();
+    WTFormPage::viewWillAppear(animated);
     const int tag = kind_.callerTag;
     trade_.send({.function = 11130,
                  .send = [tag] { return WTEngine().request11130(tag); },
-                 .isMine = [tag] { return WTEngine().TYPE11130 == tag; },
-                 .onReply = [this] { takeBankList(); }});
+                 .onReply = [this](const WTOutcome&) { takeBankList(); }});
 }
 
-void WTBankTransferViewController::viewWillDisappear(bool animated) {
-    WTViewController::viewWillDisappear(animated);
-    trade_.disappear();
-    setAwaitingReply(false);
-}
+void WTBankTransferViewController::viewWillDisappear(bool animated) { WTFormPage::viewWillDisappear(animated); }
 
 void WTBankTransferViewController::takeBankList() {
     if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
@@ -128,10 +110,9 @@ void WTBankTransferViewController::configurePasswordType(int mask) {
 }
 
 bool WTBankTransferViewController::textFieldShouldBeginEditing(ui::TextField& field) {
-    if (&field == choice_.bankField.get() || &field == choice_.currencyField.get()) return false;
     if (&field == _BankPasswordField.get()) return hasBankPassword();
     if (&field == _PasswordField.get()) return hasFundPassword();
-    return true;
+    return WTFormPage::textFieldShouldBeginEditing(field);
 }
 
 void WTBankTransferViewController::textField(WTTextField& field, int button) {
@@ -146,18 +127,13 @@ void WTBankTransferViewController::alert(const std::string& message) {
     WTShowAlert(WTLocalized("提示信息"), message, WTLocalized(kind_.button));
 }
 
-void WTBankTransferViewController::setAwaitingReply(bool waiting) {
-    awaitingReply_ = waiting;
-    if (_SubmitBtn) _SubmitBtn->setEnabled(!waiting);
-}
-
 void WTBankTransferViewController::clearPasswords() {
     if (_BankPasswordField) _BankPasswordField->setText("");
     if (_PasswordField) _PasswordField->setText("");
 }
 
 void WTBankTransferViewController::submitAction() {
-    if (awaitingReply_ || !isViewLoaded()) return;
+    if (!isViewLoaded()) return;
     const char* refusal = nullptr;
     if (choice_.bankField->text().empty()) refusal = "没有银行名称不能交易。";
     else if (isTransfer() && _AmountField->text().empty()) refusal = "转账金额必须要填写。";
@@ -171,38 +147,44 @@ void WTBankTransferViewController::submitAction() {
             if (auto why = f->valueRefusal()) return alert(*why);
 
     if (!choice_.bank()) return;
-    const std::string bank = WTUTF20(choice_.bank()->id);
-    const std::string currency = choice_.currencyCode();
-    const std::string fund = hasFundPassword() ? _PasswordField->wireText() : "";
-    const std::string bankPassword = hasBankPassword() ? _BankPasswordField->wireText() : "";
+    Transfer t{WTUTF20(choice_.bank()->id), hasFundPassword() ? _PasswordField->wireText() : "",
+               hasBankPassword() ? _BankPasswordField->wireText() : "", isTransfer() ? _AmountField->wireText() : "",
+               choice_.currencyCode()};
     if (!isTransfer()) {
         trade_.send({.function = 11126,
-                     .send = [=] { return WTEngine().request11126(bank, fund, bankPassword, currency); },
-                     .onReply = [this] {
-                         alert(WTEngine().YHYE1194);
-                         clearPasswords();
-                     }});
+                     .send = [t] { return WTEngine().request11126(t.bank, t.fund, t.bankPassword, t.currency); },
+                     .onReply =
+                         [this](const WTOutcome& reply) {
+                             alert(WTReplyText(reply, 1194));
+                             clearPasswords();
+                         }});
         return;
     }
-    const std::string amount = _AmountField->wireText();
+    // One transfer at a time; after one whose result is unknown, the customer is asked first.
+    if (!guard_.mayConfirm()) return;
+    ns::Weak<WTBankTransferViewController> weak = ns::self(this);
+    guard_.confirmIfUnknown(kind_.title, [weak, t] {
+        if (auto p = weak.lock()) p->sendTransfer(t);
+    });
+}
+
+void WTBankTransferViewController::sendTransfer(const Transfer& t) {
     const char* direction = kind_.direction;
     const int tag = kind_.callerTag;
-    const bool sent = trade_.send(
-        {.function = 11122,
-         .send = [=] { return WTEngine().request11122(direction, bank, fund, bankPassword, amount, currency, tag); },
-         .isMine = [direction] { return WTEngine().TransferType == ns::intValue(direction); },
-         .onReply =
-             [this] {
-                 setAwaitingReply(false);
-                 if (_AmountField) _AmountField->setText("");
-                 alert(WTEngine().YZZZ1208);
-             },
-         .onRefusal = [this] { setAwaitingReply(false); },
-         .onTimeout = [this] { setAwaitingReply(false); },
-         .what = WTLocalized("转账"),
-         .lookIn = WTLocalized(WTResultPage::TransferQuery)});
+    ns::Weak<WTBankTransferViewController> weak = ns::self(this);
+    trade_.send({.function = 11122,
+                 .send = [=] { return WTEngine().request11122(direction, t.bank, t.fund, t.bankPassword, t.amount, t.currency, tag); },
+                 .onReply =
+                     [weak](const WTOutcome& reply) {
+                         auto p = weak.lock();
+                         if (!p) return;
+                         if (p->_AmountField) p->_AmountField->setText("");
+                         p->alert(WTReplyText(reply, 1208));
+                     },
+                 .what = WTLocalized("转账"),
+                 .lookIn = WTLocalized(WTResultPage::TransferQuery),
+                 .successWords = WTServerWordsOr("转账成功")});
     clearPasswords();
-    if (sent) setAwaitingReply(true);
 }
 
 void WTBankTransferViewController::inquiryBalanceAction() {

@@ -4,18 +4,18 @@
 // banks and the configured currencies, and asks for the passwords the chosen bank needs for its use;
 // the transfers send 11122 with the typed amount, the balance page asks 11126 and shows the answer.
 //
-// Sound behaviour the pages keep: the password rule is the chosen bank's own; a transfer that awaits
-// its reply disables "确定" (one tap, one transfer); both passwords are emptied once a transfer leaves and
-// the amount once it succeeded (a second tap never moves the same money again); the amount is a typed
-// amount field (a decimal point, at most two decimals, more than 0), and what would not fit its request
-// field is refused as it is typed. Requests and replies go through the page kit's requester.
+// Sound behaviour the pages keep: the password rule is the chosen bank's own; from its tap until its
+// outcome a transfer keeps "确定" off, saying it is being sent (the form page's submit guard: one tap, one
+// transfer); the transfers have no confirmation of their own, so after a transfer whose result is unknown
+// the next one first asks, naming that result; both passwords are emptied once a transfer leaves and the
+// amount once it succeeded (a second tap never moves the same money again); the amount is a typed amount
+// field (a decimal point, at most two decimals, more than 0), and what would not fit its request field is
+// refused as it is typed. A transfer's outcome is told even after the page closed.
 #include <string>
 #include <vector>
 
 #include "orders/WTBankList.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTViewController.h"
+#include "trade_window/WTFormPage.h"
 
 // What tells the three pages apart.
 struct WTBankFormKind {
@@ -28,9 +28,9 @@ struct WTBankFormKind {
     const char* button;     // the one button of every alert
 };
 
-class WTBankTransferViewController : public WTViewController, public WTTextFieldDelegate {
+class WTBankTransferViewController : public WTFormPage {
 public:
-    static constexpr double kPanelSize = 600, kRowPitch = 42, kFirstRow = 30;
+    static constexpr double kPanelSize = 600;
 
     explicit WTBankTransferViewController(const WTBankFormKind& kind);
 
@@ -49,12 +49,10 @@ public:
     void configurePasswordType(int mask);
     int passwordType() const { return _PasswordType; }
 
-    void submitAction();
+    void submitAction() override;
     void inquiryBalanceAction();
     // The bank list reply (11131) taken into the bank selector.
     void takeBankList();
-    // A transfer was sent and its reply has not come.
-    bool awaitingReply() const { return awaitingReply_; }
 
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
     void textField(WTTextField& field, int clickedButton) override;
@@ -66,24 +64,24 @@ public:
     WTTextField* amountField() const { return _AmountField.get(); }
     WTTextField* bankPasswordField() const { return _BankPasswordField.get(); }
     WTTextField* passwordField() const { return _PasswordField.get(); }
-    ui::Button* submitButton() const { return _SubmitBtn.get(); }
     ui::Button* balanceButton() const { return _BalanceBtn.get(); }
 
     const WTBankChoice& choice() const { return choice_; }
 
 private:
+    // What a transfer sends, read from the form when "确定" was tapped.
+    struct Transfer {
+        std::string bank, fund, bankPassword, amount, currency;
+    };
     void alert(const std::string& message);
-    void setAwaitingReply(bool waiting);
     void clearPasswords();
+    void sendTransfer(const Transfer& t);
 
     const WTBankFormKind& kind_;
     int _PasswordType = 0;
-    bool awaitingReply_ = false;
-    ns::Ref<WTFormPanel> panel_;
     WTBankChoice choice_;  // the bank and currency selectors
     ns::Ref<WTTextField> _AmountField, _BankPasswordField, _PasswordField;
-    ns::Ref<ui::Button> _SubmitBtn, _BalanceBtn;
-    WTPageRequester trade_;
+    ns::Ref<ui::Button> _BalanceBtn;
 };
 
 class WTTransferB2TViewController : public WTBankTransferViewController {

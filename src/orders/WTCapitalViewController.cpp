@@ -72,9 +72,8 @@ void WTCapitalViewController::refreshDataWithDelay(int) { queryAssets("14"); }
 void WTCapitalViewController::queryAssets(const char* kind) {
     trade_.send({.function = 11104,
                  .send = [kind] { return WTEngine().request11104("", kind, 0); },
-                 .isMine = [] { return WTEngine().TYPE11104 == 0; },
-                 .onReply = [this] { takeAssets(); },
-                 .onRefusal = [this] { getSearchResult(); }});
+                 .onReply = [this](const WTOutcome&) { takeAssets(); },
+                 .onRefusal = [this](const WTOutcome&) { getSearchResult(); }});
 }
 
 void WTCapitalViewController::takeAssets() {
@@ -151,7 +150,7 @@ void WTCapitalViewController::getSearchResult() {
     auto [first, count] = pageArguments();
     sendListQuery(
         11146, [first, count] { return WTEngine().request11146("", "", first, count, kCallerTag); },
-        [this] { setupStockData(); }, [] { return WTEngine().TYPE11146 == kCallerTag; });
+        [this] { setupStockData(); });
 }
 
 void WTCapitalViewController::createListTitles() {

@@ -17,15 +17,23 @@
 #include "trade_window/WTTexts.h"
 #include "trade_window/WTViewController.h"
 
-WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType) : tradingType_(tradingType) {
+WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType)
+    : tradingType_(tradingType), order_(trade_, tradingType, kLookUpTag, kQuantityTag) {
     maxItemsCount = 10;
     setTitle(WTLocalized(tradingType == 0 ? "买入" : "卖出"));
-    using Params = std::optional<ns::Value>;
-    trade_.defineStep("requestQueueGetHoldingStock", [this](const Params&) { requestQueueGetHoldingStock(); });
-    trade_.defineStep("requestQueueGetStockInfo:",
-                      [this](const Params& code) { requestQueueGetStockInfo(code ? code->stringValue() : ""); });
-    trade_.defineStep("requestQueueGetMaxQuantity", [this](const Params&) { requestQueueGetMaxQuantity(); });
-    trade_.defineStep("requestQueueSubmitTrade", [this](const Params&) { requestQueueSubmitTrade(); });
+    holdingsStep_ = trade_.defineStep("requestQueueGetHoldingStock", [this](const std::optional<ns::Value>&) {
+        if (firstIndex < 1) firstIndex = 0;
+        const std::string first = WTGB20(WTIntText(firstIndex)), count = WTGB20(WTIntText(maxItemsCount));
+        trade_.send({.function = 11146,
+                     .send = [=] { return WTEngine().request11146("", "", first, count, kHoldingsTag); },
+                     .onReply = [this](const WTOutcome&) { takeHoldings(); }});
+    });
+    order_.setHooks({.showMaximum =
+                         [this](const std::string& most) {
+                             if (form_) form_->maxQuantityLab()->setText(most);
+                         },
+                     .didLookUp = [this](const WTStockLookUp& security) { showLookUp(security); },
+                     .orderEnded = [this] { getHoldingStock(); }});
 }
 
 // ---- page -----------------------------------------------------------------------------------------------
@@ -44,6 +52,9 @@ void WTEntrustTradingViewController::loadView() {
     setSellBuyPriceView(list);
     view()->bringSubviewToFront(indicatorView.get());
     trade_.setSpinner(indicatorView);
+    order_.setFields({form_->shareHolderAccountField(), form_->securitiesCodeField(), form_->securitiesNameField(),
+                      form_->entrustTypeChooser(), form_->priceField(), form_->quantityField()},
+                     ns::self(form_->submitBtn()));
 }
 
 void WTEntrustTradingViewController::viewDidLoad() {
@@ -84,15 +95,13 @@ void WTEntrustTradingViewController::viewWillAppear(bool animated) {
     WTTradeViewController::viewWillAppear(animated);
     trade_.appear();
     getHoldingStock();
-    shareHolderAccountList = e.GDYD1019;
-    setShareHoderAccountOfIndex(0);
+    order_.setAccounts(e.GDYD1019);
 }
 
 void WTEntrustTradingViewController::viewWillDisappear(bool animated) {
     if (form_) form_->entrustTypeChooser()->closeList(false);
     // What waited is dropped; the requester tells the user of confirmed orders that did not go out.
     trade_.disappear();
-    confirmed_.clear();
     WTTradeViewController::viewWillDisappear(animated);
 }
 
@@ -109,42 +118,10 @@ void WTEntrustTradingViewController::setPrice(const std::string& price) {
     if (form_) form_->setPrice(price);
 }
 
-// ---- shareholder account ------------------------------------------------------------------------------
-
-void WTEntrustTradingViewController::setShareHoderAccountOfIndex(int index) {
-    auto i = WTWrappedIndex(index, shareHolderAccountList.size());
-    if (!i) return;
-    selectedShareHoder = *i;
-    if (form_) form_->shareHolderAccountField()->setText(shareHolderAccountList[size_t(*i)]);
-}
-
-void WTEntrustTradingViewController::setShareHoderAccountOfCode(const std::string& code) {
-    size_t i = 0;
-    while (i < shareHolderAccountList.size() && shareHolderAccountList[i] != code) ++i;
-    setShareHoderAccountOfIndex(int(i));
-}
-
-void WTEntrustTradingViewController::shareHoderAccountChanges(int button) {
-    setShareHoderAccountOfIndex(selectedShareHoder + (button == 1 ? -1 : 1));
-}
-
 // ---- steppers ---------------------------------------------------------------------------------------------
 
 void WTEntrustTradingViewController::quantityToBuyOrSellStepChanges(int button) {
-    int q = ns::intValue(form_->quantityField()->text()) + (button == 1 ? -kQuantityStep : kQuantityStep);
-    const int most = ns::intValue(form_->maxQuantityLab()->text());
-    if (q < 0) q = 0;
-    else if (q > most) q = most;
-    form_->quantityField()->setText(WTIntText(q));
-}
-
-void WTEntrustTradingViewController::entrustPriceStepChanges(int button) {
-    const float p = ns::floatValue(form_->priceField()->text()) + (button == 1 ? -kPriceStep : kPriceStep);
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", double(p));
-    if (ns::doubleValue(text) < 0) return;
-    form_->setPrice(text);
-    priceDidFinishSetting(form_->priceField()->text());
+    if (form_) order_.stepQuantity(button, ns::intValue(form_->maxQuantityLab()->text()));
 }
 
 // ---- delegates ------------------------------------------------------------------------------------------
@@ -178,61 +155,13 @@ void WTEntrustTradingViewController::textField(WTTextField& field, int button) {
     ns::Log(button == 1 ? "textField:clickedButton:, Left btn action" : "textField:clickedButton:, Right btn action");
 }
 
-// ---- request steps ----------------------------------------------------------------------------------------
+// ---- requests -------------------------------------------------------------------------------------------
 
-void WTEntrustTradingViewController::getHoldingStock() { trade_.addStep("requestQueueGetHoldingStock"); }
-
-void WTEntrustTradingViewController::getStockInfo(const std::string& code) {
-    trade_.addStep("requestQueueGetStockInfo:", ns::Value(code));
-}
-
-void WTEntrustTradingViewController::getMaxQuantity() { trade_.addStep("requestQueueGetMaxQuantity"); }
-
-void WTEntrustTradingViewController::onSubmitTrade() {
-    trade_.addStep("requestQueueSubmitTrade", std::nullopt, WTLocalized("委托"));
-}
-
-void WTEntrustTradingViewController::requestQueueGetHoldingStock() {
-    if (firstIndex < 1) firstIndex = 0;
-    const std::string first = WTGB20(WTIntText(firstIndex)), count = WTGB20(WTIntText(maxItemsCount));
-    trade_.send({.function = 11146,
-                 .send = [=] { return WTEngine().request11146("", "", first, count, kHoldingsTag); },
-                 .isMine = [] { return WTEngine().TYPE11146 == kHoldingsTag; },
-                 .onReply = [this] { takeHoldings(); }});
-}
+void WTEntrustTradingViewController::getHoldingStock() { trade_.addStep(holdingsStep_); }
 
 void WTEntrustTradingViewController::takeHoldings() {
     listData = setupStockData();
     if (holdingListView) holdingListView->reloadData();
-}
-
-void WTEntrustTradingViewController::requestQueueGetStockInfo(const std::string& code) {
-    lookingUp_ = code;
-    trade_.send({.function = 11102,
-                 .send = [code] { return WTEngine().request11102("0", wtToGB18030(code, 9), 0); },
-                 .isMine = [] { return WTEngine().SearchHQType == 0; },
-                 .onReply = [this] { takeSecurity(); }});
-}
-
-void WTEntrustTradingViewController::requestQueueSubmitTrade() {
-    if (confirmed_.empty()) return;  // nothing to send: the step ends at once
-    WTStockOrder order = std::move(confirmed_.front());
-    confirmed_.pop_front();
-    WTRequest r = order.request(tradingType_);
-    auto shown = r.onReply;
-    ns::Weak<WTEntrustTradingViewController> weak = ns::self(this);
-    auto next = [weak] {
-        if (auto p = weak.lock(); p && !p->confirmed_.empty()) p->onSubmitTrade();
-    };
-    r.onReply = [shown, weak, next] {
-        shown();
-        if (auto p = weak.lock()) p->getHoldingStock();
-        next();
-    };
-    r.onRefusal = next;
-    r.onTimeout = next;
-    if (trade_.send(std::move(r))) form_->cleanAllData();
-    else next();
 }
 
 WTRows WTEntrustTradingViewController::setupStockData() {
@@ -247,55 +176,23 @@ void WTEntrustTradingViewController::stockCodeDidFinishSetting(const std::string
 
 void WTEntrustTradingViewController::getSearchResult() { getHoldingStock(); }
 
+// The look-up's reply is the engine's latest (the form's hook runs inside it): its bid and ask levels and
+// the chart of the code.
+void WTEntrustTradingViewController::showLookUp(const WTStockLookUp& security) {
+    setKLineStock(TradeDataEngine::prefixWithExchangeCode(security.exchange) + security.code);
+    setupSellBuyListData();
+}
+
 // ---- submitting ------------------------------------------------------------------------------------------------
 
-bool WTEntrustTradingViewController::formShowsLookedUpCode() const {
-    return form_ && !lookedUp_.code.empty() && form_->securitiesCodeField()->text() == lookedUp_.code;
-}
-
 void WTEntrustTradingViewController::onSubmitAction() {
+    if (!form_) return;
     form_->closeKeyBoard();
-    const WTEntrustTypeChooser& type = *form_->entrustTypeChooser();
-    const WTStockOrderForm form{form_->shareHolderAccountField(), form_->securitiesCodeField(), form_->priceField(),
-                                form_->quantityField(),           form_->securitiesNameField()->text(),
-                                type.entrustType(),               type.title()};
-    if (auto refusal = WTStockOrder::check(form, lookedUp_)) {
-        WTShowAlert(WTLocalized("提示信息"), *refusal, WTLocalized("取消"));
-        return;
-    }
-    WTStockOrder order = WTStockOrder::of(form, lookedUp_, tradingType_);
-    const std::string text = order.confirmationText();
     ns::Weak<WTEntrustTradingViewController> weak = ns::self(this);
-    confirm_.show("委托信息", text, std::move(order), [weak](const WTStockOrder& o) {
-        if (auto p = weak.lock()) {
-            p->confirmed_.push_back(o);
-            p->onSubmitTrade();
-        }
+    // The confirmation holds its copy of the order: the form is emptied at once on "确定".
+    order_.submit([weak](const WTStockOrder&) {
+        if (auto p = weak.lock(); p && p->form_) p->form_->cleanAllData();
     });
-}
-
-// ---- replies --------------------------------------------------------------------------------------------------
-
-void WTEntrustTradingViewController::takeSecurity() {
-    // The answer to a code the form no longer shows describes another security.
-    const std::string code = lookingUp_;
-    if (!form_ || form_->securitiesCodeField()->text() != code) return;
-    form_->securitiesNameField()->setText(WTStockLookUp::latestName());
-    if (form_->priceField()->text().empty()) form_->setPrice(WTStockLookUp::latestPrice());
-    lookedUp_ = WTStockLookUp::latest(code);
-
-    // Without the login's accounts and their markets only the name and the price are shown.
-    const TradeDataEngine& e = WTEngine();
-    if (e.GDYD1019.empty() || e.GDYD1021.empty()) return;
-    const auto accounts = WTShareholderAccounts();
-    shareHolderAccountList.clear();
-    for (const auto& a : accounts) shareHolderAccountList.push_back(a.account);
-    for (size_t i = 0; i < accounts.size(); ++i)
-        if (!accounts[i].market.empty() && accounts[i].market == lookedUp_.market) setShareHoderAccountOfIndex(int(i));
-    form_->entrustTypeChooser()->setStockType(lookedUp_.market);
-    setKLineStock(TradeDataEngine::prefixWithExchangeCode(lookedUp_.exchange) + code);
-    setupSellBuyListData();
-    getMaxQuantity();
 }
 
 // ---- buy page -----------------------------------------------------------------------------------------------
@@ -304,47 +201,6 @@ WTEntrustBuyViewController::WTEntrustBuyViewController() : WTEntrustTradingViewC
 
 void WTEntrustBuyViewController::priceDidFinishSetting(const std::string&) { getMaxQuantity(); }
 
-void WTEntrustBuyViewController::requestQueueGetMaxQuantity() {
-    WTEntrustTradingView* f = entrustTradingView();
-    maxCode_ = f->securitiesCodeField()->text();
-    // The market and exchange of the code shown when it was looked up, else none.
-    const WTStockLookUp s = formShowsLookedUpCode() ? lookedUp_ : WTStockLookUp{};
-    const std::string account = f->shareHolderAccountField()->text(), price = f->priceField()->text(), code = maxCode_;
-    trade_.send({.function = 11110,
-                 .send = [=] {
-                     return WTEngine().request11110(WTGB20(s.market), WTGB20(account), WTGB20(s.exchange), WTGB20(code),
-                                                    WTGB20(price), "0", "0", 0);
-                 },
-                 .isMine = [] { return WTEngine().TYPE11110 == 0; },
-                 .onReply = [this] {
-                     if (entrustTradingView()->securitiesCodeField()->text() == maxCode_)
-                         entrustTradingView()->maxQuantityLab()->setText(WTEngine().Str1061);
-                 }});
-}
-
 // ---- sell page ----------------------------------------------------------------------------------------------
 
 WTEntrustSellViewController::WTEntrustSellViewController() : WTEntrustTradingViewController(1) {}
-
-void WTEntrustSellViewController::requestQueueGetMaxQuantity() {
-    WTEntrustTradingView* f = entrustTradingView();
-    maxCode_ = f->securitiesCodeField()->text();
-    const std::string account = f->shareHolderAccountField()->text(), code = maxCode_;
-    trade_.send({.function = 11146,
-                 .send = [=] { return WTEngine().request11146(WTGB20(account), WTGB20(code), "0", "1", kPositionTag); },
-                 .isMine = [] { return WTEngine().TYPE11146 == kPositionTag; },
-                 .onReply = [this] { takePosition(); }});
-}
-
-void WTEntrustSellViewController::takePosition() {
-    const TradeDataEngine& e = WTEngine();
-    WTEntrustTradingView* f = entrustTradingView();
-    if (f->securitiesCodeField()->text() != maxCode_ || e.Headers11147.empty()) return;
-    if (e.CGMX11146.empty() || !e.CGMX11146.front()) {
-        f->maxQuantityLab()->setText("");
-        return;
-    }
-    const WTRecord& first = *e.CGMX11146.front();
-    f->maxQuantityLab()->setText(WTRecordValue(first, "1061").value_or(""));
-    if (auto account = WTRecordValue(first, "1019")) setShareHoderAccountOfCode(*account);
-}

@@ -1,29 +1,22 @@
 #pragma once
 // The stock order pages' common base: the order form (WTEntrustTradingView) and a bid/ask list without
-// price fields in place of the page kit's, the shareholder account chosen with the form's arrows, the
-// price and quantity steppers, and the layout for portrait and landscape. It also runs what both order
-// pages do with the trade server, one request at a time through the page's queue:
+// price fields in place of the page kit's, and the layout for portrait and landscape. What both pages do
+// with the trade server and the form's fields is the kit's order form (WTOrderForm, shared with the quick
+// form): the code's look-up, the most that can be traded (the buy page asks 11110, the sell page its
+// position), the shareholder account, the steppers and the confirmed order in its turn. The page adds its
+// extras as the form's hooks:
 //
 //   appearing    the holdings page (11146, caller tag 1), the first shareholder account shown;
-//   a code       its look-up (11102): name, a price when none is typed, the account of its market, the
-//                bid/ask list, then the most that can be traded (the buy or sell page's own step);
-//   submit       the checks, a confirmation naming the side, then the order with exactly what the
-//                confirmation showed (WTStockOrder, shared with the quick form: a limit order as 11116,
-//                another type of the form's chooser as 12014 without a price), the contract number or the
-//                server's refusal, the holdings again.
+//   a look-up    the bid/ask list and the chart of the code;
+//   an order     the form emptied on "确定"; the holdings again once the order's outcome came.
 //
-// An order always names a shareholder account and the market and exchange of the code it sends, as the
-// code's own look-up answered them; every order the user confirmed is sent, one after the other, or the
-// user is told it was not (the page closed before its turn). The steps run through the page kit's
-// requester: a step whose reply never comes ends after the reply time-out, so an order never waits behind
-// it for ever.
-#include <deque>
-#include <optional>
+// From "确定" until its outcome the submit button is off and says the order is being sent; a second submit
+// is refused with words, and after an unknown result the next confirmation names it.
 #include <string>
 #include <vector>
 
 #include "orders/WTEntrustTradingView.h"
-#include "trade_window/WTConfirmation.h"
+#include "trade_window/WTOrderForm.h"
 #include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTPageRequester.h"
 #include "trade_window/WTStockOrder.h"
@@ -35,9 +28,9 @@ class WTEntrustTradingViewController : public WTTradeViewController,
                                        public WTStockCodePage {
 public:
     static constexpr double kFormHeight = 280;
-    static constexpr int kQuantityStep = 100;
-    static constexpr float kPriceStep = 0.01f;
     static constexpr int kHoldingsTag = 1;  // caller tag of the holdings grid's queries (11146)
+    static constexpr int kLookUpTag = 0;    // of the look-up (11102)
+    static constexpr int kQuantityTag = 0;  // of the maximum (11110) and the position (11146)
 
     explicit WTEntrustTradingViewController(int tradingType);
 
@@ -57,26 +50,28 @@ public:
     void setSellBuyPriceView(const ns::Ref<WTSellBuyListView>& list);
 
     // ---- shareholder account ----------------------------------------------------------------------
-    std::vector<std::string> shareHolderAccountList;
-    int selectedShareHoder = 0;
+    const std::vector<std::string>& shareHolderAccountList() const { return order_.accounts(); }
+    int selectedShareHoder() const { return order_.selectedAccount(); }
+    // Replaces the accounts offered and shows the first.
+    void setShareHolderAccountList(std::vector<std::string> accounts) { order_.setAccounts(std::move(accounts)); }
     // An index outside the list wraps around; nothing with an empty list.
-    void setShareHoderAccountOfIndex(int index);
+    void setShareHoderAccountOfIndex(int index) { order_.chooseAccount(index); }
     // The first account equal to the code, else the first account.
-    void setShareHoderAccountOfCode(const std::string& code);
+    void setShareHoderAccountOfCode(const std::string& code) { order_.chooseAccountOf(code); }
     // Button 1 the previous account, any other the next.
-    void shareHoderAccountChanges(int button);
+    void shareHoderAccountChanges(int button) { order_.stepAccount(button); }
 
     // ---- steppers ---------------------------------------------------------------------------------
     // Button 1 subtracts 100, any other adds 100; kept between 0 and the maximum shown.
     void quantityToBuyOrSellStepChanges(int button);
-    // Button 1 subtracts 0.01, any other adds 0.01; a result below 0 is dropped.
-    void entrustPriceStepChanges(int button);
+    // Button 1 subtracts 0.01, any other adds 0.01; a result below 0 is dropped. The buy page asks the
+    // maximum at the new price.
+    void entrustPriceStepChanges(int button) { order_.stepPrice(button); }
 
     // ---- requests ---------------------------------------------------------------------------------
     void getHoldingStock();
-    void getStockInfo(const std::string& code);
-    void getMaxQuantity();
-    void onSubmitTrade();
+    void getStockInfo(const std::string& code) { order_.lookUp(code); }
+    void getMaxQuantity() { order_.askMaximum(); }
     WTRows setupStockData();
 
     // ---- page kit hooks ---------------------------------------------------------------------------
@@ -92,55 +87,31 @@ public:
     void textField(WTTextField& field, int clickedButton) override;
 
     // The code whose look-up answered last on this page, with its market and exchange.
-    const std::string& lookedUpCode() const { return lookedUp_.code; }
-    size_t ordersWaiting() const { return confirmed_.size(); }
+    const std::string& lookedUpCode() const { return order_.lookedUp().code; }
+    // Orders accepted and not yet sent.
+    size_t ordersWaiting() const { return order_.ordersWaiting(); }
     WTPageRequester& requester() { return trade_; }
-
-protected:
-    // The most that can be traded: the buy page asks 11110, the sell page its position of the code.
-    virtual void requestQueueGetMaxQuantity() = 0;
-    // The code the form shows is the one the last look-up answered for.
-    bool formShowsLookedUpCode() const;
-
-    WTStockLookUp lookedUp_;
-    std::string lookingUp_;  // the code of the look-up sent last
-    WTPageRequester trade_;
+    WTOrderForm& orderForm() { return order_; }
 
 private:
-    void requestQueueGetHoldingStock();
-    void requestQueueGetStockInfo(const std::string& code);
-    void requestQueueSubmitTrade();
-    void takeSecurity();
     void takeHoldings();
+    void showLookUp(const WTStockLookUp& security);
 
     int tradingType_ = 0;
+    WTPageRequester trade_;
+    WTOrderForm order_;
+    WTStep holdingsStep_;
     ns::Ref<WTEntrustTradingView> form_;
-    WTConfirmation<WTStockOrder> confirm_;
-    std::deque<WTStockOrder> confirmed_;  // accepted, each waiting for its turn
 };
 
 class WTEntrustBuyViewController : public WTEntrustTradingViewController {
 public:
     WTEntrustBuyViewController();
-    // After the price was stepped or typed, the maximum is asked for again.
+    // After the price was typed, the maximum is asked for again.
     void priceDidFinishSetting(const std::string& price) override;
-
-protected:
-    void requestQueueGetMaxQuantity() override;
-
-private:
-    std::string maxCode_;  // the code of the maximum asked for last
 };
 
 class WTEntrustSellViewController : public WTEntrustTradingViewController {
 public:
-    static constexpr int kPositionTag = 0;  // caller tag of the position query (11146)
     WTEntrustSellViewController();
-
-protected:
-    void requestQueueGetMaxQuantity() override;
-
-private:
-    void takePosition();
-    std::string maxCode_;
 };

@@ -1,11 +1,11 @@
 #include "orders/WTFundsCollectViewController.h"
 
+#include "orders/WTReplyWords.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"
 #include "trade_window/WTAmounts.h"
 #include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTStyle.h"
 #include "trade_window/WTTextField.h"
 #include "trade_window/WTTexts.h"
@@ -13,61 +13,35 @@
 
 WTFundsCollectViewController::WTFundsCollectViewController() {
     setTitle(WTLocalized("资金归集"));
-    trade_.defineStep("requestQueueGetAccountInfo", [this](const std::optional<ns::Value>&) {
+    accountsStep_ = trade_.defineStep("requestQueueGetAccountInfo", [this](const std::optional<ns::Value>&) {
         trade_.send({.function = 12092,
                      .send = [] { return WTEngine().request12092(); },
-                     .onReply = [this] { takeAccounts(); },
-                     .onRefusal = [this] { cleanData(); }});
+                     .onReply = [this](const WTOutcome&) { takeAccounts(); },
+                     .onRefusal = [this](const WTOutcome&) { cleanData(); }});
     });
-    trade_.defineStep("requestQueueSubmint", [this](const std::optional<ns::Value>&) { requestQueueSubmint(); });
+    submitStep_ = trade_.defineStep("requestQueueSubmint", [this](const std::optional<ns::Value>&) { requestQueueSubmint(); });
 }
 
 void WTFundsCollectViewController::loadView() {
-    auto page = makePageView();
-    setView(page);
-    tradeView = WTFormPanel::create(*page, cg::Size(kPanelWidth, kPanelHeight));
-    auto me = WTWeakAs<WTTextFieldDelegate>(this);
-    tradeView->addTitle(30, "归集账号");
-    _CollectAcField = tradeView->addField(30);
-    _CollectAcField->setEnabled(false);
-    tradeView->addTitle(72, "归集币种");
-    _CurrencyTypeField = tradeView->addField(72);
+    loadForm(kPanelHeight);
+    _CollectAcField = addShownRow(0, "归集账号");
+    _CurrencyTypeField = addShownRow(1, "归集币种");
     _CurrencyTypeField->setBackgroundColor(kWTLightText);
-    _CurrencyTypeField->setEnabled(false);
-    _CurrencyTypeField->setDelegate(me);
-    tradeView->addTitle(114, "可转金额");
-    _AmountField = tradeView->addField(114);
-    _AmountField->setEnabled(false);
-    _AmountField->setDelegate(me);
-    tradeView->addTitle(156, "资金密码");
-    _PasswordField = tradeView->addField(156);
+    _AmountField = addShownRow(2, "可转金额");
+    _PasswordField = addTypedRow(3, "资金密码", {WTFieldKind::Text, WTLocalized("资金密码"), 100, WTWireEncoding::UTF8}, false);
     _PasswordField->setSecureTextEntry(true);
-    _PasswordField->setWireField({WTFieldKind::Text, WTLocalized("资金密码"), 100, WTWireEncoding::UTF8});
-    _PasswordField->setDelegate(me);
-    ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
-    submitBtn_ = tradeView->addButton(-1, 198, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
-
-    fundsListViewCtrl = std::make_shared<WTListViewController>();
-    fundsListViewCtrl->setDelegate(WTWeakAs<WTListViewControllerDelegate>(this));
-    ui::View* grid = fundsListViewCtrl->view();
-    const double top = kPanelHeight + kGap;
-    grid->setFrame(cg::Rect(0, top, page->bounds().width(), page->bounds().height() - top));
-    grid->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    page->addSubview(fundsListViewCtrl->viewRef());
-
-    indicatorView = WTAddSpinner(*page);
-    trade_.setSpinner(indicatorView);
+    for (auto& f : {_CollectAcField, _CurrencyTypeField, _AmountField}) f->setAlpha(1);
+    addSubmitButton(rowY(4), "确定");
 }
 
 void WTFundsCollectViewController::viewDidLoad() {
-    WTViewController::viewDidLoad();
+    WTFormPage::viewDidLoad();
     _NeedPassword = true;
     _collectrow = 0;
 }
 
 void WTFundsCollectViewController::viewWillAppear(bool animated) {
-    WTViewController::viewWillAppear(animated);
-    trade_.appear();
+    WTFormPage::viewWillAppear(animated);
     collectAccount.reset();
     _CollectAcField->setText("");
     _CurrencyTypeField->setText("");
@@ -75,57 +49,42 @@ void WTFundsCollectViewController::viewWillAppear(bool animated) {
     _NeedPassword = WTFundsNeedPassword();
     _PasswordField->setPlaceholder(_NeedPassword ? "" : WTLocalized("无需填写"));
     const TradeDataEngine& e = WTEngine();
-    fundsListViewCtrl->createListTitles(e.Headers12093, e.fields12093);
+    fundListViewCtrl->createListTitles(e.Headers12093, e.fields12093);
     getAccountInfo();
 }
 
 void WTFundsCollectViewController::viewWillDisappear(bool animated) {
-    WTViewController::viewWillDisappear(animated);
-    confirmed_.clear();
-    trade_.disappear();
+    accepted_.reset();  // the requester tells the customer it did not go out
+    WTFormPage::viewWillDisappear(animated);
     if (_PasswordField) _PasswordField->resignFirstResponder();
 }
 
 // ---- requests ------------------------------------------------------------------------------------------
 
-void WTFundsCollectViewController::getAccountInfo() { trade_.addStep("requestQueueGetAccountInfo"); }
-
-void WTFundsCollectViewController::onSubmit() {
-    trade_.addStep("requestQueueSubmint", std::nullopt, WTLocalized("资金归集"));
-}
+void WTFundsCollectViewController::getAccountInfo() { trade_.addStep(accountsStep_); }
 
 void WTFundsCollectViewController::requestQueueSubmint() {
-    if (confirmed_.empty()) return;  // nothing to send: the step ends at once
-    const Collection c = std::move(confirmed_.front());
-    confirmed_.pop_front();
+    if (!accepted_) return;  // nothing to send: the step ends at once
+    const Collection c = std::move(*accepted_);
+    accepted_.reset();
     ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
-    // Collections confirmed meanwhile go one after the other, each when the one before it has ended.
-    auto next = [weak] {
-        if (auto p = weak.lock(); p && !p->confirmed_.empty()) p->onSubmit();
-    };
-    const bool sent = trade_.send({.function = 12100,
-                                   .send = [c] { return WTEngine().request12100(c.account, c.currency, c.password); },
-                                   .onReply =
-                                       [weak, next] {
-                                           auto p = weak.lock();
-                                           if (!p) return;
-                                           p->cleanData();
-                                           WTShowAlert(WTLocalized("提示信息"), WTEngine().ZJGJ1208, WTLocalized("返回"));
-                                           // The new balances, outside the steps as the form's own reload.
-                                           p->trade_.send({.function = 12092,
-                                                           .send = [] { return WTEngine().request12092(); },
-                                                           .onReply = [weak] { if (auto q = weak.lock()) q->takeAccounts(); }});
-                                           next();
-                                       },
-                                   .onRefusal =
-                                       [weak, next] {
-                                           if (auto p = weak.lock()) p->cleanData();
-                                           next();
-                                       },
-                                   .onTimeout = next,
-                                   .what = WTLocalized("资金归集"),
-                                   .lookIn = WTLocalized(WTResultPage::CapitalAccounts)});
-    if (!sent) next();
+    trade_.send({.function = 12100,
+                 .send = [c] { return WTEngine().request12100(c.account, c.currency, c.password); },
+                 .onReply =
+                     [weak](const WTOutcome& reply) {
+                         auto p = weak.lock();
+                         if (!p) return;
+                         p->cleanData();
+                         WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
+                         p->getAccountInfo();  // the new balances
+                     },
+                 .onRefusal =
+                     [weak](const WTOutcome&) {
+                         if (auto p = weak.lock()) p->cleanData();
+                     },
+                 .what = WTLocalized("资金归集"),
+                 .lookIn = WTLocalized(WTResultPage::CapitalAccounts),
+                 .successWords = WTServerWordsOr("资金归集成功")});
 }
 
 void WTFundsCollectViewController::cleanData() { _PasswordField->setText(""); }
@@ -142,9 +101,7 @@ std::string WTFundsCollectViewController::collectableAmount(const std::vector<WT
 
 void WTFundsCollectViewController::setupListData() {
     const TradeDataEngine& e = WTEngine();
-    fundsListViewCtrl->totalCount = e.COUNT12093;
-    fundsListViewCtrl->listData = WTRowsOfRecords(e.ZJDB12093);
-    if (fundsListViewCtrl->listView) fundsListViewCtrl->listView->reloadData();
+    showGridRows(WTRowsOfRecords(e.ZJDB12093), e.COUNT12093);
 }
 
 void WTFundsCollectViewController::listView_didEditCell_column_row(WTListView&, ui::TableViewCell& cell,
@@ -155,7 +112,7 @@ void WTFundsCollectViewController::listView_didEditCell_column_row(WTListView&, 
 
 bool WTFundsCollectViewController::textFieldShouldBeginEditing(ui::TextField& field) {
     if (&field == _PasswordField.get()) return _NeedPassword;
-    return &field != _CollectAcField.get() && &field != _CurrencyTypeField.get() && &field != _AmountField.get();
+    return WTFormPage::textFieldShouldBeginEditing(field);
 }
 
 void WTFundsCollectViewController::submitAction() {
@@ -180,14 +137,16 @@ void WTFundsCollectViewController::submitAction() {
     text += WTLocalized("归集币种：") + _CurrencyTypeField->text() + "\n";
     text += WTLocalized("可转金额：") + _AmountField->text() + "\n";
     text += WTLocalized("\n\n   是否确认资金归集？");
+    if (!guard_.mayConfirm()) return;
     ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
     confirm_.show(
-        "资金归集", text, std::move(collection),
+        "资金归集", guard_.confirmationText(text), std::move(collection),
         [weak](const Collection& c) {
             if (auto p = weak.lock()) {
+                p->guard_.confirmed();
                 p->cleanData();  // the confirmation holds its copy: the next one is typed afresh
-                p->confirmed_.push_back(c);
-                p->onSubmit();
+                p->accepted_ = c;
+                p->trade_.addStep(p->submitStep_, std::nullopt, WTLocalized("资金归集"));
             }
         },
         "取消", "确定",

@@ -6,26 +6,21 @@
 // step at a time through the page kit's requester.
 //
 // The collectable amount is summed exactly and shown with two decimals. Each confirmation holds its own
-// copy of the account, currency and password it was shown with, and that copy is what goes out: a
-// collection confirmed while another awaits its reply waits its turn, and a confirmation opened and
-// cancelled meanwhile (which empties the password field) changes nothing of it.
-#include <deque>
+// copy of the account, currency and password it was shown with, and that copy is what goes out, in its
+// turn after the account list; a confirmation opened and cancelled meanwhile (which empties the password
+// field) changes nothing of it. From "确定" until its outcome the submit button is off and says the
+// collection is being sent (the form page's guard): a second one is refused with words.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "orders/WTFundsAccountList.h"
 #include "trade_window/WTConfirmation.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTListViewController.h"
-#include "trade_window/WTPageRequester.h"
-#include "uikit/activity_indicator.h"
+#include "trade_window/WTFormPage.h"
 
-class WTFundsCollectViewController : public WTViewController,
-                                     public WTTextFieldDelegate,
-                                     public WTListViewControllerDelegate {
+class WTFundsCollectViewController : public WTFormPage {
 public:
-    static constexpr double kPanelWidth = 600, kPanelHeight = 260, kGap = 8;
+    static constexpr double kPanelHeight = 260;
 
     WTFundsCollectViewController();
 
@@ -34,7 +29,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void submitAction();
+    void submitAction() override;
     void getAccountInfo();
     // The account list (reply 12093) taken into the form and the grid.
     void takeAccounts();
@@ -53,9 +48,8 @@ public:
     WTTextField* currencyTypeField() const { return _CurrencyTypeField.get(); }
     WTTextField* amountField() const { return _AmountField.get(); }
     WTTextField* passwordField() const { return _PasswordField.get(); }
-    ui::Button* submitButton() const { return submitBtn_.get(); }
-    ns::Ref<WTListViewController> fundsListViewCtrl;
-    ns::Ref<ui::ActivityIndicatorView> indicatorView;
+    // The grid of the accounts under the form.
+    WTListViewController* fundsListViewCtrl() const { return fundListViewCtrl.get(); }
     std::vector<WTFundsAccount> accounts;
     size_t collectRow() const { return _collectrow; }
     bool needPassword() const { return _NeedPassword; }
@@ -65,16 +59,13 @@ private:
     struct Collection {
         std::string account, currency, password;
     };
-    void onSubmit();
     void requestQueueSubmint();
 
-    ns::Ref<WTFormPanel> tradeView;
     ns::Ref<WTTextField> _CollectAcField, _CurrencyTypeField, _AmountField, _PasswordField;
-    ns::Ref<ui::Button> submitBtn_;
     bool _NeedPassword = true;
     size_t _collectrow = 0;
     std::optional<WTFundsAccount> collectAccount;  // the collection account shown; none until a list comes
-    std::deque<Collection> confirmed_;              // accepted, waiting for their turn
+    std::optional<Collection> accepted_;            // confirmed, waiting for its turn
     WTConfirmation<Collection> confirm_;
-    WTPageRequester trade_;
+    WTStep accountsStep_, submitStep_;
 };

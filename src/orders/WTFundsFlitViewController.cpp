@@ -1,10 +1,10 @@
 #include "orders/WTFundsFlitViewController.h"
 
+#include "orders/WTReplyWords.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"
 #include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
 #include "trade_window/WTTextField.h"
 #include "trade_window/WTTexts.h"
 #include "trade_window/WTViewController.h"
@@ -12,41 +12,32 @@
 WTFundsFlitViewController::WTFundsFlitViewController() { setTitle(WTLocalized("资金内转")); }
 
 void WTFundsFlitViewController::loadView() {
-    auto page = makePageView();
-    setView(page);
-    panel_ = WTFormPanel::create(*page, cg::Size(kPanelSize, kPanelSize));
+    loadForm(kPanelSize, false);
     auto me = WTWeakAs<WTTextFieldDelegate>(this);
-    double y = kFirstRow;
-    auto row = [&](const char* title) {
-        panel_->addTitle(y, title);
-        const double at = y;
-        y += kRowPitch;
-        return at;
+    auto row = [&](int at, const char* title) {
+        tradeView->addTitle(rowY(at), title);
+        return rowY(at);
     };
-    _CurrencyTypeField = panel_->addField(row("币种类型"));
+    _CurrencyTypeField = tradeView->addField(row(0, "币种类型"));
     _CurrencyTypeField->setEnabled(false);
-    for (auto* field : {&_OutAccountField, &_InAccountField}) {
-        *field = panel_->addSelector(row(field == &_OutAccountField ? "转出账户" : "转入账户"), me);
-        (*field)->setAdjustsFontSizeToFitWidth(true);
-    }
-    _AmountField = panel_->addField(row("可转金额"));
-    _InputAmountField = panel_->addField(row("转出金额"));
+    _OutAccountField = addChoiceRow(1, "转出账户");
+    _InAccountField = addChoiceRow(2, "转入账户");
+    for (auto* field : {&_OutAccountField, &_InAccountField}) (*field)->setAdjustsFontSizeToFitWidth(true);
+    _AmountField = tradeView->addField(row(3, "可转金额"));
+    _InputAmountField = tradeView->addField(row(4, "转出金额"));
     _InputAmountField->setWireField({WTFieldKind::Amount, WTLocalized("转出金额"), 100, WTWireEncoding::UTF8});
     _InputAmountField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    _PasswordField = panel_->addField(row("资金密码"));
+    _PasswordField = tradeView->addField(row(5, "资金密码"));
     _PasswordField->setSecureTextEntry(true);
     _PasswordField->setWireField({WTFieldKind::Text, WTLocalized("资金密码"), 100, WTWireEncoding::UTF8});
-    for (auto& f : {_AmountField, _InputAmountField, _PasswordField}) f->setDelegate(me);
-    ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
-    submitBtn_ = panel_->addButton(-1, y, "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
-
-    indicatorView = WTAddSpinner(*page);
-    trade_.setSpinner(indicatorView);
+    for (auto& f : {_CurrencyTypeField, _AmountField, _InputAmountField, _PasswordField}) f->setDelegate(me);
+    refuseTyping(*_CurrencyTypeField);
+    refuseTyping(*_AmountField);
+    addSubmitButton(rowY(6), "确定");
 }
 
 void WTFundsFlitViewController::viewWillAppear(bool animated) {
-    WTViewController::viewWillAppear(animated);
-    trade_.appear();
+    WTFormPage::viewWillAppear(animated);
     getAccountInfo();
     selectedOutAccount = selectedInAccount = 0;
     _NeedPassword = WTFundsNeedPassword();
@@ -54,14 +45,12 @@ void WTFundsFlitViewController::viewWillAppear(bool animated) {
 }
 
 void WTFundsFlitViewController::viewWillDisappear(bool animated) {
-    WTViewController::viewWillDisappear(animated);
-    trade_.disappear();
-    setAwaitingReply(false);
+    WTFormPage::viewWillDisappear(animated);
     if (isViewLoaded()) ui::endEditing(*view(), true);
 }
 
 void WTFundsFlitViewController::getAccountInfo() {
-    trade_.send({.function = 12092, .send = [] { return WTEngine().request12092(); }, .onReply = [this] { takeAccounts(); }});
+    trade_.send({.function = 12092, .send = [] { return WTEngine().request12092(); }, .onReply = [this](const WTOutcome&) { takeAccounts(); }});
 }
 
 void WTFundsFlitViewController::takeAccounts() {
@@ -100,14 +89,10 @@ void WTFundsFlitViewController::textField(WTTextField& field, int button) {
 
 bool WTFundsFlitViewController::textFieldShouldBeginEditing(ui::TextField& field) {
     if (&field == _PasswordField.get()) return _NeedPassword;
-    return &field != _CurrencyTypeField.get() && &field != _OutAccountField.get() && &field != _InAccountField.get() &&
-           &field != _AmountField.get();
+    return WTFormPage::textFieldShouldBeginEditing(field);
 }
 
-bool WTFundsFlitViewController::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    return true;
-}
+bool WTFundsFlitViewController::textFieldShouldReturn(ui::TextField& field) { return WTFormPage::textFieldShouldReturn(field); }
 
 void WTFundsFlitViewController::cleanData() {
     _InputAmountField->setText("");
@@ -116,13 +101,7 @@ void WTFundsFlitViewController::cleanData() {
 
 // ---- sending ----------------------------------------------------------------------------------------------
 
-void WTFundsFlitViewController::setAwaitingReply(bool waiting) {
-    awaitingReply_ = waiting;
-    if (submitBtn_) submitBtn_->setEnabled(!waiting);
-}
-
 void WTFundsFlitViewController::submitAction() {
-    if (awaitingReply_) return;
     const char* refusal = nullptr;
     if (_CurrencyTypeField->text().empty()) refusal = "没有币种名称不能交易。";
     else if (_OutAccountField->text().empty()) refusal = "没有转出账户不能交易。";
@@ -149,27 +128,25 @@ void WTFundsFlitViewController::submitAction() {
     text += WTLocalized("可转金额：") + _AmountField->text() + "\n";
     text += WTLocalized("转出金额：") + _InputAmountField->text() + "\n";
     text += WTLocalized("\n\n   是否确认资金内转？");
-    confirm_.show("资金内转", text, std::move(transfer), [this](const Transfer& t) { send(t); }, "取消");
+    confirmAndSend<Transfer>(confirm_, "资金内转", text, std::move(transfer), [this](const Transfer& t) { send(t); }, "取消");
 }
 
 void WTFundsFlitViewController::send(const Transfer& t) {
-    if (awaitingReply_) return;
+    ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
     const bool sent = trade_.send({.function = 12094,
                                    .send = [t] {
                                        return WTEngine().request12094(t.out.account, t.in.account, t.amount,
                                                                       t.out.currency, t.password);
                                    },
                                    .onReply =
-                                       [this] {
-                                           setAwaitingReply(false);
-                                           WTShowAlert(WTLocalized("提示信息"), WTEngine().ZJDB1208, WTLocalized("返回"));
-                                           getAccountInfo();
+                                       [weak](const WTOutcome& reply) {
+                                           auto p = weak.lock();
+                                           if (!p) return;
+                                           WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
+                                           p->getAccountInfo();
                                        },
-                                   .onRefusal = [this] { setAwaitingReply(false); },
-                                   .onTimeout = [this] { setAwaitingReply(false); },
                                    .what = WTLocalized("转账"),
-                                   .lookIn = WTLocalized(WTResultPage::TodayAllocations)});
-    if (!sent) return;
-    setAwaitingReply(true);
-    cleanData();
+                                   .lookIn = WTLocalized(WTResultPage::TodayAllocations),
+                                   .successWords = WTServerWordsOr("转账成功")});
+    if (sent) cleanData();
 }

@@ -5,24 +5,21 @@
 // the transfer (12094); a success loads the accounts again.
 //
 // The currency shown is the out-account's, which is the one sent; the accounts, amount and password
-// sent are those of the confirmation the user accepted (the kit's confirmation holds their copy); "确定"
-// waits while a transfer awaits its reply; the amount is a typed amount field (a decimal point, at most two
-// decimals), emptied with the password once the transfer left.
+// sent are those of the confirmation the user accepted (the kit's confirmation holds their copy); from
+// "确定" until its outcome the submit button is off and says the transfer is being sent (the form page's
+// guard), and after an unknown result the next confirmation names it; the amount is a typed amount field
+// (a decimal point, at most two decimals), emptied with the password once the transfer left.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "orders/WTFundsAccountList.h"
 #include "trade_window/WTConfirmation.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTViewController.h"
-#include "uikit/activity_indicator.h"
-#include "uikit/alert_view.h"
+#include "trade_window/WTFormPage.h"
 
-class WTFundsFlitViewController : public WTViewController, public WTTextFieldDelegate {
+class WTFundsFlitViewController : public WTFormPage {
 public:
-    static constexpr double kPanelSize = 600, kRowPitch = 42, kFirstRow = 30;
+    static constexpr double kPanelSize = 600;
 
     WTFundsFlitViewController();
 
@@ -30,7 +27,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void submitAction();
+    void submitAction() override;
     void getAccountInfo();
     // The accounts reply (12093) taken into the selectors.
     void takeAccounts();
@@ -39,7 +36,6 @@ public:
     void setOutAccountOfIndex(int index);
     void setInAccountOfIndex(int index);
     void cleanData();
-    bool awaitingReply() const { return awaitingReply_; }
 
     void textField(WTTextField& field, int clickedButton) override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
@@ -51,10 +47,8 @@ public:
     WTTextField* amountField() const { return _AmountField.get(); }
     WTTextField* inputAmountField() const { return _InputAmountField.get(); }
     WTTextField* passwordField() const { return _PasswordField.get(); }
-    ui::Button* submitButton() const { return submitBtn_.get(); }
     std::vector<WTFundsAccount> accounts;
     int selectedOutAccount = 0, selectedInAccount = 0;
-    ns::Ref<ui::ActivityIndicatorView> indicatorView;
 
 private:
     // What the confirmation names, sent as it is when the user accepts.
@@ -63,14 +57,9 @@ private:
         std::string amount, password;
     };
     void send(const Transfer& transfer);
-    void setAwaitingReply(bool waiting);
 
-    ns::Ref<WTFormPanel> panel_;
     ns::Ref<WTTextField> _CurrencyTypeField, _OutAccountField, _InAccountField, _AmountField, _InputAmountField,
         _PasswordField;
-    ns::Ref<ui::Button> submitBtn_;
     bool _NeedPassword = true;
-    bool awaitingReply_ = false;
     WTConfirmation<Transfer> confirm_;
-    WTPageRequester trade_;
 };

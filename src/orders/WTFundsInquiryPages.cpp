@@ -26,6 +26,6 @@ const WTQueryTable kHistory{
 
 }  // namespace
 
-WTFundsAccountInfoViewController::WTFundsAccountInfoViewController() : WTQueryListPage(kAccounts) {}
-WTFundsInquiryViewController::WTFundsInquiryViewController() : WTQueryListPage(kToday) {}
+WTFundsAccountInfoViewController::WTFundsAccountInfoViewController() : WTRefreshableListPage(kAccounts) {}
+WTFundsInquiryViewController::WTFundsInquiryViewController() : WTRefreshableListPage(kToday) {}
 WTHistoryFundsInquiryViewController::WTHistoryFundsInquiryViewController() : WTQueryListPage(kHistory) {}

@@ -2,14 +2,15 @@
 // The multi-bank service's read-only lists: the customer's fund accounts ("FundsAccountInfo", 12092,
 // the whole list in one reply), today's internal transfers ("FundsInquiry", 12098) and those of a date
 // range ("HistoryFundsInquiry", 12096); the transfer queries ask for every currency ("9").
+#include "orders/WTRefreshableListPage.h"
 #include "trade_window/WTQueryListPage.h"
 
-class WTFundsAccountInfoViewController : public WTQueryListPage<WTListViewController> {
+class WTFundsAccountInfoViewController : public WTRefreshableListPage {
 public:
     WTFundsAccountInfoViewController();
 };
 
-class WTFundsInquiryViewController : public WTQueryListPage<WTListViewController> {
+class WTFundsInquiryViewController : public WTRefreshableListPage {
 public:
     WTFundsInquiryViewController();
 };

@@ -19,5 +19,5 @@ const WTQueryTable kBargain{
 
 }  // namespace
 
-WTEntrustViewController::WTEntrustViewController() : WTQueryListPage(kEntrust) {}
-WTBargainViewController::WTBargainViewController() : WTQueryListPage(kBargain) {}
+WTEntrustViewController::WTEntrustViewController() : WTRefreshableListPage(kEntrust) {}
+WTBargainViewController::WTBargainViewController() : WTRefreshableListPage(kBargain) {}

@@ -1,14 +1,15 @@
 #pragma once
 // Today's orders ("Entrust", 11134) and today's trades ("Bargain", 11140): paged lists of 25 rows,
 // coloured by side.
+#include "orders/WTRefreshableListPage.h"
 #include "trade_window/WTQueryListPage.h"
 
-class WTEntrustViewController : public WTQueryListPage<WTListViewController> {
+class WTEntrustViewController : public WTRefreshableListPage {
 public:
     WTEntrustViewController();
 };
 
-class WTBargainViewController : public WTQueryListPage<WTListViewController> {
+class WTBargainViewController : public WTRefreshableListPage {
 public:
     WTBargainViewController();
 };

@@ -121,8 +121,7 @@ void WTTransferInquireViewController::viewWillAppear(bool animated) {
     trade_.appear();
     trade_.send({.function = 11130,
                  .send = [] { return WTEngine().request11130(kCallerTag); },
-                 .isMine = [] { return WTEngine().TYPE11130 == kCallerTag; },
-                 .onReply = [this] { takeBankList(); }});
+                 .onReply = [this](const WTOutcome&) { takeBankList(); }});
     createListTitles();
 }
 

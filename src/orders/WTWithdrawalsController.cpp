@@ -1,5 +1,6 @@
 #include "orders/WTWithdrawalsController.h"
 
+#include "orders/WTReplyWords.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade_window/WTEngineText.h"
@@ -94,13 +95,14 @@ void WTWithdrawalsController::cancel(const WTRow& order) {
     trade_.send({.function = 11114,
                  .send = [=] { return WTEngine().request11114("1", code, name, side, number, account, exchange); },
                  .onReply =
-                     [weak] {
+                     [weak](const WTOutcome& reply) {
                          if (auto p = weak.lock())
-                             p->sendmsg = WTShowAlert("委托信息", WTEngine().WTCD1208, "返回",
+                             p->sendmsg = WTShowAlert("委托信息", WTReplyText(reply, 1208), "返回",
                                                       WTWeakAs<ui::AlertViewDelegate>(p.get()));
                      },
                  .what = WTLocalized("撤单"),
-                 .lookIn = WTLocalized(WTResultPage::TodayOrders)});
+                 .lookIn = WTLocalized(WTResultPage::TodayOrders),
+                 .successWords = WTServerWordsOr("撤单成功")});
 }
 
 // Reading the cancel's result loads the list again.

@@ -221,7 +221,12 @@ void WTContainerViewController::actionForCMD(const std::string& pageName, const 
 
 void WTContainerViewController::setContentViewCtrl(const ns::Ref<ui::ViewController>& page, const std::string& className) {
     if (!page || !contentView) return;
-    if (currentViewCtrl_ && WTPageIsKindOf(*currentViewCtrl_, *page)) return;
+    if (currentViewCtrl_ && WTPageIsKindOf(*currentViewCtrl_, *page)) {
+        // The page shown chosen again: one that can ask again does (after a query that went unanswered
+        // this is the customer's way to ask once more).
+        if (auto* shown = dynamic_cast<WTRefreshablePage*>(currentViewCtrl_.get())) shown->refreshDataWithDelay(0);
+        return;
+    }
     if (auto old = std::move(currentViewCtrl_)) {
         if (pageAppeared_) old->viewWillDisappear(false);
         pageAppeared_ = false;

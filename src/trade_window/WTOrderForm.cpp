@@ -162,6 +162,9 @@ void WTOrderForm::submit(std::function<void(const WTStockOrder&)> accepted, std:
         [this, alive, accepted = std::move(accepted)](const WTStockOrder& o) {
             if (alive.expired()) return;
             guard_.confirmed();
+            // With no order waiting or awaited, any order still kept was dropped when the page went off
+            // screen (the customer was told it did not go out): it never goes with this one.
+            if (!trade_.confirmedAwaited()) orders_.clear();
             orders_.push_back(o);
             trade_.addStep(orderStep_, std::nullopt, WTLocalized("委托"));
             if (accepted) accepted(o);

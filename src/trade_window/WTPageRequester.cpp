@@ -43,7 +43,14 @@ void showNotice(const std::string& text, const std::string& button) {
 class SessionNotice : public ns::Object, public ui::AlertViewDelegate {
 public:
     static SessionNotice& shared() {
-        static auto* notice = new std::shared_ptr<SessionNotice>(std::make_shared<SessionNotice>());
+        static auto* notice = [] {
+            auto* made = new std::shared_ptr<SessionNotice>(std::make_shared<SessionNotice>());
+            // A logout ends the session whose silence was counted: the next one counts afresh.
+            SessionNotice* me = made->get();
+            ns::NotificationCenter::Default().addObserver(me, WTEntrustDidLogoutNotification, nullptr,
+                                                          [me](const ns::Notification&) { me->silent_ = 0; });
+            return made;
+        }();
         return **notice;
     }
 

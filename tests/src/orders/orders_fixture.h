@@ -8,6 +8,8 @@
 
 #include "../trade_window/window_fixture.h"
 #include "orders/RegisterOrderScreens.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_window/WTPageRequester.h"
 #include "uikit/text_field.h"
 
 namespace ordtest {
@@ -109,6 +111,18 @@ protected:
         if (by < 0) return cg::Point(0, by);
         ui::ScrollView* rows = grid.fixedColumn()->contentTableView();
         return cg::Point(0, rows->contentSize().height - rows->frame().height() + by);
+    }
+    // The server answers a query of another page (the assets) meanwhile: a request left unanswered is
+    // then not the second in a row with nothing heard from the server (which would offer the login).
+    void hearTheServer() {
+        WTPageRequester other;
+        other.appear();
+        bool answered = false;
+        other.send({.function = 11104,
+                    .send = [] { return TradeDataEngine::Instance().request11104("", "1", 0); },
+                    .onReply = [&answered](const WTOutcome&) { answered = true; }});
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        other.disappear();
     }
     // Answers the alert on screen with the button, as a tap would.
     std::string answer(int index) {

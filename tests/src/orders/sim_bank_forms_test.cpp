@@ -65,10 +65,10 @@ TEST_F(BankForms, BankToBrokerMovesMoneyOnceAndEmptiesThePasswords) {
     page->passwordField()->setText("typed but not asked for");
     page->submitAction();
     EXPECT_EQ(page->bankPasswordField()->text() + page->passwordField()->text(), "");
-    EXPECT_FALSE(page->submitButton()->isEnabled());
-    // A second tap while the transfer waits sends nothing.
+    // A second tap while the transfer waits sends nothing: it is refused with words.
     page->bankPasswordField()->setText("333333");
     page->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     waitForReply(11122);
     ASSERT_EQ(requestsOf(11122).size(), 1u);
     EXPECT_EQ(fields(lastRequest(11122), {"1193", "1186", "1031", "1189", "1192", "1028"}),

@@ -50,8 +50,8 @@ TEST_F(FundsAccounts, CollectionGathersIntoTheDefaultAccount) {
     EXPECT_EQ(page->currencyTypeField()->text(), "人民币");
     EXPECT_EQ(page->amountField()->text(), "20000.00");  // the other account's; the collection account's own left out
     EXPECT_EQ(page->passwordField()->placeholder(), "");
-    ASSERT_EQ(page->fundsListViewCtrl->listData.size(), 2u);
-    EXPECT_EQ(cell(*page->fundsListViewCtrl->listView, "1028", 1).text, "人民币");
+    ASSERT_EQ(page->fundsListViewCtrl()->listData.size(), 2u);
+    EXPECT_EQ(cell(*page->fundsListViewCtrl()->listView, "1028", 1).text, "人民币");
 
     page->submitAction();
     EXPECT_EQ(answer(0), "提示信息|密码必须填写。|返回");
@@ -109,9 +109,9 @@ ui::Button* buttonTitled(ui::View* v, const std::string& title) {
     return nullptr;
 }
 
-// A collection confirmed while the one before it awaits its reply waits its turn, and then goes out as
-// its confirmation named it, even though a further confirmation was opened and cancelled meanwhile
-// (which empties the password field).
+// A collection goes out as its confirmation named it, whatever the form holds by then; while it is
+// awaited a second tap is refused with words (nothing is sent twice), and a confirmation opened and
+// cancelled afterwards (which empties the password field) changes nothing of the next one.
 TEST_F(FundsAccounts, AWaitingCollectionSendsWhatItsConfirmationNamed) {
     auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
     waitForReply(12092);
@@ -126,16 +126,23 @@ TEST_F(FundsAccounts, AWaitingCollectionSendsWhatItsConfirmationNamed) {
     EXPECT_EQ(alertText(), confirmation);
     hands.press(1);  // the first collection leaves; its reply is not read yet
     EXPECT_EQ(page->passwordField()->text(), "");  // the confirmation holds its own copy
-    hands.type(page->passwordField(), "222222");
-    hands.tap(ok);
-    EXPECT_EQ(alertText(), confirmation);
-    hands.press(1);  // the second waits for the first one's reply
+    hands.type(page->passwordField(), "9");
+    page->submitAction();  // a second tap while the first is awaited
+    EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
+    hands.press(0);
+
+    ASSERT_TRUE(waitFor([&] { return requestsOf(12100).size() == 1 && !page->confirmedAwaited(); }));
+    while (ui::AlertView::current()) answer(0);
+    pumpAll();
+    EXPECT_TRUE(ok->isEnabled());
     hands.type(page->passwordField(), "1");
     hands.tap(ok);
-    EXPECT_EQ(alertText(), confirmation);
-    hands.press(0);  // the third is cancelled
+    EXPECT_EQ(alertText().substr(0, alertText().find('\n')), "资金归集|归集帐号：工商银行(880000001)");
+    hands.press(0);  // cancelled
     EXPECT_EQ(page->passwordField()->text(), "");
-
+    hands.type(page->passwordField(), "222222");
+    hands.tap(ok);
+    hands.press(1);
     ASSERT_TRUE(waitFor([&] { return requestsOf(12100).size() == 2; }));
     advance(0.5);
     for (const std::string& sent : requestsOf(12100))
@@ -143,8 +150,8 @@ TEST_F(FundsAccounts, AWaitingCollectionSendsWhatItsConfirmationNamed) {
                   "880000001|0|222222");
 }
 
-// The server's refusal is shown in its words and empties the password; a collection still waiting when the
-// page closes is not sent, and the user is told.
+// The server's refusal is shown in its words and empties the password; a collection still waiting for
+// its turn when the page closes is not sent, and the user is told.
 TEST_F(FundsAccounts, CollectionRefusedOrLeftUnsentIsToldInWords) {
     auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
     waitForReply(12092);
@@ -161,17 +168,17 @@ TEST_F(FundsAccounts, CollectionRefusedOrLeftUnsentIsToldInWords) {
     EXPECT_FALSE(page->indicatorView->isAnimating());
     EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001"));
 
+    // Confirmed while the account list is still awaited: the collection waits its turn behind it.
     QuietHands hands(*window);
-    for (int i = 0; i < 2; ++i) {
-        hands.type(page->passwordField(), "222222");
-        hands.tap(page->submitButton());
-        hands.press(1);
-    }
-    leave(*page);  // the first is out, the second still waits its turn
+    page->getAccountInfo();
+    hands.type(page->passwordField(), "222222");
+    hands.tap(page->submitButton());
+    hands.press(1);
+    leave(*page);
     EXPECT_EQ(answer(0), "提示信息|页面已关闭，资金归集没有发出。|返回");
-    EXPECT_TRUE(waitFor([&] { return requestsOf(12100).size() == 2; }));  // the first reaches the server
     advance(0.5);
-    EXPECT_EQ(requestsOf(12100).size(), 2u);  // the second never does
+    pumpAll();
+    EXPECT_EQ(requestsOf(12100).size(), 1u);  // it never reaches the server
 }
 
 TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
@@ -268,12 +275,11 @@ TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
     const cg::Point at(ok.midX(), ok.midY());
     window->sendTouches({{1, ui::TouchPhase::Began, at}});
     window->sendTouches({{1, ui::TouchPhase::Ended, at}});
-    EXPECT_FALSE(page->submitButton()->isEnabled());
-    // A second transfer waits for the first one's reply.
+    // A second transfer is refused with words while the first one is awaited.
     page->inputAmountField()->setText("100");
     page->passwordField()->setText("222222");
     page->submitAction();
-    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(answer(0), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     waitForReply(12094);
     ASSERT_EQ(requestsOf(12094).size(), 1u);
     const std::string sent = lastRequest(12094);

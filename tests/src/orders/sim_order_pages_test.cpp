@@ -203,6 +203,7 @@ TEST_F(OrderPages, SellPageSendsAMarketOrderAndARefusalLeavesItReady) {
     answer(1);
     waitForReply(12014);
     EXPECT_EQ(answer(0), "提示信息|可用股份不足|返回");
+    waitForReply(11146);  // the holdings again, as after every order's outcome
     EXPECT_FALSE(page->indicatorView->isAnimating());
     EXPECT_FALSE(page->requester().busy());
 
@@ -409,12 +410,12 @@ TEST_F(OrderPages, StepperKeepTheirRangesAndPriceStepsAskTheMaximumOnce) {
     waitForReply(11110);
     waitForReply(11110);
     EXPECT_EQ(requestsOf(11110).size(), asked + 2);
-    EXPECT_TRUE(page->requestQueue->requestQueue.empty());
+    EXPECT_FALSE(page->requester().busy());
 }
 
 TEST_F(OrderPages, AccountsWrapAndFollowTheMarketOfTheCode) {
     open("WTEntrustBuyViewController");
-    page->shareHolderAccountList = {"A", "B", "C"};
+    page->setShareHolderAccountList({"A", "B", "C"});
     page->setShareHoderAccountOfIndex(2);
     page->shareHoderAccountChanges(2);
     EXPECT_EQ(form()->shareHolderAccountField()->text(), "A");
@@ -441,14 +442,13 @@ TEST_F(OrderPages, AccountsWrapAndFollowTheMarketOfTheCode) {
 
     // Without accounts no order can go: the look-up shows the security only.
     engine.GDYD1019.clear();
-    page->shareHolderAccountList.clear();
+    page->setShareHolderAccountList({});
     form()->shareHolderAccountField()->setText("");
     const size_t asked = requestsOf(11110).size();
     page->setStockCode("600000");
     waitForReply(11102);
     EXPECT_EQ(form()->securitiesNameField()->text(), "示范银行");
-    EXPECT_FALSE(page->requestQueue->requestLocked);  // no maximum was asked for
-    EXPECT_TRUE(page->requestQueue->requestQueue.empty());
+    EXPECT_FALSE(page->requester().busy());  // no maximum was asked for
     form()->quantityField()->setText("100");
     form()->submitAction();
     EXPECT_EQ(answer(0), "提示信息|没有股东账号不能交易。|取消");

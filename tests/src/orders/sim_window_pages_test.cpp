@@ -158,6 +158,7 @@ TEST_F(WindowPages, EveryQueryPageSaysWhenItsQueryGoesUnanswered) {
         advance(WTPageRequester::replyTimeout);
         EXPECT_EQ(answer(0), std::string("提示信息|服务器没有应答，请稍后再试。|") + c.button) << c.name;
         EXPECT_FALSE(page->indicatorView->isAnimating()) << c.name;
+        hearTheServer();
     }
 }
 
