@@ -48,7 +48,7 @@ public:
             // A logout ends the session whose silence was counted: the next one counts afresh.
             SessionNotice* me = made->get();
             ns::NotificationCenter::Default().addObserver(me, WTEntrustDidLogoutNotification, nullptr,
-                                                          [me](const ns::Notification&) { me->silent_ = 0; });
+                                                          [me](const ns::Notification&) { me->silentSince_.reset(); });
             return made;
         }();
         return **notice;
