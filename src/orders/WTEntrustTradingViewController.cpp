@@ -155,6 +155,11 @@ void WTEntrustTradingViewController::textField(WTTextField& field, int button) {
     ns::Log(button == 1 ? "textField:clickedButton:, Left btn action" : "textField:clickedButton:, Right btn action");
 }
 
+void WTEntrustTradingViewController::entrustPriceStepChanges(int button) {
+    order_.stepPrice(button);
+    if (form_) priceDidFinishSetting(form_->priceField()->text());
+}
+
 // ---- requests -------------------------------------------------------------------------------------------
 
 void WTEntrustTradingViewController::getHoldingStock() { trade_.addStep(holdingsStep_); }

@@ -66,7 +66,8 @@ public:
     void quantityToBuyOrSellStepChanges(int button);
     // Button 1 subtracts 0.01, any other adds 0.01; a result below 0 is dropped. The buy page asks the
     // maximum at the new price.
-    void entrustPriceStepChanges(int button) { order_.stepPrice(button); }
+    // The price stepped is a price set: the buy page asks the most it buys.
+    void entrustPriceStepChanges(int button);
 
     // ---- requests ---------------------------------------------------------------------------------
     void getHoldingStock();

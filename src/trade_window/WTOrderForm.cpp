@@ -128,7 +128,6 @@ void WTOrderForm::stepPrice(int button) {
     char text[48];
     std::snprintf(text, sizeof text, "%.2f", p < 0 ? 0.0 : p);
     fields_.price->setText(text);
-    if (side_ == 0 && showsLookedUpCode()) askMaximum();  // the most one can buy follows the price
 }
 
 void WTOrderForm::stepQuantity(int button, int most) {

@@ -112,17 +112,13 @@ protected:
         ui::ScrollView* rows = grid.fixedColumn()->contentTableView();
         return cg::Point(0, rows->contentSize().height - rows->frame().height() + by);
     }
-    // The server answers a query of another page (the assets) meanwhile: a request left unanswered is
-    // then not the second in a row with nothing heard from the server (which would offer the login).
+    // The server answers a heartbeat meanwhile: a request left unanswered is then not the second in a row
+    // with nothing heard from the server (which would offer the login).
     void hearTheServer() {
-        WTPageRequester other;
-        other.appear();
-        bool answered = false;
-        other.send({.function = 11104,
-                    .send = [] { return TradeDataEngine::Instance().request11104("", "1", 0); },
-                    .onReply = [&answered](const WTOutcome&) { answered = true; }});
-        ASSERT_TRUE(waitFor([&] { return answered; }));
-        other.disappear();
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        const uint64_t heard = engine.packetsHeard();
+        engine.requestheart();
+        ASSERT_TRUE(waitFor([&] { return engine.packetsHeard() > heard; }));
     }
     // Answers the alert on screen with the button, as a tap would.
     std::string answer(int index) {

@@ -141,7 +141,7 @@ TEST_F(Outcomes, AnOrderDroppedWhenThePageWentOffScreenNeverGoesLater) {
     auto page = show<WTEntrustTradingViewController>("WTEntrustBuyViewController");
     waitForReply(11146);
     WTEntrustTradingView* form = page->entrustTradingView();
-    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11110}, .times = 1, .pauseMs = 300}});
     type(form->securitiesCodeField(), "600000");
     waitForReply(11102);
     type(form->quantityField(), "300");
@@ -244,7 +244,8 @@ TEST_F(Outcomes, ListPagesAskAgainAfterAnUnansweredQuery) {
                  {"FundsInquiry", "44", 12098}};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.name);
-        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {p.request}, .times = 1}});
+        // Its answer comes, but only after its time-out.
+        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {p.request}, .times = 1, .pauseMs = 300}});
         const size_t sent = requestsOf(p.request).size();
         post(p.name);
         auto* grid = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());

@@ -142,8 +142,9 @@ TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
     // A change whose page has left is still told, once, in words naming it.
     answerAlert(0);
     type(*page, "444444", "555555", "555555");
+    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11108}, .times = 1, .pauseMs = 200}});
     submit(*page);
-    page->viewWillDisappear(false);
+    page->viewWillDisappear(false);  // before the answer comes
     EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|确定");
     answerAlert(0);
     pumpAll();
