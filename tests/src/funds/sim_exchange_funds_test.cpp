@@ -47,16 +47,19 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     EXPECT_EQ(answer(0), "提示信息|  委托请求提交中，请稍后......|返回");
     EXPECT_EQ(sentTags(12018, {"1026", "1021", "1019", "1003", "1036", "1041", "1040"}), "0|2|0100000001|0|160505||2000");
 
-    // While its answer is awaited the button is off: the same order typed again and tapped places nothing.
+    // While its answer is awaited the button is off and says so: the same order typed again and tapped places
+    // nothing, and a submit that reaches the page is refused with words.
     type(page->fundCodeField(), "160505");
     waitForReply(11102);
     waitForReply(11104);
     type(page->amountField(), "2000");
     EXPECT_FALSE(page->submitButton()->isEnabled());
+    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "正在发送…");
     tap(centreOf(page->submitButton()));
-    page->submitAction();
     pumpAll();
     EXPECT_EQ(ui::AlertView::current(), nullptr);
+    page->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     EXPECT_EQ(requestsOf(12018).size(), 1u);
     // At the time-out the customer is told the result is unknown and where to look; then the button works.
     advance(WTPageRequester::replyTimeout + 0.1);
@@ -64,10 +67,15 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     EXPECT_TRUE(page->submitButton()->isEnabled());
     EXPECT_EQ(book().capital[0].frozen, 200000);
 
-    // Answered, the wait alert closes and the contract number shows (once the lost answer can no longer
-    // come late and be taken for this one's).
-    advance(WTPageRequester::replyTimeout + 0.1);
+    // The server never answers that order: its link is ended, as a restart of the server would, so that the
+    // next order's answer is not taken for it. The next confirmation names the earlier order's unknown result
+    // first. Answered, the wait alert closes and the contract number shows.
+    server.dropConnections();
+    ASSERT_TRUE(waitFor([this] { return engine.openRequests() == 0; }));
+    pumpAll();
+    EXPECT_EQ(ui::AlertView::current(), nullptr);  // the lost link adds nothing to the unknown result
     page->submitAction();
+    EXPECT_EQ(alertText().rfind("场内基金申购确认信息|注意：上一笔委托结果未知", 0), 0u) << alertText();
     answer(1);
     waitForReply(12018);
     EXPECT_EQ(answer(0), "提示信息|  委托请求提交成功。合同号为：" + book().fundOrders.back().contract + "|返回");

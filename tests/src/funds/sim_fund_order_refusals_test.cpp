@@ -105,7 +105,7 @@ TEST_F(FundOrderRefusals, EachRequestShowsTheServersWordsKeepsItsFormStopsTurnin
         c.work();
         ASSERT_TRUE(waitFor([&] { return alertText().find(words) != std::string::npos; })) << alertText();
         EXPECT_EQ(requestsOf(c.refused).size(), before + 1);
-        auto turning = [&] { return page()->indicatorView->isAnimating() || page()->orderAwaited() || page()->busy(); };
+        auto turning = [&] { return page()->indicatorView->isAnimating() || page()->confirmedAwaited() || page()->busy(); };
         EXPECT_TRUE(waitFor([&] { return !turning(); }));
         EXPECT_TRUE(page()->submitButton()->isEnabled());
         EXPECT_EQ(answer(0), "提示信息|" + words + "|返回");
