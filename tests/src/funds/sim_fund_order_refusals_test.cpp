@@ -21,11 +21,6 @@ protected:
     }
     WTTextField* codeField() { return purchase ? purchase->fundCodeField() : redemption->fundCodeField(); }
 
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
     // The last key of the code taken back and typed again: the page asks about the code once more.
     void retypeLastKey() {
         tap(screenCentre(codeField()));
@@ -39,8 +34,9 @@ protected:
     // An order typed and confirmed: the code and what it asks, the amount or shares, the submit button, "确定".
     void placeOrder() {
         type(codeField(), purchase ? "110011" : "160505");
-        waitForReply(11916);
-        waitForReply(purchase ? 11104 : 11906);
+        // The customer waits for the fund's lines to show.
+        WTTextField* last = purchase ? purchase->availableFundsField() : redemption->redeemableField();
+        ASSERT_TRUE(waitFor([&] { return !last->text().empty(); }));
         type(purchase ? purchase->amountField() : redemption->sharesField(), "100");
         press(page()->submitButton());
         ASSERT_NE(alertText().find("确认信息|"), std::string::npos) << alertText();
