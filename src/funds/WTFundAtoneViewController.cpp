@@ -10,11 +10,13 @@
 
 WTFundAtoneViewController::WTFundAtoneViewController() : LargeAtoneArray{"取消", "延期"} {
     setTitle(WTLocalized("基金赎回"));
-    defineHoldingsStep("requestQueueGetFundList");
-    defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string& code) {
-        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getShareOfFundCode(code);
+    listStep_ = defineHoldingsStep("requestQueueGetFundList");
+    infoStep_ = defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string& code) {
+        if (!showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) return false;
+        getShareOfFundCode(code);
+        return true;
     });
-    defineSharesStep("requestQueueGetShareOfFundCode:", kSharesKind, _FundCodeField, _AvailableFundsField);
+    sharesStep_ = defineSharesStep("requestQueueGetShareOfFundCode:", kSharesKind, _FundCodeField, _AvailableFundsField);
 }
 
 void WTFundAtoneViewController::loadView() {
@@ -28,6 +30,7 @@ void WTFundAtoneViewController::loadView() {
     _FundStateLField = addShownRow(6, "基金状态");
     addSubmitButton(kButtonY, "赎回");
     setLargeAtoneOfIndex(0);
+    showsOfCode(*_FundCodeField, {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()});
 }
 
 void WTFundAtoneViewController::viewWillAppear(bool animated) {
@@ -39,14 +42,14 @@ void WTFundAtoneViewController::viewWillAppear(bool animated) {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundAtoneViewController::getFundList() { trade_.addStep("requestQueueGetFundList"); }
+void WTFundAtoneViewController::getFundList() { trade_.addStep(listStep_); }
 
 void WTFundAtoneViewController::getFundInfo(const std::string& code) {
-    trade_.addStep("requestQueueGetFundInfo:", ns::Value(code));
+    trade_.addStep(infoStep_, ns::Value(code));
 }
 
 void WTFundAtoneViewController::getShareOfFundCode(const std::string& code) {
-    trade_.addStep("requestQueueGetShareOfFundCode:", ns::Value(code));
+    trade_.addStep(sharesStep_, ns::Value(code));
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
@@ -54,6 +57,7 @@ void WTFundAtoneViewController::getShareOfFundCode(const std::string& code) {
 void WTFundAtoneViewController::setFundCode(const std::string& code) {
     view();  // the form, when the page is handed a code before it is shown
     _FundCodeField->setText(code);
+    codeChanged(*_FundCodeField);
     getFundInfo(code);
 }
 
@@ -71,10 +75,7 @@ void WTFundAtoneViewController::textField(WTTextField& field, int clickedButton)
 }
 
 void WTFundAtoneViewController::stopEditing() {
-    const std::string code = _FundCodeField->text();
-    if (!WTIsFullFundCode(code))
-        for (WTTextField* f : {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()})
-            f->setText("");
+    codeChanged(*_FundCodeField);
     if (auto complete = WTCompletedFundCode(*_FundCodeField)) getFundInfo(*complete);
 }
 
@@ -85,9 +86,9 @@ void WTFundAtoneViewController::cleanAllData() {
 }
 
 void WTFundAtoneViewController::submitAction() {
-    if (orderAwaited()) return;
+    if (!guard_.mayConfirm()) return;
     if (!WTCheckCodeAndAmount(_FundCodeField->text(), _AtoneAmountField->text(), "  基金代码和赎回份额必须填写。")) return;
-    if (!checkValues({_AtoneAmountField.get()})) return;
+    if (!checkInformed(*_FundCodeField) || !checkValues({_AtoneAmountField.get()})) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += "赎回份额：" + _AtoneAmountField->text() + "\n";
     text += "巨额赎回：" + _LargeAtoneField->text() + "\n";

@@ -3,9 +3,11 @@
 // choice ("取消" or "延期"), with the fund's name, net value, status and redeemable shares, above the
 // customer's fund holdings. A complete code (typed, a holding tapped, or handed by the holdings table)
 // asks for the fund's information, then its redeemable shares; a reply about a code the field no longer
-// holds fills nothing. The order (11900, kind "2") goes out after a confirmation with the risk-warning
-// round trip of the subscription page, exactly as confirmed (the large-redemption choice included); a
-// successful order reloads the holdings. Query steps run one at a time:
+// holds fills nothing, and what was shown of an earlier code goes as soon as the code changes. An order
+// is confirmed only once the information of the code shown came. The order (11900, kind "2") goes out
+// after a confirmation with the risk-warning round trip of the subscription page, exactly as confirmed
+// (the large-redemption choice included); a successful order reloads the holdings. Query steps run one at
+// a time:
 //
 //   requestQueueGetFundList          11906 (every holding)  -> 11907 of kind 0
 //   requestQueueGetFundInfo:         11916 (the code)       -> 11917 of kind 0
@@ -57,4 +59,5 @@ private:
         _PreNetValueField, _FundStateLField;
     std::vector<std::string> LargeAtoneArray;
     int selectedLargeAtone_ = 0;
+    WTStep listStep_, infoStep_, sharesStep_;
 };

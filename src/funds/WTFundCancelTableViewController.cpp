@@ -48,9 +48,7 @@ void WTFundCancelTableViewController::getSearchResult() {
     const ns::Date now = ns::Date::now();
     const std::string from = WTGB20(WTDateSearchViewController::queryDateText(now.adding(-WTDateSearchViewController::kDefaultRange)));
     const std::string to = WTGB20(WTDateSearchViewController::queryDateText(now));
-    sendListQuery(
-        11908, [=] { return WTEngine().request11908(from, to, first, count, 0); }, [this] { setupEntrustData(); },
-        [] { return WTEngine().TYPE11908 == 0; });
+    sendListQuery(11908, [=] { return WTEngine().request11908(from, to, first, count, 0); }, [this] { setupEntrustData(); });
 }
 
 void WTFundCancelTableViewController::createListTitles() {
@@ -73,11 +71,15 @@ std::string WTFundCancelTableViewController::confirmationText(const WTRow& row) 
 }
 
 bool WTFundCancelTableViewController::rowWasTapped(int row) {
-    if (row < 0 || size_t(row) >= listData.size()) return true;
+    if (row < 0 || size_t(row) >= listData.size() || !guard_.mayConfirm()) return true;
     ns::Weak<WTFundCancelTableViewController> weak = ns::self(this);
-    confirm_.show(WTLocalized("基金撤单确认信息"), confirmationText(listData[size_t(row)]), listData[size_t(row)],
+    confirm_.show(WTLocalized("基金撤单确认信息"), guard_.confirmationText(confirmationText(listData[size_t(row)])),
+                  listData[size_t(row)],
                   [weak](const WTRow& o) {
-                      if (auto p = weak.lock()) p->cancel(o);
+                      if (auto p = weak.lock()) {
+                          p->guard_.confirmed();
+                          p->cancel(o);
+                      }
                   },
                   WTLocalized("取消"), WTLocalized("确定"));
     return true;
@@ -93,10 +95,14 @@ void WTFundCancelTableViewController::cancel(const WTRow& order) {
     trade_.send({.function = 11902,
                  .send = [=] { return WTEngine().request11902(code, number, company, shares); },
                  .onReply =
-                     [weak] {
-                         WTShowAlert(WTLocalized("提示信息"), WTEngine().NSS11903, WTLocalized("返回"));
+                     [weak](const WTOutcome& reply) {
+                         WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
                          if (auto p = weak.lock()) p->getSearchResult();
                      },
                  .what = WTLocalized("撤单"),
-                 .lookIn = WTLocalized(WTResultPage::HistoryOrders)});
+                 .lookIn = WTLocalized(WTResultPage::HistoryOrders),
+                 .successWords = [](const WTOutcome& reply) {
+                     const std::string words = WTReplyText(reply, 1208);
+                     return words.empty() ? WTLocalized("撤单成功。") : words;
+                 }});
 }

@@ -6,11 +6,13 @@
 //
 // The order cancelled is the row that was tapped, captured by its confirmation: a reload of the grid while
 // the confirmation is open does not change which order goes. Requests go through the page kit; a refusal
-// shows the server's words and the page can send again.
+// shows the server's words and the page can send again. One cancel at a time: while one is being sent a
+// tapped order is refused with words, and the outcome of a cancel is told after the page closed as well.
 #include <string>
 
 #include "trade_window/WTConfirmation.h"
 #include "trade_window/WTGridPageController.h"
+#include "trade_window/WTSubmitGuard.h"
 
 class WTFundCancelTableViewController : public WTGridPageController {
 public:
@@ -40,4 +42,5 @@ private:
     void cancel(const WTRow& order);
 
     WTConfirmation<WTRow> confirm_;
+    WTSubmitGuard guard_{trade_};
 };

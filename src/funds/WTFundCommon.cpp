@@ -71,21 +71,23 @@ std::string WTLatestRedeemableShares(const TradeDataEngine& e) {
     return shares;
 }
 
-WTRequest WTCapitalQuery(int tag, std::function<void()> onReply) {
-    return {.function = 11104,
-            .send = [tag] { return WTEngine().request11104("", "1", tag); },
-            .isMine = [tag] { return WTEngine().TYPE11104 == tag; },
-            .onReply = std::move(onReply)};
+WTRequest WTCapitalQuery(int tag, std::function<void(const WTOutcome&)> onReply) {
+    return {.function = 11104, .send = [tag] { return WTEngine().request11104("", "1", tag); }, .onReply = std::move(onReply)};
 }
 
-WTRequest WTHeldSharesQuery(const std::string& account, const std::string& code, int tag, std::function<void()> onReply) {
-    const std::string market = WTGB20(WTR11103Field(0)), exchange = WTGB20(WTR11103Field(1)), price = WTGB20(WTR11103Field(2));
+WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& account, int tag,
+                            std::function<void(const std::string&)> onReply) {
+    const std::string market = WTGB20(fund.market), exchange = WTGB20(fund.exchange), price = WTGB20(fund.price),
+                      holder = WTGB20(account), code = WTGB20(fund.code);
     return {.function = 11110,
-            .send = [=, holder = WTGB20(account), fund = WTGB20(code)] {
-                return WTEngine().request11110(market, holder, exchange, fund, price, "0", "0", tag);
-            },
-            .isMine = [tag] { return WTEngine().TYPE11110 == tag; },
-            .onReply = std::move(onReply)};
+            .send = [=] { return WTEngine().request11110(market, holder, exchange, code, price, "0", "0", tag); },
+            .onReply = [take = std::move(onReply)](const WTOutcome& reply) { take(WTReplyText(reply, 1061)); }};
+}
+
+std::string WTFundOrderWords(const WTOutcome& reply) {
+    const std::string risk = WTReplyText(reply, 1208);
+    if (!risk.empty()) return WTLocalized("委托没有提交，须先确认风险：") + risk;
+    return WTStockOrder::placedWords(reply);
 }
 
 bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage) {

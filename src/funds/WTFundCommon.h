@@ -9,6 +9,7 @@
 
 #include "trade/records.h"
 #include "trade_window/WTPageRequester.h"
+#include "trade_window/WTStockOrder.h"
 
 class TradeDataEngine;
 
@@ -41,13 +42,19 @@ std::string WTLatestAvailableFunds(const TradeDataEngine& e);
 // (without a layout) or its column tagged 1098 or titled "可赎份额".
 std::string WTLatestRedeemableShares(const TradeDataEngine& e);
 
-// The capital query (11104) under the caller tag, its reply to `onReply`.
-WTRequest WTCapitalQuery(int tag, std::function<void()> onReply);
+// The capital query (11104) under the caller tag; its reply (read from the engine's slots while
+// `onReply` runs) to `onReply`.
+WTRequest WTCapitalQuery(int tag, std::function<void(const WTOutcome&)> onReply);
 
-// The shares of the listed fund of the latest look-up (11103) that the shareholder account can give up (a
-// redemption, a merge, a split): the maximum query (11110) under the caller tag, its reply (the engine's
-// Str1061) to `onReply`.
-WTRequest WTHeldSharesQuery(const std::string& account, const std::string& code, int tag, std::function<void()> onReply);
+// The shares of a listed fund, as its look-up answered for it, that the shareholder account can give up (a
+// redemption, a merge, a split): the maximum query (11110) under the caller tag; `onReply` takes the
+// shares (tag 1061).
+WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& account, int tag,
+                            std::function<void(const std::string& shares)> onReply);
+
+// The words of a fund order's answer told apart from its page: the contract number of a placed order, or
+// the risk warning (tag 1208) of one the broker held back until the customer accepts the risk.
+std::string WTFundOrderWords(const WTOutcome& reply);
 
 namespace ui {
 class TextField;

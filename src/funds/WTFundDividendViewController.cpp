@@ -17,21 +17,12 @@ const char* const kModeCodes[] = {"1", "4"};
 
 WTFundDividendViewController::WTFundDividendViewController() {
     setTitle(WTLocalized("分红方式"));
-    defineHoldingsStep("requestQueueGetFundList");
-    defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string&) {
-        if (auto info = WTLatestFundInformation(WTEngine())) _FundNameField->setText(info->name);
-    });
-    // The code and mode as they were when the customer submitted.
-    trade_.defineStep("requestQueueSubmitFundTrade:", [this](const std::optional<ns::Value>& change) {
-        auto order = change ? change->dictionary() : nullptr;
-        const std::string code = order ? order->stringForKey("code") : "";
-        const std::string mode = order ? order->stringForKey("mode") : kModeCodes[0];
-        trade_.send({.function = 11914,
-                     .send = [code, mode] { return WTEngine().request11914(WTUTF20(code), WTUTF20(mode)); },
-                     .onReply = [] { showMessage(WTEngine().FHFS1208); },
-                     .what = WTLocalized("分红方式设置"),
-                     .lookIn = WTLocalized(WTResultPage::FundHoldings)});
-        cleanData();
+    listStep_ = defineHoldingsStep("requestQueueGetFundList");
+    infoStep_ = defineFundInfoStep("requestQueueGetFundInfo:", kInfoKind, _FundCodeField, [this](const std::string&) {
+        auto info = WTLatestFundInformation(WTEngine());
+        if (!info) return false;
+        _FundNameField->setText(info->name);
+        return true;
     });
 }
 
@@ -41,6 +32,7 @@ void WTFundDividendViewController::loadView() {
     _FundNameField = addShownRow(1, "基金名称");
     _DividendsWayField = addChoiceRow(2, "分红方式");
     addSubmitButton(kButtonY, "确定");
+    showsOfCode(*_FundCodeField, {_FundNameField.get()});
 }
 
 void WTFundDividendViewController::viewWillAppear(bool animated) {
@@ -54,23 +46,32 @@ void WTFundDividendViewController::viewWillAppear(bool animated) {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundDividendViewController::getFundList() { trade_.addStep("requestQueueGetFundList"); }
+void WTFundDividendViewController::getFundList() { trade_.addStep(listStep_); }
 
 void WTFundDividendViewController::getFundInfo(const std::string& code) {
-    trade_.addStep("requestQueueGetFundInfo:", ns::Value(code));
+    trade_.addStep(infoStep_, ns::Value(code));
 }
 
 void WTFundDividendViewController::submitFundTrade() {
-    auto order = ns::Dictionary::create();
-    order->setObject("code", _FundCodeField->text());
-    order->setObject("mode", kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0]);
-    trade_.addStep("requestQueueSubmitFundTrade:", ns::Value(order), WTLocalized("分红方式设置"));
+    // The code and mode as they are now, whatever the form shows when the change's turn comes.
+    const std::string code = WTUTF20(_FundCodeField->text()), mode = kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0];
+    sendInTurn({.function = 11914,
+                .send = [code, mode] { return WTEngine().request11914(code, mode); },
+                .onReply = [](const WTOutcome& reply) { showMessage(WTReplyText(reply, 1208)); },
+                .what = WTLocalized("分红方式设置"),
+                .lookIn = WTLocalized(WTResultPage::FundHoldings),
+                .successWords = [](const WTOutcome& reply) {
+                    const std::string words = WTReplyText(reply, 1208);
+                    return words.empty() ? WTLocalized("分红方式设置成功。") : words;
+                }});
+    cleanData();
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
 
 void WTFundDividendViewController::setFundCode(const std::string& code) {
     _FundCodeField->setText(code);
+    codeChanged(*_FundCodeField);
     getFundInfo(code);
 }
 
@@ -97,9 +98,8 @@ void WTFundDividendViewController::textField(WTTextField& field, int clickedButt
 }
 
 void WTFundDividendViewController::stopEditing() {
+    codeChanged(*_FundCodeField);
     const std::string code = _FundCodeField->text();
-    if (code.empty()) return;
-    if (!WTIsFullFundCode(code)) _FundNameField->setText("");
     if (ns::utf16Length(code) < kWTFundCodeLength || !_FundCodeField->isEditing()) return;
     // The whole code is asked about, however long.
     _FundCodeField->resignFirstResponder();
@@ -109,11 +109,12 @@ void WTFundDividendViewController::stopEditing() {
 void WTFundDividendViewController::cleanData() { _FundCodeField->setText(""); }
 
 void WTFundDividendViewController::submitAction() {
+    if (!guard_.mayConfirm()) return;
     const char* refusal = nullptr;
     if (_FundCodeField->text().empty()) refusal = " 基金代码没有填写！";
-    else if (_FundNameField->text().empty()) refusal = " 基金名称没有填写！";
+    else if (_FundNameField->text().empty() || !informed(*_FundCodeField)) refusal = " 基金名称没有填写！";
     if (refusal) return showMessage(WTLocalized(refusal));
-    submitFundTrade();
+    guard_.confirmIfUnknown("分红方式", [this] { submitFundTrade(); });
 }
 
 // ---- the holdings ------------------------------------------------------------------------------------

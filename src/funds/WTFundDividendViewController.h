@@ -1,10 +1,13 @@
 #pragma once
 // The dividend mode of a held open-end fund ("FundDividend"): cash ("现金分红", sent as 1096 "1") or
 // reinvested ("红利再投", "4"). A code, typed or tapped among the holdings below the form (a holding's
-// own mode, tag 1271, comes with it), brings the fund's name; the change (11914) goes out without a
-// confirmation and its result text is shown. The mode is chosen with the arrow buttons only: typing
-// into the choice field is refused, so the field always shows the mode that is sent. Requests run one
-// step at a time; the change carries the code and mode of the moment the customer submitted:
+// own mode, tag 1271, comes with it), brings the fund's name; the name of an earlier code goes as soon as
+// the code changes, and no change goes out before the name of the code shown came. The change (11914)
+// goes out without a confirmation and its result text is shown, after the page closed as well; while one
+// is being sent a second submit is refused with words. The mode is chosen with the arrow buttons only:
+// typing into the choice field is refused, so the field always shows the mode that is sent. Requests run
+// one step at a time; the change carries the code and mode of the moment the customer submitted, and the
+// code field empties then:
 //
 //   requestQueueGetFundList        11906 (every holding)  -> 11907 of kind 0
 //   requestQueueGetFundInfo:       11916 (the code)       -> 11917 of kind 4
@@ -51,4 +54,5 @@ private:
     ns::Ref<WTTextField> _FundCodeField, _FundNameField, _DividendsWayField;
     std::vector<std::string> DividendsWayArray;
     int selectedDividendsWay_ = 0;
+    WTStep listStep_, infoStep_;
 };

@@ -14,20 +14,21 @@ const WTFundBuyKind WTFundEntrustViewController::kPurchase = {
 
 WTFundEntrustViewController::WTFundEntrustViewController(const WTFundBuyKind& kind) : kind_(kind) {
     setTitle(WTLocalized(kind.title));
-    trade_.defineStep("requestQueueGetFundList", [this](const std::optional<ns::Value>&) {
+    listStep_ = trade_.defineStep("requestQueueGetFundList", [this](const std::optional<ns::Value>&) {
         auto [first, count] = gridPageArguments();
         const std::string tag1395 = kind_.listTag1395;
         trade_.send({.function = 11916,
                      .send = [first, count, tag1395] { return WTEngine().request11916("", first, count, "1", tag1395, kListKind); },
-                     .isMine = [] { return WTEngine().SFundCodeType == kListKind; },
-                     .onReply = [this] { setupListData(); }});
+                     .onReply = [this](const WTOutcome&) { setupListData(); }});
     });
-    defineFundInfoStep("requestQueueGetFundInfo:", kind_.infoKind, _FundCodeField, [this](const std::string&) {
-        if (showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) getCapital();
+    infoStep_ = defineFundInfoStep("requestQueueGetFundInfo:", kind_.infoKind, _FundCodeField, [this](const std::string&) {
+        if (!showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) return false;
+        getCapital();
+        return true;
     });
-    trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
-        trade_.send(WTCapitalQuery(kind_.capitalTag, [this] {
-            if (WTIsFullFundCode(_FundCodeField->text())) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
+    capitalStep_ = trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
+        trade_.send(WTCapitalQuery(kind_.capitalTag, [this](const WTOutcome&) {
+            if (informed(*_FundCodeField)) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
         }));
     });
 }
@@ -42,6 +43,7 @@ void WTFundEntrustViewController::loadView() {
     _PreNetValueField = addShownRow(4, "前 净 值");
     _FundStateLField = addShownRow(5, "基金状态");
     addSubmitButton(kButtonY, kind_.button);
+    showsOfCode(*_FundCodeField, {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()});
 }
 
 void WTFundEntrustViewController::viewWillAppear(bool animated) {
@@ -53,26 +55,24 @@ void WTFundEntrustViewController::viewWillAppear(bool animated) {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundEntrustViewController::getFundList() { trade_.addStep("requestQueueGetFundList"); }
+void WTFundEntrustViewController::getFundList() { trade_.addStep(listStep_); }
 
 void WTFundEntrustViewController::getFundInfo(const std::string& code) {
-    trade_.addStep("requestQueueGetFundInfo:", ns::Value(code));
+    trade_.addStep(infoStep_, ns::Value(code));
 }
 
-void WTFundEntrustViewController::getCapital() { trade_.addStep("requestQueueGetCapital"); }
+void WTFundEntrustViewController::getCapital() { trade_.addStep(capitalStep_); }
 
 // ---- the form ----------------------------------------------------------------------------------------
 
 void WTFundEntrustViewController::setFundCode(const std::string& code) {
     _FundCodeField->setText(code);
+    codeChanged(*_FundCodeField);
     getFundInfo(code);
 }
 
 void WTFundEntrustViewController::stopEditing() {
-    const std::string code = _FundCodeField->text();
-    if (!WTIsFullFundCode(code))
-        for (WTTextField* f : {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()})
-            f->setText("");
+    codeChanged(*_FundCodeField);
     if (auto complete = WTCompletedFundCode(*_FundCodeField)) getFundInfo(*complete);
 }
 
@@ -83,9 +83,9 @@ void WTFundEntrustViewController::cleanAllData() {
 }
 
 void WTFundEntrustViewController::submitAction() {
-    if (orderAwaited()) return;
+    if (!guard_.mayConfirm()) return;
     if (!WTCheckCodeAndAmount(_FundCodeField->text(), _PurchaseAmountField->text(), kind_.emptyMessage)) return;
-    if (!checkValues({_PurchaseAmountField.get()})) return;
+    if (!checkInformed(*_FundCodeField) || !checkValues({_PurchaseAmountField.get()})) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += kind_.amountLine + _PurchaseAmountField->text() + "\n";
     text += "可用资金：" + _AvailableFundsField->text() + "\n";

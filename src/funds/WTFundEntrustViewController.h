@@ -2,11 +2,12 @@
 // Open-end fund subscription ("FundEntrustRG") and purchase ("FundEntrustSG"): a fund code and an amount
 // with the fund's name, net value, status and the customer's available funds, above a picker of the funds
 // offered for the business. A complete code (six characters typed, or a fund picked) asks for the fund's
-// information, then the available funds; a reply about a code the field no longer holds fills nothing.
-// The amount is a typed amount field: what is typed goes out as typed, and a malformed, zero, negative
-// or absurd amount gets a message instead of a confirmation. The order (11900) goes out after a
-// confirmation with the broker's risk check on; a risk warning the customer accepts sends the same order
-// again with the check off. Query steps run one at a time:
+// information, then the available funds; a reply about a code the field no longer holds fills nothing, and
+// what was shown of an earlier code goes as soon as the code changes. An order is confirmed only once the
+// information of the code shown came. The amount is a typed amount field: what is typed goes out as typed,
+// and a malformed, zero, negative or absurd amount gets a message instead of a confirmation. The order
+// (11900) goes out after a confirmation with the broker's risk check on; a risk warning the customer
+// accepts sends the same order again with the check off. Query steps run one at a time:
 //
 //   requestQueueGetFundList        11916 (long form, the offered funds)  -> 11917 of the list kind (3)
 //   requestQueueGetFundInfo:       11916 (the code)                      -> 11917 of the page's kind
@@ -64,6 +65,7 @@ protected:
 
 private:
     const WTFundBuyKind& kind_;
+    WTStep listStep_, infoStep_, capitalStep_;
     ns::Ref<WTTextField> _FundCodeField, _PurchaseAmountField, _AvailableFundsField, _FundNameField,
         _PreNetValueField, _FundStateLField;
 };

@@ -1,130 +1,91 @@
 #pragma once
-// The common frame of the open-end fund order pages (subscription, purchase, redemption, conversion,
-// dividend mode): an order form in a 600-point panel at the top of the page, a grid of funds or
-// holdings filling the page below it, a spinner, and the page's requests through the trade page kit
-// (steps one at a time, replies matched to the request that asked, refusals shown in the server's words).
-// The page hears every user edit of a text field (through the text-change notification).
+// What the open-end fund order pages (subscription, purchase, redemption, conversion, dividend mode) have of
+// their own on the kit's form page (WTFormPage: the panel over a grid, typed rows, the requester, the
+// submit guard):
 //
-// An order goes out exactly as its confirmation showed it: the confirmation holds a copy of the order
-// read from the form when it opened. While an order's answer is awaited the submit button is off (one
-// tap, one order); a risk warning the customer accepts sends the same copy again without the check.
-//
-// A pull past either end of the grid loads that page of rows (the page's list step at the grid's new
-// first index).
+// - The fund order (11900) as confirmed. It goes in its turn after the page's queries, with the broker's
+//   risk check; a risk warning the customer accepts sends the same order again without the check. Its
+//   outcome is told even after the page closed, naming the contract number or the server's words.
+// - The query steps every fund page has: the holdings, a fund's information, a holding's redeemable shares.
+// - What the form shows beside a code belongs to that code: a change of the code empties it at once, a
+//   reply about a code the field no longer holds fills nothing, and no order is confirmed before the
+//   information of the code shown came.
+#include <deque>
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "trade_window/WTConfirmation.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTListViewController.h"
-#include "trade_window/WTPageRequester.h"
-#include "uikit/activity_indicator.h"
-#include "uikit/button.h"
+#include "trade_window/WTFormPage.h"
 
 // An open-end fund order (11900) as confirmed: the request's texts.
 struct WTFundOrder {
-    std::string kind;             // 1088: "0" subscription, "1" purchase, "2" redemption
-    std::string code;             // 1090
-    std::string amount;           // 1093: money, for subscription and purchase
-    std::string shares;           // 1092: shares, for redemption
-    std::string largeRedemption;  // 1583: "0" cancel, "1" defer (redemption)
+    std::string kind{};             // 1088: "0" subscription, "1" purchase, "2" redemption
+    std::string code{};             // 1090
+    std::string amount{};           // 1093: money, for subscription and purchase
+    std::string shares{};           // 1092: shares, for redemption
+    std::string largeRedemption{};  // 1583: "0" cancel, "1" defer (redemption)
 };
 
-class WTFundFormPage : public WTViewController, public WTTextFieldDelegate, public WTListViewControllerDelegate {
+class WTFundFormPage : public WTFormPage {
 public:
-    static constexpr double kPanelWidth = 600, kFirstRowY = 30, kRowPitch = 42, kGridGap = 8;
-
-    WTFundFormPage();
-    ~WTFundFormPage() override;
-
-    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // Typing goes only into the typed fields; what is typed must fit the request field it is sent in.
-    bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
-
-    // The submit button's action.
-    virtual void submitAction() = 0;
-    // Empties the form.
-    virtual void cleanAllData() {}
-    // Runs at every user edit of any text field while the page lives.
-    virtual void stopEditing() = 0;
-
-    // An order's answer is awaited: the submit button is off.
-    bool orderAwaited() const { return orderAwaited_; }
-    ui::Button* submitButton() const { return submitButton_.get(); }
-    // A request of the page waits or is awaited.
-    bool busy() const { return trade_.busy(); }
     // The order the latest confirmation shows (tests).
     const WTFundOrder* confirmedOrder() const { return confirm_.shown(); }
-
-    ns::Ref<WTFormPanel> tradeView;
-    ns::Ref<WTListViewController> fundListViewCtrl;
-    ns::Ref<ui::ActivityIndicatorView> indicatorView;
+    // Whether the information of the code the field shows came (the form may confirm an order for it).
+    bool informed(const WTTextField& code) const;
 
 protected:
-    static double rowY(int row) { return kFirstRowY + row * kRowPitch; }
+    WTFundFormPage();
 
-    // The page view: the form panel of the height at the top, the grid below it, the spinner on top.
-    void loadForm(double panelHeight);
-    // A row's title and its field: typed (white, the keyboard, emptied when editing begins or not), shown
-    // (disabled, faded) or a choice stepped with the arrow buttons (never typed). A typed row given a
-    // request field takes its keyboard, refuses what would not fit and checks its value.
-    ns::Ref<WTTextField> addTypedRow(int row, std::string_view title, ui::KeyboardType keyboard, bool clearsOnBegin);
-    ns::Ref<WTTextField> addTypedRow(int row, std::string_view title, WTWireField wire, bool clearsOnBegin);
-    ns::Ref<WTTextField> addShownRow(int row, std::string_view title);
-    ns::Ref<WTTextField> addChoiceRow(int row, std::string_view title);
-    void addSubmitButton(double y, std::string_view title);
-
-    // Shows "提示信息" with the text and "返回".
-    static void showMessage(const std::string& text);
-    // The first refusal of the fields' values (too long, or not a valid number of its kind), shown;
-    // false when there was one.
-    static bool checkValues(std::initializer_list<WTTextField*> fields);
-
-    // Loads the grid's page at its first index (the pull past an end).
-    virtual void loadGridPage() {}
-    // The grid's first index (0 when below) and page size as the query's texts.
-    std::pair<std::string, std::string> gridPageArguments();
-    // New rows and total for the grid, then its reload.
-    void showGridRows(WTRows rows, int total);
-    // The value of a tag in the row of the embedded grid that was tapped; nothing for another grid or a
-    // row outside the rows.
-    std::optional<std::string> tappedValue(WTListView& list, int row, std::string_view tag) const;
-    // Shows the latest fund information (11917) in the three lines; false (nothing shown) for a reply
-    // with a layout and no record.
+    // Shows the fund information of the reply being handled (11917) in the three lines; false (nothing
+    // shown) for a reply with a layout and no record.
     static bool showFundInformation(WTTextField& name, WTTextField& netValue, WTTextField& status);
 
-    // Shows the confirmation of the order; "确定" empties the form and sends that order with the broker's
-    // risk check.
-    void confirmOrder(const std::string& title, const std::string& message, WTFundOrder order);
-    // Sends an order (11900) and shows its answer: a risk warning, whose "确定" sends the same order
-    // without the check; else the contract number, after which orderPlaced runs.
-    void sendFundOrder(const WTFundOrder& order, bool withRiskCheck);
-    virtual void orderPlaced() {}
-    void setOrderAwaited(bool awaited);
+    // ---- what belongs to a code ----------------------------------------------------------------------
+    // The fields that show what belongs to the code of `code` (its name, net value, shares...).
+    void showsOfCode(WTTextField& code, std::vector<WTTextField*> shown);
+    // The code field's text may have changed: when it is not the code whose information is shown, what is
+    // shown of the earlier code goes at once.
+    void codeChanged(WTTextField& code);
+    // Whether the information of the code shown came; when not, the customer is told with `words`.
+    bool checkInformed(const WTTextField& code, const char* words = "  基金代码未查询成功，不能交易。");
 
-    // The common query steps. A reply about a code its field no longer holds fills nothing.
-    // Every holding (11906 of kind 0) into the grid.
-    void defineHoldingsStep(const std::string& name);
-    // The fund information (11916) of the code the step is given, in the given kind; `take` with the code.
-    void defineFundInfoStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
-                            std::function<void(const std::string& code)> take);
+    // ---- the common query steps ---------------------------------------------------------------------
+    // A reply about a code its field no longer holds fills nothing.
+    // Every holding (11906 of kind 0) into the grid, from the grid's first index.
+    WTStep defineHoldingsStep(const std::string& name);
+    // The fund information (11916) of the code the step is given, in the given kind; `take` shows it and
+    // answers whether there was any (then the code counts as informed).
+    WTStep defineFundInfoStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                              std::function<bool(const std::string& code)> take);
     // The redeemable shares (11906 of the kind) of the code the step is given, into `shares`.
-    void defineSharesStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
-                          const ns::Ref<WTTextField>& shares);
+    WTStep defineSharesStep(const std::string& name, int kind, const ns::Ref<WTTextField>& code,
+                            const ns::Ref<WTTextField>& shares);
 
-    WTPageRequester trade_;
+    // ---- orders --------------------------------------------------------------------------------------
+    // Shows the confirmation of the order (nothing while one is being sent: the customer is told); "确定"
+    // empties the form and sends that order with the broker's risk check.
+    void confirmOrder(const std::string& title, const std::string& message, WTFundOrder order);
+    // Queues the order (11900): a risk warning in its answer asks the customer, whose "确定" sends the same
+    // order without the check; else the contract number shows, after which orderPlaced runs.
+    void placeOrder(const WTFundOrder& order, bool withRiskCheck);
+    virtual void orderPlaced() {}
+    // Sends a confirmed request in its turn, after the steps queued before it.
+    void sendInTurn(WTRequest request);
+
     WTConfirmation<WTFundOrder> confirm_, riskWarning_;
 
 private:
-    std::vector<ui::TextField*> untyped_;  // fields the page refuses to edit
-    ns::Ref<ui::Button> submitButton_;
-    bool orderAwaited_ = false;
+    struct CodeShown {
+        WTTextField* code;
+        std::vector<WTTextField*> shown;
+        std::string informed;  // the code whose information the form shows
+    };
+    CodeShown* codeShown(const WTTextField& code);
+    void informedOf(const WTTextField& code, const std::string& asked);
+
+    std::vector<CodeShown> codes_;
+    std::deque<WTRequest> inTurn_;  // confirmed requests waiting for their turn
+    WTStep inTurnStep_;
 };

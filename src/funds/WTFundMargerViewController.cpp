@@ -18,25 +18,24 @@ const WTFundShareKind WTFundMargerViewController::kSplit = {"基金拆分", "拆
 
 WTFundMargerViewController::WTFundMargerViewController(const WTFundShareKind& kind) : kind_(kind) {
     setTitle(WTLocalized(kind.title));
-    trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
+    lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
         trade_.send({.function = 11102,
                      .send = [code] { return WTEngine().request11102("0", wtToGB18030(code, 9), 0); },
-                     .isMine = [] { return WTEngine().SearchHQType == 0; },
                      .onReply =
-                         [this, code] {
+                         [this, code](const WTOutcome& reply) {
                              if (code != fundCodeField->text()) return;
-                             fundNameField->setText(WTR11103Field(4));
+                             lookedUp_ = WTStockLookUp::of(code, reply);
+                             fundNameField->setText(lookedUp_.name);
                              getMaxAmount();
                          }});
     });
-    // Runs right after the look-up it follows: the latest 11103 is still that code's.
-    trade_.defineStep("requestQueueGetMaxAmount:", [this](const std::optional<ns::Value>& param) {
+    maximumStep_ = trade_.defineStep("requestQueueGetMaxAmount:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
         auto account = shareholderAccount();
         if (!account || code != fundCodeField->text()) return;
-        trade_.send(WTHeldSharesQuery(*account, code, 0, [this, code] {
-            if (code == fundCodeField->text()) maxAmountField->setText(WTEngine().Str1061);
+        trade_.send(WTHeldSharesQuery(lookedUp_, *account, 0, [this, code](const std::string& shares) {
+            if (code == fundCodeField->text()) maxAmountField->setText(shares);
         }));
     });
 }
@@ -64,7 +63,7 @@ void WTFundMargerViewController::loadView() {
     for (WTTextField* f : {fundCodeField.get(), fundNameField.get(), maxAmountField.get(), amountField.get()})
         f->setDelegate(me);
     ns::Weak<WTFundMargerViewController> weak = ns::self(this);
-    tradeView->addButton(-1, row(4), "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    guard_.setButton(tradeView->addButton(-1, row(4), "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); }));
     indicatorView = WTAddSpinner(*page);
     trade_.setSpinner(indicatorView);
 }
@@ -115,53 +114,54 @@ void WTFundMargerViewController::textFiedDidEdited() {
 void WTFundMargerViewController::cleanAllData() {
     for (WTTextField* f : {fundCodeField.get(), fundNameField.get(), maxAmountField.get(), amountField.get()})
         f->setText("");
+    lookedUp_ = {};
 }
 
 // ---- requests ----------------------------------------------------------------------------------------
 
 void WTFundMargerViewController::getFundInfo(const std::string& code) {
-    trade_.addStep("requestQueueGetStockInfo:", ns::Value(code));
+    trade_.addStep(lookUpStep_, ns::Value(code));
 }
 
-std::optional<std::string> WTFundMargerViewController::shareholderAccount() {
-    const std::string market = WTR11103Field(0);
+std::optional<std::string> WTFundMargerViewController::shareholderAccount() const {
     for (const WTShareholderAccount& a : WTShareholderAccounts())
-        if (a.market == market) return a.account;
+        if (a.market == lookedUp_.market) return a.account;
     return std::nullopt;
 }
 
 void WTFundMargerViewController::getMaxAmount() {
-    if (shareholderAccount()) trade_.addStep("requestQueueGetMaxAmount:", ns::Value(fundCodeField->text()));
+    if (shareholderAccount()) trade_.addStep(maximumStep_, ns::Value(fundCodeField->text()));
 }
 
 void WTFundMargerViewController::submitAction() {
+    if (!guard_.mayConfirm()) return;
     for (WTTextField* f : {fundCodeField.get(), amountField.get()})
         if (f->isFirstResponder()) f->resignFirstResponder();
     const char* refusal = nullptr;
     if (!WTIsFullFundCode(fundCodeField->text())) refusal = "必须填写6位证券代码";
     else if (amountField->text().empty()) refusal = kind_.emptyMessage;
-    else if (fundNameField->text().empty()) refusal = "基金信息获取失败";
+    else if (fundNameField->text().empty() || lookedUp_.code != fundCodeField->text()) refusal = "基金信息获取失败";
     if (refusal) {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal), WTLocalized("取消"));
         return;
     }
-    submitTrade();
+    guard_.confirmIfUnknown(kind_.title, [this] { submitTrade(); });
 }
 
 void WTFundMargerViewController::submitTrade() {
-    // The order as the form holds it now; the form empties at once.
-    const std::string market = WTGB20(WTR11103Field(0)), account = WTGB20(shareholderAccount().value_or("")),
-                      exchange = WTGB20(WTR11103Field(1)), code = WTGB20(fundCodeField->text()),
-                      price = WTGB20(WTR11103Field(2)), shares = WTGB20(amountField->text());
+    // The order as the form holds it now, with the code's own look-up; the form empties at once.
+    const std::string market = WTGB20(lookedUp_.market), account = WTGB20(shareholderAccount().value_or("")),
+                      exchange = WTGB20(lookedUp_.exchange), code = WTGB20(fundCodeField->text()),
+                      price = WTGB20(lookedUp_.price), shares = WTGB20(amountField->text());
     trade_.send({.function = 11116,
                  .send = [=] { return WTEngine().request11116("70", market, account, exchange, code, price, "1", shares, 70); },
-                 .isMine = [] { return WTEngine().TYPE11116 == 70; },
                  .onReply =
-                     [] {
-                         WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTEngine().GPWT1042,
+                     [](const WTOutcome& reply) {
+                         WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),
                                      WTLocalized("返回"));
                      },
                  .what = WTLocalized("委托"),
-                 .lookIn = WTLocalized(WTResultPage::TodayOrders)});
+                 .lookIn = WTLocalized(WTResultPage::TodayOrders),
+                 .successWords = WTStockOrder::placedWords});
     cleanAllData();
 }

@@ -2,7 +2,9 @@
 // Fund merge (WTFundMargerViewController) and split (WTFundSplitViewController): a six-character fund
 // code is looked up as a security (11102), which gives its name; the quantity available follows (11110)
 // when the customer has a shareholder account of the fund's market. The shares typed go out at once as
-// an order with direction "70" (11116). No page name of the trade window leads here.
+// an order with direction "70" (11116), with the market and exchange the code's own look-up answered; its
+// outcome is told after the page closed as well, and while it is being sent a second is refused with
+// words. No page name of the trade window leads here.
 //
 // Requests go through the page kit: the spinner turns while an answer is awaited, a refusal shows the
 // server's words and the page can send again; an answer about a code the field no longer holds fills
@@ -12,6 +14,8 @@
 
 #include "trade_window/WTFormPanel.h"
 #include "trade_window/WTPageRequester.h"
+#include "trade_window/WTStockOrder.h"
+#include "trade_window/WTSubmitGuard.h"
 #include "trade_window/WTViewController.h"
 
 // What tells the two pages apart.
@@ -40,8 +44,8 @@ public:
     void submitAction();
     void submitTrade();
     void cleanAllData();
-    // The session's shareholder account for the market of the latest look-up; nothing when it has none.
-    static std::optional<std::string> shareholderAccount();
+    // The session's shareholder account for the market of the page's look-up; nothing when it has none.
+    std::optional<std::string> shareholderAccount() const;
 
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
     bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
@@ -58,6 +62,9 @@ protected:
 private:
     const WTFundShareKind& kind_;
     WTPageRequester trade_;
+    WTSubmitGuard guard_{trade_};
+    WTStockLookUp lookedUp_;  // of the code shown, once its look-up answered
+    WTStep lookUpStep_, maximumStep_;
 };
 
 class WTFundSplitViewController : public WTFundMargerViewController {

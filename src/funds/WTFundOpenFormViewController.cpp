@@ -46,7 +46,8 @@ void WTFundOpenFormViewController::loadView() {
     _MobileNumField = row(6, "手机号码", ui::KeyboardType::NumberPad);
     _EmailField = row(7, "电子邮件", ui::KeyboardType::EmailAddress);
     ns::Weak<WTFundOpenFormViewController> weak = ns::self(this);
-    tradeView->addButton(-1, kFirstRowY + 8 * kRowPitch, "开户", [weak] { if (auto p = weak.lock()) p->submitAction(); });
+    guard_.setButton(
+        tradeView->addButton(-1, kFirstRowY + 8 * kRowPitch, "开户", [weak] { if (auto p = weak.lock()) p->submitAction(); }));
     _CompanyNameField->setText(companyName_);
     trade_.setSpinner(WTAddSpinner(*page));
 }
@@ -63,7 +64,9 @@ void WTFundOpenFormViewController::viewDidLoad() {
 void WTFundOpenFormViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
     trade_.appear();
-    trade_.send({.function = 12052, .send = [] { return WTEngine().request12052(); }, .onReply = [this] { takeCustomerData(); }});
+    trade_.send({.function = 12052,
+                 .send = [] { return WTEngine().request12052(); },
+                 .onReply = [this](const WTOutcome& reply) { takeCustomerData(reply); }});
     _AccountTypeField->setText(accountTypeNew);
     _AccountField->setText(WTLocalized("无须填写"));
     _NeedAccount = false;
@@ -72,7 +75,6 @@ void WTFundOpenFormViewController::viewWillAppear(bool animated) {
 void WTFundOpenFormViewController::viewWillDisappear(bool animated) {
     WTViewController::viewWillDisappear(animated);
     trade_.disappear();
-    opening_ = false;
     if (_AccountTypePopoverController) _AccountTypePopoverController->dismissPopoverAnimated(false);
 }
 
@@ -150,17 +152,19 @@ void WTFundOpenFormViewController::popoverTableViewController_didSelectString(WT
 
 // ---- opening -----------------------------------------------------------------------------------------
 
-void WTFundOpenFormViewController::takeCustomerData() {
-    const TradeDataEngine& e = WTEngine();
-    _AddressField->setText(e.KHZL1182.value_or(""));
-    _ZipCodeField->setText(e.KHZL1185.value_or(""));
-    _PhoneNumField->setText(e.KHZL1290.value_or(""));
-    _MobileNumField->setText(e.KHZL2002.value_or(""));
-    _EmailField->setText(e.KHZL1025.value_or(""));
+void WTFundOpenFormViewController::takeCustomerData(const WTOutcome& reply) {
+    _AddressField->setText(WTReplyText(reply, 1182));
+    _ZipCodeField->setText(WTReplyText(reply, 1185));
+    _PhoneNumField->setText(WTReplyText(reply, 1290));
+    _MobileNumField->setText(WTReplyText(reply, 2002));
+    _EmailField->setText(WTReplyText(reply, 1025));
+    name_ = WTReplyText(reply, 1018);
+    idKind_ = WTReplyText(reply, 1184);
+    id_ = WTReplyText(reply, 1183);
 }
 
 void WTFundOpenFormViewController::submitAction() {
-    if (opening_) return;
+    if (!guard_.mayConfirm()) return;
     for (WTTextField* f : {_NeedAccount ? _AccountField.get() : nullptr, _AddressField.get(), _ZipCodeField.get(),
                            _PhoneNumField.get(), _MobileNumField.get(), _EmailField.get()}) {
         if (!f) continue;
@@ -170,29 +174,28 @@ void WTFundOpenFormViewController::submitAction() {
             return;
         }
     }
-    const TradeDataEngine& e = WTEngine();
-    auto echo = [](const std::optional<std::string>& v, size_t size) { return gbField(v.value_or(""), size); };
     const std::string company = gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20),
                       address = gbField(_AddressField->text(), 512), zip = gbField(_ZipCodeField->text(), 20),
                       phone = gbField(_PhoneNumField->text(), 20), mobile = gbField(_MobileNumField->text(), 20),
                       email = gbField(_EmailField->text(), 20),
-                      account = _NeedAccount ? gbField(_AccountField->text(), 50) : "", name = echo(e.KHZL1018, 40),
-                      idKind = echo(e.KHZL1184, 10), id = echo(e.KHZL1183, 40);
-    const bool sent = trade_.send({.function = 11918,
-                                   .send =
-                                       [=] {
-                                           return WTEngine().request11918(company, "", address, zip, phone, mobile, email,
-                                                                          "0", account, name, idKind, id);
-                                       },
-                                   .onReply =
-                                       [this] {
-                                           opening_ = false;
-                                           WTShowAlert(WTLocalized("提示信息"), WTEngine().JJKH1042, WTLocalized("返回"));
-                                           loadNextPage("FundOpenTable");
-                                       },
-                                   .onRefusal = [this] { opening_ = false; },
-                                   .onTimeout = [this] { opening_ = false; },
-                                   .what = WTLocalized("开户"),
-                                   .lookIn = WTLocalized(WTResultPage::FundAccounts)});
-    opening_ = sent;
+                      account = _NeedAccount ? gbField(_AccountField->text(), 50) : "", name = gbField(name_, 40),
+                      idKind = gbField(idKind_, 10), id = gbField(id_, 40);
+    guard_.confirmIfUnknown("基金开户", [=, this] {
+        trade_.send({.function = 11918,
+                     .send =
+                         [=] {
+                             return WTEngine().request11918(company, "", address, zip, phone, mobile, email, "0", account,
+                                                            name, idKind, id);
+                         },
+                     .onReply =
+                         [this](const WTOutcome& reply) {
+                             WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1042), WTLocalized("返回"));
+                             loadNextPage("FundOpenTable");
+                         },
+                     .what = WTLocalized("开户"),
+                     .lookIn = WTLocalized(WTResultPage::FundAccounts),
+                     .successWords = [](const WTOutcome& reply) {
+                         return WTLocalized("开户成功：") + WTReplyText(reply, 1042);
+                     }});
+    });
 }

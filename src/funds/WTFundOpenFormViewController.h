@@ -9,13 +9,15 @@
 // What is sent must fit the request field it goes in (GB18030 bytes: 512 for the address, 50 for the
 // account number, 20 for the others, each holding one byte less): a longer text, typed or come with the
 // customer data, is refused at "开户" with a message naming the field and its limit, never cut. While an
-// opening awaits its answer a second tap sends nothing. Requests go through the trade page kit.
+// opening is being sent a second tap sends nothing and says so; the outcome of an opening is told after the
+// page closed as well. Requests go through the trade page kit.
 #include <optional>
 #include <string>
 
 #include "trade_window/WTFormPanel.h"
 #include "trade_window/WTPageProtocols.h"
 #include "trade_window/WTPageRequester.h"
+#include "trade_window/WTSubmitGuard.h"
 #include "trade_window/WTTableViewPopoverController.h"
 #include "trade_window/WTViewController.h"
 #include "uikit/popover.h"
@@ -64,7 +66,7 @@ public:
 private:
     // The request field a typed field goes in; nothing for fields not typed.
     std::optional<WTWireField> wireFieldOf(const ui::TextField& field) const;
-    void takeCustomerData();
+    void takeCustomerData(const WTOutcome& reply);
 
     ns::Ref<WTFormPanel> tradeView;
     ns::Ref<WTTextField> _CompanyNameField, _AccountTypeField, _AccountField, _AddressField, _ZipCodeField,
@@ -73,6 +75,8 @@ private:
     ns::Ref<ui::PopoverController> _AccountTypePopoverController;
     bool _NeedAccount = false;
     std::string companyName_;  // handed before the form is built
-    bool opening_ = false;     // an opening awaits its answer
+    // The customer's name, identity document kind and number, as the customer data gave them.
+    std::string name_, idKind_, id_;
     WTPageRequester trade_;
+    WTSubmitGuard guard_{trade_};
 };

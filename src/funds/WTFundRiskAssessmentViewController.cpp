@@ -45,29 +45,27 @@ const std::string* levelCode(const TradeDataEngine& e) {
 }
 
 // The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
-WTRequest levelsQuery(std::function<void()> onReply) {
-    return {.function = 12078,
-            .send = [] { return WTEngine().request12078("1"); },
-            .isMine = [] { return WTEngine().TYPE12078 == 1; },
-            .onReply = std::move(onReply)};
+WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
+    return {.function = 12078, .send = [] { return WTEngine().request12078("1"); }, .onReply = std::move(onReply)};
 }
 
 }  // namespace
 
 WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
     setTitle(WTLocalized("基金风险测评"));
-    trade_.defineStep("requestQueueGetQuizs", [this](const std::optional<ns::Value>&) {
+    quizStep_ = trade_.defineStep("requestQueueGetQuizs", [this](const std::optional<ns::Value>&) {
         trade_.send({.function = 12076,
                      .send = [] { return WTEngine().request12076("0", "50"); },
                      .onReply =
-                         [this] {
+                         [this](const WTOutcome&) {
                              _QuizsData = WTEngine().JJTEST12076;
                              _QuizIndex = 0;
                              showQuizOfIndex(0);
                          }});
     });
     // The levels land in the engine, where the scoring reads them.
-    trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) { trade_.send(levelsQuery({})); });
+    scoringStep_ =
+        trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) { trade_.send(levelsQuery({})); });
 }
 
 WTFundRiskAssessmentViewController::~WTFundRiskAssessmentViewController() {
@@ -141,8 +139,8 @@ void WTFundRiskAssessmentViewController::viewWillDisappear(bool animated) {
 // ---- requests ----------------------------------------------------------------------------------------
 
 void WTFundRiskAssessmentViewController::requestQuizsAndScoring() {
-    trade_.addStep("requestQueueGetQuizs");
-    trade_.addStep("requestQueueGetScoring");
+    trade_.addStep(quizStep_);
+    trade_.addStep(scoringStep_);
 }
 
 // ---- the questions -----------------------------------------------------------------------------------
@@ -274,12 +272,13 @@ void WTFundRiskAssessmentViewController::commitResult(const std::string& answers
     trade_.send({.function = 12068,
                  .send = [answers, level] { return WTEngine().request12068("0", answers, level); },
                  .onReply =
-                     [weak] {
+                     [weak](const WTOutcome&) {
                          WTEngine().Fun11101No1580 = "1";
                          if (auto p = weak.lock()) p->loadRiskInfoPage();
                      },
                  .what = WTLocalized("测评结果"),
-                 .lookIn = WTLocalized(WTResultPage::FundRiskLevel)});
+                 .lookIn = WTLocalized(WTResultPage::FundRiskLevel),
+                 .successWords = [](const WTOutcome&) { return WTLocalized("测评结果已提交。"); }});
 }
 
 void WTFundRiskAssessmentViewController::loadRiskInfoPage() {
@@ -337,7 +336,7 @@ void WTFundRiskInfoViewController::loadView() {
 void WTFundRiskInfoViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
     trade_.appear();
-    trade_.send(levelsQuery([this] { showRiskInfoMsg(); }));
+    trade_.send(levelsQuery([this](const WTOutcome&) { showRiskInfoMsg(); }));
 }
 
 void WTFundRiskInfoViewController::viewWillDisappear(bool animated) {

@@ -91,6 +91,7 @@ private:
     ns::Ref<ui::TableView> _OptionList;
     ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
     WTPageRequester trade_;
+    WTStep quizStep_, scoringStep_;
 };
 
 class WTFundRiskInfoViewController : public WTViewController {

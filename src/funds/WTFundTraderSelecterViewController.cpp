@@ -34,7 +34,7 @@ void WTFundTraderSelecterViewController::viewWillAppear(bool animated) {
     trade_.appear();
     trade_.send({.function = 11924,
                  .send = [] { return WTEngine().request11924("", "0", "40"); },
-                 .onReply = [this] { setupTraderList(); }});
+                 .onReply = [this](const WTOutcome&) { setupTraderList(); }});
 }
 
 void WTFundTraderSelecterViewController::viewWillDisappear(bool animated) {

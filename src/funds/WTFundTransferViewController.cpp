@@ -10,26 +10,34 @@
 
 namespace {
 
-const char* infoStep(int kind) {
-    return kind == WTFundTransferViewController::kOutKind ? "requestQueueGetOutFundInfo:" : "requestQueueGetInFundInfo:";
+// The words of a conversion's answer told apart from its page: 1208 holds the contract number, or the risk
+// warning when 1396 is "1".
+std::string conversionWords(const WTOutcome& reply) {
+    const std::string text = WTReplyText(reply, 1208);
+    if (ns::intValue(WTReplyText(reply, 1396)) == 1) return WTLocalized("委托没有提交，须先确认风险：") + text;
+    return WTLocalized("委托成功，合同号：") + text;
 }
 
 }  // namespace
 
 WTFundTransferViewController::WTFundTransferViewController() {
     setTitle(WTLocalized("基金转换"));
-    defineHoldingsStep("requestQueueGetHoldFundList");
-    defineFundInfoStep(infoStep(kOutKind), kOutKind, _OutCodeField, [this](const std::string& code) {
+    listStep_ = defineHoldingsStep("requestQueueGetHoldFundList");
+    outInfoStep_ = defineFundInfoStep("requestQueueGetOutFundInfo:", kOutKind, _OutCodeField, [this](const std::string& code) {
         auto info = WTLatestFundCompanyAndName(WTEngine());
-        if (!info) return;
+        if (!info) return false;
         _FundCompanyField->setText(info->company);
         _OutFundNameField->setText(info->name);
         getShareOfFundCode(code);
+        return true;
     });
-    defineFundInfoStep(infoStep(kInKind), kInKind, _InCodeField, [this](const std::string&) {
-        if (auto info = WTLatestFundInformation(WTEngine())) _InFundNameField->setText(info->name);
+    inInfoStep_ = defineFundInfoStep("requestQueueGetInFundInfo:", kInKind, _InCodeField, [this](const std::string&) {
+        auto info = WTLatestFundInformation(WTEngine());
+        if (!info) return false;
+        _InFundNameField->setText(info->name);
+        return true;
     });
-    defineSharesStep("requestQueueGetShareOfFundCode:", kSharesKind, _OutCodeField, _AvailableAmountField);
+    sharesStep_ = defineSharesStep("requestQueueGetShareOfFundCode:", kSharesKind, _OutCodeField, _AvailableAmountField);
 }
 
 void WTFundTransferViewController::loadView() {
@@ -42,6 +50,8 @@ void WTFundTransferViewController::loadView() {
     _AvailableAmountField = addShownRow(5, "可转份额");
     _TransferAmountField = addTypedRow(6, "转换份额", {WTFieldKind::Amount, WTLocalized("转换份额"), 20, WTWireEncoding::UTF8}, false);
     addSubmitButton(kButtonY, "确定");
+    showsOfCode(*_OutCodeField, {_FundCompanyField.get(), _OutFundNameField.get(), _AvailableAmountField.get()});
+    showsOfCode(*_InCodeField, {_InFundNameField.get()});
 }
 
 void WTFundTransferViewController::viewWillAppear(bool animated) {
@@ -53,48 +63,41 @@ void WTFundTransferViewController::viewWillAppear(bool animated) {
 
 // ---- requests ----------------------------------------------------------------------------------------
 
-void WTFundTransferViewController::getHoldFundList() { trade_.addStep("requestQueueGetHoldFundList"); }
+void WTFundTransferViewController::getHoldFundList() { trade_.addStep(listStep_); }
 
 void WTFundTransferViewController::getFundInfo(const std::string& code, int kind) {
-    trade_.addStep(infoStep(kind), ns::Value(code));
+    trade_.addStep(kind == kOutKind ? outInfoStep_ : inInfoStep_, ns::Value(code));
 }
 
 void WTFundTransferViewController::getShareOfFundCode(const std::string& code) {
-    trade_.addStep("requestQueueGetShareOfFundCode:", ns::Value(code));
+    trade_.addStep(sharesStep_, ns::Value(code));
 }
 
 void WTFundTransferViewController::sendConversion(const WTFundConversion& order, bool withRiskCheck) {
-    if (orderAwaited()) return showMessage(WTLocalized("委托没有发出，请稍后再试。"));
-    const bool sent = trade_.send(
-        {.function = 11904,
-         .send = [order, withRiskCheck] {
-             return WTEngine().request11904(order.out, order.in, order.shares, order.shares, withRiskCheck);
-         },
-         .onReply =
-             [this, order] {
-                 setOrderAwaited(false);
-                 const TradeDataEngine& e = WTEngine();
-                 if (e.JJZH1396 && ns::intValue(*e.JJZH1396) == 1)
-                     conversionRisk_.show(WTLocalized("提示信息"), e.JJZH1208.value_or(""), order,
-                                          [this](const WTFundConversion& o) { sendConversion(o, false); },
-                                          WTLocalized("取消"), WTLocalized("确定"));
-                 else
-                     showMessage(WTLocalized("  委托请求提交成功。合同号为：") + e.JJZH1208.value_or(""));
-             },
-         .onRefusal = [this] { setOrderAwaited(false); },
-         .onTimeout = [this] { setOrderAwaited(false); },
-         .what = WTLocalized("委托"),
-         .lookIn = WTLocalized(WTResultPage::HistoryOrders)});
-    if (sent) setOrderAwaited(true);
+    sendInTurn({.function = 11904,
+                .send = [order, withRiskCheck] {
+                    return WTEngine().request11904(order.out, order.in, order.shares, order.shares, withRiskCheck);
+                },
+                .onReply =
+                    [this, order](const WTOutcome& reply) {
+                        const std::string text = WTReplyText(reply, 1208);
+                        if (ns::intValue(WTReplyText(reply, 1396)) == 1)
+                            confirmAndSend<WTFundConversion>(conversionRisk_, WTLocalized("提示信息"), text, order,
+                                                             [this](const WTFundConversion& o) { sendConversion(o, false); },
+                                                             WTLocalized("取消"));
+                        else
+                            showMessage(WTLocalized("  委托请求提交成功。合同号为：") + text);
+                    },
+                .what = WTLocalized("委托"),
+                .lookIn = WTLocalized(WTResultPage::HistoryOrders),
+                .successWords = conversionWords});
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
 
 void WTFundTransferViewController::setOutCode(const std::string& code) {
     _OutCodeField->setText(code);
-    _FundCompanyField->setText("");
-    _OutFundNameField->setText("");
-    _AvailableAmountField->setText("");
+    codeChanged(*_OutCodeField);
     getFundInfo(code, kOutKind);
 }
 
@@ -104,20 +107,12 @@ void WTFundTransferViewController::stopEditing() {
 }
 
 void WTFundTransferViewController::stopEditingOut() {
-    const std::string code = _OutCodeField->text();
-    // What was shown belongs to the code before this edit.
-    if (!WTIsFullFundCode(code)) {
-        _FundCompanyField->setText("");
-        _OutFundNameField->setText("");
-        _AvailableAmountField->setText("");
-    }
+    codeChanged(*_OutCodeField);
     if (auto complete = WTCompletedFundCode(*_OutCodeField)) getFundInfo(*complete, kOutKind);
 }
 
 void WTFundTransferViewController::stopEditingIn() {
-    const std::string code = _InCodeField->text();
-    if (code.empty()) return;
-    if (!WTIsFullFundCode(code)) _InFundNameField->setText("");
+    codeChanged(*_InCodeField);
     if (auto complete = WTCompletedFundCode(*_InCodeField)) getFundInfo(*complete, kInKind);
 }
 
@@ -128,7 +123,7 @@ void WTFundTransferViewController::cleanAllData() {
 }
 
 void WTFundTransferViewController::submitAction() {
-    if (orderAwaited()) return;
+    if (!guard_.mayConfirm()) return;
     for (WTTextField* f : {_OutCodeField.get(), _InCodeField.get(), _TransferAmountField.get()})
         if (f->isFirstResponder()) f->resignFirstResponder();
     const std::string& out = _OutCodeField->text();
@@ -140,7 +135,9 @@ void WTFundTransferViewController::submitAction() {
     else if (!WTIsFullFundCode(in)) refusal = "  转入基金代码必须为完整的6位。";
     else if (_TransferAmountField->text().empty()) refusal = "  转换份额必须填写。";
     if (refusal) return showMessage(WTLocalized(refusal));
-    if (!checkValues({_TransferAmountField.get()})) return;
+    if (!checkInformed(*_OutCodeField, "  转出基金代码未查询成功，不能交易。") ||
+        !checkInformed(*_InCodeField, "  转入基金代码未查询成功，不能交易。") || !checkValues({_TransferAmountField.get()}))
+        return;
     std::string text = "转出代码：" + out + "\n";
     text += "转出名称：" + _OutFundNameField->text() + "\n";
     text += "转入代码：" + in + "\n";
@@ -148,12 +145,12 @@ void WTFundTransferViewController::submitAction() {
     text += "可转份额：" + _AvailableAmountField->text() + "\n";
     text += "转换份额：" + _TransferAmountField->text() + "\n";
     text += "   是否交易？\n";
-    confirmConversion_.show("开放式基金转换确认信息", text,
-                            {WTUTF20(out), WTUTF20(in), _TransferAmountField->wireText()},
-                            [this](const WTFundConversion& o) {
-                                cleanAllData();
-                                sendConversion(o, true);
-                            });
+    confirmAndSend<WTFundConversion>(confirmConversion_, "开放式基金转换确认信息", text,
+                                     {WTUTF20(out), WTUTF20(in), _TransferAmountField->wireText()},
+                                     [this](const WTFundConversion& o) {
+                                         cleanAllData();
+                                         sendConversion(o, true);
+                                     });
 }
 
 // ---- the grid ----------------------------------------------------------------------------------------

@@ -2,9 +2,10 @@
 // Open-end fund conversion ("FundTransfer"): shares of a held fund (the out fund) converted into another
 // fund (the in fund) of the same company. The out code, typed or tapped among the holdings below the
 // form, brings the fund's company, name and convertible shares; the in code, typed, brings the in fund's
-// name. The order (11904) goes out after a confirmation; a reply flagged as a risk warning (1396 "1")
-// that the customer accepts sends the same order again with the check off; while its answer is awaited
-// the submit button is off. The shares are a typed amount field. Query steps run one at a time:
+// name. The order (11904) goes out after a confirmation, in its turn after the queries before it; a reply
+// flagged as a risk warning (1396 "1") that the customer accepts sends the same order again with the check
+// off; while it is being sent a second is refused with words. The shares are a typed amount field. Query
+// steps run one at a time:
 //
 //   requestQueueGetHoldFundList       11906 (every holding)  -> 11907 of kind 0
 //   requestQueueGetOutFundInfo:       11916 (the out code)   -> 11917 of kind 5
@@ -12,8 +13,9 @@
 //   requestQueueGetShareOfFundCode:   11906 (the out code)   -> 11907 of kind 2
 //
 // The two fund-information steps wait under names of their own, so that completing one code never drops
-// the other's query; the out fund's company, name and convertible shares are emptied as soon as its code
-// changes, and a reply about a code that has since changed fills nothing.
+// the other's query; what is shown of either fund is emptied as soon as its code changes, a reply about a
+// code that has since changed fills nothing, and no conversion is confirmed before both funds' information
+// came.
 #include <string>
 
 #include "funds/WTFundFormPage.h"
@@ -63,4 +65,5 @@ private:
     ns::Ref<WTTextField> _OutCodeField, _FundCompanyField, _OutFundNameField, _InCodeField, _InFundNameField,
         _AvailableAmountField, _TransferAmountField;
     WTConfirmation<WTFundConversion> confirmConversion_, conversionRisk_;
+    WTStep listStep_, outInfoStep_, inInfoStep_, sharesStep_;
 };

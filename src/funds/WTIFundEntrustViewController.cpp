@@ -1,7 +1,6 @@
 #include "funds/WTIFundEntrustViewController.h"
 
 #include "foundation/encoding.h"
-#include "foundation/notification_center.h"
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTEngineText.h"
@@ -21,83 +20,53 @@ const WTIFundKind WTIFundEntrustViewController::kRedemption = {
 WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& kind) : kind_(kind) {
     setTitle(WTLocalized(kind.title));
     // One look-up at a time; a newer code's waits its turn.
-    trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
+    lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
         const int kindTag = kind_.lookupKind;
         trade_.send({.function = 11102,
                      .send = [code, kindTag] { return WTEngine().request11102("0", WTGB20(code), kindTag); },
-                     .isMine = [kindTag] { return WTEngine().SearchHQType == kindTag; },
-                     .onReply = [this, code] { takeLookUp(code); },
+                     .onReply = [this, code](const WTOutcome& reply) { takeLookUp(code, reply); },
                      .onRefusal =
-                         [this, code] {
+                         [this, code](const WTOutcome&) {
                              if (lookingUp_ == code) lookingUp_.clear();
                          }});
     });
-    trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
-        trade_.send(WTCapitalQuery(kind_.capitalTag, [this] {
+    capitalStep_ = trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
+        trade_.send(WTCapitalQuery(kind_.capitalTag, [this](const WTOutcome&) {
             if (market_) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
         }));
     });
-    // Runs right after the look-up it follows: the latest 11103 is still that code's.
-    trade_.defineStep("requestQueueGetRedeemableShares:", [this](const std::optional<ns::Value>& param) {
+    sharesStep_ = trade_.defineStep("requestQueueGetRedeemableShares:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
         if (!market_ || code != _FundCodeField->text() || ShareholdAccountArray.empty()) return;
         const std::string& account = ShareholdAccountArray[size_t(selectedShareholdAccount_)].account;
-        trade_.send(WTHeldSharesQuery(account, code, kSharesTag, [this, code] {
-            if (market_ && code == _FundCodeField->text()) _AvailableFundsField->setText(WTEngine().Str1061);
+        trade_.send(WTHeldSharesQuery(lookedUp_, account, kSharesTag, [this, code](const std::string& shares) {
+            if (market_ && code == _FundCodeField->text()) _AvailableFundsField->setText(shares);
         }));
     });
 }
 
-WTIFundEntrustViewController::~WTIFundEntrustViewController() { ns::NotificationCenter::Default().removeObserver(this); }
-
 void WTIFundEntrustViewController::loadView() {
-    auto page = makePageView();
-    setView(page);
-    tradeView = WTFormPanel::create(*page, cg::Size(kPanelSize, kPanelSize));
-    auto me = WTWeakAs<WTTextFieldDelegate>(this);
-    auto row = [](int i) { return kFirstRowY + i * kRowPitch; };
-    tradeView->addTitle(row(0), "股东账号");
-    _ShareholdAccountField = tradeView->addSelector(row(0), me);
-    tradeView->addTitle(row(1), "基金代码");
-    _FundCodeField = tradeView->addField(row(1));
-    _FundCodeField->setDelegate(me);
-    tradeView->addTitle(row(2), kind_.amountTitle);
-    _AmountField = tradeView->addField(row(2));
-    _AmountField->setWireField({WTFieldKind::Amount, WTLocalized(kind_.amountTitle), 20, WTWireEncoding::GB18030});
-    _AmountField->setClearsOnBeginEditing(true);
-    _AmountField->setDelegate(me);
-    tradeView->addTitle(row(3), "可用资金");
-    _AvailableFundsField = tradeView->addField(row(3));
-    tradeView->addTitle(row(4), "基金名称");
-    _FundNameField = tradeView->addField(row(4));
-    for (WTTextField* f : {_AvailableFundsField.get(), _FundNameField.get()}) {
-        f->setEnabled(false);
-        f->setAlpha(0.6);
-        f->setDelegate(me);
-    }
-    ns::Weak<WTIFundEntrustViewController> weak = ns::self(this);
-    _SubmitBtn = tradeView->addButton(-1, kButtonY, kind_.button, [weak] { if (auto p = weak.lock()) p->submitAction(); });
-    trade_.setSpinner(WTAddSpinner(*page));
-    ns::NotificationCenter::Default().addObserver(this, ui::kTextFieldTextDidChangeNotification, nullptr,
-                                                  [weak](const ns::Notification&) {
-                                                      if (auto p = weak.lock()) p->stopEditing();
-                                                  });
+    loadForm(kPanelSize, false);
+    _ShareholdAccountField = addChoiceRow(0, "股东账号");
+    _FundCodeField = addTypedRow(1, "基金代码", ui::KeyboardType::NumberPad, false);
+    _AmountField = addTypedRow(2, kind_.amountTitle,
+                               {WTFieldKind::Amount, WTLocalized(kind_.amountTitle), 20, WTWireEncoding::GB18030}, true);
+    _AvailableFundsField = addShownRow(3, "可用资金");
+    _FundNameField = addShownRow(4, "基金名称");
+    addSubmitButton(kButtonY, kind_.button);
 }
 
 void WTIFundEntrustViewController::viewWillAppear(bool animated) {
-    WTViewController::viewWillAppear(animated);
-    trade_.appear();
+    WTFormPage::viewWillAppear(animated);
     selectedShareholdAccount_ = 0;
     ShareholdAccountArray = WTShareholderAccounts();
     if (!ShareholdAccountArray.empty()) _ShareholdAccountField->setText(ShareholdAccountArray.front().account);
 }
 
 void WTIFundEntrustViewController::viewWillDisappear(bool animated) {
-    WTViewController::viewWillDisappear(animated);
-    trade_.disappear();
+    WTFormPage::viewWillDisappear(animated);
     dismissWaitAlert();
-    setOrderAwaited(false);
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
@@ -115,31 +84,14 @@ void WTIFundEntrustViewController::textField(WTTextField& field, int clickedButt
     else if (clickedButton == 2) setShareholdAccountOfIndex(selectedShareholdAccount_ + 1);
 }
 
-bool WTIFundEntrustViewController::textFieldShouldBeginEditing(ui::TextField& field) {
-    return &field != _ShareholdAccountField.get() && &field != _AvailableFundsField.get() && &field != _FundNameField.get();
-}
-
-bool WTIFundEntrustViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
-                                                                   const std::string& text) {
-    // The amount field refuses what would not fit by itself.
-    return &field == _AmountField.get() || WTEditFitsField(field, range, text);
-}
-
-bool WTIFundEntrustViewController::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    return true;
-}
-
 void WTIFundEntrustViewController::stopEditing() {
+    // The name, the fourth row and the market belong to the code they were looked up for.
     const std::string code = _FundCodeField->text();
-    if (!WTIsFullFundCode(code)) {
-        _AvailableFundsField->setText("");
-        _FundNameField->setText("");
-    }
-    // A market belongs to the code it was looked up for.
     if (lookingUp_ != code) {
         market_.reset();
         lookingUp_.clear();
+        _AvailableFundsField->setText("");
+        _FundNameField->setText("");
     }
     if (auto complete = WTCompletedFundCode(*_FundCodeField)) lookUp(*complete);
 }
@@ -147,21 +99,22 @@ void WTIFundEntrustViewController::stopEditing() {
 void WTIFundEntrustViewController::lookUp(const std::string& code) {
     market_.reset();
     lookingUp_ = code;
-    trade_.addStep("requestQueueGetStockInfo:", ns::Value(code));
+    trade_.addStep(lookUpStep_, ns::Value(code));
 }
 
-void WTIFundEntrustViewController::takeLookUp(const std::string& code) {
+void WTIFundEntrustViewController::takeLookUp(const std::string& code, const WTOutcome& reply) {
     // A late answer about a code that has since changed gives nothing.
     if (code != lookingUp_ || code != _FundCodeField->text()) return;
-    const std::string type = WTR11103Field(0), exchange = WTR11103Field(1), name = WTR11103Field(4);
+    const WTStockLookUp fund = WTStockLookUp::of(code, reply);
     const std::vector<WTShareholderAccount> accounts = WTShareholderAccounts();
     if (accounts.empty()) return;
     for (size_t i = 0; i < accounts.size(); ++i)
-        if (accounts[i].market == type) setShareholdAccountOfIndex(int(i));
-    market_ = exchange;
-    _FundNameField->setText(name);
-    if (kind_.capitalTag >= 0) trade_.addStep("requestQueueGetCapital");
-    else trade_.addStep("requestQueueGetRedeemableShares:", ns::Value(code));
+        if (accounts[i].market == fund.market) setShareholdAccountOfIndex(int(i));
+    lookedUp_ = fund;
+    market_ = fund.exchange;
+    _FundNameField->setText(fund.name);
+    if (kind_.capitalTag >= 0) trade_.addStep(capitalStep_);
+    else trade_.addStep(sharesStep_, ns::Value(code));
 }
 
 void WTIFundEntrustViewController::cleanAllData() {
@@ -172,7 +125,7 @@ void WTIFundEntrustViewController::cleanAllData() {
 }
 
 void WTIFundEntrustViewController::submitAction() {
-    if (orderAwaited_) return;
+    if (!guard_.mayConfirm()) return;
     const std::string& code = _FundCodeField->text();
     if (!WTCheckCodeAndAmount(code, _AmountField->text(), kind_.emptyMessage)) return;
     const char* refusal = nullptr;
@@ -181,10 +134,7 @@ void WTIFundEntrustViewController::submitAction() {
     std::optional<std::string> why;
     if (refusal) why = WTLocalized(refusal);
     else why = _AmountField->valueRefusal();
-    if (why) {
-        WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("返回"));
-        return;
-    }
+    if (why) return showMessage(*why);
     const WTShareholderAccount& account =
         ShareholdAccountArray[size_t(std::min<int>(selectedShareholdAccount_, int(ShareholdAccountArray.size()) - 1))];
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
@@ -192,59 +142,40 @@ void WTIFundEntrustViewController::submitAction() {
     text += kind_.availableLine + _AvailableFundsField->text() + "\n";
     text += "   是否交易？\n";
     // What the confirmation names is what goes: the account, exchange, code and amount of this moment.
-    confirm_.show(kind_.confirmTitle, text,
-                  {WTGB20(account.market), WTGB20(account.account), WTGB20(*market_), WTGB20(code), _AmountField->wireText()},
-                  [this](const WTIFundOrder& order) { sendOrder(order); });
-}
-
-void WTIFundEntrustViewController::setOrderAwaited(bool awaited) {
-    orderAwaited_ = awaited;
-    if (_SubmitBtn) _SubmitBtn->setEnabled(!awaited);
+    confirmAndSend<WTIFundOrder>(
+        confirm_, kind_.confirmTitle, text,
+        {WTGB20(account.market), WTGB20(account.account), WTGB20(*market_), WTGB20(code), _AmountField->wireText()},
+        [this](const WTIFundOrder& order) { sendOrder(order); });
 }
 
 void WTIFundEntrustViewController::sendOrder(const WTIFundOrder& order) {
-    if (orderAwaited_) {
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized("委托没有发出，请稍后再试。"), WTLocalized("返回"));
-        return;
-    }
     const char* direction = kind_.direction;
     const int tag = kind_.orderTag;
+    const std::string code = WTFieldText(order.code.data(), order.code.size());
     const bool sent = trade_.send(
         {.function = 12018,
          .send = [order, direction, tag] {
              return WTEngine().request12018(direction, order.accountMarket, order.account, order.exchange, order.code, "",
                                             order.amount, tag);
          },
-         .isMine = [tag] { return WTEngine().TYPE12018 == tag; },
          .onReply =
-             [this, code = order.code] {
-                 setOrderAwaited(false);
+             [this, code](const WTOutcome& reply) {
                  dismissWaitAlert();
-                 WTShowAlert(WTLocalized("提示信息"), "  委托请求提交成功。合同号为：" + WTEngine().CNJJ1042, WTLocalized("返回"));
+                 showMessage("  委托请求提交成功。合同号为：" + WTReplyText(reply, 1042));
                  // What is left to redeem, unless another code was typed meanwhile.
                  if (kind_.capitalTag < 0 && _FundCodeField->text().empty()) {
                      _FundCodeField->setText(code);
                      lookUp(code);
                  }
              },
-         .onRefusal =
-             [this] {
-                 setOrderAwaited(false);
-                 dismissWaitAlert();
-                 WTShowRefusal(WTEnginePort().refusalText());
-             },
-         .onTimeout =
-             [this] {
-                 setOrderAwaited(false);
-                 dismissWaitAlert();
-             },
+         // The words the requester shows wait behind the wait alert.
+         .onRefusal = [this](const WTOutcome&) { dismissWaitAlert(); },
+         .onNoAnswer = [this] { dismissWaitAlert(); },
          .what = WTLocalized("委托"),
          .lookIn = WTLocalized(WTResultPage::TodayOrders),
-         .showsRefusal = false});
+         .successWords = WTStockOrder::placedWords});
     cleanAllData();
-    if (!sent) return;
-    setOrderAwaited(true);
-    message = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交中，请稍后......", WTLocalized("返回"));
+    if (sent) message = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交中，请稍后......", WTLocalized("返回"));
 }
 
 void WTIFundEntrustViewController::dismissWaitAlert() {

@@ -1,32 +1,31 @@
 #pragma once
 // On-exchange fund orders through a shareholder account: purchase ("IFundEntrustSG"), subscription
-// ("IFundEntrustRG") and redemption ("IFundAtone"). The customer steps through the session's shareholder
-// accounts, types a fund code and an amount; a complete code is looked up as a security (11102), which
-// gives the fund's name and market and chooses the account of that market; the purchase and subscription
-// pages then ask for the available funds (11104). The order (12018) goes out after a confirmation, exactly
-// as the confirmation showed it, with a wait alert until its answer; while the answer is awaited the
-// button is off, so a second tap never places a second order (after a time-out the customer is told the
-// result is unknown and where to look). The amount is a typed amount field: a malformed, zero or absurd
-// amount gets a message instead of a confirmation. Requests go through the trade page kit.
+// ("IFundEntrustRG") and redemption ("IFundAtone"), on the kit's form page without a grid. The customer
+// steps through the session's shareholder accounts, types a fund code and an amount; a complete code is
+// looked up as a security (11102), which gives the fund's name and market and chooses the account of that
+// market; the purchase and subscription pages then ask for the available funds (11104). The order (12018)
+// goes out after a confirmation, exactly as the confirmation showed it, with a wait alert until its
+// answer; while it is being sent the button is off and a second submit is refused with words (after a
+// time-out the customer is told the result is unknown and where to look). Its outcome is told after the
+// page closed as well. The amount is a typed amount field: a malformed, zero or absurd amount gets a
+// message instead of a confirmation. Requests go through the trade page kit.
 //
 // The redemption page's fourth row shows the shares the account can redeem (the maximum query, 11110, after
 // each look-up), which its confirmation names "可赎份额"; after a redemption is placed the page looks its
 // fund up again, so the row shows what is left.
 //
-// The exchange code sent with an order is the one of the latest successful look-up of the code in the
-// field, kept by the page: every change of the code forgets it, and no order goes until the look-up of
-// the current code has answered. Nor does one go without a shareholder account.
+// The name, the fourth row and the exchange code sent with an order belong to the latest successful
+// look-up of the code in the field: every change of the code empties and forgets them at once, and no
+// order goes until the look-up of the current code has answered. Nor does one go without a shareholder
+// account.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "trade_window/WTConfirmation.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_window/WTFormPage.h"
 #include "trade_window/WTRecords.h"
-#include "trade_window/WTViewController.h"
+#include "trade_window/WTStockOrder.h"
 #include "uikit/alert_view.h"
-#include "uikit/button.h"
 
 // What tells the three pages apart.
 struct WTIFundKind {
@@ -48,15 +47,14 @@ struct WTIFundOrder {
     std::string accountMarket, account, exchange, code, amount;
 };
 
-class WTIFundEntrustViewController : public WTViewController, public WTTextFieldDelegate {
+class WTIFundEntrustViewController : public WTFormPage {
 public:
-    static constexpr double kPanelSize = 600, kFirstRowY = 30, kRowPitch = 42, kButtonY = 240;
+    static constexpr double kPanelSize = 600, kButtonY = 240;
     static const WTIFundKind kPurchase, kSubscription, kRedemption;
     // The caller tag of the redemption page's maximum query.
     static constexpr int kSharesTag = 3;
 
     explicit WTIFundEntrustViewController(const WTIFundKind& kind);
-    ~WTIFundEntrustViewController() override;
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -64,16 +62,11 @@ public:
 
     // An index past either end wraps around; nothing without accounts.
     void setShareholdAccountOfIndex(int index);
-    void stopEditing();
-    void submitAction();
-    void cleanAllData();
+    void stopEditing() override;
+    void submitAction() override;
+    void cleanAllData() override;
 
     void textField(WTTextField& field, int clickedButton) override;
-    bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& text) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
-    // An order's answer is awaited: the button is off.
-    bool orderAwaited() const { return orderAwaited_; }
 
     const WTIFundKind& kind() const { return kind_; }
     int selectedShareholdAccount() const { return selectedShareholdAccount_; }
@@ -84,27 +77,25 @@ public:
     WTTextField* amountField() const { return _AmountField.get(); }
     WTTextField* availableFundsField() const { return _AvailableFundsField.get(); }
     WTTextField* fundNameField() const { return _FundNameField.get(); }
-    ui::Button* submitButton() const { return _SubmitBtn.get(); }
+    // The order the latest confirmation shows (tests).
+    const WTIFundOrder* confirmedOrder() const { return confirm_.shown(); }
 
 private:
     void lookUp(const std::string& code);
-    void takeLookUp(const std::string& code);
+    void takeLookUp(const std::string& code, const WTOutcome& reply);
     void sendOrder(const WTIFundOrder& order);
-    void setOrderAwaited(bool awaited);
     void dismissWaitAlert();
 
     const WTIFundKind& kind_;
-    ns::Ref<WTFormPanel> tradeView;
     ns::Ref<WTTextField> _ShareholdAccountField, _FundCodeField, _AmountField, _AvailableFundsField, _FundNameField;
     std::vector<WTShareholderAccount> ShareholdAccountArray;
     int selectedShareholdAccount_ = 0;
-    std::string lookingUp_;               // the code of the look-up awaited
+    std::string lookingUp_;               // the code of the latest look-up asked
     std::optional<std::string> market_;   // the exchange code of the current code's look-up
-    ns::Ref<ui::Button> _SubmitBtn;
+    WTStockLookUp lookedUp_;              // what that look-up answered
     ns::Weak<ui::AlertView> message;
-    bool orderAwaited_ = false;
     WTConfirmation<WTIFundOrder> confirm_;
-    WTPageRequester trade_;
+    WTStep lookUpStep_, capitalStep_, sharesStep_;
 };
 
 class WTIFundEntrustSGViewController : public WTIFundEntrustViewController {

@@ -47,12 +47,13 @@ TEST_F(FundsInTheApp, APurchaseTypedKeyByKeyReachesTheServerAsTyped) {
 
     typeInto(*p->fundCodeField(), "110011");
     ASSERT_TRUE(runUntil([&] { return !p->availableFundsField()->text().empty(); }));
-    EXPECT_EQ(p->fundNameField()->text(), "稳健成长混合");
+    const std::string name = sim::trade::findFund("110011")->name;
+    EXPECT_EQ(p->fundNameField()->text(), name);
     EXPECT_EQ(p->availableFundsField()->text(), "100000.00");
     typeInto(*p->amountField(), "1234.56");
     EXPECT_EQ(p->amountField()->text(), "1234.56");
     tapView(*p->submitButton());
-    EXPECT_EQ(alertText(), "开放式基金申购确认信息|基金名称：稳健成长混合\n申购金额：1234.56\n可用资金：100000.00\n   是否交易？\n");
+    EXPECT_EQ(alertText(), "开放式基金申购确认信息|基金名称：" + name + "\n申购金额：1234.56\n可用资金：100000.00\n   是否交易？\n");
     bothOrientations("fund_purchase_confirmation");
 
     const size_t before = trade->ledger(0).fundOrders.size();

@@ -5,6 +5,8 @@
 
 #include "../orders/orders_fixture.h"
 #include "funds/RegisterFundScreens.h"
+#include "funds/WTFundFormPage.h"
+#include "trade_window/WTRecords.h"
 #include "trade_window/WTTextField.h"
 
 namespace fundtest {
@@ -56,6 +58,32 @@ protected:
     // The last request of a function carries the tag at all.
     bool carries(int function, const std::string& tag) {
         return lastRequest(function).find("\x01" + tag + "=") != std::string::npos;
+    }
+    // A fund's name as the trade server's book has it.
+    static std::string fundName(const std::string& code) {
+        const sim::trade::Fund* f = sim::trade::findFund(code);
+        return f ? f->name : "<no fund " + code + ">";
+    }
+    // Taps the button (or any view) where it shows on screen.
+    void press(ui::View* v) {
+        window->layoutAndDisplay();
+        tap(screenCentre(v));
+        pumpAll();
+    }
+    // Lets the page's requests end and forgets the replies heard so far, so that the next waitForReply waits
+    // for a reply still to come (not for one of a page left behind).
+    void settle(WTFormPage& page) {
+        EXPECT_TRUE(waitFor([&] { return !page.busy(); }));
+        pumpAll();
+        seen = heard->c.size();
+    }
+    // Taps the row of the form page's grid that holds the fund, as the customer does.
+    static void tapFund(WTFundFormPage& page, const std::string& code) {
+        const WTRows& rows = page.fundListViewCtrl->listData;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (WTRowValue(rows[i], "1090") == code)
+                return void(page.fundListViewCtrl->listView_didClickAtDataRow(*page.fundListViewCtrl->listView, int(i)));
+        ADD_FAILURE() << "no row of " << code;
     }
 };
 

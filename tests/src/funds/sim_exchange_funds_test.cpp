@@ -33,13 +33,13 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     EXPECT_EQ(sentTags(11102, {"1003", "1036"}), "0|160505");
     EXPECT_EQ(sentTags(11104, {"1028", "1234"}), "|1");
     EXPECT_EQ(shown({page->accountField(), page->fundNameField(), page->availableFundsField()}),
-              "0100000001|远景价值股票|100000.00");  // the Shenzhen account, for a Shenzhen fund
+              "0100000001|" + fundName("160505") + "|100000.00");  // the Shenzhen account, for a Shenzhen fund
 
     // Unanswered, the order keeps its wait alert up; the form is empty at once, the account stays.
     server.setFaults({sim::TradeFault{sim::TradeFaultKind::Silence, {12018}, 1}});
     type(page->amountField(), "2000");
     page->submitAction();
-    EXPECT_EQ(answer(1), "场内基金申购确认信息|基金名称：远景价值股票\n申购金额：2000\n可用资金：100000.00\n   是否交易？\n|返回|确定");
+    EXPECT_EQ(answer(1), "场内基金申购确认信息|基金名称：" + fundName("160505") + "\n申购金额：2000\n可用资金：100000.00\n   是否交易？\n|返回|确定");
     EXPECT_EQ(shown({page->fundCodeField(), page->amountField(), page->availableFundsField(), page->fundNameField()}), "|||");
     EXPECT_EQ(page->accountField()->text(), "0100000001");
     waitFor([this] { return requestsOf(12018).size() == 1; });
@@ -47,16 +47,19 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     EXPECT_EQ(answer(0), "提示信息|  委托请求提交中，请稍后......|返回");
     EXPECT_EQ(sentTags(12018, {"1026", "1021", "1019", "1003", "1036", "1041", "1040"}), "0|2|0100000001|0|160505||2000");
 
-    // While its answer is awaited the button is off: the same order typed again and tapped places nothing.
+    // While its answer is awaited the button is off and says so: the same order typed again and tapped places
+    // nothing, and a submit that reaches the page is refused with words.
     type(page->fundCodeField(), "160505");
     waitForReply(11102);
     waitForReply(11104);
     type(page->amountField(), "2000");
     EXPECT_FALSE(page->submitButton()->isEnabled());
+    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "正在发送…");
     tap(centreOf(page->submitButton()));
-    page->submitAction();
     pumpAll();
     EXPECT_EQ(ui::AlertView::current(), nullptr);
+    page->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     EXPECT_EQ(requestsOf(12018).size(), 1u);
     // At the time-out the customer is told the result is unknown and where to look; then the button works.
     advance(WTPageRequester::replyTimeout + 0.1);
@@ -64,10 +67,15 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     EXPECT_TRUE(page->submitButton()->isEnabled());
     EXPECT_EQ(book().capital[0].frozen, 200000);
 
-    // Answered, the wait alert closes and the contract number shows (once the lost answer can no longer
-    // come late and be taken for this one's).
-    advance(WTPageRequester::replyTimeout + 0.1);
+    // The server never answers that order: its link is ended, as a restart of the server would, so that the
+    // next order's answer is not taken for it. The next confirmation names the earlier order's unknown result
+    // first. Answered, the wait alert closes and the contract number shows.
+    server.dropConnections();
+    ASSERT_TRUE(waitFor([this] { return engine.openRequests() == 0; }));
+    pumpAll();
+    EXPECT_EQ(ui::AlertView::current(), nullptr);  // the lost link adds nothing to the unknown result
     page->submitAction();
+    EXPECT_EQ(alertText().rfind("场内基金申购确认信息|注意：上一笔委托结果未知", 0), 0u) << alertText();
     answer(1);
     waitForReply(12018);
     EXPECT_EQ(answer(0), "提示信息|  委托请求提交成功。合同号为：" + book().fundOrders.back().contract + "|返回");
@@ -121,10 +129,10 @@ TEST_F(ExchangeFunds, RedemptionShowsTheRedeemableSharesAndRefusesWithoutAccount
     pumpAll();
     EXPECT_TRUE(requestsOf(11104).empty());
     EXPECT_EQ(sentTags(11110, {"1021", "1019", "1003", "1036", "1041", "1078", "1247"}), "2|0100000001|0|160505|1.82|0|0");
-    EXPECT_EQ(shown({page->fundNameField(), page->availableFundsField()}), "远景价值股票|500.00");
+    EXPECT_EQ(shown({page->fundNameField(), page->availableFundsField()}), fundName("160505") + "|500.00");
     type(page->amountField(), "100");
     page->submitAction();
-    EXPECT_EQ(answer(1), "场内基金赎回确认信息|基金名称：远景价值股票\n赎回份额：100\n可赎份额：500.00\n   是否交易？\n|返回|确定");
+    EXPECT_EQ(answer(1), "场内基金赎回确认信息|基金名称：" + fundName("160505") + "\n赎回份额：100\n可赎份额：500.00\n   是否交易？\n|返回|确定");
     waitForReply(12018);
     EXPECT_EQ(sentTags(12018, {"1026", "1021", "1019", "1003", "1036", "1040"}), "1|2|0100000001|0|160505|100");
     EXPECT_NE(answer(0).find("  委托请求提交成功。合同号为："), std::string::npos);
@@ -133,7 +141,7 @@ TEST_F(ExchangeFunds, RedemptionShowsTheRedeemableSharesAndRefusesWithoutAccount
     waitForReply(11110);
     pumpAll();
     EXPECT_EQ(shown({page->fundCodeField(), page->fundNameField(), page->availableFundsField(), page->amountField()}),
-              "160505|远景价值股票|400.00|");
+              "160505|" + fundName("160505") + "|400.00|");
 
     // A session without shareholder accounts orders nothing.
     engine.GDYD1019.clear();
@@ -168,7 +176,7 @@ TEST_F(ExchangeFunds, MergeLooksUpAndSendsTheShares) {
     waitForReply(11110);
     EXPECT_FALSE(page->indicatorView->isAnimating());
     EXPECT_EQ(sentTags(11110, {"1021", "1019", "1003", "1036", "1041", "1078", "1247"}), "2|0100000001|0|160505|1.82|0|0");
-    EXPECT_EQ(shown({page->fundNameField.get(), page->maxAmountField.get()}), "远景价值股票|500.00");
+    EXPECT_EQ(shown({page->fundNameField.get(), page->maxAmountField.get()}), fundName("160505") + "|500.00");
 
     page->submitAction();
     EXPECT_EQ(answer(0), "提示信息|合并份额不能为空|取消");
@@ -202,7 +210,7 @@ TEST_F(ExchangeFunds, SplitWithoutAnAccountOfTheMarketAsksNoMaximumAndStopsTurni
     page->fundCodeField->setText("");
     type(page->fundCodeField.get(), "160505");
     waitForReply(11102);
-    EXPECT_EQ(page->fundNameField.get()->text(), "远景价值股票");
+    EXPECT_EQ(page->fundNameField.get()->text(), fundName("160505"));
     EXPECT_EQ(requestsOf(11110).size(), 1u);
     EXPECT_FALSE(page->indicatorView->isAnimating());
 

@@ -21,11 +21,6 @@ protected:
     }
     WTTextField* codeField() { return purchase ? purchase->fundCodeField() : redemption->fundCodeField(); }
 
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
     // The last key of the code taken back and typed again: the page asks about the code once more.
     void retypeLastKey() {
         tap(screenCentre(codeField()));
@@ -39,8 +34,9 @@ protected:
     // An order typed and confirmed: the code and what it asks, the amount or shares, the submit button, "确定".
     void placeOrder() {
         type(codeField(), purchase ? "110011" : "160505");
-        waitForReply(11916);
-        waitForReply(purchase ? 11104 : 11906);
+        // The customer waits for the fund's lines to show.
+        WTTextField* last = purchase ? purchase->availableFundsField() : redemption->redeemableField();
+        ASSERT_TRUE(waitFor([&] { return !last->text().empty(); }));
         type(purchase ? purchase->amountField() : redemption->sharesField(), "100");
         press(page()->submitButton());
         ASSERT_NE(alertText().find("确认信息|"), std::string::npos) << alertText();
@@ -60,7 +56,7 @@ TEST_F(FundOrderRefusals, EachRequestShowsTheServersWordsKeepsItsFormStopsTurnin
         const char* page;
         int refused;
         std::function<void()> work;         // what the customer does that sends the refused request
-        const char* kept;                   // the form after the refusal
+        std::string kept;                   // the form after the refusal
         std::function<void()> again;        // the same work once more, the refusal lifted
         std::function<bool()> answered;     // the page and the server's book show it went through
     };
@@ -80,14 +76,14 @@ TEST_F(FundOrderRefusals, EachRequestShowsTheServersWordsKeepsItsFormStopsTurnin
     const Case cases[] = {
         // The fund information of a typed code: the code stays for another try.
         {"WTFundEntrustSGViewController", 11916, [&] { type(codeField(), "110011"); }, "110011|||||", retype,
-         [&] { return purchase->fundNameField()->text() == "稳健成长混合" && !purchase->availableFundsField()->text().empty(); }},
+         [&] { return purchase->fundNameField()->text() == fundName("110011") && !purchase->availableFundsField()->text().empty(); }},
         // The available funds, asked after the information: what the information showed stays.
-        {"WTFundEntrustSGViewController", 11104, [&] { type(codeField(), "110011"); }, "110011||稳健成长混合|2.3456|正常|",
+        {"WTFundEntrustSGViewController", 11104, [&] { type(codeField(), "110011"); }, "110011||" + fundName("110011") + "|2.3456|正常|",
          retype, [&] { return purchase->availableFundsField()->text() == "100000.00"; }},
         // The order: the form emptied as it left.
         {"WTFundEntrustSGViewController", 11900, [&] { placeOrder(); }, "|||||", placeAgain, placed("1")},
         {"WTFundAtoneViewController", 11916, [&] { type(codeField(), "160505"); }, "160505||||", retype,
-         [&] { return redemption->fundNameField()->text() == "远景价值股票" && !redemption->redeemableField()->text().empty(); }},
+         [&] { return redemption->fundNameField()->text() == fundName("160505") && !redemption->redeemableField()->text().empty(); }},
         {"WTFundAtoneViewController", 11900, [&] { placeOrder(); }, "||||", placeAgain, placed("2")},
     };
     for (const Case& c : cases) {
@@ -105,7 +101,7 @@ TEST_F(FundOrderRefusals, EachRequestShowsTheServersWordsKeepsItsFormStopsTurnin
         c.work();
         ASSERT_TRUE(waitFor([&] { return alertText().find(words) != std::string::npos; })) << alertText();
         EXPECT_EQ(requestsOf(c.refused).size(), before + 1);
-        auto turning = [&] { return page()->indicatorView->isAnimating() || page()->orderAwaited() || page()->busy(); };
+        auto turning = [&] { return page()->indicatorView->isAnimating() || page()->confirmedAwaited() || page()->busy(); };
         EXPECT_TRUE(waitFor([&] { return !turning(); }));
         EXPECT_TRUE(page()->submitButton()->isEnabled());
         EXPECT_EQ(answer(0), "提示信息|" + words + "|返回");

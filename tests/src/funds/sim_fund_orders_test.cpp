@@ -26,7 +26,7 @@ TEST_F(FundOrders, SubscriptionFromThePickerThroughTheRiskWarning) {
     EXPECT_EQ(page->title(), "基金认购");
     EXPECT_EQ(sentTags(11916, {"1090", "1206", "1277", "1321", "1395"}), "|0|25|1|1");
     ASSERT_EQ(page->fundListViewCtrl->listData.size(), 1u);  // the one fund in its offering period
-    EXPECT_EQ(cell(*page->fundListViewCtrl->listView, "1091", 0).text, "远景新兴产业");
+    EXPECT_EQ(cell(*page->fundListViewCtrl->listView, "1091", 0).text, fundName("519888"));
 
     tapRow(*page, 0);
     waitForReply(11916);
@@ -35,17 +35,17 @@ TEST_F(FundOrders, SubscriptionFromThePickerThroughTheRiskWarning) {
     EXPECT_EQ(sentTags(11104, {"1028", "1234"}), "|1");
     EXPECT_EQ(shown({page->fundCodeField(), page->fundNameField(), page->netValueField(), page->fundStateField(),
                      page->availableFundsField()}),
-              "519888|远景新兴产业|1.0000|认购期|100000.00");
+              "519888|" + fundName("519888") + "|1.0000|认购期|100000.00");
 
     type(page->amountField(), "1000");
     page->submitAction();
-    EXPECT_EQ(answer(1), "开放式基金认购确认信息|基金名称：远景新兴产业\n认购金额：1000\n可用资金：100000.00\n   是否交易？\n|返回|确定");
+    EXPECT_EQ(answer(1), "开放式基金认购确认信息|基金名称：" + fundName("519888") + "\n认购金额：1000\n可用资金：100000.00\n   是否交易？\n|返回|确定");
     // The form empties at once; the confirmed order goes with the broker's risk check.
     EXPECT_EQ(shown({page->fundCodeField(), page->amountField(), page->fundNameField(), page->availableFundsField()}), "|||");
     waitForReply(11900);
     EXPECT_EQ(sentTags(11900, {"1088", "1090", "1093", "1092", "1097", "1396", "1515", "1583"}), "0|519888|1000|||1|0|");
     // The fund's risk is above the customer's: a warning, and "确定" sends the same order without the check.
-    EXPECT_EQ(answer(1), "提示信息|风险提示:远景新兴产业的风险等级(5)高于您的风险承受能力,是否继续?|取消|确定");
+    EXPECT_EQ(answer(1), "提示信息|风险提示:" + fundName("519888") + "的风险等级(5)高于您的风险承受能力,是否继续?|取消|确定");
     waitForReply(11900);
     EXPECT_EQ(sentTags(11900, {"1088", "1090", "1093", "1396", "1515"}), "0|519888|1000|0|1");
     const std::string ok = answer(0);
@@ -77,7 +77,7 @@ TEST_F(FundOrders, PurchaseByTypingTheCode) {
     EXPECT_FALSE(page->fundCodeField()->isFirstResponder());
     EXPECT_EQ(sent(11916, "1090"), "110011");
     EXPECT_EQ(shown({page->fundNameField(), page->netValueField(), page->fundStateField(), page->availableFundsField()}),
-              "稳健成长混合|2.3456|正常|100000.00");
+              fundName("110011") + "|2.3456|正常|100000.00");
 
     // Shortening the code empties the four lines at once.
     type(page->fundCodeField(), "");
@@ -120,11 +120,11 @@ TEST_F(FundOrders, RedemptionOfAHoldingWithTheLargeRedemptionChoice) {
     waitForReply(11906);
     EXPECT_EQ(sentTags(11906, {"1090", "1206", "1277"}), "160505|0|1");
     EXPECT_EQ(shown({page->fundCodeField(), page->fundNameField(), page->netValueField(), page->redeemableField()}),
-              "160505|远景价值股票|1.8210|500.00");
+              "160505|" + fundName("160505") + "|1.8210|500.00");
 
     type(page->sharesField(), "100");
     page->submitAction();
-    EXPECT_EQ(answer(1), "开放式基金赎回确认信息|基金名称：远景价值股票\n赎回份额：100\n巨额赎回：延期\n可赎份额：500.00\n"
+    EXPECT_EQ(answer(1), "开放式基金赎回确认信息|基金名称：" + fundName("160505") + "\n赎回份额：100\n巨额赎回：延期\n可赎份额：500.00\n"
                          "   是否交易？\n|返回|确定");
     EXPECT_EQ(shown({page->fundCodeField(), page->sharesField(), page->redeemableField(), page->fundNameField()}), "|||");
     EXPECT_EQ(page->largeAtoneField()->text(), "延期");  // the choice stays
@@ -153,25 +153,25 @@ TEST_F(FundOrders, ConversionWithBothCodesAndTheRiskFlag) {
     waitForReply(11916);
     waitForReply(11906);
     EXPECT_EQ(shown({page->outCodeField(), page->companyField(), page->outNameField(), page->availableField()}),
-              "110011|稳健基金|稳健成长混合|1000.00");
+              "110011|稳健基金|" + fundName("110011") + "|1000.00");
     type(page->inCodeField(), "110022");
     waitForReply(11916);
-    EXPECT_EQ(page->inNameField()->text(), "稳健优选股票");
+    EXPECT_EQ(page->inNameField()->text(), fundName("110022"));
     EXPECT_EQ(page->companyField()->text(), "稳健基金");
 
     page->submitAction();
     EXPECT_EQ(answer(0), "提示信息|  转换份额必须填写。|返回");
     type(page->sharesField(), "100");
     page->submitAction();
-    EXPECT_EQ(answer(1), "开放式基金转换确认信息|转出代码：110011\n转出名称：稳健成长混合\n转入代码：110022\n"
-                         "转入名称：稳健优选股票\n可转份额：1000.00\n转换份额：100\n   是否交易？\n|返回|确定");
+    EXPECT_EQ(answer(1), "开放式基金转换确认信息|转出代码：110011\n转出名称：" + fundName("110011") + "\n转入代码：110022\n"
+                         "转入名称：" + fundName("110022") + "\n可转份额：1000.00\n转换份额：100\n   是否交易？\n|返回|确定");
     EXPECT_EQ(shown({page->outCodeField(), page->companyField(), page->outNameField(), page->inCodeField(),
                      page->inNameField(), page->availableField(), page->sharesField()}),
               "||||||");
     waitForReply(11904);
     EXPECT_EQ(sentTags(11904, {"1090", "1095", "1093", "1092", "1396", "1515"}), "110011|110022|100|100|1|0");
     // The reply flags a warning (1396 "1"); "确定" sends the stored order again without the check.
-    EXPECT_EQ(answer(1), "提示信息|风险提示:稳健优选股票的风险等级(4)高于您的风险承受能力,是否继续?|取消|确定");
+    EXPECT_EQ(answer(1), "提示信息|风险提示:" + fundName("110022") + "的风险等级(4)高于您的风险承受能力,是否继续?|取消|确定");
     waitForReply(11904);
     EXPECT_EQ(sentTags(11904, {"1090", "1095", "1093", "1092", "1396", "1515"}), "110011|110022|100|100|0|1");
     EXPECT_EQ(answer(0), "提示信息|  委托请求提交成功。合同号为：" + book().fundOrders.back().contract + "|返回");
@@ -197,14 +197,14 @@ TEST_F(FundOrders, ConversionKeepsEachCodesQueryAndForgetsAChangedOutFund) {
     ASSERT_EQ(infos.size(), asked + 2);
     EXPECT_EQ(fundtest::tagValue(infos[asked], "1090") + "|" + fundtest::tagValue(infos[asked + 1], "1090"), "110011|160505");
     EXPECT_EQ(shown({page->companyField(), page->outNameField(), page->inNameField(), page->availableField()}),
-              "稳健基金|稳健成长混合|远景价值股票|1000.00");
+              "稳健基金|" + fundName("110011") + "|" + fundName("160505") + "|1000.00");
 
     // Shortening the out code empties its company, name and convertible shares; the in fund stays.
     type(page->outCodeField(), "");
     window->sendKey(ui::Key::Backspace);
     pumpAll();
     EXPECT_EQ(shown({page->companyField(), page->outNameField(), page->availableField(), page->inNameField()}),
-              "|||远景价值股票");
+              "|||" + fundName("160505"));
 }
 
 TEST_F(FundOrders, DividendModeIsChosenByArrowsOrByTheHolding) {
@@ -233,14 +233,14 @@ TEST_F(FundOrders, DividendModeIsChosenByArrowsOrByTheHolding) {
     page->fundListViewCtrl->listView_didClickAtDataRow(*page->fundListViewCtrl->listView, 1);
     waitForReply(11916);
     EXPECT_EQ(page->fundCodeField()->text(), "160505");
-    EXPECT_EQ(page->fundNameField()->text(), "远景价值股票");
+    EXPECT_EQ(page->fundNameField()->text(), fundName("160505"));
     EXPECT_EQ(page->selectedDividendsWay(), 1);
     step(page->dividendsWayField(), 1);  // cash after all
     page->submitAction();
     waitForReply(11914);
     EXPECT_EQ(sentTags(11914, {"1090", "1096"}), "160505|1");
     EXPECT_EQ(page->fundCodeField()->text(), "");
-    EXPECT_EQ(page->fundNameField()->text(), "远景价值股票");
+    EXPECT_EQ(page->fundNameField()->text(), fundName("160505"));
     EXPECT_EQ(answer(0), "提示信息|分红方式已设为现金分红|返回");
     EXPECT_EQ(book().funds[1].dividendMode, "1");
     page->submitAction();
@@ -281,7 +281,7 @@ TEST_F(FundOrders, ALateFundInformationReplyFillsNothingBesideANewCode) {
         // The corrected code is asked about and shown.
         window->sendText("1");
         waitForReply(11916);
-        EXPECT_EQ(name->text(), "稳健成长混合");
+        EXPECT_EQ(name->text(), fundName("110011"));
         server.setFaults({});
         leave(*page);
     }
@@ -298,7 +298,7 @@ TEST_F(FundOrders, TheRedemptionSentIsTheOneConfirmed) {
     waitForReply(11916);  // the redeemable shares are still on their way
     type(page->sharesField(), "100");
     page->submitAction();
-    EXPECT_EQ(answer(1), "开放式基金赎回确认信息|基金名称：远景价值股票\n赎回份额：100\n巨额赎回：取消\n可赎份额：\n   是否交易？\n|返回|确定");
+    EXPECT_EQ(answer(1), "开放式基金赎回确认信息|基金名称：" + fundName("160505") + "\n赎回份额：100\n巨额赎回：取消\n可赎份额：\n   是否交易？\n|返回|确定");
     step(page->largeAtoneField(), 2);
     EXPECT_EQ(page->largeAtoneField()->text(), "延期");
     waitFor([this] { return !requestsOf(11900).empty(); });

@@ -25,8 +25,8 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
         std::function<void(Page&)> ask;
         std::function<bool(Page&)> answered;
         std::function<ui::ActivityIndicatorView*(Page&)> spinner;
-        // The form after the refusal (code, name, maximum, amount); null: a page without one.
-        const char* kept = nullptr;
+        // The form after the refusal (code, name, maximum, amount); empty: a page without one.
+        std::string kept{};
     };
     auto merge = [](Page& v) -> WTFundMargerViewController& { return as<WTFundMargerViewController>(v); };
     auto typeCode = [&](Page& v) {
@@ -55,7 +55,7 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
         {"WTFundMargerViewController", 11102, typeCode, [&](Page& v) { return !merge(v).fundNameField->text().empty(); },
          [&](Page& v) { return merge(v).indicatorView.get(); }, "160505|||"},
         {"WTFundMargerViewController", 11110, typeCode, [&](Page& v) { return !merge(v).maxAmountField->text().empty(); },
-         [&](Page& v) { return merge(v).indicatorView.get(); }, "160505|远景价值股票||"},
+         [&](Page& v) { return merge(v).indicatorView.get(); }, "160505|" + fundName("160505") + "||"},
         // The order empties the form as it leaves.
         {"WTFundMargerViewController", 11116, mergeShares,
          [](Page&) { return alertText().find("委托请求提交成功") != std::string::npos; },
@@ -76,7 +76,7 @@ TEST_F(FundRefusals, EachPageShowsTheServersTextStopsTurningAndAsksAgain) {
         // Stopped once nothing more is awaited (a step after the refused one may still ask).
         EXPECT_TRUE(waitFor([&] { return !c.spinner(*page)->isAnimating(); }));
         EXPECT_FALSE(c.answered(*page));
-        if (c.kept) {
+        if (!c.kept.empty()) {
             auto& m = merge(*page);
             EXPECT_EQ(m.fundCodeField->text() + "|" + m.fundNameField->text() + "|" + m.maxAmountField->text() + "|" +
                           m.amountField->text(),

@@ -84,7 +84,7 @@ TEST_F(FundTables, AHoldingOpensTheRedemptionPageForItsFund) {
     waitForReply(11906);
     EXPECT_EQ(shown({redemption->fundCodeField(), redemption->fundNameField(), redemption->fundStateField(),
                      redemption->redeemableField()}),
-              "160505|远景价值股票|正常|500.00");
+              "160505|" + fundName("160505") + "|正常|500.00");
 }
 
 TEST_F(FundTables, CancellationTakesTheTappedOrder) {
@@ -99,7 +99,7 @@ TEST_F(FundTables, CancellationTakesTheTappedOrder) {
     EXPECT_EQ(pullTexts(*page->topRefreshView, *page->bottomRefreshView), "hidden");
 
     page->listView_didClickAtDataRow(*page->listView, 0);
-    EXPECT_EQ(alertText(), "基金撤单确认信息|基金名称：稳健成长混合\n基金代码：110011\n委托类别：申购\n委托编号：" + first +
+    EXPECT_EQ(alertText(), "基金撤单确认信息|基金名称：" + fundName("110011") + "\n基金代码：110011\n委托类别：申购\n委托编号：" + first +
                                "\n委托份额：0.00\n  确认撤单请选择[确定]，取消撤单请选择[取消]。|取消|确定");
     // The rows come again in another order before the answer: the tapped order is still the one cancelled.
     std::reverse(page->listData.begin(), page->listData.end());
