@@ -337,6 +337,13 @@ public:
             if (o.kind != WTOutcome::Kind::LinkLost) unknown_.reset();
             return;
         }
+        if (r.handshake) {
+            // Its result, whatever it is (keyed, key check failed, refused, not sent, lost with its link), is the
+            // page's to read and tell: the login screens each have their own words and next step for it.
+            if (r.onReply) r.onReply(o);
+            if (!late && run == stepRun_) stepRequestEnded(*s);
+            return;
+        }
         switch (o.kind) {
             case WTOutcome::Kind::Reply:
                 if (r.onReply) r.onReply(o);
