@@ -26,6 +26,7 @@ public:
         return TradeDataEngine::Instance().call(std::move(done), send);
     }
     double lastHeard() const override { return TradeDataEngine::Instance().lastHeardTime(); }
+    bool sessionOpen() const override { return TradeDataEngine::Instance().isTradeLogin(); }
 };
 
 std::string L(std::string_view text) { return ns::localizedString(text); }
@@ -56,6 +57,7 @@ public:
     // A request of the page timed out: two in a row with nothing heard from the server since the earlier was
     // written, and the session may have ended there (a restarted server drops what it cannot read).
     void timedOut(const WTTradePort& port, double sentAt) {
+        if (!port.sessionOpen()) return;  // the login's own requests: there is no session to end yet
         const double heard = port.lastHeard();
         if (heard >= sentAt || heard > silentSince_) silent_ = 0;
         if (silent_ == 0) silentSince_ = sentAt;

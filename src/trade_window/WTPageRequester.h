@@ -67,6 +67,8 @@ public:
     virtual bool call(WTCompletion done, const std::function<bool()>& send) = 0;
     // ns::clock() time of the server's last packet (0: none yet).
     virtual double lastHeard() const { return 0; }
+    // The customer is logged in: only then is there a trade session that a silent server may have ended.
+    virtual bool sessionOpen() const { return true; }
     // The process-wide trade engine.
     static WTTradePort& engine();
 };
