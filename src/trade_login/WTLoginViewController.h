@@ -89,8 +89,8 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // The handshake of the shown account: not sent yet (or none), waiting, keyed, refused by the server
-    // (Failed), not sent for want of a reachable server (NotSent), or sent and not answered in time
-    // (Unreachable). Each with a text.
+    // (Failed), not sent for want of a reachable server (NotSent), or sent and not answered (Unreachable: no
+    // answer in time, or its link ended twice before the result). Each with a text.
     enum class Handshake { None, Waiting, Keyed, Failed, NotSent, Unreachable };
     Handshake handshakeState() const { return handshake_; }
     // False when the account's broker is not in the stored directory (common version).
@@ -98,7 +98,7 @@ public:
 
 private:
     void fillFields();
-    void handshakeDone();
+    void handshakeDone(const WTOutcome& result);
     // The handshake's failure: re-verification after a refusal, another try when the server was not reached.
     void offerVerification();
     void offerRetry();
@@ -112,5 +112,6 @@ private:
     bool shown_ = false;
     bool awaitingDirectory_ = false;  // the broker and the handshake wait for the fresh directory
     ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
-    WTPageRequester trade_;  // the login request (the handshake goes through the login exchange)
+    wtlogin::LoginRequester exchange_;  // the handshake and the account check (through the login exchange)
+    wtlogin::LoginRequester trade_;     // the login request
 };

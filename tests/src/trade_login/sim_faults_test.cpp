@@ -484,15 +484,21 @@ TEST_F(LoginTest, AnAccountCheckWithoutADecisionAsksForTheBranch) {
         {"0", "0101", true}, {"1", std::nullopt, true}, {"1", "0101", false},
     };
     for (const Case& c : cases) {
-        engine.JUDGE13008.clear();
+        // What another request left in the engine is not the verification's answer.
+        auto stale = std::make_shared<JudgeNewAccountList>();
+        stale->str32003 = "1";
+        stale->str32002 = "0909";
+        engine.JUDGE13008 = {stale};
+        WTRecordList<JudgeNewAccountList> check;
         if (c.flag) {
             auto r = std::make_shared<JudgeNewAccountList>();
             r->str32003 = c.flag;
             r->str32002 = c.branch;
-            engine.JUDGE13008.push_back(r);
+            check.push_back(r);
         }
         std::memset(PARAM12057, 0, sizeof PARAM12057);
-        p->phoneNumDidVerify(nullptr);
+        auto verified = std::make_shared<VerifiedPhone>(check, WTTextList{});
+        p->phoneNumDidVerify(verified.get());
         advance(0.35);
         if (c.choose) EXPECT_TRUE(shown<WTDepartmentSelecterController>());
         else {
