@@ -186,6 +186,7 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
 
 void WTLoginViewController::viewWillDisappear(bool) {
     shown_ = false;
+    loginHeld_ = false;
     CloseStringList(_AccountSelecter, false);
     CloseStringList(_TraderSelecter, false);
     CloseStringList(_CheckCodeTypeSelecter, false);
@@ -288,12 +289,24 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
                                                   s->handshake_ = Handshake::Unreachable;
                                                   s->handshakeError_ = kTimeoutMessage;
                                                   s->offerRetry();
+                                                  s->takeHeldLogin();
                                               },
                                           .showsTimeout = false});
 }
 
 void WTLoginViewController::handshakeDone(const WTOutcome& result) {
     if (handshake_ != Handshake::Waiting) return;
+    handshakeResult(result);
+    takeHeldLogin();
+}
+
+void WTLoginViewController::takeHeldLogin() {
+    if (!std::exchange(loginHeld_, false)) return;
+    if (handshake_ == Handshake::Keyed) loginAction();
+    else loginEnded(false);
+}
+
+void WTLoginViewController::handshakeResult(const WTOutcome& result) {
     if (result.kind == WTOutcome::Kind::NotSent) {
         // No trade server to shake hands with: an outage, not a bad phone. Told once, in the place the
         // engine's network alert shares; the login tap shakes hands again.
@@ -381,6 +394,12 @@ void WTLoginViewController::loginAction() {
     }
     if (handshake_ == Handshake::Unreachable) {
         offerRetry();
+        return;
+    }
+    if (handshake_ == Handshake::Waiting) {
+        // The session is not keyed yet: a login sent now could not be read. It goes once the handshake holds.
+        if (!std::exchange(loginHeld_, true))
+            if (auto d = delegate()) d->delegateTradeWillLogin(this);
         return;
     }
     if (!_Account || trade_.busy()) return;

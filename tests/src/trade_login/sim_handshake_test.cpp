@@ -84,20 +84,32 @@ TEST_F(SavedAccount, AHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
     engine.ui = {};
 }
 
-// The server closes the link right after its handshake result, and the customer taps the login at once: the
-// account check and the login may meet the closing link. Each completes without a time-out: written on the
-// closing link, it is lost with it and goes out again on the new one; not yet written, it goes out on the new
-// one. Several rounds, since which request meets the closing link varies from run to run.
+// The server closes the link right after its handshake result, and the customer taps the login the moment the
+// result is in: the account check and the login are written as the link closes. Each completes without a
+// time-out: written into the closing link, it is lost with it and goes out again on the new one; not yet
+// written, it goes out on the new one. Several rounds (the account picked again shakes hands again), since
+// which of them meets the closing link varies.
 TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheNewLink) {
     start();
     saveAccount("演示证券", st::kDemoPhonePassword);
+    auto login = keyed();
+    ASSERT_TRUE(login);
+    // Taps the login when the engine tells its listeners of the handshake's result.
+    struct TapOnResult : WTDataEngineOberverInterface {
+        std::function<void()> tap;
+        void responseD(int32_t, void*) override {
+            if (auto t = std::exchange(tap, nullptr)) t();
+        }
+        void responseC(int32_t, void*) override {}
+    };
+    auto onResult = std::make_shared<TapOnResult>();
     for (size_t round = 1; round <= 5; ++round) {
         SCOPED_TRACE(round);
+        engine.observer->attachObserver(onResult);  // (a logout empties the list)
         trade.setFaults({{.kind = sim::TradeFaultKind::CloseAfter, .functions = {st::kHandshakeFunction}, .times = 1}});
         const size_t logins = requestsOf(11100).size();
-        auto login = keyed();
-        ASSERT_TRUE(login);
-        tapLogin(*login);
+        onResult->tap = [this, login] { tapLogin(*login); };
+        login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, st::kDemoAccount);
         ASSERT_TRUE(settles([&] { return windowsOpened() == round || ui::AlertView::current(); }))
             << "the login waits in silence";
         EXPECT_EQ(alertText(), "");
@@ -112,8 +124,30 @@ TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheN
         };
         ASSERT_NE(last(st::kHandshakeFunction), seen.rend());
         EXPECT_NE(last(11100)->connection, last(st::kHandshakeFunction)->connection);
+        EXPECT_FALSE(onResult->tap);
         engine.tradeLogout();
     }
+}
+
+// A login tapped while the handshake still runs waits for it: sent at once, it could not be read (the session is
+// not keyed yet) and the server would not know it.
+TEST_F(SavedAccount, ALoginTappedWhileTheHandshakeRunsGoesOnceItIsKeyed) {
+    start();
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    trade.setFaults(
+        {{.kind = sim::TradeFaultKind::Delay, .functions = {st::kHandshakeFunction}, .times = 1, .pauseMs = 500}});
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->handshakeState(), H::Waiting);
+    tapLogin(*login);
+    EXPECT_TRUE(waiting());
+    EXPECT_TRUE(requestsOf(11100).empty());
+    ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(windowsOpened(), 1u);
+    EXPECT_EQ(requestsOf(11100).size(), 1u);
 }
 
 // A login reply the server sends twice: the trade window opens once, the copy completes nothing and no
