@@ -16,14 +16,25 @@ const std::string kRetryOffer = std::string("提示信息|") + wtlogin::kTimeout
 
 class SavedAccount : public RoadTest {
 protected:
-    // Opens the login on the saved demo account and waits until its handshake is keyed.
-    ns::Ref<WTLoginViewController> keyed() {
+    // Both servers up, the broker directory stored and the demo customer's account saved on the device.
+    void startWithSavedAccount() {
+        start();
+        saveAccount("演示证券", st::kDemoPhonePassword);
+    }
+    // Opens the login on the saved demo account, the trade server's faults set first, and waits until its
+    // handshake has a result (in real time only).
+    ns::Ref<WTLoginViewController> shaken(std::vector<sim::TradeFault> faults = {}) {
+        trade.setFaults(std::move(faults));
         frame->OnCancel(0);
         openLogin();
         auto login = shown<WTLoginViewController>();
         EXPECT_TRUE(login);
-        if (!login) return nullptr;
-        EXPECT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+        if (login) EXPECT_TRUE(settles([&] { return login->handshakeState() != H::Waiting; }));
+        return login;
+    }
+    ns::Ref<WTLoginViewController> keyed() {
+        auto login = shaken();
+        if (login) EXPECT_EQ(login->handshakeState(), H::Keyed);
         return login;
     }
     void tapLogin(WTLoginViewController& login) {
@@ -38,8 +49,7 @@ protected:
 
 TEST_F(SavedAccount, AHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
     WTInstallTradeEngineDisplay(engine);  // the engine's network alert as the application shows it
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
+    startWithSavedAccount();
     frame->OnCancel(0);
     // The server reads the first handshake and never answers it; the ones after are answered.
     trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {st::kHandshakeFunction}, .times = 1}});
@@ -90,8 +100,7 @@ TEST_F(SavedAccount, AHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
 // written, it goes out on the new one. Several rounds (the account picked again shakes hands again), since
 // which of them meets the closing link varies.
 TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheNewLink) {
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
+    startWithSavedAccount();
     auto login = keyed();
     ASSERT_TRUE(login);
     // Taps the login when the engine tells its listeners of the handshake's result.
@@ -132,8 +141,7 @@ TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheN
 // A login tapped while the handshake still runs waits for it: sent at once, it could not be read (the session is
 // not keyed yet) and the server would not know it.
 TEST_F(SavedAccount, ALoginTappedWhileTheHandshakeRunsGoesOnceItIsKeyed) {
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
+    startWithSavedAccount();
     trade.setFaults(
         {{.kind = sim::TradeFaultKind::Delay, .functions = {st::kHandshakeFunction}, .times = 1, .pauseMs = 500}});
     frame->OnCancel(0);
@@ -154,8 +162,7 @@ TEST_F(SavedAccount, ALoginTappedWhileTheHandshakeRunsGoesOnceItIsKeyed) {
 // listener hears it, and the next request (the capital query of the trade window's first page) is answered
 // with its own reply.
 TEST_F(SavedAccount, ALoginReplySentTwiceOpensTheTradeWindowOnceAndTheNextRequestHasItsOwnReply) {
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
+    startWithSavedAccount();
     auto login = keyed();
     ASSERT_TRUE(login);
     struct Heard : WTDataEngineOberverInterface {
@@ -208,14 +215,9 @@ std::string nameOf(const LinkEnd& c) {
 
 TEST_P(LinkEndsOnce, TheLoginStillReachesTheTradeWindowAtOnce) {
     const LinkEnd c = GetParam();
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
-    trade.setFaults({{.kind = c.kind, .functions = {c.function}, .times = 1}});
-    frame->OnCancel(0);
-    openLogin();
-    auto login = shown<WTLoginViewController>();
+    startWithSavedAccount();
+    auto login = shaken({{.kind = c.kind, .functions = {c.function}, .times = 1}});
     ASSERT_TRUE(login);
-    ASSERT_TRUE(settles([&] { return login->handshakeState() != H::Waiting; }));
     EXPECT_EQ(login->handshakeState(), H::Keyed);
     tapLogin(*login);
     ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
@@ -243,14 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A link that ends under the same request every time: after the one try on the next link the customer is told
 // at once, and may try again.
 TEST_F(SavedAccount, ALinkThatEndsUnderEveryHandshakeIsToldAtOnceWithAnotherTryOffered) {
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
-    trade.setFaults({{.kind = sim::TradeFaultKind::Reset, .functions = {st::kHandshakeFunction}}});
-    frame->OnCancel(0);
-    openLogin();
-    auto login = shown<WTLoginViewController>();
+    startWithSavedAccount();
+    auto login = shaken({{.kind = sim::TradeFaultKind::Reset, .functions = {st::kHandshakeFunction}}});
     ASSERT_TRUE(login);
-    ASSERT_TRUE(settles([&] { return login->handshakeState() != H::Waiting; }));
     EXPECT_EQ(login->handshakeState(), H::Unreachable);
     EXPECT_EQ(handshakes(), 2u);
     EXPECT_EQ(alertText(), std::string("提示信息|  ") + kWTLinkLostUnanswered + "\n是否重新连接？|取消|重试");
@@ -262,8 +259,7 @@ TEST_F(SavedAccount, ALinkThatEndsUnderEveryHandshakeIsToldAtOnceWithAnotherTryO
 }
 
 TEST_F(SavedAccount, ALinkThatEndsUnderEveryLoginIsToldAtOnce) {
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
+    startWithSavedAccount();
     auto login = keyed();
     ASSERT_TRUE(login);
     trade.setFaults({{.kind = sim::TradeFaultKind::Abort, .functions = {11100}}});
