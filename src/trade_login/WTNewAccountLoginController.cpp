@@ -302,7 +302,9 @@ void WTNewAccountLoginController::newAccountloginAction() {
 
 void WTNewAccountLoginController::loginRefused(const WTOutcome& refusal, const std::string& account,
                                                const std::string& password) {
-    if (refusal.code != "1") {
+    // The error code of tag 1459 only (the outcome's code falls back on 21008); the slot holds this refusal's
+    // while it is told.
+    if (WTEngine().STR1459 != "1") {
         if (!refusal.sessionEnded) WTShowRefusal(refusal.words);  // a session's end the requester told
         fail();
         return;
