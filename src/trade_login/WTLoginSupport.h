@@ -38,10 +38,11 @@ inline constexpr double kScreenWidth = 582, kScreenHeight = 434;
 inline constexpr double kReplyTimeout = 20;
 inline constexpr const char* kTimeoutMessage = "  服务器没有应答，请检查网络后重试。";
 
-// A login screen's trade-page requester. A request that gets no answer (not sent, lost with its link, no
-// answer in time) ends the link to the trade server before its onNoAnswer runs, and the engine connects again
-// with the next request: the server may have dropped it, and answers are paired with the requests of their
-// link in order, so on that link the answer of a later request of its kind would be taken for the dropped one.
+// A login screen's trade-page requester. A request that gets no answer (not sent, lost with its link again
+// after it was asked again, no answer in time) ends the link to the trade server before its onNoAnswer runs,
+// and the engine connects again with the next request: the server may have dropped it, and answers are paired
+// with the requests of their link in order, so on that link the answer of a later request of its kind would
+// be taken for the dropped one.
 class LoginRequester {
 public:
     // False when the engine refused the request at once.
