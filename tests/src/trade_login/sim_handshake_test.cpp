@@ -29,12 +29,16 @@ protected:
         openLogin();
         auto login = shown<WTLoginViewController>();
         EXPECT_TRUE(login);
-        if (login) EXPECT_TRUE(settles([&] { return login->handshakeState() != H::Waiting; }));
+        if (login) {
+            EXPECT_TRUE(settles([&] { return login->handshakeState() != H::Waiting; }));
+        }
         return login;
     }
     ns::Ref<WTLoginViewController> keyed() {
         auto login = shaken();
-        if (login) EXPECT_EQ(login->handshakeState(), H::Keyed);
+        if (login) {
+            EXPECT_EQ(login->handshakeState(), H::Keyed);
+        }
         return login;
     }
     void tapLogin(WTLoginViewController& login) {
