@@ -299,8 +299,9 @@ void TradeDataEngine::linkFault(const char* why) {
     ns::Log("WT %s: the link is dropped", why);
     linkBytes_.clear();
     discarding_ = true;  // what else comes on this link cannot be framed with certainty
-    loseLink();
+    // Reset first: a request its lost ones' callers send again at once must not go into this link.
     WT_ResetLink();
+    loseLink();
     nNetWorkStatus = NET_NOTIFY_LINKERROR;
     showNetWorkTip();
 }

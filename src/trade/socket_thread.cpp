@@ -396,6 +396,9 @@ void* WT_NetThreadProc(void*) {
             }
         }
 
+        // A link being reset takes nothing more: what waits goes out on the next one.
+        if (gResetLink.load()) continue;
+
         // A packet is never begun on a link the server has closed (it would be lost there without a word):
         // what the server sent before its close is read first, then the link ends and the packet goes out on
         // the next one.

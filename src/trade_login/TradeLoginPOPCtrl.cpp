@@ -304,7 +304,7 @@ void TradeLoginPOPCtrl::loadLoginView() {
 int TradeLoginPOPCtrl::loginType() const { return wtlogin::LoginTypeOf(_CurrentTrader.get()); }
 
 void TradeLoginPOPCtrl::loadNewAccountLoginView() {
-    pushViewController(prepare(std::make_shared<WTNewAccountLoginController>(loginType())));
+    pushViewController(prepare(std::make_shared<WTNewAccountLoginController>(loginType(), verifiedAccountTypes_)));
     hideLeftTitleButton(true);
 }
 
@@ -450,7 +450,11 @@ void TradeLoginPOPCtrl::didEnableEntrustTrade(ns::Object*) {
 
 void TradeLoginPOPCtrl::phoneNumWillVerify(ns::Object*) { showWaitingView(); }
 
-void TradeLoginPOPCtrl::phoneNumDidVerify(ns::Object*) {
+void TradeLoginPOPCtrl::phoneNumDidVerify(ns::Object* sender) {
+    // What the verification's own chain was answered with, taken before the verifier is let go.
+    auto* verifier = dynamic_cast<WTVerifyViewController*>(sender);
+    const auto judge = verifier ? verifier->accountCheck() : WTRecordList<JudgeNewAccountList>{};
+    verifiedAccountTypes_ = verifier ? verifier->accountTypes() : WTTextList{};
     hideWaitingView();
     dropAutoVerifier();
     autoVerifications_ = 0;
@@ -460,7 +464,6 @@ void TradeLoginPOPCtrl::phoneNumDidVerify(ns::Object*) {
         releaseLater(_ViewCtrls.back());
         _ViewCtrls.pop_back();
     }
-    auto& judge = WTEngine().JUDGE13008;
     const JudgeNewAccountList* first = judge.empty() ? nullptr : judge.front().get();
     const std::string* newAccount = first ? first->get32003String() : nullptr;
     const std::string* branch = first ? first->get32002String() : nullptr;

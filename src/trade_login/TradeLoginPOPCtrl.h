@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quote/QuoteRequester.h"
+#include "trade/records.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
 #include "ui/POPCtrlB.h"
@@ -143,4 +144,5 @@ private:
     bool directoryVeil_ = false;         // the waiting view is up for it
     ns::Weak<WTVerifyType4ViewController> autoVerifier4_;
     int autoVerifications_ = 0;
+    WTTextList verifiedAccountTypes_;  // the account types the last verified phone was answered with
 };

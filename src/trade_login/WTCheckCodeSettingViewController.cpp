@@ -64,11 +64,11 @@ void WTCheckCodeSettingViewController::setCheckCode(const std::string& code) {
     const bool sent = trade_.send({.function = 13068,
                                    .send = [code] { return WTEngine().requestCheckCodeSetting(code); },
                                    .onReply =
-                                       [this] {
+                                       [this](const WTOutcome&) {
                                            if (auto d = delegate()) d->checkCodeDidEndSetting(this);
                                        },
-                                   .onRefusal = [this] { failed(); },
-                                   .onTimeout = [this] { failed(); }});
+                                   .onRefusal = [this](const WTOutcome&) { failed(); },
+                                   .onNoAnswer = [this] { failed(); }});
     if (!sent) {
         wtlogin::Notice("  校验码过长，无法设置。", "返回");
         failed();

@@ -32,5 +32,5 @@ public:
 
 private:
     void failed();
-    WTPageRequester trade_;
+    wtlogin::LoginRequester trade_;
 };

@@ -84,8 +84,8 @@ void WTDepartmentSelecterController::dismissLoadingNotice() {
 bool WTDepartmentSelecterController::askForList(int32_t function, std::function<bool()> send,
                                                 std::function<void()> onList) {
     showLoadingNotice();
-    // The loading notice goes before the refusal or the time-out is told; an area whose branches did
-    // not come may be tapped again.
+    // The loading notice goes before the refusal or the failure is told; an area whose branches did not
+    // come may be tapped again.
     auto ended = [this, function] {
         dismissLoadingNotice();
         if (function == 12056) _SelectArea = -1;
@@ -93,31 +93,27 @@ bool WTDepartmentSelecterController::askForList(int32_t function, std::function<
     const bool sent = trade_.send({.function = function,
                                    .send = std::move(send),
                                    .onReply =
-                                       [this, onList = std::move(onList)] {
+                                       [this, onList = std::move(onList)](const WTOutcome&) {
                                            dismissLoadingNotice();
                                            onList();
                                        },
                                    .onRefusal =
-                                       [ended] {
+                                       [ended](const WTOutcome& refusal) {
                                            ended();
-                                           WTShowRefusal(WTEngine().Str21009);
+                                           WTShowRefusal(refusal.words);
                                        },
-                                   .onTimeout =
-                                       [ended] {
-                                           ended();
-                                           wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
-                                       },
-                                   .showsRefusal = false,
-                                   .showsTimeout = false});
+                                   .onNoAnswer = ended,  // the requester's words take the notice's place
+                                   .showsRefusal = false});
     if (!sent) dismissLoadingNotice();
     return sent;
 }
 
 void WTDepartmentSelecterController::viewWillAppear(bool) {
     trade_.appear();
-    // The first 50 areas; more are never asked for.
+    // The first 50 areas; more are never asked for. The slots hold exactly this reply while it is told.
     askForList(12058, [phone = phoneNumber()] { return WTEngine().request12058("0", "50", phone); }, [this] {
         _Areas = WTEngine().Array1296;
+        _AreaCodes = WTEngine().Array1295;
         if (_AreaTable) _AreaTable->reloadData();
     });
 }
@@ -155,17 +151,16 @@ ns::Ref<ui::TableViewCell> WTDepartmentSelecterController::cellForRowAtIndexPath
 }
 
 void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-    auto& e = WTEngine();
     if (&table == _AreaTable.get()) {
         if (path.row == _SelectArea) return;
-        if (path.row < 0 || size_t(path.row) >= e.Array1295.size()) {
+        if (path.row < 0 || size_t(path.row) >= _AreaCodes.size()) {
             ns::Log("area row %d has no code", path.row);
             return;
         }
         _SelectArea = path.row;
         askForList(
             12056,
-            [phone = phoneNumber(), area = wtlogin::GBField(e.Array1295[size_t(path.row)], 20)] {
+            [phone = phoneNumber(), area = wtlogin::GBField(_AreaCodes[size_t(path.row)], 20)] {
                 return WTEngine().request12056("0", "50", phone, area);
             },
             [this] {

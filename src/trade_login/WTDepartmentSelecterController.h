@@ -26,7 +26,7 @@ public:
     ns::Ref<ui::TableView> _DepartmentTable;
     ns::Ref<ui::TableView> _AreaTable;
     int32_t _SelectArea = -1;
-    std::vector<std::string> _DepartmentCodes, _Departments, _Areas;
+    std::vector<std::string> _DepartmentCodes, _Departments, _Areas, _AreaCodes;
     // The loading notice on screen, if any.
     ns::Ref<ui::AlertView> message;
 
@@ -51,5 +51,5 @@ private:
     // Asks for a list (12058 areas, 12056 branches) under the loading notice; onList takes the reply.
     bool askForList(int32_t function, std::function<bool()> send, std::function<void()> onList);
 
-    WTPageRequester trade_;
+    wtlogin::LoginRequester trade_;
 };

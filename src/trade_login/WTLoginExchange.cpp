@@ -1,81 +1,113 @@
 #include "trade_login/WTLoginExchange.h"
 
+#include <memory>
+
 #include "foundation/log.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_window/WTEngineText.h"
 
 WTLoginExchange& WTLoginExchange::Instance() {
-    // Never destroyed: its requester must not outlive the run loop at exit.
+    // Never destroyed: nothing of it must outlive the run loop at exit.
     static auto* instance = new WTLoginExchange;
     return *instance;
 }
 
-WTLoginExchange::WTLoginExchange() {
-    trade_.setReplyTimeout(wtlogin::kReplyTimeout);
-    trade_.setTimeoutText(wtlogin::kTimeoutMessage);
+void WTLoginExchange::shakeHands(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt,
+                                 Answer answer) {
+    current_ = owner;
+    sendHandshake(trade, {owner, ++chain_}, std::move(sendIt), std::move(answer), false);
 }
 
-bool WTLoginExchange::send(const void* owner, int32_t function, bool handshake, std::function<bool()> sendIt,
-                           Answer answer) {
-    // Attaching again only moves the requester to the list's end (and brings it back after a logout
-    // emptied the list).
-    trade_.appear();
-    const uint64_t session = session_;
-    // The answer goes to its screen only while that screen runs the exchange, and only in the session it
-    // was asked in.
-    auto live = [this, owner, session, handshake] {
-        return current_ == owner && (handshake || session == session_);
+void WTLoginExchange::sendHandshake(wtlogin::LoginRequester& trade, Place place, std::function<bool()> sendIt,
+                                    Answer answer, bool again) {
+    WTRequest r;
+    r.send = sendIt;
+    r.handshake = true;
+    r.showsTimeout = answer.showsTimeout;
+    auto unanswered = std::make_shared<bool>(false);  // its time-out was told: a late result changes nothing
+    // The requester delivers only while it is on screen, so the screen that owns it is alive then.
+    r.onReply = [this, place, requester = &trade, sendIt, answer, again, unanswered](const WTOutcome& o) {
+        if (*unanswered) return;
+        if (!live(place)) {
+            ns::DebugLog("handshake result of an abandoned login exchange ignored");
+            return;
+        }
+        if (o.kind == WTOutcome::Kind::LinkLost && !again) {
+            // The server never answered on that link; the next link may well be fine.
+            ns::Log("login handshake lost with its link: shaken again");
+            return sendHandshake(*requester, place, sendIt, answer, true);
+        }
+        if (answer.onReply) answer.onReply(o);
     };
-    WTRequest r{.function = function, .send = std::move(sendIt)};
-    r.handshake = handshake;
+    r.onNoAnswer = [this, place, f = answer.onNoAnswer, unanswered] {
+        *unanswered = true;
+        if (live(place) && f) f();
+    };
+    trade.send(std::move(r));
+}
+
+bool WTLoginExchange::send(wtlogin::LoginRequester& trade, const void* owner, int32_t function,
+                           std::function<bool()> sendIt, Answer answer) {
+    const Place place{owner, chain_};
+    WTRequest r;
+    r.function = function;
+    r.send = std::move(sendIt);
     r.showsRefusal = false;
-    r.showsTimeout = false;
-    if (!handshake) r.isMine = [this, session] { return session == session_; };
-    r.onReply = [this, live, handshake, f = std::move(answer.onReply)] {
-        const bool mine = live();
-        if (handshake) ++session_;
-        if (!mine) ns::DebugLog("answer of an abandoned login exchange ignored");
-        else if (f) f();
+    r.showsTimeout = answer.showsTimeout;
+    r.onReply = [this, place, f = std::move(answer.onReply)](const WTOutcome& o) {
+        if (!live(place)) {
+            ns::DebugLog("answer of an abandoned login exchange ignored");
+            return;
+        }
+        if (f) f(o);
     };
-    r.onRefusal = [live, f = std::move(answer.onRefusal)] {
-        if (!live()) return;
-        WTShowRefusal(WTEngine().Str21009);
-        if (f) f();
+    r.onRefusal = [this, place, f = std::move(answer.onRefusal)](const WTOutcome& o) {
+        if (!live(place)) return;
+        if (!o.sessionEnded) WTShowRefusal(o.words);  // the requester told a session's end already
+        if (f) f(o);
     };
-    r.onTimeout = [live, f = std::move(answer.onTimeout)] {
-        if (live() && f) f();
+    r.onNoAnswer = [this, place, f = std::move(answer.onNoAnswer)] {
+        if (live(place) && f) f();
     };
-    return trade_.send(std::move(r));
+    return trade.send(std::move(r));
 }
 
-void WTLoginExchange::requestD(const void* owner, const std::string& broker, int32_t ver, const std::string& cell,
-                               int32_t type, Answer answer) {
-    current_ = owner;
-    send(owner, 0, true, [=] {
-        WTEngine().requestD(broker, ver, cell, type);
-        return true;
-    }, std::move(answer));
+void WTLoginExchange::requestD(wtlogin::LoginRequester& trade, const void* owner, const std::string& broker,
+                               int32_t ver, const std::string& cell, int32_t type, Answer answer) {
+    shakeHands(
+        trade, owner,
+        [=] {
+            WTEngine().requestD(broker, ver, cell, type);
+            return true;
+        },
+        std::move(answer));
 }
 
-void WTLoginExchange::requestD(const void* owner, const std::string& broker, int32_t ver, const std::string& cell,
-                               const std::string& verifyCode, int32_t type, Answer answer) {
-    current_ = owner;
-    send(owner, 0, true, [=] {
-        WTEngine().requestD(broker, ver, cell, verifyCode, type);
-        return true;
-    }, std::move(answer));
+void WTLoginExchange::requestD(wtlogin::LoginRequester& trade, const void* owner, const std::string& broker,
+                               int32_t ver, const std::string& cell, const std::string& verifyCode, int32_t type,
+                               Answer answer) {
+    shakeHands(
+        trade, owner,
+        [=] {
+            WTEngine().requestD(broker, ver, cell, verifyCode, type);
+            return true;
+        },
+        std::move(answer));
 }
 
-bool WTLoginExchange::request13008(const void* owner, const std::string& s1205, const std::string& s2002,
-                                   const std::string& s2007, const std::string& s32003, int32_t type, Answer answer) {
-    return send(owner, 13008, false, [=] { return WTEngine().request13008(s1205, s2002, s2007, s32003, type); },
-                std::move(answer));
-}
-
-bool WTLoginExchange::request12010(const void* owner, const std::string& s1208, const std::string& s1205,
+bool WTLoginExchange::request13008(wtlogin::LoginRequester& trade, const void* owner, const std::string& s1205,
+                                   const std::string& s2002, const std::string& s2007, const std::string& s32003,
                                    int32_t type, Answer answer) {
-    return send(owner, 12010, false, [=] { return WTEngine().request12010(s1208, s1205, type); }, std::move(answer));
+    return send(
+        trade, owner, 13008, [=] { return WTEngine().request13008(s1205, s2002, s2007, s32003, type); },
+        std::move(answer));
+}
+
+bool WTLoginExchange::request12010(wtlogin::LoginRequester& trade, const void* owner, const std::string& s1208,
+                                   const std::string& s1205, int32_t type, Answer answer) {
+    return send(
+        trade, owner, 12010, [=] { return WTEngine().request12010(s1208, s1205, type); }, std::move(answer));
 }
 
 void WTLoginExchange::cancel(const void* owner) {
@@ -84,7 +116,7 @@ void WTLoginExchange::cancel(const void* owner) {
 
 void WTLoginExchange::reset() {
     current_ = nullptr;
-    trade_.disappear();
+    ++chain_;
 }
 
 bool WTLoginExchange::isCurrent(const void* owner) const { return owner && current_ == owner; }

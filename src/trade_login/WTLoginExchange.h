@@ -1,25 +1,26 @@
 #pragma once
 // The login phase's shared exchange with the trade server: the handshake, the account check (13008,
 // answered by 13009) and the account types (12010, answered by 12011). Several screens run it (the
-// saved-account login on each appearance, every verification), and the engine tells its observers of
-// each reply without saying whose request it answers. Every handshake and request of the exchange goes
-// through one trade-page requester here, so each answer reaches only the screen that asked for it, and
-// only while it is the screen running the exchange:
+// saved-account login on each appearance, every verification). The engine pairs every answer with the
+// request that asked, and each screen sends through its own requester, so a screen hears only its own
+// answers. What is decided here is whether the screen is still the one running the exchange:
 //
-// - the server answers in order, so handshake results and replies are matched to the requests in
-//   sending order, each waiting at most wtlogin::kReplyTimeout;
-// - a handshake result starts a new session (replies to requests of an earlier session cannot be read any
-//   more), so a request of an earlier session takes no later reply;
-// - starting an exchange makes its screen the current one; a screen that gave up (closed, timed out) is
-//   cancelled. Answers meant for a screen that is not current are swallowed, alerts included.
+// - a handshake keys the engine's one session, so starting one makes its screen the current one and starts a
+//   new chain: the answers of a screen that gave up (closed, cancelled) or of a chain it started before its
+//   latest handshake are dropped, alerts included;
+// - a handshake whose link ended before its result came is shaken again, once, on the next link; lost again,
+//   its result (kind LinkLost) is the screen's to tell.
 //
-// For the current screen a refusal is shown with the server's words (WTShowRefusal) before its handler
-// runs; a time-out is the screen's to tell. Main thread only.
+// For the current chain a refusal is shown in the server's words before the screen's handler runs. A
+// handshake's result, whatever it is, goes to onReply. A request that got no answer (not sent, lost with its
+// link twice, no answer in time) ends the link (wtlogin::LoginRequester), is told by the requester unless the
+// screen tells a time-out itself (showsTimeout false), and then goes to onNoAnswer. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "trade_window/WTPageRequester.h"
+#include "trade/WTOutcome.h"
+#include "trade_login/WTLoginSupport.h"
 
 class WTLoginExchange {
 public:
@@ -27,22 +28,24 @@ public:
 
     // What a screen hears of one request of the exchange.
     struct Answer {
-        std::function<void()> onReply;    // the reply, or the handshake's result (Judgekey, DType, requestNotSent)
-        std::function<void()> onRefusal;  // after the refusal was shown
-        std::function<void()> onTimeout;  // no answer in time
+        std::function<void(const WTOutcome&)> onReply{};    // the reply; a handshake's result, whatever it is
+        std::function<void(const WTOutcome&)> onRefusal{};  // after the refusal was shown
+        std::function<void()> onNoAnswer{};                 // after the requester told it (see showsTimeout)
+        bool showsTimeout = true;                           // false: no answer in time is the screen's to tell
     };
 
-    // Handshake keyed with the password of the selected phone entry, or with `verifyCode`; `owner` (the
-    // screen) becomes the current one.
-    void requestD(const void* owner, const std::string& broker, int32_t ver, const std::string& cell, int32_t type,
-                  Answer answer);
-    void requestD(const void* owner, const std::string& broker, int32_t ver, const std::string& cell,
-                  const std::string& verifyCode, int32_t type, Answer answer);
+    // Handshake keyed with the password of the selected phone entry, or with `verifyCode`, sent through the
+    // screen's requester; `owner` (the screen) becomes the current one.
+    void requestD(wtlogin::LoginRequester& trade, const void* owner, const std::string& broker, int32_t ver,
+                  const std::string& cell, int32_t type, Answer answer);
+    void requestD(wtlogin::LoginRequester& trade, const void* owner, const std::string& broker, int32_t ver,
+                  const std::string& cell, const std::string& verifyCode, int32_t type, Answer answer);
     // False when the engine refused the request at once (nothing is heard of it then).
-    bool request13008(const void* owner, const std::string& s1205, const std::string& s2002, const std::string& s2007,
-                      const std::string& s32003, int32_t type, Answer answer);
-    bool request12010(const void* owner, const std::string& s1208, const std::string& s1205, int32_t type,
+    bool request13008(wtlogin::LoginRequester& trade, const void* owner, const std::string& s1205,
+                      const std::string& s2002, const std::string& s2007, const std::string& s32003, int32_t type,
                       Answer answer);
+    bool request12010(wtlogin::LoginRequester& trade, const void* owner, const std::string& s1208,
+                      const std::string& s1205, int32_t type, Answer answer);
 
     // The owner hears nothing more of its requests (a later exchange of it starts afresh).
     void cancel(const void* owner);
@@ -51,10 +54,19 @@ public:
     void reset();
 
 private:
-    WTLoginExchange();
-    bool send(const void* owner, int32_t function, bool handshake, std::function<bool()> sendIt, Answer answer);
+    WTLoginExchange() = default;
+    // A request's place: its screen and the chain (the screen's latest handshake) it belongs to.
+    struct Place {
+        const void* owner = nullptr;
+        uint64_t chain = 0;
+    };
+    bool live(const Place& place) const { return place.owner && place.owner == current_ && place.chain == chain_; }
+    void shakeHands(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt, Answer answer);
+    void sendHandshake(wtlogin::LoginRequester& trade, Place place, std::function<bool()> sendIt, Answer answer,
+                       bool again);
+    bool send(wtlogin::LoginRequester& trade, const void* owner, int32_t function, std::function<bool()> sendIt,
+              Answer answer);
 
-    WTPageRequester trade_;
     const void* current_ = nullptr;
-    uint64_t session_ = 0;  // handshake results so far: each starts a session
+    uint64_t chain_ = 0;  // handshakes started so far: each starts a chain
 };

@@ -8,6 +8,7 @@
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
+#include "trade/socket_thread.h"
 #include "trade_window/WTButtonFactroy.h"
 #include "trade_window/WTEngineText.h"
 #include "trade_window/WTPageRequester.h"
@@ -21,9 +22,17 @@ namespace wtlogin {
 
 cg::ImageRef TradeImage(const std::string& file) { return UIImageNamed(std::string(kTradeResFolder) + "/" + file); }
 
-void UseLoginTimings(WTPageRequester& requester) {
-    requester.setReplyTimeout(kReplyTimeout);
-    requester.setTimeoutText(kTimeoutMessage);
+void UseLoginTimings(LoginRequester& requester) {
+    requester.requester().setReplyTimeout(kReplyTimeout);
+    requester.requester().setTimeoutText(kTimeoutMessage);
+}
+
+bool LoginRequester::send(WTRequest request) {
+    request.onNoAnswer = [then = std::move(request.onNoAnswer)] {
+        WT_ResetLink();
+        if (then) then();
+    };
+    return trade_.send(std::move(request));
 }
 
 void ReplyTimer::start(double seconds) {

@@ -10,6 +10,7 @@
 #include "foundation/object.h"
 #include "graphics/geometry.h"
 #include "graphics/image.h"
+#include "trade_window/WTPageRequester.h"
 #include "uikit/alert_view.h"
 #include "uikit/label.h"
 #include "uikit/text_field.h"
@@ -20,7 +21,6 @@ class Button;
 }
 
 class MobileAccountList;
-class WTPageRequester;
 class TradeDataEngine;
 class WTTrader;
 class WTWaitingView;
@@ -38,8 +38,26 @@ inline constexpr double kScreenWidth = 582, kScreenHeight = 434;
 inline constexpr double kReplyTimeout = 20;
 inline constexpr const char* kTimeoutMessage = "  服务器没有应答，请检查网络后重试。";
 
-// A login screen's trade-page requester waits kReplyTimeout and tells a time-out with kTimeoutMessage.
-void UseLoginTimings(WTPageRequester& requester);
+// A login screen's trade-page requester. A request that gets no answer (not sent, lost with its link again
+// after it was asked again, no answer in time) ends the link to the trade server before its onNoAnswer runs,
+// and the engine connects again with the next request: the server may have dropped it, and answers are paired
+// with the requests of their link in order, so on that link the answer of a later request of its kind would
+// be taken for the dropped one.
+class LoginRequester {
+public:
+    // False when the engine refused the request at once.
+    bool send(WTRequest request);
+    void appear() { trade_.appear(); }
+    void disappear() { trade_.disappear(); }
+    bool busy() const { return trade_.busy(); }
+    WTPageRequester& requester() { return trade_; }
+
+private:
+    WTPageRequester trade_;
+};
+
+// A login screen's requester waits kReplyTimeout and tells a time-out with kTimeoutMessage.
+void UseLoginTimings(LoginRequester& requester);
 
 // Waits for an answer (the broker directory): start() (again) arms it, stop() disarms it; when it runs out it calls its
 // handler once. Disarmed when destroyed. Runs on the main run loop's clock.

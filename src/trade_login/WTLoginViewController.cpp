@@ -16,7 +16,10 @@
 
 using namespace wtlogin;
 
-WTLoginViewController::WTLoginViewController() { UseLoginTimings(trade_); }
+WTLoginViewController::WTLoginViewController() {
+    UseLoginTimings(exchange_);
+    UseLoginTimings(trade_);
+}
 
 WTLoginViewController::~WTLoginViewController() { WTLoginExchange::Instance().cancel(this); }
 
@@ -150,6 +153,7 @@ void WTLoginViewController::fillFields() {
 }
 
 void WTLoginViewController::viewWillAppear(bool) {
+    exchange_.appear();
     trade_.appear();
     WTAccountManager accounts;
     _TraderSelecter.list->setContentData(accounts.allValidGroupNames());
@@ -182,10 +186,12 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
 
 void WTLoginViewController::viewWillDisappear(bool) {
     shown_ = false;
+    loginHeld_ = false;
     CloseStringList(_AccountSelecter, false);
     CloseStringList(_TraderSelecter, false);
     CloseStringList(_CheckCodeTypeSelecter, false);
     trade_.disappear();
+    exchange_.disappear();
     WTLoginExchange::Instance().cancel(this);
 }
 
@@ -270,43 +276,64 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
-    WTLoginExchange::Instance().requestD(this, UTF8Field(account->traderName, 100), 0,
+    WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(account->traderName, 100), 0,
                                          UTF8Field(account->phoneNumber, 100), account->verifyCode, 2,
                                          {.onReply =
-                                              [weak] {
-                                                  if (auto s = weak.lock()) s->handshakeDone();
+                                              [weak](const WTOutcome& result) {
+                                                  if (auto s = weak.lock()) s->handshakeDone(result);
                                               },
-                                          .onTimeout = [weak] {
-                                              auto s = weak.lock();
-                                              if (!s) return;
-                                              s->handshake_ = Handshake::Unreachable;
-                                              s->handshakeError_ = kTimeoutMessage;
-                                              s->offerRetry();
-                                          }});
+                                          .onNoAnswer =
+                                              [weak] {
+                                                  auto s = weak.lock();
+                                                  if (!s) return;
+                                                  s->handshake_ = Handshake::Unreachable;
+                                                  s->handshakeError_ = kTimeoutMessage;
+                                                  s->offerRetry();
+                                                  s->takeHeldLogin();
+                                              },
+                                          .showsTimeout = false});
 }
 
-void WTLoginViewController::handshakeDone() {
-    auto& e = WTEngine();
+void WTLoginViewController::handshakeDone(const WTOutcome& result) {
     if (handshake_ != Handshake::Waiting) return;
-    if (e.Judgekey == 2 && e.requestNotSent) {
+    handshakeResult(result);
+    takeHeldLogin();
+}
+
+void WTLoginViewController::takeHeldLogin() {
+    if (!std::exchange(loginHeld_, false)) return;
+    if (handshake_ == Handshake::Keyed) loginAction();
+    else loginEnded(false);
+}
+
+void WTLoginViewController::handshakeResult(const WTOutcome& result) {
+    if (result.kind == WTOutcome::Kind::NotSent) {
         // No trade server to shake hands with: an outage, not a bad phone. Told once, in the place the
         // engine's network alert shares; the login tap shakes hands again.
         handshake_ = Handshake::NotSent;
-        handshakeError_ = "  " + e.Str21009;
-        WTShowLinkFailure(e.Str21009);
+        handshakeError_ = "  " + result.words;
+        WTShowLinkFailure(result.words);
         return;
     }
-    if (e.Judgekey == 0 || e.Judgekey == 2) {
+    if (result.kind == WTOutcome::Kind::LinkLost) {
+        // Its link ended twice before the result came: as good as no answer, told at once.
+        handshake_ = Handshake::Unreachable;
+        handshakeError_ = "  " + result.words;
+        offerRetry();
+        return;
+    }
+    if (result.handshake != 1) {
         // The saved phone data no longer opens a session: the login cannot go on until it is verified.
         handshake_ = Handshake::Failed;
-        handshakeError_ = e.Judgekey == 0 ? "  通信密码错误。" : e.Str21009;
+        handshakeError_ = result.handshake == 0 ? "  通信密码错误。" : result.words;
         offerVerification();
         return;
     }
     handshake_ = Handshake::Keyed;
     if (!_Account) return;
-    WTLoginExchange::Instance().request13008(this, "15", GBField(_Account->phoneNumber, 100),
-                                             GBField(_Account->verifyCode, 100), "-1", 2, {});
+    // Its answer is not waited for: the login that follows tells what the server does.
+    WTLoginExchange::Instance().request13008(exchange_, this, "15", GBField(_Account->phoneNumber, 100),
+                                             GBField(_Account->verifyCode, 100), "-1", 2, {.showsTimeout = false});
 }
 
 void WTLoginViewController::offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button) {
@@ -369,6 +396,12 @@ void WTLoginViewController::loginAction() {
         offerRetry();
         return;
     }
+    if (handshake_ == Handshake::Waiting) {
+        // The session is not keyed yet: a login sent now could not be read. It goes once the handshake holds.
+        if (!std::exchange(loginHeld_, true))
+            if (auto d = delegate()) d->delegateTradeWillLogin(this);
+        return;
+    }
     if (!_Account || trade_.busy()) return;
     if (auto d = delegate()) d->delegateTradeWillLogin(this);
     const std::string password = GBField(_PasswordTextField->text(), 100);
@@ -384,14 +417,13 @@ void WTLoginViewController::loginAction() {
     };
     const bool sent = trade_.send({.function = 11100,
                                    .send = send,
-                                   .isMine = [] { return WTEngine().LoginWTType == 0; },
                                    .onReply =
-                                       [this, saved] {
+                                       [this, saved](const WTOutcome&) {
                                            WTAccountManager::setLatestUsedAccount(*saved);
                                            loginEnded(true);
                                        },
-                                   .onRefusal = [this] { loginEnded(false); },
-                                   .onTimeout = [this] { loginEnded(false); }});
+                                   .onRefusal = [this](const WTOutcome&) { loginEnded(false); },
+                                   .onNoAnswer = [this] { loginEnded(false); }});
     if (!sent) {
         Notice("  登录请求无法发送。", "返回");
         loginEnded(false);

@@ -3,8 +3,9 @@
 // new-account login. The saved brokers and their accounts are offered in drop-down lists; the customer
 // types the trading password and, by the broker's login type, a check code. Each appearance repeats the
 // broker's phone handshake with the account's saved phone number and verify code (then request 13008),
-// so that the session is keyed for login request 11100 (login kind 0). On success the account becomes the
-// last used one and the popup opens the trade window.
+// so that the session is keyed for login request 11100 (login kind 0); a login tapped while the handshake
+// runs goes once it holds. On success the account becomes the last used one and the popup opens the trade
+// window.
 //
 // The broker's servers are taken from the directory as the quote server sends it when the popup opens:
 // while that list is on its way (briefly), the screen waits, so that no handshake goes to a server that
@@ -89,8 +90,8 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // The handshake of the shown account: not sent yet (or none), waiting, keyed, refused by the server
-    // (Failed), not sent for want of a reachable server (NotSent), or sent and not answered in time
-    // (Unreachable). Each with a text.
+    // (Failed), not sent for want of a reachable server (NotSent), or sent and not answered (Unreachable: no
+    // answer in time, or its link ended twice before the result). Each with a text.
     enum class Handshake { None, Waiting, Keyed, Failed, NotSent, Unreachable };
     Handshake handshakeState() const { return handshake_; }
     // False when the account's broker is not in the stored directory (common version).
@@ -98,7 +99,11 @@ public:
 
 private:
     void fillFields();
-    void handshakeDone();
+    void handshakeDone(const WTOutcome& result);
+    void handshakeResult(const WTOutcome& result);
+    // A login tapped while the handshake ran goes once it is keyed; after a failed one it ends (the failure is
+    // what the customer reads).
+    void takeHeldLogin();
     // The handshake's failure: re-verification after a refusal, another try when the server was not reached.
     void offerVerification();
     void offerRetry();
@@ -111,6 +116,8 @@ private:
     bool traderKnown_ = true;
     bool shown_ = false;
     bool awaitingDirectory_ = false;  // the broker and the handshake wait for the fresh directory
+    bool loginHeld_ = false;          // the login was tapped while the handshake ran
     ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
-    WTPageRequester trade_;  // the login request (the handshake goes through the login exchange)
+    wtlogin::LoginRequester exchange_;  // the handshake and the account check (through the login exchange)
+    wtlogin::LoginRequester trade_;     // the login request
 };

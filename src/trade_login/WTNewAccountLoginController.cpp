@@ -14,7 +14,8 @@
 
 using namespace wtlogin;
 
-WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType) : _LoginType(loginType) {
+WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType, WTTextList accountTypeCodes)
+    : _LoginType(loginType), accountTypeCodes_(std::move(accountTypeCodes)) {
     UseLoginTimings(trade_);
 }
 
@@ -135,7 +136,6 @@ void WTNewAccountLoginController::loadView() {
 }
 
 void WTNewAccountLoginController::viewDidLoad() {
-    auto& e = WTEngine();
     auto me = std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
     _AccountTypeSelecter = MakeStringList(_AccountTextField->bounds().width(), ns::Weak<WTTableViewPopoverDelegate>(me));
     _CheckCodeTypeSelecter =
@@ -143,7 +143,7 @@ void WTNewAccountLoginController::viewDidLoad() {
     // Account types: the codes of reply 12011 that have a name, in reply order.
     accountTypes_.clear();
     std::vector<std::string> names;
-    for (const auto& code : e.NSMA12011) {
+    for (const auto& code : accountTypeCodes_) {
         auto name = TradeHelper::Instance().getAccountSupport({code});
         if (name.empty()) continue;
         accountTypes_.emplace_back(code, name.front());
@@ -290,10 +290,9 @@ void WTNewAccountLoginController::newAccountloginAction() {
              return WTEngine().request11100(password, branch, account, "15", phone, typeCode, account, codeKind, code,
                                             "", "1", 1);
          },
-         .isMine = [] { return WTEngine().LoginWTType == 1; },
-         .onReply = [this] { didEndLogin(); },
-         .onRefusal = [this, account, password] { loginRefused(account, password); },
-         .onTimeout = [this] { fail(); },
+         .onReply = [this](const WTOutcome&) { didEndLogin(); },
+         .onRefusal = [this, account, password](const WTOutcome& refusal) { loginRefused(refusal, account, password); },
+         .onNoAnswer = [this] { fail(); },
          .showsRefusal = false});
     if (!sent) {
         Notice("  登录请求无法发送。", "返回");
@@ -301,10 +300,12 @@ void WTNewAccountLoginController::newAccountloginAction() {
     }
 }
 
-void WTNewAccountLoginController::loginRefused(const std::string& account, const std::string& password) {
-    auto& e = WTEngine();
-    if (e.STR1459 != "1") {
-        WTShowRefusal(e.Str21009);
+void WTNewAccountLoginController::loginRefused(const WTOutcome& refusal, const std::string& account,
+                                               const std::string& password) {
+    // The error code of tag 1459 only (the outcome's code falls back on 21008); the slot holds this refusal's
+    // while it is told.
+    if (WTEngine().STR1459 != "1") {
+        if (!refusal.sessionEnded) WTShowRefusal(refusal.words);  // a session's end the requester told
         fail();
         return;
     }
@@ -312,7 +313,7 @@ void WTNewAccountLoginController::loginRefused(const std::string& account, const
     enablingAccount_ = account;
     enablingPassword_ = password;
     _LoginMsg = std::make_shared<ui::AlertView>(
-        "提示信息", e.Str21009,
+        "提示信息", refusal.words,
         ns::Weak<ui::AlertViewDelegate>(std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this))), "取消",
         std::vector<std::string>{"确定"});
     _LoginMsg->show();
@@ -355,15 +356,15 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
                                   return WTEngine().request12120("15", "0", phone, branch, account, password);
                               },
                               .onReply =
-                                  [this] {
+                                  [this](const WTOutcome& reply) {
                                       auto alert = std::make_shared<ui::AlertView>(
-                                          "提示信息", WTEngine().STR12121, ns::Weak<ui::AlertViewDelegate>(), "返回");
+                                          "提示信息", WTReplyText(reply, 1208), ns::Weak<ui::AlertViewDelegate>(), "返回");
                                       alert->show();
                                       if (isSaveAccountData()) saveCurrentAccount();
                                       if (auto d = delegate()) d->didEnableEntrustTrade(this);
                                   },
-                              .onRefusal = [this] { fail(); },
-                              .onTimeout = [this] { fail(); }});
+                              .onRefusal = [this](const WTOutcome&) { fail(); },
+                              .onNoAnswer = [this] { fail(); }});
     if (!sent) {
         Notice("  开通请求无法发送。", "返回");
         fail();

@@ -1,8 +1,8 @@
 #pragma once
 // The login with an account the device has not stored yet, after the phone verification (and, where the
 // broker asks for it, the branch selection). The customer picks an account type (from the codes of reply
-// 12011), types the account and password and, by the login type, a check code; login request 11100 goes
-// out with login kind 1. When the server refuses with error code "1" it offers to enable entrust trading
+// 12011 the verification was answered with), types the account and password and, by the login type, a check
+// code; login request 11100 goes out with login kind 1. When the server refuses with error code "1" it offers to enable entrust trading
 // for the account (12120). An account that logs in or is enabled is stored when "记住账号" is on.
 //
 // The branch of the login is PARAM12057: the one the customer chose or the one the verification named.
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "trade/records.h"
 #include "trade_login/WTLoginForm.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
@@ -30,7 +31,7 @@ class WTNewAccountLoginController : public ui::ViewController,
                                     public WTTableViewPopoverDelegate,
                                     public ui::AlertViewDelegate {
 public:
-    explicit WTNewAccountLoginController(int32_t loginType);
+    WTNewAccountLoginController(int32_t loginType, WTTextList accountTypeCodes);
     ~WTNewAccountLoginController() override;
 
     ns::Ref<ui::TextField> _TraderTextField;
@@ -89,9 +90,10 @@ public:
 private:
     void fail();
     // The login's refusal: error code "1" offers enabling the account, any other is shown.
-    void loginRefused(const std::string& account, const std::string& password);
+    void loginRefused(const WTOutcome& refusal, const std::string& account, const std::string& password);
     void observeAccountField(bool on);
+    WTTextList accountTypeCodes_;                                    // the verification's reply 12011
     std::vector<std::pair<std::string, std::string>> accountTypes_;  // code and name, in reply order
     std::string enablingAccount_, enablingPassword_;
-    WTPageRequester trade_;
+    wtlogin::LoginRequester trade_;
 };

@@ -110,9 +110,10 @@ void WTVerifyCtrl::failed() {
 }
 
 bool WTVerifyCtrl::ask(WTRequest request) {
-    auto onRefusal = std::move(request.onRefusal), onTimeout = std::move(request.onTimeout);
-    request.onRefusal = [this, onRefusal] { onRefusal ? onRefusal() : failed(); };
-    request.onTimeout = [this, onTimeout] { onTimeout ? onTimeout() : failed(); };
+    auto onRefusal = std::move(request.onRefusal);
+    auto onNoAnswer = std::move(request.onNoAnswer);
+    request.onRefusal = [this, onRefusal](const WTOutcome& refusal) { onRefusal ? onRefusal(refusal) : failed(); };
+    request.onNoAnswer = [this, onNoAnswer] { onNoAnswer ? onNoAnswer() : failed(); };
     if (!trade_.send(std::move(request))) return false;
     showWaiting();
     return true;
@@ -143,7 +144,7 @@ void WTVerifyType1Ctrl::onSubmitAction() {
              return true;
          },
          .onReply =
-             [this] {
+             [this](const WTOutcome&) {
                  if (auto entry = wtlogin::CurrentPhoneEntry()) entry->mobile = phone_;
                  finished();
              }});
@@ -157,19 +158,19 @@ void WTVerifyType3Ctrl::viewWillAppear(bool animated) {
     ask({.function = 13056,
          .send = [] { return WTEngine().request13056(); },
          .onReply =
-             [this] {
+             [this](const WTOutcome&) {
                  hideWaiting();
                  messageTextView->setText(WTVerifyType3ViewController::InstructionText());
              },
-         .onRefusal = [this] { hideWaiting(); },
-         .onTimeout = [this] { hideWaiting(); }});
+         .onRefusal = [this](const WTOutcome&) { hideWaiting(); },
+         .onNoAnswer = [this] { hideWaiting(); }});
 }
 
 void WTVerifyType3Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
     ask({.function = 13054,
          .send = [cell = wtlogin::UTF8Field(phone_, 100)] { return WTEngine().request13054(cell); },
-         .onReply = [this] {
+         .onReply = [this](const WTOutcome&) {
              auto& e = WTEngine();
              auto password = wtlogin::DeriveCommunicationPassword(e.STR13055, phone_, wtlogin::kSmsPasswordChars);
              auto entry = wtlogin::CurrentPhoneEntry();

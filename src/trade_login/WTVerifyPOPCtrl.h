@@ -60,7 +60,7 @@ protected:
     // Sends the form's request under the veil; its refusal (the server's text) and time-out are told and,
     // unless the request handles them, fail the form.
     bool ask(WTRequest request);
-    WTPageRequester trade_;
+    wtlogin::LoginRequester trade_;
     ns::Ref<WTTrader> configTrader_;
 };
 

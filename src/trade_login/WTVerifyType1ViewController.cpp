@@ -91,31 +91,28 @@ void WTVerifyType1ViewController::getVerifyDataAction() {
              WTEngine().request13028(cell, "0");
              return true;
          },
-         .isMine = [] { return WTEngine().TYPE13028 == 0; },
          .onReply =
-             [this] {
+             [this](const WTOutcome&) {
                  dismissCodeNotice();
                  // The number the code went to is not put into the phone entry yet: the entry takes number
                  // and code together once the code is verified, so a pair verified before is never mixed
-                 // with a new number.
+                 // with a new number. The slot holds exactly this reply while it is told.
                  sokAlert = std::make_shared<ui::AlertView>("提示信息", WTEngine().NSS13029,
                                                             ns::Weak<ui::AlertViewDelegate>(), "确定");
                  sokAlert->show();
              },
          .onRefusal =
-             [this] {
+             [this](const WTOutcome& refusal) {
                  dismissCodeNotice();
-                 WTShowRefusal(WTEngine().Str21009);
+                 WTShowRefusal(refusal.words);
                  reportFailed();
              },
-         .onTimeout =
+         .onNoAnswer =
              [this] {
-                 dismissCodeNotice();
-                 wtlogin::Notice(wtlogin::kTimeoutMessage, "返回");
+                 dismissCodeNotice();  // the requester's words take its place
                  reportFailed();
              },
-         .showsRefusal = false,
-         .showsTimeout = false});
+         .showsRefusal = false});
     if (!sent) {
         wtlogin::Notice("  验证请求无法发送。", "返回");
         return;
@@ -156,9 +153,9 @@ void WTVerifyType1ViewController::verifyAction() {
     verifyWithCode(phone, password, 0);
 }
 
-void WTVerifyType1ViewController::exchangeTimedOut() {
+void WTVerifyType1ViewController::exchangeUnanswered() {
     dismissCodeNotice();
-    WTVerifyViewController::exchangeTimedOut();
+    WTVerifyViewController::exchangeUnanswered();
 }
 
 bool WTVerifyType1ViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange,

@@ -38,7 +38,7 @@ public:
     static char wtgcmobile[20];
 
 protected:
-    void exchangeTimedOut() override;
+    void exchangeUnanswered() override;
 
 private:
     void dismissCodeNotice();

@@ -104,9 +104,9 @@ void WTVerifyType2ViewController::quoteTimedOut() {
     failAfterQuote(wtlogin::kTimeoutMessage);
 }
 
-void WTVerifyType2ViewController::exchangeTimedOut() {
+void WTVerifyType2ViewController::exchangeUnanswered() {
     giveBack();
-    WTVerifyViewController::exchangeTimedOut();
+    WTVerifyViewController::exchangeUnanswered();
 }
 
 void WTVerifyType2ViewController::verifyAction() {

@@ -56,7 +56,7 @@ public:
     bool textViewShouldBeginEditing(ui::TextView& view) override { (void)view; return false; }
 
 protected:
-    void exchangeTimedOut() override;
+    void exchangeUnanswered() override;
 
 private:
     void borrow(const std::string& address);

@@ -53,12 +53,12 @@ void WTVerifyType3ViewController::viewWillAppear(bool animated) {
     const bool sent = trade_.send({.function = 13056,
                                    .send = [] { return WTEngine().request13056(); },
                                    .onReply =
-                                       [this] {
+                                       [this](const WTOutcome&) {
                                            if (_MessageText) _MessageText->setText(InstructionText());
                                            hideWaitingView();
                                        },
-                                   .onRefusal = [this] { hideWaitingView(); },
-                                   .onTimeout = [this] { hideWaitingView(); }});
+                                   .onRefusal = [this](const WTOutcome&) { hideWaitingView(); },
+                                   .onNoAnswer = [this] { hideWaitingView(); }});
     if (sent) showWaitingView();
 }
 
@@ -89,9 +89,11 @@ void WTVerifyType3ViewController::verifyAction() {
         {.function = 13054,
          .send = [cell = wtlogin::UTF8Field(phone, 100)] { return WTEngine().request13054(cell); },
          // The server's verification data and the number's digits give the password, kept once verified.
-         .onReply = [this, phone] { verifyDerivedPassword(WTEngine().STR13055, phone, wtlogin::kSmsPasswordChars); },
-         .onRefusal = [this] { reportFailed(); },
-         .onTimeout = [this] { reportFailed(); }});
+         .onReply = [this, phone](const WTOutcome&) {
+             verifyDerivedPassword(WTEngine().STR13055, phone, wtlogin::kSmsPasswordChars);
+         },
+         .onRefusal = [this](const WTOutcome&) { reportFailed(); },
+         .onNoAnswer = [this] { reportFailed(); }});
     if (!sent) failWith("  验证请求无法发送。");
 }
 

@@ -11,9 +11,12 @@ void WTVerifyType4ViewController::autoVerify() {
          .send = [] { return WTEngine().request13064("15"); },
          // The number is the one the server names, not one typed by the customer; the password derived
          // from it is kept once its handshake holds.
-         .onReply = [this] { verifyDerivedPassword(WTEngine().STR13065, WTEngine().STRSJHM, wtlogin::kAutoPasswordChars); },
-         .onRefusal = [this] { reportRefused(); },
-         .onTimeout = [this] { reportFailed(); }});
+         .onReply =
+             [this](const WTOutcome&) {
+                 verifyDerivedPassword(WTEngine().STR13065, WTEngine().STRSJHM, wtlogin::kAutoPasswordChars);
+             },
+         .onRefusal = [this](const WTOutcome&) { reportRefused(); },
+         .onNoAnswer = [this] { reportFailed(); }});
     if (!sent) {
         failWith("  验证请求无法发送。");
         return;

@@ -14,26 +14,28 @@ WTVerifyViewController::WTVerifyViewController(ns::Ref<WTTrader> trader) : WTVer
 
 WTVerifyViewController::~WTVerifyViewController() { WTLoginExchange::Instance().cancel(this); }
 
-WTLoginExchange::Answer WTVerifyViewController::answer(std::function<void()> onReply) {
+WTLoginExchange::Answer WTVerifyViewController::answer(std::function<void(const WTOutcome&)> onReply) {
     ns::Weak<WTVerifyViewController> weak = selfRef();
-    return {.onReply = [weak, f = std::move(onReply)] {
-                if (auto s = weak.lock()) f();
+    return {.onReply = [weak, f = std::move(onReply)](const WTOutcome& o) {
+                if (auto s = weak.lock()) f(o);
             },
-            .onRefusal = [weak] {
+            .onRefusal = [weak](const WTOutcome&) {
                 if (auto s = weak.lock()) s->reportFailed();
             },
-            .onTimeout = [weak] {
-                if (auto s = weak.lock()) s->exchangeTimedOut();
+            .onNoAnswer = [weak] {
+                if (auto s = weak.lock()) s->exchangeUnanswered();
             }};
 }
 
 void WTVerifyViewController::requestDWithPhoneNum(const std::string& phone, const std::string& traderName) {
-    WTLoginExchange::Instance().requestD(this, wtlogin::UTF8Field(traderName, 100), 0, wtlogin::UTF8Field(phone, 20), 2,
-                                         answer([this] { handshakeDone(2, std::nullopt); }));
+    WTLoginExchange::Instance().requestD(trade_, this, wtlogin::UTF8Field(traderName, 100), 0,
+                                         wtlogin::UTF8Field(phone, 20), 2,
+                                         answer([this](const WTOutcome& o) { handshakeDone(o, 2, std::nullopt); }));
 }
 
 void WTVerifyViewController::requestDWithSavedData() {
     holdUntilEnd();
+    trade_.appear();  // no screen: it hears its answers until it ends
     auto entry = wtlogin::CurrentPhoneEntry();
     if (!entry) {
         failWith("  未找到该券商的手机验证信息，请重新验证。");
@@ -49,8 +51,9 @@ void WTVerifyViewController::verifyWithCode(const std::string& phone, const std:
         return;
     }
     WTLoginExchange::Instance().requestD(
-        this, wtlogin::UTF8Field(entry->qsname, 100), 0, wtlogin::UTF8Field(phone, 20), wtlogin::UTF8Field(code, 100),
-        type, answer([this, type, keep = std::make_pair(phone, code)] { handshakeDone(type, keep); }));
+        trade_, this, wtlogin::UTF8Field(entry->qsname, 100), 0, wtlogin::UTF8Field(phone, 20),
+        wtlogin::UTF8Field(code, 100), type,
+        answer([this, type, keep = std::make_pair(phone, code)](const WTOutcome& o) { handshakeDone(o, type, keep); }));
 }
 
 void WTVerifyViewController::verifyDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars) {
@@ -62,13 +65,14 @@ void WTVerifyViewController::verifyDerivedPassword(const std::string& hex, const
     verifyWithCode(phone, *password, 2);
 }
 
-void WTVerifyViewController::handshakeDone(int32_t type,
+void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type,
                                            const std::optional<std::pair<std::string, std::string>>& keep) {
     auto& e = WTEngine();
-    if (e.Judgekey != 1) {
-        // 2: the server refused the phone with a text of its own, or the handshake never went out (the
-        // engine's words). Either way the session has no key, and nothing is kept.
-        if (e.Judgekey == 2) failWith(e.Str21009);
+    if (result.kind != WTOutcome::Kind::Reply || result.handshake != 1) {
+        // The server refused the phone with a text of its own, or the handshake never went out or its link
+        // ended twice (the engine's words), or the key did not check. Either way the session has no key, and
+        // nothing is kept.
+        if (result.kind != WTOutcome::Kind::Reply) failWith(result.words);
         else failWith(type == 0 ? "  登录失败：账号或密码错误。" : "  通信密码错误。");
         return;
     }
@@ -88,12 +92,18 @@ void WTVerifyViewController::handshakeDone(int32_t type,
 void WTVerifyViewController::checkAccount(int32_t type) {
     auto entry = wtlogin::CurrentPhoneEntry();
     auto& exchange = WTLoginExchange::Instance();
-    const bool sent = entry && exchange.request13008(this, "15", wtlogin::GBField(entry->mobile, 100),
-                                                     wtlogin::GBField(entry->password, 100), "-1", type, answer([this] {
-                                                         if (!WTLoginExchange::Instance().request12010(
-                                                                 this, "0", "15", 2, answer([this] { reportVerified(); })))
-                                                             failWith("  验证请求无法发送。");
-                                                     }));
+    // The slots hold exactly the chain's own reply while it is told.
+    auto types = answer([this](const WTOutcome&) {
+        accountTypes_ = WTEngine().NSMA12011;
+        reportVerified();
+    });
+    auto check = answer([this, types](const WTOutcome&) {
+        accountCheck_ = WTEngine().JUDGE13008;
+        if (!WTLoginExchange::Instance().request12010(trade_, this, "0", "15", 2, types))
+            failWith("  验证请求无法发送。");
+    });
+    const bool sent = entry && exchange.request13008(trade_, this, "15", wtlogin::GBField(entry->mobile, 100),
+                                                     wtlogin::GBField(entry->password, 100), "-1", type, check);
     if (!sent) failWith("  验证请求无法发送。");
 }
 
@@ -149,7 +159,7 @@ void WTVerifyViewController::failWith(const std::string& message) {
     reportFailed();
 }
 
-void WTVerifyViewController::exchangeTimedOut() {
-    ns::Log("phone verification: no answer from the server");
-    failWith(wtlogin::kTimeoutMessage);
+void WTVerifyViewController::exchangeUnanswered() {
+    ns::Log("phone verification: no answer");
+    reportFailed();
 }

@@ -5,10 +5,11 @@
 // request 13008, then request 12010; reply 12011 means the phone is verified. Used bare, without a view,
 // it is the automatic re-verification with saved phone data.
 //
-// The chain goes through the login exchange (WTLoginExchange.h), so only the verification that asked hears
-// its answers; the screens' own requests go through their trade-page requester. Every step waits at most
-// wtlogin::kReplyTimeout; a failure of any step (a wrong communication password, a refusal, a server
-// error, no answer) is shown and reported as phoneNumVerifyFailed.
+// The chain goes through the login exchange (WTLoginExchange.h), so only the verification that is running
+// hears its answers; the chain and the screens' own requests go through the verification's requester. Every
+// step waits at most wtlogin::kReplyTimeout; a failure of any step (a wrong communication password, a refusal,
+// a server error, no answer) is shown and reported as phoneNumVerifyFailed. A verified phone's account check
+// and account types are the ones its own chain was answered with.
 //
 // A communication password the customer typed or a verification derived is kept in the phone entry (and
 // its file, "mobileaccount.qel") only once a handshake keyed with it has succeeded.
@@ -17,6 +18,8 @@
 
 #include "trade_login/WTLoginExchange.h"
 #include "trade_login/WTLoginSupport.h"
+#include "trade/account_records.h"
+#include "trade/records.h"
 #include "trade_login/WTTradeLoginDelegate.h"
 #include "trade_window/WTPageRequester.h"
 #include "uikit/view_controller.h"
@@ -41,6 +44,11 @@ public:
     // Gives the verification up: nothing more is heard of its requests.
     void removeObserver();
 
+    // What the chain of a verified phone was answered with: the account check (reply 13009), whose first
+    // record decides the branch, and the account types (codes of reply 12011) the new-account login offers.
+    const WTRecordList<JudgeNewAccountList>& accountCheck() const { return accountCheck_; }
+    const WTTextList& accountTypes() const { return accountTypes_; }
+
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
     // A verification screen hears the engine while it is shown.
     void viewWillAppear(bool animated) override;
@@ -63,24 +71,27 @@ protected:
     // verifyWithCode (type 2). A misfit (or no entry) fails the verification with a message.
     void verifyDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars);
     // An answer of the login exchange for this verification: onReply while it lives; a refusal (shown by
-    // the exchange) fails it; a time-out goes to exchangeTimedOut.
-    WTLoginExchange::Answer answer(std::function<void()> onReply);
-    // No answer in time: the message, then a failure. Subclasses with more to undo extend it.
-    virtual void exchangeTimedOut();
+    // the exchange) fails it; no answer (told by the requester) goes to exchangeUnanswered.
+    WTLoginExchange::Answer answer(std::function<void(const WTOutcome&)> onReply);
+    // No answer (the customer was told): a failure. Subclasses with more to undo extend it.
+    virtual void exchangeUnanswered();
     // Keeps a verification without a screen alive until it ends.
     void holdUntilEnd() { hold_ = selfRef(); }
     ns::Ref<WTVerifyViewController> selfRef() { return ns::self(this); }
 
     bool onScreen() const { return onScreen_; }
 
-    // The screen's own requests (codes, instructions, verification data); the chain's go through the
-    // exchange.
-    WTPageRequester trade_;
+    // The screen's own requests (codes, instructions, verification data) and, through the exchange, the
+    // chain's.
+    wtlogin::LoginRequester trade_;
+    WTRecordList<JudgeNewAccountList> accountCheck_;
+    WTTextList accountTypes_;
 
 private:
     void finish();
-    // The handshake's result (the engine's Judgekey); with `code`, the phone and code to keep once it held.
-    void handshakeDone(int32_t type, const std::optional<std::pair<std::string, std::string>>& keep);
+    // The handshake's result; with `code`, the phone and code to keep once it held.
+    void handshakeDone(const WTOutcome& result, int32_t type,
+                       const std::optional<std::pair<std::string, std::string>>& keep);
     void checkAccount(int32_t type);
 
     bool onScreen_ = false;

@@ -353,15 +353,18 @@ public:
             if (o.kind != WTOutcome::Kind::LinkLost) unknown_.reset();
             return;
         }
+        if (r.handshake) {
+            // Its result, whatever it is (keyed, key check failed, refused, not sent, lost with its link), is the
+            // page's to read and tell: the login screens each have their own words and next step for it.
+            if (r.onReply) r.onReply(o);
+            if (!late && run == stepRun_) stepRequestEnded(*s);
+            return;
+        }
         switch (o.kind) {
             case WTOutcome::Kind::Reply:
                 if (r.onReply) r.onReply(o);
                 break;
             case WTOutcome::Kind::Refusal:
-                if (r.handshake) {  // its page reads the result, whatever it is
-                    if (r.onReply) r.onReply(o);
-                    break;
-                }
                 if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(r));
                 else if (r.showsRefusal) showNotice(o.words, button_);
                 if (r.onRefusal && !closed_) r.onRefusal(o);

@@ -254,6 +254,15 @@ inline void saveAccount(const std::string& broker, const std::string& verifyCode
     WTAccountManager::setLatestUsedAccount(a);
 }
 
+// A phone verified as a verification leaves it: the account check and the account types its own chain was
+// answered with.
+struct VerifiedPhone : WTVerifyViewController {
+    VerifiedPhone(WTRecordList<JudgeNewAccountList> check, WTTextList types) {
+        accountCheck_ = std::move(check);
+        accountTypes_ = std::move(types);
+    }
+};
+
 // The steps of the road from broker choice to the trade window, as a customer takes them.
 class RoadTest : public LoginTest {
 protected:

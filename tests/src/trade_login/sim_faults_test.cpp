@@ -86,6 +86,54 @@ TEST_F(RoadTest, EveryWaitForTheServerEndsWithAMessage) {
     EXPECT_FALSE(frame->entered());
 }
 
+// A link that ends under a request of the verification's closing chain: the server closes or resets it in
+// place of the answer, or sends a frame no packet can have. Once, the request goes out again on the next link
+// (a handshake is shaken again) and the verification goes on to the branch choice with nothing to tell; every
+// time, the customer is told at once and stays on the verification screen.
+struct ChainFault {
+    int function;
+    sim::TradeFaultKind kind;
+    int times;
+};
+class ChainLinkEnds : public RoadTest, public ::testing::WithParamInterface<ChainFault> {};
+
+TEST_P(ChainLinkEnds, TheVerificationGoesOnOrSaysSoAtOnce) {
+    const ChainFault c = GetParam();
+    start();
+    chooseBroker("演示证券");
+    trade.setFaults({{.kind = c.kind, .functions = {c.function}, .times = c.times}});
+    smsVerify(kNewCell);
+    // Real time only: the interface's clock stands, so no time-out can end the wait.
+    ASSERT_TRUE(runUntil([&] { return shown<WTDepartmentSelecterController>() || ui::AlertView::current(); }, 5))
+        << "the verification waits in silence";
+    if (c.times == 1) {
+        auto branches = waitForScreen<WTDepartmentSelecterController>();
+        ASSERT_TRUE(branches) << alertMessage();
+        // The branch list's own notice ("读取中......") and nothing else.
+        EXPECT_TRUE(runUntil([&] { return branches->_Areas.size() == 3 && !ui::AlertView::current(); }, 5))
+            << alertMessage();
+        EXPECT_EQ(storedPhoneOf("演示证券")->first, kNewCell);
+        return;
+    }
+    const std::string words = c.function == st::kHandshakeFunction ? std::string(kWTLinkLostUnanswered)
+                                                                    : "与交易服务器的连接中断，请稍后再试。";
+    EXPECT_EQ(alertMessage(), words);
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(shown<WTVerifyType1ViewController>());
+    EXPECT_EQ(c.function == st::kHandshakeFunction ? handshakes() : requestsOf(c.function).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ChainLinkEnds,
+    ::testing::Values(ChainFault{st::kHandshakeFunction, sim::TradeFaultKind::Reset, 1},
+                      ChainFault{13008, sim::TradeFaultKind::Abort, 1}, ChainFault{12010, sim::TradeFaultKind::Oversize, 1},
+                      ChainFault{st::kHandshakeFunction, sim::TradeFaultKind::Abort, -1},
+                      ChainFault{13008, sim::TradeFaultKind::Reset, -1}),
+    [](const ::testing::TestParamInfo<ChainFault>& i) {
+        return (i.param.function == st::kHandshakeFunction ? std::string("Handshake") : std::to_string(i.param.function)) +
+               (i.param.times == 1 ? "Once" : "Always");
+    });
+
 TEST_F(RoadTest, AutomaticVerificationIsRetriedABoundedNumberOfTimes) {
     start();
     trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13064}}});
@@ -484,15 +532,21 @@ TEST_F(LoginTest, AnAccountCheckWithoutADecisionAsksForTheBranch) {
         {"0", "0101", true}, {"1", std::nullopt, true}, {"1", "0101", false},
     };
     for (const Case& c : cases) {
-        engine.JUDGE13008.clear();
+        // What another request left in the engine is not the verification's answer.
+        auto stale = std::make_shared<JudgeNewAccountList>();
+        stale->str32003 = "1";
+        stale->str32002 = "0909";
+        engine.JUDGE13008 = {stale};
+        WTRecordList<JudgeNewAccountList> check;
         if (c.flag) {
             auto r = std::make_shared<JudgeNewAccountList>();
             r->str32003 = c.flag;
             r->str32002 = c.branch;
-            engine.JUDGE13008.push_back(r);
+            check.push_back(r);
         }
         std::memset(PARAM12057, 0, sizeof PARAM12057);
-        p->phoneNumDidVerify(nullptr);
+        auto verified = std::make_shared<VerifiedPhone>(check, WTTextList{});
+        p->phoneNumDidVerify(verified.get());
         advance(0.35);
         if (c.choose) EXPECT_TRUE(shown<WTDepartmentSelecterController>());
         else {

@@ -1,5 +1,8 @@
-// The saved-account login's handshake sent and not answered in time: the customer is told once and offered
-// another try ("重试"), which shakes hands again; once the server answers, the login goes through.
+// The saved-account login's handshake and login against a trade server that breaks the link: a handshake
+// not answered in time (the customer is told once and offered another try), a link closed right after the
+// handshake's result, a login reply sent twice, and a link that ends under each request of the road.
+#include <algorithm>
+
 #include "login_fixture.h"
 
 #include "trade_window/WTTradeEngineDisplay.h"
@@ -11,10 +14,46 @@ using H = WTLoginViewController::Handshake;
 
 const std::string kRetryOffer = std::string("提示信息|") + wtlogin::kTimeoutMessage + "\n是否重新连接？|取消|重试";
 
-TEST_F(RoadTest, ASavedAccountHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
+class SavedAccount : public RoadTest {
+protected:
+    // Both servers up, the broker directory stored and the demo customer's account saved on the device.
+    void startWithSavedAccount() {
+        start();
+        saveAccount("演示证券", st::kDemoPhonePassword);
+    }
+    // Opens the login on the saved demo account, the trade server's faults set first, and waits until its
+    // handshake has a result (in real time only).
+    ns::Ref<WTLoginViewController> shaken(std::vector<sim::TradeFault> faults = {}) {
+        trade.setFaults(std::move(faults));
+        frame->OnCancel(0);
+        openLogin();
+        auto login = shown<WTLoginViewController>();
+        EXPECT_TRUE(login);
+        if (login) {
+            EXPECT_TRUE(settles([&] { return login->handshakeState() != H::Waiting; }));
+        }
+        return login;
+    }
+    ns::Ref<WTLoginViewController> keyed() {
+        auto login = shaken();
+        if (login) {
+            EXPECT_EQ(login->handshakeState(), H::Keyed);
+        }
+        return login;
+    }
+    void tapLogin(WTLoginViewController& login) {
+        login._PasswordTextField->setText("");
+        type(*login._PasswordTextField, st::kDemoTradePassword);
+        tapView(*login._LoginBtn);
+    }
+    size_t windowsOpened() const { return size_t(std::count(frame->calls.begin(), frame->calls.end(), "CreateTraderView")); }
+    // Runs the network in real time only: the interface's clock stands, so no time-out can end a wait.
+    bool settles(const std::function<bool()>& done) { return runUntil(done, 5); }
+};
+
+TEST_F(SavedAccount, AHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
     WTInstallTradeEngineDisplay(engine);  // the engine's network alert as the application shows it
-    start();
-    saveAccount("演示证券", st::kDemoPhonePassword);
+    startWithSavedAccount();
     frame->OnCancel(0);
     // The server reads the first handshake and never answers it; the ones after are answered.
     trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {st::kHandshakeFunction}, .times = 1}});
@@ -42,9 +81,10 @@ TEST_F(RoadTest, ASavedAccountHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
     EXPECT_EQ(handshakes(), 1u);
     EXPECT_TRUE(requestsOf(11100).empty());
 
-    // "重试" shakes hands again; this time the server answers and the session is keyed.
+    // "重试" shakes hands again; this time the server answers and the session is keyed. The server dropped the
+    // first handshake: its answer to the second is the second's own, on a link of its own.
     pressAlert("重试");
-    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+    ASSERT_TRUE(settles([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
     EXPECT_EQ(handshakes(), 2u);
     EXPECT_EQ(alertText(), "");
     EXPECT_TRUE(requestsOf(11100).empty());  // the login waits for the customer's tap
@@ -56,6 +96,187 @@ TEST_F(RoadTest, ASavedAccountHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
     EXPECT_EQ(tagValue(logins[0], "1016"), st::kDemoAccount) << logins[0];
     EXPECT_EQ(alertText(), "");
     engine.ui = {};
+}
+
+// The server closes the link right after its handshake result, and the customer taps the login the moment the
+// result is in: the account check and the login are written as the link closes. Each completes without a
+// time-out: written into the closing link, it is lost with it and goes out again on the new one; not yet
+// written, it goes out on the new one. Several rounds (the account picked again shakes hands again), since
+// which of them meets the closing link varies.
+TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheNewLink) {
+    startWithSavedAccount();
+    auto login = keyed();
+    ASSERT_TRUE(login);
+    // Taps the login when the engine tells its listeners of the handshake's result.
+    struct TapOnResult : WTDataEngineOberverInterface {
+        std::function<void()> tap;
+        void responseD(int32_t, void*) override {
+            if (auto t = std::exchange(tap, nullptr)) t();
+        }
+        void responseC(int32_t, void*) override {}
+    };
+    auto onResult = std::make_shared<TapOnResult>();
+    for (size_t round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        engine.observer->attachObserver(onResult);  // (a logout empties the list)
+        trade.setFaults({{.kind = sim::TradeFaultKind::CloseAfter, .functions = {st::kHandshakeFunction}, .times = 1}});
+        const size_t logins = requestsOf(11100).size();
+        onResult->tap = [this, login] { tapLogin(*login); };
+        login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, st::kDemoAccount);
+        ASSERT_TRUE(settles([&] { return windowsOpened() == round || ui::AlertView::current(); }))
+            << "the login waits in silence";
+        EXPECT_EQ(alertText(), "");
+        EXPECT_EQ(windowsOpened(), round);
+        EXPECT_FALSE(waiting());
+        EXPECT_GT(requestsOf(11100).size(), logins);
+        EXPECT_EQ(engine.openRequests(), 0u);
+        // The login the server answered came on a link of its own: the handshake's was closed.
+        const auto seen = trade.requests();
+        auto last = [&](int function) {
+            return std::find_if(seen.rbegin(), seen.rend(), [&](const auto& p) { return p.function == function; });
+        };
+        ASSERT_NE(last(st::kHandshakeFunction), seen.rend());
+        EXPECT_NE(last(11100)->connection, last(st::kHandshakeFunction)->connection);
+        EXPECT_FALSE(onResult->tap);
+        engine.tradeLogout();
+    }
+}
+
+// A login tapped while the handshake still runs waits for it: sent at once, it could not be read (the session is
+// not keyed yet) and the server would not know it.
+TEST_F(SavedAccount, ALoginTappedWhileTheHandshakeRunsGoesOnceItIsKeyed) {
+    startWithSavedAccount();
+    trade.setFaults(
+        {{.kind = sim::TradeFaultKind::Delay, .functions = {st::kHandshakeFunction}, .times = 1, .pauseMs = 500}});
+    frame->OnCancel(0);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->handshakeState(), H::Waiting);
+    tapLogin(*login);
+    EXPECT_TRUE(waiting());
+    EXPECT_TRUE(requestsOf(11100).empty());
+    ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(windowsOpened(), 1u);
+    EXPECT_EQ(requestsOf(11100).size(), 1u);
+}
+
+// A login reply the server sends twice: the trade window opens once, the copy completes nothing and no
+// listener hears it, and the next request (the capital query of the trade window's first page) is answered
+// with its own reply.
+TEST_F(SavedAccount, ALoginReplySentTwiceOpensTheTradeWindowOnceAndTheNextRequestHasItsOwnReply) {
+    startWithSavedAccount();
+    auto login = keyed();
+    ASSERT_TRUE(login);
+    struct Heard : WTDataEngineOberverInterface {
+        std::vector<int> replies;
+        void responseD(int32_t, void*) override {}
+        void responseC(int32_t f, void*) override { replies.push_back(f); }
+    };
+    auto heard = std::make_shared<Heard>();
+    engine.observer->attachObserver(heard);
+    trade.setFaults({{.kind = sim::TradeFaultKind::TwoInOne, .functions = {11100}, .times = 1}});
+    tapLogin(*login);
+    ASSERT_TRUE(enteredTrade());
+    runUntil([] { return false; }, 0.3);  // the copy, and anything it would set off
+    EXPECT_EQ(windowsOpened(), 1u);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_TRUE(engine.isTradeLogin());
+    EXPECT_EQ(engine.openRequests(), 0u);
+
+    ASSERT_TRUE(engine.request11104("0", "", 1));
+    ASSERT_TRUE(settles([&] { return !heard->replies.empty() && heard->replies.back() != 11101; }));
+    engine.observer->deatchObserver(heard.get());
+    std::erase(heard->replies, 13009);  // the account check the login screen sends after its handshake
+    EXPECT_EQ(heard->replies, (std::vector<int>{11101, 11105}));
+    EXPECT_EQ(requestsOf(11100).size(), 1u);
+    EXPECT_EQ(requestsOf(11104).size(), 1u);
+}
+
+// A link that ends under one request of the road, once: the server closes or resets it in place of the answer,
+// sends a frame no packet can have, or closes it after the answer. The request lost with its link goes out
+// again on the next one (a handshake is shaken again), and the login reaches the trade window with nothing to
+// tell and no time-out waited for.
+struct LinkEnd {
+    int function;
+    sim::TradeFaultKind kind;
+};
+class LinkEndsOnce : public SavedAccount, public ::testing::WithParamInterface<LinkEnd> {};
+
+std::string nameOf(const LinkEnd& c) {
+    using K = sim::TradeFaultKind;
+    const std::string function = c.function == st::kHandshakeFunction ? "Handshake" : std::to_string(c.function);
+    switch (c.kind) {
+        case K::Reset: return function + "Reset";
+        case K::Abort: return function + "Abort";
+        case K::Oversize: return function + "Oversize";
+        case K::CloseAfter: return function + "CloseAfter";
+        case K::TwoInOne: return function + "TwoInOne";
+        default: return function + std::to_string(int(c.kind));
+    }
+}
+
+TEST_P(LinkEndsOnce, TheLoginStillReachesTheTradeWindowAtOnce) {
+    const LinkEnd c = GetParam();
+    startWithSavedAccount();
+    auto login = shaken({{.kind = c.kind, .functions = {c.function}, .times = 1}});
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
+    tapLogin(*login);
+    ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(windowsOpened(), 1u);
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(engine.openRequests(), 0u);
+    const auto logins = requestsOf(11100);
+    ASSERT_FALSE(logins.empty());
+    EXPECT_EQ(tagValue(logins.back(), "1016"), st::kDemoAccount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinkEndsOnce,
+    ::testing::Values(LinkEnd{st::kHandshakeFunction, sim::TradeFaultKind::Reset},
+                      LinkEnd{st::kHandshakeFunction, sim::TradeFaultKind::Abort},
+                      LinkEnd{st::kHandshakeFunction, sim::TradeFaultKind::Oversize},
+                      LinkEnd{st::kHandshakeFunction, sim::TradeFaultKind::TwoInOne},
+                      LinkEnd{13008, sim::TradeFaultKind::Reset}, LinkEnd{13008, sim::TradeFaultKind::Oversize},
+                      LinkEnd{13008, sim::TradeFaultKind::TwoInOne}, LinkEnd{11100, sim::TradeFaultKind::Reset},
+                      LinkEnd{11100, sim::TradeFaultKind::Abort}, LinkEnd{11100, sim::TradeFaultKind::Oversize},
+                      LinkEnd{11100, sim::TradeFaultKind::CloseAfter}),
+    [](const ::testing::TestParamInfo<LinkEnd>& i) { return nameOf(i.param); });
+
+// A link that ends under the same request every time: after the one try on the next link the customer is told
+// at once, and may try again.
+TEST_F(SavedAccount, ALinkThatEndsUnderEveryHandshakeIsToldAtOnceWithAnotherTryOffered) {
+    startWithSavedAccount();
+    auto login = shaken({{.kind = sim::TradeFaultKind::Reset, .functions = {st::kHandshakeFunction}}});
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->handshakeState(), H::Unreachable);
+    EXPECT_EQ(handshakes(), 2u);
+    EXPECT_EQ(alertText(), std::string("提示信息|  ") + kWTLinkLostUnanswered + "\n是否重新连接？|取消|重试");
+    trade.clearFaults();
+    pressAlert("重试");
+    ASSERT_TRUE(settles([&] { return login->handshakeState() == H::Keyed; }));
+    tapLogin(*login);
+    EXPECT_TRUE(settles([&] { return windowsOpened() == 1; }));
+}
+
+TEST_F(SavedAccount, ALinkThatEndsUnderEveryLoginIsToldAtOnce) {
+    startWithSavedAccount();
+    auto login = keyed();
+    ASSERT_TRUE(login);
+    trade.setFaults({{.kind = sim::TradeFaultKind::Abort, .functions = {11100}}});
+    tapLogin(*login);
+    ASSERT_TRUE(settles([] { return ui::AlertView::current() != nullptr; })) << "the login waits in silence";
+    EXPECT_EQ(alertMessage(), "与交易服务器的连接中断，请稍后再试。");
+    EXPECT_EQ(requestsOf(11100).size(), 2u);  // sent, and once more on the next link
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(windowsOpened(), 0u);
+    pressAlert("返回");
+    trade.clearFaults();
+    tapView(*login->_LoginBtn);
+    EXPECT_TRUE(settles([&] { return windowsOpened() == 1; }));
 }
 
 }  // namespace

@@ -167,13 +167,19 @@ TEST_F(Screens, DeletingAnAccountKeepsEveryOtherGroup) {
 }
 
 TEST_F(Screens, AccountTypesAndTheLetterEachAccountBeginsWith) {
-    // Reply 12011 with a code no type is named for, between named ones.
-    engine.NSMA12011 = {"0", "3", "99", "5"};
     engine.DepartArray1005 = {"0001", "0002"};
     engine.Array1006 = {"总部营业部", "第二营业部"};
-    wtlogin::SetBranchCode("0002");
+    // What another request left in the engine is not the verification's answer.
+    engine.NSMA12011 = {"0"};
     auto p = openLogin();
-    p->loadNewAccountLoginView();
+    // The verification's reply 12011 has a code no type is named for, between named ones; its account check
+    // names the branch.
+    auto check = std::make_shared<JudgeNewAccountList>();
+    check->str32003 = "1";
+    check->str32002 = "0002";
+    auto verified = std::make_shared<VerifiedPhone>(WTRecordList<JudgeNewAccountList>{check},
+                                                    WTTextList{"0", "3", "99", "5"});
+    p->phoneNumDidVerify(verified.get());
     advance(0.35);
     auto login = shown<WTNewAccountLoginController>();
     ASSERT_TRUE(login);
