@@ -93,11 +93,49 @@ TradeEngineTiming TradeDataEngine::timing() {
 
 // ---- send path ---------------------------------------------------------------------------------
 
-bool TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send) {
+uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send) {
     calling_ = std::move(done);
+    lastAccepted_ = 0;
     const bool accepted = send && send();
     calling_ = nullptr;  // a refused request leaves nothing for the next
-    return accepted;
+    return accepted ? lastAccepted_ : 0;
+}
+
+void TradeDataEngine::giveUp(uint64_t id) {
+    for (auto& r : open_)
+        if (r.id == id && r.givenUpAt < 0) r.givenUpAt = ns::clock().now();
+    if (!requestQueue.empty()) doSendRequest();  // a request held back may go now
+}
+
+bool TradeDataEngine::heldBack(const _DataBlock& b) {
+    if (b.origin.kind != WTPacketOrigin::Request || !linkUp_) return false;
+    const double now = ns::clock().now(), grace = timing().givenUpGraceSeconds;
+    bool stale = false, awaited = false;
+    double graceEnds = -1;
+    for (const auto& r : open_) {
+        if (r.link != link_ || r.link == 0) continue;
+        if (r.givenUpAt < 0) {
+            awaited = true;
+        } else if (r.origin.kind == WTPacketOrigin::Request && r.origin.function == b.origin.function) {
+            stale = true;
+            graceEnds = std::max(graceEnds, r.givenUpAt + grace);
+        }
+    }
+    if (!stale) return false;
+    if (now < graceEnds) {
+        // A slow server's answer may still come: it is the given-up one's, and this one follows it.
+        std::weak_ptr<TradeDataEngine> w = weakSelf();
+        mainLoop_->cancelPerform(this, "WTGrace");
+        mainLoop_->performAfter(graceEnds - now, this, "WTGrace", [w] {
+            if (auto e = w.lock(); e && !e->requestQueue.empty()) e->doSendRequest();
+        });
+    } else if (!awaited && !rotating_) {
+        // Nothing else awaits an answer on this link: it ends, and the request goes out on the next.
+        ns::Log("WT request %d waits for a new link (one of its function went unanswered)", int(b.origin.function));
+        rotating_ = true;
+        WT_ResetLink();
+    }
+    return true;
 }
 
 void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin) {
@@ -109,6 +147,7 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
     block.origin = origin;
     if (origin.kind != WTPacketOrigin::Heartbeat) {
         block.id = nextRequestId_++;
+        lastAccepted_ = block.id;
         open_.push_back({block.id, origin, std::exchange(calling_, nullptr), 0});
     }
     if (packetTap) packetTap(block);
@@ -191,7 +230,7 @@ void TradeDataEngine::doSendRequest() {
         isCreatNewSockCtx = !started;
         if (!started) dropQueued(kWTNotSentNoServer);
     }
-    while (!requestQueue.empty() && WT_getAskNum() <= kRingTakes) {
+    while (!requestQueue.empty() && WT_getAskNum() <= kRingTakes && !heldBack(requestQueue.front())) {
         _DataBlock b = std::move(requestQueue.front());
         requestQueue.pop_front();
         if (!WT_SendNetAsk(b.data.data(), b.length, b.id)) {
@@ -200,7 +239,7 @@ void TradeDataEngine::doSendRequest() {
             reportNotSent(b.id, kWTNotSentLinkLost);
         }
     }
-    if (!requestQueue.empty() && !handOverScheduled_) {
+    if (!requestQueue.empty() && !handOverScheduled_ && WT_getAskNum() > kRingTakes) {
         // The ring is full: the rest goes as it empties, in order.
         handOverScheduled_ = true;
         std::weak_ptr<TradeDataEngine> w = weakSelf();
@@ -398,7 +437,9 @@ void TradeDataEngine::handleLinkEvent(LinkEvent& e) {
             linkUp_ = true;
             discarding_ = false;
             heardOnLink_ = false;
+            rotating_ = false;
             linkBytes_.clear();
+            if (!requestQueue.empty()) doSendRequest();  // what waited for a new link
             return;
         case LinkEvent::Written:
             for (auto& r : open_)
@@ -479,12 +520,12 @@ void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* u
     }
     switch (opened->type) {
         case WT_PACKTYPE_HANDSHAKE: {
-            m_cookie = opened->cookie;
             auto r = takeAnswered(WTPacketOrigin::Handshake, 0);
-            if (!r) {
+            if (!r) {  // a stray one changes nothing, the session's cookie least of all
                 ns::Log("WT handshake reply without a handshake: dropped");
                 return;
             }
+            m_cookie = opened->cookie;
             if (procD(opened->body.data(), opened->body.size(), userdata)) {
                 requestNotSent = false;  // the server's own answer
                 // A refusal is one whatever its text (an empty one leaves the slots as they were).

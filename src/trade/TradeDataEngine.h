@@ -127,6 +127,9 @@ struct TradeEngineTiming {
     int startAttempts = 11;        // calls of WT_InitialInstance before giving up
     double tickSeconds = 1.0;      // one count of the heartbeat and idle-logout threads, in ns::clock() time
     int heartbeatTicks = 90;       // ticks between two heartbeats
+    // How long a request given up on (giveUp) keeps a later one of its function from its link, in ns::clock()
+    // seconds, before the link is ended for it: time for the answer of a slow server to come after all.
+    double givenUpGraceSeconds = 5;
 };
 
 class TradeDataEngine : public ns::Object,
@@ -188,9 +191,16 @@ public:
     // ---- requests and their outcomes ----------------------------------------------------------
     // Sends one request and tells its caller what became of it. `send` calls one request operation
     // (request11116(...), requestD(...), ...) and answers whether it accepted the request; `done` is then
-    // called exactly once, from the main run loop (never from inside this call), with the outcome. False
-    // when the operation refused the request at once: `done` is never called.
-    bool call(WTCompletion done, const std::function<bool()>& send);
+    // called exactly once, from the main run loop (never from inside this call), with the outcome. Answers
+    // the request's id, 0 when the operation refused it at once (`done` is then never called).
+    uint64_t call(WTCompletion done, const std::function<bool()>& send);
+    // The caller stopped waiting for the answer of that request (its time-out). Its outcome is still told
+    // when it comes. But pairing by order cannot tell whether a server that did not answer it in time will
+    // ever do so, so a later request of its function is never written on the link it is open on: that request
+    // waits for the given-up one's answer a grace time (givenUpGraceSeconds) from the giving up; then, once
+    // nothing else is awaited on the link, the link ends (the given-up one is lost with it) and the request
+    // goes out on the next.
+    void giveUp(uint64_t id);
     // The requests accepted and not yet completed (tests, tools).
     size_t openRequests() const { return open_.size(); }
     // The link the socket thread is on (each connection is a new one; 0 before the first) and whether
@@ -314,9 +324,15 @@ private:
         WTPacketOrigin origin;
         WTCompletion done;
         uint64_t link = 0;  // the link it was written on; 0 while it is not written
+        double givenUpAt = -1;  // ns::clock() time its caller stopped waiting (giveUp); -1: still awaited
     };
     std::deque<OpenRequest> open_;
     uint64_t nextRequestId_ = 1;
+    uint64_t lastAccepted_ = 0;  // the id of the request sendRequest took last
+    // A packet of a request that must not go out on the current link yet (giveUp); a rotation of the link
+    // was asked for and its new link has not come yet.
+    bool heldBack(const _DataBlock& b);
+    bool rotating_ = false;
     WTCompletion calling_;  // the completion of the request call() is sending
     // Takes the open request the answer completes: the oldest of the function (any function for a
     // refusal of the session, function < 0) written on the current link; a handshake for a handshake.

@@ -22,9 +22,10 @@ namespace {
 
 class EnginePort : public WTTradePort {
 public:
-    bool call(WTCompletion done, const std::function<bool()>& send) override {
+    uint64_t call(WTCompletion done, const std::function<bool()>& send) override {
         return TradeDataEngine::Instance().call(std::move(done), send);
     }
+    void giveUp(uint64_t id) override { TradeDataEngine::Instance().giveUp(id); }
     uint64_t packetsHeard() const override { return TradeDataEngine::Instance().packetsHeard(); }
     bool loggedIn() const override { return TradeDataEngine::Instance().isTradeLogin(); }
 };
@@ -152,6 +153,7 @@ public:
         ns::Weak<Core> core;
         bool ofStep = false;
         uint64_t stepRun = 0;   // the step run it belongs to
+        uint64_t id = 0;           // the engine's
         uint64_t heardAtSend = 0;  // the server's packets counted when it was sent
         bool timedOut = false;  // the customer was told it got no answer in time
         bool done = false;      // its outcome came
@@ -272,8 +274,8 @@ public:
         s->stepRun = resent ? stepRun : stepRun_;
         s->resent = resent;
         s->heardAtSend = port_.packetsHeard();
-        const bool ok = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send);
-        if (!ok) {
+        s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send);
+        if (s->id == 0) {
             if (s->confirmed()) showNotice(s->request.what + L("没有发出，请稍后再试。"), button_);
             return false;
         }
@@ -315,6 +317,7 @@ public:
         ns::Log("no reply to request %d", s->request.function);
         auto core = s->core.lock();
         WTTradePort& port = core ? core->port_ : WTTradePort::engine();
+        port.giveUp(s->id);
         if (core && core->onScreen()) {
             core->noAnswerInTime(s);
         } else {

@@ -63,8 +63,10 @@ class ActivityIndicatorView;
 class WTTradePort {
 public:
     virtual ~WTTradePort() = default;
-    // Sends a request and tells `done` its outcome once (TradeDataEngine::call): false when refused at once.
-    virtual bool call(WTCompletion done, const std::function<bool()>& send) = 0;
+    // Sends a request and tells `done` its outcome once (TradeDataEngine::call): its id, 0 when refused at once.
+    virtual uint64_t call(WTCompletion done, const std::function<bool()>& send) = 0;
+    // The requester stopped waiting for that request's answer (TradeDataEngine::giveUp).
+    virtual void giveUp(uint64_t id) { (void)id; }
     // How many packets the server sent so far (any: the heartbeat's answer too).
     virtual uint64_t packetsHeard() const { return 0; }
     // The customer is logged in (a trade session is open).

@@ -267,9 +267,9 @@ TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {
 TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     open("WTEntrustBuyViewController");
     lookUp("600000", 11110);
-    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11110}, .times = 1, .pauseMs = 300}});
     type(form()->quantityField(), "200");
-    // A price step asks the maximum again: its reply never comes.
+    // A price step asks the maximum again: its reply comes only after its time-out.
     page->textField(*form()->priceField(), 2);
     const std::string price = form()->priceField()->text();
     form()->submitAction();
@@ -293,7 +293,7 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
 
     // Again, but the page closes while the order waits.
     lookUp("600000", 11110);
-    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11110}, .times = 1, .pauseMs = 300}});
     page->textField(*form()->priceField(), 2);
     type(form()->quantityField(), "300");
     form()->submitAction();

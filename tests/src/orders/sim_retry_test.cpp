@@ -94,14 +94,15 @@ TEST_F(Retry, ARefreshRetriedAfterALateAnswerShowsTheRetrysFiguresAndSwallowsNot
     EXPECT_EQ(ui::AlertView::queuedCount(), 0u);
     answerAlert(0);
 
-    // Meanwhile the figures change; then "刷新" again, while the first answer is still on its way.
+    // Meanwhile the figures change; then "刷新" again, while the first answer is still on its way. The retry
+    // waits for it (nothing is written where an older request of its function may still be answered), then
+    // goes out on the same link.
     orderElsewhere(other);
     const std::string current = availableNow(other, tag);
     ASSERT_NE(current, before);
     asked = requestsOf(11104).size();
     tapHeader("刷新");
     ASSERT_TRUE(waitFor([&] { return requestsOf(11104).size() == asked + 1; }));
-    ASSERT_EQ(heardOf(11105), answered) << "the late answer came before the retry went out: the delay is too short";
 
     // Both answers come, the late one first: the page shows the retry's.
     ASSERT_TRUE(waitFor([&] { return heardOf(11105) == answered + 2; }));

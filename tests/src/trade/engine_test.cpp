@@ -271,6 +271,64 @@ TEST_F(Engine, RepliesOfOneFunctionCompleteItsRequestsInOrder) {
     EXPECT_EQ(told, (std::vector<std::string>{"600000:first", "000001:second"}));
 }
 
+// A request its caller gave up on (time-out) stays open for its late answer. A server that never answers it
+// would make the next request of its function take its place in the order, so the next one waits: for the
+// late answer a grace time (then it follows it on the same link), else until nothing else is awaited on the
+// link, which ends (the given-up one lost with it), and it goes out on a new link where its answer is its own.
+TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
+    TradeEngineTiming t;
+    t.restartPauseMs = 20;
+    t.givenUpGraceSeconds = 0.3;
+    engine->setTiming(t);
+    handshakeAccepted();
+    auto order = [](const std::string& contract) {
+        return text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=" + contract, "21003=0", "21001=1"});
+    };
+    std::vector<std::string> told;
+    auto ask = [&](const char* name, int fn) {
+        const uint64_t id = engine->call(
+            [&told, name](const WTOutcome& o) {
+                told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.value(1042));
+            },
+            [&] { return engine->requestCBase(text({"8=QEL1.0", "21004=" + std::to_string(fn)})); });
+        EXPECT_NE(id, 0u);
+        return id;
+    };
+    // A slow server: the next order waits, the late answer is the given-up one's, and the next follows it.
+    const uint64_t a = ask("A", 11116);
+    ASSERT_TRUE(peer.read());
+    engine->giveUp(a);
+    ask("B", 11116);
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(tapped.size(), 3u);  // handshake, A, B: B is queued, not written
+    peer.send(reply(order("a")));
+    auto b = peer.read();  // on the same link
+    ASSERT_TRUE(b);
+    peer.send(reply(order("b")));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"A:0:a", "B:0:b"}));
+
+    // Never answered, while a query of another function is awaited on the link: the next order waits out the
+    // grace and the query's answer, then a new link.
+    told.clear();
+    const uint64_t c = ask("C", 11116);
+    ASSERT_TRUE(peer.read());
+    ask("Q", 11104);
+    ASSERT_TRUE(peer.read());
+    engine->giveUp(c);
+    ask("D", 11116);
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.5);  // past the grace: the query is still awaited
+    peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));  // the query's answer
+    ASSERT_TRUE(peer.accept());  // the link ends once nothing else is awaited: D goes on the next
+    auto d = peer.read();
+    ASSERT_TRUE(d);
+    ASSERT_NE(openInner(kSessionKey, d->body)->second.find("21004=11116"), std::string::npos);
+    peer.send(reply(order("d")));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 3; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"Q:0:", "C:3:", "D:0:d"}));  // C lost with the link it was given up on
+    EXPECT_EQ(engine->openRequests(), 0u);
+}
+
 // The link-fault table: whatever the server does to the link, each request's caller is told its own outcome,
 // exactly once, and the next request gets its own reply, never an earlier one's. The server here is written
 // with zlib and OpenSSL alone.

@@ -37,11 +37,14 @@ struct FakePort : WTTradePort {
     int sending = 0;   // the function of the request being sent
     uint64_t heard = 0;  // packets the server sent so far
     bool session = true;  // a customer is logged in
-    bool call(WTCompletion done, const std::function<bool()>& send) override {
-        if (!send()) return false;
+    uint64_t ids = 0;
+    std::vector<uint64_t> givenUp;
+    uint64_t call(WTCompletion done, const std::function<bool()>& send) override {
+        if (!send()) return 0;
         open.push_back({sending, std::move(done)});
-        return true;
+        return ++ids;
     }
+    void giveUp(uint64_t id) override { givenUp.push_back(id); }
     uint64_t packetsHeard() const override { return heard; }
     bool loggedIn() const override { return session; }
     // Completes the oldest open request of the function.
@@ -197,6 +200,7 @@ TEST_F(Requester, ATimedOutRequestIsToldAndItsLateAnswerToo) {
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回");
     answerAlert(0);
     EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11116"}));
+    EXPECT_EQ(port.givenUp, (std::vector<uint64_t>{1, 2}));  // the engine knows both were given up
     EXPECT_EQ(trade.unknownResult(), std::optional<std::string>("委托"));
     EXPECT_FALSE(trade.busy());
 
