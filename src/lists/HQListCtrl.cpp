@@ -227,6 +227,8 @@ ns::Ref<ns::Array> replyRecords(const NetDataCenter& ndc) {
 
 void HQListCtrl::onPageReply(const QuoteReply& r) {
     if (r.reqType == QuoteMsg::SYNSelfStock) return onSyncReply(r.params);
+    // A download under the verified number the settings file did not take: tried once more, else told.
+    if (r.reqType == QuoteMsg::CrmSellStock && r.params && r.params->boolForKey("unsaved")) saveLocal();
     if (!isListReply(r.reqType) || !r.center.IO_StockListData) return;
     AllRecord = r.center.IO_StockListData->intForKey("allRecord");
     showRecords(replyRecords(r.center));
