@@ -6,6 +6,8 @@
 #include "trade/WTAccountManager.h"
 #include "trade_window/WTEngineText.h"
 
+#include <utility>
+
 WTVerifyViewController::WTVerifyViewController() { wtlogin::UseLoginTimings(trade_); }
 
 WTVerifyViewController::WTVerifyViewController(ns::Ref<WTTrader> trader) : WTVerifyViewController() {
@@ -66,10 +68,11 @@ void WTVerifyViewController::handshakeDone(int32_t type,
                                            const std::optional<std::pair<std::string, std::string>>& keep) {
     auto& e = WTEngine();
     if (e.Judgekey != 1) {
-        // 2: the server refused the phone with a text of its own, or the handshake never went out (the
-        // engine's words). Either way the session has no key, and nothing is kept.
-        if (e.Judgekey == 2) failWith(e.Str21009);
-        else failWith(type == 0 ? "  登录失败：账号或密码错误。" : "  通信密码错误。");
+        // The session has no key, and nothing is kept. A handshake that never went out (2, the engine's words)
+        // may be tried again; one the server answered (2 with its own text, 0 a wrong password) would only be
+        // answered the same: told once, not tried again by itself.
+        if (e.Judgekey == 2 && e.requestNotSent) failWith(e.Str21009);
+        else refuseWith(e.Judgekey == 2 ? e.Str21009 : type == 0 ? "  登录失败：账号或密码错误。" : "  通信密码错误。");
         return;
     }
     auto entry = wtlogin::CurrentPhoneEntry();
@@ -80,7 +83,7 @@ void WTVerifyViewController::handshakeDone(int32_t type,
     if (keep) {
         entry->mobile = wtlogin::GBField(keep->first, 100);
         entry->password = wtlogin::GBField(keep->second, 100);
-        e.saveUserData();
+        if (!e.saveUserData()) tellPhoneNotSaved();
     }
     checkAccount(type);
 }
@@ -140,13 +143,23 @@ void WTVerifyViewController::reportVerified() {
     finish();
     // The broker's saved accounts of this phone log in with the code just verified, not an older one.
     if (auto entry = wtlogin::CurrentPhoneEntry())
-        WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password);
+        if (!WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password)) tellPhoneNotSaved();
     if (auto d = delegate()) d->phoneNumDidVerify(this);
+}
+
+void WTVerifyViewController::tellPhoneNotSaved() {
+    if (std::exchange(phoneNotSavedTold_, true)) return;
+    wtlogin::NotSaved(wtlogin::kPhoneNotSaved);
 }
 
 void WTVerifyViewController::failWith(const std::string& message) {
     wtlogin::Notice(message, "返回");
     reportFailed();
+}
+
+void WTVerifyViewController::refuseWith(const std::string& message) {
+    wtlogin::Notice(message, "返回");
+    reportRefused();
 }
 
 void WTVerifyViewController::exchangeTimedOut() {
