@@ -36,13 +36,8 @@ protected:
 TEST_F(Kept, AVerifiedPhoneTheDiskDidNotTakeIsTold) {
     start();
     chooseBroker("演示证券");
-    auto v = waitForScreen<WTVerifyType1ViewController>();
+    auto v = smsCodeTyped(st::kDemoCell);
     ASSERT_TRUE(v);
-    type(*v->_PhoneNumTextField, st::kDemoCell);
-    tapView(*v->_GetCodeBtn);
-    ASSERT_TRUE(runUntil([] { return alertMessage().find("验证码") != std::string::npos && alertMessage() != "正在申请手机验证码……"; }));
-    pressAlert("确定");
-    type(*v->_VerifyDataTextField, trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword));
     std::vector<std::string> told;
     {
         testsupport::CutWrites cut;
