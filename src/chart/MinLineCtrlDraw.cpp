@@ -223,6 +223,18 @@ void MinLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
     chart::HeadItems head(ctx, at, m_MainBox.maxX() - 2, font);
     auto pair = [&](const char* label, const std::string& value, cg::Color c) { head.pair(label, 0xFFC0C0C0, value, c); };
     ctx.setShouldAntialias(true);
+    if (isFund()) {
+        // A fund's points are dated net values: the date, the net value, the accumulated net value and the
+        // change from the point before. No volume.
+        const StkMinLineItem* before = m_CurIndex > 0 ? minute(size_t(m_CurIndex - 1)) : nullptr;
+        const int32_t reference = before ? before->price : 0;
+        const cg::Color fc = HQUtil::getColorFromPrice(reference, m->price);
+        pair("日:", HQUtil::formatDate(m->time, "/"), 0xFFFFFF52);
+        pair("净值:", HQUtil::FormatPrice(m->price, 8, decimal), fc);
+        pair("累计:", HQUtil::FormatPrice(m->ave, 8, decimal), 0xFFC0C0C0);
+        pair("幅:", reference > 0 ? HQUtil::FormatZAFString(m->price, reference, true) : "--", fc);
+        return;
+    }
     pair("时:", HQUtil::formatTime(m->time, false), 0xFFFFFF52);
     pair("价:", HQUtil::FormatPrice(m->price, 8, decimal), pc);
     pair("均:", HQUtil::FormatPrice(m->ave, 8, decimal), pc);

@@ -137,6 +137,16 @@ public:
     void CreateDDBShowArr(std::vector<std::string>& arr) const;
     void CreateBasicShowArr(std::vector<std::string>& arr) const;
     void CreateOpenFunBasicShowArr(std::vector<std::string>& arr) const;
+    // An open-end fund's figures: its latest and previous net values and its accumulated net value, from the
+    // net-value series its minute chart holds (0 until that series has come).
+    struct FundNetValues {
+        int32_t latest = 0, previous = 0, accumulated = 0;
+    };
+    FundNetValues fundNetValues() const;
+    bool isFund() const;
+    // Greys the title, the side panel and the main area while their figures are not current.
+    static constexpr double kStaleAlpha = 0.4;
+    void ShowCurrency(bool current);
     void CreateIndexBasicShowArr(std::vector<std::string>& arr) const;
 
     // ---- tabs and side panel -----------------------------------------------------------------------------------
