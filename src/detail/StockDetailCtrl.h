@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ChartDelegate.h"
@@ -143,6 +144,9 @@ public:
         int32_t latest = 0, previous = 0, accumulated = 0;
     };
     FundNetValues fundNetValues() const;
+    // The price the title bar shows large and the one it is measured against: the latest and the previous
+    // close, or a fund's latest and previous net values.
+    std::pair<int32_t, int32_t> titlePrices() const;
     bool isFund() const;
     // Greys the title, the side panel and the main area while their figures are not current.
     static constexpr double kStaleAlpha = 0.4;

@@ -217,6 +217,13 @@ StockDetailCtrl::FundNetValues StockDetailCtrl::fundNetValues() const {
     return f;
 }
 
+std::pair<int32_t, int32_t> StockDetailCtrl::titlePrices() const {
+    // A fund has no trade price: its latest net value stands there.
+    if (!isFund()) return {m_SBI->newprice, m_SBI->closeprice};
+    const FundNetValues f = fundNetValues();
+    return {f.latest, f.previous};
+}
+
 void StockDetailCtrl::CreateOpenFunBasicShowArr(std::vector<std::string>& arr) const {
     // An open-end fund ("OF") shows its net values: the latest and the one before from the net-value series
     // its minute chart holds ("--" until that series has come).

@@ -211,10 +211,7 @@ bool StockDetailCtrl::UIB_drawRect(UIB& v, cg::Context& c) {
         x0 += 116 + 10;
         const bool portrait = isViewLoaded() && view()->frame().width() < view()->frame().height();
         const double pw = portrait ? 100 : 150;
-        // A fund has no trade price: its latest net value stands there.
-        const FundNetValues fund = fundNetValues();
-        const int32_t now = isFund() ? fund.latest : m_SBI->newprice;
-        const int32_t before = isFund() ? fund.previous : m_SBI->closeprice;
+        const auto [now, before] = titlePrices();
         const std::string latest = HQUtil::FormatPrice(now, 8, m_SBI->decimal);
         size = fittedSize(latest, int(pw), 48, band);
         DrawTool::PRTT(c, cg::Rect(x0, (band - (size + 4)) / 2, pw, band), latest,
