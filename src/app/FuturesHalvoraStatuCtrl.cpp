@@ -69,7 +69,7 @@ void FuturesHalvoraStatuCtrl::loadView() {
     MarketIndexView->setTheDelegate(weak);
     MarketIndexScrollView->addSubview(MarketIndexView);
     StaleNote = std::make_shared<ui::Label>(NewsScrollView->frame());
-    StaleNote->setBackgroundColor(0xE0401010);
+    StaleNote->setBackgroundColor(0xFF401010);
     StaleNote->setTextColor(0xFFFFC040);
     StaleNote->setFont(cg::Font::boldSystemFont(15));
     StaleNote->setText(kStaleNote);

@@ -329,6 +329,35 @@ TEST_F(DetailInApp, FundsFuturesAndHongKongStocksShowTheirOwnPanels) {
     }
 }
 
+// While the quote link is down the page greys its title, its tables and its chart: they are not current. The
+// grey goes once the link is back and the page's own next quote has come.
+TEST_F(DetailInApp, WhileTheQuoteLinkIsDownThePageGreysItsFigures) {
+    const std::string code = codeOf("SH", sim::InstrumentType::Stock);
+    main()->parseWebCmd("http://page.qel.local/@min=" + code, nullptr);
+    auto page = front();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return live(*page); }));
+    auto greyed = [&] {
+        int n = 0;
+        for (const ui::View* v : std::initializer_list<const ui::View*>{page->m_TitleView.get(), page->m_PropertyView.get(),
+                                                                         page->m_MainView.get()})
+            n += v->alpha() < 0.5 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(greyed(), 0);
+    const sim::QuoteSimPorts ports = server.ports();
+    server.stop();
+    ASSERT_TRUE(runUntil([&] { return greyed() == 3; }, 10));
+    bothOrientations("quote_link_down");
+    sim::QuoteSimOptions o;
+    o.clock = [t = options.serverTime] { return t; };
+    o.openSince = o.clock();
+    o.navPort = ports.nav;
+    o.poolPort = ports.pool;
+    server.start(o);
+    ASSERT_TRUE(runUntil([&] { return greyed() == 0; }, 30));
+}
+
 TEST_F(DetailInApp, AListRowOpensThePageAndItsSmallWindowShowsBothCharts) {
     // What a quote list does: its small window under a row, then the detail page on the row's code.
     const std::string code = codeOf("SZ", sim::InstrumentType::Stock);

@@ -240,6 +240,44 @@ TEST_F(ListsInTheApp, WithTheMenuHiddenACutColumnShowsItsTitleAndValuesOrNeither
     bothOrientations("menu_hidden_cut_column");
 }
 
+// While the quote link is down the screens say their figures are not current: the status bar's note over the
+// news and its ticker greyed, the list's rows greyed. Both clear once the link is back and fresh figures came.
+TEST_F(ListsInTheApp, WhileTheQuoteLinkIsDownTheFiguresAreMarkedNotCurrent) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto l = shownList();
+    auto bar = main()->theStatuCtrl;
+    ASSERT_TRUE(bar->StaleNote);
+    const MarketList& t = *l->theMarketList;
+    auto greyed = [&] {
+        int n = 0;
+        for (const ui::View* v : std::initializer_list<const ui::View*>{t.mainLeftPart.get(), t.mainMidPart.get(), t.mainRightPart.get(),
+                                  bar->MarketIndexScrollView.get()})
+            n += v->alpha() < 0.5 ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(bar->StaleNote->isHidden());
+    EXPECT_EQ(greyed(), 0);
+
+    const sim::QuoteSimPorts ports = server.ports();
+    server.stop();
+    ASSERT_TRUE(runUntil([&] { return !bar->StaleNote->isHidden(); }, 10));
+    EXPECT_EQ(bar->StaleNote->text(), "行情连接中断，数据非实时");
+    EXPECT_EQ(greyed(), 4);
+    host->advance(0.5);
+    bothOrientations("quote_link_down");
+
+    // The server comes back on its ports; the keep-alive reconnects and the next refreshes bring new figures.
+    sim::QuoteSimOptions o;
+    o.clock = [t = options.serverTime] { return t; };
+    o.openSince = o.clock();
+    o.navPort = ports.nav;
+    o.poolPort = ports.pool;
+    server.start(o);
+    ASSERT_TRUE(runUntil([&] { return bar->StaleNote->isHidden() && greyed() == 0; }, 30)) << greyed();
+    EXPECT_TRUE(t.figuresCurrent());
+    bothOrientations("quote_link_back");
+}
+
 namespace {
 
 // The favourites hold a code the quote service does not know (a delisted one) beside two it knows.
