@@ -345,16 +345,10 @@ TEST_F(DetailInApp, WhileTheQuoteLinkIsDownThePageGreysItsFigures) {
         return n;
     };
     EXPECT_EQ(greyed(), 0);
-    const sim::QuoteSimPorts ports = server.ports();
     server.stop();
     ASSERT_TRUE(runUntil([&] { return greyed() == 3; }, 10));
     bothOrientations("quote_link_down");
-    sim::QuoteSimOptions o;
-    o.clock = [t = options.serverTime] { return t; };
-    o.openSince = o.clock();
-    o.navPort = ports.nav;
-    o.poolPort = ports.pool;
-    server.start(o);
+    restartQuoteServer();
     ASSERT_TRUE(runUntil([&] { return greyed() == 0; }, 30));
 }
 

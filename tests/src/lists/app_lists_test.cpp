@@ -258,7 +258,6 @@ TEST_F(ListsInTheApp, WhileTheQuoteLinkIsDownTheFiguresAreMarkedNotCurrent) {
     EXPECT_TRUE(bar->StaleNote->isHidden());
     EXPECT_EQ(greyed(), 0);
 
-    const sim::QuoteSimPorts ports = server.ports();
     server.stop();
     ASSERT_TRUE(runUntil([&] { return !bar->StaleNote->isHidden(); }, 10));
     EXPECT_EQ(bar->StaleNote->text(), "行情连接中断，数据非实时");
@@ -267,12 +266,7 @@ TEST_F(ListsInTheApp, WhileTheQuoteLinkIsDownTheFiguresAreMarkedNotCurrent) {
     bothOrientations("quote_link_down");
 
     // The server comes back on its ports; the keep-alive reconnects and the next refreshes bring new figures.
-    sim::QuoteSimOptions o;
-    o.clock = [t = options.serverTime] { return t; };
-    o.openSince = o.clock();
-    o.navPort = ports.nav;
-    o.poolPort = ports.pool;
-    server.start(o);
+    restartQuoteServer();
     ASSERT_TRUE(runUntil([&] { return bar->StaleNote->isHidden() && greyed() == 0; }, 30)) << greyed();
     EXPECT_TRUE(t.figuresCurrent());
     bothOrientations("quote_link_back");
