@@ -78,7 +78,7 @@ void StockDetailCtrl::popMenuDidFinishSelect(const ns::Notification& note) {
 void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
     if (&table == m_5BSView.get()) {
         if (!isTradeAble()) {
-            ns::Log("非法委托:%s-%d", m_SBI->code.c_str(), int(m_SBI->type));
+            ns::DebugLog("非法委托:%s-%d", m_SBI->code.c_str(), int(m_SBI->type));
             return;
         }
         if (!TradeDataEngine::Instance().isTradeLogin()) {
@@ -90,10 +90,10 @@ void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
         const std::string price = HQUtil::FormatPrice(SBprices[size_t(row)], 8, m_SBI->decimal);
         // Above the first buy row are the sell levels: buying takes their price.
         if (row < bookLevels()) {
-            ns::Log("[买:%s:%d]", price.c_str(), row);
+            ns::DebugLog("[买:%s:%d]", price.c_str(), row);
             showBuyViewWithPrice(price);
         } else {
-            ns::Log("[卖:%s:%d]", price.c_str(), row);
+            ns::DebugLog("[卖:%s:%d]", price.c_str(), row);
             showSellViewWithPrice(price);
         }
         return;

@@ -27,6 +27,9 @@ void HQListCtrl::init() {
     ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);
     if (auto& make = SmallDetailHooks::maker()) theSmallStockDetailCtrl = make(weak);
     m_quote.startRefresh("StockListRefurbishTime", [this] { UpdateNet(); });
+    m_quote.setCurrencyHandler([this](bool current) {
+        if (theMarketList) theMarketList->SetFiguresCurrent(current);
+    });
 }
 
 std::string HQListCtrl::describe() const { return description() + "[" + title() + "]"; }

@@ -289,7 +289,7 @@ void HQListCtrl::DelLocalData() {
     if (!local || !recordAt(sel) || sel >= int(ListData->size())) return;
     const int stored = storedIndexOfRow(sel);
     if (stored < 0) {
-        ns::Log("删除自选: %s 不在列表中", recordAt(sel)->code.c_str());
+        ns::DebugLog("删除自选: %s 不在列表中", recordAt(sel)->code.c_str());
         return;
     }
     if (theMarketList) theMarketList->DeleteSelectRow(sel);

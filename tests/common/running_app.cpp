@@ -36,7 +36,12 @@ void RunningAppTest::SetUp() {
         to.openSince = o.openSince;
         o.tradeServers = {"127.0.0.1:" + std::to_string(trade->start(to))};
     }
-    const std::string nav = std::to_string(server.start(o).nav);
+    const sim::QuoteSimPorts ports = server.start(o);
+    const std::string nav = std::to_string(ports.nav);
+    quoteOptions_ = o;
+    quoteOptions_.navPort = ports.nav;
+    quoteOptions_.poolPort = ports.pool;
+    quoteOptions_.newsPort = ports.news ? ports.news : o.newsPort;
     const ScratchApp scratch = enterScratchApp(options.folder, {"Config.xml"});
     root = scratch.root;
     std::ofstream(scratch.resources + "/Config.xml")
@@ -121,5 +126,7 @@ void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
     tapView(field);
     typeKeys(text);
 }
+
+void RunningAppTest::restartQuoteServer() { server.start(quoteOptions_); }
 
 }  // namespace testsupport
