@@ -66,6 +66,10 @@ WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string
         r.refusal = message("%@格式有误。", title);
         return r;
     }
+    if (point && (text.front() == '.' || text.back() == '.')) {
+        r.refusal = message("%@的小数点前后都要有数字。", title);
+        return r;
+    }
     for (int i = fractionDigits; i < decimals; ++i) fraction *= 10;
     int64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
@@ -95,4 +99,8 @@ std::optional<std::string> WTWireBytes(std::string_view utf8, size_t size, WTWir
 
 std::string WTTooLongMessage(const WTWireField& field) {
     return message("%@不能超过", field.title) + std::to_string(field.size - 1) + ns::localizedString("个字节。");
+}
+
+std::string WTRefusedKeysMessage(std::string_view title, std::string_view note) {
+    return message("%@有按键未被接受（", title) + std::string(note) + ns::localizedString("），请核对后再提交。");
 }
