@@ -107,14 +107,14 @@ std::optional<std::string> WTTextField::valueRefusal() {
     }
     if (!WTWireBytes(text(), wire_->size, wire_->encoding)) return WTTooLongMessage(*wire_);
     if (wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
-    auto check = WTCheckNumber(wire_->kind, text(), wire_->title);
+    auto check = WTCheckNumber(wire_->kind, text(), wire_->title, wire_->decimals);
     if (check.value) return std::nullopt;
     return check.refusal;
 }
 
 std::optional<WTNumber> WTTextField::number() const {
     if (!wire_ || wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
-    return WTCheckNumber(wire_->kind, text(), wire_->title).value;
+    return WTCheckNumber(wire_->kind, text(), wire_->title, wire_->decimals).value;
 }
 
 bool WTEditFitsField(const ui::TextField& field, const ui::TextRange& range, const std::string& replacement,

@@ -38,6 +38,8 @@ struct WTWireField {
     // The zero-filled request field: its text keeps to size - 1 bytes.
     size_t size = 20;
     WTWireEncoding encoding = WTWireEncoding::GB18030;
+    // A price's decimals where the form knows its instrument's (-1: the kind's).
+    int decimals = -1;
 };
 
 // The largest values a form takes: beyond them a typing slip is far likelier than an order.
@@ -50,8 +52,9 @@ inline constexpr int64_t kWTMaxQuantity = 999'999'999;
 // checks both):
 //   - ASCII digits with at most one ".", which has a digit on each side: "100.50", "0.5"; ".5" and "100." are
 //     refused with words rather than read as 0.5 and 100, because the server refuses them;
-//   - at most the kind's decimals: an amount 2 (cents), a price 3 (the finest tick the exchanges quote; whether
-//     a price is on its instrument's tick is the server's to say), a quantity none (whole shares or units);
+//   - at most the kind's decimals: an amount 2 (cents), a price 3 (the finest tick the exchanges quote) or its
+//     instrument's where the form knows them (whether a price is on its tick is the server's to say), a
+//     quantity none (whole shares or units);
 //   - no sign, no exponent, no blanks and no thousands separators: "-5", "1e3", " 5" and "1,000" are malformed.
 //     A "," is never read, as it means a decimal point to some customers and a thousands separator to others,
 //     and either reading sends a hundred times the other; the pads refuse it as it is typed;
@@ -68,8 +71,9 @@ struct WTNumberCheck {
     std::optional<WTNumber> value;  // set when the text is acceptable
     std::string refusal;            // else the message that says why, naming the field
 };
-// The rule above; the refusal names the field by its title.
-WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title);
+// The rule above, with `decimals` in place of the kind's when not -1 (fewer only); the refusal names the field
+// by its title.
+WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title, int decimals = -1);
 
 // The decimals a kind takes (price 3, amount 2, others 0).
 int WTDecimalsOf(WTFieldKind kind);

@@ -50,6 +50,11 @@ TEST(WireNumber, OneParserForEveryPriceAmountAndQuantity) {
         {Quantity, "0", 0, "转账金额必须大于0。"},
         {Quantity, "1000000000", 0, "转账金额过大，请检查。"},
     };
+    // A form that knows its instrument's price decimals narrows the kind's, never widens them.
+    EXPECT_EQ(WTCheckNumber(Price, "10.12", "委托价格", 2).value->units, 10120);
+    EXPECT_EQ(WTCheckNumber(Price, "10.125", "委托价格", 2).refusal, "委托价格最多两位小数。");
+    EXPECT_EQ(WTCheckNumber(Price, "10.1", "委托价格", 0).refusal, "委托价格须为整数。");
+    EXPECT_EQ(WTCheckNumber(Amount, "10.125", "转账金额", 3).refusal, "转账金额最多两位小数。");
     for (const auto& c : cases) {
         auto r = WTCheckNumber(c.kind, c.text, "转账金额");
         if (c.refusal) {
