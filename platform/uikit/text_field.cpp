@@ -368,13 +368,18 @@ void TextField::refuseInput(const std::string& note) {
     label->setTextAlignment(cg::TextAlignment::Center);
     label->setUserInteractionEnabled(false);
     label->setText(note);
+    // Placed on the screen as seen, and turned upright there as the root view is.
     const Size s = cg::measureText(note, *label->font());
     const double width = std::ceil(s.width) + 12, height = std::ceil(s.height) + 6;
-    const Rect field = convertRectTo(bounds(), nullptr), screen = w->bounds();
-    const double x = std::clamp(field.midX() - width / 2, screen.origin.x, std::max(screen.origin.x, screen.maxX() - width));
+    const AffineTransform toScreen = w->windowToScreen(), toWindow = toScreen.inverted();
+    const Rect field = cg::apply(toScreen, convertRectTo(bounds(), nullptr));
+    const Size screen = w->screenSize();
+    const double x = std::clamp(field.midX() - width / 2, 0.0, std::max(0.0, screen.width - width));
     double y = field.maxY() + 2;
-    if (y + height > screen.maxY()) y = field.origin.y - 2 - height;
-    label->setFrame(Rect(std::round(x), std::round(y), width, height));
+    if (y + height > screen.height) y = field.origin.y - 2 - height;
+    label->setTransform(AffineTransform{toWindow.a, toWindow.b, toWindow.c, toWindow.d, 0, 0});
+    label->setBounds(Rect(0, 0, width, height));
+    label->setCenter(cg::apply(toWindow, Point(std::round(x) + width / 2, std::round(y) + height / 2)));
     w->addSubview(label);
     note_ = label;
     setNeedsDisplay();

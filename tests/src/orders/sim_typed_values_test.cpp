@@ -218,4 +218,26 @@ TEST_F(TypedValues, ACommaRefusedWhileTypingHoldsTheTransferUntilTheCustomerLook
     leave(*p);
 }
 
+// In landscape a refused key's note reads upright on the screen, under the field it speaks of.
+TEST_F(TypedValues, InLandscapeTheNoteOfARefusedKeyReadsUprightUnderItsField) {
+    window->setOrientation(ui::OrientationLandscapeRight, 0);
+    advance(0.5);
+    auto p = show<WTEntrustTradingViewController>("WTEntrustBuyViewController", cg::Rect(0, 44, 1024, 604));
+    waitForReply(11146);
+    ui::TextField* quantity = p->entrustTradingView()->quantityField();
+    type(quantity, "100.");
+    ASSERT_NE(quantity->refusalNote(), nullptr);
+    const cg::AffineTransform toScreen = window->windowToScreen();
+    const cg::Rect field = cg::apply(toScreen, quantity->convertRectTo(quantity->bounds(), nullptr));
+    const ui::View* note = quantity->refusalNote();
+    const cg::Rect shown = cg::apply(toScreen, note->convertRectTo(note->bounds(), nullptr));
+    EXPECT_GT(shown.width(), shown.height());
+    EXPECT_NEAR(shown.midX(), field.midX(), 1);
+    EXPECT_GE(shown.origin.y, field.maxY());
+    EXPECT_LE(shown.origin.y, field.maxY() + 4);
+    window->layoutAndDisplay();
+    snapshot("typed_values_refused_point_landscape");
+    leave(*p);
+}
+
 }  // namespace
