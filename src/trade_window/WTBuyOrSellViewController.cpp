@@ -176,6 +176,11 @@ void WTBuyOrSellViewController::setEntrustPrice(const std::string& price) {
     if (_EntrustPriceField) _EntrustPriceField->setText(price);
 }
 
+void WTBuyOrSellViewController::setPriceDecimals(const std::string& code, int decimals) {
+    priceDecimalsCode_ = code;
+    priceDecimals_ = decimals;
+}
+
 void WTBuyOrSellViewController::setSecuritiesName(const std::string& name) {
     securitiesName = name;
     if (_SecuritiesNameField) _SecuritiesNameField->setText(name);
@@ -341,6 +346,9 @@ void WTBuyOrSellViewController::buyAction(ui::Control*) { submitCheck(); }
 void WTBuyOrSellViewController::sellAction(ui::Control*) { submitCheck(); }
 
 void WTBuyOrSellViewController::submitCheck() {
+    WTWireField price = *_EntrustPriceField->wireField();
+    price.decimals = _SecuritiesCodeField->text() == priceDecimalsCode_ ? priceDecimals_ : -1;
+    _EntrustPriceField->setWireField(std::move(price));
     const WTStockOrderForm form{_ShareHolderAccountField.get(),   _SecuritiesCodeField.get(),  _EntrustPriceField.get(),
                                 _QuantityToBuyOrSellField.get(),  _SecuritiesNameField->text(), entrustType_->entrustType(),
                                 entrustType_->title()};

@@ -113,12 +113,9 @@ void RunningAppTest::bothOrientations(const std::string& name, bool landscape) {
 }
 
 void RunningAppTest::typeKeys(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        size_t n = 1;  // one UTF-8 character
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        host->type(text.substr(i, n));
+    for (const std::string& key : keysOf(text)) {
+        host->type(key);
         host->advance(0.05);
-        i += n;
     }
 }
 

@@ -69,13 +69,20 @@ protected:
         page.view()->removeFromSuperview();
         pumpAll();
     }
-    // Taps the field (it becomes first responder) and types the text key by key.
+    // Taps the field (it becomes first responder) and types the text key by key, as the hosts hand their text
+    // input to the window: one character a key.
     void type(ui::TextField* field, const std::string& text) {
         tap(screenCentre(field));
-        for (char c : text) {
-            window->sendText(std::string(1, c));
+        for (const std::string& key : keysOf(text)) {
+            window->sendText(key);
             pumpAll();
         }
+    }
+    // Taps the field and hands it the text in one input, as an input method commits what it composed.
+    void commit(ui::TextField* field, const std::string& text) {
+        tap(screenCentre(field));
+        window->sendText(text);
+        pumpAll();
     }
     sim::trade::Ledger book() { return server.ledger(0); }
     // The last request of a function the server saw ("" when none).
