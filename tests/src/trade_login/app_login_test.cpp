@@ -160,6 +160,7 @@ TEST_F(RunningApp, FocusingAFieldLeavesTheLoginDialogUnderTheNextClick) {
             login->_LoginBtn->convertPointTo({login->_LoginBtn->bounds().midX(), login->_LoginBtn->bounds().midY()}, nullptr));
         focusPassword();
         EXPECT_EQ(p->ContentView->frame(), centred);
+        std::filesystem::create_directories(LOGIN_SNAPSHOTS "/app");  // whatever ran before, or not
         EXPECT_TRUE(host->writePNG(std::string(LOGIN_SNAPSHOTS "/app/login_focused_") +
                                    (landscape ? "landscape" : "portrait") + ".png"));
         host->tap(button);
