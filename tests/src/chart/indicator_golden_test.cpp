@@ -29,18 +29,23 @@ struct Golden {
 constexpr int kMA = 5, kVOLMA = 9, kMACD = 13, kKDJ = 16, kRSI = 19, kBIAS = 22, kCCI = 25, kBOLL = 26, kWR = 29,
               kDMA = 31, kColumns = 33;
 
+// An ex-rights event from a row's date, give, pei, peiPrice and profit, from field `at` on.
+ns::Ref<NewExrightItem> event(const std::vector<std::string>& t, size_t at) {
+    auto e = std::make_shared<NewExrightItem>();
+    e->date = std::stoi(t[at]);
+    e->give = std::stoi(t[at + 1]);
+    e->pei = std::stoi(t[at + 2]);
+    e->peiPrice = std::stoi(t[at + 3]);
+    e->profit = std::stoi(t[at + 4]);
+    return e;
+}
+
 const Golden& golden() {
     static const Golden g = [] {
         Golden out;
         for (const auto& t : charttest::referenceRows("indicator_golden.txt")) {
             if (t[0] == "event") {
-                auto e = std::make_shared<NewExrightItem>();
-                e->date = std::stoi(t[1]);
-                e->give = std::stoi(t[2]);
-                e->pei = std::stoi(t[3]);
-                e->peiPrice = std::stoi(t[4]);
-                e->profit = std::stoi(t[5]);
-                out.events.push_back(e);
+                out.events.push_back(event(t, 1));
                 continue;
             }
             // bar i time open high low close vol, then the row
@@ -148,13 +153,7 @@ TEST(IndicatorGolden, BollingerAtThreeLevelsInBothAdjustments) {
     for (auto& t : charttest::referenceRows("boll_golden.txt")) {
         Level& level = levels[t[1]];
         if (t[0] == "event") {
-            auto e = std::make_shared<NewExrightItem>();
-            e->date = std::stoi(t[2]);
-            e->give = std::stoi(t[3]);
-            e->pei = std::stoi(t[4]);
-            e->peiPrice = std::stoi(t[5]);
-            e->profit = std::stoi(t[6]);
-            level.events.push_back(e);
+            level.events.push_back(event(t, 2));
         } else {
             level.rows.push_back(std::move(t));
         }
