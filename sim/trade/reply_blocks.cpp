@@ -1,7 +1,6 @@
 #include "sim/trade/reply_blocks.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace sim::trade {
 
@@ -25,15 +24,6 @@ std::optional<int64_t> digitsOnly(const std::string& s, size_t maxLength) {
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-std::string format(const char* pattern) {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char out[16];
-    std::strftime(out, sizeof out, pattern, &local);
-    return out;
 }
 
 }  // namespace
@@ -87,9 +77,6 @@ std::optional<int64_t> parseQuantity(const std::string& text) {
     if (!q || *q <= 0) return std::nullopt;
     return q;
 }
-
-std::string today() { return format("%Y%m%d"); }
-std::string timeNow() { return format("%H%M%S"); }
 
 bool inDateRange(const std::string& date, const RequestText& request) {
     std::string from = request.value("1022"), to = request.value("1023");

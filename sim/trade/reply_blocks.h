@@ -31,9 +31,6 @@ std::optional<int64_t> parseMoney(const std::string& text);
 // A whole positive number of shares.
 std::optional<int64_t> parseQuantity(const std::string& text);
 
-// Local calendar date and time, "yyyyMMdd" and "HHmmss".
-std::string today();
-std::string timeNow();
 // Whether a yyyyMMdd date lies in the request's 1022..1023 range (an empty bound is open).
 bool inDateRange(const std::string& date, const RequestText& request);
 

@@ -25,6 +25,11 @@ inline std::string localDate(double seconds) {
     return text;
 }
 
+// The trade test server's market day and time when a test gives it no clock (09:30:00 of Friday 2025-12-12 on the
+// exchanges' clock, sim::kTradeSimMarketTime, standing): the date and time of its orders, trades and transfers.
+inline const std::string kMarketDay = "20251212";
+inline const std::string kMarketTime = "093000";
+
 class OrdersTest : public twtest::WindowTest {
 protected:
     void SetUp() override {
