@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace ns {
 namespace {
@@ -206,10 +208,46 @@ std::optional<Data> readFile(const std::string& path) {
     return d;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporarySuffix = 6;  // the XXXXXX of mkstemp
+
+// The names of the temporary files of writes under way in this process (mkstemp makes each name unique): a
+// sweep for leftovers passes them over.
+std::mutex g_writingMutex;
+std::set<std::string> g_writing;
+
+bool isTemporaryName(const std::string& name) {
+    const size_t at = name.size() >= kTemporaryMark.size() + kTemporarySuffix + 1
+                          ? name.size() - kTemporarySuffix - kTemporaryMark.size()
+                          : std::string::npos;
+    if (at == std::string::npos || name.compare(at, kTemporaryMark.size(), kTemporaryMark) != 0) return false;
+    for (size_t i = name.size() - kTemporarySuffix; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mode) {
-    std::string tmp = path + ".tmp-XXXXXX";
+    std::string tmp = path + std::string(kTemporaryMark) + std::string(kTemporarySuffix, 'X');
+    // Held from before the file exists until it is renamed or removed.
+    std::unique_lock lock(g_writingMutex);
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) return false;
+    const std::string name = std::filesystem::path(tmp).filename().string();
+    g_writing.insert(name);
+    lock.unlock();
+    struct Done {
+        const std::string& name;
+        ~Done() {
+            std::lock_guard lock(g_writingMutex);
+            g_writing.erase(name);
+        }
+    } writing{name};
     ::fchmod(fd, mode);  // the umask must not widen or narrow what the caller asked for
     size_t done = 0;
     bool ok = true;
@@ -224,6 +262,22 @@ bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mo
     ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+size_t removeWriteLeftovers(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    size_t removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!isTemporaryName(name) || !std::filesystem::is_regular_file(it->symlink_status(kind))) continue;
+        std::lock_guard lock(g_writingMutex);
+        if (g_writing.count(name)) continue;
+        if (std::filesystem::remove(it->path(), kind)) ++removed;
+    }
+    if (removed) Log("%zu temporary files left by interrupted writes removed from %s", removed, folder.c_str());
+    return removed;
 }
 
 std::string setAsideUnreadable(const std::string& path, bool copy) {

@@ -27,6 +27,10 @@ bool writePropertyList(const Value& v, const std::string& path, PlistFormat form
 // renames it over the path; mode applies to the new file.
 std::optional<Data> readFile(const std::string& path);
 bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
+// The temporary files that writes through writeFileAtomically left in `folder` when they were cut short (the
+// process killed before its rename): "<name>.tmp-XXXXXX". They may hold what the stores hold (passwords), and
+// nothing else ever removes them. A write of this process still under way keeps its own. Answers how many went.
+size_t removeWriteLeftovers(const std::string& folder);
 
 // A stored file that exists but could not be read (not a property list, or not the kind its reader expects) is
 // set aside before its store is written again, so that nothing the user kept is destroyed by a rewrite: moved to

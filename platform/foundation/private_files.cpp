@@ -2,6 +2,9 @@
 
 #include "foundation/paths.h"
 #include "foundation/plist.h"
+#include "foundation/user_defaults.h"
+
+#include <filesystem>
 
 namespace ns {
 
@@ -12,6 +15,11 @@ bool writePrivateDocument(std::string_view name, const Data& bytes) {
 bool writePrivatePropertyList(std::string_view name, const Value& v) {
     auto bytes = dataFromPropertyList(v);
     return bytes && writePrivateDocument(name, *bytes);
+}
+
+size_t removeStoreLeftovers() {
+    return removeWriteLeftovers(documentsPath()) +
+           removeWriteLeftovers(std::filesystem::path(UserDefaults::standardPath()).parent_path().string());
 }
 
 }  // namespace ns

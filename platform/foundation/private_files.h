@@ -12,4 +12,8 @@ namespace ns {
 bool writePrivateDocument(std::string_view name, const Data& bytes);
 bool writePrivatePropertyList(std::string_view name, const Value& v);
 
+// Removes what writes cut short left beside the stores (the Documents folder's and the user defaults'):
+// copies of phone passwords, verification codes and the service login. Answers how many files went.
+size_t removeStoreLeftovers();
+
 }  // namespace ns

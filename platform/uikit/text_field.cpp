@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/notification_center.h"
+#include "foundation/run_loop.h"
 #include "uikit/keyboard.h"
 #include "uikit/window.h"
 
@@ -27,7 +28,46 @@ size_t characterCount(const std::string& s) {
     return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
 }
 
+// The code point of the UTF-8 character at `at`, and its length in `n`; a malformed sequence reads as one
+// byte that is no character (U+FFFD).
+char32_t decodeAt(const std::string& s, size_t at, size_t& n) {
+    const auto byte = [&](size_t i) { return uint8_t(s[i]); };
+    const uint8_t lead = byte(at);
+    n = 1;
+    if (lead < 0x80) return lead;
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > s.size()) return 0xFFFD;
+    char32_t c = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    n = length;
+    return c;
+}
+
+constexpr Color kRefusalRed = cg::rgb(0xD3, 0x2F, 0x2F);
+constexpr const char* kHideRefusal = "hideRefusal";
+
 }  // namespace
+
+std::optional<std::string> padText(KeyboardType keyboard, const std::string& typed) {
+    const bool decimal = keyboard == KeyboardType::DecimalPad;
+    if (keyboard != KeyboardType::NumberPad && !decimal) return typed;
+    std::string out;
+    for (size_t at = 0, n = 0; at < typed.size(); at += n) {
+        char32_t c = decodeAt(typed, at, n);
+        if (c >= U'\uFF10' && c <= U'\uFF19') c = U'0' + (c - U'\uFF10');                   // ０-９
+        else if (c == U'\u3002' || c == U'\uFF0E' || c == U'\uFF61') c = U'.';              // 。．｡
+        if ((c >= U'0' && c <= U'9') || (c == U'.' && decimal)) out += char(c);
+        else return std::nullopt;
+    }
+    return out;
+}
+
+std::string padNote(KeyboardType keyboard) {
+    return keyboard == KeyboardType::DecimalPad ? "只能输入数字和小数点" : "只能输入数字";
+}
 
 TextField::TextField(const Rect& frame) : Control(frame), font_(cg::Font::systemFont(12)) {
     setOpaque(false);
@@ -35,8 +75,11 @@ TextField::TextField(const Rect& frame) : Control(frame), font_(cg::Font::system
     setContentVerticalAlignment(ContentVerticalAlignment::Top);
 }
 
+TextField::~TextField() { hideRefusal(false); }
+
 void TextField::setText(const std::string& t) {
     text_ = t;
+    refusedInput_.clear();
     setNeedsDisplay();
     setNeedsLayout();
 }
@@ -223,6 +266,17 @@ void TextField::drawRect(cg::Context& ctx, const Rect&) {
         ctx.setFillColor(kCaretColor);
         ctx.fillRect(Rect(std::min(cx, tr.maxX() - 2), y, 2, ts.height));
     }
+    if (note_) {
+        // The frame of a refusal, as long as its note shows.
+        ctx.setStrokeColor(kRefusalRed);
+        ctx.setLineWidth(2);
+        if (border_ == TextBorderStyle::RoundedRect) {
+            addRoundedRectPath(ctx, cg::inset(b, 1, 1), kRoundedRadius);
+            ctx.strokePath();
+        } else {
+            ctx.strokeRect(cg::inset(b, 1, 1));
+        }
+    }
     if (isClearButtonShown()) {
         Rect c = clearButtonRect();
         ctx.setFillColor(cg::rgb(0xA8, 0xA8, 0xA8));
@@ -256,7 +310,10 @@ bool TextField::canResignFirstResponder() const {
 void TextField::didBecomeFirstResponder() {
     auto keep = shared_from_this();
     editing_ = true;
-    if (clearsOnBegin_) text_.clear();
+    if (clearsOnBegin_) {
+        text_.clear();
+        refusedInput_.clear();
+    }
     setNeedsDisplay();
     setNeedsLayout();
     if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
@@ -294,12 +351,55 @@ void TextField::endTracking(Point p, bool inside) {
     becomeFirstResponder();
 }
 
-std::string TextField::filtered(const std::string& typed) const {
-    if (keyboardType_ != KeyboardType::NumberPad && keyboardType_ != KeyboardType::DecimalPad) return typed;
-    std::string out;
-    for (char c : typed)
-        if ((c >= '0' && c <= '9') || (c == '.' && keyboardType_ == KeyboardType::DecimalPad)) out += c;
-    return out;
+void TextField::willMoveToWindow(Window* w) {
+    if (w != window()) hideRefusal(false);
+}
+
+void TextField::refuseInput(const std::string& note) {
+    refusedInput_ = note;
+    hideRefusal();
+    Window* w = window();
+    if (!w) return;
+    // Under the field, centred on it, in the window above everything (above it when there is no room below).
+    auto label = std::make_shared<Label>();
+    label->setFont(cg::Font::systemFont(13));
+    label->setTextColor(cg::kWhite);
+    label->setBackgroundColor(kRefusalRed);
+    label->setTextAlignment(cg::TextAlignment::Center);
+    label->setUserInteractionEnabled(false);
+    label->setText(note);
+    // Placed on the screen as seen, and turned upright there as the root view is.
+    const Size s = cg::measureText(note, *label->font());
+    const double width = std::ceil(s.width) + 12, height = std::ceil(s.height) + 6;
+    const AffineTransform toScreen = w->windowToScreen(), toWindow = toScreen.inverted();
+    const Rect field = cg::apply(toScreen, convertRectTo(bounds(), nullptr));
+    const Size screen = w->screenSize();
+    const double x = std::clamp(field.midX() - width / 2, 0.0, std::max(0.0, screen.width - width));
+    double y = field.maxY() + 2;
+    if (y + height > screen.height) y = field.origin.y - 2 - height;
+    label->setTransform(AffineTransform{toWindow.a, toWindow.b, toWindow.c, toWindow.d, 0, 0});
+    label->setBounds(Rect(0, 0, width, height));
+    label->setCenter(cg::apply(toWindow, Point(std::round(x) + width / 2, std::round(y) + height / 2)));
+    w->addSubview(label);
+    note_ = label;
+    setNeedsDisplay();
+    ns::Weak<TextField> weak = ns::self(this);
+    ns::RunLoop::Current().performAfter(kRefusalSeconds, this, kHideRefusal, [weak] {
+        if (auto f = weak.lock()) f->hideRefusal();
+    });
+}
+
+void TextField::hideRefusal(bool now) {
+    ns::RunLoop::Current().cancelPerform(this, kHideRefusal);
+    if (!note_) return;
+    auto note = std::move(note_);
+    note_.reset();
+    setNeedsDisplay();
+    if (now) return note->removeFromSuperview();
+    // The field is leaving the window, or the window going (with its subviews being taken down): the note
+    // hides now and leaves on a later pass.
+    note->setHidden(true);
+    ns::RunLoop::Current().performAfter(0, note.get(), kHideRefusal, [note] { note->removeFromSuperview(); });
 }
 
 bool TextField::replace(TextRange range, const std::string& replacement) {
@@ -312,6 +412,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     // The delegate may have changed the text or ended editing.
     if (!editing_ || range.location + range.length > text_.size()) return false;
     text_.replace(range.location, range.length, replacement);
+    if (text_.empty()) refusedInput_.clear();
     setNeedsDisplay();
     setNeedsLayout();
     sendActionsForControlEvents(ControlEventEditingChanged);
@@ -320,10 +421,10 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
 }
 
 void TextField::insertText(const std::string& typed) {
-    if (!editing_) return;
-    std::string t = filtered(typed);
-    if (t.empty()) return;
-    replace(TextRange{text_.size(), 0}, t);
+    if (!editing_ || typed.empty()) return;
+    const std::optional<std::string> t = padText(keyboardType_, typed);
+    if (!t) return refuseInput(padNote(keyboardType_));
+    replace(TextRange{text_.size(), 0}, *t);
 }
 
 void TextField::keyPressed(Key key) {

@@ -10,13 +10,20 @@
 // editing-changed event and posts kTextFieldTextDidChangeNotification with the field as object.
 // setText() from code does neither, so handlers may rewrite the text they were told about.
 //
-// Keyboard types filter what the host types as the on-screen keyboard would: the number pad
-// gives digits only, the decimal pad digits and ".", the others anything.
+// The number and decimal pads take what their keys type: the number pad digits, the decimal pad digits and
+// ".". Full-width digits (０-９) and an input method's points ("。", "．", "｡") mean the same there and go in as
+// "0"-"9" and "." as they are typed, so the field shows what it holds. Any other text (one key, or an input
+// method's whole commit) is refused whole and visibly: a red frame and a short note under the field say what
+// it takes ("只能输入数字", "只能输入数字和小数点") for kRefusalSeconds. The field also keeps the refusal
+// (refusedInput) until it is emptied, set from code or told to forget: a form asks it before sending, since
+// "100,50" typed with the comma refused reads 10050. The other keyboards take anything.
+#include <optional>
 #include <string>
 
 #include "graphics/font.h"
 #include "graphics/text.h"
 #include "uikit/control.h"
+#include "uikit/label.h"
 
 namespace ui {
 
@@ -65,8 +72,11 @@ public:
 class TextField : public Control {
 public:
     static constexpr double kClearButtonSize = 19;
+    // How long the note of a refused key shows.
+    static constexpr double kRefusalSeconds = 2.5;
     // Clear background, no border, black 12-point system text, left aligned.
     explicit TextField(const Rect& frame = Rect());
+    ~TextField() override;
 
     const std::string& text() const { return text_; }
     // From code: no delegate call, no event, no notification.
@@ -113,6 +123,13 @@ public:
     void setDelegate(ns::Weak<TextFieldDelegate> d) { delegate_ = std::move(d); }
     bool isEditing() const { return editing_; }
 
+    // The note of the last typing the field refused since it was last empty or set from code ("" when it
+    // refused none), and forgetting it (once the customer was told).
+    const std::string& refusedInput() const { return refusedInput_; }
+    void forgetRefusedInput() { refusedInput_.clear(); }
+    // The note under the field while it shows (null otherwise); it sits in the window, above everything.
+    const Label* refusalNote() const { return note_.get(); }
+
     // Where the parts go in the bounds.
     Rect textRect() const;
     Rect clearButtonRect() const;
@@ -134,8 +151,11 @@ protected:
         (void)range, (void)replacement;
         return true;
     }
+    // Refuses the user's typing visibly with the note (what the field takes) and keeps the refusal.
+    void refuseInput(const std::string& note);
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    void willMoveToWindow(Window* window) override;
     bool beginTracking(Point p) override;
     void endTracking(Point p, bool inside) override;
 
@@ -143,7 +163,8 @@ private:
     bool showsView(TextFieldViewMode mode) const;
     // A user edit: asks the delegate, applies, announces. False when refused.
     bool replace(TextRange range, const std::string& replacement);
-    std::string filtered(const std::string& typed) const;
+    // Takes the refusal's note away (`now`: out of the window at once).
+    void hideRefusal(bool now = true);
     std::string displayText() const;
 
     std::string text_, placeholder_;
@@ -165,8 +186,16 @@ private:
     bool editing_ = false;
     bool pressOnClear_ = false;
     bool forceEnd_ = false;
+    std::string refusedInput_;
+    ns::Ref<Label> note_;
     friend bool endEditing(View& view, bool force);
 };
+
+// What a pad keyboard makes of typed text: full-width digits and an input method's points as "0"-"9" and
+// "."; nothing when the text holds a character the pad has no key for. Other keyboards take the text as is.
+std::optional<std::string> padText(KeyboardType keyboard, const std::string& typed);
+// The note of a refused key on that keyboard (what it takes).
+std::string padNote(KeyboardType keyboard);
 
 // Resigns the first responder when it is `view` or inside it; with `force` even when it would
 // rather not resign (its delegate is not asked). False when it stays first responder.

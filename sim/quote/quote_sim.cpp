@@ -174,6 +174,12 @@ private:
                 }
                 write(id, concat(reply.frames));
                 break;
+            case FaultKind::GarbledHeader: {
+                ns::Data& f = reply.frames.front();
+                for (size_t i = 1; i < 7 && i < f.size(); ++i) f[i] ^= 0xA5;
+                write(id, concat(reply.frames));
+                break;
+            }
         }
     }
 

@@ -39,6 +39,7 @@ enum class FaultKind {
     DropMidReply,   // half of the reply's bytes, then the connection is closed
     UnknownTag,     // a 2956 reply gains a first frame whose tag names no market
     CorruptTable,   // every compressed code table of a 2956 reply has a damaged zlib stream
+    GarbledHeader,  // the first frame's type, attribute and length bytes flipped (XOR 0xA5): a line fault
 };
 
 struct Fault {

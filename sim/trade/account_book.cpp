@@ -24,9 +24,10 @@ std::string digits(Rng& rng, int n) {
 
 const std::vector<std::string> kBankNames = {"工商银行", "建设银行", "农业银行", "招商银行"};
 
-// Capital, holdings, last week's orders and trades, two banks and a second fund account. The
-// history is dated in the past so that it never mixes with today's orders, at the closes of its days;
-// holdings cost a little below or above the price when the book is made, so that they show gains and a loss.
+// Capital, holdings, last week's orders and trades, two banks and a second fund account. The history lies on
+// the five trading days before the market's today, so that it never mixes with today's orders, at the closes
+// of its days; holdings cost a little below or above the price when the book is made, so that they show gains
+// and a loss.
 Ledger makeLedger(Rng& r, const Customer& c, bool demo, const StockQuotes& quotes) {
     Ledger l;
     l.capital = {{"0", demo ? 10000000 : int64_t(100000 + r.below(5000000)) * 100, 0},
@@ -50,17 +51,24 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo, const StockQuotes& quote
             if (sh.type == s.accountType) account = sh.account;
         Order o;
         o.contract = l.nextNumber();
-        o.date = "2026110" + std::to_string(day);
+        o.date = quotes.tradingDayBefore(6 - day);
         o.time = "093000";
         o.account = account;
         o.accountType = s.accountType;
         o.exchange = s.exchange;
         o.code = s.code;
         o.direction = day % 2 ? "0" : "1";
-        o.price = quotes.closeOn(s.code, std::stoi(o.date));
+        o.price = o.fillPrice = quotes.closeOn(s.code, std::stoi(o.date));
         o.quantity = o.filled = 100 * day;
         l.orders.push_back(o);
         l.trades.push_back({l.nextNumber(), o.contract, o.date, "093001", o.code, o.direction, o.price, o.quantity});
+    }
+    // The trades led up to the balance the capital holds now: each left what the later ones had not yet moved.
+    int64_t after = l.capital[0].balance;
+    for (size_t k = l.trades.size(); k-- > 0;) {
+        Trade& t = l.trades[k];
+        t.balance = after;
+        after -= t.price * t.quantity * (t.direction == "0" ? -1 : 1);
     }
     for (size_t b = 0; b < 2; ++b) {
         Bank bank;
@@ -78,7 +86,7 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo, const StockQuotes& quote
     for (int day = 1; day <= 2; ++day) {
         FundOrder o;
         o.contract = l.nextNumber();
-        o.date = "2026110" + std::to_string(day);
+        o.date = quotes.tradingDayBefore(6 - day);
         o.code = day == 1 ? "110011" : "160505";
         o.kind = "1";
         o.amount = 1000000;

@@ -63,16 +63,25 @@ struct Holding {
     int64_t cost = 0;    // cents per share
 };
 
+// Where a stock's price path stood at a moment (StockQuotes::mark): its trading day and the number of that
+// day's price points published by then.
+struct PathMark {
+    int day = 0;
+    int points = 0;
+};
+
 struct Order {
     std::string contract;  // tag 1042
-    std::string date;      // yyyyMMdd
-    std::string time;      // HHmmss
+    std::string date;      // yyyyMMdd, on the market's clock
+    std::string time;      // HHmmss, on the market's clock
     std::string account, accountType, exchange, code;
     std::string direction;  // "0" buy, "1" sell
-    int64_t price = 0;
+    int64_t price = 0;      // the limit
     int64_t quantity = 0;
     int64_t filled = 0;
+    int64_t fillPrice = 0;  // cents a share it filled at
     bool cancelled = false;
+    PathMark placed;  // the price path when it was placed: a resting order fills at a later point reaching its limit
     bool open() const { return !cancelled && filled < quantity; }
 };
 
@@ -80,6 +89,7 @@ struct Trade {
     std::string number;  // tag 1294
     std::string contract, date, time, code, direction;
     int64_t price = 0, quantity = 0;
+    int64_t balance = 0;  // the yuan capital's balance right after it
 };
 
 struct Bank {
@@ -97,6 +107,7 @@ struct Transfer {
     std::string kind;  // tag 1193: "0" bank to broker, "1" broker to bank
     std::string currency;
     int64_t amount = 0;
+    int64_t balance = 0;  // the capital's balance in the currency right after it
 };
 
 // A further fund account at another bank, between which cash moves inside the broker.

@@ -68,7 +68,8 @@ std::string transfer(Context& ctx) {
         cash->balance -= *amount;
         bank->balance += *amount;
     }
-    Transfer t{l.nextNumber(), today(), timeNow(), bank->id, bank->name, kind, bank->currency, *amount};
+    Transfer t{l.nextNumber(), ctx.quotes.today(), ctx.quotes.timeNow(), bank->id, bank->name, kind, bank->currency,
+               *amount, cash->balance};
     l.transfers.push_back(t);
     return resultReply(11123, "1208", "转账成功,流水号" + t.serial);
 }
@@ -138,10 +139,11 @@ std::string fundAccounts(Context& ctx) {
     return numberedReply(12093, out);
 }
 
-std::string moveBetween(Ledger& l, FundAccount& from, FundAccount& to, int64_t amount, const std::string& currency) {
+std::string moveBetween(Context& ctx, Ledger& l, FundAccount& from, FundAccount& to, int64_t amount,
+                        const std::string& currency) {
     balanceOf(l, from) -= amount;
     balanceOf(l, to) += amount;
-    l.internalTransfers.push_back({today(), currency, from.account, to.account, amount});
+    l.internalTransfers.push_back({ctx.quotes.today(), currency, from.account, to.account, amount});
     return l.nextNumber();
 }
 
@@ -159,7 +161,7 @@ std::string internalTransfer(Context& ctx) {
     auto amount = parseMoney(q.value("1192"));
     if (!amount || *amount == 0) return errorReply(12094, kRefusedBadValue, "调拨金额不正确");
     if (availableIn(l, *from) < *amount) return errorReply(12094, kRefusedFunds, "可用资金不足");
-    return resultReply(12095, "1208", "资金调拨成功,流水号" + moveBetween(l, *from, *to, *amount, from->currency));
+    return resultReply(12095, "1208", "资金调拨成功,流水号" + moveBetween(ctx, l, *from, *to, *amount, from->currency));
 }
 
 // 12100 -> 12101: gathers what every other account of the currency holds into one.
@@ -174,7 +176,7 @@ std::string gather(Context& ctx) {
     for (auto& a : l.fundAccounts) {
         int64_t amount = availableIn(l, a);
         if (&a == to || a.currency != to->currency || amount <= 0) continue;
-        moveBetween(l, a, *to, amount, a.currency);
+        moveBetween(ctx, l, a, *to, amount, a.currency);
         total += amount;
     }
     return resultReply(12101, "1208", "资金归集成功,归集金额" + money(total));
@@ -184,7 +186,7 @@ std::string gather(Context& ctx) {
 std::string internalRecords(Context& ctx, int fn) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const RequestText& q = ctx.request;
-    std::string currency = q.value("1028"), day = today();
+    std::string currency = q.value("1028"), day = ctx.quotes.today();
     std::vector<Record> out;
     for (const auto& t : TradeService::ledger(ctx).internalTransfers) {
         // Currency "9" stands for all of them.

@@ -58,7 +58,7 @@ Placed placeFundOrder(Context& ctx, int fn, const Fund& f, const std::string& ki
                            const Fund* into) {
     Ledger& l = TradeService::ledger(ctx);
     FundOrder o;
-    o.date = today();
+    o.date = ctx.quotes.today();
     o.code = f.code;
     o.kind = kind;
     if (kind == "0" || kind == "1") {
@@ -121,7 +121,7 @@ std::string fundCancel(Context& ctx) {
     std::string contract = ctx.request.value("1042");
     for (auto& o : l.fundOrders) {
         if (o.contract != contract) continue;
-        if (!o.open() || o.date != today()) return errorReply(11902, kRefusedState, "该委托不能撤单");
+        if (!o.open() || o.date != ctx.quotes.today()) return errorReply(11902, kRefusedState, "该委托不能撤单");
         o.cancelled = true;
         if (o.amount) l.capitalIn(kYuan)->frozen -= o.amount;
         else if (FundHolding* h = l.fund(o.code)) h->frozen -= o.shares;
@@ -181,7 +181,7 @@ Record fundOrderRecord(const FundOrder& o) {
 std::string fundOrders(Context& ctx) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     bool cancellable = ctx.request.value("1214") == "1";
-    std::string day = today();
+    std::string day = ctx.quotes.today();
     std::vector<Record> out;
     for (const auto& o : TradeService::ledger(ctx).fundOrders)
         if (cancellable ? o.open() && o.date == day : inDateRange(o.date, ctx.request)) out.push_back(fundOrderRecord(o));
@@ -253,7 +253,7 @@ std::string openAccount(Context& ctx) {
     for (const auto& a : l.openedFundAccounts)
         if (a.company == company) return errorReply(11918, kRefusedState, "已在该基金公司开户");
     const std::string& capital = TradeService::customer(ctx).capitalAccount;
-    l.openedFundAccounts.push_back({company, capital.substr(0, 4) + company + capital.substr(4), today()});
+    l.openedFundAccounts.push_back({company, capital.substr(0, 4) + company + capital.substr(4), ctx.quotes.today()});
     return resultReply(11919, "1042", l.nextNumber());
 }
 

@@ -1,7 +1,6 @@
 #include "sim/trade/reply_blocks.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace sim::trade {
 
@@ -25,15 +24,6 @@ std::optional<int64_t> digitsOnly(const std::string& s, size_t maxLength) {
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-std::string format(const char* pattern) {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char out[16];
-    std::strftime(out, sizeof out, pattern, &local);
-    return out;
 }
 
 }  // namespace
@@ -67,29 +57,26 @@ std::string money(int64_t cents) {
     return out;
 }
 
-std::optional<int64_t> parseMoney(const std::string& text) {
-    size_t dot = text.find('.');
-    std::string whole = text.substr(0, dot), part = dot == std::string::npos ? "" : text.substr(dot + 1);
-    if (part.size() > 2 || (dot != std::string::npos && part.empty())) return std::nullopt;
-    auto w = digitsOnly(whole, 12);
-    if (!w) return std::nullopt;
-    int64_t cents = *w * 100;
-    if (!part.empty()) {
-        auto p = digitsOnly(part, 2);
-        if (!p) return std::nullopt;
-        cents += part.size() == 1 ? *p * 10 : *p;
-    }
-    return cents;
+std::optional<int64_t> parseNumber(const std::string& text, int decimals) {
+    const size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot), part = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (dot != std::string::npos && (part.empty() || part.size() > size_t(decimals))) return std::nullopt;
+    auto value = digitsOnly(whole, 12);
+    if (!value) return std::nullopt;
+    auto fraction = part.empty() ? std::optional<int64_t>(0) : digitsOnly(part, size_t(decimals));
+    if (!fraction) return std::nullopt;
+    for (int i = 0; i < decimals; ++i) *value *= 10;
+    for (size_t i = part.size(); i < size_t(decimals); ++i) *fraction *= 10;
+    return *value + *fraction;
 }
 
+std::optional<int64_t> parseMoney(const std::string& text) { return parseNumber(text, 2); }
+
 std::optional<int64_t> parseQuantity(const std::string& text) {
-    auto q = digitsOnly(text, 12);
+    auto q = parseNumber(text, 0);
     if (!q || *q <= 0) return std::nullopt;
     return q;
 }
-
-std::string today() { return format("%Y%m%d"); }
-std::string timeNow() { return format("%H%M%S"); }
 
 bool inDateRange(const std::string& date, const RequestText& request) {
     std::string from = request.value("1022"), to = request.value("1023");

@@ -21,16 +21,16 @@ std::string resultReply(int function, const std::string& tag, const std::string&
 // (page size; none or 0: all the rest).
 std::string pagedReply(int function, const std::vector<Record>& all, const RequestText& request);
 
-// Cents as "123.45" and back; an amount with more than two decimals, a sign or other text is
-// refused.
+// The one rule of a number text in a request (an amount, a price, a quantity), the client's too: ASCII digits
+// (at most 12 before the point) with at most one "." that has a digit on each side and at most `decimals`
+// digits after it; no sign, exponent, blank or separator. The value in units of 10^-decimals.
+std::optional<int64_t> parseNumber(const std::string& text, int decimals);
+// Cents as "123.45" and back (two decimals: amounts, and prices of instruments that trade in cents).
 std::string money(int64_t cents);
 std::optional<int64_t> parseMoney(const std::string& text);
 // A whole positive number of shares.
 std::optional<int64_t> parseQuantity(const std::string& text);
 
-// Local calendar date and time, "yyyyMMdd" and "HHmmss".
-std::string today();
-std::string timeNow();
 // Whether a yyyyMMdd date lies in the request's 1022..1023 range (an empty bound is open).
 bool inDateRange(const std::string& date, const RequestText& request);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/trade/fund_functions.h"
+#include "sim/trade/order_book.h"
 #include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_service.h"
 
@@ -92,33 +93,11 @@ std::string maxQuantity(Context& ctx) {
     return resultReply(11111, "1061", std::to_string(lots * 100));
 }
 
-void fill(Ledger& l, Order& o, const Security& s) {
-    int64_t amount = s.price * o.quantity;
-    Capital& cash = *l.capitalIn(kYuan);
-    Holding* h = l.holding(o.account, o.code);
-    if (o.direction == "0") {
-        cash.frozen -= o.price * o.quantity;
-        cash.balance -= amount;
-        if (!h) {
-            l.holdings.push_back({o.account, o.code, 0, 0, s.price});
-            h = &l.holdings.back();
-        }
-        h->cost = (h->cost * h->quantity + amount) / (h->quantity + o.quantity);
-        h->quantity += o.quantity;
-    } else {
-        h->frozen -= o.quantity;
-        h->quantity -= o.quantity;
-        cash.balance += amount;
-    }
-    o.filled = o.quantity;
-    l.trades.push_back({l.nextNumber(), o.contract, o.date, o.time, o.code, o.direction, s.price, o.quantity});
-}
-
-// 11116 -> 11117: an order. Buying freezes its price times its quantity, selling freezes the
-// shares; an order priced through the market fills at once at the market price, the others stay
-// open until cancelled.
 }  // namespace
 
+// 11116 -> 11117: an order. Buying freezes its price times its quantity, selling freezes the shares; an
+// order priced through the market fills at once at the market price, the others rest until the market
+// reaches their price or they are cancelled (order_book.h).
 std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket, const char* buyOrSell) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const RequestText& q = ctx.request;
@@ -126,6 +105,9 @@ std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket, const cha
     std::string direction = buyOrSell ? buyOrSell : q.value("1026");
     if (atMarket && q.find("1213") && q.value("1213").empty()) return errorReply(fn, kRefusedBadValue, "报价方式不正确");
     if (direction != "0" && direction != "1") return errorReply(fn, kRefusedBadValue, "委托类别不正确");
+    // Where the price path stands before the price is read: a resting order watches the points from there on,
+    // so that none published meanwhile goes unseen.
+    const PathMark seen = ctx.quotes.mark(q.value("1036"));
     const std::optional<Security> s = ctx.quotes.find(q.value("1036"));
     if (!s) return unknownCode(fn, q.value("1036"));
     const ShareholderAccount* account = ownAccount(TradeService::customer(ctx), q.value("1019"), q.value("1021"));
@@ -136,8 +118,8 @@ std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket, const cha
     if (!quantity || (direction == "0" && *quantity % 100)) return errorReply(fn, kRefusedBadValue, "委托数量不正确");
 
     Order o;
-    o.date = today();
-    o.time = timeNow();
+    o.date = ctx.quotes.today();
+    o.time = ctx.quotes.timeNow();
     o.account = account->account;
     o.accountType = account->type;
     o.exchange = s->exchange;
@@ -155,7 +137,8 @@ std::string placeOrder(Context& ctx, int fn, int reply, bool atMarket, const cha
         h->frozen += *quantity;
     }
     o.contract = l.nextNumber();
-    if (direction == "0" ? *price >= s->price : *price <= s->price) fill(l, o, *s);
+    if (direction == "0" ? *price >= s->price : *price <= s->price) fillOrder(l, o, s->price, o.date, o.time);
+    else o.placed = seen;
     l.orders.push_back(o);
     return resultReply(reply, "1042", o.contract);
 }
@@ -167,7 +150,7 @@ std::string cancelOrder(Context& ctx, int fn, int reply) {
     std::string contract = ctx.request.value("1042");
     for (auto& o : l.orders) {
         if (o.contract != contract) continue;
-        if (!o.open() || o.date != today()) return errorReply(fn, kRefusedState, "该委托不能撤单");
+        if (!o.open() || o.date != ctx.quotes.today()) return errorReply(fn, kRefusedState, "该委托不能撤单");
         o.cancelled = true;
         if (o.direction == "0") l.capitalIn(kYuan)->frozen -= o.price * (o.quantity - o.filled);
         else if (Holding* h = l.holding(o.account, o.code)) h->frozen -= o.quantity - o.filled;
@@ -195,7 +178,7 @@ Record orderRecord(const Order& o, bool withDate, const StockQuotes& quotes) {
                        {"1041", money(o.price)},
                        {"1040", std::to_string(o.quantity)},
                        {"1047", std::to_string(o.filled)},
-                       {"1048", o.filled ? money(s ? s->price : o.price) : "0.00"},
+                       {"1048", o.filled ? money(o.fillPrice) : "0.00"},
                        {"1043", statusText(o)},
                        {"1039", o.time},
                        {"1019", o.account},
@@ -214,7 +197,7 @@ bool matches(const RequestText& q, const std::string& code, const std::string& d
 std::string orderTable(Context& ctx, int reply, Period period) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
-    std::string day = today();
+    std::string day = ctx.quotes.today();
     bool history = period == Period::Earlier;
     std::vector<Record> out;
     for (const auto& o : l.orders) {
@@ -228,7 +211,7 @@ std::string orderTable(Context& ctx, int reply, Period period) {
 std::string tradeTable(Context& ctx, int reply, Period period) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
-    std::string day = today();
+    std::string day = ctx.quotes.today();
     bool history = period == Period::Earlier;
     std::vector<Record> out;
     for (const auto& t : l.trades) {
@@ -288,24 +271,30 @@ std::string flowTable(Context& ctx, int reply) {
     if (auto refused = TradeService::requireLogin(ctx)) return *refused;
     const Ledger& l = TradeService::ledger(ctx);
     std::string currency = ctx.request.value("1028");
-    // Trades and bank transfers, in the order they happened.
+    // Trades and bank transfers in the order they happened (by time, then by their numbers, which the ledger
+    // hands out in turn), each with the balance it left.
+    auto when = [](const std::string& date, const std::string& time, const std::string& number) {
+        return date + time + std::string(number.size() < 12 ? 12 - number.size() : 0, '0') + number;
+    };
     std::vector<std::pair<std::string, Record>> flows;
     for (const auto& t : l.trades) {
         if (!inDateRange(t.date, ctx.request) || (!currency.empty() && currency != kYuan)) continue;
         int64_t amount = t.price * t.quantity * (t.direction == "0" ? -1 : 1);
-        flows.push_back({t.date + t.time,
+        flows.push_back({when(t.date, t.time, t.number),
                          {{"1045", t.date},
                           {"1083", t.direction == "0" ? "证券买入" : "证券卖出"},
                           {"1080", money(amount)},
+                          {"1081", money(t.balance)},
                           {"1047", std::to_string(t.quantity)},
                           {"1028", kYuan}}});
     }
     for (const auto& t : l.transfers) {
         if (!inDateRange(t.date, ctx.request) || (!currency.empty() && currency != t.currency)) continue;
-        flows.push_back({t.date + t.time,
+        flows.push_back({when(t.date, t.time, t.serial),
                          {{"1045", t.date},
                           {"1083", t.kind == "0" ? "银行转证券" : "证券转银行"},
                           {"1080", money(t.kind == "0" ? t.amount : -t.amount)},
+                          {"1081", money(t.balance)},
                           {"1047", "0"},
                           {"1028", t.currency}}});
     }

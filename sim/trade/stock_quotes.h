@@ -28,6 +28,24 @@ public:
     // The stocks every market lists (demoStocks()), as quoted now.
     std::vector<Security> demo() const;
 
+    // The market clock's date and time of day now, "yyyyMMdd" and "HHmmss" (market time): what orders, trades
+    // and transfers are dated by.
+    std::string today() const;
+    std::string timeNow() const;
+    // The n-th trading day before the market's today (1: the last one before it), "yyyyMMdd".
+    std::string tradingDayBefore(int n) const;
+
+    // Where a stock's price path stands now: its trading day and how many of the day's price points (one a
+    // minute) are published; a default mark for a code `find` does not know.
+    PathMark mark(const std::string& code) const;
+    // The first price point published after `since` (of the same trading day; up to its end when that day is
+    // over) at which a resting buy (`buying`) at `limit` cents, or a resting sell, would fill: a price at or
+    // below a buy's limit, at or above a sell's. Its date and time of day, "yyyyMMdd" and "HHmmss".
+    struct Crossing {
+        std::string date, time;
+    };
+    std::optional<Crossing> crossing(const std::string& code, PathMark since, int64_t limit, bool buying) const;
+
 private:
     const Listed* listed(const std::string& code) const;
 

@@ -13,6 +13,7 @@
 
 #include "sim/common/rng.h"
 #include "sim/trade/account_book.h"
+#include "sim/trade/order_book.h"
 #include "sim/trade/stock_quotes.h"
 #include "sim/trade/trade_packets.h"
 #include "sim/trade/trade_text.h"
@@ -132,8 +133,13 @@ public:
 
     // Error replies that handlers share.
     static std::optional<std::string> requireLogin(const Context& ctx);
-    // The logged-in customer's ledger; only after requireLogin let the request through.
-    static Ledger& ledger(Context& ctx) { return ctx.book.ledgers[ctx.session->customer]; }
+    // The logged-in customer's ledger, with the resting orders that the market reached since the last request
+    // filled first; only after requireLogin let the request through.
+    static Ledger& ledger(Context& ctx) {
+        Ledger& l = ctx.book.ledgers[ctx.session->customer];
+        fillCrossedOrders(l, ctx.quotes);
+        return l;
+    }
     static Customer& customer(Context& ctx) { return ctx.book.customers[ctx.session->customer]; }
 
 private:

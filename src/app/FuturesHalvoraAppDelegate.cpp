@@ -4,6 +4,7 @@
 #include "app/RegisterScreens.h"
 #include "trade_window/WTTradeEngineDisplay.h"
 #include "foundation/log.h"
+#include "foundation/private_files.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "quote/AppDataPool.h"
@@ -45,6 +46,8 @@ void ShowDataPoolAlert(const std::string& title, const std::string& message, con
 }  // namespace
 
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
+    // A run killed while it wrote a store left copies of it (phone passwords and codes among them).
+    ns::removeStoreLeftovers();
     RegisterScreens();
     DataPool::setAlertPresenter(ShowDataPoolAlert);
     WTInstallTradeEngineDisplay();

@@ -15,6 +15,7 @@
 #include "ui/POPCtrlB.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "ui/TextPOPCtrl.h"
+#include "uikit/label.h"
 #include "uikit/text_view.h"
 
 namespace {
@@ -38,6 +39,13 @@ void FuturesHalvoraStatuCtrl::init() {
     RNScrollKeeper = ns::Timer::scheduled(0.03, true, fire, "RNS");
     MarketIndexScrollWay = 0;
     MarketIndexScrollPos = cg::Point(0, 0);
+    m_quote.setCurrencyHandler([this](bool current) { ShowCurrency(current); });
+}
+
+void FuturesHalvoraStatuCtrl::ShowCurrency(bool current) {
+    if (!isViewLoaded() || !StaleNote) return;
+    StaleNote->setHidden(current);
+    MarketIndexScrollView->setAlpha(current ? 1.0 : kStaleAlpha);
 }
 
 void FuturesHalvoraStatuCtrl::loadView() {
@@ -60,6 +68,13 @@ void FuturesHalvoraStatuCtrl::loadView() {
     MarketIndexView = std::make_shared<UIB>(cg::Rect(0, 0, kTickerWidth, H));
     MarketIndexView->setTheDelegate(weak);
     MarketIndexScrollView->addSubview(MarketIndexView);
+    StaleNote = std::make_shared<ui::Label>(NewsScrollView->frame());
+    StaleNote->setBackgroundColor(0xFF401010);
+    StaleNote->setTextColor(0xFFFFC040);
+    StaleNote->setFont(cg::Font::boldSystemFont(15));
+    StaleNote->setText(kStaleNote);
+    v->addSubview(StaleNote);
+    ShowCurrency(m_quote.figuresCurrent());
 }
 
 void FuturesHalvoraStatuCtrl::ResetRect(const cg::Rect& rect) {
@@ -74,6 +89,7 @@ void FuturesHalvoraStatuCtrl::SetHorOrVer(const cg::Rect& rect) {
     NewsScrollView->setFrame(cg::Rect(n.minX(), n.minY(), W - n.minX() - kTickerWidth, n.height()));
     cg::Rect m = MarketIndexScrollView->frame();
     MarketIndexScrollView->setFrame(cg::Rect(W - kTickerWidth, m.minY(), m.width(), m.height()));
+    if (StaleNote) StaleNote->setFrame(NewsScrollView->frame());
 }
 
 void FuturesHalvoraStatuCtrl::viewDidUnload() {
@@ -81,6 +97,7 @@ void FuturesHalvoraStatuCtrl::viewDidUnload() {
     NewsView.reset();
     MarketIndexScrollView.reset();
     MarketIndexView.reset();
+    StaleNote.reset();
     VCtrlB::viewDidUnload();
 }
 

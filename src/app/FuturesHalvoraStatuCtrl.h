@@ -1,6 +1,8 @@
 #pragma once
 // The 28-point status bar above the bottom menu: the latest rolling news scrolling right to left, and the
-// market-index ticker stepping through its rows. It refreshes both from the quote service itself.
+// market-index ticker stepping through its rows. It refreshes both from the quote service itself. While the
+// ticker's figures are not current (the quote link broke and no reply has come since), a note over the news
+// says so and the ticker is greyed.
 #include <string>
 
 #include "quote/QuoteRequester.h"
@@ -9,11 +11,16 @@
 namespace ns {
 class Timer;
 }
+namespace ui {
+class Label;
+}
 
 class FuturesHalvoraStatuCtrl : public VCtrlB {
 public:
     static constexpr const char* kAppID = "winStatu";
     static constexpr double kTickerWidth = 340;
+    static constexpr const char* kStaleNote = "行情连接中断，数据非实时";
+    static constexpr double kStaleAlpha = 0.4;
 
     // Made and initialised (the timers hold a weak reference to the bar).
     static ns::Ref<FuturesHalvoraStatuCtrl> create();
@@ -33,6 +40,7 @@ public:
     ns::Ref<UIB> MarketIndexView;
     char MarketIndexScrollWay = 0;
     cg::Point MarketIndexScrollPos;
+    ns::Ref<ui::Label> StaleNote;  // over the news while the figures are not current
 
     void init();
     void loadView() override;
@@ -52,4 +60,6 @@ public:
     void OnTimer(const std::string& userInfo);
     // Sets the news text as a 2600 reply would.
     void TakeNews(const std::optional<std::string>& text);
+    // Shows or takes away the note and the grey of the ticker.
+    void ShowCurrency(bool current);
 };

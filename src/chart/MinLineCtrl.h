@@ -61,6 +61,13 @@ public:
     void drawMinVolLine(cg::Context& ctx, const cg::Rect& rect);
     void drawPriceText(cg::Context& ctx, const cg::Rect& rect);
     void drawDetialWin(cg::Context& ctx, const cg::Rect& rect);
+    // The items of the detail window's header for the point at `index`: label, value and the value's colour
+    // (a fund's points are dated net values). None out of range.
+    struct HeadItem {
+        std::string label, value;
+        cg::Color colour;
+    };
+    std::vector<HeadItem> detailItems(int index) const;
     void drawCursor(cg::Context& ctx, const cg::Rect& rect);
     // The x of each drawn minute (writes posX) and, through `draw`, its price, average and volume points.
     // Shared by the drawing and by anything that needs the minutes placed without a drawing pass.

@@ -212,22 +212,37 @@ void MinLineCtrl::drawPriceText(cg::Context& ctx, const cg::Rect&) {
     }
 }
 
-void MinLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
-    if (m_CurIndex < 0 || m_CurIndex >= int(m_mlineList->count()) || !m_basicInf) return;
-    const StkMinLineItem* m = minute(size_t(m_CurIndex));
-    if (!m) return;
-    const cg::Font& font = plainFont();
+std::vector<MinLineCtrl::HeadItem> MinLineCtrl::detailItems(int index) const {
+    if (index < 0 || index >= int(m_mlineList->count()) || !m_basicInf) return {};
+    const StkMinLineItem* m = minute(size_t(index));
+    if (!m) return {};
     const int decimal = m_basicInf->decimal;
+    if (isFund()) {
+        // A fund's points are dated net values: the date, the net value, the accumulated net value and the
+        // change from the point before. No volume.
+        const StkMinLineItem* before = index > 0 ? minute(size_t(index - 1)) : nullptr;
+        const int32_t reference = before ? before->price : 0;
+        const cg::Color fc = HQUtil::getColorFromPrice(reference, m->price);
+        return {{"日:", HQUtil::formatDate(m->time, "/"), 0xFFFFFF52},
+                {"净值:", HQUtil::FormatPrice(m->price, 8, decimal), fc},
+                {"累计:", HQUtil::FormatPrice(m->ave, 8, decimal), 0xFFC0C0C0},
+                {"幅:", reference > 0 ? HQUtil::FormatZAFString(m->price, reference, true) : "--", fc}};
+    }
     const cg::Color pc = m->price >= m_basicInf->closeprice ? 0xFFFF5252 : 0xFF52FF52;
+    return {{"时:", HQUtil::formatTime(m->time, false), 0xFFFFFF52},
+            {"价:", HQUtil::FormatPrice(m->price, 8, decimal), pc},
+            {"均:", HQUtil::FormatPrice(m->ave, 8, decimal), pc},
+            {"量:", std::to_string(m->vol), 0xFFFFFF52},
+            {"幅:", HQUtil::FormatZAFString(m->price, m_basicInf->closeprice, true), pc}};
+}
+
+void MinLineCtrl::drawDetialWin(cg::Context& ctx, const cg::Rect&) {
+    const auto items = detailItems(m_CurIndex);
+    if (items.empty()) return;
     cg::Point at(6, 2);
-    chart::HeadItems head(ctx, at, m_MainBox.maxX() - 2, font);
-    auto pair = [&](const char* label, const std::string& value, cg::Color c) { head.pair(label, 0xFFC0C0C0, value, c); };
+    chart::HeadItems head(ctx, at, m_MainBox.maxX() - 2, plainFont());
     ctx.setShouldAntialias(true);
-    pair("时:", HQUtil::formatTime(m->time, false), 0xFFFFFF52);
-    pair("价:", HQUtil::FormatPrice(m->price, 8, decimal), pc);
-    pair("均:", HQUtil::FormatPrice(m->ave, 8, decimal), pc);
-    pair("量:", std::to_string(m->vol), 0xFFFFFF52);
-    pair("幅:", HQUtil::FormatZAFString(m->price, m_basicInf->closeprice, true), pc);
+    for (const auto& item : items) head.pair(item.label, 0xFFC0C0C0, item.value, item.colour);
 }
 
 void MinLineCtrl::drawCursor(cg::Context& ctx, const cg::Rect&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 
@@ -344,43 +345,80 @@ void TechIndex::calcCCI() {
     for (i = 0; i < n; ++i) put(m_techLines[i], {md[i] == 0 || !std::isfinite(cci[i]) ? 0.0f : cci[i]});
 }
 
-// Bollinger bands: population deviation of the last N closes around their mean, in currency units. The
-// points of a window that is not full yet have no value. The sums of the closes and of their squares run
-// exactly in integers (the squares in 128 bits: a window of 26 squared prices passes 2^63 at prices of
-// about 6e8 units), so the deviation needs no pass over the window.
+// Bollinger bands: the mean of the last N closes and k deviations about it, in currency units; the points
+// of a window that is not full yet have no value. The squared deviations are summed in a whole-number
+// accumulator: each term added in single precision and the sum cut to its whole part after every term, so a
+// quiet series (closes one unit apart) keeps its bands on the mean, where the exact deviation would open
+// them by a unit. The accumulator has no 32-bit bound: one that stopped at 2^31 would narrow the bands of
+// any instrument whose squared deviations reach it (26 terms of 9,100 price units: 91.00 on a stock of two
+// decimals). It is held in a float, whose every value from 2^23 on is already whole.
 void TechIndex::calcBOLL() {
     const size_t count = bars().size();
-    const Arrays<int32_t> work(count, 1);
-    int32_t* close = work[0];
+    const Arrays<int32_t> ints(count, 1);
+    int32_t* close = ints[0];
     read(bars(), &KLineItem::closeprice, close);
+    const Arrays<float> floats(count, 3);
+    float *price = floats[0], *mid = floats[1], *var = floats[2];
     const float N = m_param1, width = m_param2;
     const chart::WholeDivisor perN(N), scale(chart::priceScale(m_decimal));
-    const int n = std::max(1, chart::truncSat(N));
-    const double perBar = 1.0 / n, perWindow = 1.0 / N;
+    // The first bar with a value (i >= N) and the window's length from there (bars integer(i - N + 1)..i).
+    const size_t first = !(N >= 1) || double(N) > double(count) ? count : size_t(std::ceil(N));
+    const size_t w = first < count ? first - size_t(chart::truncSat(float(first) - N + 1)) + 1 : 1;
     int64_t sum = 0;
-    __int128 squares = 0;
     for (size_t i = 0; i < count; ++i) {
+        price[i] = float(close[i]);
         sum += close[i];
-        squares += int64_t(close[i]) * close[i];
-        if (int(i) >= n) {
-            const int32_t old = close[i - size_t(n)];
-            sum -= old;
-            squares -= int64_t(old) * old;
+        if (i >= w) sum -= close[i - w];
+        mid[i] = perN.of(float(sum));
+    }
+    // Each bar's window oldest first, 32 bars at once in eight vector registers (the windows are
+    // independent). The whole part of a sum (never negative) is a conversion to int and back, which is exact
+    // below 2^31 (from 2^23 on a float has no fraction to cut). Where the group's closes lie so far apart
+    // that a sum might reach 2^31 (beyond twice the bound on w terms of the widest spread, to cover the
+    // mean's rounding), the sums are first held below 2^23 for the conversion, and kept as they are above.
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+    const Floats noFraction = Floats{} + 0x1p23f;
+    auto cut = [](Floats sum) { return __builtin_convertvector(__builtin_convertvector(sum, Ints), Floats); };
+    auto cutBelow = [&noFraction, &cut](Floats sum) {
+        return sum < noFraction ? cut(sum < noFraction ? sum : noFraction) : sum;
+    };
+    constexpr size_t vectors = 8, lanes = vectors * sizeof(Floats) / sizeof(float);
+    auto group = [&](size_t i, auto whole) {
+        Floats v[vectors] = {}, m[vectors];
+        std::memcpy(m, &mid[i], sizeof m);
+        for (size_t t = 0; t < w; ++t) {
+            Floats x[vectors];
+            std::memcpy(x, &price[i + 1 - w + t], sizeof x);
+            for (size_t k = 0; k < vectors; ++k) {
+                const Floats d = x[k] - m[k];
+                v[k] = whole(v[k] + d * d);
+            }
         }
-        if (float(i) < N) {
-            put(m_techLines[i], {0, 0, 0}, 0);
-            continue;
+        std::memcpy(&var[i], v, sizeof v);
+    };
+    size_t i = first;
+    for (; i + lanes <= count; i += lanes) {
+        const auto [lo, hi] = std::minmax_element(&close[i + 1 - w], &close[i + lanes]);
+        const double spread = double(*hi) - double(*lo) + (std::fabs(*hi) + std::fabs(*lo)) * 0x1p-20 + 1;
+        if (double(w) * spread * spread < 0x1p30)
+            group(i, cut);
+        else
+            group(i, cutBelow);
+    }
+    for (; i < count; ++i) {
+        float v = 0;
+        for (size_t j = i + 1 - w; j <= i; ++j) {
+            const float d = price[j] - mid[i], sum = v + d * d;
+            v = sum < 0x1p23f ? float(int32_t(sum)) : sum;
         }
-        const float mid = perN.of(float(sum));
-        // The squared distances from the shown mid: those from the exact mean (n times the variance, from
-        // the integer sums) plus n times the square of the mid's distance from that mean.
-        const __int128 spread = __int128(n) * squares - __int128(sum) * sum;
-        // Within 64 bits (all but absurd prices) the short conversion, not the library's 128-bit one.
-        const double exact = spread == int64_t(spread) ? double(int64_t(spread)) : double(spread);
-        const double off = double(sum) * perBar - double(mid);
-        const double var = exact * perBar + n * off * off;
-        const float sd = float(std::sqrt(var * perWindow));
-        put(m_techLines[i], {scale.of(mid), scale.of(mid + width * sd), scale.of(mid - width * sd)});
+        var[i] = v;
+    }
+    for (i = 0; i < first; ++i) put(m_techLines[i], {0, 0, 0}, 0);
+    for (i = first; i < count; ++i) {
+        const float sd = float(std::sqrt(double(perN.of(var[i]))));
+        const float m = mid[i];
+        put(m_techLines[i], {scale.of(m), scale.of(m + width * sd), scale.of(m - width * sd)});
     }
 }
 

@@ -5,7 +5,8 @@
 //
 // Results are plain values in flat arrays, one item per bar, written in place: recalculating over the same
 // number of bars allocates nothing. Every window runs (sums, extremes), so a pass costs O(n) whatever the
-// window lengths; only CCI's mean deviation, taken about each bar's own average, visits each window.
+// window lengths; only CCI's mean deviation and BOLL's deviation, each taken about the bar's own average,
+// visit each window.
 #include <array>
 #include <cstdint>
 #include <memory>

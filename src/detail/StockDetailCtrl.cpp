@@ -75,6 +75,12 @@ void StockDetailCtrl::init() {
     m_BackColor = cg::Color(chart::userSetting(pool.get(), "UImainBackColor", m_BackColor));
     m_RefurbishTime = chart::refreshPeriod(pool.get(), m_RefurbishTime);
     m_quote.startRefresh(m_RefurbishTime, [this] { UpdateNet(); });
+    m_quote.setCurrencyHandler([this](bool current) { ShowCurrency(current); });
+}
+
+void StockDetailCtrl::ShowCurrency(bool current) {
+    for (UIB* v : {m_TitleView.get(), m_PropertyView.get(), m_MainView.get()})
+        if (v) v->setAlpha(current ? 1.0 : kStaleAlpha);
 }
 
 StockDetailCtrl::~StockDetailCtrl() {
@@ -216,11 +222,15 @@ void StockDetailCtrl::UpdateNet() {
         ReqStaticInf();
         return;
     }
-    if (HQUtil::belongToMarket("OF", m_SBI->code)) {
-        // A fund's quote table follows the net-value series its charts fetch.
+    if (isFund()) {
+        // A fund's quote table and title follow the net-value series its charts fetch, and are as current as
+        // the link that brings it.
         std::vector<std::string> rows;
         CreateOpenFunBasicShowArr(rows);
         if (m_PKBView) m_PKBView->UpDate(std::nullopt, std::move(rows));
+        if (m_TitleView) m_TitleView->setNeedsDisplay();
+        auto pool = m_quote.pool();
+        ShowCurrency(!pool || pool->quoteCurrent());
         return;
     }
     ReqDynamicInf();

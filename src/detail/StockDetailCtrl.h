@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ChartDelegate.h"
@@ -137,6 +138,19 @@ public:
     void CreateDDBShowArr(std::vector<std::string>& arr) const;
     void CreateBasicShowArr(std::vector<std::string>& arr) const;
     void CreateOpenFunBasicShowArr(std::vector<std::string>& arr) const;
+    // An open-end fund's figures: its latest and previous net values and its accumulated net value, from the
+    // net-value series its minute chart holds (0 until that series has come).
+    struct FundNetValues {
+        int32_t latest = 0, previous = 0, accumulated = 0;
+    };
+    FundNetValues fundNetValues() const;
+    // The price the title bar shows large and the one it is measured against: the latest and the previous
+    // close, or a fund's latest and previous net values.
+    std::pair<int32_t, int32_t> titlePrices() const;
+    bool isFund() const;
+    // Greys the title, the side panel and the main area while their figures are not current.
+    static constexpr double kStaleAlpha = 0.4;
+    void ShowCurrency(bool current);
     void CreateIndexBasicShowArr(std::vector<std::string>& arr) const;
 
     // ---- tabs and side panel -----------------------------------------------------------------------------------

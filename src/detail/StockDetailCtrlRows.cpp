@@ -44,6 +44,21 @@ void StockDetailCtrl::CreateTitleShowArr(std::vector<std::string>& arr) const {
     arr.clear();
     const StockBasicInf& s = *m_SBI;
     const int dec = s.decimal;
+    if (isFund()) {
+        // A fund trades at its net value: no day's high, low, volume or turnover.
+        const FundNetValues f = fundNetValues();
+        const cg::Color C = against(f.previous, f.latest);
+        const bool both = f.latest > 0 && f.previous > 0;
+        arr.push_back(titleLabel("涨幅:"));
+        arr.push_back(titleValue(both ? HQUtil::FormatZAFString(f.latest, f.previous, true) : "--", 76, C, 0));
+        arr.push_back(titleLabel("上期净值:"));
+        arr.push_back(titleValue(price(f.previous, dec), 88, kNeutral, 1));
+        arr.push_back(titleLabel("涨跌:"));
+        arr.push_back(titleValue(both ? HQUtil::FormatZDString(f.latest, f.previous, dec) : "--", 76, C, 0));
+        arr.push_back(titleLabel("累计净值:"));
+        arr.push_back(titleValue(price(f.accumulated, dec), 88, kNeutral, 0));
+        return;
+    }
     const cg::Color C = against(s.closeprice, s.newprice);
     arr.push_back(titleLabel("涨幅:"));
     arr.push_back(titleValue(HQUtil::FormatZAFString(s.newprice, s.closeprice, true), 76, C, 0));
@@ -189,23 +204,40 @@ void StockDetailCtrl::CreateBasicShowArr(std::vector<std::string>& arr) const {
     pair("昨持", std::to_string(s.yposition), kNeutral);
 }
 
+bool StockDetailCtrl::isFund() const { return HQUtil::belongToMarket("OF", m_SBI->code); }
+
+StockDetailCtrl::FundNetValues StockDetailCtrl::fundNetValues() const {
+    FundNetValues f;
+    if (!isFund() || !theMinLineCtrl || !theMinLineCtrl->m_mlineList) return f;
+    const auto& series = *theMinLineCtrl->m_mlineList;
+    const size_t n = series.count();
+    auto point = [&](size_t back) { return n > back ? series.objectAtIndex(n - 1 - back).objectAs<StkMinLineItem>() : nullptr; };
+    if (auto latest = point(0)) f.latest = latest->price, f.accumulated = latest->ave;
+    if (auto previous = point(1)) f.previous = previous->price;
+    return f;
+}
+
+std::pair<int32_t, int32_t> StockDetailCtrl::titlePrices() const {
+    // A fund has no trade price: its latest net value stands there.
+    if (!isFund()) return {m_SBI->newprice, m_SBI->closeprice};
+    const FundNetValues f = fundNetValues();
+    return {f.latest, f.previous};
+}
+
 void StockDetailCtrl::CreateOpenFunBasicShowArr(std::vector<std::string>& arr) const {
     // An open-end fund ("OF") shows its net values: the latest and the one before from the net-value series
     // its minute chart holds ("--" until that series has come).
-    const bool fund = HQUtil::belongToMarket("OF", m_SBI->code);
+    const bool fund = isFund();
     if (fund || m_bSHSZ) {
-        const auto& series = *theMinLineCtrl->m_mlineList;
-        const size_t n = fund ? series.count() : 0;
-        auto point = [&](size_t back) { return n > back ? series.objectAtIndex(n - 1 - back).objectAs<StkMinLineItem>() : nullptr; };
-        const auto latest = point(0), previous = point(1);
+        const FundNetValues f = fundNetValues();
         const int dec = m_SBI->decimal;
-        const int32_t now = latest ? latest->price : 0, before = previous ? previous->price : 0;
+        const int32_t now = f.latest, before = f.previous;
         const cg::Color C = against(before, now);
         const std::pair<const char*, std::string> rows[] = {
             {"涨幅", now > 0 && before > 0 ? HQUtil::FormatZAFString(now, before, true) : "--"},
             {"净值", price(now, dec)},
             {"上期净值", price(before, dec)},
-            {"累计净值", price(latest ? latest->ave : 0, dec)}};
+            {"累计净值", price(f.accumulated, dec)}};
         for (const auto& [name, text] : rows) {
             arr.push_back(label(name));
             arr.push_back(value(text, text == "--" ? kNeutral : C));

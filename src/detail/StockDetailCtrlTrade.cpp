@@ -49,6 +49,8 @@ void StockDetailCtrl::showQuickTradeView(int page, bool animated) {
     _PopoverController->presentPopoverFromRect(cg::Rect(f.width() / 2, f.height() + 10, 1, 1), view(),
                                                ui::PopoverArrowDirectionAny, animated);
     _QuickTradeViewCtrl->setStockCode(HQUtil::getNumCode(m_SBI->code));
+    // The quote's decimals are the security's price decimals (none known: the form's own).
+    _QuickTradeViewCtrl->setPriceDecimals(m_SBI->decimal > 0 ? m_SBI->decimal : -1);
     _QuickTradeViewCtrl->setContentViewIndex(page);
 }
 
@@ -78,7 +80,7 @@ void StockDetailCtrl::popMenuDidFinishSelect(const ns::Notification& note) {
 void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
     if (&table == m_5BSView.get()) {
         if (!isTradeAble()) {
-            ns::Log("非法委托:%s-%d", m_SBI->code.c_str(), int(m_SBI->type));
+            ns::DebugLog("非法委托:%s-%d", m_SBI->code.c_str(), int(m_SBI->type));
             return;
         }
         if (!TradeDataEngine::Instance().isTradeLogin()) {
@@ -90,10 +92,10 @@ void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
         const std::string price = HQUtil::FormatPrice(SBprices[size_t(row)], 8, m_SBI->decimal);
         // Above the first buy row are the sell levels: buying takes their price.
         if (row < bookLevels()) {
-            ns::Log("[买:%s:%d]", price.c_str(), row);
+            ns::DebugLog("[买:%s:%d]", price.c_str(), row);
             showBuyViewWithPrice(price);
         } else {
-            ns::Log("[卖:%s:%d]", price.c_str(), row);
+            ns::DebugLog("[卖:%s:%d]", price.c_str(), row);
             showSellViewWithPrice(price);
         }
         return;

@@ -118,6 +118,7 @@ void StockDetailCtrl::loadView() {
     createQuickTradePopoverView();
     PlayerLR = 0;
     ResetViewStatu();
+    ShowCurrency(m_quote.figuresCurrent());
     if (!m_SBI->code.empty()) {
         m_SBI->name.clear();
         openStock(m_SBI->code, m_indexAtList);
@@ -210,11 +211,11 @@ bool StockDetailCtrl::UIB_drawRect(UIB& v, cg::Context& c) {
         x0 += 116 + 10;
         const bool portrait = isViewLoaded() && view()->frame().width() < view()->frame().height();
         const double pw = portrait ? 100 : 150;
-        const std::string latest = HQUtil::FormatPrice(m_SBI->newprice, 8, m_SBI->decimal);
+        const auto [now, before] = titlePrices();
+        const std::string latest = HQUtil::FormatPrice(now, 8, m_SBI->decimal);
         size = fittedSize(latest, int(pw), 48, band);
         DrawTool::PRTT(c, cg::Rect(x0, (band - (size + 4)) / 2, pw, band), latest,
-                       HQUtil::getColorFromPrice(m_SBI->closeprice, m_SBI->newprice), 1,
-                       *cg::Font::withName("Helvetica-Bold", size), true);
+                       HQUtil::getColorFromPrice(before, now), 1, *cg::Font::withName("Helvetica-Bold", size), true);
         // The quote summary between the price and the tab row.
         x0 += pw + 10;
         const double tabs = m_TRMView ? m_TRMView->frame().width() : 0;

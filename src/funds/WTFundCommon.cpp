@@ -1,7 +1,6 @@
 #include "funds/WTFundCommon.h"
 
 #include "foundation/encoding.h"
-#include "foundation/log.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTEngineText.h"
 #include "trade_window/WTRecords.h"
@@ -59,14 +58,12 @@ std::string WTLatestRedeemableShares(const TradeDataEngine& e) {
     std::string shares;
     if (e.Headers11907.empty()) {
         if (const std::string* v = r.get1098String()) shares = *v;
-        ns::Log("1098:%s", shares.c_str());
         return shares;
     }
     WTScanRecord(r, e.Headers11907, e.fields11907,
                  [&shares](const std::string& tag, const std::string& title, const std::string& value) {
                      if (tag != "1098" && title != "可赎份额") return;
                      shares = value;
-                     ns::Log("1098:%s", value.c_str());
                  });
     return shares;
 }

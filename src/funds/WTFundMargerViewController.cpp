@@ -58,7 +58,8 @@ void WTFundMargerViewController::loadView() {
     for (WTTextField* f : {fundNameField.get(), maxAmountField.get()}) f->setBackgroundColor(kWTLightGray);
     tradeView->addTitle(row(3), kind_.amountTitle);
     amountField = tradeView->addField(row(3));
-    amountField->setKeyboardType(ui::KeyboardType::Default);
+    // Shares are a number the order sends as typed: the decimal pad, and the number rule at submit.
+    amountField->setWireField({WTFieldKind::Amount, WTLocalized(kind_.amountTitle), 20, WTWireEncoding::GB18030});
     amountField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     for (WTTextField* f : {fundCodeField.get(), fundNameField.get(), maxAmountField.get(), amountField.get()})
         f->setDelegate(me);
@@ -141,8 +142,11 @@ void WTFundMargerViewController::submitAction() {
     if (!WTIsFullFundCode(fundCodeField->text())) refusal = "必须填写6位证券代码";
     else if (amountField->text().empty()) refusal = kind_.emptyMessage;
     else if (fundNameField->text().empty() || lookedUp_.code != fundCodeField->text()) refusal = "基金信息获取失败";
-    if (refusal) {
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal), WTLocalized("取消"));
+    std::optional<std::string> why;
+    if (refusal) why = WTLocalized(refusal);
+    else why = amountField->valueRefusal();
+    if (why) {
+        WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("取消"));
         return;
     }
     guard_.confirmIfUnknown(kind_.title, [this] { submitTrade(); });

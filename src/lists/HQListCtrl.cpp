@@ -27,6 +27,9 @@ void HQListCtrl::init() {
     ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);
     if (auto& make = SmallDetailHooks::maker()) theSmallStockDetailCtrl = make(weak);
     m_quote.startRefresh("StockListRefurbishTime", [this] { UpdateNet(); });
+    m_quote.setCurrencyHandler([this](bool current) {
+        if (theMarketList) theMarketList->SetFiguresCurrent(current);
+    });
 }
 
 std::string HQListCtrl::describe() const { return description() + "[" + title() + "]"; }
@@ -227,6 +230,8 @@ ns::Ref<ns::Array> replyRecords(const NetDataCenter& ndc) {
 
 void HQListCtrl::onPageReply(const QuoteReply& r) {
     if (r.reqType == QuoteMsg::SYNSelfStock) return onSyncReply(r.params);
+    // A download under the verified number the settings file did not take: tried once more, else told.
+    if (r.reqType == QuoteMsg::CrmSellStock && r.params && r.params->boolForKey("unsaved")) saveLocal();
     if (!isListReply(r.reqType) || !r.center.IO_StockListData) return;
     AllRecord = r.center.IO_StockListData->intForKey("allRecord");
     showRecords(replyRecords(r.center));

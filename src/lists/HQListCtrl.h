@@ -56,6 +56,12 @@ public:
     static constexpr double kSmallWinDuration = 0.3;
     static constexpr double kRefreshDelay = 2.0;  // "刷 新" refreshes this long after the last press
     static constexpr double kTradeSyncTimeout = 20.0;  // the trade server's answer to a favourites request
+    // What a favourites request to the trade server that got no answer in time leaves.
+    static constexpr const char* kUploadUnanswered =
+        "\n自选股上传结果未知：服务器没有及时应答，服务端可能已经保存了这次上传，也可能没有。"
+        "请稍后点“同 步”选“下载”，查看服务端保存的自选股。";
+    static constexpr const char* kDownloadUnanswered =
+        "\n自选股下载没有完成：服务器没有及时应答，本机的自选股没有改变，请稍后重试。";
     // Alert tags.
     static constexpr int kClearAlert = 80, kDeleteAlert = 40, kUploadAlert = 30, kDownloadAlert = 31,
                          kMergeAlert = 32, kMoveAlert = 90;
@@ -196,7 +202,7 @@ private:
     void onSyncReply(const ns::Ref<ns::Dictionary>& params);
     void attachToTradeEngine();
     void detachFromTradeEngine();
-    void awaitTradeReply();
+    void awaitTradeReply(bool upload);
     void endTradeSync();  // the busy indicator off, the engine left
     // Saves the device's lists; a failure is told to the user.
     bool saveLocal();
@@ -214,4 +220,5 @@ private:
     bool m_attached = false;
     ns::Weak<ui::AlertView> m_saveAlert;  // the message of a failed save, while it waits to be read
     std::string m_uploadNotice;  // what the upload under way leaves out, told when it is done
+    bool m_syncUnsaved = false;  // the download of the synchronisation under way was not saved
 };

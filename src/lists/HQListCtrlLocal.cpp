@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
@@ -288,7 +289,7 @@ void HQListCtrl::DelLocalData() {
     if (!local || !recordAt(sel) || sel >= int(ListData->size())) return;
     const int stored = storedIndexOfRow(sel);
     if (stored < 0) {
-        ns::Log("删除自选: %s 不在列表中", recordAt(sel)->code.c_str());
+        ns::DebugLog("删除自选: %s 不在列表中", recordAt(sel)->code.c_str());
         return;
     }
     if (theMarketList) theMarketList->DeleteSelectRow(sel);
@@ -340,13 +341,18 @@ void HQListCtrl::runSync(int mode) {
 void HQListCtrl::onSyncReply(const ns::Ref<ns::Dictionary>& params) {
     if (!params) return;
     const int mode = params->intForKey("mode");
+    // A download the settings file did not take is in the list only until the program ends: said with the
+    // result (of a merge, after its upload).
+    if (mode <= 0) m_syncUnsaved = params->boolForKey("unsaved");
     if (mode < 0) {
         runSync(2);  // the upload half of a merge
     } else if (mode <= 2) {
         static const char* const kNames[] = {"下载", "上传", "合并"};
         const bool ok = params->objectForKey("sendStatu").intValue() == 0;
         const std::string result = ok ? format("成功，操作数%d条", params->intForKey("AllRecord")) : "失败";
-        showAlert("提示", format("\n%s自选股%s！", kNames[mode], result.c_str()), {"确定"}, 0, false);
+        std::string message = format("\n%s自选股%s！", kNames[mode], result.c_str());
+        if (mode != 1 && std::exchange(m_syncUnsaved, false)) message += DataPool::UnsavedListMessage(LocalListName());
+        showAlert("提示", message, {"确定"}, 0, false);
     }
     UpdateNet();
 }
@@ -442,7 +448,7 @@ void HQListCtrl::uploadIntrestStocks(const std::string& account, const std::stri
                   {ns::localizedString("返回")}, 0, false);
         return;
     }
-    awaitTradeReply();
+    awaitTradeReply(true);
 }
 
 void HQListCtrl::downloadIntrestStocks(const std::string& account, const std::string& phone) {
@@ -453,22 +459,23 @@ void HQListCtrl::downloadIntrestStocks(const std::string& account, const std::st
                   false);
         return;
     }
-    awaitTradeReply();
+    awaitTradeReply(false);
 }
 
 // A request to the trade server gets an answer in time, or the synchronisation ends with a message: the busy
-// indicator never stays.
-void HQListCtrl::awaitTradeReply() {
+// indicator never stays. An upload that got no answer went out and may have been kept by the server, so its
+// result is unknown; a download changes nothing on the device until its answer comes.
+void HQListCtrl::awaitTradeReply(bool upload) {
     auto& loop = ns::RunLoop::Current();
     loop.cancelPerform(this, "tradeSyncTimeout");
     ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);
-    loop.performAfter(kTradeSyncTimeout, this, "tradeSyncTimeout", [weak] {
+    loop.performAfter(kTradeSyncTimeout, this, "tradeSyncTimeout", [weak, upload] {
         auto me = weak.lock();
         if (!me) return;
         me->endTradeSync();
         me->m_uploadNotice.clear();
-        me->showAlert(ns::localizedString("提示信息"), "\n同步自选股失败：服务器没有应答。", {ns::localizedString("返回")},
-                      0, false);
+        me->showAlert(ns::localizedString("提示信息"), ns::localizedString(upload ? kUploadUnanswered : kDownloadUnanswered),
+                      {ns::localizedString("返回")}, 0, false);
     });
 }
 

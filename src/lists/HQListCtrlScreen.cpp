@@ -60,6 +60,7 @@ void HQListCtrl::loadView() {
     theMarketList->ListData = ListData;
     theMarketList->setTag(2);
     theMarketList->setBackgroundColor(back);
+    theMarketList->SetFiguresCurrent(m_quote.figuresCurrent());
     v->addSubview(theMarketList);
     ReCreateTable(true, true, true, true);
     const double w = theMarketList->frame().width();

@@ -99,6 +99,13 @@ void MarketList::StartApp() {
 
     thePageStatu = std::make_shared<PageStatu>(cg::Rect(0, -kPull, W, kPull));
     BottomScroll->addSubview(thePageStatu);
+    SetFiguresCurrent(figuresCurrent_);
+}
+
+void MarketList::SetFiguresCurrent(bool current) {
+    figuresCurrent_ = current;
+    for (auto* part : {mainLeftPart.get(), mainMidPart.get(), mainRightPart.get()})
+        if (part) part->setAlpha(current ? 1.0 : kStaleAlpha);
 }
 
 int MarketList::GetRowWidth(const std::string& letter) const {
@@ -158,7 +165,9 @@ void MarketList::TableHeadUpdate(bool relayout) {
     TableHeadUpdate_(*headLeftPart);
     TableHeadUpdate_(*headMidPart);
     TableHeadUpdate_(*headRightPart);
-    UpdateShownHead();
+    // A sort mark makes a title wider: what shows at the edge is decided again, for the rows too.
+    if (mainMidPart) UpdateShownColumns();
+    else UpdateShownHead();
 }
 
 void MarketList::TableHeadUpdate_(UIB& part) {
@@ -306,6 +315,7 @@ void MarketList::TableBodyUpdate__(UIB& part) {
 
 void MarketList::UpdateShownColumns() {
     if (!mainMidScroll || !mainMidPart) return;
+    UpdateShownHead();
     const double from = std::floor(mainMidScroll->contentOffset().x);
     const RowView::Span span{from, from + mainMidScroll->frame().width()};
     for (const auto& v : mainMidPart->subviews()) {
@@ -313,11 +323,24 @@ void MarketList::UpdateShownColumns() {
         if (!row) continue;
         const double dx = row->frame().origin.x;
         const RowView::Span own{span.from - dx, span.to - dx};
-        if (row->shownSpan() == own) continue;
+        if (row->shownSpan() == own && row->leftOutColumns() == leftOut_) continue;
         row->setShownSpan(own);
+        row->setLeftOutColumns(leftOut_);
         row->dataPending = true;
     }
-    UpdateShownHead();
+}
+
+bool MarketList::valuesFit(size_t column, double from, double to) const {
+    if (!ListData || !ListConfig || column >= ListConfig->size()) return true;
+    const auto font = cg::Font::withName(RowView::kFont, (*ListConfig)[column].size);
+    for (const RowRef& row : *ListData) {
+        if (!row || row->size() != ListConfig->size()) continue;
+        const RowCell& cell = (*row)[column];
+        // As the row draws it: text cells only, laid out 4 points inside the cell.
+        if (cell.isImage() || cell.text.find('$') != std::string::npos) continue;
+        if (cg::measureText(cell.text, *font).width > to - from) return false;
+    }
+    return true;
 }
 
 void MarketList::UpdateShownHead() {
@@ -325,7 +348,9 @@ void MarketList::UpdateShownHead() {
     const double from = std::floor(mainMidScroll->contentOffset().x), to = from + mainMidScroll->frame().width();
     double x = 0;
     int n = 0;
-    for (const ColumnRecord& c : *ListConfig) {
+    leftOut_.clear();
+    for (size_t i = 0; i < ListConfig->size(); ++i) {
+        const ColumnRecord& c = (*ListConfig)[i];
         if (c.showLR != headMidPart->AppTitle) continue;
         auto* btn = dynamic_cast<AidTxtBtn03*>(headMidPart->viewWithTag(++n));
         const double w = c.widthNumber();
@@ -338,8 +363,10 @@ void MarketList::UpdateShownHead() {
         if (right > left && (left > whole.minX() || right < whole.maxX())) {
             shown = cg::Rect(left, whole.minY(), right - left, whole.height());
             const auto font = cg::Font::boldSystemFont(btn->FontSize);
-            titled = cg::measureText(btn->ShowTitle.value_or(""), *font).width <= shown.width() - 2 * btn->textSpace;
+            titled = cg::measureText(btn->ShowTitle.value_or(""), *font).width <= shown.width() - 2 * btn->textSpace &&
+                     valuesFit(i, std::max(whole.minX() + 4, left), std::min(whole.maxX() - 4, right));
         }
+        if (!titled) leftOut_.push_back(i);
         btn->setHidden(!titled);
         if (titled && btn->frame() != shown) {
             btn->setFrame(shown);

@@ -76,11 +76,12 @@ public:
     // when the body brings it in. Called wherever rows or the body move.
     void DrawVisibleRows();
     // Tells the middle rows which stretch of them is on screen at the sideways offset (texts at the edges are
-    // laid out in what shows of their cells); rows whose stretch changes are drawn again when in view. The
-    // middle head follows (UpdateShownHead).
+    // laid out in what shows of their cells) and which columns are left out (UpdateShownHead); rows for which
+    // either changes are drawn again when in view.
     void UpdateShownColumns();
-    // A middle head button cut by the edge of the stretch on screen shows its title in what shows of it, or
-    // no title where the whole title does not fit there, as the cells below do: never a title cut through.
+    // A middle column cut by the edge of the stretch on screen shows its title and its values in what shows
+    // of it, or neither where the title or a value of the page does not fit there whole: never a title or a
+    // number cut through, never values under no title nor a title over none.
     void UpdateShownHead();
     void MoveRowB(int dy, int index, bool absolute);
     // Makes room under the selected row for a window `wh` high (probe: only measures); answers the shift of
@@ -88,6 +89,10 @@ public:
     int OpenSmallWin(bool probe, float wh);
     void SetUIEdge(int e);
     void SetSelfFrame(const cg::Rect& frame) override;
+    // Figures that are not current (the quote link broke and the owner has had no page since) are greyed.
+    static constexpr double kStaleAlpha = 0.4;
+    void SetFiguresCurrent(bool current);
+    bool figuresCurrent() const { return figuresCurrent_; }
     bool UIB_drawRect(UIB& view, cg::Context& context) override;
 
     // ---- scrolling, paging and rows on the move ---------------------------------------------------------
@@ -126,6 +131,10 @@ public:
     ns::Ref<ns::Timer> MoveRowWaiter;
 
 private:
+    bool figuresCurrent_ = true;
+    std::vector<size_t> leftOut_;  // columns (by their place in ListConfig) cut at the edge and not shown
+    // Whether every value of the page in column `column` fits whole in [from, to] of the row.
+    bool valuesFit(size_t column, double from, double to) const;
     MarketListOwner* owner() const;
     int selected() const;
     // Row of part `part` at subview `index`, or null.

@@ -29,7 +29,7 @@ void RowView::SetRowData(RowRef data, ColumnsRef config) {
 }
 
 bool RowView::showsAlready(const Row& next) const {
-    if (!drawn_ || boxed_ || !rowConfig_ || drawnSpan_ != shownSpan_ || next.size() != drawn_->size() || next.size() != rowConfig_->size())
+    if (!drawn_ || boxed_ || !rowConfig_ || drawnSpan_ != shownSpan_ || drawnLeftOut_ != leftOut_ || next.size() != drawn_->size() || next.size() != rowConfig_->size())
         return false;
     const Row& now = *drawn_;
     for (size_t i = 0; i < next.size(); ++i) {
@@ -56,6 +56,7 @@ void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
     for (const auto& v : subviews()) v->setHidden(true);
     drawn_ = rowData_;
     drawnSpan_ = shownSpan_;
+    drawnLeftOut_ = leftOut_;
     boxed_ = false;
     const double H = frame().height();
     double x = 0;
@@ -65,6 +66,10 @@ void RowView::drawRect(cg::Context& ctx, const cg::Rect& rect) {
         if (col.showLR.empty() || col.showLR != AppTitle) continue;
         const double W = col.widthNumber();
         const RowCell& cell = row[i];
+        if (std::find(leftOut_.begin(), leftOut_.end(), i) != leftOut_.end()) {
+            x += W;
+            continue;
+        }
         if (cell.isImage()) {
             placeImage(cell, x, W, H);
         } else if (cell.text.find('$') == std::string::npos) {

@@ -51,6 +51,10 @@ public:
         bool operator==(const Span&) const = default;
     };
     void setShownSpan(std::optional<Span> span) { shownSpan_ = span; }
+    // Columns (by their place in the column set) the row leaves empty: cut at the edge of the table, their
+    // title does not show either.
+    void setLeftOutColumns(std::vector<size_t> columns) { leftOut_ = std::move(columns); }
+    const std::vector<size_t>& leftOutColumns() const { return leftOut_; }
     const std::optional<Span>& shownSpan() const { return shownSpan_; }
     const RowRef& rowData() const { return rowData_; }
 
@@ -86,6 +90,7 @@ private:
     std::optional<std::vector<std::string>> bakRowData_;
     std::optional<Span> shownSpan_;
     std::optional<Span> drawnSpan_;  // the span of the last drawing
+    std::vector<size_t> leftOut_, drawnLeftOut_;
     RowRef drawn_;                   // the row as last drawn
     bool boxed_ = false;  // that drawing boxed a value
 };

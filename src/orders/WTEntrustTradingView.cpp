@@ -62,7 +62,7 @@ void WTEntrustTradingView::build() {
 
     titles_[kPriceRow] = label("委托价格");
     _PriceField = field(bothButtons);
-    // Prices have decimals: the number pad of this platform types digits only.
+    // Prices have decimals: the price's request field gives it the decimal pad in place of the number pad.
     _PriceField->setWireField({WTFieldKind::Price, WTLocalized("委托价格")});
 
     _MaxQuantityTitleLab = titles_[kMaxQuantityRow] = label(buy ? "可买数量" : "可卖数量");

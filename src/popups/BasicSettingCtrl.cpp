@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/number.h"
+#include "foundation/string_table.h"
 #include "foundation/text.h"
 #include "graphics/font.h"
 #include "popups/PopupSupport.h"
@@ -53,8 +54,6 @@ void BasicSettingCtrl::ResetRect(const cg::Rect& rect) {
 
 void BasicSettingCtrl::loadView() {
     VCtrlB::loadView();
-    auto pool = popups::Pool();
-    auto stored = [&](const char* key) { return pool ? pool->GetUserConfigByKey(key) : ns::Value(); };
     const double W = view()->bounds().width();
     ns::Weak<BasicSettingCtrl> weak = ns::self(this);
     struct Row {
@@ -86,18 +85,7 @@ void BasicSettingCtrl::loadView() {
             sel->setTag(row.tag);
             sel->setFrame(cg::Rect(W - sel->frame().width() - 26, y, sel->frame().width(), sel->frame().height()));
             sel->setTheDelegate(weak_from_this());
-            int at = -1;
-            switch (row.tag) {
-            case kTagServer: at = stored("DefaultStartIP").intValue(); break;
-            case kTagStartPage: at = indexOf(*row.choices, stored("DefaultStartPage").stringValue()); break;
-            case kTagNewsWay: at = indexOf(*row.choices, stored("RealNewOpenWay").stringValue()); break;
-            case kTagColour: {
-                const uint32_t colour = uint32_t(stored("UImainBackColor").longLongValue());
-                auto it = std::find(ColorValueArr.begin(), ColorValueArr.end(), colour);
-                if (it != ColorValueArr.end()) at = int(it - ColorValueArr.begin());
-                break;
-            }
-            }
+            const int at = storedChoice(row.tag);
             if (at >= 0 && at < int(row.choices->size())) sel->SetStatus(at);
             view()->addSubview(sel);
         } else {
@@ -110,14 +98,9 @@ void BasicSettingCtrl::loadView() {
                 auto me = weak.lock();
                 return me ? me->OnGroupTxtBtnClick(static_cast<HGroupTxtBtn*>(g)) : 0;
             };
-            const char* key = row.tag == kTagListPeriod    ? "StockListRefurbishTime"
-                              : row.tag == kTagTrendPeriod ? "StockDetailRefurbishTime"
-                                                           : "DaPanRefurbishTime";
             // The index row shows the 2-second button unless a stored period says otherwise.
             if (row.tag == kTagIndexPeriod) group->SetStatus(1, true);
-            const int value = stored(key).intValue();
-            for (size_t i = 0; i < RefurbishTimeArr.size(); ++i)
-                if (ns::intValue(RefurbishTimeArr[i]) == value) group->SetStatus(int(i), true);
+            if (const int at = storedChoice(row.tag); at >= 0) group->SetStatus(at, true);
             view()->addSubview(group);
         }
     }
@@ -127,34 +110,83 @@ void BasicSettingCtrl::OnAidSelectBtnChange(AidSelectBtn& btn) {
     auto pool = popups::Pool();
     if (!pool || !pool->IO_UserConfig) return;
     const int at = btn.PosIndex;
-    auto& config = *pool->IO_UserConfig;
+    // A change the settings file did not take is undone on the row too.
+    auto store = [&](const char* key, ns::Value value) {
+        if (storeSetting(key, std::move(value))) return true;
+        btn.SetStatus(storedChoice(btn.tag()));
+        return false;
+    };
     switch (btn.tag()) {
     case kTagNewsWay:
         if (at < 0 || size_t(at) >= RealNewOpenWayArr.size()) return;
-        config.setObject("RealNewOpenWay", RealNewOpenWayArr[size_t(at)]);
-        pool->saveUserConfig();
+        store("RealNewOpenWay", RealNewOpenWayArr[size_t(at)]);
         break;
     case kTagStartPage:
         if (at < 0 || size_t(at) >= DefaultStartPageArr.size()) return;
-        config.setObject("DefaultStartPage", DefaultStartPageArr[size_t(at)]);
-        pool->saveUserConfig();
+        store("DefaultStartPage", DefaultStartPageArr[size_t(at)]);
         break;
     case kTagColour:
         if (at < 0 || size_t(at) >= ColorValueArr.size()) return;
-        config.setObject("UImainBackColor", int64_t(ColorValueArr[size_t(at)]));
-        pool->saveUserConfig();
-        offerRestart("\n主题色已修改为：" + ColorNameArr[size_t(at)] +
-                     "\n页面重新启动后生效，您现在要重新启动页面吗？");
+        if (store("UImainBackColor", int64_t(ColorValueArr[size_t(at)])))
+            offerRestart("\n主题色已修改为：" + ColorNameArr[size_t(at)] +
+                         "\n页面重新启动后生效，您现在要重新启动页面吗？");
         break;
     case kTagServer:
         if (at < 0 || size_t(at) >= ServersNameArr.size()) return;
-        config.setObject("DefaultStartIP", int64_t(at));
-        pool->saveUserConfig();
-        offerRestart("\n服务器已修改为：" + ServersNameArr[size_t(at)] +
-                     "\n页面重新启动后生效，您现在要重新启动页面吗？");
+        if (store("DefaultStartIP", int64_t(at)))
+            offerRestart("\n服务器已修改为：" + ServersNameArr[size_t(at)] +
+                         "\n页面重新启动后生效，您现在要重新启动页面吗？");
         break;
     default: break;
     }
+}
+
+int BasicSettingCtrl::storedChoice(int tag) const {
+    auto pool = popups::Pool();
+    auto stored = [&](const char* key) { return pool ? pool->GetUserConfigByKey(key) : ns::Value(); };
+    switch (tag) {
+    case kTagServer: return int(stored("DefaultStartIP").intValue());
+    case kTagStartPage: return indexOf(DefaultStartPageArr, stored("DefaultStartPage").stringValue());
+    case kTagNewsWay: return indexOf(RealNewOpenWayArr, stored("RealNewOpenWay").stringValue());
+    case kTagColour: {
+        const uint32_t colour = uint32_t(stored("UImainBackColor").longLongValue());
+        auto it = std::find(ColorValueArr.begin(), ColorValueArr.end(), colour);
+        return it == ColorValueArr.end() ? -1 : int(it - ColorValueArr.begin());
+    }
+    case kTagListPeriod:
+    case kTagTrendPeriod:
+    case kTagIndexPeriod: {
+        const int value = int(stored(periodKey(tag)).intValue());
+        for (size_t i = 0; i < RefurbishTimeArr.size(); ++i)
+            if (ns::intValue(RefurbishTimeArr[i]) == value) return int(i);
+        return -1;
+    }
+    default: return -1;
+    }
+}
+
+const char* BasicSettingCtrl::periodKey(int tag) {
+    return tag == kTagIndexPeriod   ? "DaPanRefurbishTime"
+           : tag == kTagTrendPeriod ? "StockDetailRefurbishTime"
+           : tag == kTagListPeriod  ? "StockListRefurbishTime"
+                                    : nullptr;
+}
+
+bool BasicSettingCtrl::storeSetting(const char* key, ns::Value value) {
+    auto pool = popups::Pool();
+    if (!pool || !pool->IO_UserConfig) return false;
+    auto& config = *pool->IO_UserConfig;
+    const ns::Value before = config.objectForKey(key);
+    config.setObject(key, std::move(value));
+    if (pool->saveUserConfig()) return true;
+    // Kept only in memory, the change would be gone at the next start (a restart reads the file): the setting
+    // stays as it was, and the customer learns why.
+    if (before.isNull()) config.removeObjectForKey(key);
+    else config.setObject(key, before);
+    auto alert = std::make_shared<ui::AlertView>("提示信息", ns::localizedString(kNotSaved), ns::Weak<ui::AlertViewDelegate>(),
+                                                 "确定");
+    alert->show();
+    return false;
 }
 
 void BasicSettingCtrl::offerRestart(const std::string& message) {
@@ -174,16 +206,13 @@ int BasicSettingCtrl::OnGroupTxtBtnClick(HGroupTxtBtn* group) {
     auto pool = popups::Pool();
     if (!group || !pool || !pool->IO_UserConfig) return 1;
     const int at = group->SelectID;
-    if (at >= 0 && size_t(at) < RefurbishTimeArr.size()) {
-        const char* key = group->tag() == kTagIndexPeriod   ? "DaPanRefurbishTime"
-                          : group->tag() == kTagTrendPeriod ? "StockDetailRefurbishTime"
-                          : group->tag() == kTagListPeriod  ? "StockListRefurbishTime"
-                                                            : nullptr;
-        if (key) {
-            pool->IO_UserConfig->setObject(key, RefurbishTimeArr[size_t(at)]);
-            pool->saveUserConfig();
-        }
-    }
+    bool stored = true;
+    if (at >= 0 && size_t(at) < RefurbishTimeArr.size())
+        if (const char* key = periodKey(group->tag())) stored = storeSetting(key, RefurbishTimeArr[size_t(at)]);
     group->SetStatus(-1, true);
-    return 1;
+    if (stored) return 1;
+    // The period that stays lights up again; the tapped one only if it is that one.
+    const int kept = storedChoice(group->tag());
+    if (kept >= 0 && kept < HGroupTxtBtn::kMaxButtons) group->statuSave[kept] = 1;
+    return kept == at ? 1 : 0;
 }

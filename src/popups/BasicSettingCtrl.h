@@ -2,10 +2,12 @@
 // The "基本设置" page of the system settings: up to seven rows (quote server, start page, commentary
 // display, theme colour, three refresh periods), each shown when the settings menu item's "config" names
 // its keyword. A change is stored in the user settings at once; a new server or theme colour offers to
-// restart the application, since both take effect only in a new frame.
+// restart the application, since both take effect only in a new frame. A change the settings file does not
+// take is undone and told.
 #include <string>
 #include <vector>
 
+#include "foundation/value.h"
 #include "ui/AidSelectBtn.h"
 #include "ui/VCtrlB.h"
 #include "uikit/alert_view.h"
@@ -40,7 +42,16 @@ public:
     // The y of row n (0-6).
     static double RowY(int n) { return 30 + 54.0 * n; }
 
+    // The choice of a row as the settings hold it; -1 when none of its choices is stored.
+    int storedChoice(int tag) const;
+    static constexpr const char* kNotSaved =
+        "\n设置未能保存（存储空间不足或无法写入），设置没有改变。请清理存储空间后重新设置。";
+
 private:
     void offerRestart(const std::string& message);
+    static const char* periodKey(int tag);
+    // Stores one setting; when the settings file does not take it the setting keeps its old value, the customer
+    // is told, and the answer is false.
+    bool storeSetting(const char* key, ns::Value value);
     std::string showConfig_;
 };

@@ -191,7 +191,7 @@ void SeachStockPOPCtrl::SeachCMD() {
     }
     CreateList();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ns::Log("--[搜索:%s 结果:%d条 耗时:%f秒]--", key.c_str(), int(found.total), seconds);
+    ns::DebugLog("--[搜索:%s 结果:%d条 耗时:%f秒]--", key.c_str(), int(found.total), seconds);
 }
 
 std::vector<RowViewA*> SeachStockPOPCtrl::rows() const {

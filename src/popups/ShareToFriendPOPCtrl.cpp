@@ -1,7 +1,6 @@
 #include "popups/ShareToFriendPOPCtrl.h"
 
 #include "foundation/encoding.h"
-#include "foundation/log.h"
 #include "graphics/font.h"
 #include "graphics/text.h"
 #include "popups/PopupSupport.h"
@@ -76,7 +75,6 @@ void ShareToFriendPOPCtrl::loadView() {
 }
 
 void ShareToFriendPOPCtrl::textFieldDidChange(ui::TextField& field) {
-    ns::Log("__%s", field.text().c_str());
     std::string kept = FilterNumber(field.text());
     if (kept != field.text()) field.setText(kept);
 }

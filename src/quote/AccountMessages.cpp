@@ -184,8 +184,14 @@ void NetDataCenter::ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns:
                         ns::DebugLog("合并：%s", code.c_str());
                     }
                 }
+                // The list holds the download for this run; one the settings file did not take is gone at the
+                // next start, which the requester tells ("unsaved").
+                auto pool = theDelegate.lock();
+                if (!pool || !pool->saveUserConfig()) {
+                    reqParams->setObject("unsaved", true);
+                    ns::Log("NDC:下载的自选股无法保存");
+                }
                 reqParams->setObject("AllRecord", std::to_string(list->count()));
-                if (auto pool = theDelegate.lock()) pool->saveUserConfig();
             }
         }
     }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/clock.h"
 #include "foundation/encoding.h"
 #include "foundation/log.h"
+#include "foundation/notification_center.h"
 #include "foundation/number.h"
 #include "foundation/timer.h"
 #include "net/proxy.h"
@@ -28,6 +30,24 @@ std::string fmt(const char* f, auto... args) {
     char buf[512];
     std::snprintf(buf, sizeof buf, f, args...);
     return buf;
+}
+
+// A request's "NetDNA" as the log shows it. The operator's log leaves out the application id of
+// "[appID-netType-reqType-n]", which may carry the code the customer looks at ("StockDetail600000"); the
+// developer's trace shows it whole.
+std::string logName(const std::string& dna) {
+    if (ns::debugLogEnabled()) return dna;
+    size_t at = dna.size();
+    for (int dashes = 0; dashes < 3 && at > 0; ++dashes) {
+        at = dna.rfind('-', at - 1);
+        if (at == std::string::npos) return "[]";
+    }
+    return "[" + dna.substr(at);
+}
+
+// A request's "appID" as the log shows it: the developer's trace only; the operator's log has its number.
+std::string appIDForLog(const RequestDescriptor& desc) {
+    return ns::debugLogEnabled() ? desc.appID : std::to_string(desc.reqType);
 }
 
 // The host of a "host:port" address; empty for none.
@@ -81,6 +101,14 @@ void DataPool::sendNetState(int32_t state) {
     if (auto d = IO_Delegate.lock()) d->OnNetState(state);
 }
 
+void DataPool::setQuoteCurrent(bool current) {
+    if (m_quoteCurrent == current) return;
+    m_quoteCurrent = current;
+    if (!current) ++m_linkBreaks;
+    ns::Log(current ? "行情连接恢复,数据已刷新." : "行情连接中断,数据非实时.");
+    ns::NotificationCenter::Default().post(kQuoteLinkNotification, this);
+}
+
 int32_t DataPool::GetNetUser() const { return m_StreamSocket ? m_StreamSocket->theUserData() : 0; }
 
 void DataPool::StartMainData() {
@@ -122,6 +150,7 @@ void DataPool::StartNetwork() {
     // The network that counts is the one that reaches the first hop: the proxy, or else the server.
     const std::string firstHop = IsProxyAble(false) ? IO_ProxyInfo.proxy : hostOf(NextServerAddress());
     if (!Util::CheckNetworkStatus(nullptr, firstHop)) {
+        setQuoteCurrent(false);
         sendNetState(0);
         m_breakLog.log("网络中断！");
         return;
@@ -240,6 +269,7 @@ void DataPool::InitNetSurroundings() {
     m_reader.expectNothing();
     m_isNetIdle = true;
     IO_RequestGroups.clear();
+    m_linkReady = true;
     sendNetState(2);
 }
 
@@ -305,6 +335,10 @@ void DataPool::onSocketDidDisconnect(StreamSocket*) {
     if (m_StreamSocket->theUserData() == -1) m_StreamSocket->setTheUserData(m_tmpNetUserID);
     m_ProxyOk = false;
     m_isNetIdle = true;
+    const bool wasReady = m_linkReady;
+    m_linkReady = false;
+    const bool reconnectNow = m_reconnectNow;
+    m_reconnectNow = false;
     if (m_NoWaitTCN) {
         // A planned move (navigation server to pool, or a borrowing user's server): no break. The next
         // connection is logged as it starts.
@@ -313,6 +347,14 @@ void DataPool::onSocketDidDisconnect(StreamSocket*) {
         StartNetwork();
     } else {
         m_breakLog.log("网络连接已经中断,等待重新连接.");
+        setQuoteCurrent(false);
+        // A link we ended over bytes we could not read comes back at once, not at the next keep-alive tick;
+        // a server that keeps sending such bytes gets one such attempt per keep-alive period.
+        const double now = ns::clock().now();
+        if (reconnectNow && wasReady && now - m_lastQuickReconnect >= kKeepAlivePeriod) {
+            m_lastQuickReconnect = now;
+            StartNetwork();
+        }
     }
 }
 
@@ -325,18 +367,18 @@ void DataPool::MakeRequestGroup(const ns::Ref<RequestDescriptor>& desc) {
         return;
     }
     if (!m_StreamSocket->isConnected()) {
-        ns::Log("网络中断，请求包［%s］添加失败！", desc->appID.c_str());
+        ns::Log("网络中断，请求包［%s］添加失败！", appIDForLog(*desc).c_str());
         return;
     }
     if (!IO_ncbAble && loadingDone()) {
-        ns::Log("网络数据被封锁，请求包［%s］添加失败！", desc->appID.c_str());
+        ns::Log("网络数据被封锁，请求包［%s］添加失败！", appIDForLog(*desc).c_str());
         return;
     }
     bool dup = false;
     for (auto& q : IO_RequestGroups) {
         if (q->sameDelegate(desc->delegate) && q->netType == desc->netType && q->reqType == desc->reqType &&
             q->appID == desc->appID) {
-            ns::Log("同类包未还回，请求包［%s］添加失败！", q->NetDNA.c_str());
+            ns::Log("同类包未还回，请求包［%s］添加失败！", logName(q->NetDNA).c_str());
             dup = true;
             break;
         }
@@ -375,6 +417,12 @@ void DataPool::DelRequestByAppID(const std::optional<std::string>& appID, const 
 
 void DataPool::CleanTempData(size_t n) { m_reader.clear(n); }
 
+void DataPool::breakLink() {
+    CleanTempData(0);
+    m_reconnectNow = true;
+    m_StreamSocket->disconnect();
+}
+
 void DataPool::ReadHQ(const ns::Data& data, long tag) {
     const auto result = m_reader.read(data, [&](const QuoteFrameReader::Frame& f) {
         if (!f.answers) {
@@ -387,16 +435,15 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
         if (head && m_NowReqNetDNA == head->NetDNA)
             dispatchFrame(f.bytes, f.type, f.bodyLen, head);
         else
-            ns::Log("网络数据包已丢弃,取消数据解析！%s____%s", m_NowReqNetDNA.c_str(),
-                    head ? head->NetDNA.c_str() : "(null)");
+            ns::Log("网络数据包已丢弃,取消数据解析！%s____%s", logName(m_NowReqNetDNA).c_str(),
+                    head ? logName(head->NetDNA).c_str() : "(null)");
     });
     switch (result) {
     case QuoteFrameReader::Result::Corrupt:
-        // No reply comes near such a length: the stream is corrupt, and waiting for the body would only grow
-        // the buffer until the time-out. The connection starts again.
-        ns::Log("[2956码表]包长度异常,断开连接");
-        CleanTempData(0);
-        m_StreamSocket->disconnect();
+        // No reply has such a header: the stream has lost its frames, and waiting for the body would hold
+        // every price until the read time-out. The connection starts again at once.
+        ns::Log("网络数据包无法识别,断开连接并重新连接");
+        breakLink();
         return;
     case QuoteFrameReader::Result::Incomplete:
         // A frame cut short, or a reply of several frames (one per market for the code tables) whose pieces
@@ -414,6 +461,8 @@ void DataPool::ReadHQ(const ns::Data& data, long tag) {
         auto receiver = head->delegate.lock();
         if (!receiver && !head->delegateKey) receiver = IO_Delegate.lock();
         if (IO_ncbAble && loadingDone()) {
+            // A reply over the link: what it brings is current again.
+            if (tag == kTagQuote) setQuoteCurrent(true);
             if (receiver) receiver->OnQuoteReply({head->reqType, head->reqParams, *IO_NetDataCenter});
         } else {
             ns::DebugLog("网络数据被封锁");

@@ -95,6 +95,13 @@ public:
     bool loadingDone() const { return IO_IntProgress >= 2.0f; }
     // Whether no request and no connection attempt is under way.
     bool isNetIdle() const { return m_isNetIdle; }
+    // Whether the quote figures the screens show are current: NO from a break of the quote link (or a start
+    // without a network) until a reply has come over the link that replaced it. A planned move to another
+    // server is no break. Each change is posted as kQuoteLinkNotification with the pool as its object.
+    bool quoteCurrent() const { return m_quoteCurrent; }
+    // The breaks so far: a requester whose latest reply came before the latest break shows old figures.
+    uint64_t linkBreaks() const { return m_linkBreaks; }
+    static constexpr const char* kQuoteLinkNotification = "QuoteLinkChanged";
     StreamSocket* socket() const { return m_StreamSocket.get(); }
 
     // StreamSocketDelegate
@@ -117,6 +124,9 @@ public:
 private:
     static AlertPresenter& alertPresenterRef();
     void sendNetState(int32_t state);
+    void setQuoteCurrent(bool current);
+    // Ends a connection whose bytes cannot be read, and connects again at once.
+    void breakLink();
     void dispatchFrame(const ns::Data& frame, uint16_t type, uint32_t bodyLen,
                        const ns::Ref<RequestDescriptor>& head);
 
@@ -128,6 +138,11 @@ private:
     QuoteFrameReader m_reader;  // the receive buffer and the frames the request in flight awaits
     std::string m_NowReqNetDNA;
     bool m_ProxyOk = false;
+    bool m_quoteCurrent = true;
+    uint64_t m_linkBreaks = 0;
+    bool m_linkReady = false;       // the connection was ready for requests (state 2)
+    bool m_reconnectNow = false;    // the break was ours: connect again without waiting for the keep-alive
+    double m_lastQuickReconnect = -1e9;  // clock time of the latest such reconnection
     // While the server cannot be reached, every keep-alive tick tries again: each kind of line is logged
     // once with a count until a connection succeeds.
     ns::RepeatedLog m_connectLog, m_failLog, m_breakLog;

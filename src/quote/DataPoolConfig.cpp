@@ -143,8 +143,8 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
     } else if ((alertAble == 1 || full) && !message.empty() && mestitle) {
         if (alertPresenterRef())
             alertPresenterRef()(*mestitle, message, {"确 定", "不再提示"}, kSelfStockAlertTag);
-        else
-            ns::Log("%s", message.c_str());
+        else  // the message names the code: the developer's trace only
+            ns::DebugLog("%s", message.c_str());
     }
     return result;
 }

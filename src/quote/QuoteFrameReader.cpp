@@ -10,10 +10,17 @@ using quote_frames::u32At;
 
 namespace {
 constexpr size_t kHeader = 7;
+constexpr uint16_t kKnownAttributes = 0x02 | 0x04;  // bit-stream coded, zlib-compressed
 }  // namespace
 
 QuoteFrameReader::Key QuoteFrameReader::keyOf(uint16_t type, uint8_t tag) {
     return {type, type == QuoteMsg::MarketStockList ? int(tag) : -1};
+}
+
+bool QuoteFrameReader::readable(uint16_t type, uint16_t attribute) const {
+    if (attribute & ~kKnownAttributes) return false;
+    if (FindQuoteMessage(type)) return true;
+    return std::any_of(m_awaited.begin(), m_awaited.end(), [type](const Key& k) { return k.type == type; });
 }
 
 void QuoteFrameReader::expect(const ns::Data& requestFrames) {
@@ -49,6 +56,7 @@ QuoteFrameReader::Result QuoteFrameReader::read(const ns::Data& bytes, const std
     while (buffered() >= kHeader) {
         const size_t off = m_offset;
         const uint16_t type = u16At(m_buffer, off + 1);
+        if (!readable(type, u16At(m_buffer, off + 3))) return Result::Corrupt;
         size_t header = kHeader;
         uint64_t bodyLen;
         if (type == QuoteMsg::MarketStockList) {

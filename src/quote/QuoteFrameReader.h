@@ -7,6 +7,11 @@
 // market) asks for one reply frame per market, named by the frame's tag byte. A reply is complete once the
 // bytes end on a frame boundary and every frame the request asked for has come. A frame no live request asked
 // for (the rest of a cancelled reply, a duplicate, a stray) is consumed without counting towards any reply.
+//
+// A header no reply of this client can have means the stream has lost its frame boundaries: a message type
+// the request in flight did not ask for and no parser reads, attribute bits other than the coded (0x02) and
+// compressed (0x04) ones, or a code-table length no table comes near. Waiting for such a frame's body would
+// hold every later reply until the read time-out, so the read says Corrupt at once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,7 +30,7 @@ public:
     enum class Result {
         Incomplete,  // a frame is cut short, or the request waits for more frames: read on
         Complete,    // the bytes ended on a frame boundary and nothing more is awaited
-        Corrupt,     // a length no reply comes near: the stream cannot be trusted
+        Corrupt,     // a header no reply can have (see above): the stream cannot be trusted
     };
 
     // A request went out as these frames; a request in flight before it is forgotten.
@@ -50,6 +55,7 @@ private:
         bool operator==(const Key&) const = default;
     };
     static Key keyOf(uint16_t type, uint8_t tag);
+    bool readable(uint16_t type, uint16_t attribute) const;
 
     ns::Data m_buffer;
     size_t m_offset = 0;          // bytes at the front already taken as frames

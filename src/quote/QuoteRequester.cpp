@@ -1,5 +1,6 @@
 #include "quote/QuoteRequester.h"
 
+#include "foundation/notification_center.h"
 #include "foundation/timer.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
@@ -9,15 +10,38 @@
 class QuoteRequester::Link : public ns::Object, public DataPoolProtocol {
 public:
     ReplyHandler handler;
+    std::function<void(bool)> onCurrency;
+    std::function<bool()> current;  // the requester's figuresCurrent()
+    bool wasCurrent = true;         // as last told
+    uint64_t breaksAtReply = 0;     // the pool's breaks when the latest reply came
+    bool replied = false;
+
     void OnQuoteReply(const QuoteReply& reply) override {
+        if (auto pool = reply.center.theDelegate.lock()) breaksAtReply = pool->linkBreaks();
+        replied = true;
         // A copy: the handler may close the requester, or its owner, while it runs.
+        auto keep = shared_from_this();
         if (auto h = handler) h(reply);
+        tellCurrency();
+    }
+    void tellCurrency() {
+        if (!current) return;
+        const bool now = current();
+        if (now == wasCurrent) return;
+        wasCurrent = now;
+        if (auto f = onCurrency) f(now);
     }
 };
 
 QuoteRequester::QuoteRequester(std::string appID, ReplyHandler onReply)
     : m_appID(std::move(appID)), m_link(std::make_shared<Link>()) {
     m_link->handler = std::move(onReply);
+    m_link->current = [this] { return figuresCurrent(); };
+    ns::Weak<Link> weak = m_link;
+    ns::NotificationCenter::Default().addObserver(m_link.get(), DataPool::kQuoteLinkNotification, nullptr,
+                                                  [weak](const ns::Notification&) {
+                                                      if (auto link = weak.lock()) link->tellCurrency();
+                                                  });
 }
 
 QuoteRequester::QuoteRequester(const ns::Ref<DataPool>& pool, std::string appID, ReplyHandler onReply)
@@ -25,7 +49,12 @@ QuoteRequester::QuoteRequester(const ns::Ref<DataPool>& pool, std::string appID,
     m_bound = pool;
 }
 
-QuoteRequester::~QuoteRequester() { close(); }
+QuoteRequester::~QuoteRequester() {
+    ns::NotificationCenter::Default().removeObserver(m_link.get());
+    m_link->current = nullptr;
+    m_link->onCurrency = nullptr;
+    close();
+}
 
 void QuoteRequester::setReplyHandler(ReplyHandler onReply) { m_link->handler = std::move(onReply); }
 
@@ -76,6 +105,19 @@ void QuoteRequester::stopRefresh() {
 }
 
 bool QuoteRequester::refreshing() const { return m_timer && m_timer->isValid(); }
+
+bool QuoteRequester::figuresCurrent() const {
+    auto p = pool();
+    if (!p) return true;
+    if (!p->quoteCurrent()) return false;
+    // Figures that came before the latest break are old ones until the next reply replaces them.
+    return m_ownerKey || !m_link->replied || m_link->breaksAtReply >= p->linkBreaks();
+}
+
+void QuoteRequester::setCurrencyHandler(std::function<void(bool current)> onChange) {
+    m_link->wasCurrent = figuresCurrent();
+    m_link->onCurrency = std::move(onChange);
+}
 
 void QuoteRequester::close() {
     stopRefresh();

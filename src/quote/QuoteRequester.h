@@ -38,6 +38,9 @@
 //   Starting again replaces the timer; refreshing() tells whether one runs.
 // - pool() is the pool of the current run (null while there is none), for the user settings and the
 //   configuration lists; constructed with a pool, the requester uses that pool only (tests, tools).
+// - figuresCurrent() tells whether what the latest reply brought is current: NO while the pool's quote link
+//   is down, and after a break until this requester's next reply. setCurrencyHandler(fn) hears each change
+//   (the owner greys its figures); for an owner that hears its replies itself only the link counts.
 // - Hold it as a member: it can be neither copied nor moved, and since its destructor closes it, a handler
 //   or a tick may capture the owner's `this`.
 // - An owner that is itself a DataPoolProtocol, and that other code cancels by its own address
@@ -102,6 +105,9 @@ public:
     void stopRefresh();
     bool refreshing() const;
     void close();
+
+    bool figuresCurrent() const;
+    void setCurrencyHandler(std::function<void(bool current)> onChange);
 
 private:
     class Link;

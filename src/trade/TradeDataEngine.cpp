@@ -761,10 +761,10 @@ bool TradeDataEngine::isVerified() const {
     return e && !e->mobile.empty() && !e->password.empty();
 }
 
-void TradeDataEngine::saveUserData() {
+bool TradeDataEngine::saveUserData() {
     std::string path = ns::documentPath("mobileaccount.qel");
     ns::DebugLog("保存路径: %s", path.c_str());
-    if (path.empty()) return;
+    if (path.empty()) return false;
     auto array = ns::Array::create();
     for (const auto& e : MobileAccountArray) {
         array->addObject(e ? e->mobile : std::string());
@@ -772,7 +772,9 @@ void TradeDataEngine::saveUserData() {
         array->addObject(e ? e->qsname : std::string());
     }
     // Written whole through a temporary file, readable by the owner only: it holds passwords.
-    if (!ns::writePrivatePropertyList("mobileaccount.qel", ns::Value(array))) ns::Log("保存失败: %s", path.c_str());
+    if (ns::writePrivatePropertyList("mobileaccount.qel", ns::Value(array))) return true;
+    ns::Log("保存失败: %s", path.c_str());
+    return false;
 }
 
 void TradeDataEngine::loadUserData() {

@@ -292,7 +292,8 @@ public:
     // ---- session state ------------------------------------------------------------------------
     bool isTradeLogin() const;
     bool isVerified() const;
-    void saveUserData();
+    // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer).
+    bool saveUserData();
     void loadUserData();
     void clearUserData();
     void timeout();

@@ -148,13 +148,15 @@ ns::Ref<WTAccount> WTAccountManager::lastAccount() const {
     return nullptr;
 }
 
-void WTAccountManager::saveAccountList() {
+bool WTAccountManager::saveAccountList() {
     auto list = ns::Array::create();
     for (const auto& g : _AccountGroups) {
         if (auto bytes = ns::archivedData(*g)) list->addObject(std::move(*bytes));
     }
     for (const auto& item : m_unreadableGroups) list->addObject(item);
-    if (!defaults().setObject(kWTAccountGroupsKey, list)) ns::Log("WTAccountManager: the accounts were not saved");
+    unsaved_ = !defaults().setObject(kWTAccountGroupsKey, list);
+    if (unsaved_) ns::Log("WTAccountManager: the accounts were not saved");
+    return !unsaved_;
 }
 
 bool WTAccountManager::addNewAccount(const WTAccount& account) {
@@ -242,29 +244,25 @@ bool WTAccountManager::isSavedAccount(const WTAccount& account) const {
                        [&](const ns::Ref<WTAccount>& a) { return sameAccount(*a, account); });
 }
 
-void WTAccountManager::phoneDidVerify(const std::string& traderName, const std::string& phone,
+bool WTAccountManager::phoneDidVerify(const std::string& traderName, const std::string& phone,
                                       const std::string& code) {
-    if (phone.empty() || code.empty()) return;
+    if (phone.empty() || code.empty()) return true;
     bool changed = false;
+    auto take = [&](auto& holder) {
+        if (holder.phoneNumber == phone && holder.verifyCode == code) return false;
+        holder.phoneNumber = phone;
+        holder.verifyCode = code;
+        return true;
+    };
     for (const auto& g : _AccountGroups) {
         if (g->traderName != traderName) continue;
-        if (g->phoneNumber != phone || g->verifyCode != code) {
-            g->phoneNumber = phone;
-            g->verifyCode = code;
-            changed = true;
-        }
-        for (const auto& a : *g->accounts)
-            if (a->phoneNumber == phone && a->verifyCode != code) {
-                a->verifyCode = code;
-                changed = true;
-            }
+        changed = take(*g) || changed;
+        for (const auto& a : *g->accounts) changed = take(*a) || changed;
     }
-    if (changed) saveAccountList();
+    bool saved = !changed || saveAccountList();
     auto last = latestUsedAccount();
-    if (last && last->traderName == traderName && last->phoneNumber == phone && last->verifyCode != code) {
-        last->verifyCode = code;
-        setLatestUsedAccount(*last);
-    }
+    if (last && last->traderName == traderName && take(*last)) saved = setLatestUsedAccount(*last) && saved;
+    return saved;
 }
 
 void WTAccountManager::sortAccounts(WTAccountArray& accounts) {
@@ -296,8 +294,11 @@ ns::Ref<WTAccount> WTAccountManager::latestUsedAccount() {
     return WTAccount::initWithCoder(ns::unarchiveDictionary(*bytes, "WTAccount"));
 }
 
-void WTAccountManager::setLatestUsedAccount(const WTAccount& account) {
-    if (auto bytes = ns::archivedData(account)) defaults().setObject(kWTLatestUsedAccountKey, std::move(*bytes));
+bool WTAccountManager::setLatestUsedAccount(const WTAccount& account) {
+    auto bytes = ns::archivedData(account);
+    if (bytes && defaults().setObject(kWTLatestUsedAccountKey, std::move(*bytes))) return true;
+    ns::Log("WTAccountManager: the last used account was not saved");
+    return false;
 }
 
 std::optional<std::string> WTAccountManager::getFirstCharOfAccountType(const std::string& type) {

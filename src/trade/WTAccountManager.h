@@ -78,7 +78,10 @@ public:
 
     // The last account of the last group that holds accounts.
     ns::Ref<WTAccount> lastAccount() const;
-    void saveAccountList();
+    // Stores the groups; false (logged) when the user defaults could not be written.
+    bool saveAccountList();
+    // Whether the last save of this manager did not reach the disk.
+    bool unsaved() const { return unsaved_; }
     // Adds a copy of the account to its broker's group (made when missing) and saves; false, with
     // nothing saved, when that group already holds the account number.
     bool addNewAccount(const WTAccount& account);
@@ -103,16 +106,19 @@ public:
     // Whether the account's broker group holds an account of the same number and type.
     bool isSavedAccount(const WTAccount& account) const;
     // A phone passed the broker's verification (again) with a code: the broker's group takes the phone and
-    // code, and every saved account of that broker and phone (the last used one too) the code, so that their
-    // next login does not shake hands with an old one. Saves what changed.
-    void phoneDidVerify(const std::string& traderName, const std::string& phone, const std::string& code);
+    // code, and so does every saved account of that broker (the last used one too), so that their next login
+    // does not shake hands with an old phone or code. The broker keeps one verified phone: an account left
+    // with another phone would be sent to verify again and again. Saves what changed; false when that could
+    // not be written.
+    bool phoneDidVerify(const std::string& traderName, const std::string& phone, const std::string& code);
 
     // By accountID, plain text order ("10" before "9").
     static void sortAccounts(WTAccountArray& accounts);
     // Groups made from a flat list, each sorted, the groups ordered by broker name.
     static WTAccountGroupArray groupsWithAccounts(const WTAccountArray& accounts);
     static ns::Ref<WTAccount> latestUsedAccount();
-    static void setLatestUsedAccount(const WTAccount& account);
+    // False when it could not be written.
+    static bool setLatestUsedAccount(const WTAccount& account);
     // "上海A股" gives "A", "上海B股" gives "C"; any other type none.
     static std::optional<std::string> getFirstCharOfAccountType(const std::string& type);
     // n random decimal digits, leading zeros kept.
@@ -122,4 +128,5 @@ public:
 
 private:
     std::vector<ns::Value> m_unreadableGroups;  // stored items no group could be read from, as they were
+    bool unsaved_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "foundation/log.h"
@@ -16,6 +17,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
+#include "trade/session.h"
 #include "trade_login/WTCheckCodeSettingViewController.h"
 #include "trade_login/WTDeleteAccountViewController.h"
 #include "trade_login/WTDepartmentSelecterController.h"
@@ -94,6 +96,8 @@ void TradeLoginPOPCtrl::tearDown() {
         if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(c.get())) screen->setDelegate({});
     m_quote.close();
     if (_CreateAccountAlert) _CreateAccountAlert->setDelegate({});
+    // A trading password typed for a login that did not get through is not kept once the login is closed.
+    if (!isSessionHeadLoggedIn()) std::memset(TRADEPASS, 0, sizeof TRADEPASS);
 }
 
 void TradeLoginPOPCtrl::loadView() {
@@ -128,6 +132,20 @@ bool TradeLoginPOPCtrl::requestDirectory() {
 }
 
 bool TradeLoginPOPCtrl::brokerDirectorySettled() const { return !directoryWait_.running(); }
+
+bool TradeLoginPOPCtrl::refreshBrokerDirectory() {
+    // Opened before the quote connection could answer, the popup has only the stored list, whose servers may
+    // have moved: each attempt asks until a list has come.
+    if (directoryCame_ || !wtlogin::IsCommonVersion()) return false;
+    if (directoryWait_.running()) return true;
+    if (!requestDirectory()) return false;
+    directoryWait_.start(kDirectoryWaitSeconds);
+    if (dynamic_cast<WTLoginViewController*>(_ContentViewCtrl.get())) {
+        showWaitingView();
+        directoryVeil_ = true;
+    }
+    return true;
+}
 
 void TradeLoginPOPCtrl::directorySettled() {
     directoryWait_.stop();
@@ -484,18 +502,29 @@ void TradeLoginPOPCtrl::phoneNumVerifyFailed(ns::Object*) {
     if (!dynamic_cast<WTVerifyViewController*>(_ContentViewCtrl.get())) loadVerifyViewOfTrader(_CurrentTrader);
 }
 
-void TradeLoginPOPCtrl::phoneNumVerifyRefused(ns::Object*) {
+void TradeLoginPOPCtrl::phoneNumVerifyRefused(ns::Object* sender) {
     // The server's words are on screen; asking again at once would only show them again. The customer
-    // stays where the verification started and may choose the broker again.
+    // stays where the verification started and may choose the broker again. Saved phone data the server
+    // would not take is asked for anew by the broker's own verification.
     hideWaitingView();
+    const bool savedData = _AutoVerifyViewCtrl && sender == _AutoVerifyViewCtrl.get();
     dropAutoVerifier();
     autoVerifications_ = 0;
+    if (savedData && !dynamic_cast<WTVerifyViewController*>(_ContentViewCtrl.get())) loadVerifyViewOfTrader(_CurrentTrader);
 }
 
 void TradeLoginPOPCtrl::traderDidSelect(const ns::Ref<WTTrader>& trader) {
     _CurrentTrader = trader;
     autoVerifications_ = 0;
     verifyTrader(trader);
+}
+
+void TradeLoginPOPCtrl::phoneNeedsVerification(const ns::Ref<WTTrader>& trader) {
+    if (!trader) return;
+    _CurrentTrader = trader;
+    autoVerifications_ = 0;
+    wtlogin::SelectPhoneEntry(trader->name);
+    loadVerifyViewOfTrader(trader);
 }
 
 void TradeLoginPOPCtrl::departmentDidSelect(ns::Object*) { loadNewAccountLoginView(); }
@@ -513,6 +542,7 @@ void TradeLoginPOPCtrl::checkCodeFailedSetting(ns::Object*) { hideWaitingView();
 
 void TradeLoginPOPCtrl::responseDelegateAddressInfo(const NetDataCenter& center) {
     wtlogin::StoreDirectory(center.IO_CRC, center.IO_SecuritiesTraderList);
+    directoryCame_ = true;
     if (directoryWait_.running()) directorySettled();
 }
 

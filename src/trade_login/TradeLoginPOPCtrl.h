@@ -7,7 +7,7 @@
 // window.
 //
 // It also keeps the broker directory of the common version up to date (quote message 1003 with the stored
-// CRC), chooses each broker's verification by its attribute "4" and login form by its attribute "5", and
+// CRC, asked when the popup opens and, until a list came, again at a login attempt), chooses each broker's verification by its attribute "4" and login form by its attribute "5", and
 // repeats a verification without a screen when the broker's phone data is saved.
 #include <string>
 #include <vector>
@@ -98,6 +98,7 @@ public:
     void phoneNumVerifyFailed(ns::Object* sender) override;
     void phoneNumVerifyRefused(ns::Object* sender) override;
     void traderDidSelect(const ns::Ref<WTTrader>& trader) override;
+    void phoneNeedsVerification(const ns::Ref<WTTrader>& trader) override;
     void departmentDidSelect(ns::Object* sender) override;
     void checkCodeWillBeginSetting(ns::Object* sender) override;
     void checkCodeDidEndSetting(ns::Object* sender) override;
@@ -109,6 +110,7 @@ public:
     // one.
     static constexpr double kDirectoryWaitSeconds = 3;
     bool brokerDirectorySettled() const override;
+    bool refreshBrokerDirectory() override;
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
@@ -142,6 +144,7 @@ private:
     QuoteRequester m_quote;
     wtlogin::ReplyTimer directoryWait_;  // runs while the broker list is on its way
     bool directoryVeil_ = false;         // the waiting view is up for it
+    bool directoryCame_ = false;         // the quote server's list came since the popup opened
     ns::Weak<WTVerifyType4ViewController> autoVerifier4_;
     int autoVerifications_ = 0;
     WTTextList verifiedAccountTypes_;  // the account types the last verified phone was answered with

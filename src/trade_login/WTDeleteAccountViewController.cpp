@@ -1,5 +1,6 @@
 #include "trade_login/WTDeleteAccountViewController.h"
 
+#include "foundation/private_files.h"
 #include "trade_login/WTLoginSupport.h"
 
 void WTDeleteAccountViewController::loadView() {
@@ -61,6 +62,8 @@ void WTDeleteAccountViewController::commitEditingStyle(ui::TableView& table, ui:
     if (path.row < 0 || size_t(path.row) >= accounts.size()) return;
     accounts.erase(accounts.begin() + path.row);
     // The shown groups are the manager's own: storing all of them keeps the groups not shown.
-    manager_->saveAccountList();
+    if (!manager_->saveAccountList()) wtlogin::NotSaved(wtlogin::kDeletionNotSaved);
+    // Copies of the stores that writes cut short left behind hold the deleted account's phone and code too.
+    ns::removeStoreLeftovers();
     table.deleteRowsAtIndexPaths({path}, ui::TableViewRowAnimation::Top);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/encoding.h"
 #include "foundation/run_loop.h"
+#include "foundation/string_table.h"
 #include "graphics/font.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
@@ -145,6 +146,8 @@ ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& but
     alert->show();
     return alert;
 }
+
+ns::Ref<ui::AlertView> NotSaved(const char* message) { return Notice(ns::localizedString(message), "确定"); }
 
 void ShowVeil(WTWaitingView* veil) {
     if (!veil) return;

@@ -128,6 +128,16 @@ void SetBranchCode(const std::string& gbText);
 // An alert titled "提示信息" with one button and no delegate.
 ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& button);
 
+// What the disk did not take (full, or not writable): the customer learns what is not kept and what follows
+// from it. Texts go through the string table; the alert has "确定".
+inline constexpr const char* kPhoneNotSaved =
+    "  手机验证信息未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，程序下次启动时需要重新验证手机号码。";
+inline constexpr const char* kAccountNotSaved =
+    "  账号未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，下次登录时需要通过“添加账号”重新输入账号。";
+inline constexpr const char* kDeletionNotSaved =
+    "  删除未能保存到本机（存储空间不足或无法写入），程序下次启动时该账号仍会出现。请清理存储空间后重新删除。";
+ns::Ref<ui::AlertView> NotSaved(const char* message);
+
 // ---- waiting veil ----------------------------------------------------------------------------------
 
 // In front of its siblings and spinning / stopped and behind them, hidden (the screens are clear, so a

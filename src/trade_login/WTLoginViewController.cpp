@@ -1,5 +1,6 @@
 #include "trade_login/WTLoginViewController.h"
 
+#include <cstring>
 #include <utility>
 
 #include "foundation/log.h"
@@ -294,6 +295,19 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
                                           .showsTimeout = false});
 }
 
+void WTLoginViewController::shakeHandsAgain() {
+    if (IsCommonVersion()) {
+        // The broker's servers may have moved since the list in use came: the newest list first.
+        if (auto d = delegate(); d && d->refreshBrokerDirectory()) {
+            handshake_ = Handshake::None;
+            awaitingDirectory_ = true;  // brokerDirectoryDidSettle goes on
+            return;
+        }
+        if (_Account) configureTrader(_Account->traderName);
+    }
+    sendRequestD(_Account);
+}
+
 void WTLoginViewController::handshakeDone(const WTOutcome& result) {
     if (handshake_ != Handshake::Waiting) return;
     handshakeResult(result);
@@ -352,15 +366,16 @@ void WTLoginViewController::offerRetry() { offer(_RetryOffer, "是否重新连�
 void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
     if (&alert == _RetryOffer.get()) {
         _RetryOffer.reset();
-        if (index == 1 && shown_) sendRequestD(_Account);
+        if (index == 1 && shown_) shakeHandsAgain();
         return;
     }
     if (&alert != _VerifyOffer.get()) return;
     _VerifyOffer.reset();
     if (index != 1 || !_Account) return;
-    // The popup runs the broker's verification as when the broker is chosen.
+    // The popup runs the broker's own verification: the saved phone data just failed, and trying it once more
+    // would only tell the same again.
     auto trader = IsCommonVersion() ? StoredTrader(_Account->traderName) : WTConfigLoader().configTrader();
-    if (auto d = delegate(); d && trader) d->traderDidSelect(trader);
+    if (auto d = delegate(); d && trader) d->phoneNeedsVerification(trader);
 }
 
 // ---- login ----------------------------------------------------------------------------------------------
@@ -389,7 +404,7 @@ void WTLoginViewController::loginAction() {
         return;
     }
     if (handshake_ == Handshake::NotSent) {
-        sendRequestD(_Account);  // the server may be back: the login follows the handshake's answer
+        shakeHandsAgain();  // the server may be back: the login follows the handshake's answer
         return;
     }
     if (handshake_ == Handshake::Unreachable) {
@@ -432,6 +447,8 @@ void WTLoginViewController::loginAction() {
 
 void WTLoginViewController::loginEnded(bool entered) {
     auto keep = ns::self(this);
+    // The password of a login that did not get through is not kept in memory.
+    if (!entered) std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     if (auto d = delegate()) {
         if (entered) d->delegateTradeDidLogin(this);
         else d->delegateTradeFailedLogin(this);

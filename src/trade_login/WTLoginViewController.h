@@ -9,7 +9,8 @@
 //
 // The broker's servers are taken from the directory as the quote server sends it when the popup opens:
 // while that list is on its way (briefly), the screen waits, so that no handshake goes to a server that
-// has moved. A handshake the server does not accept stops the login here: the customer is told and
+// has moved. A popup opened before the quote connection could answer asks again at each login attempt
+// whose handshake did not get through, until a list has come. A handshake the server does not accept stops the login here: the customer is told and
 // offered the phone verification again. A handshake that never reached the server (none could be
 // connected) or got no answer stops it too, but offers to try again: the phone data may well be right. An account whose broker is missing from the stored directory is reported as
 // such when the customer tries to log in.
@@ -104,6 +105,9 @@ private:
     // A login tapped while the handshake ran goes once it is keyed; after a failed one it ends (the failure is
     // what the customer reads).
     void takeHeldLogin();
+    // Another handshake for the login: with the newest broker list (asked first when none came since the
+    // popup opened).
+    void shakeHandsAgain();
     // The handshake's failure: re-verification after a refusal, another try when the server was not reached.
     void offerVerification();
     void offerRetry();

@@ -1,5 +1,8 @@
 #include "trade_login/WTNewAccountLoginController.h"
 
+#include <cstring>
+#include <utility>
+
 #include "foundation/encoding.h"
 #include "foundation/log.h"
 #include "foundation/notification_center.h"
@@ -252,6 +255,9 @@ void WTNewAccountLoginController::accountTextDidChange() {
 // ---- login ------------------------------------------------------------------------------------------------
 
 void WTNewAccountLoginController::fail() {
+    // The password of a login that did not get through is not kept in memory.
+    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
+    enablingPassword_.clear();
     if (auto d = delegate()) d->newAccountFailedLogin(this);
 }
 
@@ -333,7 +339,8 @@ void WTNewAccountLoginController::saveCurrentAccount() {
     a.departmentCode = ns::readCString(PARAM12057, sizeof PARAM12057, ns::Encoding::GB18030).value_or(BranchCode());
     WTAccountManager accounts;
     accounts.addNewAccount(a);
-    WTAccountManager::setLatestUsedAccount(a);
+    const bool latestKept = WTAccountManager::setLatestUsedAccount(a);
+    if (accounts.unsaved() || !latestKept) NotSaved(kAccountNotSaved);
 }
 
 void WTNewAccountLoginController::didEndLogin() {
@@ -348,11 +355,13 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
         fail();
         return;
     }
+    // The login was refused: its password stays only with the enabling request, until that is answered.
+    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     auto entry = CurrentPhoneEntry();
     const bool sent =
         entry && trade_.send({.function = 12120,
                               .send = [phone = UTF8Field(entry->mobile, 100), branch = BranchCode(),
-                                       account = enablingAccount_, password = enablingPassword_] {
+                                       account = enablingAccount_, password = std::exchange(enablingPassword_, {})] {
                                   return WTEngine().request12120("15", "0", phone, branch, account, password);
                               },
                               .onReply =

@@ -27,6 +27,9 @@ public:
     virtual void phoneNumVerifyRefused(ns::Object* sender) { phoneNumVerifyFailed(sender); }
     // Broker and branch selection.
     virtual void traderDidSelect(const ns::Ref<WTTrader>& trader) { (void)trader; }
+    // The broker's saved phone data did not open a session and the customer asked to verify the phone: the
+    // broker's own verification, without trying the saved data once more.
+    virtual void phoneNeedsVerification(const ns::Ref<WTTrader>& trader) { traderDidSelect(trader); }
     virtual void departmentDidSelect(ns::Object* sender) { (void)sender; }
     // Check-code setting.
     virtual void checkCodeWillBeginSetting(ns::Object* sender) { (void)sender; }
@@ -36,6 +39,9 @@ public:
     // The broker directory: false while the quote server's fresh list is on its way. A screen that uses a
     // broker's servers waits for it (WTTradeLoginScreen::brokerDirectoryDidSettle).
     virtual bool brokerDirectorySettled() const { return true; }
+    // A login attempt is about to shake hands with a broker's servers: true when the popup has just asked the
+    // quote server for the broker list (none came since it opened) and the screen is to wait for it.
+    virtual bool refreshBrokerDirectory() { return false; }
 };
 
 // The delegate link of a screen of the trade login: the popup, not owned.

@@ -185,7 +185,7 @@ void WTTraderSelecterController::didSelectRowAtIndexPath(ui::TableView& table, u
         ns::Log("Warning!!!, No trader selected!");
         return;
     }
-    ns::Log("Selected trader's name: %s", trader->name.c_str());
+    ns::DebugLog("Selected trader's name: %s", trader->name.c_str());
     selectedTrader(trader);
     if (auto d = delegate()) d->traderDidSelect(trader);
 }
@@ -195,7 +195,7 @@ void WTTraderSelecterController::selectedTrader(const ns::Ref<WTTrader>& trader)
         ns::Log("Warning!!!, No trader selected!");
         return;
     }
-    ns::Log("_TraderListCtrl selected trader: %s", trader->name.c_str());
+    ns::DebugLog("_TraderListCtrl selected trader: %s", trader->name.c_str());
     wtlogin::UseTradeServersOf(*trader);
 }
 

@@ -181,7 +181,7 @@ void WTVerifyType3Ctrl::onSubmitAction() {
              }
              entry->mobile = phone_;
              entry->password = *password;
-             e.saveUserData();
+             if (!e.saveUserData()) wtlogin::NotSaved(wtlogin::kPhoneNotSaved);
              finished();
          }});
 }

@@ -6,6 +6,8 @@
 #include "trade/WTAccountManager.h"
 #include "trade_window/WTEngineText.h"
 
+#include <utility>
+
 WTVerifyViewController::WTVerifyViewController() { wtlogin::UseLoginTimings(trade_); }
 
 WTVerifyViewController::WTVerifyViewController(ns::Ref<WTTrader> trader) : WTVerifyViewController() {
@@ -69,11 +71,13 @@ void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type
                                            const std::optional<std::pair<std::string, std::string>>& keep) {
     auto& e = WTEngine();
     if (result.kind != WTOutcome::Kind::Reply || result.handshake != 1) {
-        // The server refused the phone with a text of its own, or the handshake never went out or its link
-        // ended twice (the engine's words), or the key did not check. Either way the session has no key, and
-        // nothing is kept.
-        if (result.kind != WTOutcome::Kind::Reply) failWith(result.words);
-        else failWith(type == 0 ? "  登录失败：账号或密码错误。" : "  通信密码错误。");
+        // The session has no key, and nothing is kept. A handshake that never went out or whose link ended (the
+        // engine's words) may be tried again; one the server answered (a refusal with its own text, or a key
+        // that did not check: a wrong password) would only be answered the same: told once, not tried again by
+        // itself.
+        if (result.kind == WTOutcome::Kind::NotSent || result.kind == WTOutcome::Kind::LinkLost) failWith(result.words);
+        else if (result.kind == WTOutcome::Kind::Refusal) refuseWith(result.words);
+        else refuseWith(type == 0 ? "  登录失败：账号或密码错误。" : "  通信密码错误。");
         return;
     }
     auto entry = wtlogin::CurrentPhoneEntry();
@@ -84,7 +88,7 @@ void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type
     if (keep) {
         entry->mobile = wtlogin::GBField(keep->first, 100);
         entry->password = wtlogin::GBField(keep->second, 100);
-        e.saveUserData();
+        if (!e.saveUserData()) tellPhoneNotSaved();
     }
     checkAccount(type);
 }
@@ -150,8 +154,13 @@ void WTVerifyViewController::reportVerified() {
     finish();
     // The broker's saved accounts of this phone log in with the code just verified, not an older one.
     if (auto entry = wtlogin::CurrentPhoneEntry())
-        WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password);
+        if (!WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password)) tellPhoneNotSaved();
     if (auto d = delegate()) d->phoneNumDidVerify(this);
+}
+
+void WTVerifyViewController::tellPhoneNotSaved() {
+    if (std::exchange(phoneNotSavedTold_, true)) return;
+    wtlogin::NotSaved(wtlogin::kPhoneNotSaved);
 }
 
 void WTVerifyViewController::failWith(const std::string& message) {
@@ -162,4 +171,9 @@ void WTVerifyViewController::failWith(const std::string& message) {
 void WTVerifyViewController::exchangeUnanswered() {
     ns::Log("phone verification: no answer");
     reportFailed();
+}
+
+void WTVerifyViewController::refuseWith(const std::string& message) {
+    wtlogin::Notice(message, "返回");
+    reportRefused();
 }

@@ -7,12 +7,14 @@
 //
 // The chain goes through the login exchange (WTLoginExchange.h), so only the verification that is running
 // hears its answers; the chain and the screens' own requests go through the verification's requester. Every
-// step waits at most wtlogin::kReplyTimeout; a failure of any step (a wrong communication password, a refusal,
-// a server error, no answer) is shown and reported as phoneNumVerifyFailed. A verified phone's account check
-// and account types are the ones its own chain was answered with.
+// step waits at most wtlogin::kReplyTimeout; a failure of any step (a refusal, a server error, no answer) is
+// shown and reported as phoneNumVerifyFailed, but a handshake the server answered without a key (a wrong
+// communication password, the server's refusal) as phoneNumVerifyRefused: it is not to be tried again by
+// itself. A verified phone's account check and account types are the ones its own chain was answered with.
 //
 // A communication password the customer typed or a verification derived is kept in the phone entry (and
-// its file, "mobileaccount.qel") only once a handshake keyed with it has succeeded.
+// its file, "mobileaccount.qel") only once a handshake keyed with it has succeeded. When the file or the saved
+// accounts cannot be written, the customer is told that the next start asks for the verification again.
 #include <optional>
 #include <string>
 
@@ -57,6 +59,8 @@ public:
 protected:
     // Shows the message with "返回", then fails.
     void failWith(const std::string& message);
+    // Shows the message with "返回", then reports the refusal.
+    void refuseWith(const std::string& message);
     // Ends the verification and reports phoneNumVerifyFailed / phoneNumDidVerify.
     void reportFailed();
     // Ends the verification refused by the server (its words shown) and reports phoneNumVerifyRefused.
@@ -93,7 +97,10 @@ private:
     void handshakeDone(const WTOutcome& result, int32_t type,
                        const std::optional<std::pair<std::string, std::string>>& keep);
     void checkAccount(int32_t type);
+    // The phone file or the saved accounts did not take the verified phone: told once a verification.
+    void tellPhoneNotSaved();
 
     bool onScreen_ = false;
+    bool phoneNotSavedTold_ = false;
     ns::Ref<WTVerifyViewController> hold_;
 };

@@ -58,8 +58,8 @@ private:
 struct WTStockOrderForm {
     const WTTextField* account;
     const WTTextField* code;
-    const WTTextField* price;
-    const WTTextField* quantity;
+    WTTextField* price;  // (asking their values tells their refused keys once)
+    WTTextField* quantity;
     std::string name;  // as shown beside the code
     int entrustType = WTEntrustTypes::kLimit;  // the order type chosen and its title
     std::string entrustTitle{};

@@ -1,5 +1,6 @@
 #include "trade_window/WTTextField.h"
 
+#include "foundation/string_table.h"
 #include "graphics/font.h"
 #include "trade_window/WTButtonFactroy.h"
 #include "trade_window/WTEngineText.h"
@@ -87,7 +88,9 @@ bool WTTextField::acceptsEdit(ui::TextRange range, const std::string& replacemen
     std::string after = text();
     const size_t at = range.location < after.size() ? range.location : after.size();
     after.replace(at, range.length, replacement);
-    return WTWireBytes(after, wire_->size, wire_->encoding).has_value();
+    if (WTWireBytes(after, wire_->size, wire_->encoding)) return true;
+    refuseInput(ns::localizedString("不能超过") + std::to_string(wire_->size - 1) + ns::localizedString("个字节"));
+    return false;
 }
 
 std::string WTTextField::wireText() const {
@@ -95,18 +98,23 @@ std::string WTTextField::wireText() const {
     return WTWireBytes(text(), wire_->size, wire_->encoding).value_or("");
 }
 
-std::optional<std::string> WTTextField::valueRefusal() const {
+std::optional<std::string> WTTextField::valueRefusal() {
     if (!wire_) return std::nullopt;
+    if (!refusedInput().empty()) {
+        auto why = WTRefusedKeysMessage(wire_->title, refusedInput());
+        forgetRefusedInput();
+        return why;
+    }
     if (!WTWireBytes(text(), wire_->size, wire_->encoding)) return WTTooLongMessage(*wire_);
     if (wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
-    auto check = WTCheckNumber(wire_->kind, text(), wire_->title);
+    auto check = WTCheckNumber(wire_->kind, text(), wire_->title, wire_->decimals);
     if (check.value) return std::nullopt;
     return check.refusal;
 }
 
 std::optional<WTNumber> WTTextField::number() const {
     if (!wire_ || wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
-    return WTCheckNumber(wire_->kind, text(), wire_->title).value;
+    return WTCheckNumber(wire_->kind, text(), wire_->title, wire_->decimals).value;
 }
 
 bool WTEditFitsField(const ui::TextField& field, const ui::TextRange& range, const std::string& replacement,

@@ -1,5 +1,7 @@
 #include "trade_window/WTWireField.h"
 
+#include <algorithm>
+
 #include "foundation/encoding.h"
 #include "foundation/string_table.h"
 
@@ -30,13 +32,14 @@ std::string message(std::string_view format, std::string_view title) {
 
 }  // namespace
 
-WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title) {
+WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title, int decimalsGiven) {
     WTNumberCheck r;
     if (text.empty()) {
         r.refusal = message("%@必须填写。", title);
         return r;
     }
-    const int decimals = WTDecimalsOf(kind);
+    // A form may narrow a kind's decimals (a price to its instrument's), never widen them.
+    const int decimals = decimalsGiven >= 0 ? std::min(decimalsGiven, WTDecimalsOf(kind)) : WTDecimalsOf(kind);
     int64_t whole = 0;
     int64_t fraction = 0;
     int fractionDigits = 0;
@@ -48,8 +51,8 @@ WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string
             digits = true;
             if (point) {
                 if (++fractionDigits > decimals) {
-                    r.refusal = decimals == 0 ? message("%@须为整数。", title)
-                                              : message(decimals == 2 ? "%@最多两位小数。" : "%@最多三位小数。", title);
+                    static const char* const most[] = {"%@须为整数。", "%@最多一位小数。", "%@最多两位小数。", "%@最多三位小数。"};
+                    r.refusal = message(most[decimals], title);
                     return r;
                 }
                 fraction = fraction * 10 + (c - '0');
@@ -66,9 +69,15 @@ WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string
         r.refusal = message("%@格式有误。", title);
         return r;
     }
-    for (int i = fractionDigits; i < decimals; ++i) fraction *= 10;
+    if (point && (text.front() == '.' || text.back() == '.')) {
+        r.refusal = message("%@的小数点前后都要有数字。", title);
+        return r;
+    }
+    // The value in the kind's unit, whatever the decimals taken.
+    const int unitDecimals = WTDecimalsOf(kind);
+    for (int i = fractionDigits; i < unitDecimals; ++i) fraction *= 10;
     int64_t scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
+    for (int i = 0; i < unitDecimals; ++i) scale *= 10;
     const int64_t units = tooLarge ? largest(kind) + 1 : whole * scale + fraction;
     if (units > largest(kind)) {
         r.refusal = message("%@过大，请检查。", title);
@@ -95,4 +104,8 @@ std::optional<std::string> WTWireBytes(std::string_view utf8, size_t size, WTWir
 
 std::string WTTooLongMessage(const WTWireField& field) {
     return message("%@不能超过", field.title) + std::to_string(field.size - 1) + ns::localizedString("个字节。");
+}
+
+std::string WTRefusedKeysMessage(std::string_view title, std::string_view note) {
+    return message("%@有按键未被接受（", title) + std::string(note) + ns::localizedString("），请核对后再提交。");
 }

@@ -36,7 +36,12 @@ void RunningAppTest::SetUp() {
         to.openSince = o.openSince;
         o.tradeServers = {"127.0.0.1:" + std::to_string(trade->start(to))};
     }
-    const std::string nav = std::to_string(server.start(o).nav);
+    const sim::QuoteSimPorts ports = server.start(o);
+    const std::string nav = std::to_string(ports.nav);
+    quoteOptions_ = o;
+    quoteOptions_.navPort = ports.nav;
+    quoteOptions_.poolPort = ports.pool;
+    quoteOptions_.newsPort = ports.news ? ports.news : o.newsPort;
     const ScratchApp scratch = enterScratchApp(options.folder, {"Config.xml"});
     root = scratch.root;
     std::ofstream(scratch.resources + "/Config.xml")
@@ -108,12 +113,9 @@ void RunningAppTest::bothOrientations(const std::string& name, bool landscape) {
 }
 
 void RunningAppTest::typeKeys(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        size_t n = 1;  // one UTF-8 character
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        host->type(text.substr(i, n));
+    for (const std::string& key : keysOf(text)) {
+        host->type(key);
         host->advance(0.05);
-        i += n;
     }
 }
 
@@ -121,5 +123,7 @@ void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
     tapView(field);
     typeKeys(text);
 }
+
+void RunningAppTest::restartQuoteServer() { server.start(quoteOptions_); }
 
 }  // namespace testsupport

@@ -84,6 +84,8 @@ public:
     ns::Ref<WTContainerViewController> tradeWindow();
     // Taps the trade window's menu row of that item id (opening its branch first) and lets the page show.
     bool tapTradeMenuItem(const std::string& itemId);
+    // Starts the quote test server again, after a server.stop(), on the ports and with the options it had.
+    void restartQuoteServer();
 
     sim::QuoteSim server;
     std::unique_ptr<sim::TradeSim> trade;
@@ -99,6 +101,7 @@ protected:
     void letTimePass(double seconds) override;
     void afterPoll() override;
     std::optional<std::chrono::steady_clock::time_point> lastPoll_;  // the previous wait's end
+    sim::QuoteSimOptions quoteOptions_;  // as the server was started, with its ports
 
     const RunningAppOptions options;
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/run_loop.h"
 #include "src/ui/ui_fixture.h"
@@ -20,6 +21,18 @@ namespace testsupport {
 class ScreenBed {
 public:
     virtual ~ScreenBed() = default;
+
+    // The keys of a text as the hosts type them: one UTF-8 character each ("１", "。" are one key each).
+    static std::vector<std::string> keysOf(const std::string& text) {
+        std::vector<std::string> keys;
+        for (size_t i = 0; i < text.size();) {
+            size_t n = 1;
+            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+            keys.push_back(text.substr(i, n));
+            i += n;
+        }
+        return keys;
+    }
 
     // The visible alert's message, or "" when none.
     static std::string alertMessage() {

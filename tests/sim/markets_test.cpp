@@ -132,6 +132,42 @@ TEST(SimMarkets, DemoStocksAreListedWhateverTheSeed) {
     }
 }
 
+// The names of stocks, B shares and funds are made up whatever the seed: none holds a word that names a real
+// company, brand or fund house, nor a city or province, whose name and a trade make the name of a real bank
+// or company ("上海银行"). The demo stocks keep their own names.
+TEST(SimMarkets, InstrumentNamesAreMadeUp) {
+    const char* real[] = {
+        // companies and brands
+        "万科", "格力", "美的", "伊利", "海尔", "恒瑞", "宝钢", "鞍钢", "首钢", "大秦", "同仁", "保利", "金地",
+        "华润", "华能", "华电", "中信", "中航", "中远", "中铁", "中建", "国投", "国电", "平安", "民生", "兴业",
+        "光大", "五粮", "海康", "三一", "正泰", "东风", "凤凰", "金龙", "亚泰", "银河", "新华", "信达", "中国",
+        // fund houses
+        "华夏", "易方", "嘉实", "博时", "广发", "汇添", "富国", "招商", "鹏华", "工银", "建信", "国泰", "华安",
+        "银华", "大成", "天弘", "景顺", "兴全", "万家", "中欧", "华宝", "诺安",
+        // cities and provinces
+        "上海", "北京", "深圳", "天津", "广州", "杭州", "南京", "苏州", "宁波", "青岛", "大连", "武汉", "西安",
+        "重庆", "成都", "厦门", "江苏", "浙江", "山东", "河南", "湖北", "湖南", "广东", "四川", "福建", "安徽",
+    };
+    std::set<std::string> demo;
+    for (const auto& d : sim::demoStocks()) demo.insert(d.name);
+    for (uint64_t seed : {1u, 2u, 77u}) {
+        size_t names = 0, wrong = 0;
+        for (const auto& m : sim::makeMarkets({.seed = seed})) {
+            for (const auto& i : m.instruments) {
+                if (i.type != InstrumentType::Stock && i.type != InstrumentType::BShare && i.type != InstrumentType::Fund)
+                    continue;
+                if (demo.count(i.name)) continue;
+                ++names;
+                for (const char* word : real)
+                    if (i.name.find(word) != std::string::npos && ++wrong <= 5)
+                        ADD_FAILURE() << seed << " " << m.title << i.code << " " << i.name;
+            }
+        }
+        EXPECT_GT(names, 6000u);
+        EXPECT_EQ(wrong, 0u) << seed;
+    }
+}
+
 TEST(SimMarkets, ConfigItemsNameEveryMarket) {
     auto ms = sim::makeMarkets({});
     std::string items = sim::marketCodeItems(ms);
@@ -183,8 +219,9 @@ TEST(SimMarkets, TableIsWireStringsWithCrcAndZlibRoundTrip) {
 
 TEST(SimMarkets, PinyinInitials) {
     const std::pair<const char*, const char*> cases[] = {
-        {"浦东银行", "PDYH"}, {"沪深300", "HS300"}, {"50ETF", "50ETF"}, {"PVC2601", "PVC2601"},
-        {"华夏红利ETF", "HXHLETF"}, {"tmt", "TMT"}, {"A-股", "AG"}, {"", ""},
+        {"岚溪银行", "LXYH"}, {"沪深300", "HS300"}, {"50ETF", "50ETF"}, {"PVC2601", "PVC2601"},
+        {"霁衡红利ETF", "JHHLETF"}, {"tmt", "TMT"}, {"A-股", "AG"}, {"", ""},
+        {"蓼泉黄金", "LQHJ"}, {"鸥屿乳业", "OYRY"}, {"ST璞湾芯片", "STPWXP"},
     };
     for (auto [name, want] : cases) EXPECT_EQ(sim::pinyinInitials(name), want) << name;
     EXPECT_THROW(sim::pinyinInitials("龘"), std::out_of_range);

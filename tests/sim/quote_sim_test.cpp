@@ -355,6 +355,13 @@ TEST_F(QuoteSimTest, FaultsCutPaceAndSpoilReplies) {
         auto [got, steps] = readsUntil({.kind = FaultKind::UnknownTag, .tag = 0x90}, clean.size() + frameSizes[0]);
         EXPECT_EQ(got[0], 0x90);
     }
+    {  // the first frame's type, attribute and length bytes flipped, the rest as sent
+        auto [got, steps] = readsUntil({.kind = FaultKind::GarbledHeader}, clean.size());
+        ASSERT_EQ(got.size(), clean.size());
+        ns::Data want = clean;
+        for (size_t i = 1; i < 7; ++i) want[i] ^= 0xA5;
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST_F(QuoteSimTest, FaultsLimitedByTypeAndCount) {

@@ -4,9 +4,16 @@
 // every line the K-line chart computes over the adjusted bars. Each line is worked out here straight from
 // its definition, in double precision, each window summed afresh: an independent computation, not a port
 // of the chart's code. The adjustment keeps the single-precision steps and the rounding its definition
-// prescribes (Math.fround), since its results are whole price units that must agree exactly.
+// prescribes (Math.fround), since its results are whole price units that must agree exactly; so does the
+// Bollinger deviation, whose squared deviations are summed in whole numbers, cut after every term.
+//
+// With the argument "boll" it writes the Bollinger table instead: the same walk at three price levels (1.23,
+// 12.34 and 2834.56, the events scaled alike), each forward- and backward-adjusted, with the bands over
+// each: the cut sum widens the bands visibly less than the exact deviation at the low level, and passes
+// 2^31 at the high one.
 // Needs only node. Run once and commit the output:
 //   node make_indicator_golden.js > ../../tests/src/chart/fixtures/indicator_golden.txt
+//   node make_indicator_golden.js boll > ../../tests/src/chart/fixtures/boll_golden.txt
 'use strict';
 
 const BARS = 300;
@@ -46,30 +53,39 @@ function tradingDays(n) {
 
 // ---- the walk, in price units of 0.01 -------------------------------------------------------------------
 const dates = tradingDays(BARS);
-const bars = [];
-let prev = 1234;
-for (let i = 0; i < BARS; i++) {
-  const ev = EVENTS.find((e) => e.bar === i);
-  if (ev) {
-    // The exchange's reference price after the event: (P - cash + rights price x ratio) / (1 + bonus + rights).
-    const g = ev.give / 10000, r = ev.pei / 10000, q = ev.peiPrice / 10000, d = ev.profit / 10000;
-    prev = Math.round(((prev / 100 - d + q * r) / (1 + g + r)) * 100);
+// The walk from a first close of `start` units, with the events' cash and rights prices scaled by
+// `start` / 1234; the same random steps whatever the start.
+function walk(start) {
+  seed = 20240611;
+  const k = start / 1234;
+  const evs = EVENTS.map((e) => ({ ...e, peiPrice: Math.round(e.peiPrice * k), profit: Math.round(e.profit * k) }));
+  const bars = [];
+  let prev = start;
+  for (let i = 0; i < BARS; i++) {
+    const ev = evs.find((e) => e.bar === i);
+    if (ev) {
+      // The exchange's reference price after the event: (P - cash + rights price x ratio) / (1 + bonus + rights).
+      const g = ev.give / 10000, r = ev.pei / 10000, q = ev.peiPrice / 10000, d = ev.profit / 10000;
+      prev = Math.round(((prev / 100 - d + q * r) / (1 + g + r)) * 100);
+    }
+    if (i >= HALT[0] && i < HALT[1]) {
+      bars.push({ time: dates[i], open: prev, high: prev, low: prev, close: prev, vol: 0 });
+      continue;
+    }
+    const up = Math.round(prev * 1.1), down = Math.round(prev * 0.9);
+    const clamp = (x) => Math.min(up, Math.max(down, Math.round(x)));
+    const open = clamp(prev * (1 + 0.01 * normal()));
+    const close = clamp(prev * Math.exp(0.022 * normal()));
+    const high = clamp(Math.max(open, close) + Math.abs(normal()) * 0.012 * prev);
+    const low = clamp(Math.min(open, close) - Math.abs(normal()) * 0.012 * prev);
+    const vol = Math.round(400000 * Math.exp(0.45 * normal()));
+    bars.push({ time: dates[i], open, high, low, close, vol });
+    prev = close;
   }
-  if (i >= HALT[0] && i < HALT[1]) {
-    bars.push({ time: dates[i], open: prev, high: prev, low: prev, close: prev, vol: 0 });
-    continue;
-  }
-  const up = Math.round(prev * 1.1), down = Math.round(prev * 0.9);
-  const clamp = (x) => Math.min(up, Math.max(down, Math.round(x)));
-  const open = clamp(prev * (1 + 0.01 * normal()));
-  const close = clamp(prev * Math.exp(0.022 * normal()));
-  const high = clamp(Math.max(open, close) + Math.abs(normal()) * 0.012 * prev);
-  const low = clamp(Math.min(open, close) - Math.abs(normal()) * 0.012 * prev);
-  const vol = Math.round(400000 * Math.exp(0.45 * normal()));
-  bars.push({ time: dates[i], open, high, low, close, vol });
-  prev = close;
+  const events = evs.map((e) => ({ date: dates[e.bar], give: e.give, pei: e.pei, peiPrice: e.peiPrice, profit: e.profit }));
+  return { bars, events };
 }
-const events = EVENTS.map((e) => ({ date: dates[e.bar], give: e.give, pei: e.pei, peiPrice: e.peiPrice, profit: e.profit }));
+const { bars, events } = walk(1234);
 
 // ---- forward adjustment -----------------------------------------------------------------------------------
 const f32 = Math.fround;
@@ -112,6 +128,44 @@ function forwardAdjust(list, evs, decimal) {
       }
     }
     const adj = (p) => Math.trunc(f32(f32(p) * multi) / 10000.0 + f32(plus * scale) / 10000.0);
+    return { open: adj(b.open), high: adj(b.high), low: adj(b.low), close: adj(b.close), flag };
+  });
+}
+
+// ---- backward adjustment ----------------------------------------------------------------------------------
+// Newer prices scaled back to the level before the first event: the factor of event i combines events
+// 0..i; a bar takes the factor of the last event on or before it; everything in single precision.
+function backwardFactors(evs) {
+  let multi = f32(1), plus = f32(0);
+  return evs.map(({ date, give: g, pei: r, peiPrice: q, profit: d }) => {
+    const M = f32((1.0 + g / 10000.0) + r / 10000.0);
+    const B = f32(d / 10000.0 - (q / 10000.0) * r / 10000.0);
+    plus = f32(plus + f32(multi * B));
+    multi = f32(multi * M);
+    return { date, multi: roundf(f32(multi * 10000.0)), plus: roundf(f32(plus * 10000.0)) };
+  });
+}
+function backwardAdjust(list, evs, decimal) {
+  const f = backwardFactors(evs);
+  const n = f.length, scale = f32(10 ** decimal);
+  let idx = -1, multi = f32(10000), plus = f32(0);
+  if (list[0].time > f[0].date) {
+    idx = 1;
+    while (idx < n && f[idx].date <= list[0].time) idx++;
+    idx = idx < n ? idx - 1 : n - 1;
+    [multi, plus] = [f32(f[idx].multi), f32(f[idx].plus)];
+  }
+  idx++;
+  let cur = idx < n ? f[idx] : null;
+  return list.map((b) => {
+    let flag = 0;
+    if (cur && b.time >= cur.date) {
+      if (b.time === cur.date) flag = 3;
+      [multi, plus] = [f32(cur.multi), f32(cur.plus)];
+      idx++;
+      cur = idx < n ? f[idx] : null;
+    }
+    const adj = (p) => Math.trunc(f32(f32(f32(f32(p) * multi) / 10000) + f32(f32(plus * scale) / 10000)));
     return { open: adj(b.open), high: adj(b.high), low: adj(b.low), close: adj(b.close), flag };
   });
 }
@@ -187,13 +241,25 @@ function cci() {
   });
 }
 
-// BOLL 26/2: from bar 26 on, the mean of the last 26 closes and two population deviations about it, in
-// currency units; no value before.
-const boll = () => C.map((_, i) => {
+// BOLL 26/2: from bar 26 on, the mean of the last 26 closes (a float: the sum made single, divided in single
+// precision) and two deviations about it, in currency units; no value before. The squared deviation of each
+// close of the window, oldest first, is a float, added to the sum in single precision, and the sum is cut to
+// its whole part after every term (no bound: the sum may pass 2^31); the deviation is the square root of that
+// sum over 26 (the quotient single).
+const bollOf = (C) => C.map((_, i) => {
   if (i < 26) return [NaN, NaN, NaN];
-  const w = at(C)(range(i - 25, i)), m = mean(w), sd = Math.sqrt(mean(w.map((x) => (x - m) ** 2)));
-  return [m / 100, (m + 2 * sd) / 100, (m - 2 * sd) / 100];
+  const w = at(C)(range(i - 25, i));
+  const m = f32(f32(w.reduce((s, x) => s + x, 0)) / 26);
+  let v = 0;
+  for (const x of w) {
+    const d = f32(x - m);
+    v = Math.trunc(f32(v + f32(d * d)));
+  }
+  const sd = f32(Math.sqrt(f32(v / 26)));
+  const cur = (x) => f32(x / 100);
+  return [cur(m), cur(f32(m + f32(2 * sd))), cur(f32(m - f32(2 * sd)))];
 });
+const boll = () => bollOf(C);
 
 // WR 14/28 on 0..100 (0 at the highest high, from 0): from bar N on, over the last N bars; 0 before and
 // where the close is the highest high.
@@ -219,6 +285,32 @@ const lines = {
 
 // ---- output ----------------------------------------------------------------------------------------------
 const num = (v) => (Number.isNaN(v) ? 'nan' : v.toFixed(6));
+if (process.argv[2] === 'boll') {
+  // Floats written with nine significant digits, so that each reads back as the same float.
+  const flt = (v) => (Number.isNaN(v) ? 'nan' : v.toPrecision(9));
+  console.log('# Bollinger bands 26/2 at three price levels, forward- and backward-adjusted');
+  console.log('# (tools/chart_reference/make_indicator_golden.js boll); decimal 2.');
+  console.log('# event level date give pei peiPrice profit');
+  console.log('# bar level i time open high low close (received) | open high low close flag mid upper lower');
+  console.log('#   (forward-adjusted) | the same backward-adjusted');
+  for (const start of [123, 1234, 283456]) {
+    const level = (start / 100).toFixed(2);
+    const w = walk(start);
+    for (const e of w.events) console.log(['event', level, e.date, e.give, e.pei, e.peiPrice, e.profit].join(' '));
+    const modes = [forwardAdjust(w.bars, w.events, 2), backwardAdjust(w.bars, w.events, 2)].map((adj) => ({
+      adj, boll: bollOf(adj.map((b) => b.close)),
+    }));
+    w.bars.forEach((b, i) => {
+      const row = ['bar', level, i, b.time, b.open, b.high, b.low, b.close];
+      for (const { adj, boll: bb } of modes) {
+        const a = adj[i];
+        row.push('|', a.open, a.high, a.low, a.close, a.flag, ...bb[i].map(flt));
+      }
+      console.log(row.join(' '));
+    });
+  }
+  process.exit(0);
+}
 console.log('# Golden vector of the K-line indicators (tools/chart_reference/make_indicator_golden.js); decimal 2.');
 console.log('# event date give pei peiPrice profit');
 for (const e of events) console.log(['event', e.date, e.give, e.pei, e.peiPrice, e.profit].join(' '));

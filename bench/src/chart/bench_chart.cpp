@@ -1,6 +1,7 @@
-// Chart costs on the main thread: every indicator over 2,000 bars, a full redraw of the K-line chart with
-// 2,000 cached bars (at the default bar width and zoomed out to all of them), a full redraw of the minute
-// chart over a whole day, and one step of a two-finger scroll (rebuild of bars and lines, then redraw).
+// Chart costs on the main thread: every indicator over 2,000 bars (all together and one kind at a time), a
+// full redraw of the K-line chart with 2,000 cached bars (at the default bar width and zoomed out to all of
+// them), a full redraw of the minute chart over a whole day, and one step of a two-finger scroll (rebuild of
+// bars and lines, then redraw).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,6 +37,20 @@ void BM_AllIndicators2000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AllIndicators2000)->Unit(benchmark::kMicrosecond);
+
+// One indicator kind over the same 2,000 bars (the argument is its TechIndex type), to see where the time of
+// the whole set goes.
+void BM_Indicator2000(benchmark::State& state) {
+    TechIndex t;
+    t.setM_klines(makeBars(2000));
+    t.setTechType(int(state.range(0)));
+    state.SetLabel(TechIndex::getTechName(int(state.range(0))));
+    for (auto _ : state) {
+        t.calculate();
+        benchmark::DoNotOptimize(t.count());
+    }
+}
+BENCHMARK(BM_Indicator2000)->DenseRange(2, 6)->DenseRange(12, 14)->Unit(benchmark::kMicrosecond);
 
 struct KLineFixture {
     ns::Ref<KLineCtrl> chart = KLineCtrl::create();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "foundation/private_files.h"
 #include "foundation/string_table.h"
+#include "foundation/user_defaults.h"
 #include "scratch.h"
 
 namespace {
@@ -32,6 +35,52 @@ TEST(Files, PasswordFilesAreOwnerOnly) {
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(folder / "mobileaccount.qel"), 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// A write killed before its rename leaves "<store>.tmp-XXXXXX" beside the store, with what the store holds. The
+// sweep takes those from the Documents folder and the user defaults' folder, and nothing else: not the stores,
+// not names that only look alike, not folders.
+TEST(Files, LeftoversOfCutWritesAreRemovedAndNothingElse) {
+    testutil::ScratchDocuments docs;
+    const auto documents = docs.root / "Documents";
+    const auto preferences = std::filesystem::path(ns::UserDefaults::standardPath()).parent_path();
+    ASSERT_EQ(preferences, docs.root / "Library/Preferences");
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(preferences);
+    auto make = [](const std::filesystem::path& p) { std::ofstream(p) << "13800138000 secret"; };
+    const std::vector<std::filesystem::path> left = {
+        documents / "mobileaccount.qel.tmp-a1B2c3", documents / "UserConfig1.stk.tmp-ZZZZZZ",
+        preferences / "defaults.plist.tmp-000000"};
+    const std::vector<std::filesystem::path> kept = {
+        documents / "mobileaccount.qel",      documents / "notes.tmp-1",
+        documents / "a.tmp-abcdefg",          documents / "a.tmp-abc-ef",
+        documents / ".tmp-abcdef",            preferences / "defaults.plist"};
+    for (const auto& p : left) make(p);
+    for (const auto& p : kept) make(p);
+    std::filesystem::create_directories(documents / "folder.tmp-abcdef");
+
+    EXPECT_EQ(ns::removeStoreLeftovers(), left.size());
+    for (const auto& p : left) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_TRUE(std::filesystem::is_directory(documents / "folder.tmp-abcdef"));
+    EXPECT_EQ(ns::removeStoreLeftovers(), 0u);
+}
+
+// A sweep while this process writes a store leaves that write's own temporary file alone: every write lands.
+TEST(Files, ASweepSparesAWriteUnderWay) {
+    testutil::ScratchDocuments docs;
+    ASSERT_TRUE(ns::ensureDocumentsFolder());
+    const ns::Data big(256 * 1024, 'x');
+    std::atomic<bool> writing{true};
+    int failed = 0;
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) failed += !ns::writePrivateDocument("mobileaccount.qel", big);
+        writing = false;
+    });
+    while (writing) ns::removeStoreLeftovers();
+    writer.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(ns::readFile((docs.root / "Documents/mobileaccount.qel").string())->size(), big.size());
 }
 
 TEST(Files, StringTableAnswersTheKeyWhenMissing) {

@@ -78,3 +78,32 @@ TEST(SdlHost, TypesIntoATextFieldAndPressesAButton) {
     field->resignFirstResponder();
     ns::RunLoop::Current().runOnce(0);
 }
+
+// An amount on the decimal pad through SDL text input: an input method's commit with its own point and
+// full-width digits goes in as what it means; a key the pad has none for is refused whole, with the note.
+TEST(SdlHost, ADecimalPadTakesAnInputMethodsPointAndRefusesAComma) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    auto field = std::make_shared<TextField>(Rect(40, 100, 400, 40));
+    field->setKeyboardType(KeyboardType::DecimalPad);
+    window->addSubview(field);
+    host::SdlHost sdl;
+    if (!sdl.open("amount")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    click(200, 120);
+    text("100。5");
+    text("０");
+    sdl.dispatch();
+    EXPECT_EQ(field->text(), "100.50");
+    EXPECT_EQ(field->refusalNote(), nullptr);
+    key(SDLK_BACKSPACE);
+    text(",");
+    text("1,5");
+    sdl.dispatch();
+    EXPECT_EQ(field->text(), "100.5");
+    EXPECT_EQ(field->refusedInput(), "只能输入数字和小数点");
+    ASSERT_NE(field->refusalNote(), nullptr);
+    field->resignFirstResponder();
+    window.reset();
+    ns::RunLoop::Current().runOnce(0);
+}

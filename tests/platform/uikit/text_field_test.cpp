@@ -167,7 +167,8 @@ TEST_F(TextFieldTest, FiltersRefusalsAndRewritesInsideTheChangeHandler) {
     f->setKeyboardType(KeyboardType::NumberPad);
     ASSERT_TRUE(f->becomeFirstResponder());
     log.clear();
-    window->sendText("1a2");  // the number pad has no letters
+    window->sendText("1a2");  // the number pad has no letters: refused whole, never "12"
+    window->sendText("１2");  // a full-width digit is a digit
     EXPECT_EQ(f->text(), "12");
     f->setKeyboardType(KeyboardType::Default);
     delegate->digitsOnly = true;
@@ -241,4 +242,99 @@ TEST_F(TextFieldTest, SideViewsAndClearButtonShowAsTheirModesSayAndNarrowTheText
         EXPECT_EQ(f->leftView()->isHidden(), c.x == 0);
         EXPECT_EQ(f->rightView()->isHidden(), c.right == TextFieldViewMode::Never);
     }
+}
+
+// What the pads make of the host's text inputs, one input (a key, or an input method's commit) at a time.
+TEST_F(TextFieldTest, PadsTakeFullWidthDigitsAndPointsAndRefuseEveryOtherInputWhole) {
+    struct Case {
+        KeyboardType keyboard;
+        std::vector<std::string> inputs;
+        const char* text;     // the field's text after them
+        const char* refused;  // refusedInput() after them
+    } cases[] = {
+        {KeyboardType::DecimalPad, {"1", "0", "0", "。", "5", "0"}, "100.50", ""},
+        {KeyboardType::DecimalPad, {"100．50"}, "100.50", ""},
+        {KeyboardType::DecimalPad, {"１", "２", "｡", "５"}, "12.5", ""},
+        {KeyboardType::DecimalPad, {"10.5.0"}, "10.5.0", ""},  // the value is the form's to judge
+        {KeyboardType::DecimalPad, {"100,50"}, "", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"1", "0", "0", ",", "5", "0"}, "10050", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"100", "，", "，"}, "100", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"-", "5"}, "5", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"1", "e", "3"}, "13", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"+1"}, "", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"1 "}, "", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"1\xEF\xBC"}, "", "只能输入数字和小数点"},  // a cut-off character
+        {KeyboardType::DecimalPad, {"\xDB\xB3"}, "", "只能输入数字和小数点"},  // another script's digit three
+        {KeyboardType::NumberPad, {"6", "０", "０", "０", "３", "６"}, "600036", ""},
+        {KeyboardType::NumberPad, {"1", "0", "0", ".", "5"}, "1005", "只能输入数字"},
+        {KeyboardType::NumberPad, {"100。5"}, "", "只能输入数字"},
+        {KeyboardType::Default, {"-1,5e", "。"}, "-1,5e。", ""},
+    };
+    auto f = field(100, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(int(c.keyboard)));
+        f->setText("");
+        f->setKeyboardType(c.keyboard);
+        ASSERT_TRUE(f->becomeFirstResponder());
+        for (const std::string& input : c.inputs) window->sendText(input);
+        EXPECT_EQ(f->text(), c.text);
+        EXPECT_EQ(f->refusedInput(), c.refused);
+        EXPECT_EQ(f->refusalNote() ? f->refusalNote()->text() : "", c.refused);
+        advance(TextField::kRefusalSeconds);
+    }
+}
+
+// A refused input shows: a red frame round the field and a note under it, in the window above the views that
+// follow, saying what the field takes; both go after a while. The field keeps the refusal until it is emptied
+// or set from code.
+TEST_F(TextFieldTest, ARefusalShowsUnderTheFieldForAWhileAndIsKeptUntilTheFieldIsEmptied) {
+    auto f = field(100, 1);
+    f->setKeyboardType(KeyboardType::DecimalPad);
+    auto cover = std::make_shared<View>(Rect(0, 140, 768, 100));  // a view over the place of the note
+    cover->setBackgroundColor(cg::kWhite);
+    window->addSubview(cover);
+    ASSERT_TRUE(f->becomeFirstResponder());
+    window->sendText("12");
+    log.clear();
+    window->sendText("-");
+    EXPECT_EQ(log, "");  // no edit: nothing asked, nothing announced
+    ASSERT_NE(f->refusalNote(), nullptr);
+    const Rect note = f->refusalNote()->frame();
+    EXPECT_EQ(f->refusalNote()->superview(), window.get());
+    EXPECT_EQ(note.midX(), 250);  // centred under the field (x 100, 300 wide, bottom at 140)
+    EXPECT_GE(note.origin.y, 140);
+    EXPECT_LE(note.origin.y, 145);
+    render();
+    EXPECT_EQ(rgbAt(101, 120), 0xD32F2Fu);  // the frame
+    EXPECT_EQ(rgbAt(int(note.origin.x) + 2, int(note.midY())), 0xD32F2Fu);  // the note, over the cover
+    advance(1);
+    window->sendText("3");  // typing on keeps the note for its time
+    EXPECT_EQ(f->text(), "123");
+    advance(TextField::kRefusalSeconds - 1);
+    EXPECT_EQ(f->refusalNote(), nullptr);
+    EXPECT_EQ(window->subviews().back(), cover);
+    render();
+    EXPECT_NE(rgbAt(101, 120), 0xD32F2Fu);
+    EXPECT_EQ(f->refusedInput(), "只能输入数字和小数点");
+    for (int i = 0; i < 3; ++i) f->keyPressed(Key::Backspace);
+    EXPECT_EQ(f->refusedInput(), "");
+
+    window->sendText("x");
+    EXPECT_EQ(f->refusedInput(), "只能输入数字和小数点");
+    f->setText("5");
+    EXPECT_EQ(f->refusedInput(), "");
+    window->sendText("x");
+    f->forgetRefusedInput();
+    EXPECT_EQ(f->refusedInput(), "");
+
+    // Near the bottom of the screen the note goes above the field; a field leaving the window takes its note.
+    f->setFrame(Rect(100, window->bounds().maxY() - 40, 300, 40));
+    window->sendText("x");
+    ASSERT_NE(f->refusalNote(), nullptr);
+    EXPECT_LT(f->refusalNote()->frame().maxY(), window->bounds().maxY() - 40);
+    EXPECT_EQ(window->subviews().back().get(), f->refusalNote());
+    f->removeFromSuperview();
+    EXPECT_EQ(f->refusalNote(), nullptr);
+    pump();
+    EXPECT_EQ(window->subviews().back(), cover);
 }

@@ -129,7 +129,7 @@ TEST_F(FundFunctions, InformationCompaniesAccountsAndTrades) {
     EXPECT_EQ(t.ask(11926, {{"1206", "0"}, {"1277", "25"}}).total, before.total + 1);
     EXPECT_EQ(t.ask(11918, {{"1115", code}}).function, 11918);  // once per company
 
-    Answer trades = t.ask(11912, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "0"}, {"1277", "25"}});
+    Answer trades = t.ask(11912, {{"1022", "20251201"}, {"1023", "20251211"}, {"1206", "0"}, {"1277", "25"}});
     ASSERT_EQ(trades.function, 11913);
     EXPECT_EQ(trades.total, 2);
     EXPECT_EQ(trades.at(0, "1287"), "10000.00");

@@ -1,5 +1,5 @@
 // The generated ledgers are consistent for every customer and seed: holdings sit on the
-// customer's own accounts and markets, nothing starts frozen, history lies in the past.
+// customer's own accounts and markets, nothing starts frozen, history lies before the market's day.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -37,11 +37,15 @@ TEST(TradeLedger, EveryCustomerStartsWithAConsistentLedger) {
                 EXPECT_GT(h.quantity, 0);
                 EXPECT_EQ(h.frozen, 0);
             }
+            // Last week's orders, the five weekdays before the market's Friday 2025-12-12, each filled at its price.
             for (const auto& o : l.orders) {
                 EXPECT_FALSE(o.open());
-                EXPECT_LT(o.date, "20261201");
+                EXPECT_GE(o.date, "20251205");
+                EXPECT_LT(o.date, "20251212");
+                EXPECT_EQ(o.fillPrice, o.price);
                 EXPECT_TRUE(contracts.insert(c.capitalAccount + "/" + o.contract).second);
             }
+            for (const auto& o : l.fundOrders) EXPECT_LT(o.date, "20251212");
             for (const auto& f : l.funds) EXPECT_NE(st::findFund(f.code), nullptr);
             ASSERT_EQ(l.banks.size(), 2u);
             EXPECT_NE(l.banks[0].id, l.banks[1].id);

@@ -174,23 +174,28 @@ TEST_F(StockFunctions, RefusedOrdersChangeNothing) {
 }
 
 TEST_F(StockFunctions, HistoryIsPagedAndFilteredByDate) {
-    Answer all = t.ask(11136, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "0"}, {"1277", "25"}});
+    Answer all = t.ask(11136, {{"1022", "20251201"}, {"1023", "20251211"}, {"1206", "0"}, {"1277", "25"}});
     ASSERT_EQ(all.function, 11137);
     ASSERT_EQ(all.total, 5);
-    Answer page = t.ask(11136, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "3"}, {"1277", "2"}});
+    Answer page = t.ask(11136, {{"1022", "20251201"}, {"1023", "20251211"}, {"1206", "3"}, {"1277", "2"}});
     EXPECT_EQ(page.total, 5);
     ASSERT_EQ(page.count, 2);
     ASSERT_EQ(page.records.size(), 2u);
     EXPECT_EQ(page.at(0, "1042"), all.at(3, "1042"));
-    Answer past = t.ask(11136, {{"1022", "20261102"}, {"1023", "20261103"}, {"1206", "0"}, {"1277", "25"}});
+    // Each filled whole at its own price, which never lies beyond its limit; that price stays as the market moves.
+    for (size_t i = 0; i < all.records.size(); ++i) {
+        EXPECT_EQ(all.at(i, "1047"), all.at(i, "1040")) << i;
+        EXPECT_EQ(all.at(i, "1048"), all.at(i, "1041")) << i;
+    }
+    Answer past = t.ask(11136, {{"1022", "20251208"}, {"1023", "20251209"}, {"1206", "0"}, {"1277", "25"}});
     EXPECT_EQ(past.total, 2);
-    EXPECT_EQ(past.at(0, "1038"), "20261102");
-    Answer beyond = t.ask(11142, {{"1022", "20261101"}, {"1023", "20261130"}, {"1206", "9"}, {"1277", "25"}});
+    EXPECT_EQ(past.at(0, "1038"), "20251208");
+    Answer beyond = t.ask(11142, {{"1022", "20251201"}, {"1023", "20251211"}, {"1206", "9"}, {"1277", "25"}});
     EXPECT_EQ(beyond.total, 5);
     EXPECT_EQ(beyond.count, 0);
     EXPECT_TRUE(beyond.closed);
     EXPECT_EQ(t.ask(11148, {{"1206", "0"}, {"1277", "25"}}).total, 0);
-    EXPECT_EQ(t.ask(11150, {{"1022", "20261101"}, {"1023", "20261130"}, {"1028", "0"}}).total, 5);
+    EXPECT_EQ(t.ask(11150, {{"1022", "20251201"}, {"1023", "20251211"}, {"1028", "0"}}).total, 5);
 }
 
 TEST_F(StockFunctions, EveryFunctionNeedsTheLoginTicket) {

@@ -1,10 +1,13 @@
 // Every line the K-line chart computes, over a realistic walk of 300 day bars with a trading halt and three
 // ex-rights events, forward-adjusted, against a golden vector worked out by an independent computation of
-// the definitions (tools/chart_reference/make_indicator_golden.js, fixtures/indicator_golden.txt); and a
-// ten-bar KDJ case worked by hand from the window rule.
+// the definitions (tools/chart_reference/make_indicator_golden.js, fixtures/indicator_golden.txt); the
+// Bollinger bands over the same walk at three price levels in both adjustment modes (the same script,
+// fixtures/boll_golden.txt); and a ten-bar KDJ case worked by hand from the window rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "chart/KLineCtrl.h"
 #include "chart/TechIndex.h"
@@ -26,18 +29,23 @@ struct Golden {
 constexpr int kMA = 5, kVOLMA = 9, kMACD = 13, kKDJ = 16, kRSI = 19, kBIAS = 22, kCCI = 25, kBOLL = 26, kWR = 29,
               kDMA = 31, kColumns = 33;
 
+// An ex-rights event from a row's date, give, pei, peiPrice and profit, from field `at` on.
+ns::Ref<NewExrightItem> event(const std::vector<std::string>& t, size_t at) {
+    auto e = std::make_shared<NewExrightItem>();
+    e->date = std::stoi(t[at]);
+    e->give = std::stoi(t[at + 1]);
+    e->pei = std::stoi(t[at + 2]);
+    e->peiPrice = std::stoi(t[at + 3]);
+    e->profit = std::stoi(t[at + 4]);
+    return e;
+}
+
 const Golden& golden() {
     static const Golden g = [] {
         Golden out;
         for (const auto& t : charttest::referenceRows("indicator_golden.txt")) {
             if (t[0] == "event") {
-                auto e = std::make_shared<NewExrightItem>();
-                e->date = std::stoi(t[1]);
-                e->give = std::stoi(t[2]);
-                e->pei = std::stoi(t[3]);
-                e->peiPrice = std::stoi(t[4]);
-                e->profit = std::stoi(t[5]);
-                out.events.push_back(e);
+                out.events.push_back(event(t, 1));
                 continue;
             }
             // bar i time open high low close vol, then the row
@@ -87,7 +95,7 @@ TEST(IndicatorGolden, EveryLineOverAnAdjustedWalk) {
         {"MA", 0, kMA, 4, 1e-4, 1e-6},        {"VOLMA", -1, kVOLMA, 4, 1e-2, 1e-6},
         {"MACD", TechIndex::MACD, kMACD, 3, 2e-5, 0}, {"KDJ", TechIndex::KDJ, kKDJ, 3, 2e-3, 0},
         {"RSI", TechIndex::RSI, kRSI, 3, 1e-4, 0},    {"BIAS", TechIndex::BIAS, kBIAS, 3, 1e-4, 0},
-        {"CCI", TechIndex::CCI, kCCI, 1, 2e-3, 1e-4}, {"BOLL", TechIndex::BOLL, kBOLL, 3, 1e-4, 0},
+        {"CCI", TechIndex::CCI, kCCI, 1, 2e-3, 1e-4}, {"BOLL", TechIndex::BOLL, kBOLL, 3, 1e-5, 0},
         {"WR", TechIndex::WR, kWR, 2, 1e-4, 0},       {"DMA", TechIndex::DMA, kDMA, 2, 5e-6, 0},
     };
     CMA ma;
@@ -129,6 +137,65 @@ TEST(IndicatorGolden, EveryLineOverAnAdjustedWalk) {
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The bands at 1.23, 12.34 and 2834.56, forward- and backward-adjusted: the sum of squared deviations cut
+// to a whole number after every term (at the lowest level that narrows the bands by up to 0.004 against the
+// exact deviation), and no bound at 2^31 (the highest level's sums pass it in both modes). The reference
+// keeps the rule's single-precision steps, so each value is the same float.
+TEST(IndicatorGolden, BollingerAtThreeLevelsInBothAdjustments) {
+    struct Level {
+        std::vector<ns::Ref<NewExrightItem>> events;
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::map<std::string, Level> levels;
+    for (auto& t : charttest::referenceRows("boll_golden.txt")) {
+        Level& level = levels[t[1]];
+        if (t[0] == "event") {
+            level.events.push_back(event(t, 2));
+        } else {
+            level.rows.push_back(std::move(t));
+        }
+    }
+    ASSERT_EQ(levels.size(), 3u);
+    for (const auto& [name, level] : levels) {
+        ASSERT_EQ(level.rows.size(), 300u) << name;
+        ASSERT_EQ(level.events.size(), 3u) << name;
+        // bar level i time open high low close, then per mode: open high low close flag mid upper lower
+        for (int mode : {1, 2}) {
+            SCOPED_TRACE(name + (mode == 1 ? " forward" : " backward"));
+            const size_t at = mode == 1 ? 8 : 16;
+            auto bars = std::make_shared<KLineBars>();
+            for (const auto& t : level.rows)
+                bars->push_back(bar(std::stoi(t[3]), std::stoi(t[4]), std::stoi(t[5]), std::stoi(t[6]), std::stoi(t[7])));
+            KLineCtrl::calcKLineExrightData(*bars, level.events, mode, 7, 2);
+            TechIndex boll;
+            boll.setTechType(TechIndex::BOLL);
+            boll.setDecimal(2);
+            boll.setM_klines(bars);
+            boll.calculate();
+            ASSERT_EQ(boll.count(), 300);
+            int wrong = 0;
+            for (size_t i = 0; i < 300; ++i) {
+                const auto& t = level.rows[i];
+                const KLineItem& b = *(*bars)[i];
+                const int32_t got[5] = {b.openprice, b.highprice, b.lowprice, b.closeprice, b.exrightFlag};
+                for (size_t k = 0; k < 5; ++k) ASSERT_EQ(got[k], std::stoi(t[at + k])) << "bar " << i << " field " << k;
+                for (int l = 0; l < 3; ++l) {
+                    const TechLineSubItem* s = boll.getItem(int(i))->getSubItem(l);
+                    const double want = charttest::referenceNumber(t[at + 5 + size_t(l)]);
+                    if (std::isnan(want)) {
+                        EXPECT_EQ(s->type, 0) << "bar " << i << " line " << l;
+                        continue;
+                    }
+                    EXPECT_EQ(s->type, 1) << "bar " << i << " line " << l;
+                    if (s->value != float(want) && ++wrong <= 5)
+                        ADD_FAILURE() << "bar " << i << " line " << l << ": " << s->value << ", want " << want;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 

@@ -236,6 +236,26 @@ TEST(Indicators, BollWideDeviationAndDecimalScale) {
     EXPECT_NEAR(value(t, 26, 1), 500.0, 1e-3);
 }
 
+// The squared deviations are summed in whole numbers, cut after every term: closes alternating a unit apart
+// (terms of 0.25) leave the sum at 0 and the bands on the mean; three units apart (terms of 2.25) each term
+// adds 2, so the sum is 52 and the deviation sqrt(52 / 26) = sqrt(2), not the exact 1.5.
+TEST(Indicators, BollCutsEverySquaredDeviation) {
+    struct Case {
+        int32_t low, high;
+        double mid, halfWidth;  // currency units
+    } cases[] = {{1000, 1001, 10.005, 0}, {1000, 1003, 10.015, 2 * std::sqrt(2.0) / 100}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> closes26;
+        for (int i = 0; i < 27; ++i) closes26.push_back(i % 2 ? c.high : c.low);
+        TechIndex t;
+        run(t, TechIndex::BOLL, closes(closes26), 2);
+        SCOPED_TRACE(c.high);
+        EXPECT_NEAR(value(t, 26, 0), c.mid, 1e-5);
+        EXPECT_NEAR(value(t, 26, 1), c.mid + c.halfWidth, 1e-5);
+        EXPECT_NEAR(value(t, 26, 2), c.mid - c.halfWidth, 1e-5);
+    }
+}
+
 namespace {
 struct Injected : TechIndex {
     void put(std::vector<float> values) {

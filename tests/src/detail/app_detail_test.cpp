@@ -28,6 +28,7 @@
 #include "quote/NetDataCenter.h"
 #include "sim/quote/market_model.h"
 #include "toolkit/global.h"
+#include "toolkit/hq_util.h"
 #include "ui/CenterCtrl.h"
 #include "ui/HGroupTxtBtn.h"
 #include "ui/WebViewCtrl.h"
@@ -296,9 +297,59 @@ TEST_F(DetailInApp, FundsFuturesAndHongKongStocksShowTheirOwnPanels) {
         } else if (c.edition == 0) {
             EXPECT_EQ(2, page->m_5BSView->rowCount());  // one level a side
             EXPECT_EQ(priceText(s.last, l.inst->decimals), valueBeside(*page->m_PKBView, "最新"));
+        } else {
+            // A fund is shown by what it has: its dated net values, the latest large in the title.
+            const auto days = model().bars(l, 7, 0, 250);
+            ASSERT_GE(days.size(), 2u);
+            const auto& latest = days.back();
+            const std::string net = priceText(latest.close, l.inst->decimals);
+            const std::string before = priceText(days[days.size() - 2].close, l.inst->decimals);
+            // The quote table follows the net-value series on the page's next refresh.
+            ASSERT_TRUE(runUntil([&] { return valueBeside(*page->m_PKBView, "净值") != "--"; }, 20));
+            EXPECT_EQ(net, valueBeside(*page->m_PKBView, "净值"));
+            EXPECT_EQ(net, HQUtil::FormatPrice(page->titlePrices().first, 8, page->m_SBI->decimal));
+            std::vector<std::string> title;
+            page->CreateTitleShowArr(title);
+            std::string titleText;
+            for (const auto& cell : title) titleText += cell.substr(0, cell.find('|')) + " ";
+            EXPECT_NE(titleText.find("上期净值: " + before), std::string::npos) << titleText;
+            EXPECT_EQ(titleText.find("成交量"), std::string::npos) << titleText;
+            // The chart's header for the latest point: its date, not a time of day.
+            const auto head = page->theMinLineCtrl->detailItems(int(page->theMinLineCtrl->m_mlineList->count()) - 1);
+            std::string headText;
+            for (const auto& item : head) headText += item.label + item.value + " ";
+            char date[16];
+            std::snprintf(date, sizeof date, "%04d/%02d/%02d", latest.time / 10000, latest.time / 100 % 100,
+                          latest.time % 100);
+            EXPECT_EQ(headText, "日:" + std::string(date) + " 净值:" + net + " 累计:" +
+                                    priceText(latest.close + int32_t(model().hash(l, 20) % 5000), l.inst->decimals) +
+                                    " 幅:" + HQUtil::FormatZAFString(latest.close, days[days.size() - 2].close, true) + " ");
         }
         bothOrientations(c.name);
     }
+}
+
+// While the quote link is down the page greys its title, its tables and its chart: they are not current. The
+// grey goes once the link is back and the page's own next quote has come.
+TEST_F(DetailInApp, WhileTheQuoteLinkIsDownThePageGreysItsFigures) {
+    const std::string code = codeOf("SH", sim::InstrumentType::Stock);
+    main()->parseWebCmd("http://page.qel.local/@min=" + code, nullptr);
+    auto page = front();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return live(*page); }));
+    auto greyed = [&] {
+        int n = 0;
+        for (const ui::View* v : std::initializer_list<const ui::View*>{page->m_TitleView.get(), page->m_PropertyView.get(),
+                                                                         page->m_MainView.get()})
+            n += v->alpha() < 0.5 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(greyed(), 0);
+    server.stop();
+    ASSERT_TRUE(runUntil([&] { return greyed() == 3; }, 10));
+    bothOrientations("quote_link_down");
+    restartQuoteServer();
+    ASSERT_TRUE(runUntil([&] { return greyed() == 0; }, 30));
 }
 
 TEST_F(DetailInApp, AListRowOpensThePageAndItsSmallWindowShowsBothCharts) {

@@ -42,13 +42,13 @@ TEST_F(FundTables, EachTableAsksItsQueryAndNamesItsCells) {
     const double now = ns::Date::now().seconds;
     EXPECT_EQ(sentTags(11908, {"1022", "1023", "1206", "1277", "1214"}),
               localDate(now - 30 * 86400) + "|" + localDate(now) + "|0|25|0");
-    orders->searchRangeToolbar->setFromDate(*ns::parseDate("20261030", "yyyyMMdd"));
-    orders->searchRangeToolbar->setToDate(*ns::parseDate("20261130", "yyyyMMdd"));
+    orders->searchRangeToolbar->setFromDate(*ns::parseDate("20251130", "yyyyMMdd"));
+    orders->searchRangeToolbar->setToDate(*ns::parseDate("20251211", "yyyyMMdd"));
     // (The screens' clock lies years before the server's history: the query goes as paging sends it,
     // without the check of the search button.)
     orders->getSearchResult();
     waitForReply(11908);
-    EXPECT_EQ(sentTags(11908, {"1022", "1023"}), "20261030|20261130");
+    EXPECT_EQ(sentTags(11908, {"1022", "1023"}), "20251130|20251211");
     ASSERT_EQ(orders->listData.size(), 2u);
     // Purchases carry 1026 "1": green, and named as the order type of that code.
     const auto kind = cell(*orders->listView, "1027", 0);
@@ -59,8 +59,8 @@ TEST_F(FundTables, EachTableAsksItsQueryAndNamesItsCells) {
     auto trades = show<WTFundBargainFormViewController>("WTFundBargainFormViewController");
     waitForReply(11912);
     EXPECT_EQ(trades->title(), "历史成交");
-    trades->searchRangeToolbar->setFromDate(*ns::parseDate("20261030", "yyyyMMdd"));
-    trades->searchRangeToolbar->setToDate(*ns::parseDate("20261130", "yyyyMMdd"));
+    trades->searchRangeToolbar->setFromDate(*ns::parseDate("20251130", "yyyyMMdd"));
+    trades->searchRangeToolbar->setToDate(*ns::parseDate("20251211", "yyyyMMdd"));
     trades->getSearchResult();
     waitForReply(11912);
     ASSERT_EQ(trades->listData.size(), 2u);

@@ -8,6 +8,7 @@
 #include "funds/RegisterFundScreens.h"
 #include "funds/WTFundAtoneViewController.h"
 #include "funds/WTFundEntrustViewController.h"
+#include "funds/WTFundMargerViewController.h"
 #include "funds/WTFundTransferViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
 
@@ -90,29 +91,70 @@ protected:
         d["IFundAtone"] = {12018, {{"amount", "1040"}},
                            openExchange<WTIFundEntrustViewController>("WTIFundAtoneViewController"),
                            submitAndConfirm<WTIFundEntrustViewController>()};
+        // The merge and split pages send at once, without a confirmation.
+        for (auto [name, className] : {std::pair{"FundMerge", "WTFundMargerViewController"},
+                                        std::pair{"FundSplit", "WTFundSplitViewController"}})
+            d[name] = {11116, {{"shares", "1040"}},
+                       [this, className](const std::string&) -> ui::TextField* {
+                           page = show<WTFundMargerViewController>(className);
+                           auto& p = as<WTFundMargerViewController>();
+                           type(p.fundCodeField.get(), "160505");
+                           EXPECT_TRUE(waitFor([&p] { return !p.maxAmountField->text().empty(); }));
+                           return p.amountField.get();
+                       },
+                       [this] { as<WTFundMargerViewController>().submitAction(); }};
         return d;
+    }
+    std::string alertButton() const override {
+        return dynamic_cast<WTFundMargerViewController*>(page.get()) ? "取消" : "返回";
     }
 };
 
 TEST_F(FundTypedValues, WhatIsTypedIsWhatIsSent) {
+    using ordtest::kDecimalNote, ordtest::kEmpty, ordtest::refusedKeys;
+    const std::string sg = refusedKeys("申购金额", kDecimalNote), rg = refusedKeys("购买金额", kDecimalNote),
+                      transfer = refusedKeys("转换份额", kDecimalNote), iRG = refusedKeys("认购金额", kDecimalNote),
+                      iAtone = refusedKeys("赎回金额", kDecimalNote), merge = refusedKeys("合并份额", kDecimalNote),
+                      split = refusedKeys("拆分份额", kDecimalNote);
     const Row rows[] = {
         {"FundEntrustSG", "amount", "1000.50", "", "1000.50", nullptr},
         {"FundEntrustSG", "amount", "10.5.0", "", nullptr, "申购金额格式有误。"},
         {"FundEntrustSG", "amount", "0", "", nullptr, "申购金额必须大于0。"},
-        {"FundEntrustSG", "amount", "-5", "5", "5", nullptr},  // the keyboard has no sign
+        {"FundEntrustSG", "amount", "-5", "5", nullptr, sg.c_str(), kDecimalNote},  // the pad has no sign
+        {"FundEntrustSG", "amount", "1e3", "13", nullptr, sg.c_str(), kDecimalNote},
+        {"FundEntrustSG", "amount", "１０００。５", "1000.5", "1000.5", nullptr},
+        {"FundEntrustSG", "amount", ".5", "", nullptr, "申购金额的小数点前后都要有数字。"},
         {"FundEntrustSG", "amount", ".", "", nullptr, "申购金额格式有误。"},
         {"FundEntrustSG", "amount", "99999999999", "", nullptr, "申购金额过大，请检查。"},
         {"FundEntrustRG", "amount", "1000", "", "1000", nullptr},
         {"FundEntrustRG", "amount", "1.234", "", nullptr, "购买金额最多两位小数。"},
+        {"FundEntrustRG", "amount", "1000．00", "1000.00", "1000.00", nullptr},
+        {"FundEntrustRG", "amount", "1,000", "1000", nullptr, rg.c_str(), kDecimalNote},
         {"FundAtone", "shares", "100.5", "", "100.5", nullptr},
         {"FundAtone", "shares", "1..2", "", nullptr, "赎回份额格式有误。"},
+        {"FundAtone", "shares", "１００．５", "100.5", "100.5", nullptr},
+        {"FundAtone", "shares", "100。", "100.", nullptr, "赎回份额的小数点前后都要有数字。"},
         {"FundTransfer", "shares", "100", "", "100", nullptr},
         {"FundTransfer", "shares", "0.00", "", nullptr, "转换份额必须大于0。"},
+        {"FundTransfer", "shares", "１００", "100", "100", nullptr},
+        {"FundTransfer", "shares", "-100", "100", nullptr, transfer.c_str(), kDecimalNote},
         {"IFundEntrustSG", "amount", "2000.5", "", "2000.5", nullptr},
         {"IFundEntrustSG", "amount", "10.5.0", "", nullptr, "申购金额格式有误。"},
+        {"IFundEntrustSG", "amount", "２０００。５", "2000.5", "2000.5", nullptr},
+        {"IFundEntrustSG", "amount", "2,000", "2000", nullptr, sg.c_str(), kDecimalNote},
         {"IFundEntrustRG", "amount", "0", "", nullptr, "认购金额必须大于0。"},
+        {"IFundEntrustRG", "amount", "1e3", "13", nullptr, iRG.c_str(), kDecimalNote},
         {"IFundAtone", "amount", "100", "", "100", nullptr},
         {"IFundAtone", "amount", "99999999999", "", nullptr, "赎回金额过大，请检查。"},
+        {"IFundAtone", "amount", "１００", "100", "100", nullptr},
+        {"IFundAtone", "amount", "100 ", "100", nullptr, iAtone.c_str(), kDecimalNote},
+        {"FundMerge", "shares", "200", "", "200", nullptr},
+        {"FundMerge", "shares", "１００。5", "100.5", "100.5", nullptr},
+        {"FundMerge", "shares", "1e2", "12", nullptr, merge.c_str(), kDecimalNote},
+        {"FundMerge", "shares", "abc", kEmpty, nullptr, "合并份额不能为空", kDecimalNote},
+        {"FundSplit", "shares", "２０", "20", "20", nullptr},
+        {"FundSplit", "shares", ".5", "", nullptr, "拆分份额的小数点前后都要有数字。"},
+        {"FundSplit", "shares", "20,5", "205", nullptr, split.c_str(), kDecimalNote},
     };
     for (const Row& r : rows) run(r);
 }

@@ -194,6 +194,84 @@ TEST_F(ListsInTheApp, WithTheMenuHiddenNoHeadTitleIsCutAtTheEdge) {
     EXPECT_EQ(768 - 181, int(l->theMarketList->frame().width()));
 }
 
+// In landscape with the menu hidden the last middle column is cut at the edge and its title does not fit
+// there: its values are left out with it, in every row, as they come back on each refresh (both or neither).
+TEST_F(ListsInTheApp, WithTheMenuHiddenACutColumnShowsItsTitleAndValuesOrNeither) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    host->rotate(3);
+    host->advance(1);
+    tapView(*screen()->menuOffBtn);
+    host->advance(1);
+    auto l = shownList();
+    ASSERT_EQ(1024, int(l->theMarketList->frame().width()));
+    const int refreshes = listRequests();
+    ASSERT_TRUE(runUntil([&] { return listRequests() > refreshes + 1; }, 20));  // a refresh or two drawn again
+    host->advance(1);
+    const MarketList& t = *l->theMarketList;
+    const auto toScreen = [&](const ui::View& v, double x, double y) {
+        return cg::apply(host->window()->windowToScreen(), v.convertPointTo(cg::Point(x, y), nullptr));
+    };
+    const double from = t.mainMidScroll->contentOffset().x, to = from + t.mainMidScroll->frame().width();
+    int cut = 0;
+    double x = 0;
+    int n = 0;
+    for (const ColumnRecord& c : *l->ListConfig) {
+        if (c.showLR != "C") continue;
+        const double w = c.widthNumber();
+        x += w;
+        auto* head = t.headMidPart->viewWithTag(++n);
+        ASSERT_TRUE(head);
+        const double left = std::max(x - w, from), right = std::min(x, to);
+        if (right <= left || !head->isHidden()) continue;
+        ++cut;
+        // Every row of the page is bare over what shows of the column, like the cell's own inset at its left.
+        for (size_t r = 0; r < l->ListData->size() && r < 10; ++r) {
+            const double y = (double(r) + 0.5) * MarketList::kRowHeight;
+            int ink = 0;
+            for (double px = left + 1; px < right - 1; ++px)
+                for (double dy : {-6.0, 0.0, 6.0}) {
+                    const cg::Point at = toScreen(*t.mainMidPart, px, y + dy), bare = toScreen(*t.mainMidPart, x - w - 2, y + dy);
+                    if (!alike(host->pixel(int(at.x), int(at.y)), host->pixel(int(bare.x), int(bare.y)))) ++ink;
+                }
+            EXPECT_EQ(ink, 0) << c.title << " row " << r;
+        }
+    }
+    EXPECT_EQ(cut, 1);  // the case is there: one column cut and left out
+    bothOrientations("menu_hidden_cut_column");
+}
+
+// While the quote link is down the screens say their figures are not current: the status bar's note over the
+// news and its ticker greyed, the list's rows greyed. Both clear once the link is back and fresh figures came.
+TEST_F(ListsInTheApp, WhileTheQuoteLinkIsDownTheFiguresAreMarkedNotCurrent) {
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto l = shownList();
+    auto bar = main()->theStatuCtrl;
+    ASSERT_TRUE(bar->StaleNote);
+    const MarketList& t = *l->theMarketList;
+    auto greyed = [&] {
+        int n = 0;
+        for (const ui::View* v : std::initializer_list<const ui::View*>{t.mainLeftPart.get(), t.mainMidPart.get(), t.mainRightPart.get(),
+                                  bar->MarketIndexScrollView.get()})
+            n += v->alpha() < 0.5 ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(bar->StaleNote->isHidden());
+    EXPECT_EQ(greyed(), 0);
+
+    server.stop();
+    ASSERT_TRUE(runUntil([&] { return !bar->StaleNote->isHidden(); }, 10));
+    EXPECT_EQ(bar->StaleNote->text(), "行情连接中断，数据非实时");
+    EXPECT_EQ(greyed(), 4);
+    host->advance(0.5);
+    bothOrientations("quote_link_down");
+
+    // The server comes back on its ports; the keep-alive reconnects and the next refreshes bring new figures.
+    restartQuoteServer();
+    ASSERT_TRUE(runUntil([&] { return bar->StaleNote->isHidden() && greyed() == 0; }, 30)) << greyed();
+    EXPECT_TRUE(t.figuresCurrent());
+    bothOrientations("quote_link_back");
+}
+
 namespace {
 
 // The favourites hold a code the quote service does not know (a delisted one) beside two it knows.

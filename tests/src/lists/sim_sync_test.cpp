@@ -3,8 +3,11 @@
 // merged into the favourites, refusals, and what "同 步" asks for first).
 #include <gmock/gmock.h>
 
+#include "common/cut_writes.h"
+#include "common/scratch.h"
 #include "common/trade_engine.h"
 #include "foundation/plist.h"
+#include "foundation/string_table.h"
 #include "lists_fixture.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/trade_sim.h"
@@ -102,6 +105,47 @@ TEST_F(Sync, UpDownAndMergeWithTheQuoteServiceUnderTheServiceLogin) {
     sync(*l, "下载", "取 消");
     ASSERT_TRUE(settle());
     EXPECT_EQ(before, server.requests().size());
+}
+
+// A download or a merge the settings file did not take (a full disk) is in the list only until the program ends:
+// the result says so, and the file keeps the list it had.
+TEST_F(Sync, ADownloadTheSettingsFileDidNotTakeIsToldAsNotKept) {
+    connect();
+    pool->IO_UserConfig->setObject("StockListRefurbishTime", "600");
+    ns::UserDefaults::standard().setObject("QelIsCommonVersion", true);
+    setLocal("SelfSelectStock", {"SH000001", "SZ399001"});
+    auto l = openList(3, 107);
+    ASSERT_TRUE(settle());
+    login();
+    l->RunTopCommand("同 步");
+    sync(*l, "上传");  // the server keeps these two
+    ASSERT_TRUE(settle());
+    pressAlert("确定");
+    const std::string notKept = DataPool::UnsavedListMessage(ns::localizedString(DataPool::kFavouritesName));
+    EXPECT_EQ("\n我的自选的修改未能保存，程序重新启动后将不再保留！", notKept);
+    struct Case {
+        const char* how;
+        std::vector<std::string> before;
+        const char* told;
+    } cases[] = {{"下载", {"SH000004"}, "\n下载自选股成功，操作数2条！"},
+                 {"合并", {"SH000009"}, "\n合并自选股成功，操作数3条！"}};
+    for (const auto& c : cases) {
+        setLocal("SelfSelectStock", c.before);
+        ASSERT_TRUE(pool->saveUserConfig());
+        const std::string file = testsupport::readText(DataPool::userConfigPath());
+        {
+            testsupport::CutWrites cut;
+            sync(*l, c.how);
+            ASSERT_TRUE(settle());
+        }
+        EXPECT_EQ(c.told + notKept, alertMessage()) << c.how;
+        pressAlert("确定");
+        EXPECT_EQ(file, testsupport::readText(DataPool::userConfigPath())) << c.how;
+    }
+    // Stored again, a download says only its result (the merge's upload left three on the server).
+    sync(*l, "下载");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("\n下载自选股成功，操作数3条！", alertMessage());
 }
 
 TEST_F(Sync, TheBrokersListJoinsTheFavouritesWithinTheirLimit) {
@@ -322,7 +366,9 @@ TEST_F(BrokerSync, AMergeThatChangesTheFavouritesUploadsThem) {
     EXPECT_EQ(0, frame->busy->m_waitCount);
 }
 
-// No answer from the trade server (it has gone): the busy indicator ends with a message after a while.
+// No answer from the trade server (it has gone): the busy indicator ends with a message after a while. An upload
+// went out and may have been kept by the server: its result is unknown, and the user learns where to look. A
+// download left the device's list as it was.
 TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     setLocal("SelfSelectStock", {"SH600001"});
     auto l = openFavourites();
@@ -345,7 +391,21 @@ TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     EXPECT_EQ(1, frame->busy->m_waitCount);
     advance(21);
     EXPECT_EQ(0, frame->busy->m_waitCount);
-    EXPECT_THAT(told(), Contains("\n同步自选股失败：服务器没有应答。"));
+    EXPECT_THAT(told(), Contains("\n自选股上传结果未知：服务器没有及时应答，服务端可能已经保存了这次上传，也可能没有。"
+                                 "请稍后点“同 步”选“下载”，查看服务端保存的自选股。"));
+    ASSERT_EQ(1u, testsupport::requestsOf(server, 13080).size());  // it did go out
+
+    // The download goes unanswered: nothing changed on the device, and a late answer changes nothing either.
+    setLocal("SelfSelectStock", {"SZ000002"});  // not what the server holds
+    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {13074}, .pauseMs = 1500}});
+    l->RunTopCommand("同 步");
+    sync(*l, "下载");
+    advance(21);
+    EXPECT_EQ(0, frame->busy->m_waitCount);
+    EXPECT_THAT(told(), Contains("\n自选股下载没有完成：服务器没有及时应答，本机的自选股没有改变，请稍后重试。"));
+    runUntil([] { return false; }, 2);  // the late answer comes
+    EXPECT_EQ(std::vector<std::string>{"SZ000002"}, local("SelfSelectStock"));
+    server.setFaults({});
 
     // The server is gone: the upload cannot be written, and the user is told so as soon as the engine knows.
     server.stop();
@@ -392,5 +452,16 @@ TEST_F(Sync, TheQuoteServiceKeepsTheFavouritesUnderTheVerifiedNumber) {
         l->OnGroBtnDialogCancel(*dialog(*l));
     }
     EXPECT_EQ((std::vector<std::string>{"SH600009"}), local("SelfSelectStock"));
+    EXPECT_FALSE(ui::AlertView::current());
+
+    // A download the settings file did not take is told as not kept.
+    l->RunTopCommand("同 步");
+    sent.clear();
+    sync(*l, "下载");
+    {
+        testsupport::CutWrites cut;
+        reply(sentOfType(1902).at(0), sim::BodyWriter().u8(0).u16(1).str("SH600008").take());
+    }
+    EXPECT_EQ(DataPool::UnsavedListMessage(ns::localizedString(DataPool::kFavouritesName)), alertMessage());
     engine.MobileAccountArray.clear();
 }

@@ -27,6 +27,11 @@ inline std::string localDate(double seconds) {
     return text;
 }
 
+// The trade test server's market day and time when a test gives it no clock (09:30:00 of Friday 2025-12-12 on the
+// exchanges' clock, sim::kTradeSimMarketTime, standing): the date and time of its orders, trades and transfers.
+inline const std::string kMarketDay = "20251212";
+inline const std::string kMarketTime = "093000";
+
 class OrdersTest : public twtest::WindowTest {
 protected:
     void SetUp() override {
@@ -71,13 +76,20 @@ protected:
         page.view()->removeFromSuperview();
         pumpAll();
     }
-    // Taps the field (it becomes first responder) and types the text key by key.
+    // Taps the field (it becomes first responder) and types the text key by key, as the hosts hand their text
+    // input to the window: one character a key.
     void type(ui::TextField* field, const std::string& text) {
         tap(screenCentre(field));
-        for (char c : text) {
-            window->sendText(std::string(1, c));
+        for (const std::string& key : keysOf(text)) {
+            window->sendText(key);
             pumpAll();
         }
+    }
+    // Taps the field and hands it the text in one input, as an input method commits what it composed.
+    void commit(ui::TextField* field, const std::string& text) {
+        tap(screenCentre(field));
+        window->sendText(text);
+        pumpAll();
     }
     sim::trade::Ledger book() { return server.ledger(0); }
     // The last request of a function the server saw ("" when none).

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/trade_engine.h"
 #include "orders/WTFundsInquiryPages.h"
 #include "orders/WTHistoryListPages.h"
 #include "orders/WTTodayListPages.h"
 #include "orders_fixture.h"
+#include "trade_window/WTDateSearchViewController.h"
 
 namespace {
 
@@ -21,9 +23,9 @@ TEST_F(QueryLists, EachPageSendsItsQueryAndShowsTheRows) {
     // Yesterday's trades and orders are in the range of the history pages; one order of today.
     engine.request11116("0", "3", "A100000001", "1", "600000", "11.00", "1", "100", 0);
     waitForReply(11116);
-    // The pages' range comes from the screens' clock, the server's "today" from the machine's.
+    // The pages' range comes from the screens' clock, the server's "today" from its market's.
     const double now = ns::Date::now().seconds;
-    const std::string from = localDate(now - 30 * 86400), to = localDate(now), today = localDate(double(std::time(nullptr)));
+    const std::string from = localDate(now - 30 * 86400), to = localDate(now), today = ordtest::kMarketDay;
     const sim::trade::Ledger l = book();
     // What the server holds for each query, counted here from its book.
     auto inRange = [&](const std::string& date) { return date >= from && date <= to; };
@@ -81,6 +83,47 @@ TEST_F(QueryLists, EachPageSendsItsQueryAndShowsTheRows) {
             EXPECT_EQ(cell(*page->listView, "1028", int(r)).text, "人民币") << c.className;
         leave(*page);
     }
+}
+
+// A day on the market's clock: a transfer of 1000.00 into the capital of 100000.00 and a buy of 100 shares at the
+// market's price. The funds flow shows each movement with the balance it left under 资金余额; today's orders
+// show the market's time of the order.
+TEST_F(QueryLists, TheFundsFlowShowsTheBalanceAfterEachMovement) {
+    engine.request11122("0", "1", "", "333333", "1000", "0", 0);
+    waitForReply(11122);
+    const testsupport::QuotedPrice price = testsupport::quotedPrice(server, "600000");
+    engine.request11116("0", "3", "A100000001", "1", "600000", price.text(), "1", "100", 0);
+    waitForReply(11116);
+    // "123.45" from cents, written here.
+    auto yuan = [](long long cents) {
+        const std::string part = std::to_string(cents % 100);
+        return std::to_string(cents / 100) + "." + (part.size() < 2 ? "0" : "") + part;
+    };
+
+    auto flow = show<WTDateSearchViewController>("WTTurnoverViewController");
+    waitForReply(11150);
+    const ns::Date day = *ns::parseDate(ordtest::kMarketDay, "yyyyMMdd");
+    flow->searchRangeToolbar->setFromDate(day);
+    flow->searchRangeToolbar->setToDate(day);
+    flow->firstIndex = 0;
+    flow->getSearchResult();
+    waitForReply(11150);
+    ASSERT_EQ(flow->listData.size(), 2u);
+    WTListView& grid = *flow->listView;
+    bool titled = false;
+    for (const auto& c : grid.columns()) titled = titled || (c->identifier() == "1081" && c->title() == "资金余额");
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(cell(grid, "1080", 0).text, "1000.00");
+    EXPECT_EQ(cell(grid, "1081", 0).text, "101000.00");
+    EXPECT_EQ(cell(grid, "1080", 1).text, "-" + yuan(100 * price.cents));
+    EXPECT_EQ(cell(grid, "1081", 1).text, yuan(10100000 - 100 * price.cents));
+    leave(*flow);
+
+    auto orders = show<WTGridPageController>("WTEntrustViewController");
+    waitForReply(11134);
+    ASSERT_EQ(orders->listData.size(), 1u);
+    EXPECT_EQ(cell(*orders->listView, "1039", 0).text, ordtest::kMarketTime);
+    leave(*orders);
 }
 
 TEST_F(QueryLists, CellsAreColouredBySideAndCodesNamed) {

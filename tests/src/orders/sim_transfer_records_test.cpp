@@ -42,10 +42,10 @@ TEST_F(TransferRecords, BankListThenTheRecordsOfTheChosenBankAndCurrency) {
     EXPECT_LE(button.origin.x + button.width(), 587);
     EXPECT_LT(page->currencyTypeField()->frame().origin.x + page->currencyTypeField()->frame().width(), button.origin.x);
 
-    // The server dates its records by the machine's clock: a range around it, as a page turn sends it.
-    const ns::Date machine{double(std::time(nullptr))};
-    page->searchRangeToolbar->setFromDate(machine.adding(-86400));
-    page->searchRangeToolbar->setToDate(machine.adding(86400));
+    // The server dates its records by its market's clock: a range around its day, as a page turn sends it.
+    const ns::Date market = *ns::parseDate(ordtest::kMarketDay, "yyyyMMdd");
+    page->searchRangeToolbar->setFromDate(market.adding(-86400));
+    page->searchRangeToolbar->setToDate(market.adding(86400));
     page->getSearchResult();
     waitForReply(11124);
     ASSERT_EQ(page->listData.size(), 1u);
@@ -68,6 +68,7 @@ TEST_F(TransferRecords, BankListThenTheRecordsOfTheChosenBankAndCurrency) {
     page->getSearchResult();
     waitForReply(11124);
     EXPECT_EQ(tagValue(lastRequest(11124), "1186") + "|" + tagValue(lastRequest(11124), "1028"), "2|1");
+    page->searchRangeToolbar->setToDate(ns::Date{double(std::time(nullptr))}.adding(86400));
     page->searchAction(nullptr);  // the machine's "tomorrow" lies after the screens' clock
     EXPECT_EQ(answer(0), "提示信息|查询日期有误，请重试。|确定");
 }

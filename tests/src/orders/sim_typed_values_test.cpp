@@ -52,8 +52,14 @@ protected:
                               return p.inputAmountField();
                           },
                           [this] {
-                              as<WTFundsFlitViewController>().submitAction();
-                              if (alertText().rfind("资金内转|", 0) == 0) answer(1);
+                              auto& p = as<WTFundsFlitViewController>();
+                              p.submitAction();
+                              if (alertText().rfind("资金内转|", 0) != 0) return;
+                              // The confirmation shows the amount as the field shows it and as it is sent.
+                              EXPECT_NE(alertMessage().find("转出金额：" + p.inputAmountField()->text() + "\n"),
+                                        std::string::npos)
+                                  << alertMessage();
+                              answer(1);
                           }};
         d["EntrustBuy"] = {11116, {{"price", "1041"}, {"quantity", "1040"}},
                            [this](const std::string& field) -> ui::TextField* {
@@ -104,40 +110,70 @@ protected:
     }
 
     std::string alertButton() const override {
-        const bool order = dynamic_cast<WTEntrustTradingViewController*>(page.get()) ||
-                           dynamic_cast<WTBuyOrSellViewController*>(page.get());
-        return order ? "取消" : "返回";
+        const bool cancels = dynamic_cast<WTEntrustTradingViewController*>(page.get()) ||
+                             dynamic_cast<WTBuyOrSellViewController*>(page.get()) ||
+                             dynamic_cast<WTTransferT2BViewController*>(page.get());
+        return cancels ? "取消" : "返回";
     }
 };
 
 TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
+    using ordtest::kDecimalNote, ordtest::kDigitsNote, ordtest::refusedKeys;
+    const std::string amount = refusedKeys("转账金额", kDecimalNote), outAmount = refusedKeys("转出金额", kDecimalNote),
+                      price = "  " + refusedKeys("委托价格", kDecimalNote),
+                      quantity = "  " + refusedKeys("委托数量", kDigitsNote);
     const Row rows[] = {
         {"TransferB2T", "amount", "100.50", "", "100.50", nullptr},
         {"TransferB2T", "amount", "10.5.0", "", nullptr, "转账金额格式有误。"},
         {"TransferB2T", "amount", "0", "", nullptr, "转账金额必须大于0。"},
         {"TransferB2T", "amount", "100.555", "", nullptr, "转账金额最多两位小数。"},
+        // An input method's point and full-width digits are what they mean, typed or committed.
+        {"TransferB2T", "amount", "100。50", "100.50", "100.50", nullptr},
+        {"TransferB2T", "amount", "100．50", "100.50", "100.50", nullptr},
+        {"TransferB2T", "amount", "１００.５", "100.5", "100.5", nullptr},
+        {"TransferB2T", "amount", "100。50", "100.50", "100.50", nullptr, nullptr, true},
+        // A key the pad has none for is refused where it is typed, and the transfer until the customer looked.
+        {"TransferB2T", "amount", "100,50", "10050", nullptr, amount.c_str(), kDecimalNote},
+        {"TransferB2T", "amount", "-5", "5", nullptr, amount.c_str(), kDecimalNote},
+        {"TransferB2T", "amount", "100,50", ordtest::kEmpty, nullptr, "转账金额必须要填写。", kDecimalNote, true},
+        {"TransferB2T", "amount", ".5", "", nullptr, "转账金额的小数点前后都要有数字。"},
+        {"TransferB2T", "amount", "100.", "", nullptr, "转账金额的小数点前后都要有数字。"},
         {"TransferT2B", "amount", "0.01", "", "0.01", nullptr},
+        {"TransferT2B", "amount", "２００。５", "200.5", "200.5", nullptr},
+        {"TransferT2B", "amount", "1e3", "13", nullptr, amount.c_str(), kDecimalNote},
         {"FundsFlit", "amount", "100.50", "", "100.50", nullptr},
         {"FundsFlit", "amount", ".", "", nullptr, "转出金额格式有误。"},
+        {"FundsFlit", "amount", "100。50", "100.50", "100.50", nullptr},
+        {"FundsFlit", "amount", "100,50", "10050", nullptr, outAmount.c_str(), kDecimalNote},
         {"EntrustBuy", "price", "<looked-up price>", "", "", nullptr},
         {"EntrustBuy", "price", "0", "", nullptr, "  委托价格必须大于0。"},
+        {"EntrustBuy", "price", "22。50", "22.50", "22.50", nullptr},
+        {"EntrustBuy", "price", "22,50", "2250", nullptr, price.c_str(), kDecimalNote},
+        {"EntrustBuy", "price", ".5", "", nullptr, "  委托价格的小数点前后都要有数字。"},
         {"EntrustBuy", "quantity", "200", "", "200", nullptr},
         {"EntrustBuy", "quantity", "0", "", nullptr, "  委托数量必须大于0。"},
+        {"EntrustBuy", "quantity", "１００", "100", "100", nullptr},
+        {"EntrustBuy", "quantity", "100.5", "1005", nullptr, quantity.c_str(), kDigitsNote},
         {"QuickBuy", "price", "<looked-up price>", "", "", nullptr},
         {"QuickBuy", "price", "10.5.0", "", nullptr, "  委托价格格式有误。"},
+        {"QuickBuy", "price", "２２．5", "22.5", "22.5", nullptr},
+        {"QuickBuy", "price", "-22.5", "22.5", nullptr, price.c_str(), kDecimalNote},
         {"QuickBuy", "quantity", "300", "", "300", nullptr},
         {"QuickBuy", "quantity", "0", "", nullptr, "  委托数量必须大于0。"},
+        {"QuickBuy", "quantity", "２００", "200", "200", nullptr},
+        {"QuickBuy", "quantity", "1e2", "12", nullptr, quantity.c_str(), kDigitsNote},
     };
     for (const Row& r : rows) run(r);
 }
 
-// A bank transfer of 100.50 moves 100.50 in the server's book, and a second tap cannot move it again: the
-// amount is emptied once the transfer succeeded.
+// A bank transfer of 100.50, typed with the input method's point, moves 100.50 in the server's book, and a
+// second tap cannot move it again: the amount is emptied once the transfer succeeded.
 TEST_F(TypedValues, ABankTransferOf100Point50MovesExactlyThatOnce) {
     auto p = show<WTBankTransferViewController>("WTTransferB2TViewController");
     waitForReply(11130);
     const sim::trade::Ledger before = book();
-    type(p->amountField(), "100.50");
+    type(p->amountField(), "100。50");
+    EXPECT_EQ(p->amountField()->text(), "100.50");
     type(p->bankPasswordField(), "333333");
     p->submitAction();
     waitForReply(11122);
@@ -148,6 +184,59 @@ TEST_F(TypedValues, ABankTransferOf100Point50MovesExactlyThatOnce) {
     p->submitAction();
     EXPECT_EQ(answer(0), "提示信息|转账金额必须要填写。|返回");
     EXPECT_EQ(requestsOf(11122).size(), 1u);
+    leave(*p);
+}
+
+// "100,50" typed key by key: the comma is refused where it is typed (the field reads 10050 and says what it
+// takes), and the transfer is refused with words naming the field until the customer has looked; he mends
+// the amount and 100.50 moves, not 10,050.00.
+TEST_F(TypedValues, ACommaRefusedWhileTypingHoldsTheTransferUntilTheCustomerLooked) {
+    auto p = show<WTBankTransferViewController>("WTTransferB2TViewController");
+    waitForReply(11130);
+    const sim::trade::Ledger before = book();
+    type(p->amountField(), "100,");
+    ASSERT_NE(p->amountField()->refusalNote(), nullptr);
+    window->layoutAndDisplay();
+    snapshot("typed_values_refused_comma");
+    type(p->amountField(), "50");
+    type(p->bankPasswordField(), "333333");
+    EXPECT_EQ(p->amountField()->text(), "10050");
+    p->submitAction();
+    EXPECT_EQ(answer(0), "提示信息|转账金额有按键未被接受（只能输入数字和小数点），请核对后再提交。|返回");
+    pumpAll();
+    EXPECT_EQ(requestsOf(11122).size(), 0u);
+
+    type(p->amountField(), "");
+    for (int i = 0; i < 2; ++i) window->sendKey(ui::Key::Backspace);
+    type(p->amountField(), "。50");
+    EXPECT_EQ(p->amountField()->text(), "100.50");
+    p->submitAction();
+    waitForReply(11122);
+    EXPECT_EQ(ordtest::tagValue(lastRequest(11122), "1192"), "100.50");
+    EXPECT_EQ(answer(0).substr(0, std::string("提示信息|转账成功").size()), "提示信息|转账成功");
+    EXPECT_EQ(book().capital[0].balance, before.capital[0].balance + 10050);
+    leave(*p);
+}
+
+// In landscape a refused key's note reads upright on the screen, under the field it speaks of.
+TEST_F(TypedValues, InLandscapeTheNoteOfARefusedKeyReadsUprightUnderItsField) {
+    window->setOrientation(ui::OrientationLandscapeRight, 0);
+    advance(0.5);
+    auto p = show<WTEntrustTradingViewController>("WTEntrustBuyViewController", cg::Rect(0, 44, 1024, 604));
+    waitForReply(11146);
+    ui::TextField* quantity = p->entrustTradingView()->quantityField();
+    type(quantity, "100.");
+    ASSERT_NE(quantity->refusalNote(), nullptr);
+    const cg::AffineTransform toScreen = window->windowToScreen();
+    const cg::Rect field = cg::apply(toScreen, quantity->convertRectTo(quantity->bounds(), nullptr));
+    const ui::View* note = quantity->refusalNote();
+    const cg::Rect shown = cg::apply(toScreen, note->convertRectTo(note->bounds(), nullptr));
+    EXPECT_GT(shown.width(), shown.height());
+    EXPECT_NEAR(shown.midX(), field.midX(), 1);
+    EXPECT_GE(shown.origin.y, field.maxY());
+    EXPECT_LE(shown.origin.y, field.maxY() + 4);
+    window->layoutAndDisplay();
+    snapshot("typed_values_refused_point_landscape");
     leave(*p);
 }
 

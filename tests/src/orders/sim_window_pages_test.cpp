@@ -92,9 +92,9 @@ TEST_F(WindowPages, DateRangePagesRefitTheirGridWhenTurned) {
         visitMenuPage(p, "orders_turned", "portrait");
         auto* page = dynamic_cast<WTDateSearchViewController*>(tw->currentViewCtrl());
         ASSERT_NE(page, nullptr);
-        // The server's records are of the machine's days, the screens' clock is a test's: the range the
-        // user would pick in the date bar, queried again.
-        const ns::Date today{double(std::time(nullptr))};
+        // The server's records are of its market's days, the screens' clock is a test's: the range the user
+        // would pick in the date bar, queried again.
+        const ns::Date today = *ns::parseDate(ordtest::kMarketDay, "yyyyMMdd");
         page->searchRangeToolbar->setFromDate(today.adding(-60 * 86400.0));
         page->searchRangeToolbar->setToDate(today);
         page->firstIndex = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The table of typed values: a row names a page, a field and the keys typed into it key by key in the
-// running page, the field's text after typing, and the value the request the server received carries (or
-// the message that refused it, with nothing sent). A test area gives its pages' drivers; run() does the rest.
+// running page (or handed over in one input, as an input method commits), the field's text after typing, the
+// note the field showed for keys it refused, and the value the request the server received carries (or the
+// message that refused it, with nothing sent). A test area gives its pages' drivers; run() does the rest.
 #include <functional>
 #include <map>
 #include <string>
@@ -18,7 +19,19 @@ struct Row {
     const char* shown;     // the field's text after typing ("" : the keys themselves)
     const char* sent;      // the request's value; null: refused, nothing sent
     const char* refusal;   // the alert's message when refused
+    const char* note = nullptr;  // the note of refused keys the field shows after typing (null: none)
+    bool commit = false;         // the keys in one input
 };
+
+// A field left empty after typing (a row's "" shown means the keys themselves).
+inline constexpr const char* kEmpty = "<empty>";
+
+// What a pad says of the keys it refused, and the form's message for them at submit.
+inline constexpr const char* kDecimalNote = "只能输入数字和小数点";
+inline constexpr const char* kDigitsNote = "只能输入数字";
+inline std::string refusedKeys(const std::string& title, const char* note) {
+    return title + "有按键未被接受（" + note + "），请核对后再提交。";
+}
 
 class TypedValuesTest : public OrdersTest {
 protected:
@@ -47,8 +60,10 @@ protected:
         ui::TextField* field = d.open(row.field);
         ASSERT_NE(field, nullptr);
         const std::string keys = row.keys == "<looked-up price>" ? lookedUpPrice : row.keys;
-        type(field, keys);
-        EXPECT_EQ(field->text(), *row.shown ? std::string(row.shown) : keys);
+        if (row.commit) commit(field, keys);
+        else type(field, keys);
+        EXPECT_EQ(field->text(), row.shown == kEmpty ? "" : *row.shown ? std::string(row.shown) : keys);
+        EXPECT_EQ(field->refusalNote() ? field->refusalNote()->text() : "<none>", row.note ? row.note : "<none>");
         const size_t before = requestsOf(d.function).size();
         d.submit();
         if (row.sent) {

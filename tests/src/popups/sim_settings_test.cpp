@@ -164,6 +164,56 @@ TEST_F(Settings, BasicRowsStoreTheirChoicesAndOfferARestartForServerAndColour) {
     EXPECT_EQ(3, widget<HGroupTxtBtn>(*again, BasicSettingCtrl::kTagListPeriod)->SelectID);
 }
 
+// A change of a basic row that the settings file does not take (a full disk) would be gone at the next start, and
+// the restart a new colour or server offers reads the file: the row goes back to what is stored, nothing is
+// offered, and the customer is told. Each kind of row: a choice that offers a restart, one that does not, and a
+// period button (whose lit button stays the stored one).
+TEST_F(Settings, ABasicChangeTheSettingsFileDoesNotTakeIsUndoneAndTold) {
+    const std::string file = DataPool::userConfigPath();
+    auto s = open103();
+    auto* page = s->theBasicSettingCtrl->view();
+    const std::string notSaved = "\n设置未能保存（存储空间不足或无法写入），设置没有改变。请清理存储空间后重新设置。";
+    for (int tag : {BasicSettingCtrl::kTagColour, BasicSettingCtrl::kTagServer, BasicSettingCtrl::kTagNewsWay}) {
+        auto* sel = widget<AidSelectBtn>(*page, tag);
+        ASSERT_TRUE(sel) << tag;
+        const int before = sel->PosIndex;
+        const std::string stored = testsupport::readText(file);
+        {
+            testsupport::CutWrites cut;
+            sel->SetStatus(before == 1 ? 0 : 1);
+            s->theBasicSettingCtrl->OnAidSelectBtnChange(*sel);
+        }
+        EXPECT_EQ("提示信息", ui::AlertView::current() ? ui::AlertView::current()->title() : "") << tag;
+        EXPECT_EQ(notSaved, alertMessage()) << tag;
+        pressAlert("确定");
+        EXPECT_FALSE(ui::AlertView::current()) << tag;  // no restart offered
+        EXPECT_EQ(before, sel->PosIndex) << tag;
+        EXPECT_EQ(before, s->theBasicSettingCtrl->storedChoice(tag)) << tag;
+        EXPECT_EQ(stored, testsupport::readText(file)) << tag;
+    }
+    EXPECT_TRUE(app->restarts.empty());
+
+    auto* list = widget<HGroupTxtBtn>(*page, BasicSettingCtrl::kTagListPeriod);
+    ASSERT_TRUE(list);
+    const cg::Rect ten = list->ButtonsRect()[3];
+    {
+        testsupport::CutWrites cut;
+        tapView(*list, {ten.midX(), ten.midY()});
+    }
+    EXPECT_EQ(notSaved, alertMessage());
+    pressAlert("确定");
+    EXPECT_EQ("5", pool->GetUserConfigByKey("StockListRefurbishTime").stringValue());
+    EXPECT_EQ("5", storedConfig()->stringForKey("StockListRefurbishTime"));
+    EXPECT_EQ(0, list->statuSave[3]);
+    EXPECT_EQ(1, list->statuSave[2]);  // "5 秒" stays lit
+
+    // With room again the same tap is stored.
+    tapView(*list, {ten.midX(), ten.midY()});
+    EXPECT_FALSE(ui::AlertView::current());
+    EXPECT_EQ("10", storedConfig()->stringForKey("StockListRefurbishTime"));
+    EXPECT_EQ(1, list->statuSave[3]);
+}
+
 // The settings file (favourites and the service login live in it too): a change whose write is cut half-way
 // leaves the file as it was, and a file that cannot be read is set aside at start, not overwritten.
 TEST_F(Settings, TheSettingsFileSurvivesACutWriteAndAnUnreadableFile) {

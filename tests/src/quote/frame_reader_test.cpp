@@ -119,6 +119,40 @@ TEST(QuoteFrameReader, AnAbsurdCodeTableLengthIsCorrupt) {
     EXPECT_EQ(Result::Incomplete, g.read(head));
 }
 
+// Headers written out byte by byte: tag "{", u16 type, u16 attribute, u16 body length, little-endian. A header
+// no reply of this client can have is corrupt as soon as its 7 bytes are in, whatever length it announces:
+// waiting for that body would hold every later reply until the read time-out.
+TEST(QuoteFrameReader, AHeaderNoReplyCanHaveIsCorruptAtOnce) {
+    struct Case {
+        const char* what;
+        ns::Data header;
+        Result result;
+    } cases[] = {
+        // 2940 garbled by a line fault (each byte XOR 0xA5): type 0xAED9, attribute 0xA5A5, length 0xA5A3
+        {"garbled dynamic quote", {0x7B, 0xD9, 0xAE, 0xA5, 0xA5, 0xA3, 0xA5}, Result::Corrupt},
+        {"type no parser reads, not asked for", {0x7B, 0x39, 0x30, 0, 0, 0x10, 0}, Result::Corrupt},  // 12345
+        {"attribute bit 0x01", {0x7B, 0x7C, 0x0B, 0x01, 0, 0x10, 0}, Result::Corrupt},
+        {"attribute bit 0x100", {0x7B, 0x7C, 0x0B, 0, 0x01, 0x10, 0}, Result::Corrupt},
+        // readable: the body is awaited
+        {"dynamic quote, coded bit", {0x7B, 0x7C, 0x0B, 0x02, 0, 0x10, 0}, Result::Incomplete},
+        {"stray index ticker", {0x7B, 0x9F, 0x08, 0, 0, 0x10, 0}, Result::Incomplete},
+        {"the message asked for, no parser", {0x7B, 0xD2, 0x04, 0, 0, 0x10, 0}, Result::Incomplete},  // 1234
+    };
+    for (const auto& c : cases) {
+        Feeder f;
+        f.reader.expect(sim::frame(2940, {}));
+        f.reader.expect(sim::frame(1234, {}));  // the request in flight
+        EXPECT_EQ(c.result, f.read(c.header)) << c.what;
+        EXPECT_TRUE(f.seen.empty()) << c.what;
+    }
+    // A garbled header after a good frame of the same read: the good one is handed out first.
+    Feeder f;
+    f.reader.expect(sim::frame(2207, {}));
+    const ns::Data good = sim::frame(2207, sim::BodyWriter().u16(0).take(), 0, 0x7B);
+    EXPECT_EQ(Result::Corrupt, f.read(cat({good, ns::Data{0x7B, 0xDA, 0xAD, 0xA5, 0xA5, 0xA7, 0xA5}})));
+    EXPECT_EQ((std::vector<Seen>{{good, true}}), f.seen);
+}
+
 TEST(QuoteFrameReader, ClearingDropsFromTheFrontAndStopsAReadInProgress) {
     Feeder f;
     const ns::Data a = sim::frame(2207, {1, 2, 3});

@@ -198,8 +198,10 @@ TEST_F(PoolFixture, AnAbsurdCodeTableLengthEndsTheConnectionInsteadOfBuffering) 
     markLoaded();
     inFlight(*pool, 2956, frame, nullptr, 1);
     pool->ReadHQ(ns::Data{1, 0x8C, 0x0B, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, 100);
-    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return !pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
+    // The connection ends, and a new one starts at once.
+    EXPECT_TRUE(ns::RunLoop::Current().runUntil([&] { return peer.accepted() == 2 && pool->isNetIdle(); }, 5));
     EXPECT_TRUE(frame->replies.empty());
+    EXPECT_TRUE(pool->IO_RequestGroups.empty());
 }
 
 TEST_F(PoolFixture, FramesOfACancelledReplyAreNeverTakenForTheNextRequestsReply) {

@@ -9,6 +9,8 @@
 #include "net/proxy.h"
 #include "net/reachability.h"
 #include "quote/DataPool.h"
+#include "quote/QuoteMessages.h"
+#include "quote/QuoteRequester.h"
 #include "quote_test_support.h"
 #include "sim/common/connect_proxy.h"
 #include "sim/quote/quote_sim.h"
@@ -231,6 +233,55 @@ TEST_F(Integration, DroppedOrLateRepliesReconnectOnTheKeepAliveTick) {
         pool.reset();
         server.stop();
     }
+}
+
+// A reply whose header no reply can have (a line fault flipped its bytes) ends the link at once and the
+// client connects again without waiting for the read time-out or the keep-alive tick: the clock stands
+// still here, so neither can come. Until the next reply the figures are told not current, the screen's own
+// only once its own reply has come. A server that keeps garbling gets one such reconnection per keep-alive
+// period.
+TEST_F(Integration, AGarbledReplyHeaderReconnectsAtOnceAndTheFiguresAreToldNotCurrentMeanwhile) {
+    startServer();
+    frame->loadOnce = true;
+    startClient();
+    ASSERT_TRUE(loaded());
+    int replies = 0;
+    std::vector<bool> told;
+    QuoteRequester ticker(pool, "winStatu", [&](const QuoteReply&) { ++replies; });
+    ticker.setCurrencyHandler([&](bool current) { told.push_back(current); });
+    ticker.send(&NetDataCenter::RequestMarketIndex, ticker.appID());
+    ASSERT_TRUE(runUntil([&] { return replies == 1 && pool->isNetIdle(); }));
+    EXPECT_TRUE(pool->quoteCurrent());
+    EXPECT_TRUE(ticker.figuresCurrent());
+
+    server.setFaults({{.kind = sim::FaultKind::GarbledHeader, .types = {QuoteMsg::MarketIndex}, .times = 1}});
+    ticker.send(&NetDataCenter::RequestMarketIndex, ticker.appID());
+    ASSERT_TRUE(runUntil([&] { return !pool->quoteCurrent(); }, 5));
+    EXPECT_FALSE(ticker.figuresCurrent());
+    EXPECT_EQ((std::vector<bool>{false}), told);
+    // Connected again and ready, the clock not moved.
+    ASSERT_TRUE(runUntil([&] { return server.connections(sim::QuoteRole::Pool) == 2 && pool->isNetIdle() &&
+                                      pool->socket()->isConnected(); }, 5));
+    EXPECT_FALSE(ticker.figuresCurrent());  // nothing new has come yet
+    // Another screen's reply makes the link current, not the ticker's old figures.
+    auto other = std::make_shared<Recorder>();
+    pool->IO_NetDataCenter->RequestMarketIndex(other, std::string("other"));
+    ASSERT_TRUE(runUntil([&] { return other->replies.size() == 1; }, 5));
+    EXPECT_TRUE(pool->quoteCurrent());
+    EXPECT_FALSE(ticker.figuresCurrent());
+    ticker.send(&NetDataCenter::RequestMarketIndex, ticker.appID());
+    ASSERT_TRUE(runUntil([&] { return replies == 2; }, 5));
+    EXPECT_TRUE(ticker.figuresCurrent());
+    EXPECT_EQ((std::vector<bool>{false, true}), told);
+
+    // Garbled again at once: this time the keep-alive tick brings the link back.
+    server.setFaults({{.kind = sim::FaultKind::GarbledHeader, .types = {QuoteMsg::MarketIndex}, .times = 1}});
+    ticker.send(&NetDataCenter::RequestMarketIndex, ticker.appID());
+    ASSERT_TRUE(runUntil([&] { return !pool->socket()->isConnected() && pool->isNetIdle(); }, 5));
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(2, server.connections(sim::QuoteRole::Pool));
+    EXPECT_TRUE(tickUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }));
+    EXPECT_EQ(3, server.connections(sim::QuoteRole::Pool));
 }
 
 TEST_F(Integration, DuplicatesAreRefusedAndOtherAppIDsQueued) {

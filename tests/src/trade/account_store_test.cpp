@@ -238,26 +238,60 @@ TEST_F(AccountStore, ACutWriteLeavesTheStoredAccountsAsTheyWere) {
     EXPECT_EQ(ids(*WTAccountManager().accountsOfGroup("测试证券")), (std::vector<std::string>{"880001"}));
 }
 
-// A phone verified again: the broker's group and the saved accounts of that phone take the new code; another
-// phone's account and another broker's keep theirs.
-TEST_F(AccountStore, AVerifiedPhoneGivesItsSavedAccountsTheNewCode) {
+// A phone verified again: the broker's group and every saved account of the broker take the phone and code,
+// also an account saved with another phone and the last used one; another broker's keep theirs. Each case
+// starts from accounts saved with phone 13800000000 and code 4711 (and one with 13900000000).
+TEST_F(AccountStore, AVerifiedPhoneGivesTheBrokersSavedAccountsItsNumberAndCode) {
+    struct Case {
+        const char* what;
+        const char* phone;
+        const char* code;
+    } cases[] = {{"the same phone, a new code", "13800000000", "9090"},
+                 {"another phone, a new code", "13700000000", "9090"},
+                 {"another phone, the same code", "13700000000", "4711"}};
+    for (const auto& c : cases) {
+        SetUp();
+        WTAccountManager m;
+        auto samePhone = account("1", "上海A股", "测试证券");
+        auto otherPhone = account("2", "深圳A股", "测试证券");
+        otherPhone->phoneNumber = "13900000000";
+        auto otherBroker = account("3", "上海A股", "其他证券");
+        for (const auto& a : {samePhone, otherPhone, otherBroker}) ASSERT_TRUE(m.addNewAccount(*a));
+        WTAccountManager::setLatestUsedAccount(*otherPhone);
+        EXPECT_TRUE(m.phoneDidVerify("测试证券", c.phone, c.code)) << c.what;
+        restart();
+        WTAccountManager again;
+        const auto accounts = again.accountsOfGroup("测试证券");
+        ASSERT_TRUE(accounts) << c.what;
+        for (const auto& a : *accounts) {
+            EXPECT_EQ(a->phoneNumber, c.phone) << c.what << " " << a->accountID;
+            EXPECT_EQ(a->verifyCode, c.code) << c.what << " " << a->accountID;
+        }
+        EXPECT_EQ(again.accountsOfGroup("其他证券")->front()->phoneNumber, "13800000000") << c.what;
+        EXPECT_EQ(again.accountsOfGroup("其他证券")->front()->verifyCode, "4711") << c.what;
+        EXPECT_EQ(again.groupOfName("测试证券")->phoneNumber, c.phone) << c.what;
+        EXPECT_EQ(again.groupOfName("测试证券")->verifyCode, c.code) << c.what;
+        EXPECT_EQ(WTAccountManager::latestUsedAccount()->phoneNumber, c.phone) << c.what;
+        EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, c.code) << c.what;
+    }
+}
+
+// A full disk: every save says it did not reach the file, so that the screens can tell the customer.
+TEST_F(AccountStore, ASaveThatDoesNotReachTheDiskSaysSo) {
     WTAccountManager m;
-    auto samePhone = account("1", "上海A股", "测试证券");  // phone 13800000000, code 4711
-    auto otherPhone = account("2", "深圳A股", "测试证券");
-    otherPhone->phoneNumber = "13900000000";
-    auto otherBroker = account("3", "上海A股", "其他证券");
-    for (const auto& a : {samePhone, otherPhone, otherBroker}) ASSERT_TRUE(m.addNewAccount(*a));
-    WTAccountManager::setLatestUsedAccount(*samePhone);
-    m.phoneDidVerify("测试证券", "13800000000", "9090");
-    restart();
-    WTAccountManager again;
-    auto accounts = *again.accountsOfGroup("测试证券");
-    EXPECT_EQ(accounts[0]->verifyCode, "9090");
-    EXPECT_EQ(accounts[1]->verifyCode, "4711");
-    EXPECT_EQ(again.accountsOfGroup("其他证券")->front()->verifyCode, "4711");
-    EXPECT_EQ(again.groupOfName("测试证券")->phoneNumber, "13800000000");
-    EXPECT_EQ(again.groupOfName("测试证券")->verifyCode, "9090");
-    EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, "9090");
+    ASSERT_TRUE(m.addNewAccount(*account("880001", "上海A股", "测试证券")));
+    EXPECT_FALSE(m.unsaved());
+    {
+        testsupport::CutWrites cut;
+        EXPECT_TRUE(m.addNewAccount(*account("880002", "深圳A股", "测试证券")));  // added in memory
+        EXPECT_TRUE(m.unsaved());
+        EXPECT_FALSE(m.saveAccountList());
+        EXPECT_FALSE(WTAccountManager::setLatestUsedAccount(*account("880002", "深圳A股", "测试证券")));
+        EXPECT_FALSE(m.phoneDidVerify("测试证券", "13700000000", "9090"));
+        EXPECT_TRUE(m.phoneDidVerify("没有证券", "13700000000", "9090"));  // nothing to save
+    }
+    EXPECT_TRUE(m.saveAccountList());
+    EXPECT_FALSE(m.unsaved());
 }
 
 TEST_F(AccountStore, GroupOperations) {

@@ -404,12 +404,12 @@ TEST_F(EngineTest, ThePhoneFileSurvivesACutWriteAndWhatCannotBeRead) {
     const std::string path = ns::documentPath("mobileaccount.qel");
     engine->MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "123456", "演示证券"),
                                   std::make_shared<MobileAccountList>("13700000000", "777777", "华泰证券")};
-    engine->saveUserData();
+    ASSERT_TRUE(engine->saveUserData());
     const std::string before = testsupport::readText(path);
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13900000000", "888888", "招商证券"));
     {
         testsupport::CutWrites cut;
-        engine->saveUserData();
+        EXPECT_FALSE(engine->saveUserData());  // the verification screens tell the customer
     }
     EXPECT_EQ(before, testsupport::readText(path));
     EXPECT_EQ(0600u, testsupport::fileMode(path));

@@ -4,11 +4,16 @@
 // drawn in both orientations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "common/running_app.h"
+#include "foundation/plist.h"
+#include "foundation/user_defaults.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/WTTrader.h"
@@ -155,6 +160,7 @@ TEST_F(RunningApp, FocusingAFieldLeavesTheLoginDialogUnderTheNextClick) {
             login->_LoginBtn->convertPointTo({login->_LoginBtn->bounds().midX(), login->_LoginBtn->bounds().midY()}, nullptr));
         focusPassword();
         EXPECT_EQ(p->ContentView->frame(), centred);
+        std::filesystem::create_directories(LOGIN_SNAPSHOTS "/app");  // whatever ran before, or not
         EXPECT_TRUE(host->writePNG(std::string(LOGIN_SNAPSHOTS "/app/login_focused_") +
                                    (landscape ? "landscape" : "portrait") + ".png"));
         host->tap(button);
@@ -228,6 +234,28 @@ TEST_F(RunningApp, TheOtherScreensOfTheLogin) {
     popup()->loadNewAccountLoginView();
     ASSERT_TRUE(waitFor<WTNewAccountLoginController>());
     bothOrientations("login_new_account_check_code");
+}
+
+// A run killed while it wrote a store left copies of it beside the stores, holding phone passwords and codes: the
+// next start removes them, and the stores themselves stay.
+class LeftoversAtStart : public RunningApp {
+protected:
+    std::vector<std::string> left, kept;
+    void beforeLaunch() override {
+        const std::string documents = root + "/Documents";
+        const std::string preferences = std::filesystem::path(ns::UserDefaults::standardPath()).parent_path().string();
+        std::filesystem::create_directories(preferences);
+        left = {documents + "/mobileaccount.qel.tmp-aB3dE9", documents + "/UserConfig1.stk.tmp-000000",
+                preferences + "/defaults.plist.tmp-Zz9Yy8"};
+        kept = {documents + "/mobileaccount.qel"};
+        for (const auto& path : left) std::ofstream(path) << st::kDemoCell << " " << st::kDemoPhonePassword;
+        ASSERT_TRUE(ns::writePropertyList(ns::Array::create({st::kDemoCell, st::kDemoPhonePassword, "演示证券"}), kept[0]));
+    }
+};
+
+TEST_F(LeftoversAtStart, AreRemovedWhenTheApplicationStarts) {
+    for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 }  // namespace

@@ -303,19 +303,27 @@ protected:
         FAIL() << "no broker " << name;
     }
     bool waiting() const { return popup() && popup()->isWaitingViewShown(); }
-    // The SMS-code verification of a phone: the code asked for and typed.
+    // The SMS-code verification of a phone: the code asked for and typed, then confirmed.
     void smsVerify(const std::string& cell) {
-        auto v = waitForScreen<WTVerifyType1ViewController>();
+        auto v = smsCodeTyped(cell);
         ASSERT_TRUE(v);
+        tapView(*v->_VerifyBtn);
+    }
+    // The same up to the confirmation: the screen, or null.
+    ns::Ref<WTVerifyType1ViewController> smsCodeTyped(const std::string& cell) {
+        auto v = waitForScreen<WTVerifyType1ViewController>();
+        if (!v) return nullptr;
         type(*v->_PhoneNumTextField, cell);
         tapView(*v->_GetCodeBtn);
-        ASSERT_TRUE(runUntil([] { return ui::AlertView::current() && alertMessage().find("验证码") != std::string::npos &&
-                                         alertMessage() != "正在申请手机验证码……"; }))
-            << alertMessage();
+        const bool codeSent = runUntil([] {
+            return ui::AlertView::current() && alertMessage().find("验证码") != std::string::npos &&
+                   alertMessage() != "正在申请手机验证码……";
+        });
+        EXPECT_TRUE(codeSent) << alertMessage();
+        if (!codeSent) return nullptr;
         pressAlert("确定");
-        std::string code = trade.verificationCode(cell).value_or(st::kDemoPhonePassword);
-        type(*v->_VerifyDataTextField, code);
-        tapView(*v->_VerifyBtn);
+        type(*v->_VerifyDataTextField, trade.verificationCode(cell).value_or(st::kDemoPhonePassword));
+        return v;
     }
     // The new-account login: the account and password typed, "登录" tapped.
     void newAccountLogin(const std::string& account, const std::string& password) {

@@ -153,6 +153,47 @@ TEST_F(RoadTest, AutomaticVerificationIsRetriedABoundedNumberOfTimes) {
     EXPECT_FALSE(waiting());
 }
 
+// An automatic verification whose handshake the server refuses (or answers without a key) would only be refused
+// again: the server's words show once, and nothing starts again by itself.
+TEST_F(RoadTest, AnAutomaticVerificationTheServerRefusesIsToldOnce) {
+    start();
+    trade.setFaults({{.kind = sim::TradeFaultKind::RefuseHandshake, .functions = {st::kHandshakeFunction},
+                      .message = "系统维护中"}});
+    const size_t before = handshakes();
+    chooseBroker("海通证券");
+    EXPECT_EQ(waitForAlert(), "系统维护中");
+    pressAlert("返回");
+    runUntil([] { return ui::AlertView::current() != nullptr; }, 1);
+    advance(wtlogin::kReplyTimeout);
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(requestsOf(13064).size(), 1u);
+    EXPECT_EQ(handshakes(), before + 1);
+    EXPECT_FALSE(waiting());
+}
+
+// The saved phone data no longer opens a session and the customer chose to verify the phone: the broker's own
+// verification comes, without the saved data being tried (and refused) once more.
+TEST_F(RoadTest, AStaleCommunicationPasswordIsToldOnce) {
+    start();
+    saveAccount("演示证券", "654321");
+    WTAccountManager accounts;
+    auto group = accounts.groupOfName("演示证券");
+    ASSERT_TRUE(group);
+    group->phoneNumber = st::kDemoCell;
+    group->verifyCode = "654321";  // the broker's saved phone data is just as old
+    ASSERT_TRUE(accounts.saveAccountList());
+    frame->OnCancel(0);
+    openLogin();
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+    const size_t before = handshakes();
+    pressAlert("验证");
+    ASSERT_TRUE(waitForScreen<WTVerifyType1ViewController>());
+    runUntil([] { return ui::AlertView::current() != nullptr; }, 1);
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(handshakes(), before);
+}
+
 TEST_F(RoadTest, TheSavedAccountLoginStopsOnAFailedHandshakeAndOffersVerification) {
     start();
     saveAccount("演示证券", "654321");  // not the phone's communication password

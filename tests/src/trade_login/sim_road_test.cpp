@@ -5,6 +5,7 @@
 #include "login_fixture.h"
 
 #include "trade/WTAccountManager.h"
+#include "trade_window/WTTradeEngineDisplay.h"
 #include "trade_login/WTVerifyType4ViewController.h"
 
 namespace {
@@ -261,8 +262,9 @@ protected:
         ASSERT_NE(WTAccountManager::latestUsedAccount(), nullptr);
     }
     // The application ends and starts again: a new session and data pool, the stored phones read again, the
-    // quote server restarted naming the trade server, which moves to another port when `moved`.
-    void restart(bool moved, std::vector<sim::Fault> quoteFaults = {}) {
+    // quote server restarted naming the trade server, which moves to another port when `moved`. Without `connect`
+    // the quote connection is not made yet.
+    void restart(bool moved, std::vector<sim::Fault> quoteFaults = {}, bool connect = true) {
         engine.tradeLogout();
         frame->OnCancel(0);
         frame->calls.clear();
@@ -280,7 +282,7 @@ protected:
         engine.loadUserData();
         pool = DataPool::create();
         Global::Instance()->IO_AppDPool = pool;
-        connectQuotes(std::move(quoteFaults));
+        if (connect) connectQuotes(std::move(quoteFaults));
     }
     // The saved-account login of the new start, to the trade window.
     void savedAccountLogsIn() {
@@ -315,6 +317,39 @@ TEST_F(SecondStart, TheSavedAccountLogsInWithTheBrokersCurrentServers) {
     auto trader = wtlogin::StoredTrader("演示证券");
     ASSERT_TRUE(trader);
     EXPECT_EQ(wtlogin::TradeServerAddresses(*trader).front(), "127.0.0.1:" + std::to_string(tradePort));
+}
+
+// The login opened before the quote connection brought the broker list: its first handshake goes to the stored,
+// moved server and is told once. Each later attempt takes the newest list (asked for now that the connection
+// is there), shakes hands with the moved server, and the login goes through.
+TEST_F(SecondStart, ALoginOpenedBeforeTheBrokerListCameTakesItAtTheNextAttempt) {
+    WTInstallTradeEngineDisplay(engine);
+    firstStart();
+    restart(true, {}, false);
+    openLogin(false);
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    using H = WTLoginViewController::Handshake;
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; })) << int(login->handshakeState());
+    EXPECT_EQ(alertMessage(), kWTNotSentNoServer);
+    pressAlert("返回");
+
+    connectQuotes();
+    EXPECT_EQ(quoteRequestsOf(1003), 0u);
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }))
+        << int(login->handshakeState()) << " " << alertMessage();
+    EXPECT_EQ(quoteRequestsOf(1003), 1u);
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(waiting());
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_EQ(requestsOf(11100).size(), 1u);
+    auto trader = wtlogin::StoredTrader("演示证券");
+    ASSERT_TRUE(trader);
+    EXPECT_EQ(wtlogin::TradeServerAddresses(*trader).front(), "127.0.0.1:" + std::to_string(tradePort));
+    engine.ui = {};
 }
 
 // A broker list that does not come in time: after a short wait the stored directory stands.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "common/number_texts.h"
 #include "trade_window/WTTextField.h"
 #include "trade_window/WTWireField.h"
 #include "tw_fixture.h"
@@ -25,8 +27,8 @@ TEST(WireNumber, OneParserForEveryPriceAmountAndQuantity) {
         {Amount, "100.5", 10050, nullptr},
         {Amount, "100", 10000, nullptr},
         {Amount, "0.01", 1, nullptr},
-        {Amount, ".5", 50, nullptr},
-        {Amount, "5.", 500, nullptr},
+        {Amount, ".5", 0, "转账金额的小数点前后都要有数字。"},
+        {Amount, "5.", 0, "转账金额的小数点前后都要有数字。"},
         {Amount, "999999999.99", 99999999999, nullptr},
         {Amount, "1000000000", 0, "转账金额过大，请检查。"},
         {Amount, "99999999999999999999999", 0, "转账金额过大，请检查。"},
@@ -48,6 +50,11 @@ TEST(WireNumber, OneParserForEveryPriceAmountAndQuantity) {
         {Quantity, "0", 0, "转账金额必须大于0。"},
         {Quantity, "1000000000", 0, "转账金额过大，请检查。"},
     };
+    // A form that knows its instrument's price decimals narrows the kind's, never widens them.
+    EXPECT_EQ(WTCheckNumber(Price, "10.12", "委托价格", 2).value->units, 10120);
+    EXPECT_EQ(WTCheckNumber(Price, "10.125", "委托价格", 2).refusal, "委托价格最多两位小数。");
+    EXPECT_EQ(WTCheckNumber(Price, "10.1", "委托价格", 0).refusal, "委托价格须为整数。");
+    EXPECT_EQ(WTCheckNumber(Amount, "10.125", "转账金额", 3).refusal, "转账金额最多两位小数。");
     for (const auto& c : cases) {
         auto r = WTCheckNumber(c.kind, c.text, "转账金额");
         if (c.refusal) {
@@ -57,6 +64,24 @@ TEST(WireNumber, OneParserForEveryPriceAmountAndQuantity) {
             ASSERT_TRUE(r.value) << c.text << ": " << r.refusal;
             EXPECT_EQ(r.value->units, c.units) << c.text;
             EXPECT_EQ(r.value->text, c.text) << "the request sends the text as typed";
+        }
+    }
+}
+
+// The hand-written table trade-sim's parser is checked against too: the same texts valid, the same values.
+TEST(WireNumber, ReadsTheSharedTableOfNumberTextsAsTheServerDoes) {
+    for (const auto& t : numbertexts::kNumberTexts) {
+        for (auto [kind, units] : {std::pair{WTFieldKind::Quantity, t.quantity}, std::pair{WTFieldKind::Amount, t.cents},
+                                   std::pair{WTFieldKind::Price, t.millis}}) {
+            SCOPED_TRACE(std::string("\"") + t.text + "\" as kind " + std::to_string(int(kind)));
+            const auto r = WTCheckNumber(kind, t.text, "数值");
+            if (units > 0) {
+                ASSERT_TRUE(r.value) << r.refusal;
+                EXPECT_EQ(r.value->units, units);
+            } else {
+                EXPECT_FALSE(r.value);
+                EXPECT_EQ(r.refusal == "数值必须大于0。", units == 0) << r.refusal;
+            }
         }
     }
 }
@@ -82,10 +107,14 @@ TEST_F(WireField, AFieldTakesItsKeyboardRefusesWhatWouldNotFitAndAnswersItsBytes
     EXPECT_FALSE(field->valueRefusal());
     EXPECT_EQ(field->number()->units, 10050);
 
-    // A 20-byte request field holds 19 bytes: the twentieth key is refused, nothing is cut.
+    // A 20-byte request field holds 19 bytes: the twentieth key is refused visibly, nothing is cut. The form
+    // is told of the refused keys once, then of the value.
     field->setText("");
     for (int i = 0; i < 25; ++i) window->sendText("9");
     EXPECT_EQ(field->text(), std::string(19, '9'));
+    ASSERT_NE(field->refusalNote(), nullptr);
+    EXPECT_EQ(field->refusalNote()->text(), "不能超过19个字节");
+    EXPECT_EQ(field->valueRefusal().value_or(""), "转账金额有按键未被接受（不能超过19个字节），请核对后再提交。");
     EXPECT_EQ(field->valueRefusal().value_or(""), "转账金额过大，请检查。");
 
     // Text in GB18030: two bytes a character, so nine fit a 20-byte field.

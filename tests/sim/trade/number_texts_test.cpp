@@ -1,0 +1,19 @@
+// trade-sim reads the number texts of requests by the rule the client's forms check them by: the shared table
+// of texts written out by hand, read as amounts and as quantities.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "common/number_texts.h"
+#include "sim/trade/reply_blocks.h"
+
+TEST(NumberTexts, TradeSimReadsTheSharedTableAsTheClientDoes) {
+    for (const auto& t : numbertexts::kNumberTexts) {
+        SCOPED_TRACE(std::string("\"") + t.text + "\"");
+        const auto cents = t.cents == numbertexts::kMalformed ? std::nullopt : std::optional<int64_t>(t.cents);
+        EXPECT_EQ(sim::trade::parseMoney(t.text), cents);
+        const auto quantity = t.quantity > 0 ? std::optional<int64_t>(t.quantity) : std::nullopt;
+        EXPECT_EQ(sim::trade::parseQuantity(t.text), quantity);
+    }
+}

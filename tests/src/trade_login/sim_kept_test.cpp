@@ -1,0 +1,123 @@
+// What the trade login keeps and what it lets go of: the verified phone and the remembered account when the disk
+// does not take them (the customer is told), the trading password of a login that did not get through, and the
+// copies of the stores that writes cut short left behind.
+#include <algorithm>
+#include <fstream>
+
+#include "common/cut_writes.h"
+#include "common/scratch.h"
+#include "login_fixture.h"
+#include "trade/session.h"
+#include "trade_login/WTDeleteAccountViewController.h"
+
+namespace {
+
+using namespace logintest;
+
+bool tradePasswordGone() {
+    return std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; });
+}
+
+class Kept : public RoadTest {
+protected:
+    // The messages shown from now until none shows for half a second, each closed with its first button.
+    std::vector<std::string> toldUntilQuiet() {
+        std::vector<std::string> told;
+        for (int i = 0; i < 8 && alertShows(0.5); ++i) {
+            told.push_back(alertMessage());
+            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        }
+        return told;
+    }
+};
+
+// A full disk while the phone is verified: the verification goes on (this session is keyed), and the customer
+// learns once that the next start asks for it again; the phone file holds nothing of it.
+TEST_F(Kept, AVerifiedPhoneTheDiskDidNotTakeIsTold) {
+    start();
+    chooseBroker("演示证券");
+    auto v = smsCodeTyped(st::kDemoCell);
+    ASSERT_TRUE(v);
+    std::vector<std::string> told;
+    {
+        testsupport::CutWrites cut;
+        tapView(*v->_VerifyBtn);
+        ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+        told = toldUntilQuiet();
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"  手机验证信息未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，"
+                                              "程序下次启动时需要重新验证手机号码。"});
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::nullopt);
+    EXPECT_TRUE(testsupport::leftovers(root + "/Documents/mobileaccount.qel").empty());
+}
+
+// A full disk when the new account has logged in: the trade window opens, and the customer learns that the
+// account is not remembered; the stored accounts are as they were.
+TEST_F(Kept, ARememberedAccountTheDiskDidNotTakeIsTold) {
+    start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    auto login = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(login);
+    const std::string defaults = ns::UserDefaults::standardPath();
+    const std::string before = testsupport::readText(defaults);
+    std::vector<std::string> told;
+    {
+        testsupport::CutWrites cut;
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(enteredTrade());
+        told = toldUntilQuiet();
+        EXPECT_EQ(before, testsupport::readText(defaults));
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"  账号未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，"
+                                              "下次登录时需要通过“添加账号”重新输入账号。"});
+    ns::UserDefaults::resetStandard();  // what the next start reads
+    EXPECT_EQ(WTAccountManager::latestUsedAccount(), nullptr);
+    EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{}).empty());
+}
+
+// A refused login leaves no trading password in memory, on either login screen, once the popup is closed.
+TEST_F(Kept, ARefusedLoginsPasswordIsNotKept) {
+    start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    newAccountLogin(st::kDemoAccount, "999999");
+    EXPECT_EQ(waitForAlert(), "交易密码错误");
+    pressAlert("返回");
+    frame->OnCancel(0);
+    EXPECT_TRUE(tradePasswordGone());
+
+    saveAccount("演示证券", trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword));
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+    type(*login->_PasswordTextField, "888888");
+    tapView(*login->_LoginBtn);
+    EXPECT_EQ(waitForAlert(), "交易密码错误");
+    pressAlert("返回");
+    frame->OnCancel(0);
+    EXPECT_TRUE(tradePasswordGone());
+    EXPECT_FALSE(frame->entered());
+}
+
+// Copies of the stores that killed writes left (phone passwords and codes in them) go when an account is deleted.
+TEST_F(Kept, DeletingAnAccountRemovesTheCopiesWritesLeftBehind) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    const std::string documents = root + "/Documents";
+    const std::string preferences = fs::path(ns::UserDefaults::standardPath()).parent_path().string();
+    const std::vector<std::string> left = {documents + "/mobileaccount.qel.tmp-Ab3dE9",
+                                           documents + "/UserConfig1.stk.tmp-zz00ZZ",
+                                           preferences + "/defaults.plist.tmp-q1w2e3"};
+    for (const auto& path : left) std::ofstream(path) << st::kDemoCell << " " << st::kDemoPhonePassword;
+    openLogin();
+    titleSegment(1);
+    auto del = shown<WTDeleteAccountViewController>();
+    ASSERT_TRUE(del);
+    del->commitEditingStyle(*del->_AccountListView, ui::TableViewCellEditingStyle::Delete, {0, 0});
+    for (const auto& path : left) EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券")->empty());
+    EXPECT_TRUE(fs::exists(ns::UserDefaults::standardPath()));
+}
+
+}  // namespace
