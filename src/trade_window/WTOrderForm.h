@@ -47,9 +47,9 @@ public:
     };
     // How the form shows what the server answers, beside the fields.
     struct Hooks {
-        std::function<void(const std::string& most)> showMaximum;  // "" before it is known
-        std::function<void(const WTStockLookUp&)> didLookUp;       // the page's extras (chart, bid and ask)
-        std::function<void()> orderEnded;                          // an order's outcome came (holdings again)
+        std::function<void(const std::string& most)> showMaximum{};  // "" before it is known
+        std::function<void(const WTStockLookUp&)> didLookUp{};       // the page's extras (chart, bid and ask)
+        std::function<void()> orderEnded{};                          // an order's outcome came (holdings again)
     };
 
     // side: 0 buy, 1 sell. lookUpTag and quantityTag are the caller tags of the look-up (11102) and of the

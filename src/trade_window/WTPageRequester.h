@@ -29,7 +29,9 @@
 // - send() outside a step sends at once; it does not hold up the steps.
 // - What the page hears. A reply goes to onReply; a refusal is shown in the server's words (WTShowRefusal)
 //   and then goes to onRefusal; a request that got no answer (not sent, lost with its link, timed out) is told
-//   to the customer and then goes to onNoAnswer.
+//   to the customer and then goes to onNoAnswer. A request that timed out is given up in the engine
+//   (TradeDataEngine::giveUp): its late answer is still told, and no later request of its function is taken
+//   for it.
 // - Queries (no `what`). One whose link was lost is asked again, once, on the next link. One that could
 //   not be sent or went unanswered is told in the link's one dialog (WTShowLinkFailure); the page's
 //   `notCurrent` handler then clears its figures, and after a query that could not be sent, `linkBack` asks
@@ -40,11 +42,11 @@
 //   got no answer (time-out, link lost) says its result is unknown and where to look (`lookIn`, a page of the
 //   trade menu), or that it may or may not have taken effect. A late answer of such a request is told when
 //   it comes. A confirmed step dropped before it ran (the page closed) is told as not sent.
-// - The session. A refusal saying the server no longer knows the session, or two requests in a row timing
-//   out with nothing heard from the server since they were written, tell the customer the trade session
-//   ended (or may have) and offer the login.
-// - A handshake (`handshake` set) awaits its result; onReply takes it whatever it is (WTOutcome::handshake,
-//   words).
+// - The session. A refusal saying the server no longer knows the session, or two requests of a logged-in
+//   customer in a row timing out with nothing heard from the server since the earlier was sent, tell the
+//   customer the trade session ended (or may have) and offer the login.
+// - A handshake (`handshake` set) awaits its result; onReply takes it whatever it is (a reply, a refusal, not
+//   sent, lost: WTOutcome::kind, handshake, words).
 // - Main thread only.
 #include <functional>
 #include <memory>
@@ -92,11 +94,11 @@ inline constexpr const char* All[] = {TodayOrders,      HistoryOrders, TransferQ
 
 // One request of a page.
 struct WTRequest {
-    int function = 0;                                 // R: its data reply is R + 1, its refusal R
-    std::function<bool()> send;                       // calls the engine's request operation; false: refused at once
-    std::function<void(const WTOutcome&)> onReply;    // the data reply (a handshake: its result, whatever it is)
-    std::function<void(const WTOutcome&)> onRefusal;  // after the refusal was shown
-    std::function<void()> onNoAnswer;                 // after the customer was told it got no answer
+    int function = 0;                                   // R: its data reply is R + 1, its refusal R
+    std::function<bool()> send{};                       // calls the engine's request operation; false: refused at once
+    std::function<void(const WTOutcome&)> onReply{};    // the data reply (a handshake: its result, whatever it is)
+    std::function<void(const WTOutcome&)> onRefusal{};  // after the refusal was shown
+    std::function<void()> onNoAnswer{};                 // after the customer was told it got no answer
     std::string what{};                               // set for a confirmed request: "委托", "转账"
     std::string lookIn{};                             // the trade menu's page that shows its result
     // A confirmed request: the words of its success as told at window level, or as a late answer

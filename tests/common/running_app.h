@@ -80,6 +80,10 @@ public:
     // login with account and trading password) and waits for the trade window. An empty text when it shows,
     // else the step that failed. (trade_login_screens.cpp)
     std::string logInThroughTheScreens(const std::string& broker = "演示证券");
+    // The saved account's login (after a logout, or a session the server ended): the login popup (opened from
+    // the bottom bar unless it shows), the trading password typed, the login tapped; an empty text once the trade
+    // window shows, else the step that failed.
+    std::string logInAgainThroughTheScreens();
     // The trade window in front, or null.
     ns::Ref<WTContainerViewController> tradeWindow();
     // Taps the trade window's menu row of that item id (opening its branch first) and lets the page show.

@@ -9,6 +9,7 @@
 #include "sim/trade/account_book.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_login/TradeLoginPOPCtrl.h"
+#include "trade_login/WTLoginViewController.h"
 #include "trade_login/WTNewAccountLoginController.h"
 #include "trade_login/WTTraderDirectory.h"
 #include "trade_login/WTTraderSelecterController.h"
@@ -90,6 +91,26 @@ std::string RunningAppTest::logInThroughTheScreens(const std::string& broker) {
     auto login = loginScreen<WTNewAccountLoginController>(*this);
     if (!login) return "no account login";
     typeInto(*login->_AccountTextField, st::kDemoAccount);
+    typeInto(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    if (!runUntil([&] { return TradeDataEngine::Instance().isTradeLogin() && !m->thePopWinCtrl(); }))
+        return "not logged in";
+    if (!runUntil([&] { return tradeWindow() != nullptr; })) return "no trade window";
+    host->advance(0.5);
+    return "";
+}
+
+std::string RunningAppTest::logInAgainThroughTheScreens() {
+    namespace st = sim::trade;
+    auto m = main();
+    if (!m || !trade) return "no running application with a trade server";
+    if (!loginPopup(*this)) {
+        auto* tradeItem = m->theBottomCtrl->view()->viewWithTag(63);
+        if (!tradeItem) return "no trade item in the bottom bar";
+        tapView(*tradeItem);
+    }
+    auto login = loginScreen<WTLoginViewController>(*this);
+    if (!login) return "no saved account's login";
     typeInto(*login->_PasswordTextField, st::kDemoTradePassword);
     tapView(*login->_LoginBtn);
     if (!runUntil([&] { return TradeDataEngine::Instance().isTradeLogin() && !m->thePopWinCtrl(); }))

@@ -138,13 +138,18 @@ TEST_F(WithTradeSim, EveryOrderIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         ns::RunLoop::Main().runUntil([] { return false; }, 0.1);  // anything more would come now
         ASSERT_EQ(first->size(), 1u);
         ASSERT_EQ(second->size(), 1u);
-        EXPECT_EQ((*second)[0].kind, K::Reply);
-        EXPECT_NE((*second)[0].value(1042), (*first)[0].value(1042));
-        EXPECT_EQ(orders(), before + (row.firstCarriedOut ? 2 : 1));
+        // A server that closes after its reply may do so as the next order is written: that one is then lost
+        // with the link (never carried out, and told so), never left without a word.
+        const bool secondLost = row.fault == sim::TradeFaultKind::CloseAfter && (*second)[0].kind == K::LinkLost;
+        if (!secondLost) {
+            EXPECT_EQ((*second)[0].kind, K::Reply);
+            EXPECT_NE((*second)[0].value(1042), (*first)[0].value(1042));
+        }
+        EXPECT_EQ(orders(), before + (row.firstCarriedOut ? 1 : 0) + (secondLost ? 0 : 1));
         if (row.first == K::Reply) {
             const auto& placed = server.ledger(0).orders;
             EXPECT_EQ((*first)[0].value(1042), placed[before].contract);
-            EXPECT_EQ((*second)[0].value(1042), placed[before + 1].contract);
+            if (!secondLost) EXPECT_EQ((*second)[0].value(1042), placed[before + 1].contract);
         }
         EXPECT_EQ(engine->openRequests(), 0u);
         server.clearFaults();
