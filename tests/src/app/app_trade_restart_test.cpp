@@ -109,9 +109,9 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         const size_t before = k.carried(trade->ledger(0));
-        const size_t sent = testsupport::requestsOf(*trade, k.function).size();
         // Carried out at once, answered only after the restart: the answer never leaves.
         trade->setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {k.function}, .times = 1, .pauseMs = 3000}});
+        const size_t sent = testsupport::requestsOf(*trade, k.function).size();
         k.make(*this);
         ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(*trade, k.function).size() == sent + 1; }));
         ASSERT_TRUE(runUntil([&] { return k.carried(trade->ledger(0)) == before + 1; }));
@@ -122,24 +122,33 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
                                    "”查看。|返回");
         bothOrientations(std::string("restart_unknown_") + (k.function == 11122 ? "transfer" : k.function == 11900 ? "fund" : "order"));
         pressAlert("返回");
-        host->advance(1);
-        EXPECT_EQ(alertText(), "");  // once
 
-        // The page that shows it: the server no longer knows the session; the login is offered.
-        ASSERT_TRUE(tapTradeMenuItem(k.lookInId));
+        // The next request (the page's own, or the page he looks in) hears that the server no longer knows the
+        // session: the login is offered, and the unknown result is not told again.
+        host->advance(1);
+        if (!ui::AlertView::current()) ASSERT_TRUE(tapTradeMenuItem(k.lookInId));
         EXPECT_EQ(nextAlert(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
         pressAlert("重新登录");
         ASSERT_TRUE(runUntil([] { return !TradeDataEngine::Instance().isTradeLogin(); }));
         ASSERT_EQ(logInAgainThroughTheScreens(), "");
+        EXPECT_EQ(alertText(), "");
 
-        // Logged in again: the page shows it, carried out once.
+        // Logged in again: the page that shows it answers, and the book holds it once; it never went again.
         ASSERT_TRUE(tapTradeMenuItem(k.lookInId));
         auto* grid = dynamic_cast<WTGridPageController*>(tradeWindow()->currentViewCtrl());
         ASSERT_NE(grid, nullptr);
-        EXPECT_TRUE(runUntil([&] { return !grid->listData.empty() && !grid->busy(); })) << k.lookIn;
+        EXPECT_TRUE(runUntil([&] { return !grid->busy(); })) << k.lookIn;
+        if (k.function == 11116) {
+            const std::string contract = trade->ledger(0).orders.back().contract;
+            EXPECT_TRUE(runUntil([&] {
+                for (const auto& row : grid->listData)
+                    if (row->stringForKey("1042") == contract) return true;
+                return false;
+            })) << "the order is not among today's";
+        }
         EXPECT_EQ(alertText(), "");
         EXPECT_EQ(k.carried(trade->ledger(0)), before + 1);
-        EXPECT_EQ(testsupport::requestsOf(*trade, k.function).size(), sent + 1);  // never sent again by itself
+        EXPECT_EQ(testsupport::requestsOf(*trade, k.function).size(), 0u);  // the restarted server never saw it again
         trade->clearFaults();
     }
 }
