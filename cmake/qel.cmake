@@ -24,9 +24,22 @@ endfunction()
 # qel_whole_program_tests(<test programs>): runs each program also as one process, twice, in a random order
 # (ctest "<name>.whole"). ctest runs each test in a process of its own, which hides state that one test
 # leaves to the next. The runs have scratch folders of their own: they may run beside the single tests.
+# A build of every area (QEL_AREAS) has every program: a name that is not one (a program renamed or
+# removed) stops the configuration instead of losing its run. A build of fewer areas says what it skips.
 function(qel_whole_program_tests)
+  set(every_area TRUE)
+  foreach(area IN LISTS QEL_ALL_AREAS)
+    if(NOT area IN_LIST QEL_AREAS)
+      set(every_area FALSE)
+    endif()
+  endforeach()
   foreach(t ${ARGN})
     if(NOT TARGET ${t})
+      if(every_area)
+        message(FATAL_ERROR "qel_whole_program_tests: there is no test program ${t}; name the programs as their "
+                            "folders' CMakeLists.txt do")
+      endif()
+      message(STATUS "${t}.whole skipped: ${t} is not built with these areas")
       continue()
     endif()
     add_test(NAME ${t}.whole COMMAND ${t} --gtest_repeat=2 --gtest_shuffle WORKING_DIRECTORY $<TARGET_FILE_DIR:${t}>)
