@@ -2,7 +2,9 @@
 JOBS  ?= $(shell nproc)
 # A compiler cache, where the machine has one, makes rebuilds of several checkouts cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-CMAKE := cmake -G Ninja -Wno-dev $(LAUNCHER)
+# Options for every configuration, e.g. QEL_CMAKE_ARGS=-DQEL_WERROR=ON (taken when a build folder is made).
+QEL_CMAKE_ARGS ?=
+CMAKE := cmake -G Ninja -Wno-dev $(LAUNCHER) $(QEL_CMAKE_ARGS)
 
 .PHONY: deps run test bench tsan fuzz pictures clean
 
