@@ -25,7 +25,8 @@ build/tsan/build.ninja: | deps
 	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread "-DQEL_AREAS=$(TSAN_AREAS)"
 
 build/fuzz/build.ninja: | deps
-	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON "-DQEL_AREAS=$(TSAN_AREAS)"
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON -DQEL_SANITIZE=address,undefined \
+	    "-DQEL_AREAS=$(TSAN_AREAS)"
 
 # The application and the two test servers only; tests and benchmarks are built by test and bench.
 run: deps build/release/build.ninja

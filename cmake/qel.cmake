@@ -76,10 +76,11 @@ function(qel_area_test name)
   endif()
 endfunction()
 
-# qel_fuzz(NAME SOURCES ... LIBS ...): a libFuzzer target, built only with QEL_FUZZ,
-# and run briefly by ctest (label "fuzz").
+# qel_fuzz(NAME SOURCES ... LIBS ... [SEEDS <files or globs>]): a libFuzzer target, built only with QEL_FUZZ,
+# and run by ctest (label "fuzz") for a few seconds from its seeds (cmake/run_fuzz.cmake): the files SEEDS
+# names, copied at configuration, and those the build's seed writer makes for it (tests/fuzz/write_seeds.cpp).
 function(qel_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
   if(NOT QEL_FUZZ)
     return()
   endif()
@@ -87,7 +88,28 @@ function(qel_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=5 -rss_limit_mb=2048)
+  set(copied ${CMAKE_BINARY_DIR}/fuzz-seeds/copied/${name})
+  file(REMOVE_RECURSE ${copied})
+  file(MAKE_DIRECTORY ${copied})
+  set(seeds)
+  if(F_SEEDS)
+    file(GLOB seeds CONFIGURE_DEPENDS ${F_SEEDS})
+  endif()
+  set(i 0)
+  foreach(f IN LISTS seeds)  # numbered: files of one name may come from several folders
+    get_filename_component(n ${f} NAME)
+    file(COPY_FILE ${f} ${copied}/${i}_${n})
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(dirs ${copied})
+  if(QEL_FUZZ_SEED_WRITER)
+    add_dependencies(${name} fuzz_seed_corpus)
+    list(APPEND dirs ${CMAKE_BINARY_DIR}/fuzz-seeds/written/${name})
+  endif()
+  list(JOIN dirs "|" dirs)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> "-DSEEDS=${dirs}" -DSECONDS=5
+                   -DWORK=${CMAKE_BINARY_DIR}/fuzz-runs/${name} -P ${PROJECT_SOURCE_DIR}/cmake/run_fuzz.cmake)
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 
