@@ -17,6 +17,10 @@ function(qel_test name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
+  # The programs run under ThreadSanitizer: the target tsan_tests builds them and nothing else.
+  if("tsan" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY QEL_TSAN_PROGRAMS ${name})
+  endif()
   # A loaded machine can take long to list an instrumented program's tests.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
 endfunction()
