@@ -37,7 +37,6 @@ namespace {
 fs::path root;
 
 ns::Data bytes(const std::string& s) { return ns::Data(s.begin(), s.end()); }
-std::string text(const ns::Data& d) { return std::string(d.begin(), d.end()); }
 
 // One seed: the leading bytes, then the rest.
 void put(const std::string& fuzzer, const std::string& name, const ns::Data& head, const ns::Data& rest) {
