@@ -1,6 +1,7 @@
 // Service login, favourites synchronisation, the broker directory and the communication password; the
 // broker records, their grouping and archives.
 #include "common/cut_writes.h"
+#include "common/debug_trace.h"
 #include "common/scratch.h"
 #include "foundation/archive.h"
 #include "foundation/plist.h"
@@ -85,12 +86,13 @@ TEST(AccountMessages, LoginStoresRightsOrFallsBackToGuest) {
     for (uint32_t i = 0; i < 70; ++i) w.u32(20240000 + i);
     w.u16(1).u8(3).str("说明");
     auto p = ns::Dictionary::create({{"sendStatu", "82"}});
-    testing::internal::CaptureStderr();
-    m.ndc->ParseUserInf(sim::frame(2936, w.data()), p);
-    std::string log = testing::internal::GetCapturedStderr();
-#ifndef NDEBUG  // a trace line: debug builds only
-    EXPECT_NE(std::string::npos, log.find("0:power:3:tip:说明"));
-#endif
+    {
+        testsupport::DebugTrace trace;  // the notes are written to the trace
+        testing::internal::CaptureStderr();
+        m.ndc->ParseUserInf(sim::frame(2936, w.data()), p);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, log.find("0:power:3:tip:说明"));
+    }
     EXPECT_EQ(6, p->intForKey("sendStatu"));
     EXPECT_EQ("6", inf()->stringForKey("loginStatu"));
     EXPECT_EQ(int64_t(0x0123456789ABCDEFll), inf()->longLongForKey("sessionID"));

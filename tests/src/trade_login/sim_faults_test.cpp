@@ -202,8 +202,9 @@ TEST_P(DerivedPassword, IsKeptOnlyOnceItsHandshakeHolds) {
         EXPECT_EQ(alertMessage(), wtlogin::kTimeoutMessage);
     } else {
         ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }));
-        if (!shown<WTNewAccountLoginController>() && std::string(c.broker) != "海通证券")
+        if (!shown<WTNewAccountLoginController>() && std::string(c.broker) != "海通证券") {
             EXPECT_EQ(alertMessage(), "系统维护中");
+        }
     }
     EXPECT_TRUE(requestsOf(13008).empty());
     const std::pair<std::string, std::string> none;
