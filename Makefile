@@ -2,7 +2,9 @@
 JOBS  ?= $(shell nproc)
 # A compiler cache, where the machine has one, makes rebuilds of several checkouts cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-CMAKE := cmake -G Ninja -Wno-dev $(LAUNCHER)
+# Options for every configuration, e.g. QEL_CMAKE_ARGS=-DQEL_WERROR=ON (taken when a build folder is made).
+QEL_CMAKE_ARGS ?=
+CMAKE := cmake -G Ninja -Wno-dev $(LAUNCHER) $(QEL_CMAKE_ARGS)
 
 .PHONY: deps run test bench tsan fuzz pictures clean
 
@@ -15,15 +17,17 @@ build/release/build.ninja: | deps
 build/asan/build.ninja: | deps
 	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address,undefined
 
-# The threaded code and the parsers of server bytes live below the screens: the ThreadSanitizer and fuzzing
-# builds leave the drawing areas out.
-TSAN_AREAS := platform/foundation;platform/net;src/toolkit;src/quote;src/trade;sim;integration
+# The parsers of server bytes and stored files live below the screens: the fuzzing build leaves the drawing
+# areas out. The ThreadSanitizer build has every area but builds only the programs labelled tsan (the
+# threaded code, and one road of the whole application).
+FUZZ_AREAS := platform/foundation;platform/net;src/toolkit;src/quote;src/trade;sim;integration
 
 build/tsan/build.ninja: | deps
-	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread "-DQEL_AREAS=$(TSAN_AREAS)"
+	$(CMAKE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=thread
 
 build/fuzz/build.ninja: | deps
-	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON "-DQEL_AREAS=$(TSAN_AREAS)"
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQEL_FUZZ=ON -DQEL_SANITIZE=address,undefined \
+	    "-DQEL_AREAS=$(FUZZ_AREAS)"
 
 # The application and the two test servers only; tests and benchmarks are built by test and bench.
 run: deps build/release/build.ninja
@@ -35,7 +39,7 @@ test: deps build/asan/build.ninja
 	cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 tsan: deps build/tsan/build.ninja
-	cmake --build build/tsan -j $(JOBS)
+	cmake --build build/tsan -j $(JOBS) --target tsan_tests
 	cd build/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --timeout 300
 
 fuzz: deps build/fuzz/build.ninja

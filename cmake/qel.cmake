@@ -17,6 +17,10 @@ function(qel_test name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
+  # The programs run under ThreadSanitizer: the target tsan_tests builds them and nothing else.
+  if("tsan" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY QEL_TSAN_PROGRAMS ${name})
+  endif()
   # A loaded machine can take long to list an instrumented program's tests.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
 endfunction()
@@ -24,9 +28,22 @@ endfunction()
 # qel_whole_program_tests(<test programs>): runs each program also as one process, twice, in a random order
 # (ctest "<name>.whole"). ctest runs each test in a process of its own, which hides state that one test
 # leaves to the next. The runs have scratch folders of their own: they may run beside the single tests.
+# A build of every area (QEL_AREAS) has every program: a name that is not one (a program renamed or
+# removed) stops the configuration instead of losing its run. A build of fewer areas says what it skips.
 function(qel_whole_program_tests)
+  set(every_area TRUE)
+  foreach(area IN LISTS QEL_ALL_AREAS)
+    if(NOT area IN_LIST QEL_AREAS)
+      set(every_area FALSE)
+    endif()
+  endforeach()
   foreach(t ${ARGN})
     if(NOT TARGET ${t})
+      if(every_area)
+        message(FATAL_ERROR "qel_whole_program_tests: there is no test program ${t}; name the programs as their "
+                            "folders' CMakeLists.txt do")
+      endif()
+      message(STATUS "${t}.whole skipped: ${t} is not built with these areas")
       continue()
     endif()
     add_test(NAME ${t}.whole COMMAND ${t} --gtest_repeat=2 --gtest_shuffle WORKING_DIRECTORY $<TARGET_FILE_DIR:${t}>)
@@ -63,10 +80,11 @@ function(qel_area_test name)
   endif()
 endfunction()
 
-# qel_fuzz(NAME SOURCES ... LIBS ...): a libFuzzer target, built only with QEL_FUZZ,
-# and run briefly by ctest (label "fuzz").
+# qel_fuzz(NAME SOURCES ... LIBS ... [SEEDS <files or globs>]): a libFuzzer target, built only with QEL_FUZZ,
+# and run by ctest (label "fuzz") for a few seconds from its seeds (cmake/run_fuzz.cmake): the files SEEDS
+# names, copied at configuration, and those the build's seed writer makes for it (tests/fuzz/write_seeds.cpp).
 function(qel_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
   if(NOT QEL_FUZZ)
     return()
   endif()
@@ -74,7 +92,28 @@ function(qel_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=5 -rss_limit_mb=2048)
+  set(copied ${CMAKE_BINARY_DIR}/fuzz-seeds/copied/${name})
+  file(REMOVE_RECURSE ${copied})
+  file(MAKE_DIRECTORY ${copied})
+  set(seeds)
+  if(F_SEEDS)
+    file(GLOB seeds CONFIGURE_DEPENDS ${F_SEEDS})
+  endif()
+  set(i 0)
+  foreach(f IN LISTS seeds)  # numbered: files of one name may come from several folders
+    get_filename_component(n ${f} NAME)
+    file(COPY_FILE ${f} ${copied}/${i}_${n})
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(dirs ${copied})
+  if(QEL_FUZZ_SEED_WRITER)
+    add_dependencies(${name} fuzz_seed_corpus)
+    list(APPEND dirs ${CMAKE_BINARY_DIR}/fuzz-seeds/written/${name})
+  endif()
+  list(JOIN dirs "|" dirs)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> "-DSEEDS=${dirs}" -DSECONDS=5
+                   -DWORK=${CMAKE_BINARY_DIR}/fuzz-runs/${name} -P ${PROJECT_SOURCE_DIR}/cmake/run_fuzz.cmake)
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 

@@ -157,10 +157,57 @@ Value fromPlist(plist_t node) {
     }
 }
 
+// Whether a binary property list has a dictionary key in UTF-16 that holds U+0000. The library aborts the
+// process (an assertion) when such a key is read, so a damaged file of that kind is refused before it gets
+// there. Anything else malformed is left to the library, which refuses it.
+bool binaryKeyHoldsZero(const Data& b) {
+    const uint64_t size = b.size();
+    if (size < 8 + 32 || std::memcmp(b.data(), "bplist00", 8) != 0) return false;
+    auto be = [&](uint64_t pos, uint64_t n, uint64_t& out) {
+        if (n < 1 || n > 8 || pos > size || size - pos < n) return false;
+        out = 0;
+        for (uint64_t i = 0; i < n; ++i) out = out << 8 | b[pos + i];
+        return true;
+    };
+    const uint64_t offsetSize = b[size - 26], refSize = b[size - 25];
+    uint64_t objects = 0, table = 0;
+    be(size - 24, 8, objects);
+    be(size - 8, 8, table);
+    if (offsetSize < 1 || offsetSize > 8 || objects > size) return false;
+    auto offsetOf = [&](uint64_t index, uint64_t& at) {
+        return index < objects && table <= size && be(table + index * offsetSize, offsetSize, at) && at < size;
+    };
+    // The count after a marker: its low half, or, when that is 0xF, the integer object that follows.
+    auto countOf = [&](uint64_t at, uint64_t& count, uint64_t& start) {
+        if ((b[at] & 0xF) != 0xF) {
+            count = b[at] & 0xF;
+            start = at + 1;
+            return true;
+        }
+        if (at + 1 >= size || (b[at + 1] & 0xF0) != 0x10 || (b[at + 1] & 0xF) > 3) return false;
+        const uint64_t n = uint64_t(1) << (b[at + 1] & 0xF);
+        start = at + 2 + n;
+        return be(at + 2, n, count) && count <= size;
+    };
+    for (uint64_t i = 0; i < objects; ++i) {
+        uint64_t at = 0, count = 0, start = 0;
+        if (!offsetOf(i, at) || (b[at] >> 4) != 0xD || !countOf(at, count, start)) continue;
+        for (uint64_t k = 0; k < count; ++k) {
+            uint64_t ref = 0, key = 0, units = 0, text = 0;
+            if (!be(start + k * refSize, refSize, ref)) break;
+            if (!offsetOf(ref, key) || (b[key] >> 4) != 0x6 || !countOf(key, units, text)) continue;
+            for (uint64_t u = 0; u < units && text + 2 * u + 1 < size; ++u)
+                if (b[text + 2 * u] == 0 && b[text + 2 * u + 1] == 0) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Value propertyListFromData(const Data& bytes) {
     if (bytes.empty() || bytes.size() > UINT32_MAX) return Value();
+    if (binaryKeyHoldsZero(bytes)) return Value();
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
     if (!root) return Value();

@@ -216,6 +216,8 @@ Ref<Array> Array::deepCopy() const {
     return a;
 }
 
+void Array::addObject(Value v) { items_.push_back(std::move(v)); }
+
 void Array::insertObject(Value v, size_t i) {
     if (i <= items_.size()) items_.insert(items_.begin() + static_cast<ptrdiff_t>(i), std::move(v));
 }

@@ -139,7 +139,9 @@ public:
     // Out-of-range indexes give null (and are ignored by the setters) instead of raising.
     Value objectAtIndex(size_t i) const { return i < items_.size() ? items_[i] : Value(); }
     Value lastObject() const { return items_.empty() ? Value() : items_.back(); }
-    void addObject(Value v) { items_.push_back(std::move(v)); }
+    // Out of line: inlined, GCC 12 at -O2 takes the move of a value just built for a read of the variant's
+    // other kinds (-Wmaybe-uninitialized, at every caller).
+    void addObject(Value v);
     void insertObject(Value v, size_t i);
     void replaceObjectAtIndex(size_t i, Value v);
     void removeObjectAtIndex(size_t i);

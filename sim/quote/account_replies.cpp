@@ -106,13 +106,14 @@ struct Broker {
     int verifyType, loginType;
 };
 
-// The demo broker first; every broker trades on the configured trade servers and quotes on this
-// server's pool port, all on loopback.
+// The demo broker first, then made-up ones: no real broker's name. The initial is that of the name's first
+// character, as the initials table reads it. Every broker trades on the configured trade servers and quotes on
+// this server's pool port, all on loopback.
 ns::Data brokerDirectory(const QuoteSimOptions& o, uint16_t poolPort) {
     static const std::vector<Broker> brokers = {
-        {"演示证券", 'y', 1, 0}, {"安信期货", 'a', 0, 1}, {"华泰证券", 'h', 1, 1}, {"中信期货", 'z', 0, 0},
-        {"国泰君安", 'g', 2, 0}, {"招商证券", 'z', 1, 2}, {"广发证券", 'g', 3, 1}, {"海通证券", 'h', 4, 1},
-        {"平安证券", 'p', 1, 4},
+        {"演示证券", 'y', 1, 0}, {"岸峰期货", 'a', 0, 1}, {"禾峦证券", 'h', 1, 1}, {"臻屿期货", 'z', 0, 0},
+        {"歌泽证券", 'g', 2, 0}, {"竹汀证券", 'z', 1, 2}, {"耕原证券", 'g', 3, 1}, {"虹岸证券", 'h', 4, 1},
+        {"蒲汀证券", 'p', 1, 4},
     };
     BodyWriter list;
     list.u16(uint32_t(brokers.size()));

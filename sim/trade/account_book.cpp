@@ -22,8 +22,6 @@ std::string digits(Rng& rng, int n) {
     return s;
 }
 
-const std::vector<std::string> kBankNames = {"工商银行", "建设银行", "农业银行", "招商银行"};
-
 // Capital, holdings, last week's orders and trades, two banks and a second fund account. The history lies on
 // the five trading days before the market's today, so that it never mixes with today's orders, at the closes
 // of its days; holdings cost a little below or above the price when the book is made, so that they show gains
@@ -73,7 +71,7 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo, const StockQuotes& quote
     for (size_t b = 0; b < 2; ++b) {
         Bank bank;
         bank.id = std::to_string(b + 1);
-        bank.name = kBankNames[(b + (demo ? 0 : r.below(3))) % kBankNames.size()];
+        bank.name = bankNames()[(b + (demo ? 0 : r.below(3))) % bankNames().size()];
         bank.currency = "0";
         bank.password = demo ? kDemoBankPassword : digits(r, 6);
         bank.balance = demo ? 5000000 : int64_t(r.below(1000000)) * 100;
@@ -100,6 +98,11 @@ Ledger makeLedger(Rng& r, const Customer& c, bool demo, const StockQuotes& quote
 }
 
 }  // namespace
+
+const std::vector<std::string>& bankNames() {
+    static const std::vector<std::string> all = {"示范银行", "澄峦银行", "沁屿银行", "霓峰银行"};
+    return all;
+}
 
 const std::vector<FundCompany>& fundCompanies() {
     static const std::vector<FundCompany> all = {{"01", "稳健基金"}, {"02", "远景基金"}, {"03", "长河基金"}};

@@ -189,6 +189,8 @@ struct Fund {
 };
 const std::vector<FundCompany>& fundCompanies();
 const std::vector<Fund>& funds();
+// The banks that customers transfer with: the demo's own bank first, then made-up ones.
+const std::vector<std::string>& bankNames();
 const Fund* findFund(const std::string& code);
 // An exchange-listed fund as the exchange quotes it: at its net value in cents, under the shareholder
 // account type of its exchange; nothing for a fund that is not listed.

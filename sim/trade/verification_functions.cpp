@@ -58,9 +58,10 @@ std::string newPassword(Context& ctx) {
     return out;
 }
 
-// 13056 -> 13057: the code to send by SMS and the numbers to send it to.
+// 13056 -> 13057: the code to send by SMS and the numbers to send it to, by made-up carriers (no real
+// carrier's name).
 std::string registration(Context&) {
-    return fieldsReply(13057, {{"1208", "KT"}, {"2007", "移动,10658888,联通,10655555,电信,10659999"}});
+    return fieldsReply(13057, {{"1208", "KT"}, {"2007", "翎汀移动,10658888,澜岸通信,10655555,昕屿电信,10659999"}});
 }
 
 // 13054 -> 13055: the verification data of a phone. A phone the book does not know gets a new

@@ -8,6 +8,23 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__SANITIZE_THREAD__)
+// The text stack (pango, fontconfig, cairo, glib) is not built for ThreadSanitizer: pango starts threads of
+// its own that hand fonts over through glib's locks, which the sanitizer cannot see, so every font would be
+// a race. Its calls are not watched; the code of this project still is, on every thread.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libglib-2.0.so\n"
+           "called_from_lib:libgobject-2.0.so\n"
+           "called_from_lib:libfontconfig.so\n"
+           "called_from_lib:libcairo.so\n"
+           "called_from_lib:libpango-1.0.so\n"
+           "called_from_lib:libpangoft2-1.0.so\n"
+           "called_from_lib:libpangocairo-1.0.so\n"
+           "called_from_lib:libharfbuzz.so\n"
+           "called_from_lib:libfreetype.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     // ctest names the test folder; a program run by hand uses the build's, never the working folder.
     setenv("QEL_TEST_TMP", QEL_BUILD_DIR "/test-tmp", 0);

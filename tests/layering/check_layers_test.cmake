@@ -1,23 +1,40 @@
-# The include check on a small tree with known faults: it must fail and name exactly these includes
-# (an upward include from the platform and from the UI framework; among the feature areas, chart reaching
-# up to detail, the page kit up to a page folder, funds sideways to orders; and an area with no
-# sub-layer), and nothing that is allowed (detail and lists include chart, the page folders the kit, the
-# app includes everything, commented out and same-folder includes).
+# The layering check on a small tree with known faults: it must fail and name exactly these includes and
+# links, and nothing that is allowed (detail and lists include chart, the page folders the kit, the app
+# includes and links everything, same-folder includes in every form, a bracketed system header whose folder
+# has an area's name, commented-out includes and link lines).
+#
+# Includes: an upward one from the platform and from the UI framework; among the feature areas, chart
+# reaching up to detail (quoted and bracketed), the page kit up to a page folder (by name and by "../"),
+# popups up to orders through "trade_window/../", funds sideways to orders; and an area with no sub-layer.
+# Links: the platform linking the UI framework (by its library name), toolkit linking the app through a
+# foreach variable, detail linking lists through a set() variable, funds linking orders beside it, a
+# variable the check cannot follow, and foundation and uikit linking and including each other.
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_LIST_DIR}/tree -P ${CHECK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(expected
     "platform/uikit/view.h includes \"toolkit/global.h\": uikit (platform) may not include toolkit"
     "src/ui/Page.h includes \"app/MainFrame.h\": ui (ui) may not include app"
     "src/chart/Chart.h includes \"detail/Detail.h\": chart (charts and popups) may not include detail (screens and trade pages)"
+    "src/chart/Angle.h includes <detail/Detail.h>: chart (charts and popups) may not include detail"
     "src/trade_window/Kit.h includes \"orders/Order.h\": trade_window (trade window and page kit) may not include orders"
+    "src/trade_window/Relative.h includes \"../orders/Order.h\": trade_window (trade window and page kit) may not include orders"
+    "src/popups/Popup.h includes \"trade_window/../orders/Order.h\": popups (charts and popups) may not include orders"
     "src/funds/Fund.h includes \"orders/Order.h\": funds and orders lie side by side (screens and trade pages)"
     "src/extra: feature area extra has no sub-layer"
-    "layering: 6 upward, sideways or circular include")
+    "platform/uikit/CMakeLists.txt links uifw: uikit (platform) may not link ui (ui)"
+    "src/toolkit/CMakeLists.txt links app: toolkit (toolkit) may not link app (app)"
+    "src/detail/CMakeLists.txt links lists: detail (screens and trade pages) may not link lists (quote lists)"
+    "src/funds/CMakeLists.txt links orders: funds and orders lie side by side (screens and trade pages)"
+    "src/orders/CMakeLists.txt links \${FROM_ELSEWHERE}: a variable the check cannot follow"
+    "platform/foundation/CMakeLists.txt links uikit: foundation and uikit use each other"
+    "platform/uikit/view.h includes \"foundation/object.h\": uikit and foundation use each other"
+    "layering: 16 upward, sideways or circular include(s) or link(s)")
 if(rc EQUAL 0)
-  message(FATAL_ERROR "the check passed a tree with upward includes:\n${out}")
+  message(FATAL_ERROR "the check passed a tree with upward includes and links:\n${out}")
 endif()
+string(REGEX REPLACE "\n +" " " flat "${out}")  # the last message is wrapped
 foreach(e IN LISTS expected)
-  string(FIND "${out}" "${e}" at)
+  string(FIND "${flat}" "${e}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "not reported: ${e}\n--- output:\n${out}")
   endif()

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "common/real_names.h"
 #include "sim/quote/markets.h"
 #include "sim/quote/quote_sim.h"
 
@@ -133,21 +134,9 @@ TEST(SimMarkets, DemoStocksAreListedWhateverTheSeed) {
 }
 
 // The names of stocks, B shares and funds are made up whatever the seed: none holds a word that names a real
-// company, brand or fund house, nor a city or province, whose name and a trade make the name of a real bank
-// or company ("上海银行"). The demo stocks keep their own names.
+// company, brand, bank, broker or fund house, nor a city or province, whose name and a trade make the name of a
+// real bank or company ("上海银行"). The demo stocks keep their own names.
 TEST(SimMarkets, InstrumentNamesAreMadeUp) {
-    const char* real[] = {
-        // companies and brands
-        "万科", "格力", "美的", "伊利", "海尔", "恒瑞", "宝钢", "鞍钢", "首钢", "大秦", "同仁", "保利", "金地",
-        "华润", "华能", "华电", "中信", "中航", "中远", "中铁", "中建", "国投", "国电", "平安", "民生", "兴业",
-        "光大", "五粮", "海康", "三一", "正泰", "东风", "凤凰", "金龙", "亚泰", "银河", "新华", "信达", "中国",
-        // fund houses
-        "华夏", "易方", "嘉实", "博时", "广发", "汇添", "富国", "招商", "鹏华", "工银", "建信", "国泰", "华安",
-        "银华", "大成", "天弘", "景顺", "兴全", "万家", "中欧", "华宝", "诺安",
-        // cities and provinces
-        "上海", "北京", "深圳", "天津", "广州", "杭州", "南京", "苏州", "宁波", "青岛", "大连", "武汉", "西安",
-        "重庆", "成都", "厦门", "江苏", "浙江", "山东", "河南", "湖北", "湖南", "广东", "四川", "福建", "安徽",
-    };
     std::set<std::string> demo;
     for (const auto& d : sim::demoStocks()) demo.insert(d.name);
     for (uint64_t seed : {1u, 2u, 77u}) {
@@ -158,9 +147,9 @@ TEST(SimMarkets, InstrumentNamesAreMadeUp) {
                     continue;
                 if (demo.count(i.name)) continue;
                 ++names;
-                for (const char* word : real)
-                    if (i.name.find(word) != std::string::npos && ++wrong <= 5)
-                        ADD_FAILURE() << seed << " " << m.title << i.code << " " << i.name;
+                const std::string word = realnames::realWordIn(i.name);
+                if (!word.empty() && ++wrong <= 5)
+                    ADD_FAILURE() << seed << " " << m.title << i.code << " " << i.name << " holds " << word;
             }
         }
         EXPECT_GT(names, 6000u);

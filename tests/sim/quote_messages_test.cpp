@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <atomic>
 #include <map>
 #include <tuple>
 #include <memory>
 
+#include "common/real_names.h"
 #include "foundation/encoding.h"
 #include "sim/quote/bitstream_encoder.h"
 #include "sim/quote/market_model.h"
+#include "sim/quote/markets.h"
 #include "sim/quote/quote_sim.h"
 #include "test_peer.h"
 
@@ -922,6 +925,7 @@ TEST_F(QuoteMessagesTest, LoginFavouritesAndPasswordMessages) {
     EXPECT_EQ(refused.str(), "手机号码不正确");
 }
 
+// The demo broker first, then made-up ones, each under the initial of its name's first character.
 TEST_F(QuoteMessagesTest, BrokerDirectoryPointsAtLoopbackServers) {
     start();
     Body b;
@@ -936,8 +940,9 @@ TEST_F(QuoteMessagesTest, BrokerDirectoryPointsAtLoopbackServers) {
         if (i == 0) {
             EXPECT_EQ(name, "演示证券");
         }
+        EXPECT_EQ(realnames::realWordIn(name), "") << name;
         uint8_t initial = f.u8();
-        EXPECT_TRUE(initial >= 'a' && initial <= 'z');
+        EXPECT_EQ(initial, std::tolower(static_cast<unsigned char>(sim::pinyinInitials(name).at(0)))) << name;
         int a = f.u16();
         std::map<int, int> attrs;
         for (int j = 0; j < a; ++j) {

@@ -302,15 +302,15 @@ void groupsSelectorsDialogTable() {
     table->IsUnderLine = true;
     table->AutoScroll = false;
     table->UpDate(std::vector<std::string>{"名称|110|L|0", "PRICE|90|R", "涨跌|90|R"},
-                  std::vector<std::string>{"浦发银行|0xFFFFFFFF|L", "10.32|0xFFFF3333|R", "+0.12|0xFFFF3333|R",
-                                           "招商银行|0xFFFFFFFF|L", "35.10|0xFF33CC33|R", "-0.40|0xFF33CC33|R",
-                                           "中国平安|0xFFFFFFFF|L", "48.06|0xFFFF3333|R", "+1.02|0xFFFF3333|R"});
+                  std::vector<std::string>{"示范银行|0xFFFFFFFF|L", "10.32|0xFFFF3333|R", "+0.12|0xFFFF3333|R",
+                                           "岚湾银行|0xFFFFFFFF|L", "35.10|0xFF33CC33|R", "-0.40|0xFF33CC33|R",
+                                           "平和保险|0xFFFFFFFF|L", "48.06|0xFFFF3333|R", "+1.02|0xFFFF3333|R"});
     s.page->addSubview(table);
     table->rowViews()[1]->AppTitle = AidTable::kTouched;
 
     auto dialog = GroBtnDialog::create(cg::Rect(0, 330, 768, 400), cg::Rect(0, 0, 380, 140));
     dialog->AppTitle = "调整本地数据位置";
-    dialog->winTitle = "调整自选股位置：浦发银行";
+    dialog->winTitle = "调整自选股位置：示范银行";
     std::string cells = grid("dialog.png", 1, 2, 68, 60, {0xFF5577AA, 0xFF3355AA});
     s.page->addSubview(dialog);
     dialog->StartApp(cells + "|置顶," + cells + "|上移," + cells + "|下移," + cells + "|置底", cg::Size(68, 60),
@@ -393,7 +393,7 @@ void standardControls() {
     secure->setBackgroundColor(cg::kWhite);
     for (auto& f : {field, typed, secure}) window->addSubview(f);
     if (typed->becomeFirstResponder())
-        window->sendText("600036 招商");
+        window->sendText("600036 岚湾");
     else
         fail("the text field did not take the focus");
 

@@ -11,7 +11,7 @@ ns::Data listPage(int rows) {
     sim::BodyWriter w;
     w.u16(12).u16(4095).u16(3000).u16(uint32_t(rows));
     for (int i = 0; i < rows; ++i) {
-        w.str("SH" + std::to_string(600000 + i)).str("浦发银行").u8(2).u8(1);
+        w.str("SH" + std::to_string(600000 + i)).str("示范银行").u8(2).u8(1);
         for (int f = 0; f < 6; ++f) w.i32(1000 + i + f);
         w.u16(100).i32(123456);          // 0x001
         w.i32(7);                         // 0x002

@@ -210,6 +210,35 @@ TEST(Plist, TextHoldingANulByteIsReadSafely) {
     EXPECT_EQ(d->stringForKey("k"), "a");
 }
 
+// A binary property list of one dictionary {key: 1}, the key object given whole (marker and bytes).
+std::string oneKeyDictionary(const std::string& keyObject) {
+    const size_t keyAt = 8 + 3, valueAt = keyAt + keyObject.size(), tableAt = valueAt + 2;
+    std::string f = "bplist00" + std::string("\xd1\x01\x02", 3) + keyObject + std::string("\x10\x01", 2);
+    f += {char(8), char(keyAt), char(valueAt)};
+    std::string trailer(32, '\0');
+    trailer[6] = 1;               // offset size
+    trailer[7] = 1;               // reference size
+    trailer[15] = 3;              // objects
+    trailer[31] = char(tableAt);  // where the offsets are
+    return f + trailer;
+}
+
+TEST(Plist, BinaryKeyHoldingAZeroCharacterIsRefusedNotFatal) {
+    // A damaged file whose dictionary key holds U+0000 in UTF-16: libplist aborts the process when such a
+    // key is read, so the file is refused. The same key in ASCII the library reads up to the NUL.
+    const std::string utf16 = oneKeyDictionary(std::string("\x62\x00" "a\x00\x00", 5));
+    EXPECT_TRUE(ns::propertyListFromData(ns::Data(utf16.begin(), utf16.end())).isNull());
+    const std::string ascii = oneKeyDictionary(std::string("\x52" "a\x00", 3));
+    auto d = ns::propertyListFromData(ns::Data(ascii.begin(), ascii.end())).dictionary();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->intForKey("a"), 1);
+    // Without the zero the UTF-16 key reads.
+    const std::string plain = oneKeyDictionary(std::string("\x62\x00" "a\x00" "b", 5));
+    d = ns::propertyListFromData(ns::Data(plain.begin(), plain.end())).dictionary();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->intForKey("ab"), 1);
+}
+
 TEST(Plist, TextThatIsNotUtf8IsNotWrittenAsABrokenBinary) {
     // An XML file may carry a text that is not UTF-8; the binary form cannot hold it and must refuse it
     // rather than answer bytes that no longer read back. XML keeps the bytes as they are.

@@ -36,8 +36,8 @@ TEST(Text, CaseAndLike) {
     };
     const Case cases[] = {
         {"SZ399001", "SZ399001", true}, {"SZ399001", "SZ*", true},  {"SZ399001", "SH*", false},
-        {"SZ399001", "*001", true},     {"SZ399001", "S?3*", true}, {"中国银行", "中?银行", true},
-        {"中国银行", "中?行", false},   {"", "*", true},            {"", "?", false},
+        {"SZ399001", "*001", true},     {"SZ399001", "S?3*", true}, {"示范银行", "示?银行", true},
+        {"示范银行", "示?行", false},   {"", "*", true},            {"", "?", false},
         {"abc", "a*b*c*", true},        {"abcb", "*b", true},       {"abc", "*d", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ns::matchesLike(c.text, c.pattern), c.match) << c.text << " " << c.pattern;

@@ -61,11 +61,11 @@ TEST(SdlHost, TypesIntoATextFieldAndPressesAButton) {
     if (!sdl.open("controls")) GTEST_SKIP() << "no SDL video: " << sdl.error();
     click(200, 120);
     text("600036");
-    text("招商银行");
+    text("岚湾银行");
     key(SDLK_BACKSPACE);
     sdl.dispatch();
     EXPECT_TRUE(field->isEditing());
-    EXPECT_EQ(field->text(), "600036招商银");
+    EXPECT_EQ(field->text(), "600036岚湾银");
     EXPECT_EQ(changes, 3);
     click(120, 180);
     sdl.dispatch();

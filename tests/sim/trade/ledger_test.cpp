@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "common/real_names.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/stock_quotes.h"
 #include "sim/trade/trade_sim.h"
@@ -54,6 +55,16 @@ TEST(TradeLedger, EveryCustomerStartsWithAConsistentLedger) {
             EXPECT_EQ(mains, 1);
         }
     }
+}
+
+// The banks and fund houses customers deal with are made up, but for the demo's own bank, which comes first.
+TEST(TradeLedger, BanksAndFundHousesAreMadeUp) {
+    ASSERT_FALSE(st::bankNames().empty());
+    EXPECT_EQ(st::bankNames()[0], "示范银行");
+    std::vector<std::string> names = st::bankNames();
+    for (const auto& c : st::fundCompanies()) names.push_back(c.name);
+    for (const auto& f : st::funds()) names.push_back(f.name);
+    for (const auto& n : names) EXPECT_EQ(realnames::realWordIn(n), "") << n;
 }
 
 }  // namespace

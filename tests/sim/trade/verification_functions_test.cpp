@@ -2,7 +2,10 @@
 // account check, account types, areas and branches, and the self-selected list.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "book_reader.h"
+#include "common/real_names.h"
 
 namespace {
 
@@ -65,7 +68,16 @@ TEST_F(VerificationFunctions, AutomaticAndSmsInstructionsAndCheckCode) {
 
     text = plain(fields({"8=QEL1.0", "21004=13056"}));
     EXPECT_EQ(text.rfind(fields({"8=QEL1.0", "21004=13057", "1208=KT"}), 0), 0u) << text;
-    EXPECT_NE(text.find("2007=移动,10658888,"), std::string::npos);
+    EXPECT_NE(text.find("2007=翎汀移动,10658888,"), std::string::npos);
+    // Carrier and number by turns; the carriers are made up.
+    at = text.find("2007=") + 5;
+    std::stringstream items(text.substr(at, text.find('\x01', at) - at));
+    int carriers = 0;
+    for (std::string carrier, number; std::getline(items, carrier, ',') && std::getline(items, number, ',');) {
+        EXPECT_EQ(realnames::realWordIn(carrier), "") << carrier;
+        ++carriers;
+    }
+    EXPECT_EQ(carriers, 3);
 
     EXPECT_EQ(readAnswer(plain(fields({"8=QEL1.0", "21004=13068", "1324=1"}))).function, 13069);
     EXPECT_EQ(readAnswer(plain(fields({"8=QEL1.0", "21004=13068", "1324="}))).function, 13068);

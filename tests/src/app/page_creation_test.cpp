@@ -407,9 +407,9 @@ TEST_F(PageCreation, TheTopBarTitleNeverLiesUnderItsButtons) {
     auto& bar = *main->theTopCtrl;
     auto target = std::make_shared<ns::Object>();
     // A web page's bar in portrait: a long back button, four buttons at the right, the logo and a long title.
-    bar.ResetLeftBtn(std::string("吉林电气 - SH601310"));
+    bar.ResetLeftBtn(std::string("霖涧电气 - SH601310"));
     bar.ResetRightBtn(std::string("查 询:刷 新:后 退:前 进"), target);
-    bar.SetTitle(std::string("吉林电气(F10)"));
+    bar.SetTitle(std::string("霖涧电气(F10)"));
     auto check = [&](const char* what) {
         const cg::Rect title = bar.MainTitleView->frame(), right = bar.RightBtn->frame(), left = bar.LeftBtn->frame();
         EXPECT_LE(title.maxX(), right.minX()) << what;

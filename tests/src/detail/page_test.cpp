@@ -72,7 +72,7 @@ TEST_F(Page, OpeningRecordsTheCodeAsksForTheStaticQuoteAndSetsUpOnItsReply) {
     EXPECT_EQ("＋", favouriteText(*page));
     EXPECT_EQ(9, page->m_indexAtList);
     // The tables of the index go with its static quote; the stock's come with its own replies.
-    staticReply(*page, "万科A", 1);
+    staticReply(*page, "沐溪A", 1);
     for (AidTable* t : {page->m_PKBView.get(), page->m_DDScrollV.get(), page->m_5BSView.get(), page->m_FBScrollV.get()})
         EXPECT_EQ(0, t->rowCount());
     EXPECT_EQ(4u, page->m_PKBView->DataPoolH->size());
@@ -86,13 +86,13 @@ TEST_F(Page, TheTitleGoesToThePagesOwnStackEntry) {
     auto above = StockDetailCtrl::create();
     pages.push_back(above);
     stack->AppCtrLib->addObject(ns::Dictionary::create({{"obj", page}, {"atitle", "股票详情"}}));
-    stack->AppCtrLib->addObject(ns::Dictionary::create({{"obj", above}, {"atitle", "万科A"}}));
+    stack->AppCtrLib->addObject(ns::Dictionary::create({{"obj", above}, {"atitle", "沐溪A"}}));
     page->openStock("SH600000", -1);
     page->ContentHiddened();
     frame->topTitle.reset();
-    staticReply(*page, "浦发银行", 1);
-    EXPECT_EQ("浦发银行 - SH600000", stack->AppCtrLib->dictionaryAtIndex(0)->stringForKey("atitle"));
-    EXPECT_EQ("万科A", stack->AppCtrLib->dictionaryAtIndex(1)->stringForKey("atitle"));
+    staticReply(*page, "示范银行", 1);
+    EXPECT_EQ("示范银行 - SH600000", stack->AppCtrLib->dictionaryAtIndex(0)->stringForKey("atitle"));
+    EXPECT_EQ("沐溪A", stack->AppCtrLib->dictionaryAtIndex(1)->stringForKey("atitle"));
     EXPECT_FALSE(frame->topTitle);  // the top bar belongs to the page in front
 }
 
@@ -145,7 +145,7 @@ TEST_F(Page, RequestsCarryWhatTheMessagesNeed) {
     EXPECT_EQ(30, dd[0].i16(6));  // count
 
     sent.clear();
-    auto stock = opened("SZ000002", "万科A", 1);
+    auto stock = opened("SZ000002", "沐溪A", 1);
     stock->UpdateNet();
     auto ticks = ofType(2970);
     ASSERT_EQ(1u, ticks.size());
@@ -156,7 +156,7 @@ TEST_F(Page, RequestsCarryWhatTheMessagesNeed) {
 }
 
 TEST_F(Page, BigOrdersComeAtOnceOnTheSideTabAndGrowFromWhereTheLastReplyEnded) {
-    auto page = opened("SH600000", "浦发银行", 1);
+    auto page = opened("SH600000", "示范银行", 1);
     page->OnGroAidTxtBtnEvent(*page->m_PKDDMView, *dynamic_cast<AidTxtBtn*>(page->m_PKDDMView->subviews()[1].get()), 1);
     EXPECT_EQ(Types{2931}, sentBy(*page));
     EXPECT_TRUE(page->m_5BSView->isHidden() == false && page->m_DDBView->isHidden() == false);
@@ -178,7 +178,7 @@ TEST_F(Page, BigOrdersComeAtOnceOnTheSideTabAndGrowFromWhereTheLastReplyEnded) {
 
 TEST_F(Page, TheDynamicQuoteStaysLiveWhileTheMinuteChartIsOffScreen) {
     StockDetailCtrl::STRMSID(3);
-    auto page = opened("SH600000", "浦发银行", 1);
+    auto page = opened("SH600000", "示范银行", 1);
     page->UpdateNet();
     EXPECT_EQ((Types{2970, 2940}), sentBy(*page));
     // On the minute tab the chart asks for it, and the page does not ask twice.
@@ -203,7 +203,7 @@ TEST_F(Page, RefreshRunsOnTheTimerOnlyWhileThePageIsShown) {
     // Until the static quote arrives each tick asks for it again.
     advance(5);
     EXPECT_EQ(Types{2939}, sentBy(*page));
-    staticReply(*page, "浦发银行", 1);
+    staticReply(*page, "示范银行", 1);
     sent.clear();
     advance(1);  // the first refresh, a second after the reply
     EXPECT_EQ(Types{2970}, sentBy(*page));
@@ -246,7 +246,7 @@ TEST_F(Page, PreviousAndNextStepThroughTheListPageOrTheMarketTableWithoutWrappin
     // Not from a list: the neighbour in the market's code table.
     auto market = std::make_shared<MarketCodeEntry>();
     market->title = "SZ";
-    market->Lib = std::make_shared<const CodeTable>(CodeTable{{"000001", "平安银行", "PAYH"}, {"000002", "万科A", "WKA"}});
+    market->Lib = std::make_shared<const CodeTable>(CodeTable{{"000001", "南方银行", "NFYH"}, {"000002", "沐溪A", "MXA"}});
     pool->IO_NetDataCenter->IO_MktStockCodeLib = {market};
     page->openStock("SZ000002", -1);
     page->OnPRNEClick(button("$$PR").get());
@@ -335,7 +335,7 @@ TEST_F(Page, SidePanelStacksTheAreasOfEachKind) {
     EXPECT_EQ(6 + 50 + 5, page->m_PKDDMView->frame().minY());
 
     page->openStock("SH600000", -1);
-    staticReply(*page, "浦发银行", 1);
+    staticReply(*page, "示范银行", 1);
     EXPECT_EQ(210, page->m_5BSView->frame().height());
     EXPECT_EQ(6 + 215 + 31, page->m_PKBView->frame().minY());
     EXPECT_EQ(170, page->m_PKBView->frame().height());
@@ -392,7 +392,7 @@ TEST_F(Page, QuoteTablesShowTheRepliesFiguresInTheirUnits) {
     // Static quote: name, type 1, 2 decimals, 100 shares a lot, close 10.00, limits, then circulating and
     // total capital: 11,960,000 and 17,940,000 lots.
     reply(2939, &NetDataCenter::ParseStkBaseInfo,
-          Frame().str("SH600000").str("浦发银行").u8(1).u8(2).i16(100).i32(1000).i32(1100).i32(900).i32(11960000).i32(17940000));
+          Frame().str("SH600000").str("示范银行").u8(1).u8(2).i16(100).i32(1000).i32(1100).i32(900).i32(11960000).i32(17940000));
     // Dynamic quote without futures fields: last 10.12, open 10.03, high 10.20, low 9.98, 51,400 lots,
     // 5,180 x 10,000 traded, 20,000 lots at the bid, 120 the last trade, average 10.08, volume ratio 1.50,
     // no order book.
@@ -423,7 +423,7 @@ TEST_F(Page, QuoteTablesShowTheRepliesFiguresInTheirUnits) {
 // A futures contract shows its ticks whatever side tab a stock shown before left selected: its panel has
 // no side tabs to choose with.
 TEST_F(Page, FuturesAskForTicksAfterAStocksBigOrders) {
-    auto page = opened("SH600000", "浦发银行", 1);
+    auto page = opened("SH600000", "示范银行", 1);
     page->OnGroAidTxtBtnEvent(*page->m_PKDDMView, *dynamic_cast<AidTxtBtn*>(page->m_PKDDMView->subviews()[1].get()), 1);
     EXPECT_EQ(Types{2931}, sentBy(*page));
     page->openStock("SCcu2601", -1);
@@ -435,7 +435,7 @@ TEST_F(Page, FuturesAskForTicksAfterAStocksBigOrders) {
     EXPECT_EQ(Types{2970}, sentBy(*page));
     // Back on a stock, its big orders again, as its side tab still says.
     page->openStock("SH600004", -1);
-    staticReply(*page, "白云机场", 1);
+    staticReply(*page, "皓川航空", 1);
     EXPECT_FALSE(page->m_PKDDMView->isHidden());
     sent.clear();
     page->UpdateNet();
@@ -458,7 +458,7 @@ TEST_F(Page, AFundsTitleShowsItsNameWithoutADynamicQuote) {
         return n;
     };
     EXPECT_EQ(0, yellowIn(render()));
-    staticReply(*page, "华夏成长", 3);
+    staticReply(*page, "霁衡成长", 3);
     advance(1);  // the busy veil fades out
     EXPECT_GT(yellowIn(render()), 20);
 }

@@ -138,11 +138,11 @@ TEST_F(QuickOrder, IndexListRowsOpenTheMemberAboveThePage) {
     auto page = opened("SH000001", 0);
     page->UpdateNet();
     auto m = std::make_shared<IndexGXItem>();
-    m->code = "SH600000", m->name = "浦发银行";
+    m->code = "SH600000", m->name = "示范银行";
     page->IndexGXDict->arrayForKey("IGXlist")->addObject(m);
     page->OnNetDataBack(2929, page->IndexGXDict);
     auto o = std::make_shared<IndexDDDetailItem>();
-    o->code = "SZ000002", o->name = "万科A";
+    o->code = "SZ000002", o->name = "沐溪A";
     page->StkDDIDict->arrayForKey("ddilist")->addObject(o);
     page->OnNetDataBack(2932, page->StkDDIDict);
     ASSERT_EQ(1, page->m_FBScrollV->rowCount());
@@ -153,8 +153,8 @@ TEST_F(QuickOrder, IndexListRowsOpenTheMemberAboveThePage) {
     page->OnRowSelect(*page->m_FBScrollV, 0);
     page->OnRowSelect(*page->m_FBScrollV, 1);  // no such member
     page->OnRowSelect(*page->m_DDScrollV, 0);
-    EXPECT_EQ((std::vector<std::string>{"CreateDetailView|IGXCreate|-|浦发银行|SH600000|-1",
-                                        "CreateDetailView|DDDCreate|-|万科A|SZ000002|-1"}),
+    EXPECT_EQ((std::vector<std::string>{"CreateDetailView|IGXCreate|-|示范银行|SH600000|-1",
+                                        "CreateDetailView|DDDCreate|-|沐溪A|SZ000002|-1"}),
               frame->calls);
     // The same tables of a stock are not lists of members.
     frame->calls.clear();

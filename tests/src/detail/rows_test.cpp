@@ -215,11 +215,11 @@ TEST_F(Rows, BigOrderListAndIndexContribution) {
 
     auto members = ns::Array::create();
     auto m = std::make_shared<IndexGXItem>();
-    m->name = "浦发银行", m->code = "SH600000", m->digit = -123, m->risefall = -250;
+    m->name = "示范银行", m->code = "SH600000", m->digit = -123, m->risefall = -250;
     members->addObject(m);
     page->IndexGXDict->setObject("IGXlist", members);
     page->CreateGXLShowArr(cells);
-    EXPECT_EQ((Cells{"浦发银行|0xffc0c0c0|L", "-2.5%|0xff52ff52|R", "-1.23|0xff52ff52|R"}), cells);
+    EXPECT_EQ((Cells{"示范银行|0xffc0c0c0|L", "-2.5%|0xff52ff52|R", "-1.23|0xff52ff52|R"}), cells);
 }
 
 TEST_F(Rows, FundTableShowsTheLatestNetValuesOfItsSeries) {

@@ -62,7 +62,7 @@ TEST_F(SmallWindow, OpeningAsksForTheStaticQuoteAndHandsItToBothCharts) {
     ASSERT_EQ(Types{2939}, types(sent));
     EXPECT_TRUE(through(sent[0], small->m_quote));
     sent.clear();
-    staticArrives("浦发银行");
+    staticArrives("示范银行");
     EXPECT_EQ(small->m_SBI, small->theMinLineCtrl->m_basicInf);
     EXPECT_EQ(small->m_SBI, small->theKLineCtrl->m_basicInf);
     EXPECT_EQ((Types{2944, 2940, 2942}), types(sent));
@@ -78,7 +78,7 @@ TEST_F(SmallWindow, OpeningAsksForTheStaticQuoteAndHandsItToBothCharts) {
 TEST_F(SmallWindow, ReopeningOnTheSameRowRefreshesTheChartsAgain) {
     small->setOpenStatus(true);
     small->openStock("SH600000");
-    staticArrives("浦发银行");
+    staticArrives("示范银行");
     small->setOpenStatus(false);
     small->ContentHiddened();
     EXPECT_TRUE(small->theMinLineCtrl->UpdateLock && small->theKLineCtrl->UpdateLock);

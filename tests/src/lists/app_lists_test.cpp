@@ -185,7 +185,9 @@ TEST_F(ListsInTheApp, WithTheMenuHiddenNoHeadTitleIsCutAtTheEdge) {
         host->advance(1);
         int edge = 0;
         const auto xs = textAtTheEdge(edge);
-        if (!xs.empty()) EXPECT_LE(xs.back(), edge - 4) << "orientation " << orientation;
+        if (!xs.empty()) {
+            EXPECT_LE(xs.back(), edge - 4) << "orientation " << orientation;
+        }
     }
     bothOrientations("menu_hidden");
     tapView(*screen()->menuOffBtn);

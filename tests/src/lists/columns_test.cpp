@@ -90,7 +90,7 @@ const RowCell& cell(const Row& row, size_t i) { return row.at(i); }
 TEST(ListColumns, CellsShowTheRecordInItsColumnsFormats) {
     StockBasicInf s;
     s.code = "SH600000";
-    s.name = "浦发银行";
+    s.name = "示范银行";
     s.decimal = 2;
     s.closeprice = 1000;
     s.newprice = 1050;
@@ -104,7 +104,7 @@ TEST(ListColumns, CellsShowTheRecordInItsColumnsFormats) {
     ASSERT_EQ(10u, row.size());  // the title without a builder adds no cell
     EXPECT_EQ("600000", cell(row, 0).text);
     EXPECT_EQ(0xFF52FFFFu, cell(row, 0).color);
-    EXPECT_EQ("浦发银行", cell(row, 1).text);
+    EXPECT_EQ("示范银行", cell(row, 1).text);
     EXPECT_EQ(0xFFFFFF52u, cell(row, 1).color);
     EXPECT_EQ("10.50", cell(row, 2).text);
     EXPECT_EQ(0xFFFF5252u, cell(row, 2).color);  // above the previous close
@@ -162,7 +162,7 @@ namespace {
 ns::Ref<StockBasicInf> risen() {
     auto r = std::make_shared<StockBasicInf>();
     StockBasicInf& s = *r;
-    s.code = "SH600036", s.name = "招商银行", s.decimal = 2;
+    s.code = "SH600036", s.name = "岚湾银行", s.decimal = 2;
     s.closeprice = 1000, s.openprice = 1010, s.newprice = 1100, s.highprice = 1120, s.lowprice = 990;
     s.amount = 123456, s.vol = 234567;
     s.IncreaseSPD = 123, s.huanshou = 456, s.liangbi = 178, s.weibi = -2345, s.shiyingRate = 2567, s.shijingRate = 345;
@@ -177,7 +177,7 @@ ns::Ref<StockBasicInf> risen() {
 ns::Ref<StockBasicInf> fallen() {
     auto r = std::make_shared<StockBasicInf>();
     StockBasicInf& s = *r;
-    s.code = "SZ000001", s.name = "平安银行", s.decimal = 3;
+    s.code = "SZ000001", s.name = "南方银行", s.decimal = 3;
     s.closeprice = 12000, s.openprice = 11950, s.newprice = 11400, s.highprice = 12000, s.lowprice = 11380;
     s.amount = 9999, s.vol = 0;
     s.IncreaseSPD = -45, s.huanshou = 0, s.liangbi = 95, s.weibi = 3000, s.shiyingRate = -1234, s.shijingRate = 0;
@@ -204,7 +204,7 @@ TEST(ListColumns, EveryColumnShowsItsFieldInItsFormatAndColour) {
     };
     const Text texts[] = {
         {"代码", "600036", kCyan, "000001", kCyan},
-        {"名称", "招商银行", kYellow, "平安银行", kYellow},
+        {"名称", "岚湾银行", kYellow, "南方银行", kYellow},
         {"最新", "11.00", kRed, "11.400", kGreen},
         {"涨幅", "10.00%", kRed, "-5.00%", kGreen},
         {"昨收", "10.00", kGrey, "12.000", kGrey},

@@ -73,31 +73,31 @@ protected:
 }  // namespace
 
 TEST_F(RowViewTest, AChangedValueIsBoxedOnTheDrawingAfterTheChange) {
-    show({"浦发银行", "10.50", "$", "button_01.png"});
+    show({"示范银行", "10.50", "$", "button_01.png"});
     EXPECT_EQ(0u, boxPixel());  // nothing drawn before: nothing to compare with
     show({"--", "10.50", "$", "button_01.png"});
     EXPECT_TRUE(uitest::near(0x0D0D0D, boxPixel())) << std::hex << boxPixel();
     show({"--", "10.50", "$", "button_01.png"});
     EXPECT_EQ(0u, boxPixel());  // unchanged
-    show({"浦发银行", "10.50", "$", "button_01.png"});
+    show({"示范银行", "10.50", "$", "button_01.png"});
     row->setBakRowData(std::nullopt);  // rows that changed places are not boxed
     show({"--", "10.50", "$", "button_01.png"});
     EXPECT_EQ(0u, boxPixel());
 }
 
 TEST_F(RowViewTest, ColumnsOfOtherPartsTakeNoRoomAndButtonsAreMadeOnce) {
-    show({"浦发银行", "10.50", "$", "button_01.png"});
+    show({"示范银行", "10.50", "$", "button_01.png"});
     auto* btn = dynamic_cast<AidImgBtn*>(row->GetObject(103));
     ASSERT_TRUE(btn);
     // The hidden cell keeps its 30 points; the middle part's column is not in this row.
     EXPECT_EQ(cg::Rect(100 + 30 + (70 - 58) / 2, 1, 58, 40), btn->frame());
     EXPECT_EQ("103", btn->AppTitle);
-    show({"浦发银行", "10.60", "$", "button_01.png"});
+    show({"示范银行", "10.60", "$", "button_01.png"});
     EXPECT_EQ(btn, row->GetObject(103));
     EXPECT_EQ(1u, row->subviews().size());  // one button, no second one
     // A row with a cell fewer than its columns draws nothing and leaves its button as it was.
     const uint64_t draws = row->drawCount();
-    show({"浦发银行", "10.60", "$"});
+    show({"示范银行", "10.60", "$"});
     EXPECT_EQ(draws + 1, row->drawCount());
     EXPECT_EQ(nullptr, row->contentSurface());
     EXPECT_FALSE(btn->isHidden());
@@ -133,7 +133,7 @@ TEST_F(RowViewTest, AnEdgeTextIsLaidOutInWhatShowsOfItsCellOrLeftOut) {
 }
 
 TEST_F(RowViewTest, TouchesAndButtonPressesGoToTheOwner) {
-    show({"浦发银行", "10.50", "$", "button_01.png"});
+    show({"示范银行", "10.50", "$", "button_01.png"});
     // A drag on the row: whole-point offsets, truncated toward zero.
     touch(1, ui::TouchPhase::Began, {20, 220});
     touch(1, ui::TouchPhase::Moved, {23.7, 217.1});

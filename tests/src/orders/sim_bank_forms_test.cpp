@@ -50,7 +50,7 @@ TEST_F(BankForms, BankToBrokerMovesMoneyOnceAndEmptiesThePasswords) {
     open("WTTransferB2TViewController");
     EXPECT_EQ(page->title(), "银行转证券");
     EXPECT_EQ(engine.TYPE11130, 0);
-    EXPECT_EQ(page->bankNameField()->text(), "工商银行");
+    EXPECT_EQ(page->bankNameField()->text(), "示范银行");
     EXPECT_EQ(page->currencyTypeField()->text(), "人民币");
     EXPECT_EQ(rule(), "1B-[|无需填写]");
 

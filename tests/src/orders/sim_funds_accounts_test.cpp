@@ -46,7 +46,7 @@ TEST_F(FundsAccounts, CollectionGathersIntoTheDefaultAccount) {
     auto page = show<WTFundsCollectViewController>("WTFundsCollectViewController");
     waitForReply(12092);
     EXPECT_EQ(page->title(), "资金归集");
-    EXPECT_EQ(page->collectAccountField()->text(), "工商银行(880000001)");
+    EXPECT_EQ(page->collectAccountField()->text(), "示范银行(880000001)");
     EXPECT_EQ(page->currencyTypeField()->text(), "人民币");
     EXPECT_EQ(page->amountField()->text(), "20000.00");  // the other account's; the collection account's own left out
     EXPECT_EQ(page->passwordField()->placeholder(), "");
@@ -57,7 +57,7 @@ TEST_F(FundsAccounts, CollectionGathersIntoTheDefaultAccount) {
     EXPECT_EQ(answer(0), "提示信息|密码必须填写。|返回");
     page->passwordField()->setText("222222");
     page->submitAction();
-    EXPECT_EQ(answer(0), "资金归集|归集帐号：工商银行(880000001)\n归集币种：人民币\n可转金额：20000.00\n\n\n   是否确认资金归集？|取消|确定");
+    EXPECT_EQ(answer(0), "资金归集|归集帐号：示范银行(880000001)\n归集币种：人民币\n可转金额：20000.00\n\n\n   是否确认资金归集？|取消|确定");
     EXPECT_EQ(page->passwordField()->text(), "");  // "取消" empties the password
     EXPECT_TRUE(requestsOf(12100).empty());
 
@@ -119,7 +119,7 @@ TEST_F(FundsAccounts, AWaitingCollectionSendsWhatItsConfirmationNamed) {
     ASSERT_NE(ok, nullptr);
     QuietHands hands(*window);
     const std::string confirmation =
-        "资金归集|归集帐号：工商银行(880000001)\n归集币种：人民币\n可转金额：20000.00\n\n\n   是否确认资金归集？|取消|确定";
+        "资金归集|归集帐号：示范银行(880000001)\n归集币种：人民币\n可转金额：20000.00\n\n\n   是否确认资金归集？|取消|确定";
 
     hands.type(page->passwordField(), "222222");
     hands.tap(ok);
@@ -263,9 +263,9 @@ TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
     auto page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
     waitForReply(12092);
     EXPECT_EQ(page->title(), "资金内转");
-    EXPECT_EQ(page->outAccountField()->text(), "工商银行(880000001)");
+    EXPECT_EQ(page->outAccountField()->text(), "示范银行(880000001)");
     page->textField(*page->outAccountField(), 2);
-    EXPECT_EQ(page->outAccountField()->text(), "建设银行(8800000011)");
+    EXPECT_EQ(page->outAccountField()->text(), "澄峦银行(8800000011)");
     const sim::trade::Ledger before = book();
     page->inputAmountField()->setText("100");
     page->passwordField()->setText("222222");
@@ -288,7 +288,7 @@ TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
               "8800000011|880000001|100|0|222222");
     EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
     waitForReply(12092);
-    EXPECT_EQ(page->outAccountField()->text(), "工商银行(880000001)");  // back on the default account
+    EXPECT_EQ(page->outAccountField()->text(), "示范银行(880000001)");  // back on the default account
     EXPECT_EQ(balanceOf(book(), "8800000011"), balanceOf(before, "8800000011") - 10000);
     EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001") + 10000);
 }

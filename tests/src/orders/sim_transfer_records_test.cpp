@@ -32,7 +32,7 @@ TEST_F(TransferRecords, BankListThenTheRecordsOfTheChosenBankAndCurrency) {
                   tagValue(first, "1028"),
               "1|0|25|0");
     EXPECT_EQ(tagValue(first, "1022"), WTDateSearchViewController::queryDateText(ns::Date::now().adding(-2592000)));
-    EXPECT_EQ(page->bankNameField()->text(), "工商银行");
+    EXPECT_EQ(page->bankNameField()->text(), "示范银行");
     EXPECT_EQ(page->currencyTypeField()->text(), "人民币");
     EXPECT_FALSE(page->searchRangeToolbar->isHidden());
     // At the page's full width the bar keeps its places; a narrower page keeps the search button in sight.
@@ -61,7 +61,7 @@ TEST_F(TransferRecords, BankListThenTheRecordsOfTheChosenBankAndCurrency) {
 
     // The selectors wrap; the second bank and the second currency are what the search sends.
     page->textField(*page->bankNameField(), 1);
-    EXPECT_EQ(page->bankNameField()->text(), "建设银行");
+    EXPECT_EQ(page->bankNameField()->text(), "澄峦银行");
     page->textField(*page->currencyTypeField(), 2);
     EXPECT_EQ(page->currencyTypeField()->text(), "美元");
     page->firstIndex = 25;

@@ -21,16 +21,16 @@ std::vector<std::string> rows(const StockSearchResult& r) {
 
 // Two markets of six entries; initials stored in upper case, one stored in lower case.
 std::vector<ns::Ref<MarketCodeEntry>> fixture() {
-    return {market("SH", {{"600000", "浦发银行", "PFYH"},
-                          {"600036", "招商银行", "ZSYH"},
+    return {market("SH", {{"600000", "示范银行", "SFYH"},
+                          {"600036", "岚湾银行", "LWYH"},
                           {"000001", "上证指数", "SZZS"},
-                          {"601600", "中国铝业", "ZGLY"},
-                          {"900901", "云赛B股", "YSBG"},
-                          {"60", "测试", "pa"}}),
-            market("SZ", {{"000001", "平安银行", "PAYH"},
+                          {"601600", "墨岫有色", "MXYS"},
+                          {"900901", "岚溪B股", "LXBG"},
+                          {"60", "测试", "nf"}}),
+            market("SZ", {{"000001", "南方银行", "NFYH"},
                           {"399001", "深证成指", "SZCZ"},
-                          {"300600", "瑞特股份", "RTGF"},
-                          {"002600", "领益智造", "LYZZ"},
+                          {"300600", "苇屿股份", "WYGF"},
+                          {"002600", "芸麓智能", "YLZN"},
                           {"ab600c", "小写代码", "XXDM"},
                           {"159600", "央企ETF", "YQETF"}})};
 }
@@ -50,8 +50,8 @@ TEST(StockSearch, ScoresOrderAndTies) {
         // A code equal to the key scores 100 ahead of every partial match.
         {"60", {"100 SH60", "99 SH600000", "99 SH600036", "99 SH601600", "97 SZab600c", "96 SZ300600",
                 "96 SZ002600", "96 SZ159600"}, 8},
-        // Initials: equal ones in upper case (the stored "pa" equals "PA"), partial ones only as stored.
-        {"pa", {"100 SH60", "99 SZ000001"}, 2},
+        // Initials: equal ones in upper case (the stored "nf" equals "NF"), partial ones only as stored.
+        {"nf", {"100 SH60", "99 SZ000001"}, 2},
         {"YH", {"97 SH600000", "97 SH600036", "97 SZ000001"}, 3},
         {"ETF", {"97 SZ159600"}, 1},
         {"zzz", {}, 0},
@@ -92,10 +92,10 @@ TEST(StockSearch, AtMostFiftyRowsBestFirstWhileTheTotalCountsAll) {
 
 TEST(StockSearch, AReplacedTableIsSearchedAfresh) {
     StockSearcher s;
-    auto m = market("SH", {{"600000", "浦发银行", "PFYH"}});
+    auto m = market("SH", {{"600000", "示范银行", "SFYH"}});
     std::vector<ns::Ref<MarketCodeEntry>> tables{m};
     EXPECT_EQ(1u, s.Search(tables, "600000").total);
-    m->Lib = std::make_shared<const CodeTable>(CodeTable{{"601988", "中国银行", "ZGYH"}});
+    m->Lib = std::make_shared<const CodeTable>(CodeTable{{"601988", "翠岭银行", "CLYH"}});
     EXPECT_EQ(0u, s.Search(tables, "600000").total);
     EXPECT_EQ(1u, s.Search(tables, "601988").total);
 }

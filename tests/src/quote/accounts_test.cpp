@@ -1,6 +1,7 @@
 // Service login, favourites synchronisation, the broker directory and the communication password; the
 // broker records, their grouping and archives.
 #include "common/cut_writes.h"
+#include "common/debug_trace.h"
 #include "common/scratch.h"
 #include "foundation/archive.h"
 #include "foundation/plist.h"
@@ -85,12 +86,13 @@ TEST(AccountMessages, LoginStoresRightsOrFallsBackToGuest) {
     for (uint32_t i = 0; i < 70; ++i) w.u32(20240000 + i);
     w.u16(1).u8(3).str("说明");
     auto p = ns::Dictionary::create({{"sendStatu", "82"}});
-    testing::internal::CaptureStderr();
-    m.ndc->ParseUserInf(sim::frame(2936, w.data()), p);
-    std::string log = testing::internal::GetCapturedStderr();
-#ifndef NDEBUG  // a trace line: debug builds only
-    EXPECT_NE(std::string::npos, log.find("0:power:3:tip:说明"));
-#endif
+    {
+        testsupport::DebugTrace trace;  // the notes are written to the trace
+        testing::internal::CaptureStderr();
+        m.ndc->ParseUserInf(sim::frame(2936, w.data()), p);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, log.find("0:power:3:tip:说明"));
+    }
     EXPECT_EQ(6, p->intForKey("sendStatu"));
     EXPECT_EQ("6", inf()->stringForKey("loginStatu"));
     EXPECT_EQ(int64_t(0x0123456789ABCDEFll), inf()->longLongForKey("sessionID"));
@@ -174,7 +176,7 @@ TEST(AccountMessages, BrokerDirectoryReply) {
     MessageEnv m;
     sim::BodyWriter w;
     w.u16(0xBEEF).u16(2);
-    w.str("华泰证券").u8('h').u16(2).u8(0x04).u8(0x02).u8(0xC8).u8(0x01);
+    w.str("禾峦证券").u8('h').u16(2).u8(0x04).u8(0x02).u8(0xC8).u8(0x01);
     w.u16(2).str("127.0.0.1").bytes({0x40, 0x9C}).u8(3).u8(1);
     w.str("127.0.0.1").u16(7000).u8(0).u8(2);
     w.str("A证券").u8('a').u16(0).u16(0);
@@ -182,7 +184,7 @@ TEST(AccountMessages, BrokerDirectoryReply) {
     EXPECT_EQ(0xBEEF, m.ndc->IO_CRC);
     ASSERT_EQ(2u, m.ndc->IO_SecuritiesTraderList->count());
     auto t = at<WTTrader>(m.ndc->IO_SecuritiesTraderList, 0);
-    EXPECT_EQ("华泰证券", t->name);
+    EXPECT_EQ("禾峦证券", t->name);
     EXPECT_EQ("h", t->searchKey);
     EXPECT_EQ(2, t->attributeList->intForKey("4"));
     EXPECT_EQ(1, t->attributeList->intForKey("-56"));
@@ -206,10 +208,9 @@ TEST(AccountMessages, BrokerDirectoryReply) {
 
 TEST(BrokerDirectory, PinyinKeysGroupingAndArchives) {
     EXPECT_EQ("#g", PinYinMaker::getCharacterOfChineseString("A股"));
-    std::string four = PinYinMaker::getCharacterOfChineseString("中国银行");
-    ASSERT_EQ(4u, four.size());
-    for (char c : four) EXPECT_TRUE(c >= 'a' && c <= 'z');
-    auto t = WTTrader::initWithName("中国银行");
+    std::string four = PinYinMaker::getCharacterOfChineseString("禾峦证券");
+    EXPECT_EQ("hlzq", four);
+    auto t = WTTrader::initWithName("禾峦证券");
     EXPECT_EQ(four, t->pinYin);
     EXPECT_EQ(four.substr(0, 1), t->searchKey);
     EXPECT_EQ("", WTTrader::initWithName("")->searchKey);

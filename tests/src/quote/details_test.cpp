@@ -212,11 +212,11 @@ TEST(DetailPanels, BigOrdersAndContributionPagesAppend) {
     q->setObject("ddilist", idd);
     q->setObject("dataPos", 0);
     sim::BodyWriter x;
-    x.u16(5).u16(1).str("SH600000").str("浦发银行").u8(2).u16(1015).i32(88);
+    x.u16(5).u16(1).str("SH600000").str("示范银行").u8(2).u16(1015).i32(88);
     m.ndc->ParseIndexDDDetail(sim::frame(2932, x.data()), q);
     EXPECT_EQ(6, q->intForKey("dataPos"));
     ASSERT_EQ(1u, idd->count());
-    EXPECT_EQ("浦发银行", at<IndexDDDetailItem>(idd, 0)->name);
+    EXPECT_EQ("示范银行", at<IndexDDDetailItem>(idd, 0)->name);
     EXPECT_EQ(2, at<IndexDDDetailItem>(idd, 0)->type);
 
     auto igx = ns::Array::create();
@@ -224,7 +224,7 @@ TEST(DetailPanels, BigOrdersAndContributionPagesAppend) {
     for (auto k : {"orderType", "reqCount", "reqPos"}) g->setObject(k, 1);
     g->setObject("IGXlist", igx);
     sim::BodyWriter y;
-    y.u16(1).str("SH601398").str("工商银行").i32(-250).u16(uint16_t(-31));
+    y.u16(1).str("SH601398").str("璞泉银行").i32(-250).u16(uint16_t(-31));
     m.ndc->ParseIndexGX(sim::frame(2929, y.data()), g);
     ASSERT_EQ(1u, igx->count());
     EXPECT_EQ(-250, at<IndexGXItem>(igx, 0)->digit);

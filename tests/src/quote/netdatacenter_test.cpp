@@ -53,7 +53,7 @@ ns::Ref<NetDataCenter> centerWithMarkets(std::initializer_list<const char*> titl
     return ndc;
 }
 
-const std::vector<CodeEntry> kTable = {{"600000", "浦发银行", "PFYH"}, {"600004", "白云机场", "BYJC"}};
+const std::vector<CodeEntry> kTable = {{"600000", "示范银行", "SFYH"}, {"600004", "皓川航空", "HCHK"}};
 
 }  // namespace
 
@@ -214,7 +214,7 @@ TEST(CodeTable, NewTableIsStoredAndCachedThenTheCacheServesAnEqualCrc) {
     ndc->ParseMarketStockList(codeFrame(1, 77, kTable, true));
     ASSERT_TRUE(sh->Lib);
     ASSERT_EQ(2u, sh->Lib->size());
-    EXPECT_EQ("浦发银行", (*sh->Lib)[0].SName);
+    EXPECT_EQ("示范银行", (*sh->Lib)[0].SName);
     EXPECT_EQ(77u, *sh->crc);
     uint32_t c = 0;
     ASSERT_TRUE(NetDataCenter::readCodeList("SH", c));
@@ -226,7 +226,7 @@ TEST(CodeTable, NewTableIsStoredAndCachedThenTheCacheServesAnEqualCrc) {
     again->ParseMarketStockList(codeFrame(1, 77, {{"X", "Y", "Z"}}, false));
     ASSERT_TRUE(again->IO_MktStockCodeLib[0]->Lib);
     EXPECT_EQ(2u, again->IO_MktStockCodeLib[0]->Lib->size());
-    EXPECT_EQ("PFYH", (*again->IO_MktStockCodeLib[0]->Lib)[0].SPinY);
+    EXPECT_EQ("SFYH", (*again->IO_MktStockCodeLib[0]->Lib)[0].SPinY);
 }
 
 TEST(CodeTable, NoCacheAndCrcZeroLeavesTheMarketWithoutTable) {

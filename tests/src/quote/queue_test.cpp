@@ -42,7 +42,7 @@ ns::Ref<RequestDescriptor> inFlight(DataPool& pool, int32_t reqType, const ns::R
 
 ns::Data tableFrame(uint8_t tag, uint32_t crc) {
     sim::BodyWriter entries;
-    entries.str("600000").str("浦发银行").str("PFYH");
+    entries.str("600000").str("示范银行").str("SFYH");
     sim::BodyWriter w;
     w.u32(uint32_t(entries.data().size())).u32(crc).u16(1).bytes(entries.data());
     return sim::frame9(2956, w.data(), 0, tag);

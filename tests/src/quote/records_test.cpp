@@ -54,7 +54,7 @@ TEST(StockBasicInf, ClearZeroesEveryField) {
     EXPECT_EQ(alignUp(end, alignof(StockBasicInf)), sizeof(StockBasicInf)) << "a field at the end is missing";
 
     s.code = "SH600000";
-    s.name = "浦发银行";
+    s.name = "示范银行";
     for (const Field& f : fields) std::memset(bytes + f.offset, 0x5A, f.size);
     ASSERT_EQ(0x5A5A5A5A, s.sellVol[9]);
     s.clear();

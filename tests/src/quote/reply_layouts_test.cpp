@@ -152,8 +152,8 @@ TEST(ReplyLayouts, StockListRecordsWithEveryGroup) {
         Layout l;
         l.count16(list).count16(0xFFF).count16(4321).count16(2);
         StockBasicInf a, b;
-        stockListRecord(l, a, "SH600000", "浦发银行", list == 105);
-        stockListRecord(l, b, "SZ000001", "平安银行", list == 105);
+        stockListRecord(l, a, "SH600000", "示范银行", list == 105);
+        stockListRecord(l, b, "SZ000001", "南方银行", list == 105);
         m.ndc->ParseStockListCom(l.frame(2955), nullptr);
         EXPECT_EQ("4321", m.ndc->IO_StockListData->stringForKey("allRecord"));
         EXPECT_EQ(2, m.ndc->IO_StockListData->intForKey("nowRecord"));
@@ -180,7 +180,7 @@ TEST(ReplyLayouts, MerchandiseAndFundListRecords) {
         Layout w;
         w.count16(1);
         StockBasicInf s;
-        w.str(s.code, "OF110011").str(s.name, "易方达中小盘").u8(s.decimal).i32(s.newprice);
+        w.str(s.code, "OF110011").str(s.name, "枫远中小盘").u8(s.decimal).i32(s.newprice);
         if (type == 2301) w.i32(s.sevenDYRate);
         w.i32(s.closeprice).i32(s.amount).i32(s.yesDate).count16(97);
         m.ndc->ParseFundList(w.frame(type));
@@ -195,7 +195,7 @@ TEST(ReplyLayouts, StaticQuotesOfStocksFuturesAndFunds) {
     // A stock: the last two fields are its capital.
     auto held = heldRecord("SH600000"), want = heldRecord("SH600000");
     Layout l;
-    l.str(want->code, "SH600000").str(want->name, "浦发银行").u8(want->type, int8_t(1)).u8(want->decimal).i16(want->sellVolUnit);
+    l.str(want->code, "SH600000").str(want->name, "示范银行").u8(want->type, int8_t(1)).u8(want->decimal).i16(want->sellVolUnit);
     l.i32(want->closeprice).i32(want->upStopPrice).i32(want->downStopPrice).i32(want->circulatedCapital).i32(want->totalCapital);
     m.ndc->ParseStkBaseInfo(l.frame(2939), ns::Dictionary::create({{"basicInf", held}}));
     expectRecord(*want, *held, "2939 stock");
@@ -211,7 +211,7 @@ TEST(ReplyLayouts, StaticQuotesOfStocksFuturesAndFunds) {
 
     held = heldRecord("OF110011"), want = heldRecord("OF110011");
     Layout o;
-    o.str(want->code, "OF110011").str(want->name, "易方达中小盘").u8(want->type).u8(want->decimal);
+    o.str(want->code, "OF110011").str(want->name, "枫远中小盘").u8(want->type).u8(want->decimal);
     m.ndc->ParseFundBaseInfo(o.frame(2310), ns::Dictionary::create({{"basicInf", held}}));
     expectRecord(*want, *held, "2310");
 }
@@ -349,7 +349,7 @@ TEST(ReplyLayouts, BigOrdersContributionsAndTicks) {
     x.count16(7).count16(2);
     IndexDDDetailItem market[2];
     const char* codes[] = {"SH600036", "SZ000002"};
-    const char* names[] = {"招商银行", "万科A"};
+    const char* names[] = {"岚湾银行", "沐溪A"};
     for (size_t i = 0; i < 2; ++i) {
         auto& d = market[i];
         x.str(d.code, codes[i]).str(d.name, names[i]).u8(d.type).i16(d.time).i32(d.vol);
@@ -370,7 +370,7 @@ TEST(ReplyLayouts, BigOrdersContributionsAndTicks) {
     g.count16(2);
     IndexGXItem members[2];
     const char* memberCodes[] = {"SH601398", "SH601857"};
-    const char* memberNames[] = {"工商银行", "中国石油"};
+    const char* memberNames[] = {"璞泉银行", "墨岑石化"};
     for (size_t i = 0; i < 2; ++i)
         g.str(members[i].code, memberCodes[i]).str(members[i].name, memberNames[i]).i32(members[i].digit).i16(members[i].risefall);
     auto igx = ns::Array::create();

@@ -77,12 +77,12 @@ TEST_F(RequesterOnPool, SendsUnderItsOwnIdentityAndHandsBackWhatTheParserFilled)
     EXPECT_EQ("深证", heard[0].center->IO_MarketIndex->objectAtIndex(1).objectAs<DPIndexItem>()->stockName);
 
     sim::BodyWriter w;
-    w.str("SH600000").str("浦发银行").u8(1).u8(2).u16(100).i32(1000).i32(1100).i32(900).i32(5).i32(6);
+    w.str("SH600000").str("示范银行").u8(1).u8(2).u16(100).i32(1000).i32(1100).i32(900).i32(5).i32(6);
     pool->ReadHQ(sim::frame(2939, w.data()), 100);
     ASSERT_EQ(2u, heard.size());
     EXPECT_EQ(2939, heard[1].type);
     EXPECT_EQ(params, heard[1].params);
-    EXPECT_EQ("浦发银行", basic->name);
+    EXPECT_EQ("示范银行", basic->name);
 }
 
 TEST_F(RequesterOnPool, CancelDropsQueuedRequestsAndTheReplyInFlightButKeepsTheTimer) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/cut_writes.h"
+#include "common/debug_trace.h"
 #include "common/scratch.h"
 #include "foundation/archive.h"
 #include "foundation/paths.h"
@@ -322,6 +323,7 @@ TEST_F(AccountStore, GroupOperations) {
     // The verify code is the communication password: the trace shows it masked, in every build.
     g.verifyCode = "S3CR3T";
     (*g.accounts)[0]->verifyCode = "S3CR3T";
+    testsupport::DebugTrace trace;
     testing::internal::CaptureStderr();
     g.accountGroupLog();
     std::string log = testing::internal::GetCapturedStderr();

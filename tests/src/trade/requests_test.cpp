@@ -1,5 +1,6 @@
 // Request texts of the trade functions, compared byte for byte: head forms, the special values some
 // functions derive from their arguments, caller tags, plain packets and over-long texts.
+#include "common/debug_trace.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -266,6 +267,7 @@ TEST_F(Requests, VerificationPhaseGoesInClear) {
 // "S3CR3T" in those places, and the whole log of the call is searched.
 TEST_F(Requests, SecretsNeverReachTheLog) {
     using E = TradeDataEngine;
+    testsupport::DebugTrace trace;  // the trace is where requests and replies are written out
     const std::string s = "S3CR3T";
     wtCopyField(g_head.f1030, sizeof g_head.f1030, s);
     wtCopyField(g_head.f21010, sizeof g_head.f21010, s);

@@ -403,10 +403,10 @@ TEST_F(EngineTest, IncompleteTripleIsDropped) {
 TEST_F(EngineTest, ThePhoneFileSurvivesACutWriteAndWhatCannotBeRead) {
     const std::string path = ns::documentPath("mobileaccount.qel");
     engine->MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "123456", "演示证券"),
-                                  std::make_shared<MobileAccountList>("13700000000", "777777", "华泰证券")};
+                                  std::make_shared<MobileAccountList>("13700000000", "777777", "禾峦证券")};
     ASSERT_TRUE(engine->saveUserData());
     const std::string before = testsupport::readText(path);
-    engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13900000000", "888888", "招商证券"));
+    engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13900000000", "888888", "竹汀证券"));
     {
         testsupport::CutWrites cut;
         EXPECT_FALSE(engine->saveUserData());  // the verification screens tell the customer

@@ -181,7 +181,7 @@ TEST_F(RunningApp, FocusingAFieldLeavesTheLoginDialogUnderTheNextClick) {
 }
 
 TEST_F(RunningApp, TheOtherScreensOfTheLogin) {
-    for (const char* broker : {"演示证券", "国泰君安"}) {
+    for (const char* broker : {"演示证券", "歌泽证券"}) {
         WTAccount a;
         a.accountID = st::kDemoAccount;
         a.accountType = "资金账户";
@@ -197,14 +197,14 @@ TEST_F(RunningApp, TheOtherScreensOfTheLogin) {
     titleSegment(0);
     auto list = waitFor<WTTraderSelecterController>();
     ASSERT_TRUE(list);
-    tapBroker(*list, "广发证券");
+    tapBroker(*list, "耕原证券");
     auto sms = waitFor<WTVerifyType3ViewController>();
     ASSERT_TRUE(sms);
     ASSERT_TRUE(runUntil([&] { return !sms->_MessageText->text().empty(); }));
     bothOrientations("login_send_an_sms");
     popup()->backViewAction();
     host->advance(0.5);
-    tapBroker(*list, "国泰君安");
+    tapBroker(*list, "歌泽证券");
     ASSERT_TRUE(waitFor<WTVerifyViewController>());
     bothOrientations("login_quote_server_verification");
     popup()->popToRootViewController();
@@ -229,8 +229,8 @@ TEST_F(RunningApp, TheOtherScreensOfTheLogin) {
     host->advance(0.5);
     // The new-account login of login type 4, with its check-code rows.
     TradeDataEngine::Instance().NSMA12011 = {"0", "3", "5"};
-    popup()->_CurrentTrader = wtlogin::StoredTrader("平安证券");
-    wtlogin::SelectPhoneEntry("平安证券");
+    popup()->_CurrentTrader = wtlogin::StoredTrader("蒲汀证券");
+    wtlogin::SelectPhoneEntry("蒲汀证券");
     popup()->loadNewAccountLoginView();
     ASSERT_TRUE(waitFor<WTNewAccountLoginController>());
     bothOrientations("login_new_account_check_code");

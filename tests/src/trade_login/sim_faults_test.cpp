@@ -34,7 +34,7 @@ TEST_F(RoadTest, AHandshakeTheServerRefusesFailsTheVerificationAndStoresNothing)
 TEST_F(RoadTest, AWrongSmsCodeIsRefusedAndNotKept) {
     start();
     // Another broker's group is the current one.
-    auto other = std::make_shared<WTAccountGroup>("华泰证券");
+    auto other = std::make_shared<WTAccountGroup>("禾峦证券");
     other->phoneNumber = "13700000000";
     WTAccountManager().setCurrentGroup(other);
     chooseBroker("演示证券");
@@ -48,7 +48,7 @@ TEST_F(RoadTest, AWrongSmsCodeIsRefusedAndNotKept) {
     closeAlerts();
     // The number asked for went into the broker's own group.
     EXPECT_EQ(WTAccountManager().groupOfName("演示证券")->phoneNumber, kNewCell);
-    EXPECT_EQ(WTAccountManager().groupOfName("华泰证券")->phoneNumber, "13700000000");
+    EXPECT_EQ(WTAccountManager().groupOfName("禾峦证券")->phoneNumber, "13700000000");
     type(*v->_VerifyDataTextField, "000000" == *trade.verificationCode(kNewCell) ? "111111" : "000000");
     tapView(*v->_VerifyBtn);
     EXPECT_EQ(waitForAlert(), "  登录失败：账号或密码错误。");
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RoadTest, AutomaticVerificationIsRetriedABoundedNumberOfTimes) {
     start();
     trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13064}}});
-    chooseBroker("海通证券");
+    chooseBroker("虹岸证券");
     for (int attempt = 1; attempt <= TradeLoginPOPCtrl::kMaxAutoVerifications; ++attempt) {
         ASSERT_TRUE(runUntil([&] { return requestsOf(13064).size() == size_t(attempt); })) << attempt;
         EXPECT_TRUE(waiting());
@@ -160,7 +160,7 @@ TEST_F(RoadTest, AnAutomaticVerificationTheServerRefusesIsToldOnce) {
     trade.setFaults({{.kind = sim::TradeFaultKind::RefuseHandshake, .functions = {st::kHandshakeFunction},
                       .message = "系统维护中"}});
     const size_t before = handshakes();
-    chooseBroker("海通证券");
+    chooseBroker("虹岸证券");
     EXPECT_EQ(waitForAlert(), "系统维护中");
     pressAlert("返回");
     runUntil([] { return ui::AlertView::current() != nullptr; }, 1);
@@ -227,7 +227,7 @@ TEST_P(DerivedPassword, IsKeptOnlyOnceItsHandshakeHolds) {
     const DerivedCase c = GetParam();
     start();
     const std::pair<std::string, std::string> other{"13700000000", "777777"};
-    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(other.first, other.second, "招商证券")};
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(other.first, other.second, "竹汀证券")};
     engine.entrustIndex = 0;
     engine.saveUserData();
     ASSERT_EQ(storedPhoneOf(c.broker), std::nullopt);
@@ -250,8 +250,9 @@ TEST_P(DerivedPassword, IsKeptOnlyOnceItsHandshakeHolds) {
         EXPECT_EQ(alertMessage(), wtlogin::kTimeoutMessage);
     } else {
         ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }));
-        if (!shown<WTNewAccountLoginController>() && std::string(c.broker) != "海通证券")
+        if (!shown<WTNewAccountLoginController>() && std::string(c.broker) != "虹岸证券") {
             EXPECT_EQ(alertMessage(), "系统维护中");
+        }
     }
     EXPECT_TRUE(requestsOf(13008).empty());
     const std::pair<std::string, std::string> none;
@@ -260,24 +261,24 @@ TEST_P(DerivedPassword, IsKeptOnlyOnceItsHandshakeHolds) {
     EXPECT_EQ(entry->qsname, c.broker);
     EXPECT_EQ(entry->password, "");
     EXPECT_EQ(storedPhoneOf(c.broker).value_or(none), none);
-    EXPECT_EQ(storedPhoneOf("招商证券"), other);
+    EXPECT_EQ(storedPhoneOf("竹汀证券"), other);
     engine.saveUserData();
     EXPECT_EQ(storedPhoneOf(c.broker).value_or(none), none);
-    EXPECT_EQ(storedPhoneOf("招商证券"), other);
+    EXPECT_EQ(storedPhoneOf("竹汀证券"), other);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Verifications, DerivedPassword,
-    ::testing::Values(DerivedCase{"国泰君安", sim::TradeFaultKind::RefuseHandshake},
-                      DerivedCase{"国泰君安", sim::TradeFaultKind::Silence},
-                      DerivedCase{"广发证券", sim::TradeFaultKind::RefuseHandshake},
-                      DerivedCase{"广发证券", sim::TradeFaultKind::Silence},
-                      DerivedCase{"海通证券", sim::TradeFaultKind::RefuseHandshake},
-                      DerivedCase{"海通证券", sim::TradeFaultKind::Silence}),
+    ::testing::Values(DerivedCase{"歌泽证券", sim::TradeFaultKind::RefuseHandshake},
+                      DerivedCase{"歌泽证券", sim::TradeFaultKind::Silence},
+                      DerivedCase{"耕原证券", sim::TradeFaultKind::RefuseHandshake},
+                      DerivedCase{"耕原证券", sim::TradeFaultKind::Silence},
+                      DerivedCase{"虹岸证券", sim::TradeFaultKind::RefuseHandshake},
+                      DerivedCase{"虹岸证券", sim::TradeFaultKind::Silence}),
     [](const ::testing::TestParamInfo<DerivedCase>& i) {
         const std::string kind = i.param.handshake == sim::TradeFaultKind::Silence ? "Unanswered" : "Refused";
-        const std::string broker = std::string(i.param.broker) == "国泰君安"   ? "QuoteServer"
-                                   : std::string(i.param.broker) == "广发证券" ? "SendAnSms"
+        const std::string broker = std::string(i.param.broker) == "歌泽证券"   ? "QuoteServer"
+                                   : std::string(i.param.broker) == "耕原证券" ? "SendAnSms"
                                                                                : "Automatic";
         return broker + kind;
     });
@@ -313,10 +314,10 @@ TEST_F(RoadTest, AnSmsCodeWithoutAnAnswerIsNotKept) {
 // still holds every broker's phone (the file before and after).
 TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券"),
-                                 std::make_shared<MobileAccountList>("13700000000", "777777", "招商证券")};
+                                 std::make_shared<MobileAccountList>("13700000000", "777777", "竹汀证券")};
     engine.entrustIndex = 0;
     engine.saveUserData();
-    ASSERT_EQ(storedPhoneOf("招商证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
+    ASSERT_EQ(storedPhoneOf("竹汀证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
     openLogin();
     titleSegment(0);
     auto list = waitForScreen<WTTraderSelecterController>();
@@ -333,11 +334,11 @@ TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
     // Another broker verified by SMS writes the phone file: both saved phones are still in it.
     popup()->popToRootViewController();
     advance(0.35);
-    chooseBroker("安信期货");
+    chooseBroker("岸峰期货");
     smsVerify(kNewCell);
-    ASSERT_TRUE(runUntil([&] { return storedPhoneOf("安信期货").has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return storedPhoneOf("岸峰期货").has_value(); }));
     EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
-    EXPECT_EQ(storedPhoneOf("招商证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
+    EXPECT_EQ(storedPhoneOf("竹汀证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
 }
 
 // A saved account keeps the code its phone was verified with. When the phone is verified again (the old code
@@ -388,7 +389,7 @@ TEST_F(RoadTest, AnAccountWhoseBrokerLeftTheDirectoryIsReportedAsSuch) {
 TEST_F(RoadTest, LoginTypeFourChecksTheLocalCodeAndSendsItsKind) {
     ns::setRandomSource([] { return uint32_t(42); });
     start();
-    saveAccount("平安证券", st::kDemoPhonePassword);
+    saveAccount("蒲汀证券", st::kDemoPhonePassword);
     frame->OnCancel(0);
     openLogin();
     auto login = shown<WTLoginViewController>();
@@ -443,7 +444,7 @@ TEST_F(RoadTest, ClosingTheQuoteServerVerificationBeforeItsAnswerGivesTheConnect
     connectQuotes({{.kind = sim::FaultKind::Delay, .types = {1904}, .delayMs = 3000}});
     openLogin();
     ASSERT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; }));
-    chooseBroker("国泰君安");
+    chooseBroker("歌泽证券");
     ns::Weak<WTVerifyType2ViewController> weak;
     {
         auto v = waitForScreen<WTVerifyType2ViewController>();
@@ -465,14 +466,14 @@ TEST_F(RoadTest, ChoosingAnotherSavedAccountOrBrokerRefillsTheFormAndShakesHands
     start();
     saveAccount("演示证券", st::kDemoPhonePassword, "880000001");
     saveAccount("演示证券", st::kDemoPhonePassword, "880000002");
-    saveAccount("华泰证券", st::kDemoPhonePassword, "770000001");  // the last used one
+    saveAccount("禾峦证券", st::kDemoPhonePassword, "770000001");  // the last used one
     frame->OnCancel(0);
     openLogin();
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
     EXPECT_EQ(login->_AccountTextField->text(), "770000001");
     EXPECT_EQ(login->_AccountSelecter.list->contentData(), std::vector<std::string>{"770000001"});
-    EXPECT_EQ(login->_TraderSelecter.list->contentData(), (std::vector<std::string>{"演示证券", "华泰证券"}));
+    EXPECT_EQ(login->_TraderSelecter.list->contentData(), (std::vector<std::string>{"演示证券", "禾峦证券"}));
     ASSERT_TRUE(runUntil([&] { return handshakes() == 1; }));
 
     login->_PasswordTextField->setText("x");

@@ -131,14 +131,14 @@ TEST_P(LoginRefusals, ShowsTheServersWordsKeepsTheScreenEndsTheWaitAndGoesThroug
              return runUntil([&] { return alertMessage() == "账户" + unenabled().capitalAccount + "已确认,请重新登录"; });
          }},
         // The verification by a text the customer sends: its instructions, then the phone's data.
-        {"广发证券", 13056, [] {}, serversWords(13056), [] { return std::string("send-sms:/"); }, brokerAgain("广发证券"),
+        {"耕原证券", 13056, [] {}, serversWords(13056), [] { return std::string("send-sms:/"); }, brokerAgain("耕原证券"),
          [&] {
              return runUntil([&] {
                  auto v = shown<WTVerifyType3ViewController>();
                  return v && !v->_MessageText->text().empty();
              });
          }},
-        {"广发证券", 13054,
+        {"耕原证券", 13054,
          [&] {
              auto v = waitForScreen<WTVerifyType3ViewController>();
              ASSERT_TRUE(v);
@@ -149,13 +149,16 @@ TEST_P(LoginRefusals, ShowsTheServersWordsKeepsTheScreenEndsTheWaitAndGoesThroug
              tapView(*v->_VerifyBtn);
          },
          serversWords(13054),
-         [] { return "send-sms:" + std::string(st::kDemoCell) + "/请发送短信\"KT\"到\n移动 10658888\n联通 10655555\n电信 10659999\n"; },
+         [] {
+             return "send-sms:" + std::string(st::kDemoCell) +
+                    "/请发送短信\"KT\"到\n翎汀移动 10658888\n澜岸通信 10655555\n昕屿电信 10659999\n";
+         },
          [&] { tapView(*shown<WTVerifyType3ViewController>()->_VerifyBtn); }, atNewLogin},
         // The automatic verification, which has no screen of its own.
-        {"海通证券", 13064, [] {}, serversWords(13064), [] { return std::string("brokers"); },
-         brokerAgain("海通证券"), atNewLogin},
+        {"虹岸证券", 13064, [] {}, serversWords(13064), [] { return std::string("brokers"); },
+         brokerAgain("虹岸证券"), atNewLogin},
         // The quote server's verification: a number it does not take.
-        {"国泰君安", 0,
+        {"歌泽证券", 0,
          [&] {
              auto v = waitForScreen<WTVerifyType2ViewController>();
              ASSERT_TRUE(v);

@@ -119,7 +119,7 @@ TEST_F(RoadTest, TheVerificationNamesTheBranchOfAKnownPhone) {
 
 TEST_F(RoadTest, QuoteServerVerificationBorrowsTheQuoteConnectionAndGivesItBack) {
     start();
-    chooseBroker("国泰君安");
+    chooseBroker("歌泽证券");
     auto v = waitForScreen<WTVerifyType2ViewController>();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->brokerQuoteServer(), "127.0.0.1:" + std::to_string(ports.pool));
@@ -134,38 +134,38 @@ TEST_F(RoadTest, QuoteServerVerificationBorrowsTheQuoteConnectionAndGivesItBack)
     EXPECT_FALSE(pool->m_NetBorrowUser);
     ASSERT_TRUE(runUntil([&] { return pool->GetNetUser() == 2; }));
     // The password of the reply keyed the handshake and is saved.
-    EXPECT_EQ(storedPhoneOf("国泰君安"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    EXPECT_EQ(storedPhoneOf("歌泽证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
     newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
     EXPECT_TRUE(enteredTrade());
 }
 
 TEST_F(RoadTest, SendAnSmsVerificationDerivesThePasswordFromTheServerData) {
     start();
-    chooseBroker("广发证券");
+    chooseBroker("耕原证券");
     auto v = waitForScreen<WTVerifyType3ViewController>();
     ASSERT_TRUE(v);
     ASSERT_TRUE(runUntil([&] { return !v->_MessageText->text().empty(); }));
     EXPECT_EQ(v->_MessageText->text(),
-              "请发送短信\"KT\"到\n移动 10658888\n联通 10655555\n电信 10659999\n");
+              "请发送短信\"KT\"到\n翎汀移动 10658888\n澜岸通信 10655555\n昕屿电信 10659999\n");
     EXPECT_TRUE(v->_WaitingView->isHidden());
     type(*v->_PhoneNumTextField, st::kDemoCell);
     tapView(*v->_VerifyBtn);
     ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
     EXPECT_EQ(requestsOf(13054).at(0), "8=QEL1.0\x01" "21004=13054\x01" "2002=13800000000\x01");
-    EXPECT_EQ(storedPhoneOf("广发证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    EXPECT_EQ(storedPhoneOf("耕原证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
     newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
     EXPECT_TRUE(enteredTrade());
 }
 
 TEST_F(RoadTest, AutomaticVerificationRunsWithoutAScreen) {
     auto p = start();
-    chooseBroker("海通证券");
+    chooseBroker("虹岸证券");
     // No screen is pushed: the broker list stays under the waiting veil, with the back button.
     EXPECT_TRUE(shown<WTTraderSelecterController>() || shown<WTNewAccountLoginController>());
     ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
     EXPECT_EQ(requestsOf(13064).at(0), "8=QEL1.0\x01" "21004=13064\x01" "1205=15\x01");
     // The phone is the one the server named.
-    EXPECT_EQ(storedPhoneOf("海通证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
+    EXPECT_EQ(storedPhoneOf("虹岸证券"), std::make_pair(std::string(st::kDemoCell), std::string(st::kDemoPhonePassword)));
     // The verifier lived as long as it ran: the engine's observers let go of it.
     for (auto& o : engine.observer->dataEngineObserverList)
         EXPECT_FALSE(dynamic_cast<WTVerifyType4ViewController*>(o.get()));

@@ -58,7 +58,7 @@ TEST_F(Screens, TheTitleBarTheStackAndEveryChangeOfScreen) {
 
     // An automatic verification started from the first screen pushes nothing, yet shows the back button;
     // back then removes nothing and brings the title button back.
-    p->_CurrentTrader = makeBroker("海通证券", "h", 4, 1);
+    p->_CurrentTrader = makeBroker("虹岸证券", "h", 4, 1);
     p->loadVerifyViewOfTrader(p->_CurrentTrader);
     EXPECT_TRUE(p->isWaitingViewShown());
     EXPECT_EQ(p->_ViewCtrls.size(), 1u);
@@ -82,11 +82,11 @@ TEST_F(Screens, TheTitleBarTheStackAndEveryChangeOfScreen) {
 
 TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {
     ASSERT_TRUE(wtlogin::StoreDirectory(
-        0x77, ns::Array::create({makeBroker("招商证券", "z", 1, 7100), makeBroker("国泰君安", "g", 2, 7200),
-                                 makeBroker("广发证券", "g", 3, 7300), makeBroker("华泰证券", "h", 1, 7400)})));
+        0x77, ns::Array::create({makeBroker("竹汀证券", "z", 1, 7100), makeBroker("歌泽证券", "g", 2, 7200),
+                                 makeBroker("耕原证券", "g", 3, 7300), makeBroker("禾峦证券", "h", 1, 7400)})));
     // A phone entry of a broker no longer listed, and one of a listed broker.
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>("13900000000", "1", "消失证券"),
-                                 std::make_shared<MobileAccountList>("13911111111", "2", "广发证券")};
+                                 std::make_shared<MobileAccountList>("13911111111", "2", "耕原证券")};
     auto p = openLogin();
     titleSegment(0);
     auto list = shown<WTTraderSelecterController>();
@@ -95,7 +95,7 @@ TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {
     // phone of the broker no longer listed, after them.
     ASSERT_EQ(engine.MobileAccountArray.size(), 5u);
     EXPECT_EQ(engine.MobileAccountArray[2]->mobile, "13911111111");
-    EXPECT_EQ(engine.MobileAccountArray[0]->qsname, "招商证券");
+    EXPECT_EQ(engine.MobileAccountArray[0]->qsname, "竹汀证券");
     EXPECT_EQ(engine.MobileAccountArray[0]->mobile, "");
     EXPECT_EQ(engine.MobileAccountArray[4]->qsname, "消失证券");
     EXPECT_EQ(engine.MobileAccountArray[4]->mobile, "13900000000");
@@ -108,22 +108,22 @@ TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {
     list->filterContentForSearchText("G");
     ASSERT_EQ(list->_FilteredListContent.size(), 1u);
     EXPECT_EQ(list->_FilteredListContent[0]->traders.size(), 2u);
-    list->filterContentForSearchText("华泰");
+    list->filterContentForSearchText("禾峦");
     ASSERT_EQ(list->_FilteredListContent.size(), 1u);
-    EXPECT_EQ(list->_FilteredListContent[0]->traders[0]->name, "华泰证券");
-    list->filterContentForSearchText("gtjagtjagtja");
+    EXPECT_EQ(list->_FilteredListContent[0]->traders[0]->name, "禾峦证券");
+    list->filterContentForSearchText("gzzqgzzqgzzq");
     EXPECT_TRUE(list->_FilteredListContent.empty());
 
     // Choosing the third stored broker from the search results selects entry 2 and its trade servers
     // (its quote server is not one).
     list->_TraderSearchBar->textField()->becomeFirstResponder();
-    list->_TraderSearchBar->textField()->insertText("gf");
+    list->_TraderSearchBar->textField()->insertText("gy");
     ui::TableView* results = list->_SearchController->searchResultsTableView();
     ASSERT_EQ(list->numberOfSectionsInTableView(*results), 1);
     list->didSelectRowAtIndexPath(*results, {0, 0});
     EXPECT_EQ(engine.entrustIndex, 2);
     EXPECT_EQ(pool->IO_IndexServerINF->wtserverAddrlist, std::vector<std::string>{"127.0.0.1:7300"});
-    EXPECT_EQ(p->_CurrentTrader->name, "广发证券");
+    EXPECT_EQ(p->_CurrentTrader->name, "耕原证券");
 }
 
 TEST_F(Screens, DeletingAnAccountKeepsEveryOtherGroup) {

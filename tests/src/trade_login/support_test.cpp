@@ -156,9 +156,9 @@ TEST(BrokerSearch, PrefixOfInitialsOrNameWithoutCaseOrAccents) {
         const char* prefix;
         bool match;
     } cases[] = {
-        {"gtja", "g", true},   {"gtja", "G", true},      {"gtja", "GTJ", true},  {"gtja", "gtjaa", false},
-        {"国泰君安", "国泰", true}, {"国泰君安", "泰", false}, {"Émile", "em", true}, {"zszq", "ＺＳ", true},
-        {"gtja", "", true},
+        {"gzzq", "g", true},   {"gzzq", "G", true},      {"gzzq", "GZZ", true},  {"gzzq", "gzzqq", false},
+        {"歌泽证券", "歌泽", true}, {"歌泽证券", "泽", false}, {"Émile", "em", true}, {"ztzq", "ＺＴ", true},
+        {"gzzq", "", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WTTraderSelecterController::HasSearchPrefix(c.text, c.prefix), c.match) << c.text << "/" << c.prefix;

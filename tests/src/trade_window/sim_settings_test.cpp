@@ -206,7 +206,9 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         EXPECT_EQ(waitForAlert(), c.done);
         ASSERT_EQ(requestsOf(c.function).size(), 3u);
         EXPECT_EQ(tagValue(requestsOf(c.function)[2], c.newTag), "086420");
-        if (!c.trading) EXPECT_EQ(tagValue(requestsOf(c.function)[2], "1031"), old);
+        if (!c.trading) {
+            EXPECT_EQ(tagValue(requestsOf(c.function)[2], "1031"), old);
+        }
         EXPECT_FALSE(page->indicatorView->isAnimating());
         page->viewWillDisappear(false);
         page->view()->removeFromSuperview();

@@ -1,0 +1,3 @@
+#pragma once
+#include <ui/Page.h>
+#include <detail/Detail.h>

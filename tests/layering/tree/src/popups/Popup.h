@@ -1,0 +1,5 @@
+#pragma once
+#include "./Popup.h"
+#include "../popups/Popup.h"
+#include "ui/../toolkit/global.h"
+#include "trade_window/../orders/Order.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "../chart/Chart.h"
+#include "../orders/Order.h"
