@@ -137,7 +137,7 @@ TEST_F(FundsAccounts, AWaitingCollectionSendsWhatItsConfirmationNamed) {
     EXPECT_TRUE(ok->isEnabled());
     hands.type(page->passwordField(), "1");
     hands.tap(ok);
-    EXPECT_EQ(alertText().substr(0, alertText().find('\n')), "资金归集|归集帐号：工商银行(880000001)");
+    EXPECT_EQ(alertText().substr(0, alertText().find('\n')), "资金归集|归集帐号：示范银行(880000001)");
     hands.press(0);  // cancelled
     EXPECT_EQ(page->passwordField()->text(), "");
     hands.type(page->passwordField(), "222222");
