@@ -126,7 +126,9 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
         // The next request (the page's own, or the page he looks in) hears that the server no longer knows the
         // session: the login is offered, and the unknown result is not told again.
         host->advance(1);
-        if (!ui::AlertView::current()) ASSERT_TRUE(tapTradeMenuItem(k.lookInId));
+        if (!ui::AlertView::current()) {
+            ASSERT_TRUE(tapTradeMenuItem(k.lookInId));
+        }
         EXPECT_EQ(nextAlert(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
         pressAlert("重新登录");
         ASSERT_TRUE(runUntil([] { return !TradeDataEngine::Instance().isTradeLogin(); }));

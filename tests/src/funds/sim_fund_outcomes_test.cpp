@@ -69,7 +69,9 @@ TEST_F(FundOutcomes, AnOrderAnsweredAfterThePageClosedIsToldOnceAtWindowLevel) {
             }
             EXPECT_EQ(answer(0), told);
             EXPECT_EQ(book().fundOrders.size(), placed + (a == Answer::Refused ? 0 : 1));
-            if (a != Answer::Refused) EXPECT_EQ(book().fundOrders.back().amount, 123456);
+            if (a != Answer::Refused) {
+                EXPECT_EQ(book().fundOrders.back().amount, 123456);
+            }
             // Told once: nothing more comes of it.
             advance(WTPageRequester::replyTimeout + 0.1);
             runUntil([] { return false; }, 0.4);

@@ -70,7 +70,9 @@ protected:
     // Sends the handshake and returns the packet the server read.
     Packet handshake() {
         engine->requestD("券商", 0, "13800138000", 2);
-        if (peer.fd < 0) EXPECT_TRUE(peer.accept());
+        if (peer.fd < 0) {
+            EXPECT_TRUE(peer.accept());
+        }
         auto p = peer.read();
         EXPECT_TRUE(p);
         return p ? *p : Packet{};
@@ -417,18 +419,24 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         ASSERT_TRUE(pumpUntil([&] { return !first.empty(); }));
         EXPECT_EQ(first[0].kind, row.first);
         EXPECT_EQ(first[0].function, 11116);
-        if (row.first == K::Reply) EXPECT_EQ(first[0].value(1042), "A");
+        if (row.first == K::Reply) {
+            EXPECT_EQ(first[0].value(1042), "A");
+        }
         if (row.action == Refuse) {
             EXPECT_EQ(first[0].words, "资金不足");
             EXPECT_EQ(first[0].code, "-51");
         }
         EXPECT_EQ(first[0].sessionEnded, row.action == SessionUnknown);
-        if (row.first == K::LinkLost) EXPECT_EQ(first[0].words, kWTLinkLostUnanswered);
+        if (row.first == K::LinkLost) {
+            EXPECT_EQ(first[0].words, kWTLinkLostUnanswered);
+        }
 
         // The next order, on the same link or, where the link went, on a new one.
         ASSERT_TRUE(engine->call([&](const WTOutcome& o) { second.push_back(o); },
                                  [&] { return engine->request11116("1", "0", "A123456789", "", "000001", "10.00", "0", "300", 0); }));
-        if (row.first == K::LinkLost) ASSERT_TRUE(peer.accept());  // the link went: the order goes on the next
+        if (row.first == K::LinkLost) {  // the link went: the order goes on the next
+            ASSERT_TRUE(peer.accept());
+        }
         auto p = peer.read();
         ASSERT_TRUE(p);
         ASSERT_NE(openInner(kSessionKey, p->body)->second.find("1036=000001"), std::string::npos);

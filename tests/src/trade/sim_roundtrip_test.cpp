@@ -149,7 +149,9 @@ TEST_F(WithTradeSim, EveryOrderIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         if (row.first == K::Reply) {
             const auto& placed = server.ledger(0).orders;
             EXPECT_EQ((*first)[0].value(1042), placed[before].contract);
-            if (!secondLost) EXPECT_EQ((*second)[0].value(1042), placed[before + 1].contract);
+            if (!secondLost) {
+                EXPECT_EQ((*second)[0].value(1042), placed[before + 1].contract);
+            }
         }
         EXPECT_EQ(engine->openRequests(), 0u);
         server.clearFaults();
