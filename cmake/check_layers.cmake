@@ -13,12 +13,12 @@
 # The feature areas have sub-layers of their own; an area includes only areas of lower sub-layers, never
 # one beside it:
 #
-#   chart, popups  <-  trade_window (the trade window and the page kit)
-#                  <-  detail, trade_login, orders, funds  <-  lists
+#   chart, popups  <-  trade_kit (the page kit)  <-  trade_window, trade_login, orders, funds
+#                  <-  detail  <-  lists
 #
-# So the trade pages (trade_login, orders, funds) build on the page kit and never on each other, the kit
-# knows no page folder, and the detail screen opens the quick order popover of the kit. A new feature
-# area is a fault until it is given its sub-layer below.
+# So the trade window and the trade pages (trade_login, orders, funds) build on the page kit and never on
+# each other, the kit knows no page folder, and the detail screen opens the trade window's quick order
+# popover. A new feature area is a fault until it is given its sub-layer below.
 #
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake (run by ctest as "layering").
 cmake_minimum_required(VERSION 3.25)
@@ -65,8 +65,8 @@ endforeach()
 set(layer_names "" platform toolkit "quote and trade" ui "feature areas" app)
 
 # The feature areas' sub-layers.
-set(sublayer_names "" "charts and popups" "trade window and page kit" "screens and trade pages" "quote lists")
-foreach(pair chart:1 popups:1 trade_window:2 detail:3 trade_login:3 orders:3 funds:3 lists:4)
+set(sublayer_names "" "charts and popups" "page kit" "trade window and trade pages" "instrument detail" "quote lists")
+foreach(pair chart:1 popups:1 trade_kit:2 trade_window:3 trade_login:3 orders:3 funds:3 detail:4 lists:5)
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 n)
   list(GET pair 1 sublayer_${n})
@@ -255,7 +255,7 @@ if(violations)
   endforeach()
   message(FATAL_ERROR "layering: ${n} upward, sideways or circular include(s) or link(s); the libraries depend on each "
                       "other downwards only: platform <- toolkit <- quote, trade <- ui <- feature areas <- app, "
-                      "and the feature areas: chart, popups <- trade_window <- detail, trade_login, orders, "
-                      "funds <- lists")
+                      "and the feature areas: chart, popups <- trade_kit <- trade_window, trade_login, orders, "
+                      "funds <- detail <- lists")
 endif()
 message(STATUS "layering: ${n_areas} folders include and link each other downwards only")

@@ -2,7 +2,7 @@
 
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/RegisterScreens.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 #include "foundation/log.h"
 #include "foundation/private_files.h"
 #include "foundation/run_loop.h"

@@ -11,7 +11,7 @@
 #include "funds/WTFundTraderSelecterViewController.h"
 #include "funds/WTFundTransferViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
-#include "trade_window/WTTradePages.h"
+#include "trade_kit/WTTradePages.h"
 #include "ui/ScreenRegistry.h"
 
 void RegisterFundScreens() {

@@ -4,9 +4,9 @@
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTTexts.h"
 
 WTFundAtoneViewController::WTFundAtoneViewController() : LargeAtoneArray{"取消", "延期"} {
     setTitle(WTLocalized("基金赎回"));

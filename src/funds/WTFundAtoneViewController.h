@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "funds/WTFundFormPage.h"
-#include "trade_window/WTPageProtocols.h"
+#include "trade_kit/WTPageProtocols.h"
 
 class WTFundAtoneViewController : public WTFundFormPage, public WTFundCodePage {
 public:

@@ -3,11 +3,11 @@
 #include "foundation/date.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTDateSearchViewController.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTDateSearchViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 WTFundCancelTableViewController::WTFundCancelTableViewController() {
     maxItemsCount = kPageSize;

@@ -10,9 +10,9 @@
 // tapped order is refused with words, and the outcome of a cancel is told after the page closed as well.
 #include <string>
 
-#include "trade_window/WTConfirmation.h"
-#include "trade_window/WTGridPageController.h"
-#include "trade_window/WTSubmitGuard.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTGridPageController.h"
+#include "trade_kit/WTSubmitGuard.h"
 
 class WTFundCancelTableViewController : public WTGridPageController {
 public:

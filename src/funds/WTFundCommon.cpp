@@ -2,9 +2,9 @@
 
 #include "foundation/encoding.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTexts.h"
 #include "uikit/text_field.h"
 
 void WTScanRecord(const WTRecord& record, const WTTextList& headers, const WTTextList& fields,

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "trade/records.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTStockOrder.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTStockOrder.h"
 
 class TradeDataEngine;
 

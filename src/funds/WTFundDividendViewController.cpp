@@ -3,10 +3,10 @@
 #include "foundation/encoding.h"
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTexts.h"
 
 namespace {
 

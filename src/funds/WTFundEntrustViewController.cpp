@@ -4,8 +4,8 @@
 #include "foundation/number.h"
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTexts.h"
 
 const WTFundBuyKind WTFundEntrustViewController::kSubscription = {
     "基金认购", "购买金额", "认购", "  基金代码和认购金额必须填写。", "开放式基金认购确认信息", "认购金额：", "1", 1, 1, "0"};

@@ -3,10 +3,10 @@
 #include "foundation/number.h"
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTextField.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTextField.h"
+#include "trade_kit/WTTexts.h"
 
 WTFundFormPage::WTFundFormPage() {
     inTurnStep_ = trade_.defineStep("requestQueueSubmitFundTrade:", [this](const std::optional<ns::Value>&) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "trade_window/WTFormPage.h"
+#include "trade_kit/WTFormPage.h"
 
 // An open-end fund order (11900) as confirmed: the request's texts.
 struct WTFundOrder {

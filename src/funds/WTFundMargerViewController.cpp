@@ -5,13 +5,13 @@
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTextField.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTextField.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 const WTFundShareKind WTFundMargerViewController::kMerge = {"基金合并", "合并份额", "合并份额不能为空"};
 const WTFundShareKind WTFundMargerViewController::kSplit = {"基金拆分", "拆分份额", "拆分份额不能为空"};

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTStockOrder.h"
-#include "trade_window/WTSubmitGuard.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTStockOrder.h"
+#include "trade_kit/WTSubmitGuard.h"
+#include "trade_kit/WTViewController.h"
 
 // What tells the two pages apart.
 struct WTFundShareKind {

@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTSubmitGuard.h"
-#include "trade_window/WTTableViewPopoverController.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTSubmitGuard.h"
+#include "trade_kit/WTTableViewPopoverController.h"
+#include "trade_kit/WTViewController.h"
 #include "uikit/popover.h"
 
 inline constexpr const char* accountTypeNew = "新开账户";

@@ -2,7 +2,7 @@
 
 #include "foundation/notification_center.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTPageProtocols.h"
+#include "trade_kit/WTPageProtocols.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //   "FundEntrustTable"  the customer's fund orders in a date range (11908)   -> 11909, coloured by side
 //   "FundBargainForm"   the customer's fund trades in a date range (11912)   -> 11913, coloured by side
 //   "FundOpenTable"     the fund accounts opened at fund companies (11926)   -> 11927
-#include "trade_window/WTQueryListPage.h"
+#include "trade_kit/WTQueryListPage.h"
 
 class WTFundMessageTableViewController : public WTQueryListPage<WTListViewController> {
 public:

@@ -6,13 +6,13 @@
 #include "graphics/text.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTQuizAnswerCell.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "funds/WTQuizAnswerCell.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "trade/JJTestList.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
 #include "uikit/label.h"

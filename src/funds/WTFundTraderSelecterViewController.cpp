@@ -2,12 +2,12 @@
 
 #include "foundation/notification_center.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 WTFundTraderSelecterViewController::WTFundTraderSelecterViewController() { setTitle(WTLocalized("基金券商列表")); }
 

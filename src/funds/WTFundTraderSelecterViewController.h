@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "quote/WTTrader.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/table_view.h"
 

@@ -3,12 +3,12 @@
 #include "foundation/encoding.h"
 #include "funds/WTFundCommon.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTextField.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTextField.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 const WTIFundKind WTIFundEntrustViewController::kPurchase = {
     "场内申购", "申购金额", "申购", "  基金代码和申购金额必须填写。", "场内基金申购确认信息", "申购金额：", "可用资金：", 1, 4, "0", 1};

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "trade_window/WTFormPage.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTStockOrder.h"
+#include "trade_kit/WTFormPage.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTStockOrder.h"
 #include "uikit/alert_view.h"
 
 // What tells the three pages apart.

@@ -10,7 +10,7 @@
 #include "orders/WTTodayListPages.h"
 #include "orders/WTTransferInquireViewController.h"
 #include "orders/WTWithdrawalsController.h"
-#include "trade_window/WTTradePages.h"
+#include "trade_kit/WTTradePages.h"
 
 void RegisterOrderScreens() {
     using enum WTMenuBar;

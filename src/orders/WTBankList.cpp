@@ -2,9 +2,9 @@
 
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTTexts.h"
 
 int WTBank::passwordMask(int maskTag, int defaultMask) const {
     auto unknown = unknownMasks.find(maskTag);

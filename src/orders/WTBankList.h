@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "trade_window/WTTextField.h"
+#include "trade_kit/WTTextField.h"
 
 // Tags of the password-need masks: bank to broker, broker to bank, balance query. Bit 0 (1) asks for the
 // bank password, bit 1 (2) for the fund password.

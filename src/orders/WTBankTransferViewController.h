@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "orders/WTBankList.h"
-#include "trade_window/WTFormPage.h"
+#include "trade_kit/WTFormPage.h"
 
 // What tells the three pages apart.
 struct WTBankFormKind {

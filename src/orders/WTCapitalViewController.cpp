@@ -4,12 +4,12 @@
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 namespace {
 

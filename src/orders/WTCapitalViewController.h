@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "trade_window/WTAssetsTable.h"
-#include "trade_window/WTGridPageController.h"
-#include "trade_window/WTPageProtocols.h"
+#include "orders/WTAssetsTable.h"
+#include "trade_kit/WTGridPageController.h"
+#include "trade_kit/WTPageProtocols.h"
 
 class WTCapitalViewController : public WTGridPageController,
                                 public WTAssetsTableDataSource,

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/encoding.h"
-#include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTButtonFactroy.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
 
 namespace {
 

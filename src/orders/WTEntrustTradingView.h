@@ -13,9 +13,9 @@
 #include <string>
 
 #include "foundation/notification_center.h"
-#include "trade_window/WTEntrustTypeChooser.h"
-#include "trade_window/WTTextField.h"
-#include "trade_window/WTTradeView.h"
+#include "trade_kit/WTEntrustTypeChooser.h"
+#include "trade_kit/WTTextField.h"
+#include "orders/WTTradeView.h"
 #include "uikit/button.h"
 #include "uikit/label.h"
 

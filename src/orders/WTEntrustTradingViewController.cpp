@@ -9,13 +9,13 @@
 #include "foundation/run_loop.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTKLinePopoverController.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTextField.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "orders/WTKLinePopoverController.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTextField.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType)
     : tradingType_(tradingType), order_(trade_, tradingType, kLookUpTag, kQuantityTag) {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "orders/WTEntrustTradingView.h"
-#include "trade_window/WTOrderForm.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTStockOrder.h"
-#include "trade_window/WTTradeViewController.h"
+#include "trade_kit/WTOrderForm.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTStockOrder.h"
+#include "orders/WTTradeViewController.h"
 #include "uikit/alert_view.h"
 
 class WTEntrustTradingViewController : public WTTradeViewController,

@@ -2,7 +2,7 @@
 
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 
 std::vector<WTFundsAccount> WTFundsAccountsOfLatestList() {
     std::vector<WTFundsAccount> accounts;

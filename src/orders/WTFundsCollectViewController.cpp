@@ -4,12 +4,12 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"
-#include "trade_window/WTAmounts.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTextField.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "orders/WTAmounts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTextField.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 WTFundsCollectViewController::WTFundsCollectViewController() {
     setTitle(WTLocalized("资金归集"));

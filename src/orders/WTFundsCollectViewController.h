@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "orders/WTFundsAccountList.h"
-#include "trade_window/WTConfirmation.h"
-#include "trade_window/WTFormPage.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTFormPage.h"
 
 class WTFundsCollectViewController : public WTFormPage {
 public:

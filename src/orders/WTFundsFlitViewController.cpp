@@ -4,10 +4,10 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTTextField.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTextField.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 WTFundsFlitViewController::WTFundsFlitViewController() { setTitle(WTLocalized("资金内转")); }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "orders/WTFundsAccountList.h"
-#include "trade_window/WTConfirmation.h"
-#include "trade_window/WTFormPage.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTFormPage.h"
 
 class WTFundsFlitViewController : public WTFormPage {
 public:

@@ -3,8 +3,8 @@
 // internal transfers) that can always ask again: the trade window's "刷新" and its own menu item chosen
 // while it shows query the page shown once more. After a query that went unanswered its grid is empty and
 // offers nothing to pull, so these are the customer's ways to ask again.
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTQueryListPage.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTQueryListPage.h"
 
 class WTRefreshableListPage : public WTQueryListPage<WTListViewController>, public WTRefreshablePage {
 public:

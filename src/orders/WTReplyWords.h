@@ -6,8 +6,8 @@
 #include <string>
 
 #include "trade/WTOutcome.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTexts.h"
 
 inline std::function<std::string(const WTOutcome&)> WTServerWordsOr(const char* otherwise) {
     return [otherwise](const WTOutcome& reply) {

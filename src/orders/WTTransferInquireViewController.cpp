@@ -7,12 +7,12 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/WTConfigLoader.h"
-#include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTFormPanel.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTButtonFactroy.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTFormPanel.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
 
 WTTransferInquireViewController::WTTransferInquireViewController() {
     setTitle(WTLocalized("转账查询"));

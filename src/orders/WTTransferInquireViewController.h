@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "orders/WTBankList.h"
-#include "trade_window/WTDateSearchViewController.h"
-#include "trade_window/WTTextField.h"
+#include "trade_kit/WTDateSearchViewController.h"
+#include "trade_kit/WTTextField.h"
 
 class WTTransferInquireViewController : public WTDateSearchViewController, public WTTextFieldDelegate {
 public:

@@ -3,10 +3,10 @@
 #include "orders/WTReplyWords.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 
 WTWithdrawalsController::WTWithdrawalsController() {
     maxItemsCount = kPageSize;

@@ -6,9 +6,9 @@
 //
 // The order cancelled is the row that was tapped, captured by its confirmation: a reload of the list while
 // the confirmation is open does not change which order goes. Requests go through the page kit.
-#include "trade_window/WTConfirmation.h"
-#include "trade_window/WTGridPageController.h"
-#include "trade_window/WTPageProtocols.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTGridPageController.h"
+#include "trade_kit/WTPageProtocols.h"
 
 class WTWithdrawalsController : public WTGridPageController, public WTRefreshablePage {
 public:

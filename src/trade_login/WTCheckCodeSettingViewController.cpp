@@ -2,7 +2,7 @@
 
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 #include "uikit/button.h"
 
 WTCheckCodeSettingViewController::WTCheckCodeSettingViewController() { wtlogin::UseLoginTimings(trade_); }

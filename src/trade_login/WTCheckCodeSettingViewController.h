@@ -4,7 +4,7 @@
 // new-account login; a refusal shows the server's text and leaves the form as it was.
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 #include "uikit/text_field.h"
 #include "uikit/view_controller.h"
 

@@ -7,7 +7,7 @@
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTTraderDirectory.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 #include "uikit/alert_view.h"
 #include "uikit/table_view.h"
 #include "uikit/view_controller.h"

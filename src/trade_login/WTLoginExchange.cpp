@@ -5,7 +5,7 @@
 #include "foundation/log.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTLoginSupport.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 
 WTLoginExchange& WTLoginExchange::Instance() {
     // Never destroyed: nothing of it must outlive the run loop at exit.

@@ -3,8 +3,8 @@
 #include "trade/WTConfigLoader.h"
 #include "trade_login/WTLoginSupport.h"
 #include "uikit/label.h"
-#include "trade_window/WTTableViewPopoverController.h"
-#include "trade_window/WTTextField.h"
+#include "trade_kit/WTTableViewPopoverController.h"
+#include "trade_kit/WTTextField.h"
 
 namespace wtlogin {
 

@@ -10,7 +10,7 @@
 #include "foundation/object.h"
 #include "graphics/geometry.h"
 #include "graphics/image.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 #include "uikit/alert_view.h"
 #include "uikit/label.h"
 #include "uikit/text_field.h"

@@ -7,12 +7,12 @@
 #include "graphics/font.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
 #include "trade_login/WTTraderDirectory.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 #include "uikit/button.h"
 
 using namespace wtlogin;

@@ -12,7 +12,7 @@
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 #include "uikit/button.h"
 
 using namespace wtlogin;

@@ -15,9 +15,9 @@
 #include "trade_login/WTLoginForm.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTTableViewPopoverController.h"
-#include "trade_window/WTTextField.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTTableViewPopoverController.h"
+#include "trade_kit/WTTextField.h"
 #include "uikit/alert_view.h"
 #include "uikit/view_controller.h"
 

@@ -7,7 +7,7 @@
 #include "quote/DataPool.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 
 namespace wtlogin {
 

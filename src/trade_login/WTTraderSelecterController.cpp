@@ -8,7 +8,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTraderDirectory.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 
 namespace {
 

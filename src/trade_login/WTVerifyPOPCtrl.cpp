@@ -10,8 +10,8 @@
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_login/WTVerifyType3ViewController.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTWaitingView.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTWaitingView.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "uikit/button.h"
 

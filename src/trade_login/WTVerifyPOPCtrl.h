@@ -5,7 +5,7 @@
 #include <string>
 
 #include "trade_login/WTLoginSupport.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 #include "ui/POPCtrlB.h"
 #include "uikit/text_field.h"
 #include "uikit/text_view.h"

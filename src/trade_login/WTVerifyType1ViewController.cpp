@@ -10,7 +10,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 #include "uikit/button.h"
 
 char WTVerifyType1ViewController::wtgcmobile[20] = {};

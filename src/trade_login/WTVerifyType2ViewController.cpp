@@ -11,7 +11,7 @@
 #include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 #include "uikit/button.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "foundation/text.h"
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTWaitingView.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTWaitingView.h"
 #include "uikit/button.h"
 
 WTVerifyType3ViewController::WTVerifyType3ViewController(ns::Ref<WTTrader> trader)

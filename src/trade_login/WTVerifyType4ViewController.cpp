@@ -1,7 +1,7 @@
 #include "trade_login/WTVerifyType4ViewController.h"
 
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 
 void WTVerifyType4ViewController::autoVerify() {
     holdUntilEnd();

@@ -4,7 +4,7 @@
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
-#include "trade_window/WTEngineText.h"
+#include "trade_kit/WTEngineText.h"
 
 #include <utility>
 

@@ -23,7 +23,7 @@
 #include "trade/account_records.h"
 #include "trade/records.h"
 #include "trade_login/WTTradeLoginDelegate.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 #include "uikit/view_controller.h"
 
 class WTTrader;

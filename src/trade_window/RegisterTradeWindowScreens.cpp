@@ -6,7 +6,7 @@
 #include "trade_window/WTMessageViewController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
 #include "trade_window/WTTimeoutSettingViewController.h"
-#include "trade_window/WTTradePages.h"
+#include "trade_kit/WTTradePages.h"
 #include "trade_window/WTWebViewController.h"
 #include "ui/ScreenRegistry.h"
 

@@ -4,8 +4,8 @@
 
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTexts.h"
 #include "ui/QELMainCtrlProtocol.h"
 
 WTAccountPwdViewController::WTAccountPwdViewController() { setTitle(WTLocalized("修改交易密码")); }

@@ -8,11 +8,11 @@
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTStockOrder.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTButtonFactroy.h"
+#include "trade_kit/WTStockOrder.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "trade_window/WTConfirmation.h"
-#include "trade_window/WTEntrustTypeChooser.h"
-#include "trade_window/WTOrderForm.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTStockOrder.h"
-#include "trade_window/WTTextField.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTEntrustTypeChooser.h"
+#include "trade_kit/WTOrderForm.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTStockOrder.h"
+#include "trade_kit/WTTextField.h"
 #include "uikit/alert_view.h"
 #include "uikit/button.h"
 #include "uikit/label.h"

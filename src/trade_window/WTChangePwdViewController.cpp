@@ -2,10 +2,10 @@
 
 #include "graphics/font.h"
 #include "trade/session.h"
-#include "trade_window/WTButtonFactroy.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTButtonFactroy.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
 #include "uikit/label.h"
 
 namespace {

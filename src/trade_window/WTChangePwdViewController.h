@@ -5,8 +5,8 @@
 // its request through trade_: the spinner turns until the answer, a refusal shows the server's words.
 #include <string>
 
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTViewController.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
 #include "uikit/button.h"

@@ -7,10 +7,10 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_window/WTContainerViewController.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTTradePages.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTTradePages.h"
 #include "ui/QELMainCtrlProtocol.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTStyle.h"
-#include "trade_window/WTTexts.h"
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTStyle.h"
+#include "trade_kit/WTTexts.h"
+#include "trade_kit/WTViewController.h"
 #include "ui/HGroupTxtBtn.h"
 
 namespace {

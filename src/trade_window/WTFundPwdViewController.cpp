@@ -1,8 +1,8 @@
 #include "trade_window/WTFundPwdViewController.h"
 
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTexts.h"
 
 WTFundPwdViewController::WTFundPwdViewController() { setTitle(WTLocalized("修改资金密码")); }
 

@@ -1,7 +1,7 @@
 #include "trade_window/WTMessageViewController.h"
 
 #include "graphics/font.h"
-#include "trade_window/WTStyle.h"
+#include "trade_kit/WTStyle.h"
 
 WTMessageViewController::~WTMessageViewController() {
     if (message) message->removeFromSuperview();

@@ -1,6 +1,6 @@
 #pragma once
 // A read-only text page.
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTViewController.h"
 #include "uikit/text_view.h"
 
 class WTMessageViewController : public WTViewController, public ui::TextViewDelegate {

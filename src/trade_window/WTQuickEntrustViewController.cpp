@@ -2,9 +2,9 @@
 
 #include "foundation/notification_center.h"
 #include "trade/WTConfigLoader.h"
-#include "trade_window/WTButtonFactroy.h"
+#include "trade_kit/WTButtonFactroy.h"
 #include "trade_window/WTBuyOrSellViewController.h"
-#include "trade_window/WTStyle.h"
+#include "trade_kit/WTStyle.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "ui/ScreenRegistry.h"
 

@@ -6,8 +6,8 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
-#include "trade_window/WTEngineText.h"
-#include "trade_window/WTTexts.h"
+#include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTexts.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "WTTimeoutCell";

@@ -1,7 +1,7 @@
 #include "trade_window/WTWebViewController.h"
 
 #include "graphics/font.h"
-#include "trade_window/WTStyle.h"
+#include "trade_kit/WTStyle.h"
 
 void WTWebViewController::loadView() {
     auto page = makePageView();

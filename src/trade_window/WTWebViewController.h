@@ -2,7 +2,7 @@
 // A trade page showing one web page under a toolbar with back and forward segments and a reload button.
 #include <string>
 
-#include "trade_window/WTViewController.h"
+#include "trade_kit/WTViewController.h"
 #include "uikit/segmented_control.h"
 #include "uikit/toolbar.h"
 #include "uikit/web_view.h"

@@ -17,9 +17,9 @@
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade_window/WTPageProtocols.h"
+#include "trade_kit/WTPageProtocols.h"
 #include "trade_window/WTContainerViewController.h"
-#include "trade_window/WTKLinePopoverController.h"
+#include "orders/WTKLinePopoverController.h"
 #include "ui/CenterCtrl.h"
 #include "uikit/alert_view.h"
 

@@ -18,7 +18,7 @@
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTContainerViewController.h"
-#include "trade_window/WTTextField.h"
+#include "trade_kit/WTTextField.h"
 #include "ui/CenterCtrl.h"
 #include "ui/WebViewCtrl.h"
 #include "uikit/alert_view.h"

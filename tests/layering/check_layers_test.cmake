@@ -5,7 +5,7 @@
 #
 # Includes: an upward one from the platform and from the UI framework; among the feature areas, chart
 # reaching up to detail (quoted and bracketed), the page kit up to a page folder (by name and by "../"),
-# popups up to orders through "trade_window/../", funds sideways to orders; and an area with no sub-layer.
+# popups up to orders through "trade_kit/../", funds sideways to orders; and an area with no sub-layer.
 # Links: the platform linking the UI framework (by its library name), toolkit linking the app through a
 # foreach variable, detail linking lists through a set() variable, funds linking orders beside it, a
 # variable the check cannot follow, and foundation and uikit linking and including each other.
@@ -14,17 +14,17 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_LIST_DIR}/tree -
 set(expected
     "platform/uikit/view.h includes \"toolkit/global.h\": uikit (platform) may not include toolkit"
     "src/ui/Page.h includes \"app/MainFrame.h\": ui (ui) may not include app"
-    "src/chart/Chart.h includes \"detail/Detail.h\": chart (charts and popups) may not include detail (screens and trade pages)"
+    "src/chart/Chart.h includes \"detail/Detail.h\": chart (charts and popups) may not include detail (instrument detail)"
     "src/chart/Angle.h includes <detail/Detail.h>: chart (charts and popups) may not include detail"
-    "src/trade_window/Kit.h includes \"orders/Order.h\": trade_window (trade window and page kit) may not include orders"
-    "src/trade_window/Relative.h includes \"../orders/Order.h\": trade_window (trade window and page kit) may not include orders"
-    "src/popups/Popup.h includes \"trade_window/../orders/Order.h\": popups (charts and popups) may not include orders"
-    "src/funds/Fund.h includes \"orders/Order.h\": funds and orders lie side by side (screens and trade pages)"
+    "src/trade_kit/Kit.h includes \"orders/Order.h\": trade_kit (page kit) may not include orders"
+    "src/trade_kit/Relative.h includes \"../orders/Order.h\": trade_kit (page kit) may not include orders"
+    "src/popups/Popup.h includes \"trade_kit/../orders/Order.h\": popups (charts and popups) may not include orders"
+    "src/funds/Fund.h includes \"orders/Order.h\": funds and orders lie side by side (trade window and trade pages)"
     "src/extra: feature area extra has no sub-layer"
     "platform/uikit/CMakeLists.txt links uifw: uikit (platform) may not link ui (ui)"
     "src/toolkit/CMakeLists.txt links app: toolkit (toolkit) may not link app (app)"
-    "src/detail/CMakeLists.txt links lists: detail (screens and trade pages) may not link lists (quote lists)"
-    "src/funds/CMakeLists.txt links orders: funds and orders lie side by side (screens and trade pages)"
+    "src/detail/CMakeLists.txt links lists: detail (instrument detail) may not link lists (quote lists)"
+    "src/funds/CMakeLists.txt links orders: funds and orders lie side by side (trade window and trade pages)"
     "src/orders/CMakeLists.txt links \${FROM_ELSEWHERE}: a variable the check cannot follow"
     "platform/foundation/CMakeLists.txt links uikit: foundation and uikit use each other"
     "platform/uikit/view.h includes \"foundation/object.h\": uikit and foundation use each other"

@@ -18,7 +18,7 @@
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_window/WTContainerViewController.h"
-#include "trade_window/WTGridPageController.h"
+#include "trade_kit/WTGridPageController.h"
 #include "uikit/alert_view.h"
 #include "uikit/button.h"
 

@@ -7,7 +7,7 @@
 #include "app/FuturesHalvoraTopCtrl.h"
 #include "app/RegisterScreens.h"
 #include "quote/DataPool.h"
-#include "../trade_window/sim_fixture.h"
+#include "../trade_kit/sim_fixture.h"
 #include "toolkit/global.h"
 #include "trade/session.h"
 #include "trade_window/WTContainerViewController.h"

@@ -10,7 +10,7 @@
 #include "sim/trade/account_book.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_window/WTContainerViewController.h"
-#include "trade_window/WTDateSearchViewController.h"
+#include "trade_kit/WTDateSearchViewController.h"
 #include "ui/MenuTreeCtrl.h"
 #include "uikit/alert_view.h"
 #include "uikit/button.h"

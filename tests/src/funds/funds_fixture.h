@@ -6,8 +6,8 @@
 #include "../orders/orders_fixture.h"
 #include "funds/RegisterFundScreens.h"
 #include "funds/WTFundFormPage.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTextField.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTextField.h"
 
 namespace fundtest {
 

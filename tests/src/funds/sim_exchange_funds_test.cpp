@@ -6,7 +6,7 @@
 #include "funds/WTFundMargerViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
 #include "funds_fixture.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "funds/WTFundEntrustViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
 #include "funds_fixture.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "funds_fixture.h"
 #include "trade/WTConfigLoader.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
 

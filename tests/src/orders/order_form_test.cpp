@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "../trade_window/tw_fixture.h"
+#include "../trade_kit/tw_fixture.h"
 #include "orders/WTEntrustTradingView.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "../trade_window/window_fixture.h"
 #include "orders/RegisterOrderScreens.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 #include "uikit/text_field.h"
 
 namespace ordtest {

@@ -7,7 +7,7 @@
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders_fixture.h"
 #include "sim/trade/account_book.h"
-#include "trade_window/WTKLinePopoverController.h"
+#include "orders/WTKLinePopoverController.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "orders/WTCapitalViewController.h"
 #include "orders_fixture.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
 

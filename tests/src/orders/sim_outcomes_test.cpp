@@ -8,9 +8,9 @@
 #include "orders/WTCapitalViewController.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders_fixture.h"
-#include "trade_window/WTGridPageController.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTGridPageController.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "orders/WTHistoryListPages.h"
 #include "orders/WTTodayListPages.h"
 #include "orders_fixture.h"
-#include "trade_window/WTDateSearchViewController.h"
+#include "trade_kit/WTDateSearchViewController.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "../../sim/trade/book_reader.h"
 #include "orders/WTCapitalViewController.h"
 #include "orders_fixture.h"
-#include "trade_window/WTPageRequester.h"
-#include "trade_window/WTRecords.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTRecords.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "orders/WTFundsFlitViewController.h"
 #include "orders_fixture.h"
 #include "trade_window/WTBuyOrSellViewController.h"
-#include "trade_window/WTPageRequester.h"
+#include "trade_kit/WTPageRequester.h"
 #include "typed_values_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/trade_engine.h"
 #include "orders_fixture.h"
-#include "trade_window/WTDateSearchViewController.h"
+#include "trade_kit/WTDateSearchViewController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
 
 namespace {

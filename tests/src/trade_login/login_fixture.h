@@ -234,7 +234,7 @@ protected:
 #include "trade_login/WTVerifyType1ViewController.h"
 #include "trade_login/WTVerifyType2ViewController.h"
 #include "trade_login/WTVerifyType3ViewController.h"
-#include "trade_window/WTWaitingView.h"
+#include "trade_kit/WTWaitingView.h"
 #include "uikit/segmented_control.h"
 
 namespace logintest {

@@ -7,7 +7,7 @@
 #include "trade_login/WTCheckCodeSettingViewController.h"
 #include "trade_login/WTVerifyType2ViewController.h"
 #include "trade_login/WTVerifyType3ViewController.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
 

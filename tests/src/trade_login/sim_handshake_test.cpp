@@ -5,7 +5,7 @@
 
 #include "login_fixture.h"
 
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/log.h"
 #include "login_fixture.h"
-#include "trade_window/WTTradeEngineDisplay.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
 

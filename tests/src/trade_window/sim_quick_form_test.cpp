@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "trade_window/WTBuyOrSellViewController.h"
-#include "sim_fixture.h"
+#include "../trade_kit/sim_fixture.h"
 
 namespace {
 

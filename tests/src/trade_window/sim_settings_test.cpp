@@ -9,7 +9,7 @@
 #include "trade_window/WTTimeoutSettingViewController.h"
 #include "uikit/label.h"
 #include "uikit/text_field.h"
-#include "sim_fixture.h"
+#include "../trade_kit/sim_fixture.h"
 
 namespace {
 

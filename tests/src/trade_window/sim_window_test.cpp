@@ -9,7 +9,7 @@
 #include "common/scratch.h"
 #include "foundation/user_defaults.h"
 #include "trade/TradeDataEngine.h"
-#include "trade_window/WTQueryListPage.h"
+#include "trade_kit/WTQueryListPage.h"
 #include "trade_window/WTTimeoutSettingViewController.h"
 #include "ui/HGroupTxtBtn.h"
 #include "window_fixture.h"

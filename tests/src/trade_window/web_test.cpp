@@ -5,7 +5,7 @@
 
 #include "trade_window/WTMessageViewController.h"
 #include "trade_window/WTWebViewController.h"
-#include "tw_fixture.h"
+#include "../trade_kit/tw_fixture.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "../ui/main_frame_stub.h"
-#include "sim_fixture.h"
+#include "../trade_kit/sim_fixture.h"
 #include "toolkit/global.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 #include "trade_window/WTContainerViewController.h"
-#include "trade_window/WTListViewController.h"
-#include "trade_window/WTPageProtocols.h"
-#include "trade_window/WTTradePages.h"
+#include "trade_kit/WTListViewController.h"
+#include "trade_kit/WTPageProtocols.h"
+#include "trade_kit/WTTradePages.h"
 #include "ui/CenterCtrl.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "ui/ScreenRegistry.h"

@@ -2,4 +2,4 @@
 #include "./Popup.h"
 #include "../popups/Popup.h"
 #include "ui/../toolkit/global.h"
-#include "trade_window/../orders/Order.h"
+#include "trade_kit/../orders/Order.h"

@@ -1,0 +1,510 @@
+#include "trade_kit/WTPageRequester.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "ui/QELMainCtrlProtocol.h"
+#include "foundation/clock.h"
+#include "foundation/log.h"
+#include "foundation/notification_center.h"
+#include "foundation/run_loop.h"
+#include "foundation/string_table.h"
+#include "trade/TradeDataEngine.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
+#include "uikit/activity_indicator.h"
+#include "uikit/alert_view.h"
+
+double WTPageRequester::replyTimeout = 30;
+
+namespace {
+
+class EnginePort : public WTTradePort {
+public:
+    uint64_t call(WTCompletion done, const std::function<bool()>& send) override {
+        return TradeDataEngine::Instance().call(std::move(done), send);
+    }
+    void giveUp(uint64_t id) override { TradeDataEngine::Instance().giveUp(id); }
+    uint64_t packetsHeard() const override { return TradeDataEngine::Instance().packetsHeard(); }
+    bool loggedIn() const override { return TradeDataEngine::Instance().isTradeLogin(); }
+};
+
+std::string L(std::string_view text) { return ns::localizedString(text); }
+
+void showNotice(const std::string& text, const std::string& button) {
+    auto alert = std::make_shared<ui::AlertView>(L("提示信息"), text, ns::Weak<ui::AlertViewDelegate>(), L(button));
+    alert->show();
+}
+
+// ---- the trade session as the pages see it ------------------------------------------------------------
+
+// A dialog that says the trade session ended (or may have) and offers the login: one at a time, and none
+// again until the server is heard from or the customer logged in.
+class SessionNotice : public ns::Object, public ui::AlertViewDelegate {
+public:
+    static SessionNotice& shared() {
+        static auto* notice = [] {
+            auto* made = new std::shared_ptr<SessionNotice>(std::make_shared<SessionNotice>());
+            // A logout ends the session whose silence was counted: the next one counts afresh.
+            SessionNotice* me = made->get();
+            ns::NotificationCenter::Default().addObserver(me, WTEntrustDidLogoutNotification, nullptr,
+                                                          [me](const ns::Notification&) { me->silentSince_.reset(); });
+            return made;
+        }();
+        return **notice;
+    }
+
+    void offerLogin(const std::string& words) {
+        if (alert_ && (alert_->isVisible() || ui::AlertView::current() == alert_.get())) return;
+        alert_ = std::make_shared<ui::AlertView>(L("提示信息"), words, ns::Weak<ui::AlertViewDelegate>(ns::self(this)),
+                                                 L("取消"), std::vector<std::string>{L("重新登录")});
+        alert_->show();
+    }
+
+    // A request of a logged-in customer timed out (`heardAtSend`: the server's packets counted when it was
+    // sent): two in a row with nothing heard from the server since the earlier was sent, and the session may
+    // have ended there (a restarted server drops what it cannot read).
+    void timedOut(const WTTradePort& port, uint64_t heardAtSend) {
+        if (!port.loggedIn()) return;
+        if (port.packetsHeard() != heardAtSend) {  // the server spoke since: it is alive
+            silentSince_.reset();
+            return;
+        }
+        if (!silentSince_ || *silentSince_ != heardAtSend) {
+            silentSince_ = heardAtSend;
+            return;
+        }
+        silentSince_.reset();
+        offerLogin(L("交易服务器一直没有应答，交易会话可能已经结束。请重新登录后再试。"));
+    }
+
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
+        if (&alert != alert_.get() || index == alert.cancelButtonIndex()) return;
+        TradeDataEngine::Instance().tradeLogout();  // the trade window closes
+        if (auto root = RootCtrl()) root->PopWinCreate(kTradeLoginPopup, std::nullopt);
+    }
+
+private:
+    ns::Ref<ui::AlertView> alert_;
+    std::optional<uint64_t> silentSince_;  // the packets heard when the last silent request was sent
+};
+
+}  // namespace
+
+WTTradePort& WTTradePort::engine() {
+    static EnginePort port;
+    return port;
+}
+
+void WTShowRefusal(const std::string& text, const std::string& button) { showNotice(text, button); }
+
+const std::string& WTStep::name() const {
+    static const std::string none;
+    return name_ ? *name_ : none;
+}
+
+// ---- words -----------------------------------------------------------------------------------------------
+
+namespace {
+
+std::string unknownWords(const WTRequest& r, const char* why) {
+    if (r.lookIn.empty()) return L(why) + r.what + L("结果未知，可能已经生效，也可能没有。");
+    return L(why) + r.what + L("结果未知，请到“") + r.lookIn + L("”查看。");
+}
+
+std::string successWords(const WTRequest& r, const WTOutcome& o) {
+    return r.successWords ? r.successWords(o) : r.what + L("成功。");
+}
+
+std::string refusalWords(const WTRequest& r, const WTOutcome& o) { return r.what + L("没有成功：") + o.words; }
+
+std::string notSentWords(const WTRequest& r, const WTOutcome& o) { return r.what + L("没有发出：") + o.words; }
+
+std::string sessionEndedWords(const WTRequest& r) {
+    if (r.what.empty()) return L("交易会话已经结束，请重新登录。");
+    return L("交易会话已经结束，") + r.what + L("没有执行。请重新登录后再试。");
+}
+
+// The words of a confirmed request's outcome told apart from its page (the page closed, or the outcome came
+// after its time-out); empty when there is nothing new to tell.
+std::string confirmedWords(const WTRequest& r, const WTOutcome& o, bool late) {
+    const std::string before = late ? L("此前结果未知的") + r.what + L("有了结果：") : std::string();
+    switch (o.kind) {
+        case WTOutcome::Kind::Reply: return before + successWords(r, o);
+        case WTOutcome::Kind::Refusal: return before + refusalWords(r, o);
+        case WTOutcome::Kind::NotSent: return notSentWords(r, o);
+        case WTOutcome::Kind::LinkLost: return late ? std::string() : unknownWords(r, "与交易服务器的连接中断，");
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---- the core: every piece of state ------------------------------------------------------------------------
+
+class WTPageRequester::Core : public ns::Object {
+public:
+    explicit Core(WTTradePort& port) : port_(port) {}
+
+    // A request sent: held by the engine's completion, its time-out and the requester's list.
+    struct Sent {
+        WTRequest request;
+        ns::Weak<Core> core;
+        bool ofStep = false;
+        uint64_t stepRun = 0;   // the step run it belongs to
+        uint64_t id = 0;           // the engine's
+        uint64_t heardAtSend = 0;  // the server's packets counted when it was sent
+        bool timedOut = false;  // the customer was told it got no answer in time
+        bool done = false;      // its outcome came
+        bool resent = false;    // a query asked again after its link was lost
+        bool confirmed() const { return !request.what.empty(); }
+    };
+    using SentRef = std::shared_ptr<Sent>;
+
+    struct StepDef {
+        std::shared_ptr<const std::string> name;
+        StepBody body;
+    };
+    struct Waiting {
+        uint64_t step = 0;
+        std::optional<ns::Value> params;
+        std::string what;
+    };
+
+    WTTradePort& port_;
+    std::map<uint64_t, StepDef> steps_;
+    static inline uint64_t nextStep_ = 1;  // handles are unique across pages: another page's is never taken
+    std::deque<Waiting> waiting_;
+    std::vector<SentRef> awaited_;  // sent, neither answered nor timed out
+    bool running_ = false;          // a step ran and its requests are awaited
+    int stepRequests_ = 0;          // requests of the running step still awaited
+    uint64_t stepRun_ = 0;          // counts step runs (and disappearances): a late end ends no other run
+    bool inStep_ = false;           // a step body runs now: its sends are the step's
+    bool attached_ = false;
+    bool closed_ = false;
+    std::optional<std::string> unknown_;
+    ns::Ref<ui::ActivityIndicatorView> spinner_;
+    std::string button_ = "返回";
+    std::optional<double> timeout_;
+    std::optional<std::string> timeoutText_;
+    std::function<void(const std::string&)> notCurrent_;
+    std::function<void()> linkBack_;
+    std::function<void()> confirmedChange_;
+    void confirmedChanged() {
+        if (!confirmedChange_) return;
+        ns::Weak<Core> weak = ns::self(this);
+        ns::RunLoop::Main().post([weak] {  // after what changed it is done
+            if (auto c = weak.lock(); c && c->confirmedChange_) c->confirmedChange_();
+        });
+    }
+    bool linkDown_ = false;  // a query could not be sent: ask again when the server answers
+
+    double timeout() const { return timeout_.value_or(replyTimeout); }
+    bool onScreen() const { return attached_ && !closed_; }
+
+    void spin() {
+        if (!spinner_) return;
+        if (awaited_.empty()) spinner_->stopAnimating();
+        else spinner_->startAnimating();
+    }
+
+    // ---- steps ----------------------------------------------------------------------------------------
+
+    void addStep(const WTStep& step, std::optional<ns::Value> params, std::string what) {
+        auto def = steps_.find(step.id_);
+        if (def == steps_.end()) {
+            // A handle of another page: a fault of the page's code, never silent.
+            ns::Log("request step %s is not this page's", step.name().c_str());
+            if (!what.empty()) showNotice(what + L("没有发出，请稍后再试。"), button_);
+            return;
+        }
+        if (what.empty()) {
+            auto same = std::find_if(waiting_.begin(), waiting_.end(),
+                                     [&](const Waiting& w) { return w.step == step.id_ && w.what.empty(); });
+            if (same != waiting_.end()) {
+                ns::DebugLog("Remove function: %s", def->second.name->c_str());
+                waiting_.erase(same);
+            }
+        }
+        ns::DebugLog("Add function: %s", def->second.name->c_str());
+        const bool confirmed = !what.empty();
+        waiting_.push_back({step.id_, std::move(params), std::move(what)});
+        if (confirmed) confirmedChanged();
+        runNext();
+    }
+
+    // Runs waiting steps until one waits for an answer.
+    void runNext() {
+        auto keep = ns::self(this);
+        while (!running_ && !inStep_ && !closed_ && !waiting_.empty()) {
+            Waiting w = std::move(waiting_.front());
+            waiting_.pop_front();
+            const StepDef& def = steps_.at(w.step);
+            ns::DebugLog("Invoke Function : %s", def.name->c_str());
+            running_ = true;
+            stepRequests_ = 0;
+            ++stepRun_;
+            inStep_ = true;
+            StepBody run = def.body;
+            run(w.params);
+            if (closed_) return;
+            inStep_ = false;
+            if (!w.what.empty()) confirmedChanged();
+            if (stepRequests_ == 0) running_ = false;
+        }
+    }
+
+    void stepRequestEnded(const Sent& s) {
+        if (!s.ofStep || s.stepRun != stepRun_ || closed_) return;
+        if (--stepRequests_ > 0) return;
+        running_ = false;
+        runNext();
+    }
+
+    // ---- sending --------------------------------------------------------------------------------------
+
+    bool send(WTRequest r, bool resent = false, bool ofStep = false, uint64_t stepRun = 0) {
+        auto keep = ns::self(this);
+        if (closed_) return false;
+        auto s = std::make_shared<Sent>();
+        s->request = std::move(r);
+        s->core = ns::self(this);
+        s->ofStep = resent ? ofStep : inStep_;
+        s->stepRun = resent ? stepRun : stepRun_;
+        s->resent = resent;
+        s->heardAtSend = port_.packetsHeard();
+        s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send);
+        if (s->id == 0) {
+            if (s->confirmed()) showNotice(s->request.what + L("没有发出，请稍后再试。"), button_);
+            return false;
+        }
+        if (s->ofStep && !resent) ++stepRequests_;
+        awaited_.push_back(s);
+        if (s->confirmed()) confirmedChanged();
+        ns::RunLoop::Main().performAfter(timeout(), s.get(), "reply", [s] { timedOut(s); });
+        spin();
+        return true;
+    }
+
+    void forget(const SentRef& s) {
+        std::erase(awaited_, s);
+        ns::RunLoop::Main().cancelPerform(s.get(), "reply");
+        spin();
+        if (s->confirmed()) confirmedChanged();
+    }
+
+    // ---- outcomes -------------------------------------------------------------------------------------
+
+    static void outcome(const SentRef& s, const WTOutcome& o) {
+        if (s->done) return;
+        s->done = true;
+        ns::RunLoop::Main().cancelPerform(s.get(), "reply");
+        auto core = s->core.lock();
+        if (core && core->onScreen()) return core->take(s, o);
+        if (core) core->forget(s);
+        // The page is gone: a confirmed request's outcome is still told, in words naming what it was.
+        if (!s->confirmed()) return;
+        if (o.sessionEnded) return SessionNotice::shared().offerLogin(sessionEndedWords(s->request));
+        const std::string words = confirmedWords(s->request, o, s->timedOut);
+        if (!words.empty()) showNotice(words, "确定");
+        if (core && (o.answered() || o.kind == WTOutcome::Kind::NotSent) && s->timedOut) core->unknown_.reset();
+    }
+
+    static void timedOut(const SentRef& s) {
+        if (s->done || s->timedOut) return;
+        s->timedOut = true;
+        ns::Log("no reply to request %d", s->request.function);
+        auto core = s->core.lock();
+        WTTradePort& port = core ? core->port_ : WTTradePort::engine();
+        port.giveUp(s->id);
+        if (core && core->onScreen()) {
+            core->noAnswerInTime(s);
+        } else {
+            if (core) core->forget(s);
+            if (s->confirmed()) showNotice(unknownWords(s->request, "服务器没有应答，"), "确定");
+        }
+        if (!s->request.handshake) SessionNotice::shared().timedOut(port, s->heardAtSend);  // after the request's own words
+    }
+
+    void noAnswerInTime(const SentRef& s) {
+        auto keep = ns::self(this);
+        forget(s);
+        const WTRequest& r = s->request;
+        if (r.showsTimeout) {
+            if (!s->confirmed()) linkFailed(timeoutText_.value_or(L("服务器没有应答，请稍后再试。")), false);
+            else showNotice(unknownWords(r, "服务器没有应答，"), button_);
+        }
+        if (s->confirmed()) unknown_ = r.what;
+        const uint64_t run = stepRun_;
+        if (r.onNoAnswer && !closed_) r.onNoAnswer();
+        if (run == stepRun_) stepRequestEnded(*s);
+    }
+
+    // The outcome of a request while the page is on screen.
+    void take(const SentRef& s, const WTOutcome& o) {
+        auto keep = ns::self(this);
+        forget(s);
+        const WTRequest& r = s->request;
+        const bool late = s->timedOut;
+        const uint64_t run = stepRun_;
+        if (o.kind != WTOutcome::Kind::NotSent && o.kind != WTOutcome::Kind::LinkLost) linkIsBack();
+        if (late && s->confirmed()) {
+            // Its result was told as unknown: now it is known (a link lost adds nothing).
+            if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(r));
+            else if (auto words = confirmedWords(r, o, true); !words.empty()) showNotice(words, button_);
+            if (o.kind != WTOutcome::Kind::LinkLost) unknown_.reset();
+            return;
+        }
+        if (r.handshake) {
+            // Its result, whatever it is (keyed, key check failed, refused, not sent, lost with its link), is the
+            // page's to read and tell: the login screens each have their own words and next step for it.
+            if (r.onReply) r.onReply(o);
+            if (!late && run == stepRun_) stepRequestEnded(*s);
+            return;
+        }
+        switch (o.kind) {
+            case WTOutcome::Kind::Reply:
+                if (r.onReply) r.onReply(o);
+                break;
+            case WTOutcome::Kind::Refusal:
+                if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(r));
+                else if (r.showsRefusal) showNotice(o.words, button_);
+                if (r.onRefusal && !closed_) r.onRefusal(o);
+                break;
+            case WTOutcome::Kind::NotSent:
+                if (s->confirmed()) showNotice(notSentWords(r, o), button_);
+                else linkFailed(o.words, true);
+                if (r.onNoAnswer && !closed_) r.onNoAnswer();
+                break;
+            case WTOutcome::Kind::LinkLost:
+                if (late) return;  // a query told already
+                if (!s->confirmed() && !s->resent) {
+                    // The server never answered it on that link: asked again, once, on the next.
+                    ns::Log("request %d asked again after its link was lost", r.function);
+                    if (send(r, true, s->ofStep, s->stepRun)) return;
+                }
+                if (s->confirmed()) {
+                    showNotice(unknownWords(r, "与交易服务器的连接中断，"), button_);
+                    unknown_ = r.what;
+                } else {
+                    linkFailed(L("与交易服务器的连接中断，请稍后再试。"), false);
+                }
+                if (r.onNoAnswer && !closed_) r.onNoAnswer();
+                break;
+        }
+        if (!late && run == stepRun_) stepRequestEnded(*s);
+    }
+
+    // ---- the link -------------------------------------------------------------------------------------
+
+    void linkIsBack() {
+        if (!linkDown_) return;
+        linkDown_ = false;
+        if (!linkBack_) return;
+        ns::Weak<Core> weak = ns::self(this);
+        ns::RunLoop::Main().post([weak] {  // after this outcome, never inside it
+            auto c = weak.lock();
+            if (c && c->onScreen() && c->linkBack_) c->linkBack_();
+        });
+    }
+
+    // A query went without an answer of the server: one dialog, and no figure left looking current. Only a
+    // query that could not go out asks again by itself when the server is heard from: one that went out
+    // unanswered might go unanswered again, and is asked again by the customer.
+    void linkFailed(const std::string& words, bool notSent) {
+        linkDown_ = linkDown_ || notSent;
+        WTShowLinkFailure(words, button_);
+        if (notCurrent_ && !closed_) notCurrent_(words);
+    }
+
+    // ---- on and off screen ----------------------------------------------------------------------------
+
+    void appear() {
+        if (closed_) return;
+        attached_ = true;
+        ns::Weak<Core> weak = ns::self(this);
+        ns::NotificationCenter::Default().addObserver(this, WTTradeServerDidAnswerNotification, nullptr,
+                                                      [weak](const ns::Notification&) {
+                                                          if (auto c = weak.lock()) c->linkIsBack();
+                                                      });
+    }
+
+    void disappear() {
+        auto keep = ns::self(this);
+        ns::NotificationCenter::Default().removeObserver(this, WTTradeServerDidAnswerNotification, nullptr);
+        attached_ = false;
+        ++stepRun_;
+        std::vector<std::string> unsent;
+        for (const auto& w : waiting_)
+            if (!w.what.empty()) unsent.push_back(w.what);
+        waiting_.clear();
+        // What was sent keeps its time-out and outcome: a confirmed request's is told at window level.
+        awaited_.clear();
+        running_ = false;
+        stepRequests_ = 0;
+        spin();
+        confirmedChanged();
+        for (const auto& what : unsent) showNotice(L("页面已关闭，") + what + L("没有发出。"), button_);
+    }
+
+    void close() {
+        disappear();
+        closed_ = true;
+    }
+};
+
+// ---- the member ------------------------------------------------------------------------------------------
+
+WTPageRequester::WTPageRequester(WTTradePort& port) : core_(std::make_shared<Core>(port)) {}
+
+WTPageRequester::~WTPageRequester() { core_->close(); }
+
+void WTPageRequester::setSpinner(ns::Ref<ui::ActivityIndicatorView> spinner) {
+    core_->spinner_ = std::move(spinner);
+    core_->spin();
+}
+
+void WTPageRequester::setAlertButton(std::string button) { core_->button_ = std::move(button); }
+
+void WTPageRequester::setReplyTimeout(double seconds) { core_->timeout_ = seconds; }
+
+void WTPageRequester::setTimeoutText(std::string text) { core_->timeoutText_ = std::move(text); }
+
+WTStep WTPageRequester::defineStep(std::string name, StepBody body) {
+    const uint64_t id = core_->nextStep_++;
+    auto shared = std::make_shared<const std::string>(std::move(name));
+    core_->steps_[id] = {shared, std::move(body)};
+    return WTStep(id, shared);
+}
+
+void WTPageRequester::addStep(const WTStep& step, std::optional<ns::Value> params, std::string what) {
+    core_->addStep(step, std::move(params), std::move(what));
+}
+
+bool WTPageRequester::send(WTRequest request) { return core_->send(std::move(request)); }
+
+void WTPageRequester::setOutageHandlers(std::function<void(const std::string&)> notCurrent, std::function<void()> linkBack) {
+    core_->notCurrent_ = std::move(notCurrent);
+    core_->linkBack_ = std::move(linkBack);
+}
+
+void WTPageRequester::appear() { core_->appear(); }
+
+void WTPageRequester::disappear() { core_->disappear(); }
+
+bool WTPageRequester::busy() const { return core_->running_ || !core_->waiting_.empty() || !core_->awaited_.empty(); }
+
+bool WTPageRequester::confirmedAwaited() const {
+    for (const auto& w : core_->waiting_)
+        if (!w.what.empty()) return true;
+    for (const auto& s : core_->awaited_)
+        if (s->confirmed()) return true;
+    return false;
+}
+
+std::optional<std::string> WTPageRequester::unknownResult() const { return core_->unknown_; }
+
+void WTPageRequester::acceptUnknownResult() { core_->unknown_.reset(); }
+
+void WTPageRequester::setOnConfirmedChange(std::function<void()> changed) { core_->confirmedChange_ = std::move(changed); }

@@ -1,0 +1,37 @@
+#include "trade_kit/WTTexts.h"
+
+#include "foundation/string_table.h"
+#include "uikit/alert_view.h"
+
+std::string WTLocalized(std::string_view text) { return ns::localizedString(text); }
+
+ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& button,
+                                   ns::Weak<ui::AlertViewDelegate> delegate) {
+    auto alert = std::make_shared<ui::AlertView>(title, message, std::move(delegate), button);
+    alert->show();
+    return alert;
+}
+
+ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& cancel,
+                                   const std::string& other, ns::Weak<ui::AlertViewDelegate> delegate) {
+    auto alert = std::make_shared<ui::AlertView>(title, message, std::move(delegate), cancel,
+                                                 std::vector<std::string>{other});
+    alert->show();
+    return alert;
+}
+
+std::string WTIntText(long long v) { return std::to_string(v); }
+
+std::string WTFormatInts(std::string_view format, std::initializer_list<long long> values) {
+    std::string out;
+    auto next = values.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd' && next != values.end()) {
+            out += std::to_string(*next++);
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}

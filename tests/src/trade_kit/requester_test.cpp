@@ -1,0 +1,512 @@
+// The trade page kit's requester, confirmation and submit guard against a fake engine port that completes
+// each request with the outcome a test gives it: steps one at a time, outcomes to the request that asked,
+// the spinner, the words of a refusal, of a time-out, of a link lost and of a request not sent, outcomes of
+// confirmed requests told after their page closed, and the session's end.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/notification_center.h"
+#include "foundation/paths.h"
+#include "trade/TradeDataEngine.h"
+#include "trade/WTConfigLoader.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTPageRequester.h"
+#include "trade_kit/WTSubmitGuard.h"
+#include "tw_fixture.h"
+#include "uikit/activity_indicator.h"
+#include "uikit/button.h"
+
+namespace {
+
+using twtest::cat;
+using K = WTOutcome::Kind;
+
+// The engine as the kit sees it: each accepted request waits here until the test completes it, as the
+// engine pairs: the oldest open request of the function.
+struct FakePort : WTTradePort {
+    struct Open {
+        int function;
+        WTCompletion done;
+    };
+    std::deque<Open> open;
+    int sending = 0;   // the function of the request being sent
+    uint64_t heard = 0;  // packets the server sent so far
+    bool session = true;  // a customer is logged in
+    uint64_t ids = 0;
+    std::vector<uint64_t> givenUp;
+    uint64_t call(WTCompletion done, const std::function<bool()>& send) override {
+        if (!send()) return 0;
+        open.push_back({sending, std::move(done)});
+        return ++ids;
+    }
+    void giveUp(uint64_t id) override { givenUp.push_back(id); }
+    uint64_t packetsHeard() const override { return heard; }
+    bool loggedIn() const override { return session; }
+    // Completes the oldest open request of the function.
+    void complete(int function, WTOutcome o) {
+        for (auto it = open.begin(); it != open.end(); ++it) {
+            if (it->function != function) continue;
+            WTCompletion done = std::move(it->done);
+            open.erase(it);
+            o.function = function;
+            done(o);
+            return;
+        }
+        ADD_FAILURE() << "no open request of " << function;
+    }
+    void reply(int function, std::vector<std::pair<int, std::string>> fields = {}) {
+        WTOutcome o;
+        o.kind = K::Reply;
+        o.fields = std::move(fields);
+        complete(function, o);
+    }
+    void refuse(int function, std::string words, bool sessionEnded = false) {
+        WTOutcome o;
+        o.kind = K::Refusal;
+        o.words = std::move(words);
+        o.sessionEnded = sessionEnded;
+        complete(function, o);
+    }
+    void fail(int function, K kind, std::string words = "与交易服务器的连接已中断") {
+        WTOutcome o;
+        o.kind = kind;
+        o.words = std::move(words);
+        complete(function, o);
+    }
+};
+
+class Requester : public twtest::TwTest {
+protected:
+    FakePort port;
+    std::vector<std::string> log;  // what went out and what came back, in order
+
+    // A request of `function` that logs its send and its outcomes; `what` makes it a confirmed one.
+    WTRequest request(int function, std::string what = {}, bool refusedAtOnce = false) {
+        WTRequest r;
+        r.function = function;
+        r.send = [this, function, refusedAtOnce] {
+            if (refusedAtOnce) return false;
+            port.sending = function;
+            log.push_back(cat("sent ", std::to_string(function)));
+            return true;
+        };
+        r.onReply = [this, function](const WTOutcome& o) {
+            log.push_back(cat("reply ", std::to_string(function), o.value(1042).empty() ? "" : " " + o.value(1042)));
+        };
+        r.onRefusal = [this, function](const WTOutcome&) { log.push_back(cat("refused ", std::to_string(function))); };
+        r.onNoAnswer = [this, function] { log.push_back(cat("no answer ", std::to_string(function))); };
+        r.what = std::move(what);
+        r.lookIn = "当日委托";
+        r.successWords = [](const WTOutcome& o) { return "委托成功，合同号：" + o.value(1042); };
+        return r;
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+    void timeOut() { advance(WTPageRequester::replyTimeout + 0.5); }
+};
+
+TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOneIsNeverReplaced) {
+    WTPageRequester trade(port);
+    WTStep lookUp = trade.defineStep("requestQueueGetStockInfo:", [&](const std::optional<ns::Value>& code) {
+        log.push_back("look up " + code->stringValue());
+        trade.send(request(11102));
+    });
+    WTStep maximum = trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) {
+        trade.send(request(11110));
+    });
+    WTStep order = trade.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>& n) {
+        log.push_back("order " + n->stringValue());
+    });
+    trade.appear();
+
+    trade.addStep(lookUp, ns::Value("1"));  // runs at once
+    trade.addStep(maximum);
+    trade.addStep(lookUp, ns::Value("2"));  // waits behind the running one
+    trade.addStep(lookUp, ns::Value("3"));  // replaces the waiting one
+    trade.addStep(order, ns::Value("A"), "委托");
+    trade.addStep(order, ns::Value("B"), "委托");  // a confirmed one never replaces another
+    EXPECT_EQ(take(), (std::vector<std::string>{"look up 1", "sent 11102"}));
+    EXPECT_TRUE(trade.busy());
+    EXPECT_TRUE(trade.confirmedAwaited());
+
+    port.reply(11102);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "sent 11110"}));
+    port.reply(11110);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11110", "look up 3", "sent 11102"}));
+    port.reply(11102);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "order A", "order B"}));
+    EXPECT_FALSE(trade.busy());
+    EXPECT_FALSE(trade.confirmedAwaited());
+
+    // A handle of another requester is not this page's step: a confirmed one is told as not sent.
+    WTPageRequester other(port);
+    WTStep foreign = other.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) {});
+    trade.addStep(foreign, std::nullopt, "委托");
+    EXPECT_EQ(alertText(), "提示信息|委托没有发出，请稍后再试。|返回");
+    EXPECT_FALSE(trade.busy());
+}
+
+TEST_F(Requester, EachOutcomeGoesToTheRequestThatAskedAndARefusalShowsTheServersWords) {
+    WTPageRequester trade(port);
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
+    trade.setSpinner(spinner);
+    trade.appear();
+
+    trade.send(request(11116, "委托"));
+    trade.send(request(11116, "委托"));
+    EXPECT_TRUE(spinner->isAnimating());
+    port.reply(11116, {{1042, "A1"}});
+    port.reply(11116, {{1042, "B2"}});
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116", "sent 11116", "reply 11116 A1", "reply 11116 B2"}));
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_EQ(alertText(), "");
+
+    trade.send(request(11116, "委托"));
+    take();
+    port.refuse(11116, "资金不足");
+    EXPECT_EQ(take(), (std::vector<std::string>{"refused 11116"}));
+    EXPECT_EQ(alertText(), "提示信息|资金不足|返回");
+    EXPECT_FALSE(trade.busy());
+}
+
+// A request whose answer does not come in time: the customer is told, its step ends, and the answer, when it
+// comes after all, is told too: a confirmed request's in words (its result is no longer unknown), a query's to
+// the page (the figures as they are now).
+TEST_F(Requester, ATimedOutRequestIsToldAndItsLateAnswerToo) {
+    WTPageRequester trade(port);
+    std::vector<std::string> page;
+    trade.setOutageHandlers([&](const std::string& words) { page.push_back(words); }, [] {});
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) { trade.send(request(11116, "委托")); });
+    trade.appear();
+    trade.addStep(maximum);
+    trade.addStep(order, std::nullopt, "委托");
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110"}));
+
+    advance(WTPageRequester::replyTimeout - 1);
+    EXPECT_EQ(alertText(), "");
+    advance(1.5);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+    EXPECT_EQ(page, std::vector<std::string>{"服务器没有应答，请稍后再试。"});
+    EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11110", "sent 11116"}));  // the order goes out next
+    answerAlert(0);
+    ++port.heard;  // (a heartbeat's answer: the session is alive)
+
+    timeOut();
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回");
+    answerAlert(0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11116"}));
+    EXPECT_EQ(port.givenUp, (std::vector<uint64_t>{1, 2}));  // the engine knows both were given up
+    EXPECT_EQ(trade.unknownResult(), std::optional<std::string>("委托"));
+    EXPECT_FALSE(trade.busy());
+
+    // The late answers: the order's told in words (once), the query's given to the page.
+    port.reply(11116, {{1042, "C3"}});
+    EXPECT_EQ(alertText(), "提示信息|此前结果未知的委托有了结果：委托成功，合同号：C3|返回");
+    answerAlert(0);
+    EXPECT_FALSE(trade.unknownResult());
+    port.reply(11110);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11110"}));
+    EXPECT_EQ(alertText(), "");
+}
+
+// The link ended under a request: a query is asked again once on the next link; a confirmed request never
+// goes out again by itself, and its result is unknown.
+TEST_F(Requester, ALostLinkAsksAQueryAgainOnceAndLeavesAConfirmedRequestsResultUnknown) {
+    WTPageRequester trade(port);
+    std::vector<std::string> page;
+    trade.setOutageHandlers([&](const std::string& words) { page.push_back(words); }, [] {});
+    trade.appear();
+    trade.send(request(11104));
+    port.fail(11104, K::LinkLost);
+    port.reply(11104);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11104", "sent 11104", "reply 11104"}));
+    EXPECT_EQ(alertText(), "");
+
+    trade.send(request(11104));
+    port.fail(11104, K::LinkLost);
+    port.fail(11104, K::LinkLost);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11104", "sent 11104", "no answer 11104"}));
+    EXPECT_EQ(alertText(), "提示信息|与交易服务器的连接中断，请稍后再试。|返回");
+    EXPECT_EQ(page.size(), 1u);
+    answerAlert(0);
+
+    trade.send(request(11116, "委托"));
+    port.fail(11116, K::LinkLost);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116", "no answer 11116"}));
+    EXPECT_EQ(alertText(), "提示信息|与交易服务器的连接中断，委托结果未知，请到“当日委托”查看。|返回");
+    EXPECT_TRUE(port.open.empty());
+    EXPECT_EQ(trade.unknownResult(), std::optional<std::string>("委托"));
+}
+
+// A request the engine could not write: a confirmed one says it did not go out; queries share the link's
+// one dialog, show no figure as current, and are asked again once the server is heard from.
+TEST_F(Requester, ARequestNotSentIsToldAndQueriesAreAskedAgainWhenTheServerAnswers) {
+    WTPageRequester trade(port);
+    std::vector<std::string> page;
+    trade.setOutageHandlers([&](const std::string& words) { page.push_back("not current: " + words); },
+                            [&] { page.push_back("ask again"); });
+    trade.appear();
+    const std::string words = kWTNotSentNoServer;
+    trade.send(request(11104));
+    trade.send(request(11146));
+    port.fail(11104, K::NotSent, words);
+    port.fail(11146, K::NotSent, words);
+    EXPECT_EQ(ui::AlertView::queuedCount(), 0u);  // none waits behind the one shown
+    EXPECT_EQ(alertText(), "提示信息|" + words + "|返回");
+    EXPECT_EQ(page, std::vector<std::string>(2, "not current: " + words));
+    answerAlert(0);
+    page.clear();
+    ns::NotificationCenter::Default().post(WTTradeServerDidAnswerNotification, nullptr);
+    pumpAll();
+    ns::NotificationCenter::Default().post(WTTradeServerDidAnswerNotification, nullptr);
+    pumpAll();
+    EXPECT_EQ(page, std::vector<std::string>{"ask again"});
+
+    EXPECT_FALSE(trade.send(request(11122, "转账", true)));  // refused at once
+    EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
+    answerAlert(0);
+    trade.send(request(11122, "转账"));
+    port.fail(11122, K::NotSent, words);
+    EXPECT_EQ(alertText(), "提示信息|转账没有发出：" + words + "|返回");
+    EXPECT_FALSE(trade.unknownResult());
+}
+
+// A page that closes (or a customer who logs out) while confirmed requests wait: their outcomes are still
+// told, at window level, in words naming what they were; a query's is not; a confirmed step that had not
+// gone out yet is told as not sent.
+TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
+    struct Case {
+        const char* name;
+        std::function<void(FakePort&)> answer;
+        const char* told;
+    } cases[] = {
+        {"placed", [](FakePort& p) { p.reply(11116, {{1042, "77"}}); }, "提示信息|委托成功，合同号：77|确定"},
+        {"refused", [](FakePort& p) { p.refuse(11116, "资金不足"); }, "提示信息|委托没有成功：资金不足|确定"},
+        {"link lost", [](FakePort& p) { p.fail(11116, K::LinkLost); },
+         "提示信息|与交易服务器的连接中断，委托结果未知，请到“当日委托”查看。|确定"},
+        {"not sent", [](FakePort& p) { p.fail(11116, K::NotSent, "连接已中断"); }, "提示信息|委托没有发出：连接已中断|确定"},
+        {"no answer in time", nullptr, "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|确定"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            WTPageRequester trade(port);
+            WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) {});
+            trade.appear();
+            trade.send(request(11116, "委托"));
+            trade.send(request(11104));
+            trade.send(request(11102));
+            trade.addStep(order, std::nullopt, "转账");  // waits behind nothing: runs at once, sends nothing
+            trade.disappear();
+        }
+        take();
+        EXPECT_EQ(alertText(), "");
+        port.reply(11104);
+        port.fail(11102, K::LinkLost);
+        if (c.answer) c.answer(port);
+        else timeOut();
+        EXPECT_TRUE(take().empty());  // nothing reaches the closed page
+        EXPECT_EQ(alertText(), c.told);
+        answerAlert(0);
+        EXPECT_EQ(alertText(), "");
+        timeOut();
+        EXPECT_EQ(alertText(), "");  // told once
+        port.open.clear();
+    }
+    // A confirmed step still waiting when its page closes never goes out, and the customer is told.
+    WTPageRequester trade(port);
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) { trade.send(request(11116, "委托")); });
+    trade.appear();
+    trade.addStep(maximum);
+    trade.addStep(order, std::nullopt, "委托");
+    trade.disappear();
+    EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
+    answerAlert(0);
+    port.reply(11110);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110"}));
+}
+
+// The server no longer knows the session, or says nothing at all to two requests in a row: the customer is
+// told the trade session ended (or may have) and is offered the login, once.
+TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
+    WTPageRequester trade(port);
+    trade.appear();
+    trade.send(request(11116, "委托"));
+    trade.send(request(11104));
+    port.refuse(11116, "交易会话已失效,请重新登录", true);
+    port.refuse(11104, "交易会话已失效,请重新登录", true);
+    EXPECT_EQ(alertText(), "提示信息|交易会话已经结束，委托没有执行。请重新登录后再试。|取消|重新登录");
+    EXPECT_EQ(ui::AlertView::queuedCount(), 0u);
+    answerAlert(0);
+
+    ++port.heard;
+    trade.send(request(11104));
+    timeOut();
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+    answerAlert(0);
+    trade.send(request(11104));
+    timeOut();
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
+    answerAlert(0);
+    EXPECT_EQ(alertText(), "提示信息|交易服务器一直没有应答，交易会话可能已经结束。请重新登录后再试。|取消|重新登录");
+    answerAlert(0);
+    // The server answers in between: two time-outs are no longer in a row.
+    trade.send(request(11104));
+    timeOut();
+    answerAlert(0);
+    ++port.heard;
+    trade.send(request(11104));
+    timeOut();
+    answerAlert(0);
+    EXPECT_EQ(alertText(), "");
+}
+
+// The submit button of a form: off and saying so from "确定" until the outcome, whether the request waits its
+// turn or its answer; a second submit is refused with words; after an unknown result the next confirmation
+// names it.
+TEST_F(Requester, TheSubmitGuardKeepsOneConfirmedRequestAtATime) {
+    port.session = false;
+    WTPageRequester trade(port);
+    WTSubmitGuard guard(trade);
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
+    button->setTitle("确定", ui::ControlStateNormal);
+    guard.setButton(button);
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) { trade.send(request(11116, "委托")); });
+    trade.appear();
+    trade.addStep(maximum);
+    EXPECT_TRUE(guard.mayConfirm());
+    trade.addStep(order, std::nullopt, "委托");  // waits behind the slow maximum
+    pumpAll();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "正在发送…");
+    EXPECT_FALSE(guard.mayConfirm());
+    EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
+    answerAlert(0);
+    port.reply(11110);
+    pumpAll();
+    EXPECT_FALSE(button->isEnabled());  // now awaiting its answer
+    timeOut();
+    answerAlert(0);
+    pumpAll();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "确定");
+    EXPECT_EQ(guard.confirmationText("买卖方向：买入"),
+              "注意：上一笔委托结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n买卖方向：买入");
+    // A form without a confirmation of its own asks first, then sends.
+    int sent = 0;
+    guard.confirmIfUnknown("转账", [&] { ++sent; });
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(alertText(), "转账|注意：上一笔委托结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n仍要提交吗？|取消|确定");
+    answerAlert(1);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(guard.confirmationText("x"), "x");  // known to the customer now
+    guard.confirmIfUnknown("转账", [&] { ++sent; });
+    EXPECT_EQ(sent, 2);
+}
+
+// A confirmed request without a page that shows its result (a password change): its time-out says the
+// result is unknown, and sends the user to no page.
+TEST_F(Requester, AConfirmedRequestWithNoPageToLookInSaysItsResultIsUnknown) {
+    WTPageRequester trade(port);
+    trade.appear();
+    WTRequest r = request(11106, "交易密码修改");
+    r.lookIn.clear();
+    trade.send(std::move(r));
+    timeOut();
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，交易密码修改结果未知，可能已经生效，也可能没有。|返回");
+}
+
+// The words of a confirmed request's time-out send the user to a page of the trade menu, never to one
+// that does not exist.
+TEST_F(Requester, EveryPageATimeOutSendsTheUserToIsInTheTradeMenu) {
+    ns::setBundlePath((std::filesystem::path(QEL_SOURCE_DIR) / "resources").string());
+    WTConfigLoader config;
+    std::set<std::string> titles;
+    for (const auto& menu : {config.mainMenuItems(), config.marginMainMenuItems()}) {
+        ASSERT_TRUE(menu);
+        for (const auto& item : *menu) titles.insert(item.dictionary()->stringForKey("title"));
+    }
+    for (const char* page : WTResultPage::All) EXPECT_TRUE(titles.contains(page)) << page;
+}
+
+// The login screens' needs: a handshake's result goes to onReply whatever it is, a requester's own time-out
+// and words, and a time-out the page tells its own way.
+TEST_F(Requester, HandshakeResultsAndTheRequestersOwnTimeOut) {
+    WTPageRequester trade(port);
+    trade.setReplyTimeout(20);
+    trade.setTimeoutText("服务器没有应答，请检查网络后重试。");
+    trade.appear();
+    auto handshake = [&](const std::string& name) {
+        WTRequest r;
+        r.handshake = true;
+        r.send = [this] {
+            port.sending = -1;
+            return true;
+        };
+        r.onReply = [this, name](const WTOutcome& o) { log.push_back("result " + name + " " + std::to_string(o.handshake)); };
+        r.onNoAnswer = [this, name] { log.push_back("no result " + name); };
+        return r;
+    };
+    trade.send(handshake("a"));
+    WTOutcome refused;
+    refused.kind = K::Refusal;
+    refused.handshake = 2;
+    refused.words = "手机号码未经验证";
+    port.complete(-1, refused);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(take(), (std::vector<std::string>{"result a 2"}));
+    trade.send(handshake("b"));
+    WTOutcome accepted;
+    accepted.handshake = 1;
+    port.complete(-1, accepted);
+    EXPECT_EQ(take(), (std::vector<std::string>{"result b 1"}));
+
+    trade.send(handshake("c"));
+    auto quiet = handshake("d");
+    quiet.showsTimeout = false;
+    trade.send(std::move(quiet));
+    advance(19.5);
+    EXPECT_TRUE(take().empty());
+    advance(1);
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请检查网络后重试。|返回");
+    answerAlert(0);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(take(), (std::vector<std::string>{"no result c", "no result d"}));
+}
+
+TEST_F(Requester, TheConfirmationSendsTheCopyItShowedWhateverHappensMeanwhile) {
+    struct Transfer {
+        std::string amount;
+    };
+    std::vector<std::string> sent;
+    WTConfirmation<Transfer> confirm;
+    std::string form = "100.50";
+    confirm.show("资金内转", "转出金额：" + form, Transfer{form}, [&](const Transfer& t) { sent.push_back(t.amount); },
+                 "取消");
+    // The form changes and a second confirmation opens and is cancelled while the first waits.
+    form = "";
+    confirm.show("资金内转", "转出金额：" + form, Transfer{form}, [&](const Transfer& t) { sent.push_back(t.amount); },
+                 "取消");
+    EXPECT_EQ(alertText(), "资金内转|转出金额：100.50|取消|确定");
+    answerAlert(1);
+    EXPECT_EQ(alertText(), "资金内转|转出金额：|取消|确定");
+    answerAlert(0);
+    EXPECT_EQ(sent, std::vector<std::string>{"100.50"});
+
+    // Answered after the page is gone: nothing is sent.
+    {
+        WTConfirmation<Transfer> gone;
+        gone.show("资金内转", "x", Transfer{"1"}, [&](const Transfer& t) { sent.push_back(t.amount); });
+    }
+    answerAlert(1);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+}  // namespace
