@@ -169,11 +169,12 @@ TEST_F(Outcomes, CapitalFiguresAfterAResetLinkAndRefreshAreNotClearedLater) {
     for (auto kind : {sim::TradeFaultKind::Reset, sim::TradeFaultKind::Abort}) {
         SCOPED_TRACE(int(kind));
         auto capital = show<WTCapitalViewController>("WTCapitalViewController");
-        waitForReply(11104);
-        waitForReply(11146);
+        // The page's own answer: replies of the pass before (its lost query asked again, its refresh) were
+        // heard without a wait by function, so waiting for the next 11105 heard could take one of those.
+        ASSERT_TRUE(waitFor([&] { return !capital->busy() && !capital->capitalByCurrency().empty(); }));
         const std::string tag = engine.fields11105.at(0) == "1028" ? engine.fields11105.at(1) : engine.fields11105.at(0);
         const std::string shown = WTRowValue(capital->assetsShown(), tag);
-        ASSERT_NE(shown, "--");
+        ASSERT_TRUE(shown != "" && shown != "--") << shown;
         const size_t asked = requestsOf(11104).size();
         server.setFaults({{.kind = kind, .functions = {11104}, .times = 1}});
         capital->refreshDataWithDelay(0);

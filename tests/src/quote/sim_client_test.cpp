@@ -281,6 +281,9 @@ TEST_F(Integration, AGarbledReplyHeaderReconnectsAtOnceAndTheFiguresAreToldNotCu
     runUntil([] { return false; }, 0.3);
     EXPECT_EQ(2, server.connections(sim::QuoteRole::Pool));
     EXPECT_TRUE(tickUntil([&] { return pool->socket()->isConnected() && pool->isNetIdle(); }));
+    // The client is connected once the handshake is done; the server counts the link when its own thread
+    // accepts it, which can come later.
+    ASSERT_TRUE(runUntil([&] { return server.connections(sim::QuoteRole::Pool) >= 3; }, 5));
     EXPECT_EQ(3, server.connections(sim::QuoteRole::Pool));
 }
 

@@ -46,6 +46,22 @@ protected:
         type(*login._PasswordTextField, st::kDemoTradePassword);
         tapView(*login._LoginBtn);
     }
+    // The same, handed to the window with nothing else run meanwhile: for a tap made while the engine tells
+    // its listeners of an answer. A run of the loop there would handle the link's later events within the
+    // engine's handling of the earlier ones, an order that nothing in the application can bring about.
+    void tapLoginWithinTheTelling(WTLoginViewController& login) {
+        auto touch = [this](const ui::View& v) {
+            const ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+            window->sendTouches({{1, ui::TouchPhase::Began, p}});
+            window->sendTouches({{1, ui::TouchPhase::Ended, p}});
+        };
+        ui::TextField& password = *login._PasswordTextField;
+        password.setText("");
+        touch(password);
+        if (!password.isEditing()) password.becomeFirstResponder();
+        password.insertText(st::kDemoTradePassword);
+        touch(*login._LoginBtn);
+    }
     size_t windowsOpened() const { return size_t(std::count(frame->calls.begin(), frame->calls.end(), "CreateTraderView")); }
     // Runs the network in real time only: the interface's clock stands, so no time-out can end a wait.
     bool settles(const std::function<bool()>& done) { return runUntil(done, 5); }
@@ -121,7 +137,7 @@ TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheN
         engine.observer->attachObserver(onResult);  // (a logout empties the list)
         trade.setFaults({{.kind = sim::TradeFaultKind::CloseAfter, .functions = {st::kHandshakeFunction}, .times = 1}});
         const size_t logins = requestsOf(11100).size();
-        onResult->tap = [this, login] { tapLogin(*login); };
+        onResult->tap = [this, login] { tapLoginWithinTheTelling(*login); };
         login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, st::kDemoAccount);
         ASSERT_TRUE(settles([&] { return windowsOpened() == round || ui::AlertView::current(); }))
             << "the login waits in silence";
