@@ -421,13 +421,21 @@ void TradeDataEngine::postLinkEvent(LinkEvent event) {
 }
 
 void TradeDataEngine::WT_parserData() {
-    std::deque<LinkEvent> events;
-    {
-        std::lock_guard lk(rcvdMutex_);
-        events.swap(events_);
-        drainPosted_ = false;
+    // A caller that runs the loop from inside an outcome or a broadcast must not take later events before the
+    // ones still in hand: the outer call drains what came meanwhile, in order.
+    if (draining_) return;
+    draining_ = true;
+    for (;;) {
+        std::deque<LinkEvent> events;
+        {
+            std::lock_guard lk(rcvdMutex_);
+            events.swap(events_);
+            drainPosted_ = false;
+        }
+        if (events.empty()) break;
+        for (auto& e : events) handleLinkEvent(e);
     }
-    for (auto& e : events) handleLinkEvent(e);
+    draining_ = false;
 }
 
 void TradeDataEngine::handleLinkEvent(LinkEvent& e) {

@@ -377,6 +377,7 @@ private:
     std::mutex rcvdMutex_;
     std::deque<LinkEvent> events_;  // guarded by rcvdMutex_
     bool drainPosted_ = false;      // guarded by rcvdMutex_
+    bool draining_ = false;         // WT_parserData runs (main thread)
 
     std::mutex timingMutex_;
     TradeEngineTiming timing_;

@@ -119,4 +119,3 @@ void WTLoginExchange::reset() {
     ++chain_;
 }
 
-bool WTLoginExchange::isCurrent(const void* owner) const { return owner && current_ == owner; }

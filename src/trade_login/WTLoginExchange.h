@@ -49,7 +49,6 @@ public:
 
     // The owner hears nothing more of its requests (a later exchange of it starts afresh).
     void cancel(const void* owner);
-    bool isCurrent(const void* owner) const;
     // Forgets every exchange (a new login popup starts with none running).
     void reset();
 

@@ -1,5 +1,5 @@
-// Dispatcher, session head, login reply, login request, stored accounts, observers and the page
-// request queue: everything of the engine that needs no connection.
+// Dispatcher, session head, login reply, login request, stored accounts, observers, and the order in which
+// the engine takes what the socket thread tells: everything of the engine that needs no connection.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -29,6 +29,36 @@ protected:
         engine->observer->attachObserver(rec);
     }
 };
+
+// What the socket thread tells is taken in its order, even when an outcome runs the loop and more has come
+// meanwhile: a request written on a link that then ended is lost with it, never counted as written on the next.
+TEST_F(Dispatcher, LinkEventsAreTakenInOrderWhenAnOutcomeRunsTheLoop) {
+    WT_ClearServerInfo();  // no socket thread: the test tells the engine what a thread would
+    std::vector<std::string> told;
+    const std::string a = text({"8=QEL1.0", "21004=13054"}), b = text({"8=QEL1.0", "21004=13056"});
+    const uint64_t first = engine->call(
+        [&](const WTOutcome& o) {
+            told.push_back("A:" + std::to_string(int(o.kind)));
+            // Meanwhile the link ends and a new one opens, and the outcome runs the loop.
+            engine->WT_linkEnded();
+            engine->WT_linkConnected();
+            engine->WT_parserData();
+        },
+        [&] { return engine->sendPlainText(a, kWTLoginBuffer); });
+    const uint64_t second = engine->call([&](const WTOutcome& o) { told.push_back("B:" + std::to_string(int(o.kind))); },
+                                         [&] { return engine->sendPlainText(b, kWTLoginBuffer); });
+    ASSERT_TRUE(first && second);
+    const std::string reply = text({"8=QEL1.0", "21004=13055"});
+    const ns::Data packet =
+        wtBuildOuterPacket(WT_PACKTYPE_PLAIN, 0, reinterpret_cast<const uint8_t*>(reply.data()), reply.size());
+    engine->WT_linkConnected();
+    engine->WT_packetWritten(first);
+    engine->WT_recvDataFunc(packet.data(), uint32_t(packet.size()));
+    engine->WT_packetWritten(second);  // on the first link, before it ended
+    engine->WT_parserData();
+    EXPECT_EQ(told, (std::vector<std::string>{"A:0", "B:3"}));
+    EXPECT_EQ(engine->currentLink(), 2u);
+}
 
 TEST_F(Dispatcher, ShortAndControlTextsAreIgnored) {
     std::string seventeen = "8=QEL1.0\x01" "21004=9\x01";  // 17 bytes
