@@ -17,7 +17,6 @@ void WTDataEngineObserver::deatchObserver(const WTDataEngineOberverInterface* ob
 }
 
 template <class Call> void WTDataEngineObserver::broadcast(Call call) {
-    ++broadcasts;
     // Walk a snapshot, and call each member only while it is still attached.
     std::vector<WTObserverRef> snapshot = dataEngineObserverList;
     for (auto& o : snapshot) {

@@ -21,8 +21,6 @@ using WTObserverRef = std::shared_ptr<WTDataEngineOberverInterface>;
 class WTDataEngineObserver : public ns::Object {
 public:
     std::vector<WTObserverRef> dataEngineObserverList;
-    // Broadcasts begun so far: tells one broadcast from the next.
-    uint64_t broadcasts = 0;
 
     // Removes the observer if present, then appends it: a second attach moves it to the end.
     void attachObserver(const WTObserverRef& observer);
