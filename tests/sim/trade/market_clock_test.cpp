@@ -53,7 +53,7 @@ struct MovingMarket : ::testing::Test {
 
 // "HHmmss" of a time of day, written here.
 std::string hhmmss(int hour, int minute, int second) {
-    char out[8];
+    char out[32];  // room for any int the format is given
     std::snprintf(out, sizeof out, "%02d%02d%02d", hour, minute, second);
     return out;
 }
