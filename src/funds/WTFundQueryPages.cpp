@@ -41,11 +41,11 @@ const WTQueryTable kAccounts{
 
 }  // namespace
 
-WTFundMessageTableViewController::WTFundMessageTableViewController() : WTQueryListPage(kMessages) {}
-WTFundHoldingTableViewController::WTFundHoldingTableViewController() : WTQueryListPage(kHoldings) {}
+WTFundMessageTableViewController::WTFundMessageTableViewController() : WTRefreshableListPage(kMessages) {}
+WTFundHoldingTableViewController::WTFundHoldingTableViewController() : WTRefreshableListPage(kHoldings) {}
 WTFundEntrustTableViewController::WTFundEntrustTableViewController() : WTQueryListPage(kOrders) {}
 WTFundBargainFormViewController::WTFundBargainFormViewController() : WTQueryListPage(kTrades) {}
-WTFundOpenTableViewController::WTFundOpenTableViewController() : WTQueryListPage(kAccounts) {}
+WTFundOpenTableViewController::WTFundOpenTableViewController() : WTRefreshableListPage(kAccounts) {}
 
 bool WTFundHoldingTableViewController::rowWasTapped(int row) {
     if (row < 0 || size_t(row) >= listData.size()) return true;

@@ -7,13 +7,14 @@
 //   "FundBargainForm"   the customer's fund trades in a date range (11912)   -> 11913, coloured by side
 //   "FundOpenTable"     the fund accounts opened at fund companies (11926)   -> 11927
 #include "trade_kit/WTQueryListPage.h"
+#include "trade_kit/WTRefreshableListPage.h"
 
-class WTFundMessageTableViewController : public WTQueryListPage<WTListViewController> {
+class WTFundMessageTableViewController : public WTRefreshableListPage {
 public:
     WTFundMessageTableViewController();
 };
 
-class WTFundHoldingTableViewController : public WTQueryListPage<WTListViewController> {
+class WTFundHoldingTableViewController : public WTRefreshableListPage {
 public:
     WTFundHoldingTableViewController();
 
@@ -32,7 +33,7 @@ public:
     WTFundBargainFormViewController();
 };
 
-class WTFundOpenTableViewController : public WTQueryListPage<WTListViewController> {
+class WTFundOpenTableViewController : public WTRefreshableListPage {
 public:
     WTFundOpenTableViewController();
 };

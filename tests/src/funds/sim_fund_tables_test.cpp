@@ -154,4 +154,20 @@ TEST_F(FundTables, CancellationPagesBy25) {
     EXPECT_EQ(sent(11908, "1206"), "0");
 }
 
+// The fund tables without dates ask again on "刷新" and on their own menu item after a query that went
+// unanswered (the date tables ask again with their search button).
+TEST_F(FundTables, TablesWithoutDatesAskAgainAfterAnUnansweredQuery) {
+    openWindow();
+    waitForReply(11147);
+    const struct {
+        const char* name;
+        const char* menuId;
+        int request;
+    } tables[] = {{"FundMessageTable", "51", 11916}, {"FundHoldingTable", "510", 11906}, {"FundOpenTable", "512", 11926}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        expectAsksAgainAfterAnUnansweredQuery(t.name, t.menuId, t.request);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "../trade_window/window_fixture.h"
 #include "orders/RegisterOrderScreens.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_kit/WTGridPageController.h"
 #include "trade_kit/WTPageRequester.h"
 #include "uikit/text_field.h"
 
@@ -132,11 +133,50 @@ protected:
         engine.requestheart();
         ASSERT_TRUE(waitFor([&] { return engine.packetsHeard() > heard; }));
     }
+    // Lets the network run a little, for anything that would follow.
+    void settle() {
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.3);
+        pumpAll();
+    }
     // Answers the alert on screen with the button, as a tap would.
     std::string answer(int index) {
         std::string text = alertText();
         answerAlert(index);
         return text;
+    }
+    // A list page asked for while its query goes unanswered past its time-out, then asked again by the
+    // trade window's "刷新" and by its own menu item (menuId) chosen while it shows: each asks the server
+    // once more and shows the answer.
+    void expectAsksAgainAfterAnUnansweredQuery(const char* name, const char* menuId, int request) {
+        const std::string unanswered = "服务器没有应答，请稍后再试。";
+        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {request}, .times = 1, .pauseMs = 300}});
+        const size_t sent = requestsOf(request).size();
+        post(name);
+        auto* grid = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() == sent + 1; }));
+        advance(WTPageRequester::replyTimeout);
+        EXPECT_EQ(answer(0), "提示信息|" + unanswered + "|返回");
+        EXPECT_TRUE(grid->listData.empty());
+        EXPECT_EQ(grid->listView->emptyMessage(), unanswered);
+
+        tw->actionForCMD("Refresh", nullptr);
+        ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() >= sent + 2; }));
+        ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
+        settle();
+        EXPECT_EQ(alertText(), "");
+        EXPECT_NE(grid->listView->emptyMessage(), unanswered);
+
+        const size_t refreshed = requestsOf(request).size();
+        tw->OnMenuChange(tw->theMenuTreeCtrl->itemWithId(menuId));
+        pumpAll();
+        EXPECT_EQ(tw->currentViewCtrl(), grid);
+        ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() > refreshed; }));
+        ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
+        advance(2 * WTPageRequester::replyTimeout);
+        settle();
+        EXPECT_EQ(alertText(), "");
+        EXPECT_NE(grid->listView->emptyMessage(), unanswered);
     }
 };
 

@@ -34,11 +34,6 @@ protected:
         tap(screenCentre(v));
         pumpAll();
     }
-    // Lets the network run a little, for anything that would follow.
-    void settle() {
-        ns::RunLoop::Main().runUntil([] { return false; }, 0.3);
-        pumpAll();
-    }
     // The bank-to-broker form filled key by key: the amount and the bank password, then "确定".
     // What the field still shows taken back key by key, then the text typed.
     void retype(ui::TextField* field, const std::string& text) {
@@ -245,37 +240,7 @@ TEST_F(Outcomes, ListPagesAskAgainAfterAnUnansweredQuery) {
                  {"FundsInquiry", "44", 12098}};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.name);
-        // Its answer comes, but only after its time-out.
-        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {p.request}, .times = 1, .pauseMs = 300}});
-        const size_t sent = requestsOf(p.request).size();
-        post(p.name);
-        auto* grid = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());
-        ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(waitFor([&] { return requestsOf(p.request).size() == sent + 1; }));
-        advance(WTPageRequester::replyTimeout);
-        EXPECT_EQ(answer(0), "提示信息|" + kUnanswered + "|返回");
-        EXPECT_TRUE(grid->listData.empty());
-        EXPECT_EQ(grid->listView->emptyMessage(), kUnanswered);
-
-        // "刷新" asks again.
-        tw->actionForCMD("Refresh", nullptr);
-        ASSERT_TRUE(waitFor([&] { return requestsOf(p.request).size() >= sent + 2; }));
-        ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
-        settle();
-        EXPECT_EQ(alertText(), "");
-        EXPECT_NE(grid->listView->emptyMessage(), kUnanswered);
-
-        // The page's own menu item asks again.
-        const size_t refreshed = requestsOf(p.request).size();
-        tw->OnMenuChange(tw->theMenuTreeCtrl->itemWithId(p.menuId));
-        pumpAll();
-        EXPECT_EQ(tw->currentViewCtrl(), grid);
-        ASSERT_TRUE(waitFor([&] { return requestsOf(p.request).size() > refreshed; }));
-        ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
-        advance(2 * WTPageRequester::replyTimeout);
-        settle();
-        EXPECT_EQ(alertText(), "");
-        EXPECT_NE(grid->listView->emptyMessage(), kUnanswered);
+        expectAsksAgainAfterAnUnansweredQuery(p.name, p.menuId, p.request);
     }
 }
 

@@ -40,11 +40,6 @@ protected:
         FAIL() << "no header item " << title;
     }
     size_t heardOf(int function) const { return size_t(std::count(heard->c.begin(), heard->c.end(), function)); }
-    // Lets the network run a little, for anything that would follow.
-    void settle() {
-        ns::RunLoop::Main().runUntil([] { return false; }, 0.3);
-        pumpAll();
-    }
 };
 
 // The tag of the assets item of that title, from the login's layout of the capital reply.

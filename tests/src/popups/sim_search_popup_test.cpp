@@ -1,5 +1,6 @@
 // The stock search popup over the quote test server's full code tables: keypads, the 0.3 s debounce on
 // the manual clock, search by code and by pinyin initials, opening a row and starring it.
+#include "common/debug_trace.h"
 #include "popups/SeachStockPOPCtrl.h"
 #include "popups_fixture.h"
 #include "ui/AidImgBtn.h"
@@ -57,6 +58,7 @@ TEST_F(SearchPopup, KeysTypedQuicklySearchOnceAfterTheLastAndRankByScore) {
     EXPECT_EQ(cg::Point(70, 45), s->LeftView->viewWithTag(2)->frame().origin);
     EXPECT_EQ(cg::Point(210, 369), s->LeftView->viewWithTag(28)->frame().origin);
 
+    testsupport::DebugTrace trace;  // the search's trace line counts the searches
     testing::internal::CaptureStderr();
     for (const char* k : {"6", "0", "0"}) {
         press(k);

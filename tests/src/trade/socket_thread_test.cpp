@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/debug_trace.h"
 #include "trade/socket_thread.h"
 #include "trade_fixture.h"
 
@@ -212,6 +213,7 @@ TEST_F(SocketThread, QueuedPacketsAreTracedWithoutTheirBody) {
     Peer peer;
     start(peer.port);
     std::string packet = std::string(22, '\x01') + "8=QEL1.0\x01" "21004=11924\x01" "1030=S3CR3T\x01";
+    testsupport::DebugTrace trace;  // the trace is what must not show it
     testing::internal::CaptureStderr();
     ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(packet.data()), int32_t(packet.size())));
     std::string log = testing::internal::GetCapturedStderr();
