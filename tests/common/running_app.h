@@ -88,6 +88,18 @@ public:
     ns::Ref<WTContainerViewController> tradeWindow();
     // Taps the trade window's menu row of that item id (opening its branch first) and lets the page show.
     bool tapTradeMenuItem(const std::string& itemId);
+    // The page the trade window shows, or null.
+    ui::ViewController* shownTradePage();
+    // The trade window's page of that class once it shows (waiting up to 10 s), or null.
+    template <class Page> ns::Ref<Page> tradePage() {
+        Page* p = nullptr;
+        runUntil([&] { return (p = dynamic_cast<Page*>(shownTradePage())) != nullptr; }, 10);
+        return p ? ns::self(p) : nullptr;
+    }
+    // Taps the trade window's menu item and answers the page of that class it puts in front (null if none).
+    template <class Page> ns::Ref<Page> openTradePage(const std::string& itemId) {
+        return tapTradeMenuItem(itemId) ? tradePage<Page>() : nullptr;
+    }
     // Starts the quote test server again, after a server.stop(), on the ports and with the options it had.
     void restartQuoteServer();
 
@@ -98,6 +110,9 @@ public:
     std::string root;  // the scratch folder: Documents and bundle
 
 protected:
+    // Taps the login screen's button and waits for the login and the trade window: an empty text once it
+    // shows, else the step that failed.
+    std::string logInByTapping(ui::View& loginButton);
     // Runs after the bundle is written, before the application launches.
     virtual void beforeLaunch() {}
     // The interface's clock moves on while runUntil waits for the network.

@@ -92,12 +92,7 @@ std::string RunningAppTest::logInThroughTheScreens(const std::string& broker) {
     if (!login) return "no account login";
     typeInto(*login->_AccountTextField, st::kDemoAccount);
     typeInto(*login->_PasswordTextField, st::kDemoTradePassword);
-    tapView(*login->_LoginBtn);
-    if (!runUntil([&] { return TradeDataEngine::Instance().isTradeLogin() && !m->thePopWinCtrl(); }))
-        return "not logged in";
-    if (!runUntil([&] { return tradeWindow() != nullptr; })) return "no trade window";
-    host->advance(0.5);
-    return "";
+    return logInByTapping(*login->_LoginBtn);
 }
 
 std::string RunningAppTest::logInAgainThroughTheScreens() {
@@ -112,7 +107,12 @@ std::string RunningAppTest::logInAgainThroughTheScreens() {
     auto login = loginScreen<WTLoginViewController>(*this);
     if (!login) return "no saved account's login";
     typeInto(*login->_PasswordTextField, st::kDemoTradePassword);
-    tapView(*login->_LoginBtn);
+    return logInByTapping(*login->_LoginBtn);
+}
+
+std::string RunningAppTest::logInByTapping(ui::View& loginButton) {
+    auto m = main();
+    tapView(loginButton);
     if (!runUntil([&] { return TradeDataEngine::Instance().isTradeLogin() && !m->thePopWinCtrl(); }))
         return "not logged in";
     if (!runUntil([&] { return tradeWindow() != nullptr; })) return "no trade window";
@@ -125,6 +125,11 @@ ns::Ref<WTContainerViewController> RunningAppTest::tradeWindow() {
     auto stack = m ? m->theCenterCtrl() : nullptr;
     if (!stack || !stack->AppCtrLib || stack->AppCtrLib->count() == 0) return nullptr;
     return std::dynamic_pointer_cast<WTContainerViewController>(stack->pageAt(int(stack->AppCtrLib->count()) - 1));
+}
+
+ui::ViewController* RunningAppTest::shownTradePage() {
+    auto window = tradeWindow();
+    return window ? window->currentViewCtrl() : nullptr;
 }
 
 bool RunningAppTest::tapTradeMenuItem(const std::string& itemId) {

@@ -28,16 +28,6 @@ class TradeRestart : public testsupport::RunningAppTest {
 public:
     TradeRestart() : RunningAppTest({.folder = "trade-restart-app", .trade = true, .snapshots = APP_SNAPSHOTS "/restart"}) {}
 
-    template <class Page> ns::Ref<Page> open(const std::string& itemId) {
-        if (!tapTradeMenuItem(itemId)) return nullptr;
-        ns::Ref<Page> p;
-        runUntil([&] {
-            auto w = tradeWindow();
-            auto* shown = w ? dynamic_cast<Page*>(w->currentViewCtrl()) : nullptr;
-            return shown && (p = ns::self(shown)) != nullptr;
-        }, 10);
-        return p;
-    }
     static std::string alertText() {
         const auto* a = ui::AlertView::current();
         if (!a) return "";
@@ -71,7 +61,7 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
     const Kind kinds[] = {
         {"order", "11", 11116, "委托", "当日委托", "21",
          [](TradeRestart& t) {
-             auto buy = t.open<WTEntrustTradingViewController>("11");
+             auto buy = t.openTradePage<WTEntrustTradingViewController>("11");
              ASSERT_TRUE(buy);
              WTEntrustTradingView& form = *buy->entrustTradingView();
              t.typeInto(*form.securitiesCodeField(), "600000");
@@ -84,7 +74,7 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
          [](const st::Ledger& l) { return l.orders.size(); }},
         {"transfer", "31", 11122, "转账", "转账查询", "33",
          [](TradeRestart& t) {
-             auto page = t.open<WTBankTransferViewController>("31");
+             auto page = t.openTradePage<WTBankTransferViewController>("31");
              ASSERT_TRUE(page);
              ASSERT_TRUE(t.runUntil([&] { return !page->bankNameField()->text().empty(); }));
              t.typeInto(*page->amountField(), "150.00");
@@ -94,7 +84,7 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
          [](const st::Ledger& l) { return l.transfers.size(); }},
         {"fund purchase", "53", 11900, "委托", "历史委托", "58",
          [](TradeRestart& t) {
-             auto p = t.open<WTFundEntrustViewController>("53");
+             auto p = t.openTradePage<WTFundEntrustViewController>("53");
              ASSERT_TRUE(p);
              t.typeInto(*p->fundCodeField(), "110011");
              ASSERT_TRUE(t.runUntil([&] { return !p->availableFundsField()->text().empty(); }));

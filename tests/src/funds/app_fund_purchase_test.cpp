@@ -21,16 +21,6 @@ class FundsInTheApp : public testsupport::RunningAppTest {
 public:
     FundsInTheApp() : RunningAppTest({.folder = "funds-app", .trade = true, .snapshots = FUNDS_SNAPSHOTS "/app"}) {}
 
-    // The trade window's page of that class, once it shows (bounded).
-    template <class Page> ns::Ref<Page> page() {
-        ns::Ref<Page> p;
-        runUntil([&] {
-            auto w = tradeWindow();
-            auto* shown = w ? dynamic_cast<Page*>(w->currentViewCtrl()) : nullptr;
-            return shown && (p = ns::self(shown)) != nullptr;
-        }, 10);
-        return p;
-    }
     std::string alertText() {
         auto* a = ui::AlertView::current();
         return a ? a->title() + "|" + a->message() : "";
@@ -41,7 +31,7 @@ TEST_F(FundsInTheApp, APurchaseTypedKeyByKeyReachesTheServerAsTyped) {
     ASSERT_EQ(logInThroughTheScreens(), "");
     // 开放式基金 › 基金申购
     ASSERT_TRUE(tapTradeMenuItem("53"));
-    auto p = page<WTFundEntrustViewController>();
+    auto p = tradePage<WTFundEntrustViewController>();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->title(), "基金申购");
 

@@ -159,15 +159,8 @@ TEST_F(FundTables, CancellationPagesBy25) {
 TEST_F(FundTables, TablesWithoutDatesAskAgainAfterAnUnansweredQuery) {
     openWindow();
     waitForReply(11147);
-    const struct {
-        const char* name;
-        const char* menuId;
-        int request;
-    } tables[] = {{"FundMessageTable", "51", 11916}, {"FundHoldingTable", "510", 11906}, {"FundOpenTable", "512", 11926}};
-    for (const auto& t : tables) {
-        SCOPED_TRACE(t.name);
-        expectAsksAgainAfterAnUnansweredQuery(t.name, t.menuId, t.request);
-    }
+    expectAsksAgainAfterAnUnansweredQuery(
+        {{"FundMessageTable", "51", 11916}, {"FundHoldingTable", "510", 11906}, {"FundOpenTable", "512", 11926}});
 }
 
 }  // namespace

@@ -27,13 +27,6 @@ class OrdersInTheApp : public testsupport::RunningAppTest {
 public:
     OrdersInTheApp() : RunningAppTest({.folder = "orders-app", .trade = true, .snapshots = ORDERS_SNAPSHOTS "/app"}) {}
 
-    // Taps the trade window's menu item and answers the page of that class it puts in front (null if none).
-    template <class Page> ns::Ref<Page> openFromMenu(const std::string& itemId) {
-        if (!tapTradeMenuItem(itemId)) return nullptr;
-        Page* p = nullptr;
-        runUntil([&] { return tradeWindow() && (p = dynamic_cast<Page*>(tradeWindow()->currentViewCtrl())); }, 10);
-        return p ? ns::self(p) : nullptr;
-    }
     static std::string alertText() {
         const auto* a = ui::AlertView::current();
         return a ? a->title() + "|" + a->message() : std::string();
@@ -66,7 +59,7 @@ public:
 
 TEST_F(OrdersInTheApp, AMarketOrderTypedOnTheBuyPageFillsAtTheShownPriceAndTheHoldingsFollow) {
     ASSERT_EQ(logInThroughTheScreens(), "");
-    auto buy = openFromMenu<WTEntrustTradingViewController>("11");  // 买入
+    auto buy = openTradePage<WTEntrustTradingViewController>("11");  // 买入
     ASSERT_TRUE(buy);
     EXPECT_EQ(buy->title(), "买入");
     WTEntrustTradingView& form = *buy->entrustTradingView();
@@ -108,13 +101,13 @@ TEST_F(OrdersInTheApp, AMarketOrderTypedOnTheBuyPageFillsAtTheShownPriceAndTheHo
     pressAlert("返回");
 
     // The holdings page shows the new balance, and the sell page offers the shares now available.
-    auto capital = openFromMenu<WTCapitalViewController>("14");  // 资金股份
+    auto capital = openTradePage<WTCapitalViewController>("14");  // 资金股份
     ASSERT_TRUE(capital);
     ASSERT_TRUE(runUntil([&] { return rowValue(capital->listData, "600000", "1060") != "<no row>"; }));
     EXPECT_EQ(rowValue(capital->listData, "600000", "1061"), std::to_string(before + 200));
     bothOrientations("market_order_holdings");
 
-    auto sell = openFromMenu<WTEntrustTradingViewController>("12");  // 卖出
+    auto sell = openTradePage<WTEntrustTradingViewController>("12");  // 卖出
     ASSERT_TRUE(sell);
     EXPECT_EQ(sell->title(), "卖出");
     typeInto(*sell->entrustTradingView()->securitiesCodeField(), "600000");

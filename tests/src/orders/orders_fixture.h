@@ -4,6 +4,7 @@
 // as the trade window shows it, typing into its fields, and the demo customer's ledger as the server
 // keeps it.
 #include <ctime>
+#include <initializer_list>
 #include <string>
 
 #include "../trade_window/window_fixture.h"
@@ -144,9 +145,20 @@ protected:
         answerAlert(index);
         return text;
     }
-    // A list page asked for while its query goes unanswered past its time-out, then asked again by the
-    // trade window's "刷新" and by its own menu item (menuId) chosen while it shows: each asks the server
-    // once more and shows the answer.
+    struct ListPage {
+        const char* name;    // the page name the trade window is asked for
+        const char* menuId;  // its menu item
+        int request;         // its query
+    };
+    // Each list page asked for while its query goes unanswered past its time-out, then asked again by the
+    // trade window's "刷新" and by its own menu item chosen while it shows: each asks the server once more
+    // and shows the answer.
+    void expectAsksAgainAfterAnUnansweredQuery(std::initializer_list<ListPage> pages) {
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.name);
+            expectAsksAgainAfterAnUnansweredQuery(p.name, p.menuId, p.request);
+        }
+    }
     void expectAsksAgainAfterAnUnansweredQuery(const char* name, const char* menuId, int request) {
         const std::string unanswered = "服务器没有应答，请稍后再试。";
         server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {request}, .times = 1, .pauseMs = 300}});

@@ -232,16 +232,10 @@ TEST_F(Outcomes, ATransferAwaitedWhenThePageClosesOrTheCustomerLogsOutIsToldOnce
 TEST_F(Outcomes, ListPagesAskAgainAfterAnUnansweredQuery) {
     openWindow();
     waitForReply(11147);
-    const struct {
-        const char* name;
-        const char* menuId;
-        int request;
-    } pages[] = {{"Entrust", "21", 11134}, {"Bargain", "22", 11140}, {"FundsAccountInfo", "41", 12092},
-                 {"FundsInquiry", "44", 12098}};
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.name);
-        expectAsksAgainAfterAnUnansweredQuery(p.name, p.menuId, p.request);
-    }
+    expectAsksAgainAfterAnUnansweredQuery({{"Entrust", "21", 11134},
+                                           {"Bargain", "22", 11140},
+                                           {"FundsAccountInfo", "41", 12092},
+                                           {"FundsInquiry", "44", 12098}});
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ protected:
                       return engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15",
                                                   st::kDemoCell, "", "", "", "-1", "", "", 1);
                   }),
-                  11101);
+                  11101)
+            << engine->Str21009;
         ASSERT_TRUE(engine->isTradeLogin());
     }
     // Sends a request through the engine's pairing and records every outcome it is told.
@@ -59,17 +60,7 @@ protected:
 };
 
 TEST_F(WithTradeSim, LoginThenEveryFamilyIsAnsweredInSession) {
-    engine->requestD("券商", 0, st::kDemoCell, 2);
-    ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
-    ASSERT_EQ(engine->Judgekey, 1);
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
-    ASSERT_EQ(answerTo([&] {
-                  return engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15",
-                                              st::kDemoCell, "", "", "", "-1", "", "", 1);
-              }),
-              11101)
-        << engine->Str21009;
-    ASSERT_TRUE(engine->isTradeLogin());
+    ASSERT_NO_FATAL_FAILURE(login());
     EXPECT_FALSE(engine->GDYD1019.empty());
 
     auto& e = *engine;

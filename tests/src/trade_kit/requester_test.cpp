@@ -85,6 +85,13 @@ protected:
     FakePort port;
     std::vector<std::string> log;  // what went out and what came back, in order
 
+    // Each test is a session of its own: what an earlier one's time-outs counted towards the session-ended
+    // dialog ends with its session, as a logout ends it.
+    void SetUp() override {
+        TwTest::SetUp();
+        ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    }
+
     // A request of `function` that logs its send and its outcomes; `what` makes it a confirmed one.
     WTRequest request(int function, std::string what = {}, bool refusedAtOnce = false) {
         WTRequest r;
