@@ -35,9 +35,16 @@ public:
         for (int i = 0; i < a->numberOfButtons(); ++i) text += "|" + a->buttonTitleAtIndex(i);
         return text;
     }
-    // Waits for an alert other than the one answered last, and answers what it says.
+    // The engine's notice that the trade server cannot be reached: it shows when connects fail twice in a row,
+    // as they may while the server restarts on a busy machine. It says nothing of a request.
+    static bool networkTipShows() { return alertText().starts_with("提示|似乎"); }
+    // Waits for an alert other than the one answered last (closing the network notice if it comes between),
+    // and answers what it says.
     std::string nextAlert(double seconds = 15) {
-        runUntil([] { return ui::AlertView::current() != nullptr; }, seconds);
+        runUntil([&] {
+            if (networkTipShows()) pressAlert("关闭");
+            return ui::AlertView::current() != nullptr && !networkTipShows();
+        }, seconds);
         host->advance(0.3);
         return alertText();
     }
@@ -116,13 +123,16 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
         // The next request (the page's own, or the page he looks in) hears that the server no longer knows the
         // session: the login is offered, and the unknown result is not told again.
         host->advance(1);
+        if (networkTipShows()) pressAlert("关闭");
         if (!ui::AlertView::current()) {
             ASSERT_TRUE(tapTradeMenuItem(k.lookInId));
         }
         EXPECT_EQ(nextAlert(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
         pressAlert("重新登录");
+        if (networkTipShows()) pressAlert("关闭");  // shown before the login offer, under it
         ASSERT_TRUE(runUntil([] { return !TradeDataEngine::Instance().isTradeLogin(); }));
         ASSERT_EQ(logInAgainThroughTheScreens(), "");
+        if (networkTipShows()) pressAlert("关闭");
         EXPECT_EQ(alertText(), "");
 
         // Logged in again: the page that shows it answers, and the book holds it once; it never went again.
