@@ -61,6 +61,7 @@ void RunningAppTest::SetUp() {
 void RunningAppTest::TearDown() {
     dismissAlerts();
     if (trade) releaseTradeEngine(TradeDataEngine::Instance());
+    dismissAlerts();  // what the release told of requests left open
     if (auto m = main()) m->killObject();
     if (auto pool = AppDataPool()) pool->EndMainData();
     Global::Instance(true);

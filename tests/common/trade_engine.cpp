@@ -42,9 +42,16 @@ void prepareTradeEngine(TradeDataEngine& engine) {
 
 void releaseTradeEngine(TradeDataEngine& engine) {
     engine.tradeLogout();
-    WT_EndInstance();
-    for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ns::RunLoop::Main().runUntil([] { return false; }, 0.02);
+    // What the test left open is told in its own tear-down, never in the next test: the link is ended, and
+    // a query a page still on screen asks again on that goes with the next link ended, until nothing is
+    // open and no socket thread runs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    do {
+        WT_EndInstance();
+        for (int i = 0; i < 500 && WT_getServerPort() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.02);
+    } while ((engine.openRequests() > 0 || WT_getServerPort() != 0) && std::chrono::steady_clock::now() < until);
     WT_setTiming(WT_Timing{});
     WT_setProxySource(nullptr);
     WT_ClearServerInfo();

@@ -146,6 +146,7 @@ protected:
         if (frame->popup) frame->OnCancel(0);
         pumpAll();
         testsupport::releaseTradeEngine(engine);
+        dismissAlerts();  // what the release told of requests left open
         if (pool) pool->EndMainData();
         Global::Instance(true);
         pool.reset();
