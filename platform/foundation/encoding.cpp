@@ -57,7 +57,8 @@ std::optional<std::string> convertAll(const char* in, size_t n, Encoding from, E
     return out;
 }
 
-// Decodes one UTF-8 character at s[i]: its code point and length, or length 0 for a bad byte.
+}  // namespace
+
 std::pair<char32_t, size_t> nextChar(std::string_view s, size_t i) {
     auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = b(i);
@@ -74,8 +75,6 @@ std::pair<char32_t, size_t> nextChar(std::string_view s, size_t i) {
     if (cp < minimum[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {0, 0};
     return {cp, len};
 }
-
-}  // namespace
 
 bool isValidUTF8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/data.h"
 
@@ -15,6 +16,9 @@ namespace ns {
 
 enum class Encoding { UTF8, GB18030 };
 
+// The UTF-8 character at s[i]: its code point and length in bytes; length 0 for a byte that begins no valid
+// character (a stray or cut sequence, an overlong form, a surrogate).
+std::pair<char32_t, size_t> nextChar(std::string_view s, size_t i);
 bool isValidUTF8(std::string_view text);
 
 // Nothing when the text is not valid UTF-8.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/encoding.h"
 #include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
 #include "uikit/keyboard.h"
@@ -28,24 +29,6 @@ size_t characterCount(const std::string& s) {
     return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
 }
 
-// The code point of the UTF-8 character at `at`, and its length in `n`; a malformed sequence reads as one
-// byte that is no character (U+FFFD).
-char32_t decodeAt(const std::string& s, size_t at, size_t& n) {
-    const auto byte = [&](size_t i) { return uint8_t(s[i]); };
-    const uint8_t lead = byte(at);
-    n = 1;
-    if (lead < 0x80) return lead;
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || at + length > s.size()) return 0xFFFD;
-    char32_t c = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    n = length;
-    return c;
-}
-
 constexpr Color kRefusalRed = cg::rgb(0xD3, 0x2F, 0x2F);
 constexpr const char* kHideRefusal = "hideRefusal";
 
@@ -55,8 +38,10 @@ std::optional<std::string> padText(KeyboardType keyboard, const std::string& typ
     const bool decimal = keyboard == KeyboardType::DecimalPad;
     if (keyboard != KeyboardType::NumberPad && !decimal) return typed;
     std::string out;
-    for (size_t at = 0, n = 0; at < typed.size(); at += n) {
-        char32_t c = decodeAt(typed, at, n);
+    for (size_t at = 0; at < typed.size();) {
+        auto [c, n] = ns::nextChar(typed, at);
+        if (n == 0) return std::nullopt;  // not a character at all
+        at += n;
         if (c >= U'\uFF10' && c <= U'\uFF19') c = U'0' + (c - U'\uFF10');                   // ０-９
         else if (c == U'\u3002' || c == U'\uFF0E' || c == U'\uFF61') c = U'.';              // 。．｡
         if ((c >= U'0' && c <= U'9') || (c == U'.' && decimal)) out += char(c);
