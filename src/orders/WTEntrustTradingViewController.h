@@ -50,8 +50,6 @@ public:
     void setSellBuyPriceView(const ns::Ref<WTSellBuyListView>& list);
 
     // ---- shareholder account ----------------------------------------------------------------------
-    const std::vector<std::string>& shareHolderAccountList() const { return order_.accounts(); }
-    int selectedShareHoder() const { return order_.selectedAccount(); }
     // Replaces the accounts offered and shows the first.
     void setShareHolderAccountList(std::vector<std::string> accounts) { order_.setAccounts(std::move(accounts)); }
     // An index outside the list wraps around; nothing with an empty list.
@@ -92,7 +90,6 @@ public:
     // Orders accepted and not yet sent.
     size_t ordersWaiting() const { return order_.ordersWaiting(); }
     WTPageRequester& requester() { return trade_; }
-    WTOrderForm& orderForm() { return order_; }
 
 private:
     void takeHoldings();

@@ -58,11 +58,8 @@ public:
 
     void setFields(const Fields& fields, ns::Ref<ui::Button> submit);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
-    int side() const { return side_; }
 
     // ---- shareholder account ------------------------------------------------------------------------
-    const std::vector<std::string>& accounts() const { return accounts_; }
-    int selectedAccount() const { return selected_; }
     void setAccounts(std::vector<std::string> accounts);
     // An index outside the list wraps around; nothing with an empty list.
     void chooseAccount(int index);

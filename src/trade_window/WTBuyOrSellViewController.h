@@ -60,8 +60,6 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
     // ---- state --------------------------------------------------------------------------------------
-    const std::vector<std::string>& shareHoderAccountList() const { return form_.accounts(); }
-    int selectedShareHoder() const { return form_.selectedAccount(); }
     std::string securitiesCode;
     std::string securitiesName;
     std::string entrustPrice;
@@ -80,7 +78,6 @@ public:
     ui::Button* submitButton() const { return _ViewType == 0 ? buyButton_.get() : sellButton_.get(); }
     // The code whose look-up answered last, with its market (1021) and exchange (1003).
     const std::string& lookedUpCode() const { return form_.lookedUp().code; }
-    WTOrderForm& orderForm() { return form_; }
 
 private:
     void observeTextChanges();
