@@ -101,8 +101,5 @@ void WTFundCancelTableViewController::cancel(const WTRow& order) {
                      },
                  .what = WTLocalized("撤单"),
                  .lookIn = WTLocalized(WTResultPage::HistoryOrders),
-                 .successWords = [](const WTOutcome& reply) {
-                     const std::string words = WTReplyText(reply, 1208);
-                     return words.empty() ? WTLocalized("撤单成功。") : words;
-                 }});
+                 .successWords = WTServerWordsOr("撤单成功。")});
 }

@@ -60,10 +60,7 @@ void WTFundDividendViewController::submitFundTrade() {
                 .onReply = [](const WTOutcome& reply) { showMessage(WTReplyText(reply, 1208)); },
                 .what = WTLocalized("分红方式设置"),
                 .lookIn = WTLocalized(WTResultPage::FundHoldings),
-                .successWords = [](const WTOutcome& reply) {
-                    const std::string words = WTReplyText(reply, 1208);
-                    return words.empty() ? WTLocalized("分红方式设置成功。") : words;
-                }});
+                .successWords = WTServerWordsOr("分红方式设置成功。")});
     cleanData();
 }
 

@@ -1,6 +1,5 @@
 #include "orders/WTBankTransferViewController.h"
 
-#include "orders/WTReplyWords.h"
 #include "foundation/notification_center.h"
 #include "foundation/number.h"
 #include "trade/TradeDataEngine.h"

@@ -1,6 +1,5 @@
 #include "orders/WTFundsFlitViewController.h"
 
-#include "orders/WTReplyWords.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade/session.h"

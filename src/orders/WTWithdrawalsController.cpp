@@ -1,6 +1,5 @@
 #include "orders/WTWithdrawalsController.h"
 
-#include "orders/WTReplyWords.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/TradeHelper.h"
 #include "trade_kit/WTEngineText.h"

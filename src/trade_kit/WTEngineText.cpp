@@ -7,6 +7,7 @@
 #include "foundation/encoding.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
+#include "trade_kit/WTTexts.h"
 
 TradeDataEngine& WTEngine() { return TradeDataEngine::Instance(); }
 
@@ -26,6 +27,13 @@ std::string WTR11103Field(int k) {
 std::string WTReplyText(const WTOutcome& reply, int tag) {
     const std::string v = reply.value(tag);
     return WTFieldText(v.data(), v.size());
+}
+
+std::function<std::string(const WTOutcome&)> WTServerWordsOr(const char* otherwise) {
+    return [otherwise](const WTOutcome& reply) {
+        const std::string words = WTReplyText(reply, 1208);
+        return words.empty() ? WTLocalized(otherwise) : words;
+    };
 }
 
 bool WTFitsField(std::string_view utf8, size_t size, bool gb18030) {

@@ -2,6 +2,7 @@
 // The trade engine as the pages reach it, and the texts that pass between them: the engine's fixed text
 // fields read back, and a page's values written for the request fields.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ std::string WTFieldText(const void* field, size_t size);
 std::string WTR11103Field(int k);
 // A value of a reply (WTOutcome::value) as UTF-8, by the same rule.
 std::string WTReplyText(const struct WTOutcome& reply, int tag);
+// The words a confirmed request is told in when it succeeded and its page is no longer there to tell it: the
+// server's message of the reply (tag 1208), else `otherwise` (localized).
+std::function<std::string(const struct WTOutcome&)> WTServerWordsOr(const char* otherwise);
 
 // A value for a zero-filled request field of `size` bytes: its GB18030 (or UTF-8) bytes, or nothing
 // when they do not fit in size - 1 bytes (a value is never cut).
