@@ -13,6 +13,7 @@
 #include "common/scratch.h"
 #include "common/trade_engine.h"
 #include "orders/WTBankTransferViewController.h"
+#include "orders/WTCapitalViewController.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/trade_sim.h"
@@ -119,11 +120,18 @@ TEST_F(AppRoad, NewsLoginOrderTransferAndTheTradeServerGoingAway) {
     EXPECT_EQ(trade->ledger(0).capital[0].balance, balance + 100000);
     dismissAlerts();
 
-    // The trade server goes away: the application says so, and a query asked for then is not sent.
+    // The trade server goes away: the application says so, and a query asked for then is not sent. While the
+    // server is away each heartbeat's failed connection shows the engine's notice again, which can come over
+    // the menu just as it is tapped: the customer closes it and taps again until the page shows.
     trade->stop();
     ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }, 30));
-    dismissAlerts();
-    ASSERT_TRUE(tapTradeMenuItem("14"));  // 资金股份
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
+        dismissAlerts();
+        ASSERT_TRUE(tapTradeMenuItem("14"));  // 资金股份
+        shown = dynamic_cast<WTCapitalViewController*>(shownTradePage()) != nullptr;
+    }
+    ASSERT_TRUE(shown);
     ASSERT_TRUE(runUntil([&] { return alertText().find(kWTNotSentNoServer) != std::string::npos; }, 30)) << alertText();
     dismissAlerts();
 }
