@@ -130,13 +130,18 @@ TEST_F(WithTradeSim, EveryOrderIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         ASSERT_EQ(first->size(), 1u);
         ASSERT_EQ(second->size(), 1u);
         // A server that closes after its reply may do so as the next order is written: that one is then lost
-        // with the link (never carried out, and told so), never left without a word.
+        // with the link, never left without a word. Its caller is told it went out unanswered (its result
+        // unknown): the server may have carried it out before it closed, or never read it.
         const bool secondLost = row.fault == sim::TradeFaultKind::CloseAfter && (*second)[0].kind == K::LinkLost;
-        if (!secondLost) {
+        const size_t carriedOut = before + (row.firstCarriedOut ? 1 : 0);
+        if (secondLost) {
+            EXPECT_EQ((*second)[0].words, kWTLinkLostUnanswered);
+            EXPECT_TRUE(orders() == carriedOut || orders() == carriedOut + 1) << orders() - before;
+        } else {
             EXPECT_EQ((*second)[0].kind, K::Reply);
             EXPECT_NE((*second)[0].value(1042), (*first)[0].value(1042));
+            EXPECT_EQ(orders(), carriedOut + 1);
         }
-        EXPECT_EQ(orders(), before + (row.firstCarriedOut ? 1 : 0) + (secondLost ? 0 : 1));
         if (row.first == K::Reply) {
             const auto& placed = server.ledger(0).orders;
             EXPECT_EQ((*first)[0].value(1042), placed[before].contract);
