@@ -93,18 +93,21 @@ TradeEngineTiming TradeDataEngine::timing() {
 
 // ---- send path ---------------------------------------------------------------------------------
 
-uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send) {
+uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send, bool confirmed) {
     calling_ = std::move(done);
+    callingConfirmed_ = confirmed;
     lastAccepted_ = 0;
     const bool accepted = send && send();
     calling_ = nullptr;  // a refused request leaves nothing for the next
+    callingConfirmed_ = false;
     return accepted ? lastAccepted_ : 0;
 }
 
-void TradeDataEngine::giveUp(uint64_t id) {
+bool TradeDataEngine::giveUp(uint64_t id) {
     for (auto& r : open_)
         if (r.id == id && r.givenUpAt < 0) r.givenUpAt = ns::clock().now();
     if (!requestQueue.empty()) doSendRequest();  // a request held back may go now
+    return false;
 }
 
 bool TradeDataEngine::heldBack(const _DataBlock& b) {

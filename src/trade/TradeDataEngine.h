@@ -88,6 +88,12 @@ inline constexpr const char* kWTNotSentNoServer = "无法连接到交易服务�
 inline constexpr const char* kWTNotSentLinkLost = "与交易服务器的连接已中断，请求未发出，请稍后重试。";
 // The words of a request whose link ended after it was written and before its answer came.
 inline constexpr const char* kWTLinkLostUnanswered = "与交易服务器的连接已中断，请求已发出，没有收到应答。";
+// Str21009 of a request its caller gave up on before it could be written (giveUp): it never goes out.
+inline constexpr const char* kWTNotSentWithdrawn = "请求在时限内未能发往交易服务器，已经撤回，没有发出。请稍后重试。";
+// Closed with the session at logout (tradeLogout): not written yet, it never goes out; written, its answer is
+// no longer awaited.
+inline constexpr const char* kWTNotSentLoggedOut = "已退出交易登录，请求已经撤回，没有发出。";
+inline constexpr const char* kWTUnansweredAtLogout = "退出交易登录时请求已发出，还没有收到应答。";
 
 // What a packet was sent for: a request of a function, a handshake or the heartbeat. A packet that
 // cannot be written is reported by it.
@@ -193,14 +199,18 @@ public:
     // (request11116(...), requestD(...), ...) and answers whether it accepted the request; `done` is then
     // called exactly once, from the main run loop (never from inside this call), with the outcome. Answers
     // the request's id, 0 when the operation refused it at once (`done` is then never called).
-    uint64_t call(WTCompletion done, const std::function<bool()>& send);
-    // The caller stopped waiting for the answer of that request (its time-out). Its outcome is still told
-    // when it comes. But pairing by order cannot tell whether a server that did not answer it in time will
-    // ever do so, so a later request of its function is never written on the link it is open on: that request
-    // waits for the given-up one's answer a grace time (givenUpGraceSeconds) from the giving up; then, once
-    // nothing else is awaited on the link, the link ends (the given-up one is lost with it) and the request
-    // goes out on the next.
-    void giveUp(uint64_t id);
+    // A confirmed request (an order, a transfer) is written only while no other request of its function is
+    // open on the link, and none of its function is written while it is: two requests of one function answered
+    // out of turn (one dropped by the server) cannot take each other's answers. The later waits its turn.
+    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed = false);
+    // The caller stopped waiting for the answer of that request (its time-out). A request not written yet is
+    // withdrawn: it never goes out, its outcome (not sent, kWTNotSentWithdrawn) is told before this returns,
+    // and true is answered. A written one's outcome is still told when it comes. But pairing by order cannot
+    // tell whether a server that did not answer it in time will ever do so, so a later request of its function
+    // is never written on the link it is open on: that request waits for the given-up one's answer a grace time
+    // (givenUpGraceSeconds) from the giving up; then, once nothing else is awaited on the link, the link ends
+    // (the given-up one is lost with it) and the request goes out on the next.
+    bool giveUp(uint64_t id);
     // The requests accepted and not yet completed (tests, tools).
     size_t openRequests() const { return open_.size(); }
     // The link the socket thread is on (each connection is a new one; 0 before the first) and whether
@@ -335,6 +345,7 @@ private:
     bool heldBack(const _DataBlock& b);
     bool rotating_ = false;
     WTCompletion calling_;  // the completion of the request call() is sending
+    bool callingConfirmed_ = false;  // and whether it is a confirmed one
     // Takes the open request the answer completes: the oldest of the function (any function for a
     // refusal of the session, function < 0) written on the current link; a handshake for a handshake.
     std::optional<OpenRequest> takeAnswered(WTPacketOrigin::Kind kind, int32_t function);

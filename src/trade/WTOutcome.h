@@ -28,6 +28,9 @@ struct WTOutcome {
     // The server no longer knows this session (it was restarted, or the session ended there): nothing
     // more is carried out until the customer logs in again.
     bool sessionEnded = false;
+    // The customer logged out before its outcome came: the engine closed it with his session (NotSent: it was
+    // withdrawn before it was written; LinkLost: it was written and its answer is no longer awaited).
+    bool loggedOut = false;
     // A reply's fields in the order they came, values as the server sent them (GB18030 texts).
     std::vector<std::pair<int, std::string>> fields;
     // A handshake's result (the engine's Judgekey): 1 accepted, 0 the session key did not check, 2 refused.

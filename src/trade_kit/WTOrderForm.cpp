@@ -15,7 +15,11 @@
 #include "uikit/label.h"
 
 WTOrderForm::WTOrderForm(WTPageRequester& trade, int side, int lookUpTag, int quantityTag)
-    : trade_(trade), side_(side), lookUpTag_(lookUpTag), quantityTag_(quantityTag), guard_(trade) {
+    : trade_(trade),
+      side_(side),
+      lookUpTag_(lookUpTag),
+      quantityTag_(quantityTag),
+      order_(trade, [this](const WTStockOrder& o) { return orderRequest(o); }) {
     std::weak_ptr<int> alive = alive_;
     lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this, alive](const std::optional<ns::Value>& code) {
         if (alive.expired()) return;
@@ -52,14 +56,11 @@ WTOrderForm::WTOrderForm(WTPageRequester& trade, int side, int lookUpTag, int qu
                          if (!alive.expired()) takePosition(code, reply);
                      }});
     });
-    orderStep_ = trade_.defineStep("requestQueueSubmitTrade", [this, alive](const std::optional<ns::Value>&) {
-        if (!alive.expired()) sendNextOrder();
-    });
 }
 
 void WTOrderForm::setFields(const Fields& fields, ns::Ref<ui::Button> submit) {
     fields_ = fields;
-    guard_.setButton(std::move(submit));
+    order_.setButton(std::move(submit));
 }
 
 // ---- shareholder account --------------------------------------------------------------------------------
@@ -141,7 +142,7 @@ void WTOrderForm::stepQuantity(int button, int most) {
 // ---- submit -----------------------------------------------------------------------------------------------
 
 void WTOrderForm::submit(std::function<void(const WTStockOrder&)> accepted, std::function<void()> cancelled) {
-    if (!fields_.code || !guard_.mayConfirm()) return;
+    if (!fields_.code || !order_.mayConfirm()) return;
     const WTStockOrderForm form{fields_.account,
                                 fields_.code,
                                 fields_.price,
@@ -154,33 +155,15 @@ void WTOrderForm::submit(std::function<void(const WTStockOrder&)> accepted, std:
         return;
     }
     WTStockOrder order = WTStockOrder::of(form, lookedUp_, side_);
-    const std::string text = guard_.confirmationText(order.confirmationText());
-    std::weak_ptr<int> alive = alive_;
-    confirm_.show(
-        "委托信息", text, std::move(order),
-        [this, alive, accepted = std::move(accepted)](const WTStockOrder& o) {
-            if (alive.expired()) return;
-            guard_.confirmed();
-            // With no order waiting or awaited, any order still kept was dropped when the page went off
-            // screen (the customer was told it did not go out): it never goes with this one.
-            if (!trade_.confirmedAwaited()) orders_.clear();
-            orders_.push_back(o);
-            trade_.addStep(orderStep_, std::nullopt, WTLocalized("委托"));
-            if (accepted) accepted(o);
-        },
-        "返回", "确定", std::move(cancelled));
+    const std::string text = order.confirmationText();
+    order_.confirm("委托信息", text, std::move(order), {.accepted = std::move(accepted), .cancelled = std::move(cancelled)});
 }
 
-void WTOrderForm::sendNextOrder() {
-    if (orders_.empty()) return;  // nothing to send: the step ends at once
-    WTStockOrder order = std::move(orders_.front());
-    orders_.pop_front();
+WTRequest WTOrderForm::orderRequest(const WTStockOrder& order) {
     WTRequest r = order.request(side_);
     std::weak_ptr<int> alive = alive_;
     auto ended = [this, alive] {
-        if (alive.expired()) return;
-        if (hooks_.orderEnded) hooks_.orderEnded();
-        if (!orders_.empty()) trade_.addStep(orderStep_, std::nullopt, WTLocalized("委托"));
+        if (!alive.expired() && hooks_.orderEnded) hooks_.orderEnded();
     };
     r.onReply = [shown = r.onReply, ended](const WTOutcome& reply) {
         shown(reply);
@@ -188,5 +171,5 @@ void WTOrderForm::sendNextOrder() {
     };
     r.onRefusal = [ended](const WTOutcome&) { ended(); };
     r.onNoAnswer = ended;
-    if (!trade_.send(std::move(r))) ended();
+    return r;
 }

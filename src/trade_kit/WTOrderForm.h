@@ -14,15 +14,13 @@
 //
 // An order always names a shareholder account and the market and exchange of the code it sends, as the
 // code's own look-up answered them, and is refused while the code field shows another code.
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTStockOrder.h"
-#include "trade_kit/WTSubmitGuard.h"
 
 class WTTextField;
 class WTEntrustTypeChooser;
@@ -86,14 +84,12 @@ public:
     // confirmation's "确定" (the quick form empties itself), `cancelled` on its other button.
     void submit(std::function<void(const WTStockOrder&)> accepted = {}, std::function<void()> cancelled = {});
     // The order the latest confirmation shows (tests).
-    const WTStockOrder* confirmedOrder() const { return confirm_.shown(); }
-    // Orders accepted and not yet sent.
-    size_t ordersWaiting() const { return orders_.size(); }
+    const WTStockOrder* confirmedOrder() const { return order_.shown(); }
 
 private:
     void takeLookUp(const std::string& asked, const WTOutcome& reply);
     void takePosition(const std::string& asked, const WTOutcome& reply);
-    void sendNextOrder();
+    WTRequest orderRequest(const WTStockOrder& order);
 
     WTPageRequester& trade_;
     const int side_, lookUpTag_, quantityTag_;
@@ -102,9 +98,7 @@ private:
     std::vector<std::string> accounts_;
     int selected_ = 0;
     WTStockLookUp lookedUp_;
-    WTStep lookUpStep_, maximumStep_, orderStep_;
-    WTConfirmation<WTStockOrder> confirm_;
-    std::deque<WTStockOrder> orders_;  // accepted, each waiting for its turn
-    WTSubmitGuard guard_;
+    WTStep lookUpStep_, maximumStep_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    WTConfirmedStep<WTStockOrder> order_;
 };

@@ -22,10 +22,10 @@ namespace {
 
 class EnginePort : public WTTradePort {
 public:
-    uint64_t call(WTCompletion done, const std::function<bool()>& send) override {
-        return TradeDataEngine::Instance().call(std::move(done), send);
+    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed) override {
+        return TradeDataEngine::Instance().call(std::move(done), send, confirmed);
     }
-    void giveUp(uint64_t id) override { TradeDataEngine::Instance().giveUp(id); }
+    bool giveUp(uint64_t id) override { return TradeDataEngine::Instance().giveUp(id); }
     uint64_t packetsHeard() const override { return TradeDataEngine::Instance().packetsHeard(); }
     bool loggedIn() const override { return TradeDataEngine::Instance().isTradeLogin(); }
 };
@@ -113,6 +113,13 @@ std::string unknownWords(const WTRequest& r, const char* why) {
     return L(why) + r.what + L("结果未知，请到“") + r.lookIn + L("”查看。");
 }
 
+// A confirmed request still unanswered when the customer logged out: he can look only after logging in again.
+std::string loggedOutWords(const WTRequest& r) {
+    const std::string before = L("退出登录时") + r.what + L("还没有应答，结果未知，");
+    if (r.lookIn.empty()) return before + L("可能已经生效，也可能没有。");
+    return before + L("请重新登录后到“") + r.lookIn + L("”查看。");
+}
+
 std::string successWords(const WTRequest& r, const WTOutcome& o) {
     return r.successWords ? r.successWords(o) : r.what + L("成功。");
 }
@@ -129,6 +136,7 @@ std::string sessionEndedWords(const WTRequest& r) {
 // The words of a confirmed request's outcome told apart from its page (the page closed, or the outcome came
 // after its time-out); empty when there is nothing new to tell.
 std::string confirmedWords(const WTRequest& r, const WTOutcome& o, bool late) {
+    if (o.loggedOut && o.kind == WTOutcome::Kind::LinkLost) return late ? std::string() : loggedOutWords(r);
     const std::string before = late ? L("此前结果未知的") + r.what + L("有了结果：") : std::string();
     switch (o.kind) {
         case WTOutcome::Kind::Reply: return before + successWords(r, o);
@@ -166,17 +174,19 @@ public:
         std::shared_ptr<const std::string> name;
         StepBody body;
     };
+    // A step waiting for its turn: a defined step with its argument, or one request (sendInTurn).
     struct Waiting {
         uint64_t step = 0;
         std::optional<ns::Value> params;
-        std::string what;
+        std::optional<WTRequest> request;
+        bool confirmed() const { return request && !request->what.empty(); }
     };
 
     WTTradePort& port_;
     std::map<uint64_t, StepDef> steps_;
     static inline uint64_t nextStep_ = 1;  // handles are unique across pages: another page's is never taken
     std::deque<Waiting> waiting_;
-    std::vector<SentRef> awaited_;  // sent, neither answered nor timed out
+    std::vector<SentRef> awaited_;  // sent, neither answered nor timed out (confirmed ones also off screen)
     bool running_ = false;          // a step ran and its requests are awaited
     int stepRequests_ = 0;          // requests of the running step still awaited
     uint64_t stepRun_ = 0;          // counts step runs (and disappearances): a late end ends no other run
@@ -190,12 +200,20 @@ public:
     std::optional<std::string> timeoutText_;
     std::function<void(const std::string&)> notCurrent_;
     std::function<void()> linkBack_;
-    std::function<void()> confirmedChange_;
+    struct Listener {
+        std::weak_ptr<void> alive;
+        std::function<void()> changed;
+    };
+    std::vector<Listener> confirmedListeners_;
     void confirmedChanged() {
-        if (!confirmedChange_) return;
+        if (confirmedListeners_.empty()) return;
         ns::Weak<Core> weak = ns::self(this);
         ns::RunLoop::Main().post([weak] {  // after what changed it is done
-            if (auto c = weak.lock(); c && c->confirmedChange_) c->confirmedChange_();
+            auto c = weak.lock();
+            if (!c) return;
+            std::erase_if(c->confirmedListeners_, [](const Listener& l) { return l.alive.expired(); });
+            for (const Listener& l : std::vector<Listener>(c->confirmedListeners_))
+                if (!l.alive.expired()) l.changed();
         });
     }
     bool linkDown_ = false;  // a query could not be sent: ask again when the server answers
@@ -211,27 +229,46 @@ public:
 
     // ---- steps ----------------------------------------------------------------------------------------
 
-    void addStep(const WTStep& step, std::optional<ns::Value> params, std::string what) {
+    bool addStep(const WTStep& step, std::optional<ns::Value> params) {
         auto def = steps_.find(step.id_);
         if (def == steps_.end()) {
             // A handle of another page: a fault of the page's code, never silent.
             ns::Log("request step %s is not this page's", step.name().c_str());
-            if (!what.empty()) showNotice(what + L("没有发出，请稍后再试。"), button_);
-            return;
+            return false;
         }
-        if (what.empty()) {
-            auto same = std::find_if(waiting_.begin(), waiting_.end(),
-                                     [&](const Waiting& w) { return w.step == step.id_ && w.what.empty(); });
-            if (same != waiting_.end()) {
-                ns::DebugLog("Remove function: %s", def->second.name->c_str());
-                waiting_.erase(same);
-            }
+        auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.step == step.id_; });
+        if (same != waiting_.end()) {
+            ns::DebugLog("Remove function: %s", def->second.name->c_str());
+            waiting_.erase(same);
         }
         ns::DebugLog("Add function: %s", def->second.name->c_str());
-        const bool confirmed = !what.empty();
-        waiting_.push_back({step.id_, std::move(params), std::move(what)});
+        waiting_.push_back({step.id_, std::move(params), std::nullopt});
+        runNext();
+        return true;
+    }
+
+    void sendInTurn(WTRequest request) {
+        if (closed_) {
+            if (!request.what.empty()) showNotice(request.what + L("没有发出，请稍后再试。"), button_);
+            return;
+        }
+        ns::DebugLog("Add request %d in its turn", request.function);
+        Waiting w;
+        w.request = std::move(request);
+        const bool confirmed = w.confirmed();
+        waiting_.push_back(std::move(w));
         if (confirmed) confirmedChanged();
         runNext();
+    }
+
+    // Drops the waiting steps; a confirmed request among them never goes out, and the customer is told why.
+    void dropWaiting(const std::string& why) {
+        std::vector<std::string> unsent;
+        for (const auto& w : waiting_)
+            if (w.confirmed()) unsent.push_back(w.request->what);
+        waiting_.clear();
+        if (!unsent.empty()) confirmedChanged();
+        for (const auto& what : unsent) showNotice(why + what + L("没有发出。"), button_);
     }
 
     // Runs waiting steps until one waits for an answer.
@@ -240,17 +277,22 @@ public:
         while (!running_ && !inStep_ && !closed_ && !waiting_.empty()) {
             Waiting w = std::move(waiting_.front());
             waiting_.pop_front();
-            const StepDef& def = steps_.at(w.step);
-            ns::DebugLog("Invoke Function : %s", def.name->c_str());
             running_ = true;
             stepRequests_ = 0;
             ++stepRun_;
             inStep_ = true;
-            StepBody run = def.body;
-            run(w.params);
+            if (w.request) {
+                ns::DebugLog("Invoke request %d in its turn", w.request->function);
+                send(std::move(*w.request));
+            } else {
+                const StepDef& def = steps_.at(w.step);
+                ns::DebugLog("Invoke Function : %s", def.name->c_str());
+                StepBody run = def.body;
+                run(w.params);
+            }
             if (closed_) return;
             inStep_ = false;
-            if (!w.what.empty()) confirmedChanged();
+            if (w.confirmed()) confirmedChanged();
             if (stepRequests_ == 0) running_ = false;
         }
     }
@@ -274,7 +316,7 @@ public:
         s->stepRun = resent ? stepRun : stepRun_;
         s->resent = resent;
         s->heardAtSend = port_.packetsHeard();
-        s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send);
+        s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send, s->confirmed());
         if (s->id == 0) {
             if (s->confirmed()) showNotice(s->request.what + L("没有发出，请稍后再试。"), button_);
             return false;
@@ -301,7 +343,9 @@ public:
         s->done = true;
         ns::RunLoop::Main().cancelPerform(s.get(), "reply");
         auto core = s->core.lock();
-        if (core && core->onScreen()) return core->take(s, o);
+        // Closed with the customer's session at logout: only what he must know is told, nothing more is done.
+        const bool ofPage = core && core->onScreen() && (!o.loggedOut || s->request.handshake);
+        if (ofPage) return core->take(s, o);
         if (core) core->forget(s);
         // The page is gone: a confirmed request's outcome is still told, in words naming what it was.
         if (!s->confirmed()) return;
@@ -313,11 +357,12 @@ public:
 
     static void timedOut(const SentRef& s) {
         if (s->done || s->timedOut) return;
-        s->timedOut = true;
         ns::Log("no reply to request %d", s->request.function);
         auto core = s->core.lock();
         WTTradePort& port = core ? core->port_ : WTTradePort::engine();
-        port.giveUp(s->id);
+        // One the engine had not written yet is withdrawn: its outcome (not sent) was told meanwhile.
+        if (port.giveUp(s->id) || s->done) return;
+        s->timedOut = true;
         if (core && core->onScreen()) {
             core->noAnswerInTime(s);
         } else {
@@ -430,33 +475,48 @@ public:
                                                       });
     }
 
+    // The running step and what waits behind it are given up; what was sent keeps its time-out and outcome.
+    void abandonSteps(const std::string& why) {
+        ++stepRun_;
+        running_ = false;
+        stepRequests_ = 0;
+        dropWaiting(why);
+    }
+
     void disappear() {
         auto keep = ns::self(this);
         ns::NotificationCenter::Default().removeObserver(this, WTTradeServerDidAnswerNotification, nullptr);
         attached_ = false;
-        ++stepRun_;
-        std::vector<std::string> unsent;
-        for (const auto& w : waiting_)
-            if (!w.what.empty()) unsent.push_back(w.what);
-        waiting_.clear();
-        // What was sent keeps its time-out and outcome: a confirmed request's is told at window level.
-        awaited_.clear();
-        running_ = false;
-        stepRequests_ = 0;
+        // A confirmed request sent stays counted until its outcome, which is told at window level meanwhile:
+        // the page coming back must not take a second one for it.
+        std::erase_if(awaited_, [](const SentRef& s) { return !s->confirmed(); });
         spin();
         confirmedChanged();
-        for (const auto& what : unsent) showNotice(L("页面已关闭，") + what + L("没有发出。"), button_);
+        abandonSteps(L("页面已关闭，"));
+    }
+
+    // The customer logged out: nothing of his session goes on (the engine closes what was sent).
+    void loggedOut() {
+        auto keep = ns::self(this);
+        abandonSteps(L("已退出交易登录，"));
     }
 
     void close() {
         disappear();
         closed_ = true;
+        ns::NotificationCenter::Default().removeObserver(this);
     }
 };
 
 // ---- the member ------------------------------------------------------------------------------------------
 
-WTPageRequester::WTPageRequester(WTTradePort& port) : core_(std::make_shared<Core>(port)) {}
+WTPageRequester::WTPageRequester(WTTradePort& port) : core_(std::make_shared<Core>(port)) {
+    ns::Weak<Core> weak = core_;
+    ns::NotificationCenter::Default().addObserver(core_.get(), WTEntrustDidLogoutNotification, nullptr,
+                                                  [weak](const ns::Notification&) {
+                                                      if (auto c = weak.lock()) c->loggedOut();
+                                                  });
+}
 
 WTPageRequester::~WTPageRequester() { core_->close(); }
 
@@ -478,9 +538,11 @@ WTStep WTPageRequester::defineStep(std::string name, StepBody body) {
     return WTStep(id, shared);
 }
 
-void WTPageRequester::addStep(const WTStep& step, std::optional<ns::Value> params, std::string what) {
-    core_->addStep(step, std::move(params), std::move(what));
+bool WTPageRequester::addStep(const WTStep& step, std::optional<ns::Value> params) {
+    return core_->addStep(step, std::move(params));
 }
+
+void WTPageRequester::sendInTurn(WTRequest request) { core_->sendInTurn(std::move(request)); }
 
 bool WTPageRequester::send(WTRequest request) { return core_->send(std::move(request)); }
 
@@ -497,7 +559,7 @@ bool WTPageRequester::busy() const { return core_->running_ || !core_->waiting_.
 
 bool WTPageRequester::confirmedAwaited() const {
     for (const auto& w : core_->waiting_)
-        if (!w.what.empty()) return true;
+        if (w.confirmed()) return true;
     for (const auto& s : core_->awaited_)
         if (s->confirmed()) return true;
     return false;
@@ -507,4 +569,6 @@ std::optional<std::string> WTPageRequester::unknownResult() const { return core_
 
 void WTPageRequester::acceptUnknownResult() { core_->unknown_.reset(); }
 
-void WTPageRequester::setOnConfirmedChange(std::function<void()> changed) { core_->confirmedChange_ = std::move(changed); }
+void WTPageRequester::onConfirmedChange(std::weak_ptr<void> alive, std::function<void()> changed) {
+    core_->confirmedListeners_.push_back({std::move(alive), std::move(changed)});
+}

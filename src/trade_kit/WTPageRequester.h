@@ -23,25 +23,32 @@
 //     };
 //
 // The rules:
-// - Steps. A step is an operation of the page, defined once; addStep queues it (a query step asked for again
-//   while it waits loses its old place and argument) and runs it when the one before it ended. A step ends
-//   when every request it sent has its outcome or timed out, or at once when it sent nothing.
+// - Steps. A step is an operation of the page, defined once; addStep queues it (a step asked for again while it
+//   waits loses its old place and argument) and runs it when the one before it ended. A step ends when every
+//   request it sent has its outcome or timed out, or at once when it sent nothing. sendInTurn queues one
+//   request as a step of its own: it goes out after the steps queued before it, and is never replaced.
 // - send() outside a step sends at once; it does not hold up the steps.
 // - What the page hears. A reply goes to onReply; a refusal is shown in the server's words (WTShowRefusal)
 //   and then goes to onRefusal; a request that got no answer (not sent, lost with its link, timed out) is told
 //   to the customer and then goes to onNoAnswer. A request that timed out is given up in the engine
-//   (TradeDataEngine::giveUp): its late answer is still told, and no later request of its function is taken
-//   for it.
+//   (TradeDataEngine::giveUp): one not written yet is withdrawn and told as not sent; a written one's late
+//   answer is still told, and no later request of its function is taken for it.
 // - Queries (no `what`). One whose link was lost is asked again, once, on the next link. One that could
 //   not be sent or went unanswered is told in the link's one dialog (WTShowLinkFailure); the page's
 //   `notCurrent` handler then clears its figures, and after a query that could not be sent, `linkBack` asks
 //   again once the server answers again. A late reply after its time-out still goes to onReply.
-// - Confirmed requests (`what` set: "委托", "转账"). Never sent again by themselves. Its outcome is told
-//   once in words: the page's handlers while the page is on screen; at window level (words naming what it
-//   was) once the page closed or the customer logged out. A request that could not go out says so; one that
-//   got no answer (time-out, link lost) says its result is unknown and where to look (`lookIn`, a page of the
-//   trade menu), or that it may or may not have taken effect. A late answer of such a request is told when
-//   it comes. A confirmed step dropped before it ran (the page closed) is told as not sent.
+// - Confirmed requests (`what` set: "委托", "转账"), sent in their turn (sendInTurn; a page confirms through
+//   WTConfirmedStep). Never sent again by themselves. Each is counted by confirmedAwaited() from its queueing
+//   until its outcome, also while the page is off screen. The engine writes no second request of its function
+//   while one is open on the link (TradeDataEngine::call). Its outcome is told once in words: the page's
+//   handlers while the page is on screen; at window level (words naming what it was) once the page went off
+//   screen. A request that could not go out says so; one that got no answer (time-out, link lost) says its
+//   result is unknown and where to look (`lookIn`, a page of the trade menu), or that it may or may not have
+//   taken effect. A late answer of such a request is told when it comes. One still waiting for its turn when
+//   the page goes off screen, or when the customer logs out, is dropped and told as not sent.
+// - Logout. The customer's session ends with it: the page's waiting steps are dropped, and what the engine
+//   closes with the session (TradeDataEngine::tradeLogout) is told in words for a confirmed request (not sent,
+//   or its result unknown and where to look after logging in again); nothing of it reaches the page's handlers.
 // - The session. A refusal saying the server no longer knows the session, or two requests of a logged-in
 //   customer in a row timing out with nothing heard from the server since the earlier was sent, tell the
 //   customer the trade session ended (or may have) and offer the login.
@@ -66,9 +73,14 @@ class WTTradePort {
 public:
     virtual ~WTTradePort() = default;
     // Sends a request and tells `done` its outcome once (TradeDataEngine::call): its id, 0 when refused at once.
-    virtual uint64_t call(WTCompletion done, const std::function<bool()>& send) = 0;
-    // The requester stopped waiting for that request's answer (TradeDataEngine::giveUp).
-    virtual void giveUp(uint64_t id) { (void)id; }
+    // A confirmed request is written only while no other request of its function is open on the link.
+    virtual uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed) = 0;
+    // The requester stopped waiting for that request's answer (TradeDataEngine::giveUp). True when it was not
+    // written yet: it is withdrawn, and its outcome (not sent) was told before this returned.
+    virtual bool giveUp(uint64_t id) {
+        (void)id;
+        return false;
+    }
     // How many packets the server sent so far (any: the heartbeat's answer too).
     virtual uint64_t packetsHeard() const { return 0; }
     // The customer is logged in (a trade session is open).
@@ -149,9 +161,12 @@ public:
 
     // A step of the page; the name shows in the developer's trace.
     WTStep defineStep(std::string name, StepBody body);
-    // Queues the step and runs it when its turn comes. With `what` set the step carries a request the
-    // customer confirmed: it is never replaced by a later one, and dropped before it ran, the customer is told.
-    void addStep(const WTStep& step, std::optional<ns::Value> params = std::nullopt, std::string what = {});
+    // Queues the step and runs it when its turn comes; one of the same step still waiting gives up its place.
+    // False for a step another requester defined (a fault of the page's code: nothing is queued).
+    bool addStep(const WTStep& step, std::optional<ns::Value> params = std::nullopt);
+    // Queues the request as a step of its own, sent when its turn comes and never replaced by a later one.
+    // A confirmed one dropped before it ran is told to the customer as not sent.
+    void sendInTurn(WTRequest request);
     // Sends the request now; false when the engine refused it at once (the customer was told of a confirmed
     // one).
     bool send(WTRequest request);
@@ -163,7 +178,7 @@ public:
     // The page comes on screen.
     void appear();
     // The page goes off screen: waiting steps are dropped (confirmed ones told as not sent); outcomes still
-    // to come of confirmed requests are told at window level.
+    // to come of confirmed requests are told at window level, and they stay counted by confirmedAwaited().
     void disappear();
 
     // An answer is awaited or a step waits or runs.
@@ -175,8 +190,9 @@ public:
     std::optional<std::string> unknownResult() const;
     // Forgets the unknown result (the customer confirmed a new request knowing of it).
     void acceptUnknownResult();
-    // Runs after each change of confirmedAwaited() or unknownResult() (the form's submit guard).
-    void setOnConfirmedChange(std::function<void()> changed);
+    // Runs `changed` after each change of confirmedAwaited() or unknownResult() (the submit buttons), for as
+    // long as `alive` lives.
+    void onConfirmedChange(std::weak_ptr<void> alive, std::function<void()> changed);
 
 private:
     class Core;

@@ -1,0 +1,118 @@
+#pragma once
+// A request the customer confirms before it goes (an order, a transfer, a cancel, a fund order), from the
+// submit button to its outcome, in one member of the page: the confirmation, the button's guard and the
+// request's turn among the page's steps.
+//
+//     WTConfirmedStep<Transfer> m_transfer{m_trade, [this](const Transfer& t) { return transferRequest(t); }};
+//     m_transfer.setButton(submitButton);             // "发送中…" and off while one is being sent
+//     void submitAction() {
+//         if (!checkValues({amount_.get()})) return;
+//         m_transfer.confirm("资金内转", text, Transfer{amount_->wireText()});
+//     }
+//
+// The rules:
+// - One confirmed request of the page at a time (WTPageRequester::confirmedAwaited: waiting for its turn or
+//   for its answer, also while the page is off screen). While there is one, the submit buttons of the page
+//   are off and say it is being sent, and a submit is refused with words.
+// - The confirmation names an earlier request's unknown result first (no answer in time, or its link lost);
+//   "确定" makes it known to the customer.
+// - "确定" sends exactly the copy the confirmation showed (WTConfirmation), built into its request by the
+//   page's `build`, in its turn after the steps queued before it (WTPageRequester::sendInTurn). The request
+//   built must be a confirmed one (`what` set).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/object.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTPageRequester.h"
+
+namespace ui {
+class Button;
+}
+
+// What does not depend on the request's type: the page's requester, the buttons, the words.
+class WTConfirmedStepBase {
+public:
+    explicit WTConfirmedStepBase(WTPageRequester& trade);
+    WTConfirmedStepBase(const WTConfirmedStepBase&) = delete;
+    WTConfirmedStepBase& operator=(const WTConfirmedStepBase&) = delete;
+
+    // A submit button it guards; its title is kept for the time nothing is being sent.
+    void setButton(ns::Ref<ui::Button> button);
+    // Whether a new request may be confirmed now; when not, the customer is told that the one before is
+    // still being sent.
+    bool mayConfirm() const;
+    // A confirmation's words, with the earlier request's unknown result named first when there is one.
+    std::string confirmationText(const std::string& text) const;
+
+    // The title a button shows while a confirmed request is being sent.
+    static std::string sendingTitle();
+
+protected:
+    // The customer accepted a confirmation: an earlier unknown result is known to him now; the request goes
+    // in its turn.
+    void accepted(WTRequest request);
+    // Runs `send` at once, or after the confirmation of an earlier unknown result.
+    void confirmIfUnknown(const std::string& title, std::function<void()> send);
+
+    WTPageRequester& trade_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+private:
+    void refresh();
+    struct Guarded {
+        ns::Weak<ui::Button> button;
+        std::string title;
+    };
+    std::vector<Guarded> buttons_;
+};
+
+template <class Request> class WTConfirmedStep : public WTConfirmedStepBase {
+public:
+    // The request that goes out for a confirmed copy.
+    using Build = std::function<WTRequest(const Request&)>;
+    struct Options {
+        std::string cancel = "返回";
+        std::string ok = "确定";
+        std::function<void(const Request&)> accepted{};  // on "确定", before the request is queued
+        std::function<void()> cancelled{};                // on the other button
+    };
+
+    WTConfirmedStep(WTPageRequester& trade, Build build) : WTConfirmedStepBase(trade), build_(std::move(build)) {}
+
+    // Shows the confirmation of `request` (copied now), unless a confirmed request of the page is still being
+    // sent (the customer is told so, and false is answered). "确定" sends the copy in its turn.
+    bool confirm(const std::string& title, const std::string& message, Request request, Options options = {}) {
+        if (!mayConfirm()) return false;
+        std::weak_ptr<int> alive = alive_;
+        confirmation_.show(
+            title, confirmationText(message), std::move(request),
+            [this, alive, onAccept = std::move(options.accepted)](const Request& r) {
+                if (alive.expired()) return;
+                if (onAccept) onAccept(r);
+                accepted(build_(r));
+            },
+            options.cancel, options.ok, std::move(options.cancelled));
+        return true;
+    }
+
+    // A form without a confirmation of its own: the request goes in its turn at once, or after a confirmation
+    // naming an earlier unknown result; refused with words while one is being sent.
+    bool sendUnconfirmed(const std::string& title, Request request) {
+        if (!mayConfirm()) return false;
+        std::weak_ptr<int> alive = alive_;
+        confirmIfUnknown(title, [this, alive, r = std::move(request)] {
+            if (!alive.expired()) accepted(build_(r));
+        });
+        return true;
+    }
+
+    // The request the latest confirmation shows (tests).
+    const Request* shown() const { return confirmation_.shown(); }
+    ui::AlertView* alert() const { return confirmation_.alert(); }
+
+private:
+    Build build_;
+    WTConfirmation<Request> confirmation_;
+};
