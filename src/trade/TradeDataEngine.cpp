@@ -103,23 +103,61 @@ uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& s
     return accepted ? lastAccepted_ : 0;
 }
 
+TradeDataEngine::OpenRequest* TradeDataEngine::findOpen(uint64_t id) {
+    auto it = std::find_if(open_.begin(), open_.end(), [id](const OpenRequest& r) { return r.id == id; });
+    return it == open_.end() ? nullptr : &*it;
+}
+
+bool TradeDataEngine::withdraw(const OpenRequest& r) {
+    if (!r.handed) {
+        std::erase_if(requestQueue, [&r](const _DataBlock& b) { return b.id == r.id; });
+        return true;
+    }
+    return r.link == 0 && WT_TakeBack(r.id);
+}
+
 bool TradeDataEngine::giveUp(uint64_t id) {
-    for (auto& r : open_)
-        if (r.id == id && r.givenUpAt < 0) r.givenUpAt = ns::clock().now();
+    OpenRequest* r = findOpen(id);
+    if (!r) return false;
+    if (withdraw(*r)) {
+        // Told now as not sent: its caller must never read that its result is unknown.
+        ns::Log("WT request %d withdrawn before it was written", int(r->origin.function));
+        notifyNotSent(id, kWTNotSentWithdrawn);
+        return true;
+    }
+    if (r->givenUpAt < 0) r->givenUpAt = ns::clock().now();
     if (!requestQueue.empty()) doSendRequest();  // a request held back may go now
     return false;
 }
 
+void TradeDataEngine::scheduleTurn() {
+    if (requestQueue.empty() || turnScheduled_) return;
+    turnScheduled_ = true;
+    std::weak_ptr<TradeDataEngine> w = weakSelf();
+    mainLoop_->post([w] {
+        auto e = w.lock();
+        if (!e) return;
+        e->turnScheduled_ = false;
+        if (!e->requestQueue.empty()) e->doSendRequest();
+    });
+}
+
 bool TradeDataEngine::heldBack(const _DataBlock& b) {
-    if (b.origin.kind != WTPacketOrigin::Request || !linkUp_) return false;
+    if (b.origin.kind != WTPacketOrigin::Request) return false;
+    const OpenRequest* self = findOpen(b.id);
+    const bool confirmed = self && self->confirmed;
     const double now = ns::clock().now(), grace = timing().givenUpGraceSeconds;
     bool stale = false, awaited = false;
     double graceEnds = -1;
     for (const auto& r : open_) {
-        if (r.link != link_ || r.link == 0) continue;
+        if (!r.handed || r.id == b.id) continue;
+        if (r.givenUpAt < 0 && r.link == link_ && r.link != 0) awaited = true;
+        if (r.origin.kind != WTPacketOrigin::Request || r.origin.function != b.origin.function) continue;
         if (r.givenUpAt < 0) {
-            awaited = true;
-        } else if (r.origin.kind == WTPacketOrigin::Request && r.origin.function == b.origin.function) {
+            // Two of one function in flight are told apart by their order alone: where one is confirmed, the
+            // later goes only after the earlier's outcome.
+            if (confirmed || r.confirmed) return true;
+        } else if (linkUp_ && (r.link == link_ || r.link == 0)) {
             stale = true;
             graceEnds = std::max(graceEnds, r.givenUpAt + grace);
         }
@@ -151,7 +189,12 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
     if (origin.kind != WTPacketOrigin::Heartbeat) {
         block.id = nextRequestId_++;
         lastAccepted_ = block.id;
-        open_.push_back({block.id, origin, std::exchange(calling_, nullptr), 0});
+        OpenRequest r;
+        r.id = block.id;
+        r.origin = origin;
+        r.done = std::exchange(calling_, nullptr);
+        r.confirmed = std::exchange(callingConfirmed_, false);
+        open_.push_back(std::move(r));
     }
     if (packetTap) packetTap(block);
     requestQueue.push_back(std::move(block));
@@ -233,10 +276,20 @@ void TradeDataEngine::doSendRequest() {
         isCreatNewSockCtx = !started;
         if (!started) dropQueued(kWTNotSentNoServer);
     }
-    while (!requestQueue.empty() && WT_getAskNum() <= kRingTakes && !heldBack(requestQueue.front())) {
-        _DataBlock b = std::move(requestQueue.front());
-        requestQueue.pop_front();
-        if (!WT_SendNetAsk(b.data.data(), b.length, b.id)) {
+    // In their order; a request held back holds back only the later ones of its function.
+    std::vector<int32_t> held;
+    for (auto it = requestQueue.begin(); it != requestQueue.end() && WT_getAskNum() <= kRingTakes;) {
+        const bool request = it->origin.kind == WTPacketOrigin::Request;
+        if (request && (std::find(held.begin(), held.end(), it->origin.function) != held.end() || heldBack(*it))) {
+            held.push_back(it->origin.function);
+            ++it;
+            continue;
+        }
+        _DataBlock b = std::move(*it);
+        it = requestQueue.erase(it);
+        if (WT_SendNetAsk(b.data.data(), b.length, b.id)) {
+            if (OpenRequest* r = findOpen(b.id)) r->handed = true;
+        } else {
             // The thread ended meanwhile; whatever it held is reported as it ends.
             isCreatNewSockCtx = true;
             reportNotSent(b.id, kWTNotSentLinkLost);
@@ -301,6 +354,7 @@ void TradeDataEngine::notifyNotSent(uint64_t id, const char* message) {
 }
 
 void TradeDataEngine::complete(OpenRequest& r, const WTOutcome& outcome) {
+    scheduleTurn();  // a request of its function may have waited for it
     if (auto done = std::move(r.done)) done(outcome);
 }
 
@@ -453,8 +507,7 @@ void TradeDataEngine::handleLinkEvent(LinkEvent& e) {
             if (!requestQueue.empty()) doSendRequest();  // what waited for a new link
             return;
         case LinkEvent::Written:
-            for (auto& r : open_)
-                if (r.id == e.tag) r.link = link_;
+            if (OpenRequest* r = findOpen(e.tag)) r->link = link_;
             return;
         case LinkEvent::Bytes:
             if (discarding_ || !linkUp_) return;
@@ -524,6 +577,11 @@ void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* u
     clearRequestObserver(-1);
     WTOpenError error;
     auto opened = wtOpenOuterPacket(packet, length, &error);
+    if (!opened && error == WTOpenError::Empty) {
+        // It says nothing, so it answers nothing: the link stays as it is.
+        ns::Log("WT empty packet dropped");
+        return;
+    }
     if (!opened) {
         // Which request it answered cannot be known, so no later answer on this link can be paired for sure.
         ns::Log("WT packet unreadable (%d)", int(error));
@@ -547,6 +605,7 @@ void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* u
                 outcome.function = r->origin.function;
                 outcome.handshake = refused ? 2 : Judgekey;
                 if (refused) outcome.words = wtRefusalMessage(reply->text);
+                if (refused && outcome.words.empty()) outcome.words = kWTRefusedWithoutReason;
                 complete(*r, outcome);
                 observer->fireD(0, nullptr);
             } else {
@@ -848,6 +907,34 @@ void TradeDataEngine::tradeLogout() {
     }
     protecttime = 0;
     ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, this);
+    closeSession();
+}
+
+void TradeDataEngine::closeSession() {
+    // What the customer who logged out still awaits is his alone: what was not written never goes out, and
+    // what was written is given up; its late answer must not reach the next customer, nor make his requests
+    // of the same function wait, so the link they were written on ends.
+    std::vector<OpenRequest> closed(std::make_move_iterator(open_.begin()), std::make_move_iterator(open_.end()));
+    open_.clear();
+    bool written = false;
+    std::vector<bool> withdrawn;
+    for (const auto& r : closed) {
+        withdrawn.push_back(withdraw(r));
+        written = written || !withdrawn.back();
+    }
+    if (written) {
+        ns::Log("WT logout: the link of %zu unanswered requests ends", closed.size());
+        WT_ResetLink();
+    }
+    for (size_t i = 0; i < closed.size(); ++i) {
+        WTOutcome outcome;
+        outcome.kind = withdrawn[i] ? WTOutcome::Kind::NotSent : WTOutcome::Kind::LinkLost;
+        outcome.function = closed[i].origin.function;
+        outcome.words = withdrawn[i] ? kWTNotSentLoggedOut : kWTUnansweredAtLogout;
+        outcome.loggedOut = true;
+        if (closed[i].origin.kind == WTPacketOrigin::Handshake) outcome.handshake = 2;
+        complete(closed[i], outcome);
+    }
 }
 
 std::string TradeDataEngine::prefixWithExchangeCode(const std::string& text) {

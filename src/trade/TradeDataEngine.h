@@ -88,6 +88,8 @@ inline constexpr const char* kWTNotSentNoServer = "无法连接到交易服务�
 inline constexpr const char* kWTNotSentLinkLost = "与交易服务器的连接已中断，请求未发出，请稍后重试。";
 // The words of a request whose link ended after it was written and before its answer came.
 inline constexpr const char* kWTLinkLostUnanswered = "与交易服务器的连接已中断，请求已发出，没有收到应答。";
+// The words of a handshake the server refused without a text of its own (the slots keep what they held).
+inline constexpr const char* kWTRefusedWithoutReason = "交易服务器拒绝了请求，没有说明原因。";
 // Str21009 of a request its caller gave up on before it could be written (giveUp): it never goes out.
 inline constexpr const char* kWTNotSentWithdrawn = "请求在时限内未能发往交易服务器，已经撤回，没有发出。请稍后重试。";
 // Closed with the session at logout (tradeLogout): not written yet, it never goes out; written, its answer is
@@ -213,6 +215,12 @@ public:
     bool giveUp(uint64_t id);
     // The requests accepted and not yet completed (tests, tools).
     size_t openRequests() const { return open_.size(); }
+    // The link an open request was written on; 0 while it is not written (or not open).
+    uint64_t linkOf(uint64_t id) const {
+        for (const auto& r : open_)
+            if (r.id == id) return r.link;
+        return 0;
+    }
     // The link the socket thread is on (each connection is a new one; 0 before the first) and whether
     // anything came from the server on it yet.
     uint64_t currentLink() const { return link_; }
@@ -336,12 +344,24 @@ private:
         WTCompletion done;
         uint64_t link = 0;  // the link it was written on; 0 while it is not written
         double givenUpAt = -1;  // ns::clock() time its caller stopped waiting (giveUp); -1: still awaited
+        bool confirmed = false;  // the customer confirmed it (call)
+        bool handed = false;     // handed to the socket thread: in its ring, being written or written
     };
     std::deque<OpenRequest> open_;
+    OpenRequest* findOpen(uint64_t id);
+    // Takes a request not written yet back from the engine's queue or the socket thread: true when it will
+    // never be written.
+    bool withdraw(const OpenRequest& r);
+    // Closes every open request with the session (tradeLogout).
+    void closeSession();
+    // Offers the queued requests to the socket thread again soon (a request that held others back ended).
+    void scheduleTurn();
+    bool turnScheduled_ = false;
     uint64_t nextRequestId_ = 1;
     uint64_t lastAccepted_ = 0;  // the id of the request sendRequest took last
-    // A packet of a request that must not go out on the current link yet (giveUp); a rotation of the link
-    // was asked for and its new link has not come yet.
+    // A packet of a request that must not be handed to the socket thread yet: another of its function is open
+    // and one of the two is confirmed (it waits its turn), or one of its function was given up on the link
+    // (the grace time, then a new link); a rotation of the link was asked for and its new link has not come.
     bool heldBack(const _DataBlock& b);
     bool rotating_ = false;
     WTCompletion calling_;  // the completion of the request call() is sending
@@ -351,7 +371,7 @@ private:
     std::optional<OpenRequest> takeAnswered(WTPacketOrigin::Kind kind, int32_t function);
     // Completes every request written on the current link as lost with it.
     void loseLink();
-    static void complete(OpenRequest& r, const WTOutcome& outcome);
+    void complete(OpenRequest& r, const WTOutcome& outcome);
     // The link's bytes cannot be read: its open requests are lost, and the socket thread connects again.
     void linkFault(const char* why);
 

@@ -49,6 +49,13 @@ struct WT_NetAskData {
     int32_t head = 0;
     std::array<WT_NetAskItem, kRingSize> ring;
     int wakeFd = -1;  // written when a packet is queued, so that the thread sends it at once
+    // The packet the thread took from the ring to write: its tag, whether a byte of it went on the current
+    // link, and what its owner asked (WT_TakeBack): never to be written, or not again on another link.
+    bool curHeld = false;
+    uint64_t curTag = 0;
+    bool curBegun = false;
+    bool curTakenBack = false;
+    bool curNotAgain = false;
 };
 
 struct ServerInfo {
@@ -335,11 +342,36 @@ void* WT_NetThreadProc(void*) {
     int idleCloses = 0;
     WT_TRACE("WT_Thread begin");
 
+    // The packet in hand is dropped (under the lock); its tag, to tell its owner it was not written when the
+    // owner gave it up while it was being written.
+    auto dropCur = [&]() -> std::optional<uint64_t> {
+        auto* b = WT_gpNetAskData.get();
+        std::optional<uint64_t> tell;
+        if (b && !b->curTakenBack) tell = cur.tag;
+        cur = {};
+        haveCur = false;
+        sent = 0;
+        if (b) b->curHeld = false;
+        return tell;
+    };
+    auto tellUnsent = [&](std::optional<uint64_t> tag) {
+        if (tag && tEvents.unsent) tEvents.unsent(0, {*tag});
+    };
     auto closeSocket = [&] {
         if (fd < 0) return;
         ::close(fd);
         fd = -1;
+        // A packet cut short goes out whole on the next link, unless its owner gave it up meanwhile.
+        sent = 0;
+        std::optional<uint64_t> dropped;
+        {
+            std::lock_guard lk(WT_gMutexNetAsk);
+            auto* b = WT_gpNetAskData.get();
+            if (haveCur && b && (b->curTakenBack || b->curNotAgain)) dropped = dropCur();
+            else if (haveCur && b) b->curBegun = false;
+        }
         if (tEvents.ended) tEvents.ended();
+        tellUnsent(dropped);
     };
     auto waiting = [] {
         std::lock_guard lk(WT_gMutexNetAsk);
@@ -379,7 +411,6 @@ void* WT_NetThreadProc(void*) {
 
         if (gResetLink.exchange(false)) {
             closeSocket();
-            sent = 0;  // a packet cut short goes out whole on the next link
             continue;
         }
 
@@ -392,7 +423,6 @@ void* WT_NetThreadProc(void*) {
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 report(NET_NOTIFY_LINKERROR);
                 closeSocket();
-                sent = 0;
             }
         }
 
@@ -414,19 +444,25 @@ void* WT_NetThreadProc(void*) {
 
         // Every packet goes out whole and in order; none is shed to make way for later ones.
         if (fd >= 0 && (haveCur || waiting() > 0) && WT_CanWrite(fd, 0, tTiming.waitMs) != 0) {
-            if (!haveCur) {
+            if (sent == 0) {
+                // The first byte of a packet goes only under the lock its owner takes it back with: a packet
+                // taken back is never begun, and one begun is never taken back.
                 std::lock_guard lk(WT_gMutexNetAsk);
                 auto* b = WT_gpNetAskData.get();
+                if (haveCur && b && b->curTakenBack) dropCur();
                 // A reset asked for before this packet was queued (under the same lock) comes first: nothing
                 // queued after the owner gave the link up is written on it.
-                if (b && b->count > 0 && !gResetLink.load()) {
+                if (!haveCur && b && b->count > 0 && !gResetLink.load()) {
                     cur = std::move(b->ring[b->head]);
                     b->ring[b->head] = {};
                     b->head = (b->head + 1) % kRingSize;
                     --b->count;
                     haveCur = true;
-                    sent = 0;
+                    b->curHeld = true;
+                    b->curTag = cur.tag;
+                    b->curTakenBack = b->curNotAgain = false;
                 }
+                if (haveCur && b) b->curBegun = true;
             }
             if (haveCur) {
                 ssize_t n = ::send(fd, cur.data.data() + sent, cur.data.size() - sent, MSG_NOSIGNAL);
@@ -437,6 +473,10 @@ void* WT_NetThreadProc(void*) {
                         // Silence counts from the last packet received or written: a request just written gets
                         // a whole idle time for its answer before the link is closed as silent.
                         passes = 0;
+                        {
+                            std::lock_guard lk(WT_gMutexNetAsk);
+                            if (auto* b = WT_gpNetAskData.get()) b->curHeld = false;
+                        }
                         if (tEvents.written) tEvents.written(cur.tag);
                         cur = {};
                         haveCur = false;
@@ -444,8 +484,17 @@ void* WT_NetThreadProc(void*) {
                     }
                 } else if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))) {
                     report(NET_NOTIFY_LINKERROR);
-                    closeSocket();
-                    sent = 0;  // sent again whole after the reconnect
+                    closeSocket();  // sent again whole after the reconnect
+                } else if (sent == 0) {
+                    // Nothing of it went: it may still be taken back (or given up if its owner asked meanwhile).
+                    std::optional<uint64_t> dropped;
+                    {
+                        std::lock_guard lk(WT_gMutexNetAsk);
+                        auto* b = WT_gpNetAskData.get();
+                        if (b && b->curNotAgain) dropped = dropCur();
+                        else if (b) b->curBegun = false;
+                    }
+                    tellUnsent(dropped);
                 }
             }
         }
@@ -469,7 +518,7 @@ void* WT_NetThreadProc(void*) {
         // What was not written whole is told to the owner of the packets, before the block goes (so
         // before a new thread can take packets).
         std::vector<uint64_t> unsent;
-        if (haveCur) unsent.push_back(cur.tag);
+        if (haveCur && !(WT_gpNetAskData && WT_gpNetAskData->curTakenBack)) unsent.push_back(cur.tag);
         if (auto* b = WT_gpNetAskData.get())
             for (int32_t i = 0; i < b->count; ++i) unsent.push_back(b->ring[(b->head + i) % kRingSize].tag);
         if (!unsent.empty() && tEvents.unsent) tEvents.unsent(endStatus, unsent);
@@ -635,6 +684,27 @@ bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag) {
 int32_t WT_getAskNum() {
     std::lock_guard lk(WT_gMutexNetAsk);
     return WT_gpNetAskData ? WT_gpNetAskData->count : 0;
+}
+
+bool WT_TakeBack(uint64_t tag) {
+    std::lock_guard lk(WT_gMutexNetAsk);
+    auto* b = WT_gpNetAskData.get();
+    if (!b || tag == 0) return false;
+    for (int32_t i = 0; i < b->count; ++i) {
+        if (b->ring[(b->head + i) % kRingSize].tag != tag) continue;
+        for (int32_t j = i; j + 1 < b->count; ++j)
+            b->ring[(b->head + j) % kRingSize] = std::move(b->ring[(b->head + j + 1) % kRingSize]);
+        b->ring[(b->head + b->count - 1) % kRingSize] = {};
+        --b->count;
+        return true;
+    }
+    if (!b->curHeld || b->curTag != tag || b->curTakenBack) return false;
+    if (!b->curBegun) {
+        b->curTakenBack = true;
+        return true;
+    }
+    b->curNotAgain = true;  // finished on this link if it lasts, never begun again on another
+    return false;
 }
 
 std::vector<uint64_t> WT_CancleNetData() {

@@ -35,7 +35,9 @@ struct WT_LinkEvents {
     std::function<void()> connected;            // a connection opened: a new link
     std::function<void(uint64_t tag)> written;  // a packet was written whole on the current link
     std::function<void()> ended;                // the current link ended (closed by either side, failed, reset)
-    WT_UnsentCallback unsent;                   // as the thread ends: the packets it did not write
+    // as the thread ends: the packets it did not write; and, with status 0, a packet given up while it was
+    // being written (WT_TakeBack) whose link ended before it was written whole
+    WT_UnsentCallback unsent;
 };
 
 // The time constants of the thread. The defaults are the production values; tests shorten them.
@@ -66,6 +68,11 @@ bool WT_getThreadStatus();
 // when the ring's 16 places are taken: nothing queued is ever pushed out by a later packet.
 bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag = 0);
 int32_t WT_getAskNum();
+// Takes back the packet of that tag: true when none of it was written on the link and it never will be (it
+// waited in the ring, or the thread held it between links). False when it was written, is being written or
+// is not there; one being written is then finished on its link if the link lasts, and never written again
+// on another (if its link ends first, it is told as not written: WT_UnsentCallback with status 0).
+bool WT_TakeBack(uint64_t tag);
 // Drops the packets waiting in the ring (the one being written goes out whole) and answers their tags,
 // oldest first.
 std::vector<uint64_t> WT_CancleNetData();

@@ -131,17 +131,26 @@ TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
 // Each handshake reply answers a handshake of its own: a refusal, empty or not, is told as one.
 TEST_F(Engine, RefusalsAndRejectedReplies) {
     engine->Judgekey = 7;
+    std::vector<WTOutcome> results;
     auto refusedWith = [&](const Bytes& reply, int heard) {
-        handshake();
+        engine->call([&](const WTOutcome& o) { results.push_back(o); }, [&] {
+            handshake();
+            return true;
+        });
         peer.send(reply);
         return pumpUntil([&] { return rec->d == heard; });
     };
-    // An empty refusal changes no slot but is still told.
+    // An empty refusal changes no slot but is still told, as a refusal without a reason.
     ASSERT_TRUE(refusedWith(refuseReply(""), 1));
     EXPECT_EQ(engine->Judgekey, 7);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, WTOutcome::Kind::Refusal);
+    EXPECT_EQ(results[0].handshake, 2);
+    EXPECT_EQ(results[0].words, kWTRefusedWithoutReason);
     ASSERT_TRUE(refusedWith(refuseReply("21009=账户不存在"), 2));
     EXPECT_EQ(engine->Judgekey, 2);
     EXPECT_EQ(engine->Str21009, "账户不存在");
+    EXPECT_EQ(results.back().words, "账户不存在");
     ASSERT_TRUE(refusedWith(refuseReply("server busy"), 3));
     EXPECT_EQ(engine->Str21009, "server busy");
     // A refusal whose text has no terminating zero is read to the end of the packet, and told.
@@ -296,19 +305,23 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
         EXPECT_NE(id, 0u);
         return id;
     };
-    // A slow server: the next order waits, the late answer is the given-up one's, and the next follows it.
+    // A slow server: the next order waits, the late answer is the given-up one's, and the next follows it on
+    // the same link.
+    const uint64_t link = engine->currentLink();
     const uint64_t a = ask("A", 11116);
     ASSERT_TRUE(peer.read());
-    engine->giveUp(a);
+    ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(a) == link; }));  // the engine knows it was written
+    EXPECT_FALSE(engine->giveUp(a));
     ask("B", 11116);
-    ns::RunLoop::Main().runUntil([] { return false; }, 0.1);
-    EXPECT_EQ(tapped.size(), 3u);  // handshake, A, B: B is queued, not written
+    EXPECT_EQ(engine->requestQueue.size(), 1u);  // B waits in the engine
     peer.send(reply(order("a")));
     auto b = peer.read();  // on the same link
     ASSERT_TRUE(b);
+    ASSERT_NE(openInner(kSessionKey, b->body)->second.find("21004=11116"), std::string::npos);
     peer.send(reply(order("b")));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
     EXPECT_EQ(told, (std::vector<std::string>{"A:0:a", "B:0:b"}));
+    EXPECT_EQ(engine->currentLink(), link);
 
     // Never answered, while a query of another function is awaited on the link: the next order waits out the
     // grace and the query's answer, then a new link.
@@ -317,9 +330,13 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     ASSERT_TRUE(peer.read());
     ask("Q", 11104);
     ASSERT_TRUE(peer.read());
-    engine->giveUp(c);
+    ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(c) == link; }));
+    EXPECT_FALSE(engine->giveUp(c));
     ask("D", 11116);
-    ns::RunLoop::Main().runUntil([] { return false; }, 0.5);  // past the grace: the query is still awaited
+    const double graceEnds = ns::clock().now() + t.givenUpGraceSeconds;
+    ns::RunLoop::Main().runUntil([&] { return ns::clock().now() > graceEnds + 0.1; }, 10);
+    EXPECT_EQ(engine->requestQueue.size(), 1u);  // past the grace, D still waits: the query is awaited
+    EXPECT_EQ(engine->currentLink(), link);
     peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));  // the query's answer
     ASSERT_TRUE(peer.accept());  // the link ends once nothing else is awaited: D goes on the next
     auto d = peer.read();
@@ -331,6 +348,170 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     EXPECT_EQ(engine->openRequests(), 0u);
 }
 
+// Two orders of one function from two pages: answers are paired by their order, so while a confirmed one is
+// open the other is not written; it waits its turn, and only requests of its function wait behind it. A server
+// that drops the first: its caller gives up, the grace passes, the link ends and the second goes on the next
+// link with its own answer. A server that answers the first twice: the second copy answers nothing, and the
+// second order gets its own answer.
+TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutcome) {
+    TradeEngineTiming t;
+    t.restartPauseMs = 20;
+    t.givenUpGraceSeconds = 0.3;
+    engine->setTiming(t);
+    handshakeAccepted();
+    auto order = [](const std::string& contract) {
+        return reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=" + contract, "21003=0", "21001=1"}));
+    };
+    std::vector<std::string> told;
+    auto place = [&](const char* name, const char* code, bool confirmed) {
+        return engine->call(
+            [&told, name](const WTOutcome& o) {
+                told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.value(1042));
+            },
+            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }, confirmed);
+    };
+    auto codeOf = [](const std::optional<Packet>& p) {
+        auto opened = p ? openInner(kSessionKey, p->body) : std::nullopt;
+        if (!opened) return std::string("(none)");
+        const size_t at = opened->second.find("1036=");
+        return at == std::string::npos ? opened->second : opened->second.substr(at + 5, 6);
+    };
+
+    // The first dropped by the server.
+    const uint64_t a = place("A", "600000", true);
+    ASSERT_EQ(codeOf(peer.read()), "600000");
+    place("B", "000001", false);  // the quick form's, while the full page's is open
+    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));  // another function goes at once
+    auto q = peer.read();
+    ASSERT_TRUE(q);
+    EXPECT_NE(openInner(kSessionKey, q->body)->second.find("21004=11104"), std::string::npos);
+    EXPECT_EQ(engine->requestQueue.size(), 1u);  // B waits
+    peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
+    EXPECT_FALSE(engine->giveUp(a));  // its caller's time-out
+    ASSERT_TRUE(peer.accept());       // after the grace the link ends, A with it
+    ASSERT_EQ(codeOf(peer.read()), "000001");
+    peer.send(order("b"));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told, (std::vector<std::string>{"A:3:", "B:0:b"}));
+
+    // The first answered twice.
+    told.clear();
+    const uint64_t link = engine->currentLink();
+    place("C", "600000", false);
+    ASSERT_EQ(codeOf(peer.read()), "600000");
+    place("D", "000001", true);
+    EXPECT_EQ(engine->requestQueue.size(), 1u);
+    Bytes twice = order("c");
+    Bytes again = order("c");
+    twice.insert(twice.end(), again.begin(), again.end());
+    peer.send(twice);
+    ASSERT_EQ(codeOf(peer.read()), "000001");
+    peer.send(order("d"));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.05);  // anything more would come now
+    EXPECT_EQ(told, (std::vector<std::string>{"C:0:c", "D:0:d"}));
+    EXPECT_EQ(engine->currentLink(), link);
+    EXPECT_EQ(engine->openRequests(), 0u);
+}
+
+// A request given up before it was written is withdrawn: its caller is told at once that it was not sent, and
+// it never reaches the server, whether it waited in the socket thread's ring (no server could be reached) or in
+// the engine's queue (behind a confirmed one of its function).
+TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
+    WT_Timing wt = WT_getTiming();
+    wt.connectAttempts = 1000000;  // keeps trying while the server cannot be reached (taken by the next thread)
+    WT_setTiming(wt);
+    Peer away(false);
+    const std::string address = away.address();
+    engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
+    engine->InitSockServerList();
+    std::vector<WTOutcome> outcomes;
+    const uint64_t x = engine->call([&](const WTOutcome& o) { outcomes.push_back(o); },
+                                    [&] { return engine->request13054("13800138000"); }, true);
+    ASSERT_NE(x, 0u);
+    EXPECT_TRUE(engine->requestQueue.empty());  // in the socket thread's ring
+    EXPECT_TRUE(engine->giveUp(x));
+    ASSERT_EQ(outcomes.size(), 1u);  // told before giveUp returned
+    EXPECT_EQ(outcomes[0].kind, WTOutcome::Kind::NotSent);
+    EXPECT_EQ(outcomes[0].words, kWTNotSentWithdrawn);
+    EXPECT_EQ(rec->c, std::vector<int>{13054});
+    away.listen();  // the server is back
+    ASSERT_TRUE(engine->request13056());
+    ASSERT_TRUE(away.accept());
+    auto first = away.read();  // the first thing it reads is the later request
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::string(first->body.begin(), first->body.end()), text({"8=QEL1.0", "21004=13056"}));
+    stopSocketThread();
+    wt.connectAttempts = 3;
+    WT_setTiming(wt);
+    engine->serverAddressSource = [address = peer.address()] { return std::vector<std::string>{address}; };
+    engine->InitSockServerList();
+    // Behind a confirmed one of its function.
+    handshakeAccepted();
+    std::vector<std::string> told;
+    auto place = [&](const char* name, const char* code) {
+        return engine->call([&told, name](const WTOutcome& o) { told.push_back(std::string(name) + ":" + std::to_string(int(o.kind))); },
+                            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); },
+                            true);
+    };
+    place("A", "600000");
+    ASSERT_TRUE(peer.read());
+    const uint64_t b = place("B", "000001");
+    EXPECT_EQ(engine->requestQueue.size(), 1u);
+    EXPECT_TRUE(engine->giveUp(b));
+    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(told, std::vector<std::string>{"B:2"});
+    peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=a", "21003=0", "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));
+    auto next = peer.read();  // the next thing the server reads is the later query, never B
+    ASSERT_TRUE(next);
+    EXPECT_NE(openInner(kSessionKey, next->body)->second.find("21004=11104"), std::string::npos);
+    EXPECT_EQ(told, (std::vector<std::string>{"B:2", "A:0"}));
+}
+
+// A customer logs out while requests of his are open: what was not written is withdrawn, what was written
+// is given up and its link ends, so that no late answer of his reaches the next customer, whose requests
+// (of the same function too) go out on a new link at once and get their own answers.
+TEST_F(Engine, LogoutClosesTheOpenRequestsOfTheCustomerWhoLeft) {
+    login();
+    std::vector<WTOutcome> told;
+    auto place = [&](const char* code) {
+        return engine->call([&](const WTOutcome& o) { told.push_back(o); },
+                            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); },
+                            true);
+    };
+    place("600000");
+    ASSERT_TRUE(peer.read());
+    place("000001");  // waits behind the first
+    const uint64_t link = engine->currentLink();
+    engine->tradeLogout();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].kind, WTOutcome::Kind::LinkLost);
+    EXPECT_EQ(told[0].words, kWTUnansweredAtLogout);
+    EXPECT_TRUE(told[0].loggedOut);
+    EXPECT_EQ(told[1].kind, WTOutcome::Kind::NotSent);
+    EXPECT_EQ(told[1].words, kWTNotSentLoggedOut);
+    EXPECT_TRUE(told[1].loggedOut);
+    EXPECT_EQ(engine->openRequests(), 0u);
+    EXPECT_TRUE(engine->requestQueue.empty());
+
+    // The next customer: a new link, his own answers.
+    told.clear();
+    engine->observer->attachObserver(rec);
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(pumpUntil([&] { return engine->currentLink() > link; }));
+    handshakeAccepted();
+    place("600036");
+    auto p = peer.read();
+    ASSERT_TRUE(p);
+    EXPECT_NE(openInner(kSessionKey, p->body)->second.find("1036=600036"), std::string::npos);
+    peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=next", "21003=0", "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 1; }));
+    EXPECT_EQ(told[0].kind, WTOutcome::Kind::Reply);
+    EXPECT_EQ(told[0].value(1042), "next");
+}
+
 // The link-fault table: whatever the server does to the link, each request's caller is told its own outcome,
 // exactly once, and the next request gets its own reply, never an earlier one's. The server here is written
 // with zlib and OpenSSL alone.
@@ -338,7 +519,7 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
     using K = WTOutcome::Kind;
     // What the server does with the first request (11116, a confirmed order): it has read it.
     enum Action { Answer, Refuse, CloseBeforeReply, ResetMidReply, Oversized, BadCrc, Duplicate, StrayFirst,
-                  SessionUnknown, UnreadableInner };
+                  EmptyFirst, SessionUnknown, UnreadableInner };
     struct Row {
         const char* name;
         Action action;
@@ -355,6 +536,7 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         {"its reply under another key", UnreadableInner, K::LinkLost, 0},
         {"its reply sent twice", Duplicate, K::Reply, 1},
         {"a stray reply before its own", StrayFirst, K::Reply, 1},
+        {"an empty packet before its reply", EmptyFirst, K::Reply, 1},
         {"the session unknown to the server", SessionUnknown, K::Refusal, 1},
     };
     handshakeAccepted();
@@ -364,6 +546,7 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         rec->c.clear();
+        const uint64_t link = engine->currentLink();
         std::vector<WTOutcome> first, second;
         ASSERT_TRUE(engine->call([&](const WTOutcome& o) { first.push_back(o); },
                                  [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }));
@@ -409,6 +592,13 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
                 peer.send(both);
                 break;
             }
+            case EmptyFirst: {
+                Bytes both = outer(12, kCookie, {});
+                Bytes own = reply(order("A"));
+                both.insert(both.end(), own.begin(), own.end());
+                peer.send(both);
+                break;
+            }
             case SessionUnknown:
                 peer.send(outer(15, kCookie, [] {
                     std::string t = text({"8=QEL1.0", "21004=0", "21008=-101", "1459=-101", "21009=交易会话已失效"});
@@ -436,6 +626,8 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
                                  [&] { return engine->request11116("1", "0", "A123456789", "", "000001", "10.00", "0", "300", 0); }));
         if (row.first == K::LinkLost) {  // the link went: the order goes on the next
             ASSERT_TRUE(peer.accept());
+        } else {
+            EXPECT_EQ(engine->currentLink(), link);  // what the link carried did not end it
         }
         auto p = peer.read();
         ASSERT_TRUE(p);

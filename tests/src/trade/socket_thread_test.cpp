@@ -81,10 +81,26 @@ WT_LinkEvents recordedEvents() {
 
 // A loopback listener driven from the test thread with bounded waits.
 struct Peer : tt::Listener {
-    int accept() {
+    int accept() { return acceptOn(lfd); }
+    static int acceptOn(int lfd) {
         pollfd p{lfd, POLLIN, 0};
         if (::poll(&p, 1, 10000) != 1) return -1;
         return ::accept(lfd, nullptr, nullptr);
+    }
+    // Listens on a loopback port again (a server back after it went away); the listening socket, -1 on failure.
+    static int listenOn(uint16_t port) {
+        int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(lfd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        if (::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lfd, 8) != 0) {
+            ::close(lfd);
+            return -1;
+        }
+        return lfd;
     }
     // Reads until n bytes came or the deadline passed.
     static std::string read(int fd, size_t n) {
@@ -425,6 +441,108 @@ TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
         WT_EndInstance();
         ASSERT_TRUE(waitThreadGone());
     }
+}
+
+// A packet its owner takes back before any of it was written never goes out: one waiting in the ring, and one
+// the thread holds between links after its link failed in the middle of it. One taken back while it is being
+// written is finished on its link; when that link fails first, it is never begun again on the next, and the
+// owner is told it was not written.
+TEST_F(SocketThread, APacketTakenBackBeforeItsFirstByteNeverGoesOut) {
+    shortPasses();
+    WT_Timing t = WT_getTiming();
+    t.connectAttempts = 1000000;  // keeps trying while the port refuses
+    WT_setTiming(t);
+    {
+        // In the ring, while no connection can be made.
+        RefusedPort port;
+        start(port.port);
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("one"), 3, 1));
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("two"), 3, 2));
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("three"), 5, 3));
+        EXPECT_TRUE(WT_TakeBack(2));
+        EXPECT_FALSE(WT_TakeBack(2));
+        EXPECT_FALSE(WT_TakeBack(99));
+        EXPECT_EQ(WT_getAskNum(), 2);
+        ASSERT_EQ(::listen(port.lfd, 8), 0);
+        int fd = Peer::acceptOn(port.lfd);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(Peer::read(fd, 8), "onethree");
+        ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.links.size() == 3; }));
+        EXPECT_FALSE(WT_TakeBack(1));  // written
+        EXPECT_EQ(links(), (std::vector<std::string>{"connected", "written 1", "written 3"}));
+        ::close(fd);
+        WT_EndInstance();
+        ASSERT_TRUE(waitThreadGone());
+    }
+    const std::string big = bigPacket();
+    for (bool begun : {false, true}) {
+        SCOPED_TRACE(begun ? "taken back while being written" : "taken back between links");
+        {
+            std::lock_guard lk(rec.m);
+            rec.links.clear();
+            rec.unsent.clear();
+        }
+        auto peer = std::make_unique<Peer>();
+        const uint16_t port = peer->port;
+        smallReceiveBuffer(*peer);
+        start(port);
+        int fd = peer->accept();
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size()), 7));
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("after"), 5, 8));
+        ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1));
+        if (begun) {
+            EXPECT_FALSE(WT_TakeBack(7));
+        }
+        // The link fails with no server to connect to.
+        peer.reset();
+        ::close(fd);
+        ASSERT_TRUE(rec.waitFor([](Recorder& r) { return std::count(r.links.begin(), r.links.end(), "ended") == 1; }));
+        if (!begun) {
+            EXPECT_TRUE(WT_TakeBack(7));
+        }
+        // The server is back on its port.
+        const int back = Peer::listenOn(port);
+        ASSERT_GE(back, 0);
+        int fd2 = Peer::acceptOn(back);
+        ::close(back);
+        ASSERT_GE(fd2, 0);
+        EXPECT_EQ(Peer::read(fd2, 5), "after");
+        ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.links.back() == "written 8"; }));
+        EXPECT_EQ(links(), (std::vector<std::string>{"connected", "ended", "connected", "written 8"}));
+        {
+            std::lock_guard lk(rec.m);
+            EXPECT_EQ(rec.unsent, begun ? std::vector<uint64_t>{7} : std::vector<uint64_t>{});
+            if (begun) {
+                EXPECT_EQ(rec.unsentEnd, 0u);
+            }
+        }
+        ::close(fd2);
+        WT_EndInstance();
+        ASSERT_TRUE(waitThreadGone());
+    }
+}
+
+// Silence counts from the last packet received or written: a link whose requests keep going out while the
+// server thinks is not closed as silent (the idle time here is at least 1.5 s; a packet goes every 0.1 s).
+TEST_F(SocketThread, SilenceCountsFromTheLastPacketWritten) {
+    WT_Timing t = WT_getTiming();
+    t.waitMs = 10;
+    t.idlePasses = 150;
+    WT_setTiming(t);
+    Peer peer;
+    start(peer.port);
+    int fd = peer.accept();
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("ask"), 3, uint64_t(i + 1)));
+        ASSERT_EQ(Peer::read(fd, 3), "ask") << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    auto l = links();
+    EXPECT_EQ(std::count(l.begin(), l.end(), "ended"), 0);
+    EXPECT_TRUE(rec.statusList().empty());
+    ::close(fd);
 }
 
 TEST_F(SocketThread, SilenceClosesOnceThenEndsWithStatusTwo) {

@@ -75,7 +75,7 @@ inline Bytes outer(uint8_t type, int32_t cookie, const Bytes& body, bool compres
     putLE32(p.data() + 6, uint32_t(cookie));
     putLE32(p.data() + 14, uint32_t(body.size()));
     putLE32(p.data() + 18, uint32_t(wire.size()));
-    std::memcpy(p.data() + 22, wire.data(), wire.size());
+    std::copy(wire.begin(), wire.end(), p.begin() + 22);
     putLE32(p.data(), uint32_t(crc32(0, p.data() + 4, uInt(18 + wire.size()))));
     return p;
 }
@@ -145,7 +145,10 @@ struct Peer : Listener {
     int fd = -1;
     Bytes pending;
 
+    // A peer not listening refuses connections until it listens.
+    explicit Peer(bool listening = true) : Listener(listening) {}
     ~Peer() { closeClient(); }
+    void listen() { EXPECT_EQ(::listen(lfd, 8), 0); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port); }
     void closeClient() {
         if (fd >= 0) ::close(fd);
