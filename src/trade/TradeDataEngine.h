@@ -13,13 +13,19 @@
 // What becomes of a request. Every request the engine accepts (a request operation that answered true,
 // a handshake, a plain login-phase request) ends in exactly one outcome (WTOutcome.h), and nothing of it
 // stays behind to go out with a later request:
-//   - it is written to the trade server once, after every request accepted before it: the engine's
-//     queue and the socket thread's ring are first in, first out, and no request cancels another. The
-//     socket thread tells on which link each packet was written; the answer is then the server's, paired
-//     with it by the engine: reply R + 1 or refusal R completes the oldest request of function R still open
-//     on the link the answer came on, and a handshake result the oldest open handshake. An answer that
-//     completes nothing (a duplicate, a stray) is logged and dropped: no slot is filled and no observer
-//     hears it;
+//   - it is written to the trade server once, after every request of its function accepted before it: the
+//     engine's queue and the socket thread's ring are first in, first out, no request cancels another, and
+//     one held back (below) holds back only the later ones of its function. The socket thread tells on which
+//     link each packet was written; the answer is then the server's, paired with it by the engine: reply
+//     R + 1 or refusal R completes the oldest request of function R still open on the link the answer came
+//     on, and a handshake result the oldest open handshake. An answer that completes nothing (a duplicate, a
+//     stray) is logged and dropped: no slot is filled and no observer hears it. Pairing by order is sure only
+//     while the server answers every request of a function in turn, so a request is held back while another
+//     of its function is open and one of the two is confirmed (call), and while one of its function that
+//     was given up may still be answered (giveUp);
+//   - its caller gives up on it before it was written (giveUp): it is withdrawn, not sent;
+//   - the customer logs out first (tradeLogout): not written, it is withdrawn; written, it is given up with
+//     the link it was written on (LinkLost), so that its late answer reaches no one;
 //   - it cannot be written: no trade server is registered, the socket thread cannot start, no server
 //     can be connected, or the thread ends before the request was written whole. It is not sent;
 //   - its link ends before its answer came (the server closed or reset it, or sent bytes the engine

@@ -15,13 +15,21 @@ using namespace logintest;
 
 const std::string kNewCell = "13912345678";
 
+// A refusal says the server's reason; one without a reason says so.
 TEST_F(RoadTest, AHandshakeTheServerRefusesFailsTheVerificationAndStoresNothing) {
     start();
     trade.setFaults({{.kind = sim::TradeFaultKind::RefuseHandshake, .functions = {st::kHandshakeFunction},
-                      .message = "系统维护中"}});
+                      .times = 1, .message = "系统维护中"},
+                     {.kind = sim::TradeFaultKind::RefuseHandshake, .functions = {st::kHandshakeFunction},
+                      .times = 1, .message = ""}});
     chooseBroker("演示证券");
     smsVerify(kNewCell);
     EXPECT_EQ(waitForAlert(), "系统维护中");
+    closeAlerts();
+    auto again = waitForScreen<WTVerifyType1ViewController>();
+    ASSERT_TRUE(again);
+    tapView(*again->_VerifyBtn);
+    EXPECT_EQ(waitForAlert(), "交易服务器拒绝了请求，没有说明原因。");
     EXPECT_FALSE(waiting());
     EXPECT_TRUE(shown<WTVerifyType1ViewController>());  // the customer may try again there
     EXPECT_TRUE(requestsOf(13008).empty());
