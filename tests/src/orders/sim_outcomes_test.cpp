@@ -113,9 +113,9 @@ TEST_F(Outcomes, AnOrderQueuedBehindASlowMaximumIsSentOnceAndTheButtonSaysSo) {
     ASSERT_EQ(alertText().substr(0, alertText().find('|')), "委托信息") << alertText();
     answer(1);
     pumpAll();
-    EXPECT_EQ(page->ordersWaiting(), 1u);
+    EXPECT_TRUE(page->requester().confirmedAwaited());  // waiting its turn
     EXPECT_FALSE(form->submitBtn()->isEnabled());
-    EXPECT_EQ(form->submitBtn()->titleForState(ui::ControlStateNormal), "正在发送…");
+    EXPECT_EQ(form->submitBtn()->titleForState(ui::ControlStateNormal), "发送中…");
     form->submitAction();  // a tap that reached the button before it went off
     EXPECT_EQ(answer(0), kBusy);
 
