@@ -238,4 +238,31 @@ TEST_F(Outcomes, ListPagesAskAgainAfterAnUnansweredQuery) {
                                            {"FundsInquiry", "44", 12098}});
 }
 
+// While a list's query is awaited (here trade-sim keeps the answer, as when it waits behind a slow order), an
+// empty grid says it is asking, never that there is nothing; the answer shows its rows or, with none, says so.
+TEST_F(Outcomes, AnEmptyGridSaysItIsAskingUntilItsAnswerComes) {
+    const struct {
+        const char* className;
+        int query;
+        bool rows;  // the demo customer has holdings and no open orders
+    } pages[] = {{"WTCapitalViewController", 11146, true}, {"WTWithdrawalsController", 11132, false}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.className);
+        holdAnswer(p.query);
+        auto page = show<WTGridPageController>(p.className);
+        waitUntilHeld();
+        window->layoutAndDisplay();
+        EXPECT_TRUE(page->listData.empty());
+        EXPECT_FALSE(page->listView->messageView()->isHidden());
+        EXPECT_EQ(page->listView->emptyMessage(), "正在查询…");
+        server.releaseHeld();
+        waitForReply(p.query);
+        window->layoutAndDisplay();
+        EXPECT_EQ(page->listData.empty(), !p.rows);
+        EXPECT_EQ(page->listView->messageView()->isHidden(), p.rows);
+        EXPECT_EQ(page->listView->emptyMessage(), "没有相应的查询数据");
+        leave(*page);
+    }
+}
+
 }  // namespace
