@@ -43,6 +43,21 @@ public:
         return connections_;
     }
 
+    size_t held() const {
+        std::lock_guard lock(mutex_);
+        return heldCount_;
+    }
+
+    void releaseHeld() {
+        post([this] {
+            for (auto& [id, bytes] : held_)
+                if (open_.contains(id)) write(id, std::move(bytes));
+            held_.clear();
+            std::lock_guard lock(mutex_);
+            heldCount_ = 0;
+        });
+    }
+
     void dropConnections() {
         post([this] {
             for (ConnId id : open_) closeNow(id);
@@ -224,6 +239,12 @@ private:
                 break;
             case TradeFaultKind::Silence: break;
             case TradeFaultKind::Delay: write(id, frame(r, false, false, r.seq), pause); break;
+            case TradeFaultKind::Hold: {
+                held_.emplace_back(id, frame(r, false, false, r.seq));
+                std::lock_guard lock(mutex_);
+                ++heldCount_;
+                break;
+            }
             case TradeFaultKind::Reset:
                 open_.erase(id);
                 closeNow(id);
@@ -252,11 +273,13 @@ private:
 
     std::shared_ptr<trade::TradeService> service_;
     std::set<ConnId> open_;  // server thread only
+    std::vector<std::pair<ConnId, ns::Data>> held_;  // server thread only: replies a Hold fault keeps
 
     mutable std::mutex mutex_;  // guards what follows
     std::vector<Armed> armed_;
     std::vector<trade::SeenPacket> seen_;
     int connections_ = 0;
+    size_t heldCount_ = 0;
 };
 
 TradeSim::TradeSim() = default;
@@ -325,6 +348,12 @@ std::vector<trade::SeenPacket> TradeSim::requests() const {
 }
 
 int TradeSim::connections() const { return impl_ ? impl_->connections() : 0; }
+
+size_t TradeSim::held() const { return impl_ ? impl_->held() : 0; }
+
+void TradeSim::releaseHeld() {
+    if (impl_) impl_->releaseHeld();
+}
 
 std::vector<WriteStep> TradeSim::writes() const { return impl_ ? impl_->journal() : std::vector<WriteStep>{}; }
 

@@ -28,7 +28,7 @@ void WTFundAtoneViewController::loadView() {
     _FundNameField = addShownRow(4, "基金名称");
     _PreNetValueField = addShownRow(5, "基金净值");
     _FundStateLField = addShownRow(6, "基金状态");
-    addSubmitButton(kButtonY, "赎回");
+    addSubmitButton(kButtonY, "赎回", order_);
     setLargeAtoneOfIndex(0);
     showsOfCode(*_FundCodeField, {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()});
 }
@@ -86,7 +86,7 @@ void WTFundAtoneViewController::cleanAllData() {
 }
 
 void WTFundAtoneViewController::submitAction() {
-    if (!guard_.mayConfirm()) return;
+    if (!order_.mayConfirm()) return;
     if (!WTCheckCodeAndAmount(_FundCodeField->text(), _AtoneAmountField->text(), "  基金代码和赎回份额必须填写。")) return;
     if (!checkInformed(*_FundCodeField) || !checkValues({_AtoneAmountField.get()})) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";

@@ -31,7 +31,7 @@ void WTFundDividendViewController::loadView() {
     _FundCodeField = addTypedRow(0, "基金代码", ui::KeyboardType::NumberPad, false);
     _FundNameField = addShownRow(1, "基金名称");
     _DividendsWayField = addChoiceRow(2, "分红方式");
-    addSubmitButton(kButtonY, "确定");
+    addSubmitButton(kButtonY, "确定", change_);
     showsOfCode(*_FundCodeField, {_FundNameField.get()});
 }
 
@@ -52,16 +52,13 @@ void WTFundDividendViewController::getFundInfo(const std::string& code) {
     trade_.addStep(infoStep_, ns::Value(code));
 }
 
-void WTFundDividendViewController::submitFundTrade() {
-    // The code and mode as they are now, whatever the form shows when the change's turn comes.
-    const std::string code = WTUTF20(_FundCodeField->text()), mode = kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0];
-    sendInTurn({.function = 11914,
-                .send = [code, mode] { return WTEngine().request11914(code, mode); },
-                .onReply = [](const WTOutcome& reply) { showMessage(WTReplyText(reply, 1208)); },
-                .what = WTLocalized("分红方式设置"),
-                .lookIn = WTLocalized(WTResultPage::FundHoldings),
-                .successWords = WTServerWordsOr("分红方式设置成功。")});
-    cleanData();
+WTRequest WTFundDividendViewController::changeRequest(const Change& c) {
+    return {.function = 11914,
+            .send = [c] { return WTEngine().request11914(c.code, c.mode); },
+            .onReply = [](const WTOutcome& reply) { showMessage(WTReplyText(reply, 1208)); },
+            .what = WTLocalized("分红方式设置"),
+            .lookIn = WTLocalized(WTResultPage::FundHoldings),
+            .successWords = WTServerWordsOr("分红方式设置成功。")};
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
@@ -106,12 +103,15 @@ void WTFundDividendViewController::stopEditing() {
 void WTFundDividendViewController::cleanData() { _FundCodeField->setText(""); }
 
 void WTFundDividendViewController::submitAction() {
-    if (!guard_.mayConfirm()) return;
+    if (!change_.mayConfirm()) return;
     const char* refusal = nullptr;
     if (_FundCodeField->text().empty()) refusal = " 基金代码没有填写！";
     else if (_FundNameField->text().empty() || !informed(*_FundCodeField)) refusal = " 基金名称没有填写！";
     if (refusal) return showMessage(WTLocalized(refusal));
-    guard_.confirmIfUnknown("分红方式", [this] { submitFundTrade(); });
+    // The code and mode as they are now, whatever the form shows when the change's turn comes; the code
+    // field empties as it is queued.
+    change_.sendUnconfirmed("分红方式", {WTUTF20(_FundCodeField->text()), kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0]},
+                            [this](const Change&) { cleanData(); });
 }
 
 // ---- the holdings ------------------------------------------------------------------------------------

@@ -29,7 +29,6 @@ public:
 
     void getFundList();
     void getFundInfo(const std::string& code);
-    void submitFundTrade();
     void setFundCode(const std::string& code);
     // An index past either end wraps around.
     void setDividendsWayOfIndex(int index);
@@ -51,8 +50,15 @@ protected:
     void loadGridPage() override { getFundList(); }
 
 private:
+    // A change as submitted: the request's texts.
+    struct Change {
+        std::string code, mode;
+    };
+    WTRequest changeRequest(const Change& change);
+
     ns::Ref<WTTextField> _FundCodeField, _FundNameField, _DividendsWayField;
     std::vector<std::string> DividendsWayArray;
     int selectedDividendsWay_ = 0;
     WTStep listStep_, infoStep_;
+    WTConfirmedStep<Change> change_{trade_, [this](const Change& c) { return changeRequest(c); }};
 };

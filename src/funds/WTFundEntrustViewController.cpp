@@ -42,7 +42,7 @@ void WTFundEntrustViewController::loadView() {
     _FundNameField = addShownRow(3, "基金名称");
     _PreNetValueField = addShownRow(4, "前 净 值");
     _FundStateLField = addShownRow(5, "基金状态");
-    addSubmitButton(kButtonY, kind_.button);
+    addSubmitButton(kButtonY, kind_.button, order_);
     showsOfCode(*_FundCodeField, {_AvailableFundsField.get(), _FundNameField.get(), _PreNetValueField.get(), _FundStateLField.get()});
 }
 
@@ -83,7 +83,7 @@ void WTFundEntrustViewController::cleanAllData() {
 }
 
 void WTFundEntrustViewController::submitAction() {
-    if (!guard_.mayConfirm()) return;
+    if (!order_.mayConfirm()) return;
     if (!WTCheckCodeAndAmount(_FundCodeField->text(), _PurchaseAmountField->text(), kind_.emptyMessage)) return;
     if (!checkInformed(*_FundCodeField) || !checkValues({_PurchaseAmountField.get()})) return;
     std::string text = "基金名称：" + _FundNameField->text() + "\n";

@@ -8,20 +8,7 @@
 #include "trade_kit/WTTextField.h"
 #include "trade_kit/WTTexts.h"
 
-WTFundFormPage::WTFundFormPage() {
-    inTurnStep_ = trade_.defineStep("requestQueueSubmitFundTrade:", [this](const std::optional<ns::Value>&) {
-        if (inTurn_.empty()) return;  // nothing to send: the step ends at once
-        WTRequest request = std::move(inTurn_.front());
-        inTurn_.pop_front();
-        trade_.send(std::move(request));
-    });
-}
-
-void WTFundFormPage::viewWillDisappear(bool animated) {
-    WTFormPage::viewWillDisappear(animated);
-    // The requester dropped their steps and told the customer they did not go out.
-    inTurn_.clear();
-}
+WTFundFormPage::WTFundFormPage() = default;
 
 bool WTFundFormPage::showFundInformation(WTTextField& name, WTTextField& netValue, WTTextField& status) {
     auto info = WTLatestFundInformation(WTEngine());
@@ -115,39 +102,30 @@ WTStep WTFundFormPage::defineSharesStep(const std::string& name, int kind, const
 
 // ---- orders ------------------------------------------------------------------------------------------
 
-void WTFundFormPage::sendInTurn(WTRequest request) {
-    const std::string what = request.what;
-    inTurn_.push_back(std::move(request));
-    trade_.addStep(inTurnStep_, std::nullopt, what);
-}
-
 void WTFundFormPage::confirmOrder(const std::string& title, const std::string& message, WTFundOrder order) {
-    confirmAndSend<WTFundOrder>(confirm_, title, message, std::move(order), [this](const WTFundOrder& o) {
-        cleanAllData();
-        placeOrder(o, true);
-    });
+    order_.confirm(title, message, {std::move(order)}, {.accepted = [this](const auto&) { cleanAllData(); }});
 }
 
-void WTFundFormPage::placeOrder(const WTFundOrder& order, bool withRiskCheck) {
-    sendInTurn({.function = 11900,
-                .send = [order, withRiskCheck] {
-                    return WTEngine().request11900(order.kind, order.code, order.amount, order.shares, "",
-                                                   order.largeRedemption, withRiskCheck);
+WTRequest WTFundFormPage::orderRequest(const WTRiskChecked<WTFundOrder>& checked) {
+    const WTFundOrder& order = checked.order;
+    const bool withRiskCheck = checked.withRiskCheck;
+    return {.function = 11900,
+            .send = [order, withRiskCheck] {
+                return WTEngine().request11900(order.kind, order.code, order.amount, order.shares, "", order.largeRedemption,
+                                               withRiskCheck);
+            },
+            .onReply =
+                [this, order](const WTOutcome& reply) {
+                    if (const std::string risk = WTReplyText(reply, 1208); !risk.empty()) {
+                        order_.confirm(WTLocalized("提示信息"), risk, {order, false}, {.cancel = WTLocalized("取消")});
+                        return;
+                    }
+                    const std::string contract = WTReplyText(reply, 1042);
+                    if (contract.empty()) return;
+                    showMessage(WTLocalized("  委托请求提交成功。合同号为：") + contract);
+                    orderPlaced();
                 },
-                .onReply =
-                    [this, order](const WTOutcome& reply) {
-                        if (const std::string risk = WTReplyText(reply, 1208); !risk.empty()) {
-                            confirmAndSend<WTFundOrder>(riskWarning_, WTLocalized("提示信息"), risk, order,
-                                                        [this](const WTFundOrder& o) { placeOrder(o, false); },
-                                                        WTLocalized("取消"));
-                            return;
-                        }
-                        const std::string contract = WTReplyText(reply, 1042);
-                        if (contract.empty()) return;
-                        showMessage(WTLocalized("  委托请求提交成功。合同号为：") + contract);
-                        orderPlaced();
-                    },
-                .what = WTLocalized("委托"),
-                .lookIn = WTLocalized(WTResultPage::HistoryOrders),
-                .successWords = WTFundOrderWords});
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::HistoryOrders),
+            .successWords = WTFundOrderWords};
 }

@@ -1,16 +1,14 @@
 #pragma once
 // What the open-end fund order pages (subscription, purchase, redemption, conversion, dividend mode) have of
-// their own on the kit's form page (WTFormPage: the panel over a grid, typed rows, the requester, the
-// submit guard):
+// their own on the kit's form page (WTFormPage: the panel over a grid, typed rows, the requester):
 //
-// - The fund order (11900) as confirmed. It goes in its turn after the page's queries, with the broker's
-//   risk check; a risk warning the customer accepts sends the same order again without the check. Its
-//   outcome is told even after the page closed, naming the contract number or the server's words.
+// - The fund order (11900) as confirmed (WTConfirmedStep). It goes in its turn after the page's queries, with
+//   the broker's risk check; a risk warning the customer accepts sends the same order again without the
+//   check. Its outcome is told even after the page closed, naming the contract number or the server's words.
 // - The query steps every fund page has: the holdings, a fund's information, a holding's redeemable shares.
 // - What the form shows beside a code belongs to that code: a change of the code empties it at once, a
 //   reply about a code the field no longer holds fills nothing, and no order is confirmed before the
 //   information of the code shown came.
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,12 +24,17 @@ struct WTFundOrder {
     std::string largeRedemption{};  // 1583: "0" cancel, "1" defer (redemption)
 };
 
+// A fund order as it goes: the order confirmed, and whether the broker's risk check is asked for (not after
+// the customer accepted its risk warning).
+template <class Order> struct WTRiskChecked {
+    Order order;
+    bool withRiskCheck = true;
+};
+
 class WTFundFormPage : public WTFormPage {
 public:
-    void viewWillDisappear(bool animated) override;
-
     // The order the latest confirmation shows (tests).
-    const WTFundOrder* confirmedOrder() const { return confirm_.shown(); }
+    const WTFundOrder* confirmedOrder() const { return order_.shown() ? &order_.shown()->order : nullptr; }
     // Whether the information of the code the field shows came (the form may confirm an order for it).
     bool informed(const WTTextField& code) const;
 
@@ -65,16 +68,14 @@ protected:
 
     // ---- orders --------------------------------------------------------------------------------------
     // Shows the confirmation of the order (nothing while one is being sent: the customer is told); "确定"
-    // empties the form and sends that order with the broker's risk check.
+    // empties the form and sends that order in its turn, with the broker's risk check.
     void confirmOrder(const std::string& title, const std::string& message, WTFundOrder order);
-    // Queues the order (11900): a risk warning in its answer asks the customer, whose "确定" sends the same
-    // order without the check; else the contract number shows, after which orderPlaced runs.
-    void placeOrder(const WTFundOrder& order, bool withRiskCheck);
+    // The order (11900): a risk warning in its answer asks the customer, whose "确定" sends the same order
+    // without the check; else the contract number shows, after which orderPlaced runs.
+    WTRequest orderRequest(const WTRiskChecked<WTFundOrder>& order);
     virtual void orderPlaced() {}
-    // Sends a confirmed request in its turn, after the steps queued before it.
-    void sendInTurn(WTRequest request);
 
-    WTConfirmation<WTFundOrder> confirm_, riskWarning_;
+    WTConfirmedStep<WTRiskChecked<WTFundOrder>> order_{trade_, [this](const auto& o) { return orderRequest(o); }};
 
 private:
     struct CodeShown {
@@ -86,6 +87,4 @@ private:
     void informedOf(const WTTextField& code, const std::string& asked);
 
     std::vector<CodeShown> codes_;
-    std::deque<WTRequest> inTurn_;  // confirmed requests waiting for their turn
-    WTStep inTurnStep_;
 };

@@ -64,7 +64,7 @@ void WTFundMargerViewController::loadView() {
     for (WTTextField* f : {fundCodeField.get(), fundNameField.get(), maxAmountField.get(), amountField.get()})
         f->setDelegate(me);
     ns::Weak<WTFundMargerViewController> weak = ns::self(this);
-    guard_.setButton(tradeView->addButton(-1, row(4), "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); }));
+    order_.setButton(tradeView->addButton(-1, row(4), "确定", [weak] { if (auto p = weak.lock()) p->submitAction(); }));
     indicatorView = WTAddSpinner(*page);
     trade_.setSpinner(indicatorView);
 }
@@ -135,7 +135,7 @@ void WTFundMargerViewController::getMaxAmount() {
 }
 
 void WTFundMargerViewController::submitAction() {
-    if (!guard_.mayConfirm()) return;
+    if (!order_.mayConfirm()) return;
     for (WTTextField* f : {fundCodeField.get(), amountField.get()})
         if (f->isFirstResponder()) f->resignFirstResponder();
     const char* refusal = nullptr;
@@ -149,23 +149,22 @@ void WTFundMargerViewController::submitAction() {
         WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("取消"));
         return;
     }
-    guard_.confirmIfUnknown(kind_.title, [this] { submitTrade(); });
+    // The order as the form holds it now, with the code's own look-up; the form empties as it is queued.
+    order_.sendUnconfirmed(kind_.title,
+                           {WTGB20(lookedUp_.market), WTGB20(shareholderAccount().value_or("")), WTGB20(lookedUp_.exchange),
+                            WTGB20(fundCodeField->text()), WTGB20(lookedUp_.price), WTGB20(amountField->text())},
+                           [this](const Order&) { cleanAllData(); });
 }
 
-void WTFundMargerViewController::submitTrade() {
-    // The order as the form holds it now, with the code's own look-up; the form empties at once.
-    const std::string market = WTGB20(lookedUp_.market), account = WTGB20(shareholderAccount().value_or("")),
-                      exchange = WTGB20(lookedUp_.exchange), code = WTGB20(fundCodeField->text()),
-                      price = WTGB20(lookedUp_.price), shares = WTGB20(amountField->text());
-    trade_.send({.function = 11116,
-                 .send = [=] { return WTEngine().request11116("70", market, account, exchange, code, price, "1", shares, 70); },
-                 .onReply =
-                     [](const WTOutcome& reply) {
-                         WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),
-                                     WTLocalized("返回"));
-                     },
-                 .what = WTLocalized("委托"),
-                 .lookIn = WTLocalized(WTResultPage::TodayOrders),
-                 .successWords = WTStockOrder::placedWords});
-    cleanAllData();
+WTRequest WTFundMargerViewController::orderRequest(const Order& o) {
+    return {.function = 11116,
+            .send = [o] { return WTEngine().request11116("70", o.market, o.account, o.exchange, o.code, o.price, "1", o.shares, 70); },
+            .onReply =
+                [](const WTOutcome& reply) {
+                    WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),
+                                WTLocalized("返回"));
+                },
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::TodayOrders),
+            .successWords = WTStockOrder::placedWords};
 }

@@ -4,7 +4,7 @@
 // when the customer has a shareholder account of the fund's market. The shares typed go out at once as
 // an order with direction "70" (11116), with the market and exchange the code's own look-up answered; its
 // outcome is told after the page closed as well, and while it is being sent a second is refused with
-// words. No page name of the trade window leads here.
+// words (WTConfirmedStep). No page name of the trade window leads here.
 //
 // Requests go through the page kit: the spinner turns while an answer is awaited, a refusal shows the
 // server's words and the page can send again; an answer about a code the field no longer holds fills
@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTFormPanel.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTStockOrder.h"
-#include "trade_kit/WTSubmitGuard.h"
 #include "trade_kit/WTViewController.h"
 
 // What tells the two pages apart.
@@ -42,7 +42,6 @@ public:
     void getFundInfo(const std::string& code);
     void getMaxAmount();
     void submitAction();
-    void submitTrade();
     void cleanAllData();
     // The session's shareholder account for the market of the page's look-up; nothing when it has none.
     std::optional<std::string> shareholderAccount() const;
@@ -60,11 +59,17 @@ protected:
     explicit WTFundMargerViewController(const WTFundShareKind& kind);
 
 private:
+    // An order as submitted (11116 with direction "70"): the request's texts.
+    struct Order {
+        std::string market, account, exchange, code, price, shares;
+    };
+    WTRequest orderRequest(const Order& order);
+
     const WTFundShareKind& kind_;
     WTPageRequester trade_;
-    WTSubmitGuard guard_{trade_};
     WTStockLookUp lookedUp_;  // of the code shown, once its look-up answered
     WTStep lookUpStep_, maximumStep_;
+    WTConfirmedStep<Order> order_{trade_, [this](const Order& o) { return orderRequest(o); }};
 };
 
 class WTFundSplitViewController : public WTFundMargerViewController {

@@ -46,7 +46,7 @@ void WTFundOpenFormViewController::loadView() {
     _MobileNumField = row(6, "手机号码", ui::KeyboardType::NumberPad);
     _EmailField = row(7, "电子邮件", ui::KeyboardType::EmailAddress);
     ns::Weak<WTFundOpenFormViewController> weak = ns::self(this);
-    guard_.setButton(
+    opening_.setButton(
         tradeView->addButton(-1, kFirstRowY + 8 * kRowPitch, "开户", [weak] { if (auto p = weak.lock()) p->submitAction(); }));
     _CompanyNameField->setText(companyName_);
     trade_.setSpinner(WTAddSpinner(*page));
@@ -164,7 +164,7 @@ void WTFundOpenFormViewController::takeCustomerData(const WTOutcome& reply) {
 }
 
 void WTFundOpenFormViewController::submitAction() {
-    if (!guard_.mayConfirm()) return;
+    if (!opening_.mayConfirm()) return;
     for (WTTextField* f : {_NeedAccount ? _AccountField.get() : nullptr, _AddressField.get(), _ZipCodeField.get(),
                            _PhoneNumField.get(), _MobileNumField.get(), _EmailField.get()}) {
         if (!f) continue;
@@ -174,28 +174,26 @@ void WTFundOpenFormViewController::submitAction() {
             return;
         }
     }
-    const std::string company = gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20),
-                      address = gbField(_AddressField->text(), 512), zip = gbField(_ZipCodeField->text(), 20),
-                      phone = gbField(_PhoneNumField->text(), 20), mobile = gbField(_MobileNumField->text(), 20),
-                      email = gbField(_EmailField->text(), 20),
-                      account = _NeedAccount ? gbField(_AccountField->text(), 50) : "", name = gbField(name_, 40),
-                      idKind = gbField(idKind_, 10), id = gbField(id_, 40);
-    guard_.confirmIfUnknown("基金开户", [=, this] {
-        trade_.send({.function = 11918,
-                     .send =
-                         [=] {
-                             return WTEngine().request11918(company, "", address, zip, phone, mobile, email, "0", account,
-                                                            name, idKind, id);
-                         },
-                     .onReply =
-                         [this](const WTOutcome& reply) {
-                             WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1042), WTLocalized("返回"));
-                             loadNextPage("FundOpenTable");
-                         },
-                     .what = WTLocalized("开户"),
-                     .lookIn = WTLocalized(WTResultPage::FundAccounts),
-                     .successWords = [](const WTOutcome& reply) {
-                         return WTLocalized("开户成功：") + WTReplyText(reply, 1042);
-                     }});
-    });
+    opening_.sendUnconfirmed("基金开户", {gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20),
+                                       gbField(_AddressField->text(), 512), gbField(_ZipCodeField->text(), 20),
+                                       gbField(_PhoneNumField->text(), 20), gbField(_MobileNumField->text(), 20),
+                                       gbField(_EmailField->text(), 20), _NeedAccount ? gbField(_AccountField->text(), 50) : "",
+                                       gbField(name_, 40), gbField(idKind_, 10), gbField(id_, 40)});
+}
+
+WTRequest WTFundOpenFormViewController::openingRequest(const Opening& o) {
+    return {.function = 11918,
+            .send =
+                [o] {
+                    return WTEngine().request11918(o.company, "", o.address, o.zip, o.phone, o.mobile, o.email, "0", o.account,
+                                                   o.name, o.idKind, o.id);
+                },
+            .onReply =
+                [this](const WTOutcome& reply) {
+                    WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1042), WTLocalized("返回"));
+                    loadNextPage("FundOpenTable");
+                },
+            .what = WTLocalized("开户"),
+            .lookIn = WTLocalized(WTResultPage::FundAccounts),
+            .successWords = [](const WTOutcome& reply) { return WTLocalized("开户成功：") + WTReplyText(reply, 1042); }};
 }

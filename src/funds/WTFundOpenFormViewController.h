@@ -9,15 +9,15 @@
 // What is sent must fit the request field it goes in (GB18030 bytes: 512 for the address, 50 for the
 // account number, 20 for the others, each holding one byte less): a longer text, typed or come with the
 // customer data, is refused at "开户" with a message naming the field and its limit, never cut. While an
-// opening is being sent a second tap sends nothing and says so; the outcome of an opening is told after the
+// opening is being sent a second tap sends nothing and says so (WTConfirmedStep); the outcome of an opening is told after the
 // page closed as well. Requests go through the trade page kit.
 #include <optional>
 #include <string>
 
+#include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTFormPanel.h"
 #include "trade_kit/WTPageProtocols.h"
 #include "trade_kit/WTPageRequester.h"
-#include "trade_kit/WTSubmitGuard.h"
 #include "trade_kit/WTTableViewPopoverController.h"
 #include "trade_kit/WTViewController.h"
 #include "uikit/popover.h"
@@ -67,6 +67,11 @@ private:
     // The request field a typed field goes in; nothing for fields not typed.
     std::optional<WTWireField> wireFieldOf(const ui::TextField& field) const;
     void takeCustomerData(const WTOutcome& reply);
+    // An opening as submitted (11918): the request's texts.
+    struct Opening {
+        std::string company, address, zip, phone, mobile, email, account, name, idKind, id;
+    };
+    WTRequest openingRequest(const Opening& opening);
 
     ns::Ref<WTFormPanel> tradeView;
     ns::Ref<WTTextField> _CompanyNameField, _AccountTypeField, _AccountField, _AddressField, _ZipCodeField,
@@ -78,5 +83,5 @@ private:
     // The customer's name, identity document kind and number, as the customer data gave them.
     std::string name_, idKind_, id_;
     WTPageRequester trade_;
-    WTSubmitGuard guard_{trade_};
+    WTConfirmedStep<Opening> opening_{trade_, [this](const Opening& o) { return openingRequest(o); }};
 };

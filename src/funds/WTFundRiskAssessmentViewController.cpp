@@ -268,17 +268,21 @@ void WTFundRiskAssessmentViewController::commitDefaultResult() {
 }
 
 void WTFundRiskAssessmentViewController::commitResult(const std::string& answers, const std::string& level) {
+    result_.sendUnconfirmed("基金风险承受能力测评", {answers, level});
+}
+
+WTRequest WTFundRiskAssessmentViewController::resultRequest(const Result& r) {
     ns::Weak<WTFundRiskAssessmentViewController> weak = ns::self(this);
-    trade_.send({.function = 12068,
-                 .send = [answers, level] { return WTEngine().request12068("0", answers, level); },
-                 .onReply =
-                     [weak](const WTOutcome&) {
-                         WTEngine().Fun11101No1580 = "1";
-                         if (auto p = weak.lock()) p->loadRiskInfoPage();
-                     },
-                 .what = WTLocalized("测评结果"),
-                 .lookIn = WTLocalized(WTResultPage::FundRiskLevel),
-                 .successWords = [](const WTOutcome&) { return WTLocalized("测评结果已提交。"); }});
+    return {.function = 12068,
+            .send = [r] { return WTEngine().request12068("0", r.answers, r.level); },
+            .onReply =
+                [weak](const WTOutcome&) {
+                    WTEngine().Fun11101No1580 = "1";
+                    if (auto p = weak.lock()) p->loadRiskInfoPage();
+                },
+            .what = WTLocalized("测评结果"),
+            .lookIn = WTLocalized(WTResultPage::FundRiskLevel),
+            .successWords = [](const WTOutcome&) { return WTLocalized("测评结果已提交。"); }};
 }
 
 void WTFundRiskAssessmentViewController::loadRiskInfoPage() {

@@ -5,8 +5,9 @@
 // other as steps of the page kit's requester, then shows one question at a time with its answers, the first one
 // ticked. "下一题目" scores the ticked answer and moves on ("确定" on the last question); after the last,
 // the level whose score band holds the total (the last such level) is offered: "接受" commits the answers
-// (12068), "取消" commits the default result. "返回" leaves with the default result. Once committed the
-// customer has an assessment on record and the information page opens.
+// (12068), "取消" commits the default result. "返回" leaves with the default result. The customer's answer on
+// those alerts is the result's confirmation: one result at a time goes, in its turn (WTConfirmedStep). Once
+// committed the customer has an assessment on record and the information page opens.
 //
 // The information page asks for the levels (12078) and shows the customer's level and score with the
 // table of levels. A refusal of any of their requests shows the server's words and ends the spinner; the
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "trade/JJTestList.h"
+#include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTViewController.h"
 #include "uikit/activity_indicator.h"
@@ -76,8 +78,13 @@ public:
     ui::ActivityIndicatorView* indicatorView() const { return _IndicatorView.get(); }
 
 private:
-    // Sends the result (12068); its reply opens the information page.
+    // A result as committed (12068): the answers text and the level code.
+    struct Result {
+        std::string answers, level;
+    };
+    // Sends the result in its turn; its reply opens the information page.
     void commitResult(const std::string& answers, const std::string& level);
+    WTRequest resultRequest(const Result& result);
 
     std::vector<ns::Ref<JJTestList>> _QuizsData;
     std::vector<std::string> _Options;
@@ -92,6 +99,7 @@ private:
     ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
     WTPageRequester trade_;
     WTStep quizStep_, scoringStep_;
+    WTConfirmedStep<Result> result_{trade_, [this](const Result& r) { return resultRequest(r); }};
 };
 
 class WTFundRiskInfoViewController : public WTViewController {

@@ -49,7 +49,7 @@ void WTFundTransferViewController::loadView() {
     _InFundNameField = addShownRow(4, "转入基金");
     _AvailableAmountField = addShownRow(5, "可转份额");
     _TransferAmountField = addTypedRow(6, "转换份额", {WTFieldKind::Amount, WTLocalized("转换份额"), 20, WTWireEncoding::UTF8}, false);
-    addSubmitButton(kButtonY, "确定");
+    addSubmitButton(kButtonY, "确定", conversion_);
     showsOfCode(*_OutCodeField, {_FundCompanyField.get(), _OutFundNameField.get(), _AvailableAmountField.get()});
     showsOfCode(*_InCodeField, {_InFundNameField.get()});
 }
@@ -73,24 +73,24 @@ void WTFundTransferViewController::getShareOfFundCode(const std::string& code) {
     trade_.addStep(sharesStep_, ns::Value(code));
 }
 
-void WTFundTransferViewController::sendConversion(const WTFundConversion& order, bool withRiskCheck) {
-    sendInTurn({.function = 11904,
-                .send = [order, withRiskCheck] {
-                    return WTEngine().request11904(order.out, order.in, order.shares, order.shares, withRiskCheck);
+WTRequest WTFundTransferViewController::conversionRequest(const WTRiskChecked<WTFundConversion>& checked) {
+    const WTFundConversion& order = checked.order;
+    const bool withRiskCheck = checked.withRiskCheck;
+    return {.function = 11904,
+            .send = [order, withRiskCheck] {
+                return WTEngine().request11904(order.out, order.in, order.shares, order.shares, withRiskCheck);
+            },
+            .onReply =
+                [this, order](const WTOutcome& reply) {
+                    const std::string text = WTReplyText(reply, 1208);
+                    if (ns::intValue(WTReplyText(reply, 1396)) == 1)
+                        conversion_.confirm(WTLocalized("提示信息"), text, {order, false}, {.cancel = WTLocalized("取消")});
+                    else
+                        showMessage(WTLocalized("  委托请求提交成功。合同号为：") + text);
                 },
-                .onReply =
-                    [this, order](const WTOutcome& reply) {
-                        const std::string text = WTReplyText(reply, 1208);
-                        if (ns::intValue(WTReplyText(reply, 1396)) == 1)
-                            confirmAndSend<WTFundConversion>(conversionRisk_, WTLocalized("提示信息"), text, order,
-                                                             [this](const WTFundConversion& o) { sendConversion(o, false); },
-                                                             WTLocalized("取消"));
-                        else
-                            showMessage(WTLocalized("  委托请求提交成功。合同号为：") + text);
-                    },
-                .what = WTLocalized("委托"),
-                .lookIn = WTLocalized(WTResultPage::HistoryOrders),
-                .successWords = conversionWords});
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::HistoryOrders),
+            .successWords = conversionWords};
 }
 
 // ---- the form ----------------------------------------------------------------------------------------
@@ -123,7 +123,7 @@ void WTFundTransferViewController::cleanAllData() {
 }
 
 void WTFundTransferViewController::submitAction() {
-    if (!guard_.mayConfirm()) return;
+    if (!conversion_.mayConfirm()) return;
     for (WTTextField* f : {_OutCodeField.get(), _InCodeField.get(), _TransferAmountField.get()})
         if (f->isFirstResponder()) f->resignFirstResponder();
     const std::string& out = _OutCodeField->text();
@@ -145,12 +145,8 @@ void WTFundTransferViewController::submitAction() {
     text += "可转份额：" + _AvailableAmountField->text() + "\n";
     text += "转换份额：" + _TransferAmountField->text() + "\n";
     text += "   是否交易？\n";
-    confirmAndSend<WTFundConversion>(confirmConversion_, "开放式基金转换确认信息", text,
-                                     {WTUTF20(out), WTUTF20(in), _TransferAmountField->wireText()},
-                                     [this](const WTFundConversion& o) {
-                                         cleanAllData();
-                                         sendConversion(o, true);
-                                     });
+    conversion_.confirm("开放式基金转换确认信息", text, {{WTUTF20(out), WTUTF20(in), _TransferAmountField->wireText()}},
+                        {.accepted = [this](const auto&) { cleanAllData(); }});
 }
 
 // ---- the grid ----------------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 // form, brings the fund's company, name and convertible shares; the in code, typed, brings the in fund's
 // name. The order (11904) goes out after a confirmation, in its turn after the queries before it; a reply
 // flagged as a risk warning (1396 "1") that the customer accepts sends the same order again with the check
-// off; while it is being sent a second is refused with words. The shares are a typed amount field. Query
+// off; while it is being sent a second is refused with words (WTConfirmedStep). The shares are a typed amount field. Query
 // steps run one at a time:
 //
 //   requestQueueGetHoldFundList       11906 (every holding)  -> 11907 of kind 0
@@ -39,7 +39,6 @@ public:
     // Kind 5 (the out fund) or 6 (the in fund).
     void getFundInfo(const std::string& code, int kind);
     void getShareOfFundCode(const std::string& code);
-    void sendConversion(const WTFundConversion& order, bool withRiskCheck);
     void setOutCode(const std::string& code);
     void stopEditing() override;  // both code rules
     void stopEditingOut();
@@ -64,6 +63,9 @@ protected:
 private:
     ns::Ref<WTTextField> _OutCodeField, _FundCompanyField, _OutFundNameField, _InCodeField, _InFundNameField,
         _AvailableAmountField, _TransferAmountField;
-    WTConfirmation<WTFundConversion> confirmConversion_, conversionRisk_;
     WTStep listStep_, outInfoStep_, inInfoStep_, sharesStep_;
+    // The conversion (11904); a risk warning in its answer asks the customer, whose "确定" sends the same
+    // conversion without the check.
+    WTRequest conversionRequest(const WTRiskChecked<WTFundConversion>& conversion);
+    WTConfirmedStep<WTRiskChecked<WTFundConversion>> conversion_{trade_, [this](const auto& c) { return conversionRequest(c); }};
 };

@@ -54,7 +54,7 @@ void WTIFundEntrustViewController::loadView() {
                                {WTFieldKind::Amount, WTLocalized(kind_.amountTitle), 20, WTWireEncoding::GB18030}, true);
     _AvailableFundsField = addShownRow(3, "可用资金");
     _FundNameField = addShownRow(4, "基金名称");
-    addSubmitButton(kButtonY, kind_.button);
+    addSubmitButton(kButtonY, kind_.button, order_);
 }
 
 void WTIFundEntrustViewController::viewWillAppear(bool animated) {
@@ -125,7 +125,7 @@ void WTIFundEntrustViewController::cleanAllData() {
 }
 
 void WTIFundEntrustViewController::submitAction() {
-    if (!guard_.mayConfirm()) return;
+    if (!order_.mayConfirm()) return;
     const std::string& code = _FundCodeField->text();
     if (!WTCheckCodeAndAmount(code, _AmountField->text(), kind_.emptyMessage)) return;
     const char* refusal = nullptr;
@@ -142,40 +142,40 @@ void WTIFundEntrustViewController::submitAction() {
     text += kind_.availableLine + _AvailableFundsField->text() + "\n";
     text += "   是否交易？\n";
     // What the confirmation names is what goes: the account, exchange, code and amount of this moment.
-    confirmAndSend<WTIFundOrder>(
-        confirm_, kind_.confirmTitle, text,
-        {WTGB20(account.market), WTGB20(account.account), WTGB20(*market_), WTGB20(code), _AmountField->wireText()},
-        [this](const WTIFundOrder& order) { sendOrder(order); });
+    order_.confirm(kind_.confirmTitle, text,
+                   {WTGB20(account.market), WTGB20(account.account), WTGB20(*market_), WTGB20(code), _AmountField->wireText()},
+                   {.accepted = [this](const WTIFundOrder&) {
+                       // The form empties; the wait alert shows until the answer (it goes in its turn).
+                       cleanAllData();
+                       message = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交中，请稍后......", WTLocalized("返回"));
+                   }});
 }
 
-void WTIFundEntrustViewController::sendOrder(const WTIFundOrder& order) {
+WTRequest WTIFundEntrustViewController::orderRequest(const WTIFundOrder& order) {
     const char* direction = kind_.direction;
     const int tag = kind_.orderTag;
     const std::string code = WTFieldText(order.code.data(), order.code.size());
-    const bool sent = trade_.send(
-        {.function = 12018,
-         .send = [order, direction, tag] {
-             return WTEngine().request12018(direction, order.accountMarket, order.account, order.exchange, order.code, "",
-                                            order.amount, tag);
-         },
-         .onReply =
-             [this, code](const WTOutcome& reply) {
-                 dismissWaitAlert();
-                 showMessage("  委托请求提交成功。合同号为：" + WTReplyText(reply, 1042));
-                 // What is left to redeem, unless another code was typed meanwhile.
-                 if (kind_.capitalTag < 0 && _FundCodeField->text().empty()) {
-                     _FundCodeField->setText(code);
-                     lookUp(code);
-                 }
-             },
-         // The words the requester shows wait behind the wait alert.
-         .onRefusal = [this](const WTOutcome&) { dismissWaitAlert(); },
-         .onNoAnswer = [this] { dismissWaitAlert(); },
-         .what = WTLocalized("委托"),
-         .lookIn = WTLocalized(WTResultPage::TodayOrders),
-         .successWords = WTStockOrder::placedWords});
-    cleanAllData();
-    if (sent) message = WTShowAlert(WTLocalized("提示信息"), "  委托请求提交中，请稍后......", WTLocalized("返回"));
+    return {.function = 12018,
+            .send = [order, direction, tag] {
+                return WTEngine().request12018(direction, order.accountMarket, order.account, order.exchange, order.code, "",
+                                               order.amount, tag);
+            },
+            .onReply =
+                [this, code](const WTOutcome& reply) {
+                    dismissWaitAlert();
+                    showMessage("  委托请求提交成功。合同号为：" + WTReplyText(reply, 1042));
+                    // What is left to redeem, unless another code was typed meanwhile.
+                    if (kind_.capitalTag < 0 && _FundCodeField->text().empty()) {
+                        _FundCodeField->setText(code);
+                        lookUp(code);
+                    }
+                },
+            // The words the requester shows wait behind the wait alert.
+            .onRefusal = [this](const WTOutcome&) { dismissWaitAlert(); },
+            .onNoAnswer = [this] { dismissWaitAlert(); },
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::TodayOrders),
+            .successWords = WTStockOrder::placedWords};
 }
 
 void WTIFundEntrustViewController::dismissWaitAlert() {

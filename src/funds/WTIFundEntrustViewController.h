@@ -78,12 +78,12 @@ public:
     WTTextField* availableFundsField() const { return _AvailableFundsField.get(); }
     WTTextField* fundNameField() const { return _FundNameField.get(); }
     // The order the latest confirmation shows (tests).
-    const WTIFundOrder* confirmedOrder() const { return confirm_.shown(); }
+    const WTIFundOrder* confirmedOrder() const { return order_.shown(); }
 
 private:
     void lookUp(const std::string& code);
     void takeLookUp(const std::string& code, const WTOutcome& reply);
-    void sendOrder(const WTIFundOrder& order);
+    WTRequest orderRequest(const WTIFundOrder& order);
     void dismissWaitAlert();
 
     const WTIFundKind& kind_;
@@ -94,8 +94,8 @@ private:
     std::optional<std::string> market_;   // the exchange code of the current code's look-up
     WTStockLookUp lookedUp_;              // what that look-up answered
     ns::Weak<ui::AlertView> message;
-    WTConfirmation<WTIFundOrder> confirm_;
     WTStep lookUpStep_, capitalStep_, sharesStep_;
+    WTConfirmedStep<WTIFundOrder> order_{trade_, [this](const WTIFundOrder& o) { return orderRequest(o); }};
 };
 
 class WTIFundEntrustSGViewController : public WTIFundEntrustViewController {

@@ -48,7 +48,7 @@ void WTBankTransferViewController::loadView() {
     _PasswordField = tradeView->addPasswordField(rowY(row++));
     _PasswordField->setWireField({WTFieldKind::Text, WTLocalized("资金密码"), 20, WTWireEncoding::UTF8});
     _PasswordField->setDelegate(me);
-    addSubmitButton(rowY(row), "确定");
+    addSubmitButton(rowY(row), "确定", transfer_);
 }
 
 void WTBankTransferViewController::viewDidLoad() {
@@ -159,31 +159,27 @@ void WTBankTransferViewController::submitAction() {
                          }});
         return;
     }
-    // One transfer at a time; after one whose result is unknown, the customer is asked first.
-    if (!guard_.mayConfirm()) return;
-    ns::Weak<WTBankTransferViewController> weak = ns::self(this);
-    guard_.confirmIfUnknown(kind_.title, [weak, t] {
-        if (auto p = weak.lock()) p->sendTransfer(t);
-    });
+    // One transfer at a time; after one whose result is unknown, the customer is asked first. The passwords
+    // go as it goes.
+    transfer_.sendUnconfirmed(kind_.title, t, [this](const Transfer&) { clearPasswords(); });
 }
 
-void WTBankTransferViewController::sendTransfer(const Transfer& t) {
+WTRequest WTBankTransferViewController::transferRequest(const Transfer& t) {
     const char* direction = kind_.direction;
     const int tag = kind_.callerTag;
     ns::Weak<WTBankTransferViewController> weak = ns::self(this);
-    trade_.send({.function = 11122,
-                 .send = [=] { return WTEngine().request11122(direction, t.bank, t.fund, t.bankPassword, t.amount, t.currency, tag); },
-                 .onReply =
-                     [weak](const WTOutcome& reply) {
-                         auto p = weak.lock();
-                         if (!p) return;
-                         if (p->_AmountField) p->_AmountField->setText("");
-                         p->alert(WTReplyText(reply, 1208));
-                     },
-                 .what = WTLocalized("转账"),
-                 .lookIn = WTLocalized(WTResultPage::TransferQuery),
-                 .successWords = WTServerWordsOr("转账成功")});
-    clearPasswords();
+    return {.function = 11122,
+            .send = [=] { return WTEngine().request11122(direction, t.bank, t.fund, t.bankPassword, t.amount, t.currency, tag); },
+            .onReply =
+                [weak](const WTOutcome& reply) {
+                    auto p = weak.lock();
+                    if (!p) return;
+                    if (p->_AmountField) p->_AmountField->setText("");
+                    p->alert(WTReplyText(reply, 1208));
+                },
+            .what = WTLocalized("转账"),
+            .lookIn = WTLocalized(WTResultPage::TransferQuery),
+            .successWords = WTServerWordsOr("转账成功")};
 }
 
 void WTBankTransferViewController::inquiryBalanceAction() {

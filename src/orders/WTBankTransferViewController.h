@@ -5,8 +5,8 @@
 // the transfers send 11122 with the typed amount, the balance page asks 11126 and shows the answer.
 //
 // Sound behaviour the pages keep: the password rule is the chosen bank's own; from its tap until its
-// outcome a transfer keeps "确定" off, saying it is being sent (the form page's submit guard: one tap, one
-// transfer); the transfers have no confirmation of their own, so after a transfer whose result is unknown
+// outcome a transfer keeps "确定" off, saying it is being sent (WTConfirmedStep: one tap, one transfer);
+// the transfers have no confirmation of their own, so after a transfer whose result is unknown
 // the next one first asks, naming that result; both passwords are emptied once a transfer leaves and the
 // amount once it succeeded (a second tap never moves the same money again); the amount is a typed amount
 // field (a decimal point, at most two decimals, more than 0), and what would not fit its request field is
@@ -75,13 +75,14 @@ private:
     };
     void alert(const std::string& message);
     void clearPasswords();
-    void sendTransfer(const Transfer& t);
+    WTRequest transferRequest(const Transfer& t);
 
     const WTBankFormKind& kind_;
     int _PasswordType = 0;
     WTBankChoice choice_;  // the bank and currency selectors
     ns::Ref<WTTextField> _AmountField, _BankPasswordField, _PasswordField;
     ns::Ref<ui::Button> _BalanceBtn;
+    WTConfirmedStep<Transfer> transfer_{trade_, [this](const Transfer& t) { return transferRequest(t); }};
 };
 
 class WTTransferB2TViewController : public WTBankTransferViewController {

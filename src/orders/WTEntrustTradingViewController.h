@@ -87,8 +87,6 @@ public:
 
     // The code whose look-up answered last on this page, with its market and exchange.
     const std::string& lookedUpCode() const { return order_.lookedUp().code; }
-    // Orders accepted and not yet sent.
-    size_t ordersWaiting() const { return order_.ordersWaiting(); }
     WTPageRequester& requester() { return trade_; }
 
 private:

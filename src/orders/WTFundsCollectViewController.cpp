@@ -18,7 +18,6 @@ WTFundsCollectViewController::WTFundsCollectViewController() {
                      .onReply = [this](const WTOutcome&) { takeAccounts(); },
                      .onRefusal = [this](const WTOutcome&) { cleanData(); }});
     });
-    submitStep_ = trade_.defineStep("requestQueueSubmint", [this](const std::optional<ns::Value>&) { requestQueueSubmint(); });
 }
 
 void WTFundsCollectViewController::loadView() {
@@ -30,7 +29,7 @@ void WTFundsCollectViewController::loadView() {
     _PasswordField = addTypedRow(3, "资金密码", {WTFieldKind::Text, WTLocalized("资金密码"), 100, WTWireEncoding::UTF8}, false);
     _PasswordField->setSecureTextEntry(true);
     for (auto& f : {_CollectAcField, _CurrencyTypeField, _AmountField}) f->setAlpha(1);
-    addSubmitButton(rowY(4), "确定");
+    addSubmitButton(rowY(4), "确定", collection_);
 }
 
 void WTFundsCollectViewController::viewDidLoad() {
@@ -53,7 +52,6 @@ void WTFundsCollectViewController::viewWillAppear(bool animated) {
 }
 
 void WTFundsCollectViewController::viewWillDisappear(bool animated) {
-    accepted_.reset();  // the requester tells the customer it did not go out
     WTFormPage::viewWillDisappear(animated);
     if (_PasswordField) _PasswordField->resignFirstResponder();
 }
@@ -62,28 +60,25 @@ void WTFundsCollectViewController::viewWillDisappear(bool animated) {
 
 void WTFundsCollectViewController::getAccountInfo() { trade_.addStep(accountsStep_); }
 
-void WTFundsCollectViewController::requestQueueSubmint() {
-    if (!accepted_) return;  // nothing to send: the step ends at once
-    const Collection c = std::move(*accepted_);
-    accepted_.reset();
+WTRequest WTFundsCollectViewController::collectionRequest(const Collection& c) {
     ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
-    trade_.send({.function = 12100,
-                 .send = [c] { return WTEngine().request12100(c.account, c.currency, c.password); },
-                 .onReply =
-                     [weak](const WTOutcome& reply) {
-                         auto p = weak.lock();
-                         if (!p) return;
-                         p->cleanData();
-                         WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
-                         p->getAccountInfo();  // the new balances
-                     },
-                 .onRefusal =
-                     [weak](const WTOutcome&) {
-                         if (auto p = weak.lock()) p->cleanData();
-                     },
-                 .what = WTLocalized("资金归集"),
-                 .lookIn = WTLocalized(WTResultPage::CapitalAccounts),
-                 .successWords = WTServerWordsOr("资金归集成功")});
+    return {.function = 12100,
+            .send = [c] { return WTEngine().request12100(c.account, c.currency, c.password); },
+            .onReply =
+                [weak](const WTOutcome& reply) {
+                    auto p = weak.lock();
+                    if (!p) return;
+                    p->cleanData();
+                    WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
+                    p->getAccountInfo();  // the new balances
+                },
+            .onRefusal =
+                [weak](const WTOutcome&) {
+                    if (auto p = weak.lock()) p->cleanData();
+                },
+            .what = WTLocalized("资金归集"),
+            .lookIn = WTLocalized(WTResultPage::CapitalAccounts),
+            .successWords = WTServerWordsOr("资金归集成功")};
 }
 
 void WTFundsCollectViewController::cleanData() { _PasswordField->setText(""); }
@@ -136,22 +131,9 @@ void WTFundsCollectViewController::submitAction() {
     text += WTLocalized("归集币种：") + _CurrencyTypeField->text() + "\n";
     text += WTLocalized("可转金额：") + _AmountField->text() + "\n";
     text += WTLocalized("\n\n   是否确认资金归集？");
-    if (!guard_.mayConfirm()) return;
-    ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
-    confirm_.show(
-        "资金归集", guard_.confirmationText(text), std::move(collection),
-        [weak](const Collection& c) {
-            if (auto p = weak.lock()) {
-                p->guard_.confirmed();
-                p->cleanData();  // the confirmation holds its copy: the next one is typed afresh
-                p->accepted_ = c;
-                p->trade_.addStep(p->submitStep_, std::nullopt, WTLocalized("资金归集"));
-            }
-        },
-        "取消", "确定",
-        [weak] {
-            if (auto p = weak.lock()) p->cleanData();
-        });
+    // The confirmation holds its copy, sent in its turn after the account list: the next one is typed afresh.
+    collection_.confirm("资金归集", text, std::move(collection),
+                        {.cancel = "取消", .accepted = [this](const Collection&) { cleanData(); }, .cancelled = [this] { cleanData(); }});
 }
 
 // ---- replies --------------------------------------------------------------------------------------------

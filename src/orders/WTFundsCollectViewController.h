@@ -9,13 +9,12 @@
 // copy of the account, currency and password it was shown with, and that copy is what goes out, in its
 // turn after the account list; a confirmation opened and cancelled meanwhile (which empties the password
 // field) changes nothing of it. From "确定" until its outcome the submit button is off and says the
-// collection is being sent (the form page's guard): a second one is refused with words.
+// collection is being sent (WTConfirmedStep): a second one is refused with words.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "orders/WTFundsAccountList.h"
-#include "trade_kit/WTConfirmation.h"
 #include "trade_kit/WTFormPage.h"
 
 class WTFundsCollectViewController : public WTFormPage {
@@ -59,13 +58,12 @@ private:
     struct Collection {
         std::string account, currency, password;
     };
-    void requestQueueSubmint();
+    WTRequest collectionRequest(const Collection& c);
 
     ns::Ref<WTTextField> _CollectAcField, _CurrencyTypeField, _AmountField, _PasswordField;
     bool _NeedPassword = true;
     size_t _collectrow = 0;
     std::optional<WTFundsAccount> collectAccount;  // the collection account shown; none until a list comes
-    std::optional<Collection> accepted_;            // confirmed, waiting for its turn
-    WTConfirmation<Collection> confirm_;
-    WTStep accountsStep_, submitStep_;
+    WTStep accountsStep_;
+    WTConfirmedStep<Collection> collection_{trade_, [this](const Collection& c) { return collectionRequest(c); }};
 };

@@ -32,7 +32,7 @@ void WTFundsFlitViewController::loadView() {
     for (auto& f : {_CurrencyTypeField, _AmountField, _InputAmountField, _PasswordField}) f->setDelegate(me);
     refuseTyping(*_CurrencyTypeField);
     refuseTyping(*_AmountField);
-    addSubmitButton(rowY(6), "确定");
+    addSubmitButton(rowY(6), "确定", transfer_);
 }
 
 void WTFundsFlitViewController::viewWillAppear(bool animated) {
@@ -127,25 +127,22 @@ void WTFundsFlitViewController::submitAction() {
     text += WTLocalized("可转金额：") + _AmountField->text() + "\n";
     text += WTLocalized("转出金额：") + _InputAmountField->text() + "\n";
     text += WTLocalized("\n\n   是否确认资金内转？");
-    confirmAndSend<Transfer>(confirm_, "资金内转", text, std::move(transfer), [this](const Transfer& t) { send(t); }, "取消");
+    // The form empties once the transfer is confirmed: the confirmation holds its copy.
+    transfer_.confirm("资金内转", text, std::move(transfer), {.cancel = "取消", .accepted = [this](const Transfer&) { cleanData(); }});
 }
 
-void WTFundsFlitViewController::send(const Transfer& t) {
+WTRequest WTFundsFlitViewController::transferRequest(const Transfer& t) {
     ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
-    const bool sent = trade_.send({.function = 12094,
-                                   .send = [t] {
-                                       return WTEngine().request12094(t.out.account, t.in.account, t.amount,
-                                                                      t.out.currency, t.password);
-                                   },
-                                   .onReply =
-                                       [weak](const WTOutcome& reply) {
-                                           auto p = weak.lock();
-                                           if (!p) return;
-                                           WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
-                                           p->getAccountInfo();
-                                       },
-                                   .what = WTLocalized("转账"),
-                                   .lookIn = WTLocalized(WTResultPage::TodayAllocations),
-                                   .successWords = WTServerWordsOr("转账成功")});
-    if (sent) cleanData();
+    return {.function = 12094,
+            .send = [t] { return WTEngine().request12094(t.out.account, t.in.account, t.amount, t.out.currency, t.password); },
+            .onReply =
+                [weak](const WTOutcome& reply) {
+                    auto p = weak.lock();
+                    if (!p) return;
+                    WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
+                    p->getAccountInfo();
+                },
+            .what = WTLocalized("转账"),
+            .lookIn = WTLocalized(WTResultPage::TodayAllocations),
+            .successWords = WTServerWordsOr("转账成功")};
 }

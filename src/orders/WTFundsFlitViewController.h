@@ -6,15 +6,14 @@
 //
 // The currency shown is the out-account's, which is the one sent; the accounts, amount and password
 // sent are those of the confirmation the user accepted (the kit's confirmation holds their copy); from
-// "确定" until its outcome the submit button is off and says the transfer is being sent (the form page's
-// guard), and after an unknown result the next confirmation names it; the amount is a typed amount field
-// (a decimal point, at most two decimals), emptied with the password once the transfer left.
+// "确定" until its outcome the submit button is off and says the transfer is being sent (WTConfirmedStep),
+// and after an unknown result the next confirmation names it; the amount is a typed amount field (a decimal
+// point, at most two decimals), emptied with the password on "确定".
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "orders/WTFundsAccountList.h"
-#include "trade_kit/WTConfirmation.h"
 #include "trade_kit/WTFormPage.h"
 
 class WTFundsFlitViewController : public WTFormPage {
@@ -56,10 +55,10 @@ private:
         WTFundsAccount out, in;
         std::string amount, password;
     };
-    void send(const Transfer& transfer);
+    WTRequest transferRequest(const Transfer& transfer);
 
     ns::Ref<WTTextField> _CurrencyTypeField, _OutAccountField, _InAccountField, _AmountField, _InputAmountField,
         _PasswordField;
     bool _NeedPassword = true;
-    WTConfirmation<Transfer> confirm_;
+    WTConfirmedStep<Transfer> transfer_{trade_, [this](const Transfer& t) { return transferRequest(t); }};
 };

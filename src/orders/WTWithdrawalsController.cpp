@@ -5,33 +5,14 @@
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTRecords.h"
 #include "trade_kit/WTTexts.h"
-#include "trade_kit/WTViewController.h"
 
-WTWithdrawalsController::WTWithdrawalsController() {
-    maxItemsCount = kPageSize;
+WTWithdrawalsController::WTWithdrawalsController()
+    : WTCancelGridPage({.confirmTitle = "撤单确认信息",
+                        .resultTitle = "委托信息",
+                        .asksAgainWhenResultRead = true,
+                        .lookIn = WTResultPage::TodayOrders,
+                        .successWords = "撤单成功"}) {
     setTitle(WTLocalized("撤单"));
-}
-
-void WTWithdrawalsController::loadView() {
-    auto page = makePageView([](WTViewController& me) {
-        if (auto& grid = static_cast<WTWithdrawalsController&>(me).listView) grid->setNeedsDisplay();
-    });
-    setView(page);
-    loadGrid(*page, 8);
-    listView->setFrame(cg::Rect(8, 8, page->bounds().width() - 16, 68));
-}
-
-void WTWithdrawalsController::viewWillAppear(bool animated) {
-    WTGridPageController::viewWillAppear(animated);
-    trade_.appear();
-    firstIndex = 0;
-    getSearchResult();
-    createListTitles();
-}
-
-void WTWithdrawalsController::viewWillDisappear(bool animated) {
-    WTGridPageController::viewWillDisappear(animated);
-    trade_.disappear();
 }
 
 void WTWithdrawalsController::getSearchResult() {
@@ -68,43 +49,18 @@ void WTWithdrawalsController::configureCell(ui::TableViewCell& cell, WTListColum
 
 // ---- cancelling -------------------------------------------------------------------------------------
 
-std::string WTWithdrawalsController::confirmationText(const WTRow& row) {
+std::string WTWithdrawalsController::confirmationText(const WTRow& row) const {
     // The side by its name, as the grid shows it (the cancel request still sends its code).
     return "股票名称：" + WTRowValue(row, "1037") + "\n" + "股票代码：" + WTRowValue(row, "1036") + "\n" +
            "买卖类别：" + TradeHelper::Instance().getEntrustType(WTRowValue(row, "1026")) + "\n" + "委托编号：" + WTRowValue(row, "1042") + "\n" +
            "  确认撤单请选择[确定]，取消撤单请选择[取消]。";
 }
 
-bool WTWithdrawalsController::rowWasTapped(int row) {
-    if (row < 0 || size_t(row) >= listData.size()) return true;
-    const WTRow& order = listData[size_t(row)];
-    ns::Weak<WTWithdrawalsController> weak = ns::self(this);
-    confirm_.show("撤单确认信息", confirmationText(order), order, [weak](const WTRow& o) {
-        if (auto p = weak.lock()) p->cancel(o);
-    }, "取消", "确定");
-    return true;
-}
-
-void WTWithdrawalsController::cancel(const WTRow& order) {
-    if (!order) return;
+WTRequest WTWithdrawalsController::cancelRequest(const WTRow& order) {
+    // The row's values go as UTF-8.
     auto text = [&order](const char* tag) { return WTUTF20(WTRowValue(order, tag)); };
     const std::string code = text("1036"), name = text("1037"), side = text("1026"), number = text("1042"),
                       account = text("1019"), exchange = text("1003");
-    ns::Weak<WTWithdrawalsController> weak = ns::self(this);
-    trade_.send({.function = 11114,
-                 .send = [=] { return WTEngine().request11114("1", code, name, side, number, account, exchange); },
-                 .onReply =
-                     [weak](const WTOutcome& reply) {
-                         if (auto p = weak.lock())
-                             p->sendmsg = WTShowAlert("委托信息", WTReplyText(reply, 1208), "返回",
-                                                      WTWeakAs<ui::AlertViewDelegate>(p.get()));
-                     },
-                 .what = WTLocalized("撤单"),
-                 .lookIn = WTLocalized(WTResultPage::TodayOrders),
-                 .successWords = WTServerWordsOr("撤单成功")});
-}
-
-// Reading the cancel's result loads the list again.
-void WTWithdrawalsController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
-    if (&alert == sendmsg.lock().get()) getSearchResult();
+    return {.function = 11114,
+            .send = [=] { return WTEngine().request11114("1", code, name, side, number, account, exchange); }};
 }

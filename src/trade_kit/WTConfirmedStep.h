@@ -83,13 +83,15 @@ public:
 
     // Shows the confirmation of `request` (copied now), unless a confirmed request of the page is still being
     // sent (the customer is told so, and false is answered). "确定" sends the copy in its turn.
+    // A confirmation answered while another of the page's is being sent (two opened before either was
+    // answered) sends nothing: the customer is told so.
     bool confirm(const std::string& title, const std::string& message, Request request, Options options = {}) {
         if (!mayConfirm()) return false;
         std::weak_ptr<int> alive = alive_;
         confirmation_.show(
             title, confirmationText(message), std::move(request),
             [this, alive, onAccept = std::move(options.accepted)](const Request& r) {
-                if (alive.expired()) return;
+                if (alive.expired() || !mayConfirm()) return;
                 if (onAccept) onAccept(r);
                 accepted(build_(r));
             },
@@ -98,12 +100,15 @@ public:
     }
 
     // A form without a confirmation of its own: the request goes in its turn at once, or after a confirmation
-    // naming an earlier unknown result; refused with words while one is being sent.
-    bool sendUnconfirmed(const std::string& title, Request request) {
+    // naming an earlier unknown result; refused with words while one is being sent. `onAccept` runs as it is
+    // queued (the form empties what must not go twice).
+    bool sendUnconfirmed(const std::string& title, Request request, std::function<void(const Request&)> onAccept = {}) {
         if (!mayConfirm()) return false;
         std::weak_ptr<int> alive = alive_;
-        confirmIfUnknown(title, [this, alive, r = std::move(request)] {
-            if (!alive.expired()) accepted(build_(r));
+        confirmIfUnknown(title, [this, alive, r = std::move(request), onAccept = std::move(onAccept)] {
+            if (alive.expired() || !mayConfirm()) return;
+            if (onAccept) onAccept(r);
+            accepted(build_(r));
         });
         return true;
     }

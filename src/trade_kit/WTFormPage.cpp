@@ -83,10 +83,10 @@ ns::Ref<WTTextField> WTFormPage::addChoiceRow(int row, std::string_view title) {
     return field;
 }
 
-void WTFormPage::addSubmitButton(double y, std::string_view title) {
+void WTFormPage::addSubmitButton(double y, std::string_view title, WTConfirmedStepBase& guard) {
     ns::Weak<WTFormPage> weak = ns::self(this);
     submitButton_ = tradeView->addButton(-1, y, title, [weak] { if (auto p = weak.lock()) p->submitAction(); });
-    guard_.setButton(submitButton_);
+    guard.setButton(submitButton_);
 }
 
 void WTFormPage::viewWillAppear(bool animated) {

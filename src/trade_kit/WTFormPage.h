@@ -1,20 +1,22 @@
 #pragma once
 // The frame of the trade pages that are a form the customer fills and confirms (transfers, fund orders):
 // an order form in a panel at the top of the page, optionally a grid filling the page below it, a spinner,
-// the page's requests through the page kit (WTPageRequester: steps one at a time, outcomes paired by the
-// engine, refusals shown in the server's words), and the submit button's guard (WTSubmitGuard: one
-// confirmed request at a time, from "确定" until its outcome, the button saying it is being sent). The page
-// hears every customer edit of a text field (stopEditing).
+// and the page's requests through the page kit (WTPageRequester: steps one at a time, outcomes paired by the
+// engine, refusals shown in the server's words). A request the customer confirms is a WTConfirmedStep member
+// of the page (the confirmation, the submit button's guard and the request's turn): one confirmed request at
+// a time, from "确定" until its outcome, the button saying it is being sent. The page hears every customer
+// edit of a text field (stopEditing).
 //
 //     class MyTransfer : public WTFormPage {
+//         WTConfirmedStep<Transfer> transfer_{trade_, [this](const Transfer& t) { return request(t); }};
 //         void loadView() override {
 //             loadForm(300, false);
 //             amount_ = addTypedRow(0, "转账金额", {WTFieldKind::Amount, WTLocalized("转账金额"), 20}, false);
-//             addSubmitButton(rowY(2), "确定");
+//             addSubmitButton(rowY(2), "确定", transfer_);
 //         }
 //         void submitAction() override {
 //             if (!checkValues({amount_.get()})) return;
-//             confirmAndSend(confirm_, "转账", text, Transfer{amount_->wireText()}, [this](const Transfer& t) { send(t); });
+//             transfer_.confirm("转账", text, Transfer{amount_->wireText()});
 //         }
 //     };
 //
@@ -27,11 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTFormPanel.h"
 #include "trade_kit/WTListViewController.h"
 #include "trade_kit/WTPageRequester.h"
-#include "trade_kit/WTSubmitGuard.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/button.h"
 
@@ -81,7 +82,8 @@ protected:
     ns::Ref<WTTextField> addTypedRow(int row, std::string_view title, WTWireField wire, bool clearsOnBegin);
     ns::Ref<WTTextField> addShownRow(int row, std::string_view title);
     ns::Ref<WTTextField> addChoiceRow(int row, std::string_view title);
-    void addSubmitButton(double y, std::string_view title);
+    // The submit button, off and saying so while a confirmed request of the page is being sent.
+    void addSubmitButton(double y, std::string_view title, WTConfirmedStepBase& guard);
     // A field the page refuses to edit (a shown value the page lays out itself).
     void refuseTyping(ui::TextField& field) { untyped_.push_back(&field); }
 
@@ -90,21 +92,6 @@ protected:
     // The first refusal of the fields' values (too long, or not a valid number of its kind), shown;
     // false when there was one.
     static bool checkValues(std::initializer_list<WTTextField*> fields);
-
-    // Shows the confirmation of a request the customer may send now (nothing while one of the page's is
-    // still being sent: he is told so), naming an earlier request's unknown result first; "确定" sends the
-    // copy shown.
-    template <class Request>
-    void confirmAndSend(WTConfirmation<Request>& confirmation, const std::string& title, const std::string& message,
-                        Request request, std::function<void(const Request&)> send, const std::string& cancel = "返回") {
-        if (!guard_.mayConfirm()) return;
-        confirmation.show(title, guard_.confirmationText(message), std::move(request),
-                          [this, send = std::move(send)](const Request& r) {
-                              guard_.confirmed();
-                              send(r);
-                          },
-                          cancel);
-    }
 
     // Loads the grid's page at its first index (the pull past an end).
     virtual void loadGridPage() {}
@@ -117,7 +104,6 @@ protected:
     std::optional<std::string> tappedValue(WTListView& list, int row, std::string_view tag) const;
 
     WTPageRequester trade_;
-    WTSubmitGuard guard_{trade_};
 
 private:
     std::vector<ui::TextField*> untyped_;  // fields the page refuses to edit

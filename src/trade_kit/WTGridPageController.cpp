@@ -85,14 +85,24 @@ std::pair<std::string, std::string> WTGridPageController::pageArguments() {
 
 bool WTGridPageController::sendListQuery(int function, std::function<bool()> send,
                                          std::function<void()> setupListData) {
-    return trade_.send({.function = function,
-                        .send = std::move(send),
-                        .onReply = [this, setup = std::move(setupListData)](const WTOutcome&) {
-                            if (setup) setup();
-                            if (!listView) return;
-                            listView->setEmptyMessage("");
-                            listView->reloadData();
-                        }});
+    // Until the answer comes (it may wait behind a slow order), an empty grid says it is asking, not that
+    // there is nothing; without an answer it says why (showNotCurrent).
+    if (listView) listView->setEmptyMessage(WTLocalized("正在查询…"));
+    const bool sent = trade_.send({.function = function,
+                                   .send = std::move(send),
+                                   .onReply =
+                                       [this, setup = std::move(setupListData)](const WTOutcome&) {
+                                           if (setup) setup();
+                                           if (!listView) return;
+                                           listView->setEmptyMessage("");
+                                           listView->reloadData();
+                                       },
+                                   .onRefusal =
+                                       [this](const WTOutcome&) {
+                                           if (listView) listView->setEmptyMessage("");
+                                       }});
+    if (!sent && listView) listView->setEmptyMessage("");
+    return sent;
 }
 
 // ---- grid -------------------------------------------------------------------------------------------

@@ -55,7 +55,8 @@ public:
     std::pair<std::string, std::string> pageArguments();
     // Sends the query of the page shown through trade_: its data reply runs setupListData (which fills
     // listData and totalCount from the engine's slots, which hold that very reply then) and reloads the grid;
-    // its refusal is shown in the server's words, the rows staying. False when the engine refused it at once.
+    // its refusal is shown in the server's words, the rows staying. While it is awaited an empty grid says
+    // "正在查询…". False when the engine refused it at once.
     bool sendListQuery(int function, std::function<bool()> send, std::function<void()> setupListData);
 
     // ---- grid ------------------------------------------------------------------------------------

@@ -283,7 +283,12 @@ public:
             inStep_ = true;
             if (w.request) {
                 ns::DebugLog("Invoke request %d in its turn", w.request->function);
-                send(std::move(*w.request));
+                // Its turn came: the steps after it do not wait for its outcome (a look-up of a code typed
+                // meanwhile is not held up by a slow order).
+                inStep_ = false;
+                // Refused at once (a confirmed one was told so): the page hears it got no answer.
+                std::function<void()> noAnswer = w.request->onNoAnswer;
+                if (!send(std::move(*w.request)) && noAnswer && !closed_) noAnswer();
             } else {
                 const StepDef& def = steps_.at(w.step);
                 ns::DebugLog("Invoke Function : %s", def.name->c_str());

@@ -26,7 +26,8 @@
 // - Steps. A step is an operation of the page, defined once; addStep queues it (a step asked for again while it
 //   waits loses its old place and argument) and runs it when the one before it ended. A step ends when every
 //   request it sent has its outcome or timed out, or at once when it sent nothing. sendInTurn queues one
-//   request as a step of its own: it goes out after the steps queued before it, and is never replaced.
+//   request as a step of its own: it goes out after the steps queued before it, and is never replaced; the
+//   steps after it run once it went out, without waiting for its outcome.
 // - send() outside a step sends at once; it does not hold up the steps.
 // - What the page hears. A reply goes to onReply; a refusal is shown in the server's words (WTShowRefusal)
 //   and then goes to onRefusal; a request that got no answer (not sent, lost with its link, timed out) is told
@@ -165,7 +166,8 @@ public:
     // False for a step another requester defined (a fault of the page's code: nothing is queued).
     bool addStep(const WTStep& step, std::optional<ns::Value> params = std::nullopt);
     // Queues the request as a step of its own, sent when its turn comes and never replaced by a later one.
-    // A confirmed one dropped before it ran is told to the customer as not sent.
+    // A confirmed one dropped before it ran is told to the customer as not sent; one the engine refuses at
+    // once when its turn comes goes to onNoAnswer.
     void sendInTurn(WTRequest request);
     // Sends the request now; false when the engine refused it at once (the customer was told of a confirmed
     // one).

@@ -56,6 +56,7 @@ void WTChangePwdViewController::loadView() {
         cg::Rect((formWidth - 100) / 2, buttonY, 100, 40), WTTradeImage("Btn_Submit_Normal.png"),
         WTTradeImage("Btn_Submit_Down.png"), true);
     form->addSubview(submitButton);
+    change_.setButton(submitButton);
 
     indicatorView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::WhiteLarge);
     indicatorView->setCenter(cg::Point(formWidth / 2, buttonY + 90));
@@ -95,8 +96,8 @@ void WTChangePwdViewController::sendChange(int function, std::string what, std::
     r.onReply = std::move(onReply);
     r.what = std::move(what);
     r.successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); };
-    // Refused at once, the kit says so and the fields keep what was typed.
-    if (trade_.send(std::move(r))) cleanAllPwdField();
+    const std::string title = r.what;
+    change_.sendUnconfirmed(title, std::move(r), [this](const WTRequest&) { cleanAllPwdField(); });
 }
 
 bool WTChangePwdViewController::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accountField.get(); }

@@ -5,6 +5,7 @@
 // its request through trade_: the spinner turns until the answer, a refusal shows the server's words.
 #include <string>
 
+#include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTViewController.h"
 #include "uikit/activity_indicator.h"
@@ -40,10 +41,11 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
 protected:
-    // Sends the page's change request: the spinner turns until the answer, the password fields are emptied
-    // as it leaves; the data reply runs onReply, a refusal shows the server's words and the form can be
-    // sent again. `what` names the change ("交易密码修改"): no page shows whether it took effect, so a
-    // time-out says that its result is unknown.
+    // Sends the page's change request in its turn (one at a time: the submit button is off and says so until
+    // its outcome): the spinner turns until the answer, the password fields are emptied as it goes; the data
+    // reply runs onReply, a refusal shows the server's words and the form can be sent again. `what` names
+    // the change ("交易密码修改"): no page shows whether it took effect, so a time-out says that its result is
+    // unknown.
     void sendChange(int function, std::string what, std::function<bool()> send, std::function<void(const WTOutcome&)> onReply);
 
     // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is
@@ -51,4 +53,5 @@ protected:
     bool passwordsFit(bool gb18030, bool withOldPassword);
 
     WTPageRequester trade_;
+    WTConfirmedStep<WTRequest> change_{trade_, [](const WTRequest& r) { return r; }};
 };

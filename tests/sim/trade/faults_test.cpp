@@ -215,6 +215,25 @@ TEST_F(TradeFaults, DelayWritesTheReplyLateAndTheNextOnesAfterIt) {
     EXPECT_EQ(seen[1].disposition, st::Disposition::Answered);
 }
 
+// A held reply goes when the test releases it; the replies after it do not wait for it.
+TEST_F(TradeFaults, HoldKeepsTheReplyUntilReleased) {
+    TradeFault f = fault(TradeFaultKind::Hold);
+    f.times = 1;
+    start(f);
+    int32_t first = client->seq;
+    client->send(kHeartbeat);
+    client->send(kHeartbeat);
+    Inner later = client->reply();
+    EXPECT_EQ(later.seq, first + 1);
+    EXPECT_EQ(server.held(), 1u);
+    server.releaseHeld();
+    Inner held = client->reply();
+    EXPECT_EQ(held.text, kHeartbeatReply);
+    EXPECT_EQ(held.seq, first);
+    EXPECT_EQ(server.held(), 0u);
+    EXPECT_EQ(server.requests().at(1).disposition, st::Disposition::Answered);
+}
+
 TEST_F(TradeFaults, ResetClosesInPlaceOfTheReplyAndTheSessionLivesOn) {
     TradeFault f = fault(TradeFaultKind::Reset);
     f.times = 1;

@@ -54,7 +54,7 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     waitForReply(11104);
     type(page->amountField(), "2000");
     EXPECT_FALSE(page->submitButton()->isEnabled());
-    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "正在发送…");
+    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "发送中…");
     tap(centreOf(page->submitButton()));
     pumpAll();
     EXPECT_EQ(ui::AlertView::current(), nullptr);

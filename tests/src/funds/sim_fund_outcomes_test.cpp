@@ -107,7 +107,7 @@ TEST_F(FundOutcomes, ADividendChangeWaitingItsTurnIsNeverReplacedByASecondSubmit
     press(page->submitButton());
     EXPECT_EQ(page->fundCodeField()->text(), "");
     EXPECT_FALSE(page->submitButton()->isEnabled());
-    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "正在发送…");
+    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "发送中…");
 
     // The customer takes the second fund (from the rows still shown) and cash, and submits again: refused
     // with words, nothing replaced.

@@ -134,6 +134,20 @@ protected:
         engine.requestheart();
         ASSERT_TRUE(waitFor([&] { return engine.packetsHeard() > heard; }));
     }
+    // The customer opens another screen over the trade window and comes back to it: the page the window
+    // shows goes off screen and appears again.
+    void visitAnotherScreen() {
+        main->stack->AddViewCtrl(std::make_shared<VCtrlB>(), "Other", nullptr, "other", true);
+        advance(0.6);
+        main->stack->CtrlGoBack();
+        advance(0.6);
+    }
+    // trade-sim keeps its answer to the next request of the function until releaseHeld().
+    void holdAnswer(int function) {
+        server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {function}, .times = 1}});
+    }
+    // Waits until trade-sim has received a request whose answer it keeps.
+    void waitUntilHeld() { ASSERT_TRUE(waitFor([&] { return server.held() == 1; })); }
     // Lets the network run a little, for anything that would follow.
     void settle() {
         ns::RunLoop::Main().runUntil([] { return false; }, 0.3);

@@ -113,9 +113,9 @@ TEST_F(Outcomes, AnOrderQueuedBehindASlowMaximumIsSentOnceAndTheButtonSaysSo) {
     ASSERT_EQ(alertText().substr(0, alertText().find('|')), "委托信息") << alertText();
     answer(1);
     pumpAll();
-    EXPECT_EQ(page->ordersWaiting(), 1u);
+    EXPECT_TRUE(page->requester().confirmedAwaited());  // waiting its turn
     EXPECT_FALSE(form->submitBtn()->isEnabled());
-    EXPECT_EQ(form->submitBtn()->titleForState(ui::ControlStateNormal), "正在发送…");
+    EXPECT_EQ(form->submitBtn()->titleForState(ui::ControlStateNormal), "发送中…");
     form->submitAction();  // a tap that reached the button before it went off
     EXPECT_EQ(answer(0), kBusy);
 
@@ -236,6 +236,33 @@ TEST_F(Outcomes, ListPagesAskAgainAfterAnUnansweredQuery) {
                                            {"Bargain", "22", 11140},
                                            {"FundsAccountInfo", "41", 12092},
                                            {"FundsInquiry", "44", 12098}});
+}
+
+// While a list's query is awaited (here trade-sim keeps the answer, as when it waits behind a slow order), an
+// empty grid says it is asking, never that there is nothing; the answer shows its rows or, with none, says so.
+TEST_F(Outcomes, AnEmptyGridSaysItIsAskingUntilItsAnswerComes) {
+    const struct {
+        const char* className;
+        int query;
+        bool rows;  // the demo customer has holdings and no open orders
+    } pages[] = {{"WTCapitalViewController", 11146, true}, {"WTWithdrawalsController", 11132, false}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.className);
+        holdAnswer(p.query);
+        auto page = show<WTGridPageController>(p.className);
+        waitUntilHeld();
+        window->layoutAndDisplay();
+        EXPECT_TRUE(page->listData.empty());
+        EXPECT_FALSE(page->listView->messageView()->isHidden());
+        EXPECT_EQ(page->listView->emptyMessage(), "正在查询…");
+        server.releaseHeld();
+        waitForReply(p.query);
+        window->layoutAndDisplay();
+        EXPECT_EQ(page->listData.empty(), !p.rows);
+        EXPECT_EQ(page->listView->messageView()->isHidden(), p.rows);
+        EXPECT_EQ(page->listView->emptyMessage(), "没有相应的查询数据");
+        leave(*page);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The trade page kit's requester, confirmation and submit guard against a fake engine port that completes
+// The trade page kit's requester, confirmation and confirmed step against a fake engine port that completes
 // each request with the outcome a test gives it: steps one at a time, outcomes to the request that asked,
 // the spinner, the words of a refusal, of a time-out, of a link lost and of a request not sent, outcomes of
-// confirmed requests told after their page closed, and the session's end.
+// confirmed requests told after their page closed or went off screen and came back, the customer's logout,
+// and the session's end.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -16,7 +17,7 @@
 #include "trade/WTConfigLoader.h"
 #include "trade_kit/WTConfirmation.h"
 #include "trade_kit/WTPageRequester.h"
-#include "trade_kit/WTSubmitGuard.h"
+#include "trade_kit/WTConfirmedStep.h"
 #include "tw_fixture.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/button.h"
@@ -39,12 +40,17 @@ struct FakePort : WTTradePort {
     bool session = true;  // a customer is logged in
     uint64_t ids = 0;
     std::vector<uint64_t> givenUp;
-    uint64_t call(WTCompletion done, const std::function<bool()>& send) override {
+    std::vector<bool> confirmed;  // of each request accepted, in order
+    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool isConfirmed) override {
         if (!send()) return 0;
         open.push_back({sending, std::move(done)});
+        confirmed.push_back(isConfirmed);
         return ++ids;
     }
-    void giveUp(uint64_t id) override { givenUp.push_back(id); }
+    bool giveUp(uint64_t id) override {
+        givenUp.push_back(id);
+        return false;
+    }
     uint64_t packetsHeard() const override { return heard; }
     bool loggedIn() const override { return session; }
     // Completes the oldest open request of the function.
@@ -72,10 +78,11 @@ struct FakePort : WTTradePort {
         o.sessionEnded = sessionEnded;
         complete(function, o);
     }
-    void fail(int function, K kind, std::string words = "与交易服务器的连接已中断") {
+    void fail(int function, K kind, std::string words = "与交易服务器的连接已中断", bool loggedOut = false) {
         WTOutcome o;
         o.kind = kind;
         o.words = std::move(words);
+        o.loggedOut = loggedOut;
         complete(function, o);
     }
 };
@@ -125,17 +132,14 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     WTStep maximum = trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) {
         trade.send(request(11110));
     });
-    WTStep order = trade.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>& n) {
-        log.push_back("order " + n->stringValue());
-    });
     trade.appear();
 
     trade.addStep(lookUp, ns::Value("1"));  // runs at once
     trade.addStep(maximum);
     trade.addStep(lookUp, ns::Value("2"));  // waits behind the running one
     trade.addStep(lookUp, ns::Value("3"));  // replaces the waiting one
-    trade.addStep(order, ns::Value("A"), "委托");
-    trade.addStep(order, ns::Value("B"), "委托");  // a confirmed one never replaces another
+    trade.sendInTurn(request(11116, "委托"));
+    trade.sendInTurn(request(11116, "委托"));  // a confirmed one never replaces another
     EXPECT_EQ(take(), (std::vector<std::string>{"look up 1", "sent 11102"}));
     EXPECT_TRUE(trade.busy());
     EXPECT_TRUE(trade.confirmedAwaited());
@@ -145,15 +149,25 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     port.reply(11110);
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11110", "look up 3", "sent 11102"}));
     port.reply(11102);
-    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "order A", "order B"}));
+    // A request in its turn holds up nothing after it: both go.
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "sent 11116", "sent 11116"}));
+    EXPECT_TRUE(trade.confirmedAwaited());
+    trade.addStep(lookUp, ns::Value("4"));
+    EXPECT_EQ(take(), (std::vector<std::string>{"look up 4", "sent 11102"}));
+    port.reply(11116, {{1042, "A1"}});
+    port.reply(11116, {{1042, "B2"}});
+    port.reply(11102);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116 A1", "reply 11116 B2", "reply 11102"}));
     EXPECT_FALSE(trade.busy());
     EXPECT_FALSE(trade.confirmedAwaited());
+    // The engine was told which ones the customer confirmed.
+    EXPECT_EQ(port.confirmed, (std::vector<bool>{false, false, false, true, true, false}));
 
-    // A handle of another requester is not this page's step: a confirmed one is told as not sent.
+    // A handle of another requester is not this page's step: nothing is queued.
     WTPageRequester other(port);
-    WTStep foreign = other.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) {});
-    trade.addStep(foreign, std::nullopt, "委托");
-    EXPECT_EQ(alertText(), "提示信息|委托没有发出，请稍后再试。|返回");
+    WTStep foreign = other.defineStep("requestQueueSubmitTrade", [&](const std::optional<ns::Value>&) { log.push_back("ran"); });
+    EXPECT_FALSE(trade.addStep(foreign));
+    EXPECT_TRUE(take().empty());
     EXPECT_FALSE(trade.busy());
 }
 
@@ -188,10 +202,9 @@ TEST_F(Requester, ATimedOutRequestIsToldAndItsLateAnswerToo) {
     std::vector<std::string> page;
     trade.setOutageHandlers([&](const std::string& words) { page.push_back(words); }, [] {});
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
-    WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) { trade.send(request(11116, "委托")); });
     trade.appear();
     trade.addStep(maximum);
-    trade.addStep(order, std::nullopt, "委托");
+    trade.sendInTurn(request(11116, "委托"));
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110"}));
 
     advance(WTPageRequester::replyTimeout - 1);
@@ -303,12 +316,10 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
         SCOPED_TRACE(c.name);
         {
             WTPageRequester trade(port);
-            WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) {});
             trade.appear();
             trade.send(request(11116, "委托"));
             trade.send(request(11104));
             trade.send(request(11102));
-            trade.addStep(order, std::nullopt, "转账");  // waits behind nothing: runs at once, sends nothing
             trade.disappear();
         }
         take();
@@ -325,14 +336,15 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
         EXPECT_EQ(alertText(), "");  // told once
         port.open.clear();
     }
-    // A confirmed step still waiting when its page closes never goes out, and the customer is told.
+    // A confirmed request still waiting for its turn when its page closes never goes out, and the customer is
+    // told.
     WTPageRequester trade(port);
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
-    WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) { trade.send(request(11116, "委托")); });
     trade.appear();
     trade.addStep(maximum);
-    trade.addStep(order, std::nullopt, "委托");
+    trade.sendInTurn(request(11116, "委托"));
     trade.disappear();
+    EXPECT_FALSE(trade.confirmedAwaited());
     EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
     answerAlert(0);
     port.reply(11110);
@@ -376,46 +388,169 @@ TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
 
 // The submit button of a form: off and saying so from "确定" until the outcome, whether the request waits its
 // turn or its answer; a second submit is refused with words; after an unknown result the next confirmation
-// names it.
-TEST_F(Requester, TheSubmitGuardKeepsOneConfirmedRequestAtATime) {
+// names it; the request that goes is the copy the confirmation showed.
+TEST_F(Requester, AConfirmedStepKeepsOneConfirmedRequestAtATime) {
     port.session = false;
     WTPageRequester trade(port);
-    WTSubmitGuard guard(trade);
+    WTConfirmedStep<std::string> order(trade, [&](const std::string& n) {
+        WTRequest r = request(11116, "委托");
+        r.send = [this, n, send = r.send] {
+            log.push_back("order " + n);
+            return send();
+        };
+        return r;
+    });
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
     button->setTitle("确定", ui::ControlStateNormal);
-    guard.setButton(button);
+    order.setButton(button);
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
-    WTStep order = trade.defineStep("order", [&](const std::optional<ns::Value>&) { trade.send(request(11116, "委托")); });
     trade.appear();
     trade.addStep(maximum);
-    EXPECT_TRUE(guard.mayConfirm());
-    trade.addStep(order, std::nullopt, "委托");  // waits behind the slow maximum
+    EXPECT_TRUE(order.mayConfirm());
+    ASSERT_TRUE(order.confirm("委托信息", "买入 100", "A"));
+    EXPECT_EQ(alertText(), "委托信息|买入 100|返回|确定");
+    answerAlert(1);  // waits behind the slow maximum
     pumpAll();
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "正在发送…");
-    EXPECT_FALSE(guard.mayConfirm());
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "发送中…");
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), WTConfirmedStepBase::sendingTitle());
+    EXPECT_FALSE(order.confirm("委托信息", "买入 200", "B"));
     EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     answerAlert(0);
     port.reply(11110);
     pumpAll();
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110", "reply 11110", "order A", "sent 11116"}));
     EXPECT_FALSE(button->isEnabled());  // now awaiting its answer
     timeOut();
     answerAlert(0);
     pumpAll();
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "确定");
-    EXPECT_EQ(guard.confirmationText("买卖方向：买入"),
+    EXPECT_EQ(order.confirmationText("买卖方向：买入"),
               "注意：上一笔委托结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n买卖方向：买入");
     // A form without a confirmation of its own asks first, then sends.
-    int sent = 0;
-    guard.confirmIfUnknown("转账", [&] { ++sent; });
-    EXPECT_EQ(sent, 0);
+    take();
+    int accepted = 0;
+    order.sendUnconfirmed("转账", "C", [&](const std::string&) { ++accepted; });
+    EXPECT_EQ(accepted, 0);
     EXPECT_EQ(alertText(), "转账|注意：上一笔委托结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n仍要提交吗？|取消|确定");
     answerAlert(1);
-    EXPECT_EQ(sent, 1);
-    EXPECT_EQ(guard.confirmationText("x"), "x");  // known to the customer now
-    guard.confirmIfUnknown("转账", [&] { ++sent; });
-    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"order C", "sent 11116"}));
+    EXPECT_EQ(order.confirmationText("x"), "x");  // known to the customer now
+    port.reply(11116);
+    port.reply(11116);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116"}));  // the late answer of A is told in words
+    answerAlert(0);
+}
+
+// Two confirmations opened before either was answered (a second tap got in first): the second "确定" sends
+// nothing while the first is being sent. Two confirmed steps of one page guard their buttons alike.
+TEST_F(Requester, ASecondConfirmationAnsweredWhileTheFirstIsSentSendsNothing) {
+    WTPageRequester trade(port);
+    auto build = [&](const std::string& n) {
+        WTRequest r = request(11902, "撤单");
+        r.send = [this, n, send = r.send] {
+            log.push_back("cancel " + n);
+            return send();
+        };
+        return r;
+    };
+    WTConfirmedStep<std::string> cancel(trade, build), other(trade, build);
+    auto first = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
+    auto second = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
+    first->setTitle("撤单", ui::ControlStateNormal);
+    second->setTitle("确定", ui::ControlStateNormal);
+    cancel.setButton(first);
+    other.setButton(second);
+    trade.appear();
+    ASSERT_TRUE(cancel.confirm("撤单确认信息", "1", "1"));
+    ASSERT_TRUE(cancel.confirm("撤单确认信息", "2", "2"));
+    answerAlert(1);
+    EXPECT_EQ(alertText(), "撤单确认信息|2|返回|确定");
+    answerAlert(1);
+    EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
+    answerAlert(0);
+    pumpAll();
+    EXPECT_EQ(take(), (std::vector<std::string>{"cancel 1", "sent 11902"}));
+    for (auto* b : {first.get(), second.get()}) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->titleForState(ui::ControlStateDisabled), "发送中…");
+    }
+    port.reply(11902);
+    pumpAll();
+    EXPECT_EQ(first->titleForState(ui::ControlStateNormal), "撤单");
+    EXPECT_EQ(second->titleForState(ui::ControlStateNormal), "确定");
+    EXPECT_TRUE(first->isEnabled() && second->isEnabled());
+}
+
+// The page goes off screen (another screen over the trade window) while its confirmed request is awaited and
+// comes back: the request stays counted until its outcome, so no second one is taken for it; the outcome is
+// told once, in words, and the page is free again.
+TEST_F(Requester, AConfirmedRequestStaysCountedAcrossDisappearAndAppearUntilItsOutcome) {
+    WTPageRequester trade(port);
+    WTConfirmedStep<int> order(trade, [&](int) { return request(11116, "委托"); });
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
+    button->setTitle("买入", ui::ControlStateNormal);
+    order.setButton(button);
+    trade.appear();
+    order.sendUnconfirmed("委托", 1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116"}));
+    trade.disappear();
+    trade.appear();
+    pumpAll();
+    EXPECT_TRUE(trade.confirmedAwaited());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "发送中…");
+    EXPECT_FALSE(order.sendUnconfirmed("委托", 2));
+    EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
+    answerAlert(0);
+    EXPECT_EQ(port.open.size(), 1u);
+
+    port.reply(11116, {{1042, "88"}});
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116 88"}));  // the page is on screen again
+    EXPECT_EQ(alertText(), "");
+    pumpAll();
+    EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "买入");
+    timeOut();
+    EXPECT_EQ(alertText(), "");  // told once
+}
+
+// The customer logs out: what waited for its turn never goes (he is told), and what the engine closes with his
+// session reaches no page handler; a confirmed one is told in words naming where to look after logging in.
+TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
+    WTPageRequester trade(port);
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    trade.appear();
+    trade.send(request(11122, "转账"));
+    trade.addStep(maximum);
+    trade.sendInTurn(request(11116, "委托"));
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11122", "sent 11110"}));
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    EXPECT_EQ(alertText(), "提示信息|已退出交易登录，委托没有发出。|返回");
+    answerAlert(0);
+    port.fail(11110, K::LinkLost, kWTUnansweredAtLogout, true);
+    port.fail(11122, K::LinkLost, kWTUnansweredAtLogout, true);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(alertText(), "提示信息|退出登录时转账还没有应答，结果未知，请重新登录后到“当日委托”查看。|确定");
+    answerAlert(0);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_FALSE(trade.busy());
+    EXPECT_FALSE(trade.confirmedAwaited());
+}
+
+// A request whose turn comes and which the engine refuses at once: a confirmed one is told it did not go out,
+// and the page hears it got no answer (a wait alert of its own goes).
+TEST_F(Requester, ARequestInItsTurnRefusedAtOnceGoesToOnNoAnswer) {
+    WTPageRequester trade(port);
+    trade.appear();
+    trade.sendInTurn(request(11122, "转账", true));
+    EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11122"}));
+    EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
+    EXPECT_FALSE(trade.busy());
+    EXPECT_FALSE(trade.confirmedAwaited());
 }
 
 // A confirmed request without a page that shows its result (a password change): its time-out says the

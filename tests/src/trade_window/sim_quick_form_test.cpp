@@ -304,7 +304,7 @@ TEST_F(QuickForm, ACodeTypedWhileAnOrderIsAwaitedStays) {
     form->buyAction(nullptr);
     answerAlert(1);
     EXPECT_FALSE(form->submitButton()->isEnabled());  // the order is being sent
-    EXPECT_EQ(form->submitButton()->titleForState(ui::ControlStateNormal), "正在发送…");
+    EXPECT_EQ(form->submitButton()->titleForState(ui::ControlStateNormal), "发送中…");
     typeCode("000001");
     waitForReply(11116);
     EXPECT_EQ(waitForAlert().rfind("提示信息|  委托请求提交成功。", 0), 0u);
