@@ -59,8 +59,13 @@ void releaseTradeEngine(TradeDataEngine& engine) {
     engine.MobileAccountArray.clear();
 }
 
-std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker) {
-    namespace st = sim::trade;
+namespace {
+
+struct Credentials {
+    std::string cell, phonePassword, branch, account, tradePassword;
+};
+
+std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::string& broker) {
     auto wait = [](const std::function<bool()>& done) { return ns::RunLoop::Main().runUntil(done, 10.0); };
     // Each step's own outcome, as the engine pairs it: nothing another request left behind is taken for it.
     auto ask = [&](const std::function<bool()>& send) -> std::optional<WTOutcome> {
@@ -69,22 +74,35 @@ std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker
         wait([&] { return outcome.has_value(); });
         return outcome;
     };
-    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, broker)};
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(c.cell, c.phonePassword, broker)};
     engine.entrustIndex = 0;
     auto shake = ask([&] {
-        engine.requestD(broker, 0, st::kDemoCell, 2);
+        engine.requestD(broker, 0, c.cell, 2);
         return true;
     });
     if (!shake) return "no handshake answer";
     if (shake->kind != WTOutcome::Kind::Reply || shake->handshake != 1) return "handshake refused";
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
+    wtCopyField(TRADEPASS, sizeof TRADEPASS, c.tradePassword);
     auto login = ask([&] {
-        return engine.request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "0",
-                                   "", "", "-1", "", "", 1);
+        return engine.request11100(c.tradePassword, c.branch, c.account, "15", c.cell, "0", "", "", "-1", "", "", 1);
     });
     if (!login) return "no login answer";
     if (login->kind != WTOutcome::Kind::Reply || !engine.isTradeLogin()) return "login refused";
     return "";
+}
+
+}  // namespace
+
+std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker) {
+    namespace st = sim::trade;
+    return logIn(engine, {st::kDemoCell, st::kDemoPhonePassword, st::kDemoBranch, st::kDemoAccount, st::kDemoTradePassword},
+                 broker);
+}
+
+std::string loginCustomer(TradeDataEngine& engine, const sim::trade::Phone& phone, const sim::trade::Customer& customer,
+                          const std::string& broker) {
+    return logIn(engine, {phone.cell, phone.password, customer.branch, customer.capitalAccount, customer.tradePassword},
+                 broker);
 }
 
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {

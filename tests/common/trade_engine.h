@@ -8,7 +8,11 @@
 class TradeDataEngine;
 namespace sim {
 class TradeSim;
-}
+namespace trade {
+struct Phone;
+struct Customer;
+}  // namespace trade
+}  // namespace sim
 
 namespace testsupport {
 
@@ -23,6 +27,9 @@ void releaseTradeEngine(TradeDataEngine& engine);
 // phone's entry, then the login of the demo account, TRADEPASS typed), running the main run loop until each
 // answer (bounded). An empty text when it is logged in, else what went wrong.
 std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker = "示范证券");
+// The same for a customer of the server's book, with his phone.
+std::string loginCustomer(TradeDataEngine& engine, const sim::trade::Phone& phone, const sim::trade::Customer& customer,
+                          const std::string& broker = "示范证券");
 
 // The protocol texts of one function the trade server received, in order.
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function);

@@ -196,7 +196,8 @@ TEST_F(Outcomes, CapitalFiguresAfterAResetLinkAndRefreshAreNotClearedLater) {
 // once, at window level, in words naming it.
 TEST_F(Outcomes, ATransferAwaitedWhenThePageClosesOrTheCustomerLogsOutIsToldOnce) {
     const std::string success = "提示信息|转账成功,";
-    const std::string unknown = "提示信息|与交易服务器的连接中断，转账结果未知，请到“转账查询”查看。|确定";
+    // At logout its link ends with the session: the customer can look only after logging in again.
+    const std::string unknownAtLogout = "提示信息|退出登录时转账还没有应答，结果未知，请重新登录后到“转账查询”查看。|确定";
     for (bool logout : {false, true}) {
         SCOPED_TRACE(logout ? "logged out" : "page closed");
         auto page = show<WTBankTransferViewController>("WTTransferB2TViewController");
@@ -218,7 +219,7 @@ TEST_F(Outcomes, ATransferAwaitedWhenThePageClosesOrTheCustomerLogsOutIsToldOnce
             EXPECT_EQ(told.substr(0, success.size()), success) << told;
             EXPECT_TRUE(waitFor([&] { return brokerCash() == broker + 5000; }));
         } else {
-            EXPECT_EQ(told, unknown);
+            EXPECT_EQ(told, unknownAtLogout);
         }
         advance(2 * WTPageRequester::replyTimeout);
         settle();
