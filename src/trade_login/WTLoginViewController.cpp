@@ -375,7 +375,7 @@ void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
     // The popup runs the broker's own verification: the saved phone data just failed, and trying it once more
     // would only tell the same again.
     auto trader = IsCommonVersion() ? StoredTrader(_Account->traderName) : WTConfigLoader().configTrader();
-    if (auto d = delegate(); d && trader) d->phoneNeedsVerification(trader);
+    if (auto d = delegate(); d && trader) d->phoneNeedsVerification(trader, _Account);
 }
 
 // ---- login ----------------------------------------------------------------------------------------------
