@@ -738,7 +738,8 @@ using namespace logintest;
 
 // The trade server out of reach when a saved account logs in: the failed handshake is told once, in words
 // (the engine's network alert and the login share one place on screen), with no offer to verify a phone
-// that is fine; a tap on login tries again, and once the server is back the login goes through.
+// that is fine; a tap on login tries again, and once the server is back that one tap logs in: the login
+// follows the handshake.
 TEST_F(RoadTest, ASavedAccountLoginWithTheServerAwaySaysSoOnce) {
     WTInstallTradeEngineDisplay(engine);
     start();
@@ -762,14 +763,16 @@ TEST_F(RoadTest, ASavedAccountLoginWithTheServerAwaySaysSoOnce) {
     }
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; }));
     closeAlerts();
+    EXPECT_FALSE(waiting());  // the login the tap held ended with its handshake
+    EXPECT_TRUE(requestsOf(11100).empty());
 
     sim::TradeSimOptions again = tradeOptions;
     again.port = port;
     trade.start(again);
-    tapView(*login->_LoginBtn);  // shakes hands
-    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }));
-    tapView(*login->_LoginBtn);
-    EXPECT_TRUE(enteredTrade());
+    tapView(*login->_LoginBtn);  // shakes hands, then logs in
+    EXPECT_TRUE(enteredTrade()) << alertMessage();
+    EXPECT_EQ(requestsOf(11100).size(), 1u);
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
     engine.ui = {};
 }
 
