@@ -402,6 +402,41 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
               "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。");
 }
 
+// A logout the settings file does not take (a full disk) would be undone at the next start, the password still
+// stored: the page stays logged in, the top bar is not told of a change, and the customer learns why. With room
+// again the same tap logs out.
+TEST_F(Settings, ALogoutTheSettingsFileDoesNotTakeIsUndoneAndTold) {
+    auto inf = pool->GetUserConfigByKey("UserLoginInf").dictionary();
+    inf->setObject("loginName", "test");
+    inf->setObject("passWord", "123456");
+    inf->setObject("loginStatu", "0");
+    ASSERT_TRUE(pool->saveUserConfig());
+    const std::string file = DataPool::userConfigPath();
+    const std::string stored = testsupport::readText(file);
+    auto s = open103();
+    s->OpenWin("账号设置");
+    auto* account = page<AccountSettingView>(*s);
+    ASSERT_TRUE(account);
+    {
+        testsupport::CutWrites cut;
+        tapCentre(*account->theAidTxtBtn);
+    }
+    EXPECT_EQ(std::string("提示信息|") + AccountSettingView::kLogoutNotSaved + "|确定", alertText());
+    pressAlert("确定");
+    EXPECT_EQ("注 销", *account->theAidTxtBtn->ShowTitle);
+    auto kept = pool->GetUserConfigByKey("UserLoginInf").dictionary();
+    EXPECT_EQ("test", kept->stringForKey("loginName"));
+    EXPECT_EQ("123456", kept->stringForKey("passWord"));
+    EXPECT_EQ("0", kept->stringForKey("loginStatu"));
+    EXPECT_EQ(stored, testsupport::readText(file));
+    EXPECT_TRUE(frame->calls.empty());
+
+    tapCentre(*account->theAidTxtBtn);
+    EXPECT_EQ("", alertText());
+    EXPECT_EQ("登 录", *account->theAidTxtBtn->ShowTitle);
+    EXPECT_EQ("游客", storedConfig()->dictionaryForKey("UserLoginInf")->stringForKey("loginName"));
+}
+
 TEST(AccountPage, CellsFollowTheLoginRecord) {
     EXPECT_EQ((std::vector<std::string>{"未登录|0xFF000000|L", "空位|0xFF000000|C"}),
               AccountSettingView::StateCells(nullptr));
