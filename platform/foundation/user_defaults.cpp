@@ -98,7 +98,8 @@ bool UserDefaults::flushLocked() {
     ::chmod(folder.c_str(), 0700);
     auto bytes = dataFromPropertyList(Value(values_));
     if (!bytes || !writeFileAtomically(path_, *bytes, 0600)) {
-        Log("UserDefaults: cannot write %s", path_.c_str());
+        Log("UserDefaults: cannot write %s", fileNameOf(path_).c_str());
+        DebugLog("(%s)", path_.c_str());
         return false;
     }
     dirty_ = false;

@@ -782,7 +782,7 @@ bool TradeDataEngine::saveUserData() {
     }
     // Written whole through a temporary file, readable by the owner only: it holds passwords.
     if (ns::writePrivatePropertyList("mobileaccount.qel", ns::Value(array))) return true;
-    ns::Log("保存失败: %s", path.c_str());
+    ns::Log("保存失败: %s", "mobileaccount.qel");
     return false;
 }
 
