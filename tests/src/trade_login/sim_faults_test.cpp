@@ -348,16 +348,7 @@ TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
 TEST_F(RoadTest, APhoneVerifiedAgainGivesItsSavedAccountTheNewCode) {
     start();
     saveAccount("演示证券", "654321");  // an older code the server no longer takes
-    frame->OnCancel(0);
-    openLogin();
-    ASSERT_TRUE(shown<WTLoginViewController>());
-    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
-    pressAlert("验证");
-    auto v = waitForScreen<WTVerifyType1ViewController>();
-    ASSERT_TRUE(v);
-    v->_PhoneNumTextField->setText("");
-    smsVerify(st::kDemoCell);
-    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    ASSERT_NO_FATAL_FAILURE(verifyAfterAStaleCode(st::kDemoCell));
     const std::string code = trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
     EXPECT_EQ(WTAccountManager().accountsOfGroup("演示证券")->front()->verifyCode, code);
     EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, code);
@@ -446,16 +437,7 @@ TEST_F(TwoPhones, APhoneVerifiedForAFailedLoginBecomesThatAccountsOwn) {
     start();
     saveBoth("654321");
     const auto before = saved();
-    frame->OnCancel(0);
-    openLogin();
-    ASSERT_TRUE(shown<WTLoginViewController>());
-    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
-    pressAlert("验证");
-    auto v = waitForScreen<WTVerifyType1ViewController>();
-    ASSERT_TRUE(v);
-    v->_PhoneNumTextField->setText("");
-    smsVerify(newCell);
-    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    ASSERT_NO_FATAL_FAILURE(verifyAfterAStaleCode(newCell));
     const std::string code = trade.verificationCode(newCell).value_or("");
     auto after = saved();
     EXPECT_EQ(after[st::kDemoAccount], std::make_pair(newCell, code));
