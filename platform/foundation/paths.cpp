@@ -61,6 +61,12 @@ void setBundlePath(std::string path) {
 std::string documentPath(std::string_view name) { return join(documentsPath(), name); }
 std::string bundleResourcePath(std::string_view name) { return join(bundlePath(), name); }
 
+std::string fileNameOf(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1));
+}
+
 bool ensureDocumentsFolder() {
     std::string dir = documentsPath();
     std::error_code ec;

@@ -18,6 +18,10 @@ void setBundlePath(std::string path);
 std::string documentPath(std::string_view name);
 std::string bundleResourcePath(std::string_view name);
 
+// The last part of a path: how the operator's log names a stored file or folder. The folders above it (the data
+// folder's path holds the login name of the machine's user) go to the developer's trace only.
+std::string fileNameOf(std::string_view path);
+
 // Creates the Documents folder (and its parents) if missing; the folder itself gets mode 0700.
 bool ensureDocumentsFolder();
 

@@ -2,6 +2,7 @@
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
+#include "foundation/paths.h"
 
 #include <cstring>
 
@@ -323,7 +324,10 @@ size_t removeWriteLeftovers(const std::string& folder) {
         if (g_writing.count(name)) continue;
         if (std::filesystem::remove(it->path(), kind)) ++removed;
     }
-    if (removed) Log("%zu temporary files left by interrupted writes removed from %s", removed, folder.c_str());
+    if (removed) {
+        Log("%zu temporary files left by interrupted writes removed from %s", removed, fileNameOf(folder).c_str());
+        DebugLog("(in %s)", folder.c_str());
+    }
     return removed;
 }
 
@@ -336,11 +340,15 @@ std::string setAsideUnreadable(const std::string& path, bool copy) {
     if (copy) std::filesystem::copy_file(path, aside, ec);
     else std::filesystem::rename(path, aside, ec);
     if (ec) {
-        Log("%s cannot be read and cannot be set aside (%s): it is left as it is", path.c_str(), ec.message().c_str());
+        Log("%s cannot be read and cannot be set aside (%s): it is left as it is", fileNameOf(path).c_str(),
+            ec.message().c_str());
+        DebugLog("(%s)", path.c_str());
         return "";
     }
     ::chmod(aside.c_str(), st.st_mode & 0600);  // stores hold passwords: the copy kept is the owner's only
-    Log("%s cannot be read whole: %s kept as %s", path.c_str(), copy ? "a copy" : "it is", aside.c_str());
+    Log("%s cannot be read whole: %s kept as %s", fileNameOf(path).c_str(), copy ? "a copy" : "it is",
+        fileNameOf(aside).c_str());
+    DebugLog("(%s)", aside.c_str());
     return aside;
 }
 

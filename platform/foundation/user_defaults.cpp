@@ -58,6 +58,18 @@ bool UserDefaults::setObject(std::string_view key, Value v) {
     return flushLocked();
 }
 
+bool UserDefaults::setObjectOrKeep(std::string_view key, Value v) {
+    if (!v.isNull() && !dataFromPropertyList(v)) return false;
+    std::lock_guard lock(mutex_);
+    const Value before = values_->objectForKey(key);
+    values_->setObject(key, copied(v));
+    dirty_ = true;
+    if (flushLocked()) return true;
+    if (before.isNull()) values_->removeObjectForKey(key);
+    else values_->setObject(key, before);
+    return false;
+}
+
 void UserDefaults::removeObjectForKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (!values_->contains(key)) return;
@@ -86,7 +98,8 @@ bool UserDefaults::flushLocked() {
     ::chmod(folder.c_str(), 0700);
     auto bytes = dataFromPropertyList(Value(values_));
     if (!bytes || !writeFileAtomically(path_, *bytes, 0600)) {
-        Log("UserDefaults: cannot write %s", path_.c_str());
+        Log("UserDefaults: cannot write %s", fileNameOf(path_).c_str());
+        DebugLog("(%s)", path_.c_str());
         return false;
     }
     dirty_ = false;

@@ -27,6 +27,9 @@ public:
     // Null removes the key. Values that cannot be stored in a property list are refused (false).
     bool setObject(std::string_view key, Value v);
     void removeObjectForKey(std::string_view key);
+    // setObject for a change that is not to outlive a write the file did not take (a full disk): then the key
+    // keeps its old value, in memory too, and the answer is false.
+    bool setObjectOrKeep(std::string_view key, Value v);
 
     std::string stringForKey(std::string_view key) const { return objectForKey(key).stringValue(); }
     int64_t integerForKey(std::string_view key) const { return objectForKey(key).longLongValue(); }

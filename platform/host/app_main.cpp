@@ -22,7 +22,8 @@ int runHeadless() {
     std::string folder = ns::documentPath("snapshots");
     ::mkdir(folder.c_str(), 0700);
     std::string path = folder + "/screen.png";
-    ns::Log("No display: running headless, screen snapshots go to %s", path.c_str());
+    ns::Log("No display: running headless, screen snapshots go to <Documents>/snapshots/screen.png");
+    ns::DebugLog("(%s)", path.c_str());
     double lastWrite = -1;
     bool pending = false;
     auto write = [&] {

@@ -68,7 +68,7 @@ bool validCode(const std::string& code) {
 }  // namespace
 
 std::string HQListCtrl::LocalListName() const {
-    return MarketTye == ListNumber::Recent ? "最新浏览" : ns::localizedString(DataPool::kFavouritesName);
+    return ns::localizedString(MarketTye == ListNumber::Recent ? DataPool::kRecentName : DataPool::kFavouritesName);
 }
 
 void HQListCtrl::showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,

@@ -9,6 +9,7 @@
 #include "toolkit/hq_util.h"
 #include "ui/AidTable.h"
 #include "ui/AidTxtBtn01.h"
+#include "ui/SettingNotSaved.h"
 
 namespace {
 
@@ -123,10 +124,18 @@ void AccountSettingView::OnBtnEvent(UIB* btn) {
     if (*b->ShowTitle == "注 销") {
         auto pool = popups::Pool();
         if (auto inf = record()) {
+            const auto before = inf->deepCopy();
             inf->removeAllObjects();
             inf->setObject("loginName", "游客");
             inf->setObject("loginStatu", "-1");
-            pool->saveUserConfig();
+            if (!pool->saveUserConfig()) {
+                // Kept only in memory, the logout would be undone at the next start, the password still stored:
+                // the login stays as it is, and the customer learns why.
+                inf->removeAllObjects();
+                for (const auto& key : before->allKeys()) inf->setObject(key, before->objectForKey(key));
+                TellNotSaved(kLogoutNotSaved);
+                return;
+            }
         }
         loadTable1();
         loadTable2();

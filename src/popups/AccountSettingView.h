@@ -18,6 +18,10 @@ public:
                                                     "专家荐股",   "Qelvor研究", "深圳Level2", "上海Level2", "BS指标信号",
                                                     "黄金内参",   "股票池权限", "DDE权限",  "实时主题监控", "投资顾问"};
 
+    // Told when the settings file does not take a logout (a full disk): the login stays.
+    static constexpr const char* kLogoutNotSaved =
+        "\n注销未能保存（存储空间不足或无法写入），账号仍为登录状态。请清理存储空间后重新注销。";
+
     static ns::Ref<AccountSettingView> create(const cg::Rect& frame);
     explicit AccountSettingView(const cg::Rect& frame);  // use create
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/number.h"
-#include "foundation/string_table.h"
 #include "foundation/text.h"
 #include "graphics/font.h"
 #include "popups/PopupSupport.h"
@@ -183,9 +182,7 @@ bool BasicSettingCtrl::storeSetting(const char* key, ns::Value value) {
     // stays as it was, and the customer learns why.
     if (before.isNull()) config.removeObjectForKey(key);
     else config.setObject(key, before);
-    auto alert = std::make_shared<ui::AlertView>("提示信息", ns::localizedString(kNotSaved), ns::Weak<ui::AlertViewDelegate>(),
-                                                 "确定");
-    alert->show();
+    TellNotSaved();
     return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundation/value.h"
 #include "ui/AidSelectBtn.h"
+#include "ui/SettingNotSaved.h"
 #include "ui/VCtrlB.h"
 #include "uikit/alert_view.h"
 
@@ -44,8 +45,7 @@ public:
 
     // The choice of a row as the settings hold it; -1 when none of its choices is stored.
     int storedChoice(int tag) const;
-    static constexpr const char* kNotSaved =
-        "\n设置未能保存（存储空间不足或无法写入），设置没有改变。请清理存储空间后重新设置。";
+    static constexpr const char* kNotSaved = kSettingNotSaved;
 
 private:
     void offerRestart(const std::string& message);

@@ -16,6 +16,17 @@ namespace {
 
 std::string localized(const char* key) { return ns::localizedString(key, "Localizable", ""); }
 
+[[noreturn]] void endProcess() {
+    auto& app = ui::Application::shared();
+    if (auto* delegate = app.delegate()) delegate->willTerminate(app);
+    std::exit(0);
+}
+
+// Ends the process when the customer has read what a wipe could not remove.
+struct EndOnAnswer : ui::AlertViewDelegate {
+    void alertViewClickedButtonAtIndex(ui::AlertView&, int) override { endProcess(); }
+};
+
 }  // namespace
 
 ns::Ref<DelegateTradeSetting> DelegateTradeSetting::create(const cg::Rect& frame) {
@@ -89,9 +100,21 @@ void DelegateTradeSetting::WipeAndExit() {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     auto& defaults = ns::UserDefaults::standard();
     for (const char* key : kTradeKeys) defaults.removeObjectForKey(key);
-    defaults.synchronize();
-    engine.clearUserData();
-    auto& app = ui::Application::shared();
-    if (auto* delegate = app.delegate()) delegate->willTerminate(app);
-    std::exit(0);
+    const bool keysGone = defaults.synchronize();
+    const bool phonesGone = engine.clearUserData();
+    if (keysGone && phonesGone) endProcess();
+    // The customer was told the data would be gone: what stayed is named, and he may free space and clear again
+    // at the next start.
+    static const auto endOnAnswer = std::make_shared<EndOnAnswer>();
+    auto alert = std::make_shared<ui::AlertView>(localized("数据清除"), LeftAfterWipe(!keysGone, !phonesGone),
+                                                 ns::Weak<ui::AlertViewDelegate>(endOnAnswer), localized("确定"));
+    alert->show();
+}
+
+std::string DelegateTradeSetting::LeftAfterWipe(bool keysLeft, bool phonesLeft) {
+    std::string what;
+    if (keysLeft) what = localized("保存的账号及其它委托设置");
+    if (phonesLeft) what += (what.empty() ? "" : "、") + localized("手机号码及通信密码");
+    return localized("\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：") + what +
+           localized("。\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。");
 }

@@ -4,6 +4,7 @@
 // broker list, verified phone numbers with their communication passwords, trade settings) and end the
 // process.
 #include <functional>
+#include <string>
 
 #include "foundation/timer.h"
 #include "ui/UIB.h"
@@ -32,9 +33,13 @@ public:
     // Answers NO.
     int OnTRBtnClick(HGroupTxtBtn* group);
 
-    // Removes the trade keys, forgets the verified phone accounts, tells the application it terminates,
-    // then ends the process with status 0.
-    [[noreturn]] static void WipeAndExit();
+    // Removes the trade keys, forgets the verified phone accounts (their file removed), tells the application it
+    // terminates, then ends the process with status 0. What the disk kept (a full disk, a folder that cannot be
+    // written) is told first, and the process ends once the customer has read it.
+    static void WipeAndExit();
+    // The words that name what a wipe left on the device: the saved accounts and trade settings (the user
+    // defaults), the verified phones (their file).
+    static std::string LeftAfterWipe(bool keysLeft, bool phonesLeft);
 
 private:
     void build();

@@ -52,6 +52,9 @@ public:
     void loadUserConfig();
     bool saveUserConfig();
     ns::Value GetUserConfigByKey(std::string_view key) const;
+    // Adds the code to a local list ("SelfSelectStock" the favourites, "SelfOpenStock" the recently viewed) and
+    // saves. A change the settings file did not take is told: for the favourites at each change, for the
+    // recently viewed (each instrument opened changes it) once until a save goes through again.
     bool AddSelfStock(const std::string& code, const std::string& type, bool doable, bool autoWay,
                       uint32_t maxCount, const std::optional<std::string>& mestitle);
     std::optional<std::string> CheckUserPower(int32_t n) const;
@@ -66,6 +69,8 @@ public:
     static constexpr int32_t kSelfStockAlertTag = 40;
     // The favourites' name in the string table.
     static constexpr const char* kFavouritesName = "我的自选";
+    // The recently viewed list's name.
+    static constexpr const char* kRecentName = "最新浏览";
     // What the user is told when a change of a local list (by its shown name) could not be saved.
     static std::string UnsavedListMessage(const std::string& listName);
     // The start page when the settings name none: a market page of the bottom menu.
@@ -146,4 +151,5 @@ private:
     // While the server cannot be reached, every keep-alive tick tries again: each kind of line is logged
     // once with a count until a connection succeeds.
     ns::RepeatedLog m_connectLog, m_failLog, m_breakLog;
+    bool m_recentUnsavedTold = false;  // the recently viewed list's failed save was told, none went through since
 };

@@ -1,5 +1,6 @@
 // The DataPool's configuration ("Config.xml") and user settings ("UserConfig1.stk").
 #include <cstdio>
+#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/number.h"
@@ -107,7 +108,13 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
         if (index) list->removeObjectAtIndex(*index);
         list->addObject(code);
         while (list->count() > maxCount) list->removeObjectAtIndex(0);
-        saveUserConfig();
+        if (saveUserConfig()) {
+            m_recentUnsavedTold = false;
+        } else if (!std::exchange(m_recentUnsavedTold, true)) {
+            const std::string notKept = UnsavedListMessage(ns::localizedString(kRecentName));
+            if (alertPresenterRef()) alertPresenterRef()("提示信息", notKept, {"确 定"}, 0);
+            else ns::Log("%s", notKept.c_str());
+        }
         return true;
     } else if (type == "SelfSelectStock") {
         if (index && autoWay) {

@@ -387,6 +387,6 @@ bool NetDataCenter::saveCodeList(MarketCodeEntry& entry) {
     if (ok)
         ns::DebugLog("[存盘]save success len(%d) : %s, ", static_cast<int>(out.size()), path.c_str());
     else
-        ns::Log("[存盘]save fail!!!! len(%d) : %s, ", static_cast<int>(out.size()), path.c_str());
+        ns::Log("[存盘]save fail!!!! len(%d) : %s, ", static_cast<int>(out.size()), ns::fileNameOf(path).c_str());
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "foundation/clock.h"
 #include "foundation/log.h"
@@ -843,7 +844,7 @@ bool TradeDataEngine::saveUserData() {
     }
     // Written whole through a temporary file, readable by the owner only: it holds passwords.
     if (ns::writePrivatePropertyList("mobileaccount.qel", ns::Value(array))) return true;
-    ns::Log("保存失败: %s", path.c_str());
+    ns::Log("保存失败: %s", "mobileaccount.qel");
     return false;
 }
 
@@ -878,10 +879,15 @@ void TradeDataEngine::loadUserData() {
     setProtectorMinutesText(wtToGB18030(std::to_string(minutes.longLongValue()), 19));
 }
 
-void TradeDataEngine::clearUserData() {
+bool TradeDataEngine::clearUserData() {
     MobileAccountArray.clear();
     entrustName = std::string();
-    saveUserData();
+    // The file goes rather than being written empty: removing it needs no free space.
+    const std::string path = ns::documentPath("mobileaccount.qel");
+    std::error_code ec;
+    if (path.empty() || std::filesystem::remove(path, ec) || !ec) return true;
+    ns::Log("the stored phones could not be removed (%s)", ec.message().c_str());
+    return false;
 }
 
 void TradeDataEngine::timeout() {

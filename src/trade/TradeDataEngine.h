@@ -319,7 +319,8 @@ public:
     // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer).
     bool saveUserData();
     void loadUserData();
-    void clearUserData();
+    // Forgets every stored phone and removes "mobileaccount.qel"; false (logged) when the file stayed.
+    bool clearUserData();
     void timeout();
     void tradeLogout();
     static std::string prefixWithExchangeCode(const std::string& text);

@@ -245,23 +245,29 @@ bool WTAccountManager::isSavedAccount(const WTAccount& account) const {
 }
 
 bool WTAccountManager::phoneDidVerify(const std::string& traderName, const std::string& phone,
-                                      const std::string& code) {
+                                      const std::string& code, const WTAccount* verifying) {
     if (phone.empty() || code.empty()) return true;
-    bool changed = false;
     auto take = [&](auto& holder) {
         if (holder.phoneNumber == phone && holder.verifyCode == code) return false;
         holder.phoneNumber = phone;
         holder.verifyCode = code;
         return true;
     };
+    auto logsInWithIt = [&](const WTAccount& a) {
+        return a.phoneNumber == phone ||
+               (verifying && a.traderName == verifying->traderName && sameAccount(a, *verifying));
+    };
+    bool changed = false;
     for (const auto& g : _AccountGroups) {
         if (g->traderName != traderName) continue;
         changed = take(*g) || changed;
-        for (const auto& a : *g->accounts) changed = take(*a) || changed;
+        for (const auto& a : *g->accounts)
+            if (logsInWithIt(*a)) changed = take(*a) || changed;
     }
     bool saved = !changed || saveAccountList();
     auto last = latestUsedAccount();
-    if (last && last->traderName == traderName && take(*last)) saved = setLatestUsedAccount(*last) && saved;
+    if (last && last->traderName == traderName && logsInWithIt(*last) && take(*last))
+        saved = setLatestUsedAccount(*last) && saved;
     return saved;
 }
 

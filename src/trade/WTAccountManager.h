@@ -106,11 +106,13 @@ public:
     // Whether the account's broker group holds an account of the same number and type.
     bool isSavedAccount(const WTAccount& account) const;
     // A phone passed the broker's verification (again) with a code: the broker's group takes the phone and
-    // code, and so does every saved account of that broker (the last used one too), so that their next login
-    // does not shake hands with an old phone or code. The broker keeps one verified phone: an account left
-    // with another phone would be sent to verify again and again. Saves what changed; false when that could
-    // not be written.
-    bool phoneDidVerify(const std::string& traderName, const std::string& phone, const std::string& code);
+    // code. Of the broker's saved accounts (the last used one too), those saved with the same phone take the
+    // code, and `verifying`, the account whose login asked for this verification, takes the phone and code;
+    // so their next login does not shake hands with an old code. An account saved with another phone keeps
+    // it: that phone is another customer's, or another of his. Saves what changed; false when that could not
+    // be written.
+    bool phoneDidVerify(const std::string& traderName, const std::string& phone, const std::string& code,
+                        const WTAccount* verifying = nullptr);
 
     // By accountID, plain text order ("10" before "9").
     static void sortAccounts(WTAccountArray& accounts);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/log.h"
@@ -285,6 +286,7 @@ void TradeLoginPOPCtrl::leftTitlebtnAction(int segment) {
     }
     if (segment != 0) return;
     ns::Log("Add account");
+    verifyingAccount_.reset();
     if (wtlogin::IsCommonVersion()) {
         loadTraderlistView();
         return;
@@ -311,6 +313,7 @@ void TradeLoginPOPCtrl::alertViewClickedButtonAtIndex(ui::AlertView& alert, int 
 template <class T> ns::Ref<T> TradeLoginPOPCtrl::prepare(ns::Ref<T> screen) {
     screen->view()->setFrame(WorkArea);
     screen->setDelegate(ns::Weak<WTTradeLoginDelegate>(std::static_pointer_cast<TradeLoginPOPCtrl>(ns::self(this))));
+    if constexpr (std::is_base_of_v<WTVerifyViewController, T>) screen->verifyingAccount = verifyingAccount_;
     return screen;
 }
 
@@ -373,6 +376,7 @@ void TradeLoginPOPCtrl::loadPellumVerifyView() {
     showWaitingView();
     auto verifier = std::make_shared<WTVerifyType4ViewController>();
     verifier->setDelegate(ns::Weak<WTTradeLoginDelegate>(std::static_pointer_cast<TradeLoginPOPCtrl>(ns::self(this))));
+    verifier->verifyingAccount = verifyingAccount_;
     autoVerifier4_ = verifier;
     verifier->autoVerify();  // from here on the engine's observer list keeps it
     hideLeftTitleButton(true);
@@ -516,13 +520,15 @@ void TradeLoginPOPCtrl::phoneNumVerifyRefused(ns::Object* sender) {
 void TradeLoginPOPCtrl::traderDidSelect(const ns::Ref<WTTrader>& trader) {
     _CurrentTrader = trader;
     autoVerifications_ = 0;
+    verifyingAccount_.reset();
     verifyTrader(trader);
 }
 
-void TradeLoginPOPCtrl::phoneNeedsVerification(const ns::Ref<WTTrader>& trader) {
+void TradeLoginPOPCtrl::phoneNeedsVerification(const ns::Ref<WTTrader>& trader, const ns::Ref<WTAccount>& account) {
     if (!trader) return;
     _CurrentTrader = trader;
     autoVerifications_ = 0;
+    verifyingAccount_ = account ? account->copy() : nullptr;
     wtlogin::SelectPhoneEntry(trader->name);
     loadVerifyViewOfTrader(trader);
 }

@@ -98,7 +98,7 @@ public:
     void phoneNumVerifyFailed(ns::Object* sender) override;
     void phoneNumVerifyRefused(ns::Object* sender) override;
     void traderDidSelect(const ns::Ref<WTTrader>& trader) override;
-    void phoneNeedsVerification(const ns::Ref<WTTrader>& trader) override;
+    void phoneNeedsVerification(const ns::Ref<WTTrader>& trader, const ns::Ref<WTAccount>& account) override;
     void departmentDidSelect(ns::Object* sender) override;
     void checkCodeWillBeginSetting(ns::Object* sender) override;
     void checkCodeDidEndSetting(ns::Object* sender) override;
@@ -148,4 +148,7 @@ private:
     ns::Weak<WTVerifyType4ViewController> autoVerifier4_;
     int autoVerifications_ = 0;
     WTTextList verifiedAccountTypes_;  // the account types the last verified phone was answered with
+    // The saved account whose failed login asked for the verification now running; null for "添加账号" and a
+    // broker chosen from the list.
+    ns::Ref<WTAccount> verifyingAccount_;
 };

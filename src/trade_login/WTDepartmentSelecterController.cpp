@@ -180,6 +180,8 @@ void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& tabl
     }
     const std::string code = _DepartmentCodes[size_t(path.row)];
     wtlogin::SetBranchCode(wtlogin::GBField(code, sizeof PARAM12057));
-    ns::UserDefaults::standard().setObject(wtlogin::kDepartmentCodeKey, code);
+    // The login goes on with the chosen branch; a stored code the disk did not take stays as it was.
+    if (!ns::UserDefaults::standard().setObjectOrKeep(wtlogin::kDepartmentCodeKey, code))
+        ns::Log("the chosen branch was not stored");
     if (auto d = delegate()) d->departmentDidSelect(this);
 }

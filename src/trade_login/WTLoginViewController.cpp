@@ -183,6 +183,11 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
     if (!std::exchange(awaitingDirectory_, false) || !shown_) return;
     if (_Account) configureTrader(_Account->traderName);
     sendRequestD(_Account);
+    if (!loginHeld_) return;
+    // A login tapped for this handshake waits for its answer (under the veil the list's wait took down); with
+    // no handshake sent (the broker left the list) it ends here.
+    if (handshake_ != Handshake::Waiting) takeHeldLogin();
+    else if (auto d = delegate()) d->delegateTradeWillLogin(this);
 }
 
 void WTLoginViewController::viewWillDisappear(bool) {
@@ -314,6 +319,11 @@ void WTLoginViewController::handshakeDone(const WTOutcome& result) {
     takeHeldLogin();
 }
 
+void WTLoginViewController::holdLogin() {
+    if (!std::exchange(loginHeld_, true))
+        if (auto d = delegate()) d->delegateTradeWillLogin(this);
+}
+
 void WTLoginViewController::takeHeldLogin() {
     if (!std::exchange(loginHeld_, false)) return;
     if (handshake_ == Handshake::Keyed) loginAction();
@@ -375,7 +385,7 @@ void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
     // The popup runs the broker's own verification: the saved phone data just failed, and trying it once more
     // would only tell the same again.
     auto trader = IsCommonVersion() ? StoredTrader(_Account->traderName) : WTConfigLoader().configTrader();
-    if (auto d = delegate(); d && trader) d->phoneNeedsVerification(trader);
+    if (auto d = delegate(); d && trader) d->phoneNeedsVerification(trader, _Account);
 }
 
 // ---- login ----------------------------------------------------------------------------------------------
@@ -404,7 +414,10 @@ void WTLoginViewController::loginAction() {
         return;
     }
     if (handshake_ == Handshake::NotSent) {
-        shakeHandsAgain();  // the server may be back: the login follows the handshake's answer
+        // The server may be back: the handshake goes again, and the login follows its answer.
+        holdLogin();
+        shakeHandsAgain();
+        if (handshake_ == Handshake::None && !awaitingDirectory_) takeHeldLogin();  // nothing went out
         return;
     }
     if (handshake_ == Handshake::Unreachable) {
@@ -413,8 +426,7 @@ void WTLoginViewController::loginAction() {
     }
     if (handshake_ == Handshake::Waiting) {
         // The session is not keyed yet: a login sent now could not be read. It goes once the handshake holds.
-        if (!std::exchange(loginHeld_, true))
-            if (auto d = delegate()) d->delegateTradeWillLogin(this);
+        holdLogin();
         return;
     }
     if (!_Account || trade_.busy()) return;

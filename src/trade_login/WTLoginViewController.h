@@ -102,8 +102,9 @@ private:
     void fillFields();
     void handshakeDone(const WTOutcome& result);
     void handshakeResult(const WTOutcome& result);
-    // A login tapped while the handshake ran goes once it is keyed; after a failed one it ends (the failure is
-    // what the customer reads).
+    // A login tapped while the handshake ran (or after one that could not be sent, which it sends again) goes
+    // once it is keyed; after a failed one it ends (the failure is what the customer reads).
+    void holdLogin();
     void takeHeldLogin();
     // Another handshake for the login: with the newest broker list (asked first when none came since the
     // popup opened).
@@ -120,7 +121,7 @@ private:
     bool traderKnown_ = true;
     bool shown_ = false;
     bool awaitingDirectory_ = false;  // the broker and the handshake wait for the fresh directory
-    bool loginHeld_ = false;          // the login was tapped while the handshake ran
+    bool loginHeld_ = false;          // the login was tapped for the handshake that runs
     ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
     wtlogin::LoginRequester exchange_;  // the handshake and the account check (through the login exchange)
     wtlogin::LoginRequester trade_;     // the login request

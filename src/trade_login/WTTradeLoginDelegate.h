@@ -4,6 +4,7 @@
 // delegate implements only what it answers.
 #include "foundation/object.h"
 
+class WTAccount;
 class WTTrader;
 
 class WTTradeLoginDelegate {
@@ -27,9 +28,13 @@ public:
     virtual void phoneNumVerifyRefused(ns::Object* sender) { phoneNumVerifyFailed(sender); }
     // Broker and branch selection.
     virtual void traderDidSelect(const ns::Ref<WTTrader>& trader) { (void)trader; }
-    // The broker's saved phone data did not open a session and the customer asked to verify the phone: the
-    // broker's own verification, without trying the saved data once more.
-    virtual void phoneNeedsVerification(const ns::Ref<WTTrader>& trader) { traderDidSelect(trader); }
+    // The saved phone data of `account` (a saved account of the broker) did not open a session and the
+    // customer asked to verify the phone: the broker's own verification, without trying the saved data once
+    // more; the phone it verifies becomes the account's.
+    virtual void phoneNeedsVerification(const ns::Ref<WTTrader>& trader, const ns::Ref<WTAccount>& account) {
+        (void)account;
+        traderDidSelect(trader);
+    }
     virtual void departmentDidSelect(ns::Object* sender) { (void)sender; }
     // Check-code setting.
     virtual void checkCodeWillBeginSetting(ns::Object* sender) { (void)sender; }

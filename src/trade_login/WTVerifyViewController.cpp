@@ -152,9 +152,11 @@ void WTVerifyViewController::reportRefused() {
 void WTVerifyViewController::reportVerified() {
     auto keep = selfRef();
     finish();
-    // The broker's saved accounts of this phone log in with the code just verified, not an older one.
+    // The broker's saved accounts of this phone, and the account that asked for the verification, log in
+    // with the code just verified, not an older one.
     if (auto entry = wtlogin::CurrentPhoneEntry())
-        if (!WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password)) tellPhoneNotSaved();
+        if (!WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password, verifyingAccount.get()))
+            tellPhoneNotSaved();
     if (auto d = delegate()) d->phoneNumDidVerify(this);
 }
 

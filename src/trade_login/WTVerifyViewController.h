@@ -26,6 +26,7 @@
 #include "trade_kit/WTPageRequester.h"
 #include "uikit/view_controller.h"
 
+class WTAccount;
 class WTTrader;
 
 class WTVerifyViewController : public ui::ViewController, public WTTradeLoginScreen {
@@ -37,6 +38,10 @@ public:
     ~WTVerifyViewController() override;
 
     ns::Ref<WTTrader> verifiedTrader;
+    // The saved account whose login asked for this verification (its saved phone data no longer opened a
+    // session), or null: once the phone is verified, that account logs in with it. Other saved accounts of
+    // the broker take the new code only when they were saved with the same phone.
+    ns::Ref<WTAccount> verifyingAccount;
 
     // The handshake (type 2) for a phone number, keyed with the selected phone entry's password.
     void requestDWithPhoneNum(const std::string& phone, const std::string& traderName);

@@ -8,6 +8,7 @@
 #include "trade/session.h"
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTTexts.h"
+#include "ui/SettingNotSaved.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "WTTimeoutCell";
@@ -73,13 +74,18 @@ ns::Ref<ui::TableViewCell> WTTimeoutSettingViewController::cellForRowAtIndexPath
 
 void WTTimeoutSettingViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     if (path.row < 0 || size_t(path.row) >= _TimeoutData.size()) return;
+    if (!ns::UserDefaults::standard().setObjectOrKeep(kQelWTTimeoutValue, _TimeoutData[size_t(path.row)])) {
+        // Kept only for this run, the minutes would be gone at the next start: they stay as they were.
+        table.deselectRowAtIndexPath(path, true);
+        TellNotSaved();
+        return;
+    }
     auto old = std::find(_TimeoutData.begin(), _TimeoutData.end(), _TimeoutValue);
     if (old != _TimeoutData.end())
         if (auto* cell = table.cellForRowAtIndexPath({path.section, int(old - _TimeoutData.begin())}))
             cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
     if (auto* cell = table.cellForRowAtIndexPath(path)) cell->setAccessoryType(ui::TableViewCellAccessoryType::Checkmark);
     _TimeoutValue = _TimeoutData[size_t(path.row)];
-    ns::UserDefaults::standard().setObject(kQelWTTimeoutValue, _TimeoutValue);
     setProtectorMinutesText(std::to_string(_TimeoutValue));
     table.deselectRowAtIndexPath(path, true);
     WTEngine().setprotecttime(0);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include "common/cut_writes.h"
+#include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "foundation/private_files.h"
@@ -81,6 +83,45 @@ TEST(Files, ASweepSparesAWriteUnderWay) {
     writer.join();
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(ns::readFile((docs.root / "Documents/mobileaccount.qel").string())->size(), big.size());
+}
+
+// The stores' own lines in the operator's log name the file, never its folder: the data folder's path holds the
+// login name of the machine's user. The developer's trace has the path. Each line: leftovers swept, an
+// unreadable store set aside, and the user defaults that a full disk did not take.
+TEST(Files, TheReleaseLogNamesAStoreWithoutItsFolder) {
+    testutil::ScratchDocuments docs;
+    const auto documents = docs.root / "Documents";
+    const auto preferences = std::filesystem::path(ns::UserDefaults::standardPath()).parent_path();
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(preferences);
+    auto logged = [&](bool trace) {
+        const bool was = ns::debugLogEnabled();
+        ns::setDebugLogEnabled(trace);
+        std::string lines;
+        ns::setLogObserver([&](const std::string& l) { lines += l + "\n"; });
+        std::ofstream(documents / "mobileaccount.qel.tmp-a1B2c3") << "x";
+        std::ofstream(preferences / "defaults.plist") << "not a property list";
+        ns::removeStoreLeftovers();
+        ns::UserDefaults defaults(ns::UserDefaults::standardPath());  // sets the unreadable file aside
+        {
+            testsupport::CutWrites full(0);
+            defaults.setObject("qelAccountGroups", "13800138000");
+        }
+        ns::setLogObserver(nullptr);
+        ns::setDebugLogEnabled(was);
+        std::filesystem::remove_all(preferences);
+        std::filesystem::create_directories(preferences);
+        return lines;
+    };
+    const std::string release = logged(false);
+    EXPECT_EQ(release,
+              "1 temporary files left by interrupted writes removed from Documents\n"
+              "defaults.plist cannot be read whole: it is kept as defaults.plist.unreadable\n"
+              "UserDefaults: cannot write defaults.plist\n");
+    EXPECT_EQ(release.find(docs.root.string()), std::string::npos);
+    EXPECT_NE(logged(true).find((preferences / "defaults.plist").string()), std::string::npos);
+    EXPECT_EQ(ns::fileNameOf("/home/someone/.local/share/qel/Documents/"), "Documents");
+    EXPECT_EQ(ns::fileNameOf("defaults.plist"), "defaults.plist");
 }
 
 TEST(Files, StringTableAnswersTheKeyWhenMissing) {

@@ -3,14 +3,17 @@
 // friend's phone typed key by key, the stock search typed, the trade login through its screens (phone, code,
 // account, password), and the fund redemption page with a fund code typed and its redeemable shares shown.
 // The log is read at the release level whatever this build is (the developer's trace off): it holds none
-// of the typed texts, none of the customer's numbers and none of the values the servers answered.
+// of the typed texts, none of the customer's numbers and none of the values the servers answered, nor the data
+// folder's path (a copy of the phone file that a killed write left is swept at the start, and named by name).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "common/running_app.h"
 #include "foundation/log.h"
+#include "foundation/paths.h"
 #include "funds/WTFundAtoneViewController.h"
 #include "popups/SeachStockPOPCtrl.h"
 #include "popups/ShareToFriendPOPCtrl.h"
@@ -41,6 +44,11 @@ public:
         RunningAppTest::TearDown();
         ns::setLogObserver(nullptr);
         ns::setDebugLogEnabled(debugWas_);
+    }
+    // A run killed while it wrote the phone file left a copy beside it: the start sweeps it, and says so.
+    void beforeLaunch() override {
+        ns::ensureDocumentsFolder();
+        std::ofstream(ns::documentPath("mobileaccount.qel.tmp-Ab3dE9")) << "cut short";
     }
     std::string log() {
         std::lock_guard lock(m_);
@@ -108,8 +116,12 @@ TEST_F(PrivacyInTheApp, ARoadThroughTheScreensLeavesNoTypedTextNumberOrReplyValu
     secrets.push_back(page->fundNameField()->text());
     bothOrientations("fund_redemption");
 
+    // The data folder's path holds the login name of the machine's user.
+    secrets.push_back(ns::documentsPath());
+
     const std::string whole = log();
     ASSERT_FALSE(whole.empty());
+    EXPECT_NE(whole.find("temporary files left by interrupted writes removed"), std::string::npos) << whole;
     for (const auto& s : secrets) {
         ASSERT_FALSE(s.empty());
         EXPECT_EQ(whole.find(s), std::string::npos) << "\"" << s << "\" in\n" << whole;

@@ -1,7 +1,9 @@
 // The system settings popup and its pages: the menu and its actions (upgrade check, restart, about text),
 // the basic settings rows and what they store, the trade settings (account change, data wipe ending the
 // process) and the quote-service account page.
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/cut_writes.h"
 #include "foundation/encoding.h"
@@ -17,6 +19,7 @@
 #include "ui/AidTable.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/HGroupTxtBtn.h"
+#include "uikit/application.h"
 
 namespace {
 
@@ -331,9 +334,107 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     for (const char* key : DelegateTradeSetting::kTradeKeys)
         EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(key).isNull()) << key;
     EXPECT_EQ("kept", ns::UserDefaults::standard().objectForKey("keptKey").stringValue());
-    auto accounts = ns::readPropertyList(ns::documentPath("mobileaccount.qel")).array();
-    ASSERT_TRUE(accounts);
-    EXPECT_EQ(0u, accounts->count());
+    EXPECT_FALSE(std::filesystem::exists(ns::documentPath("mobileaccount.qel")));  // removed, not rewritten
+}
+
+// A wipe the disk does not wholly take: a full disk cannot keep the phone file (removing it needs no room) but
+// keeps the user defaults as they were; a phone file that cannot be removed stays. The customer, told the data
+// would be gone, reads what stayed; his "确定" ends the process.
+TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
+    struct Case {
+        const char* what;
+        bool fullDisk;
+        bool phonesStuck;  // the phone file cannot be removed
+        bool keysLeft, phonesLeft;
+    } cases[] = {{"a full disk", true, false, true, false},
+                 {"a phone file that cannot be removed", false, true, false, true},
+                 {"both", true, true, true, true}};
+    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
+    const std::string phones = ns::documentPath("mobileaccount.qel");
+    auto s = open103();
+    s->OpenWin("委托设置");
+    auto* trade = page<DelegateTradeSetting>(*s);
+    ASSERT_TRUE(trade);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& defaults = ns::UserDefaults::standard();
+        for (const char* key : DelegateTradeSetting::kTradeKeys) defaults.setObject(key, ns::Value("13800000000"));
+        std::filesystem::remove_all(phones);
+        if (c.phonesStuck) {
+            std::filesystem::create_directories(phones + "/in-use");  // a folder that is not empty
+        } else {
+            ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
+        }
+        tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+        ASSERT_TRUE(ui::AlertView::current());
+        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+        const std::string told = "数据清除|" + DelegateTradeSetting::LeftAfterWipe(c.keysLeft, c.phonesLeft) + "|确定";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                // The application is told it terminates as the process ends: only once the customer read it all.
+                struct Ending : ui::ApplicationDelegate {
+                    bool read = false;
+                    void willTerminate(ui::Application&) override {
+                        if (!read) std::_Exit(5);
+                    }
+                };
+                auto ending = std::make_shared<Ending>();
+                ui::Application::shared().setDelegate(ending);
+                std::optional<testsupport::CutWrites> full;
+                if (c.fullDisk) full.emplace();
+                tap({confirm.midX(), confirm.midY()});
+                if (alertText() != told) std::_Exit(4);
+                ending->read = true;
+                pressAlert("确定");
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ns::UserDefaults::resetStandard();
+        for (const char* key : DelegateTradeSetting::kTradeKeys)
+            EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.keysLeft) << key;
+        EXPECT_EQ(std::filesystem::exists(phones), c.phonesLeft);
+        closeAlerts();
+    }
+    std::filesystem::remove_all(phones);
+    EXPECT_EQ(DelegateTradeSetting::LeftAfterWipe(true, true),
+              "\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号及其它委托设置、手机号码及通信密码。"
+              "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。");
+}
+
+// A logout the settings file does not take (a full disk) would be undone at the next start, the password still
+// stored: the page stays logged in, the top bar is not told of a change, and the customer learns why. With room
+// again the same tap logs out.
+TEST_F(Settings, ALogoutTheSettingsFileDoesNotTakeIsUndoneAndTold) {
+    auto inf = pool->GetUserConfigByKey("UserLoginInf").dictionary();
+    inf->setObject("loginName", "test");
+    inf->setObject("passWord", "123456");
+    inf->setObject("loginStatu", "0");
+    ASSERT_TRUE(pool->saveUserConfig());
+    const std::string file = DataPool::userConfigPath();
+    const std::string stored = testsupport::readText(file);
+    auto s = open103();
+    s->OpenWin("账号设置");
+    auto* account = page<AccountSettingView>(*s);
+    ASSERT_TRUE(account);
+    {
+        testsupport::CutWrites cut;
+        tapCentre(*account->theAidTxtBtn);
+    }
+    EXPECT_EQ(std::string("提示信息|") + AccountSettingView::kLogoutNotSaved + "|确定", alertText());
+    pressAlert("确定");
+    EXPECT_EQ("注 销", *account->theAidTxtBtn->ShowTitle);
+    auto kept = pool->GetUserConfigByKey("UserLoginInf").dictionary();
+    EXPECT_EQ("test", kept->stringForKey("loginName"));
+    EXPECT_EQ("123456", kept->stringForKey("passWord"));
+    EXPECT_EQ("0", kept->stringForKey("loginStatu"));
+    EXPECT_EQ(stored, testsupport::readText(file));
+    EXPECT_TRUE(frame->calls.empty());
+
+    tapCentre(*account->theAidTxtBtn);
+    EXPECT_EQ("", alertText());
+    EXPECT_EQ("登 录", *account->theAidTxtBtn->ShowTitle);
+    EXPECT_EQ("游客", storedConfig()->dictionaryForKey("UserLoginInf")->stringForKey("loginName"));
 }
 
 TEST(AccountPage, CellsFollowTheLoginRecord) {

@@ -176,6 +176,30 @@ TEST(UserSettings, RecentListMovesToTheEndAndDropsTheOldest) {
     EXPECT_EQ("C50", saved->arrayForKey("SelfOpenStock")->stringAtIndex(49));
 }
 
+// Each instrument opened goes to the recently viewed list: while the settings file does not take it, the
+// customer is told once that the list's changes are not kept (not at every instrument), and again only after a
+// save went through and another failed.
+TEST(UserSettings, ARecentListTheFileDoesNotTakeIsToldOnceWhileItLasts) {
+    ScratchEnv env;
+    AlertCapture alerts;
+    auto pool = DataPool::create();
+    auto fail = [&](const std::string& code) {
+        testsupport::CutWrites cut;
+        EXPECT_TRUE(pool->AddSelfStock(code, "SelfOpenStock", true, false, 50, std::nullopt));
+    };
+    fail("SH600000");
+    fail("SH600001");
+    ASSERT_EQ(1u, alerts.shown.size());
+    EXPECT_EQ("提示信息", alerts.shown[0].title);
+    EXPECT_EQ("\n最新浏览的修改未能保存，程序重新启动后将不再保留！", alerts.shown[0].message);
+    EXPECT_EQ(std::vector<std::string>{"确 定"}, alerts.shown[0].buttons);
+    EXPECT_EQ(0u, ns::readPropertyList(DataPool::userConfigPath()).dictionary()->arrayForKey("SelfOpenStock")->count());
+    EXPECT_TRUE(pool->AddSelfStock("SH600002", "SelfOpenStock", true, false, 50, std::nullopt));
+    EXPECT_EQ(1u, alerts.shown.size());
+    fail("SH600003");
+    EXPECT_EQ(2u, alerts.shown.size());
+}
+
 TEST(UserSettings, CheckUserPower) {
     ScratchEnv env;
     auto pool = DataPool::create();

@@ -239,41 +239,48 @@ TEST_F(AccountStore, ACutWriteLeavesTheStoredAccountsAsTheyWere) {
     EXPECT_EQ(ids(*WTAccountManager().accountsOfGroup("测试证券")), (std::vector<std::string>{"880001"}));
 }
 
-// A phone verified again: the broker's group and every saved account of the broker take the phone and code,
-// also an account saved with another phone and the last used one; another broker's keep theirs. Each case
-// starts from accounts saved with phone 13800000000 and code 4711 (and one with 13900000000).
-TEST_F(AccountStore, AVerifiedPhoneGivesTheBrokersSavedAccountsItsNumberAndCode) {
+// A phone verified (again) with a code: the broker's group takes phone and code; of the broker's saved accounts
+// (the last used one too) those saved with that phone take the code, and the account whose failed login asked
+// for the verification takes phone and code. Account 1 is saved with phone 13800000000, account 2 (the last
+// used) with 13900000000, both with code 4711; account 3 is another broker's.
+TEST_F(AccountStore, AVerifiedPhoneGoesToTheAccountsThatLogInWithIt) {
+    using PhoneAndCode = std::pair<std::string, std::string>;
+    const PhoneAndCode first{"13800000000", "4711"}, second{"13900000000", "4711"};
     struct Case {
         const char* what;
-        const char* phone;
-        const char* code;
-    } cases[] = {{"the same phone, a new code", "13800000000", "9090"},
-                 {"another phone, a new code", "13700000000", "9090"},
-                 {"another phone, the same code", "13700000000", "4711"}};
+        PhoneAndCode verified;
+        const char* verifying;  // the account that asked for the verification, or none
+        PhoneAndCode one, two;  // what accounts 1 and 2 hold afterwards
+    } cases[] = {
+        {"the first phone, a new code", {"13800000000", "9090"}, nullptr, {"13800000000", "9090"}, second},
+        {"the second phone, verified again without a screen", {"13900000000", "5555"}, nullptr, first,
+         {"13900000000", "5555"}},
+        {"a new phone for account 1", {"13700000000", "9090"}, "1", {"13700000000", "9090"}, second},
+        {"a new phone for account 2", {"13700000000", "9090"}, "2", first, {"13700000000", "9090"}},
+        {"a new phone for nobody", {"13700000000", "9090"}, nullptr, first, second},
+    };
     for (const auto& c : cases) {
         SetUp();
         WTAccountManager m;
-        auto samePhone = account("1", "上海A股", "测试证券");
-        auto otherPhone = account("2", "深圳A股", "测试证券");
-        otherPhone->phoneNumber = "13900000000";
+        auto one = account("1", "上海A股", "测试证券");
+        auto two = account("2", "深圳A股", "测试证券");
+        two->phoneNumber = second.first;
         auto otherBroker = account("3", "上海A股", "其他证券");
-        for (const auto& a : {samePhone, otherPhone, otherBroker}) ASSERT_TRUE(m.addNewAccount(*a));
-        WTAccountManager::setLatestUsedAccount(*otherPhone);
-        EXPECT_TRUE(m.phoneDidVerify("测试证券", c.phone, c.code)) << c.what;
+        for (const auto& a : {one, two, otherBroker}) ASSERT_TRUE(m.addNewAccount(*a));
+        WTAccountManager::setLatestUsedAccount(*two);
+        const WTAccount* verifying = !c.verifying ? nullptr : std::string(c.verifying) == "1" ? one.get() : two.get();
+        EXPECT_TRUE(m.phoneDidVerify("测试证券", c.verified.first, c.verified.second, verifying)) << c.what;
         restart();
         WTAccountManager again;
         const auto accounts = again.accountsOfGroup("测试证券");
-        ASSERT_TRUE(accounts) << c.what;
-        for (const auto& a : *accounts) {
-            EXPECT_EQ(a->phoneNumber, c.phone) << c.what << " " << a->accountID;
-            EXPECT_EQ(a->verifyCode, c.code) << c.what << " " << a->accountID;
-        }
-        EXPECT_EQ(again.accountsOfGroup("其他证券")->front()->phoneNumber, "13800000000") << c.what;
-        EXPECT_EQ(again.accountsOfGroup("其他证券")->front()->verifyCode, "4711") << c.what;
-        EXPECT_EQ(again.groupOfName("测试证券")->phoneNumber, c.phone) << c.what;
-        EXPECT_EQ(again.groupOfName("测试证券")->verifyCode, c.code) << c.what;
-        EXPECT_EQ(WTAccountManager::latestUsedAccount()->phoneNumber, c.phone) << c.what;
-        EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, c.code) << c.what;
+        ASSERT_TRUE(accounts && accounts->size() == 2) << c.what;
+        auto held = [](const WTAccount& a) { return PhoneAndCode{a.phoneNumber, a.verifyCode}; };
+        EXPECT_EQ(held(*accounts->at(0)), c.one) << c.what;
+        EXPECT_EQ(held(*accounts->at(1)), c.two) << c.what;
+        EXPECT_EQ(held(*WTAccountManager::latestUsedAccount()), c.two) << c.what;
+        EXPECT_EQ(held(*again.accountsOfGroup("其他证券")->front()), first) << c.what;
+        const auto group = again.groupOfName("测试证券");
+        EXPECT_EQ((PhoneAndCode{group->phoneNumber, group->verifyCode}), c.verified) << c.what;
     }
 }
 

@@ -409,7 +409,14 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
         engine->entrustIndex = idx;
         EXPECT_FALSE(engine->isVerified()) << idx;
     }
-    engine->clearUserData();
+    // Cleared, the file goes: that needs no room, and a full disk does not keep the phones.
+    {
+        testsupport::CutWrites full(0);
+        EXPECT_TRUE(engine->clearUserData());
+    }
+    EXPECT_NE(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(engine->MobileAccountArray.empty());
+    EXPECT_TRUE(engine->clearUserData());  // nothing left to remove
     makeEngine();
     EXPECT_TRUE(engine->MobileAccountArray.empty());
 }

@@ -335,6 +335,20 @@ protected:
         tapView(*login->_LoginBtn);
     }
     bool enteredTrade() { return runUntil([&] { return frame->entered(); }); }
+    // The saved-account login opened anew on the last used account, whose code no longer opens a session: its
+    // offer to verify taken, and the phone verified by SMS; returns once the screen after the verification shows.
+    void verifyAfterAStaleCode(const std::string& cell) {
+        frame->OnCancel(0);
+        openLogin();
+        ASSERT_TRUE(shown<WTLoginViewController>());
+        EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+        pressAlert("验证");
+        auto v = waitForScreen<WTVerifyType1ViewController>();
+        ASSERT_TRUE(v);
+        v->_PhoneNumTextField->setText("");
+        smsVerify(cell);
+        ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    }
 };
 
 }  // namespace logintest

@@ -1,5 +1,7 @@
 // The trade login where the road breaks: refusals, wrong passwords, servers that do not answer, replies
 // meant for another screen, and the faults of the login's own rules (each a regression test).
+#include <map>
+
 #include "login_fixture.h"
 
 #include "foundation/random.h"
@@ -354,16 +356,7 @@ TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
 TEST_F(RoadTest, APhoneVerifiedAgainGivesItsSavedAccountTheNewCode) {
     start();
     saveAccount("演示证券", "654321");  // an older code the server no longer takes
-    frame->OnCancel(0);
-    openLogin();
-    ASSERT_TRUE(shown<WTLoginViewController>());
-    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
-    pressAlert("验证");
-    auto v = waitForScreen<WTVerifyType1ViewController>();
-    ASSERT_TRUE(v);
-    v->_PhoneNumTextField->setText("");
-    smsVerify(st::kDemoCell);
-    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    ASSERT_NO_FATAL_FAILURE(verifyAfterAStaleCode(st::kDemoCell));
     const std::string code = trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
     EXPECT_EQ(WTAccountManager().accountsOfGroup("演示证券")->front()->verifyCode, code);
     EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, code);
@@ -378,6 +371,89 @@ TEST_F(RoadTest, APhoneVerifiedAgainGivesItsSavedAccountTheNewCode) {
     type(*login->_PasswordTextField, st::kDemoTradePassword);
     tapView(*login->_LoginBtn);
     EXPECT_TRUE(runUntil([&] { return frame->entered(); }));
+}
+
+// Two saved accounts of one broker on two phones: the demo customer's (the last used) and another customer's.
+class TwoPhones : public RoadTest {
+protected:
+    std::string otherCell, otherCode;
+    // The other customer's account, saved with his phone, which is also the broker's verified phone on the device
+    // (his was verified last); then the demo customer's, with `demoCode`, last used.
+    void saveBoth(const std::string& demoCode) {
+        const st::Phone& phone = trade.book().phones.at(1);
+        otherCell = phone.cell;
+        otherCode = phone.password;
+        WTAccount other;
+        other.accountID = trade.book().customers.at(1).capitalAccount;
+        other.accountType = "资金账户";
+        other.accountTypeCode = "0";
+        other.phoneNumber = otherCell;
+        other.verifyCode = otherCode;
+        other.traderName = "演示证券";
+        WTAccountManager accounts;
+        ASSERT_TRUE(accounts.addNewAccount(other));
+        accounts.groupOfName("演示证券")->phoneNumber = otherCell;
+        accounts.groupOfName("演示证券")->verifyCode = otherCode;
+        ASSERT_TRUE(accounts.saveAccountList());
+        engine.MobileAccountArray = {std::make_shared<MobileAccountList>(otherCell, otherCode, "演示证券")};
+        engine.entrustIndex = 0;
+        ASSERT_TRUE(engine.saveUserData());
+        saveAccount("演示证券", demoCode);
+    }
+    // Each saved account's phone and code, by account number.
+    std::map<std::string, std::pair<std::string, std::string>> saved() const {
+        std::map<std::string, std::pair<std::string, std::string>> out;
+        for (const auto& a : WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{}))
+            out[a->accountID] = {a->phoneNumber, a->verifyCode};
+        return out;
+    }
+    // The last used account's login, once keyed, tapped through to the trade window; the phone it sent.
+    std::string demoLogsIn() {
+        frame->OnCancel(0);
+        openLogin();
+        auto login = shown<WTLoginViewController>();
+        if (!login) return "no login";
+        if (!runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
+            return "not keyed: " + alertMessage();
+        type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+        if (!enteredTrade()) return "not entered: " + alertMessage();
+        return tagValue(requestsOf(11100).back(), "1203");
+    }
+};
+
+// The broker's saved phone data verified again without a screen ("添加账号"): it is the other customer's phone,
+// and only his account goes with it; the demo account keeps its own phone and logs in with it.
+TEST_F(TwoPhones, ThePhoneVerifiedAgainForAddingAnAccountLeavesTheAccountOfTheOtherPhone) {
+    start();
+    saveBoth(st::kDemoPhonePassword);
+    const auto before = saved();
+    chooseBroker("演示证券");
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }))
+        << alertMessage();
+    EXPECT_TRUE(requestsOf(13028).empty());  // verified with the saved data, no screen
+    EXPECT_EQ(saved(), before);
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->phoneNumber, st::kDemoCell);
+    EXPECT_EQ(demoLogsIn(), st::kDemoCell);
+}
+
+// The demo account's code no longer opens a session; the customer verifies the phone he now has: the demo
+// account takes it with its code and its next login shakes hands and enters with it; the other customer's
+// account keeps his phone.
+TEST_F(TwoPhones, APhoneVerifiedForAFailedLoginBecomesThatAccountsOwn) {
+    const std::string newCell = "13912345678";
+    start();
+    saveBoth("654321");
+    const auto before = saved();
+    ASSERT_NO_FATAL_FAILURE(verifyAfterAStaleCode(newCell));
+    const std::string code = trade.verificationCode(newCell).value_or("");
+    auto after = saved();
+    EXPECT_EQ(after[st::kDemoAccount], std::make_pair(newCell, code));
+    after[st::kDemoAccount] = before.at(st::kDemoAccount);
+    EXPECT_EQ(after, before);  // the other customer's account as it was
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->phoneNumber, newCell);
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, code);
+    EXPECT_EQ(demoLogsIn(), newCell);
 }
 
 TEST_F(RoadTest, AnAccountWhoseBrokerLeftTheDirectoryIsReportedAsSuch) {
@@ -652,7 +728,8 @@ using namespace logintest;
 
 // The trade server out of reach when a saved account logs in: the failed handshake is told once, in words
 // (the engine's network alert and the login share one place on screen), with no offer to verify a phone
-// that is fine; a tap on login tries again, and once the server is back the login goes through.
+// that is fine; a tap on login tries again, and once the server is back that one tap logs in: the login
+// follows the handshake.
 TEST_F(RoadTest, ASavedAccountLoginWithTheServerAwaySaysSoOnce) {
     WTInstallTradeEngineDisplay(engine);
     start();
@@ -676,14 +753,16 @@ TEST_F(RoadTest, ASavedAccountLoginWithTheServerAwaySaysSoOnce) {
     }
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; }));
     closeAlerts();
+    EXPECT_FALSE(waiting());  // the login the tap held ended with its handshake
+    EXPECT_TRUE(requestsOf(11100).empty());
 
     sim::TradeSimOptions again = tradeOptions;
     again.port = port;
     trade.start(again);
-    tapView(*login->_LoginBtn);  // shakes hands
-    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }));
-    tapView(*login->_LoginBtn);
-    EXPECT_TRUE(enteredTrade());
+    tapView(*login->_LoginBtn);  // shakes hands, then logs in
+    EXPECT_TRUE(enteredTrade()) << alertMessage();
+    EXPECT_EQ(requestsOf(11100).size(), 1u);
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
     engine.ui = {};
 }
 

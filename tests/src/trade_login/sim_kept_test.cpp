@@ -76,6 +76,31 @@ TEST_F(Kept, ARememberedAccountTheDiskDidNotTakeIsTold) {
     EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{}).empty());
 }
 
+// A branch chosen on a full disk: the login goes on with it, and the stored branch code stays what the disk
+// holds, in memory too, so that nothing later writes a choice the customer was not told of as kept.
+TEST_F(Kept, ABranchTheDiskDidNotTakeLeavesTheStoredCodeAsItWas) {
+    start();
+    ns::UserDefaults::standard().setObject(wtlogin::kDepartmentCodeKey, "0999");
+    chooseBroker("演示证券");
+    smsVerify("13912345678");  // a phone the server does not know: the branch is chosen
+    auto branches = waitForScreen<WTDepartmentSelecterController>();
+    ASSERT_TRUE(branches);
+    branches->didSelectRowAtIndexPath(*branches->_AreaTable, {0, 0});
+    ASSERT_TRUE(runUntil([&] { return !branches->_Departments.empty() && !ui::AlertView::current(); }));
+    window->layoutAndDisplay();
+    auto* row = branches->_DepartmentTable->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(row);
+    {
+        testsupport::CutWrites cut;
+        tapView(*row);
+    }
+    EXPECT_EQ(wtlogin::BranchCode(), st::kDemoBranch);
+    EXPECT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(wtlogin::kDepartmentCodeKey), "0999");
+    ns::UserDefaults::resetStandard();
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(wtlogin::kDepartmentCodeKey), "0999");
+}
+
 // A refused login leaves no trading password in memory, on either login screen, once the popup is closed.
 TEST_F(Kept, ARefusedLoginsPasswordIsNotKept) {
     start();

@@ -320,8 +320,8 @@ TEST_F(SecondStart, TheSavedAccountLogsInWithTheBrokersCurrentServers) {
 }
 
 // The login opened before the quote connection brought the broker list: its first handshake goes to the stored,
-// moved server and is told once. Each later attempt takes the newest list (asked for now that the connection
-// is there), shakes hands with the moved server, and the login goes through.
+// moved server and is told once. The next tap takes the newest list (asked for now that the connection is
+// there), shakes hands with the moved server, and the login goes through: one tap.
 TEST_F(SecondStart, ALoginOpenedBeforeTheBrokerListCameTakesItAtTheNextAttempt) {
     WTInstallTradeEngineDisplay(engine);
     firstStart();
@@ -338,13 +338,11 @@ TEST_F(SecondStart, ALoginOpenedBeforeTheBrokerListCameTakesItAtTheNextAttempt) 
     EXPECT_EQ(quoteRequestsOf(1003), 0u);
     type(*login->_PasswordTextField, st::kDemoTradePassword);
     tapView(*login->_LoginBtn);
-    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }))
-        << int(login->handshakeState()) << " " << alertMessage();
+    ASSERT_TRUE(enteredTrade()) << int(login->handshakeState()) << " " << alertMessage();
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
     EXPECT_EQ(quoteRequestsOf(1003), 1u);
     EXPECT_EQ(alertMessage(), "");
     EXPECT_FALSE(waiting());
-    tapView(*login->_LoginBtn);
-    ASSERT_TRUE(enteredTrade());
     EXPECT_EQ(requestsOf(11100).size(), 1u);
     auto trader = wtlogin::StoredTrader("演示证券");
     ASSERT_TRUE(trader);

@@ -3,10 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/cut_writes.h"
+#include "common/scratch.h"
 #include "foundation/user_defaults.h"
 #include "trade_window/WTAccountPwdViewController.h"
 #include "trade_window/WTFundPwdViewController.h"
 #include "trade_window/WTTimeoutSettingViewController.h"
+#include "ui/SettingNotSaved.h"
 #include "uikit/label.h"
 #include "uikit/text_field.h"
 #include "../trade_kit/sim_fixture.h"
@@ -259,6 +262,30 @@ TEST_F(IdleLogout, FirstVisitTakesFiveMinutes) {
     EXPECT_EQ(marks(), "x.....");
     EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 0);
     EXPECT_EQ(protectorMinutesText(), "0");
+}
+
+// Minutes the disk does not take (full) would be gone at the next start: the mark, the stored minutes and the
+// session's own stay as they were, and the customer is told. With room again the same row is taken.
+TEST_F(IdleLogout, MinutesTheDiskDoesNotTakeAreUndoneAndTold) {
+    show();
+    const std::string file = ns::UserDefaults::standardPath();
+    const std::string stored = testsupport::readText(file);
+    {
+        testsupport::CutWrites cut;
+        choose(2);
+    }
+    EXPECT_EQ(alertText(), std::string("提示信息|") + kSettingNotSaved + "|确定");
+    pressAlert("确定");
+    EXPECT_EQ(marks(), ".x....");
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 5);
+    EXPECT_EQ(protectorMinutesText(), "5");
+    EXPECT_EQ(stored, testsupport::readText(file));
+    choose(2);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(marks(), "..x...");
+    EXPECT_EQ(protectorMinutesText(), "10");
+    ns::UserDefaults::resetStandard();
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 10);
 }
 
 TEST_F(IdleLogout, AStoredValueNoLongerOfferedMarksNothing) {
