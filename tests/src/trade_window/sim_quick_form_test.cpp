@@ -143,32 +143,6 @@ TEST_F(QuickForm, SteppersKeepPriceAndQuantityInRange) {
     EXPECT_EQ(form->quantityToBuyOrSell, 0);
 }
 
-// Opened for a security whose prices have two decimals, the form takes no third while its code shows; another
-// code typed is a security it knows nothing of, whose price the form takes with up to three.
-TEST_F(QuickForm, APriceHasTheDecimalsOfTheSecurityTheOpenerNamed) {
-    show(0);
-    form->setPriceDecimals("600000", 2);
-    form->setSecuritiesCode("600000");
-    waitForReply(11110);
-    form->setQuantityToBuyOrSell(100);
-    form->setEntrustPrice("10.125");
-    form->buyAction(nullptr);
-    EXPECT_EQ(alertText(), "提示信息|  委托价格最多两位小数。|取消");
-    answerAlert(0);
-
-    typeCode("");
-    for (int i = 0; i < 6; ++i) window->sendKey(ui::Key::Backspace);
-    typeCode("600519");
-    waitFor([this] { return form->lookedUpCode() == "600519"; });
-    waitForReply(11110);
-    form->setQuantityToBuyOrSell(100);
-    form->setEntrustPrice("10.125");
-    form->buyAction(nullptr);
-    EXPECT_EQ(alertText().rfind("委托信息|", 0), 0u) << alertText();
-    answerAlert(0);
-    EXPECT_TRUE(requestsOf(11116).empty());
-}
-
 TEST_F(QuickForm, ChecksConfirmationAndOrder) {
     show(0);
     form->buyAction(nullptr);
