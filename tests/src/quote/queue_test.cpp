@@ -211,11 +211,17 @@ TEST_F(PoolFixture, AFrameOfATypeTheClientDoesNotKnowIsIgnoredAndTheLinkStays) {
     auto who = std::make_shared<Recorder>();
     const ns::Data unknown = {0x7B, 0x39, 0x30, 0, 0, 0x04, 0, 1, 2, 3, 4};  // type 12345, a 4-byte body
     const ns::Data index = sim::frame(2207, sim::BodyWriter().u16(0).take());
+    // The peer answers once it holds the request (each a 7-byte frame).
+    auto answer = [&](size_t requests, const ns::Data& reply) {
+        ASSERT_TRUE(ns::RunLoop::Current().runUntil(
+            [&] { return peer.accepted() == 1 && peer.received().size() == 7 * requests; }, 5));
+        peer.send(reply);
+    };
     inFlight(*pool, 2207, who);
-    peer.send(cat({unknown, index}));
+    answer(1, cat({unknown, index}));
     ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return who->replies.size() == 1 && pool->isNetIdle(); }, 5));
     inFlight(*pool, 2207, who);
-    peer.send(cat({index, unknown}));
+    answer(2, cat({index, unknown}));
     ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return who->replies.size() == 2 && pool->isNetIdle(); }, 5));
     EXPECT_TRUE(pool->socket()->isConnected());
     EXPECT_EQ(1, peer.accepted());

@@ -212,10 +212,10 @@ TEST_F(QuickForm, AnOrderNeverMixesTwoSecurities) {
 
 // A look-up that goes unanswered holds the next code's look-up only until its time-out, which is told;
 // then the next code is asked for (what the engine does with a connection whose reply never came is its
-// own affair).
+// own affair: it keeps the next look-up off that link while the answer may still come, then opens a new one).
 TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     show(0);
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11102}, .times = 1, .pauseMs = 300}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11102}, .times = 1}});
     typeCode("000001");
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 1; }));
     form->setSecuritiesCode("600000");  // waits behind the first look-up
@@ -223,9 +223,10 @@ TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     advance(WTPageRequester::replyTimeout + 0.5);
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
     answerAlert(0);
+    advance(TradeEngineTiming{}.givenUpGraceSeconds);
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 2; }));
     EXPECT_EQ(tagValue(requestsOf(11102)[1], "1036"), "600000");
-    // The first look-up's late answer describes 000001: the form shows 600000's own.
+    // The form shows 600000's own.
     waitForReply(11110);
     EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
     EXPECT_EQ(form->lookedUpCode(), "600000");
