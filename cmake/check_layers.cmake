@@ -20,6 +20,11 @@
 # each other, the kit knows no page folder, and the detail screen opens the trade window's quick order
 # popover. A new feature area is a fault until it is given its sub-layer below.
 #
+# Above everything stand the test servers (sim), the tests and the benchmarks: they use the application, the
+# application never uses them. No file of platform/ or src/ includes one of their files, and no area links one
+# of their libraries (those their CMakeLists files make with add_library or qel_test_support). Their own
+# files are not judged here.
+#
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake (run by ctest as "layering").
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -62,7 +67,13 @@ foreach(d IN LISTS src_dirs)
     add_area(${n} 5 ${d})  # a feature area
   endif()
 endforeach()
-set(layer_names "" platform toolkit "quote and trade" ui "feature areas" app)
+# The test servers, the tests and the benchmarks, where the tree has them.
+foreach(n sim tests bench)
+  if(IS_DIRECTORY ${ROOT}/${n})
+    add_area(${n} 7 ${ROOT}/${n})
+  endif()
+endforeach()
+set(layer_names "" platform toolkit "quote and trade" ui "feature areas" app "test servers, tests and benchmarks")
 
 # The feature areas' sub-layers.
 set(sublayer_names "" "charts and popups" "page kit" "trade window and trade pages" "instrument detail" "quote lists")
@@ -98,8 +109,9 @@ endfunction()
 
 # The area an include of `file` reaches, found as the compiler finds the header: a quoted name first
 # beside the including file, then under the include folders platform/ and src/ (every area's CMakeLists
-# adds one of them), with "." and ".." taken out. A bracketed name is ours only when the tree has that
-# file: <net/if.h> is the system's.
+# adds one of them) and the top of the tree (the test servers' headers are named from there: "sim/..."), with
+# "." and ".." taken out. A bracketed name is ours only when the tree has that file: <net/if.h> is the
+# system's.
 function(area_of_include file form path out)
   get_filename_component(here ${file} DIRECTORY)
   set(${out} "" PARENT_SCOPE)
@@ -111,7 +123,7 @@ function(area_of_include file form path out)
       return()
     endif()
   endif()
-  foreach(root ${ROOT}/platform ${ROOT}/src)
+  foreach(root ${ROOT}/platform ${ROOT}/src ${ROOT})
     cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY ${root} NORMALIZE OUTPUT_VARIABLE under)
     area_of(${under} a)
     if(a AND (form STREQUAL "\"" OR EXISTS ${under}))
@@ -147,6 +159,9 @@ endmacro()
 
 # Includes: quoted or bracketed, with or without folders, "../" and "x/../" included.
 foreach(from IN LISTS areas)
+  if(layer_${from} EQUAL 7)
+    continue()
+  endif()
   file(GLOB_RECURSE files "${dir_${from}}/*.h" "${dir_${from}}/*.hpp" "${dir_${from}}/*.cpp" "${dir_${from}}/*.inc")
   foreach(f IN LISTS files)
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
@@ -176,6 +191,9 @@ endforeach()
 # same file that gives its values.
 foreach(a IN LISTS areas)
   set(area_of_library_${a} ${a})  # unless its add_library names it otherwise
+  if(layer_${a} EQUAL 7)
+    continue()
+  endif()
   if(EXISTS ${dir_${a}}/CMakeLists.txt)
     file(READ ${dir_${a}}/CMakeLists.txt text)
     string(REGEX REPLACE "#[^\n]*" "" text "${text}")
@@ -184,6 +202,25 @@ foreach(a IN LISTS areas)
       set(area_of_library_${CMAKE_MATCH_1} ${a})
     endif()
   endif()
+endforeach()
+# The libraries of the test servers, the tests and the benchmarks, wherever in their folders they are made (a
+# name an area's library has already is the area's: the fault trees of this check's own test name them too).
+foreach(a IN LISTS areas)
+  if(NOT layer_${a} EQUAL 7)
+    continue()
+  endif()
+  file(GLOB_RECURSE lists "${dir_${a}}/CMakeLists.txt")
+  foreach(f IN LISTS lists)
+    file(READ ${f} text)
+    string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+    string(REGEX MATCHALL "(add_library|qel_test_support)[ \t\n]*\\([ \t\n]*[A-Za-z0-9_.+-]+" made "${text}")
+    foreach(m IN LISTS made)
+      string(REGEX REPLACE ".*\\([ \t\n]*" "" name "${m}")
+      if(NOT DEFINED area_of_library_${name})
+        set(area_of_library_${name} ${a})
+      endif()
+    endforeach()
+  endforeach()
 endforeach()
 foreach(from IN LISTS areas)
   if(NOT DEFINED cmake_${from})
@@ -254,8 +291,8 @@ if(violations)
     message(NOTICE "  ${v}")
   endforeach()
   message(FATAL_ERROR "layering: ${n} upward, sideways or circular include(s) or link(s); the libraries depend on each "
-                      "other downwards only: platform <- toolkit <- quote, trade <- ui <- feature areas <- app, "
-                      "and the feature areas: chart, popups <- trade_kit <- trade_window, trade_login, orders, "
-                      "funds <- detail <- lists")
+                      "other downwards only: platform <- toolkit <- quote, trade <- ui <- feature areas <- app "
+                      "<- test servers, tests and benchmarks, and the feature areas: chart, popups <- trade_kit "
+                      "<- trade_window, trade_login, orders, funds <- detail <- lists")
 endif()
 message(STATUS "layering: ${n_areas} folders include and link each other downwards only")

@@ -64,7 +64,7 @@ TextField::~TextField() { hideRefusal(false); }
 
 void TextField::setText(const std::string& t) {
     text_ = t;
-    refusedInput_.clear();
+    forgetRefusal();
     setNeedsDisplay();
     setNeedsLayout();
 }
@@ -297,7 +297,7 @@ void TextField::didBecomeFirstResponder() {
     editing_ = true;
     if (clearsOnBegin_) {
         text_.clear();
-        refusedInput_.clear();
+        forgetRefusal();
     }
     setNeedsDisplay();
     setNeedsLayout();
@@ -342,6 +342,7 @@ void TextField::willMoveToWindow(Window* w) {
 
 void TextField::refuseInput(const std::string& note) {
     refusedInput_ = note;
+    refusalTold_ = false;
     hideRefusal();
     Window* w = window();
     if (!w) return;
@@ -397,7 +398,8 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     // The delegate may have changed the text or ended editing.
     if (!editing_ || range.location + range.length > text_.size()) return false;
     text_.replace(range.location, range.length, replacement);
-    if (text_.empty()) refusedInput_.clear();
+    // Emptied, the field starts afresh; a refusal the customer was told of ends with his change.
+    if (text_.empty() || refusalTold_) forgetRefusal();
     setNeedsDisplay();
     setNeedsLayout();
     sendActionsForControlEvents(ControlEventEditingChanged);
@@ -407,9 +409,18 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
 
 void TextField::insertText(const std::string& typed) {
     if (!editing_ || typed.empty()) return;
+    // An input method's whole commit (more than one character) into an empty field, refused whole, leaves the
+    // field as it was: the next text typed is a new one, not the rest of a text cut short.
+    const bool wholeIntoEmpty = text_.empty() && ns::nextChar(typed, 0).second < typed.size();
+    const std::string keptBefore = refusedInput_;
+    const bool toldBefore = refusalTold_;
     const std::optional<std::string> t = padText(keyboardType_, typed);
-    if (!t) return refuseInput(padNote(keyboardType_));
-    replace(TextRange{text_.size(), 0}, *t);
+    const bool taken = t && replace(TextRange{text_.size(), 0}, *t);
+    if (!t) refuseInput(padNote(keyboardType_));
+    if (!taken && wholeIntoEmpty && text_.empty()) {
+        refusedInput_ = keptBefore;
+        refusalTold_ = toldBefore;
+    }
 }
 
 void TextField::keyPressed(Key key) {

@@ -15,8 +15,10 @@
 // "0"-"9" and "." as they are typed, so the field shows what it holds. Any other text (one key, or an input
 // method's whole commit) is refused whole and visibly: a red frame and a short note under the field say what
 // it takes ("只能输入数字", "只能输入数字和小数点") for kRefusalSeconds. The field also keeps the refusal
-// (refusedInput) until it is emptied, set from code or told to forget: a form asks it before sending, since
-// "100,50" typed with the comma refused reads 10050. The other keyboards take anything.
+// (refusedInput): a form asks it before sending, since "100,50" typed with the comma refused reads 10050. It
+// stands until the customer empties the field or, once a form told him of it (refusalTold), changes the text,
+// or until the text is set from code. A whole text an input method commits into an empty field and refused
+// whole leaves nothing of itself in the field, and no refusal behind. The other keyboards take anything.
 #include <optional>
 #include <string>
 
@@ -123,10 +125,10 @@ public:
     void setDelegate(ns::Weak<TextFieldDelegate> d) { delegate_ = std::move(d); }
     bool isEditing() const { return editing_; }
 
-    // The note of the last typing the field refused since it was last empty or set from code ("" when it
-    // refused none), and forgetting it (once the customer was told).
+    // The note of the refusal the field keeps ("" when none; see above), and the form's word that it told the
+    // customer of it: the refusal then stands until he changes the text.
     const std::string& refusedInput() const { return refusedInput_; }
-    void forgetRefusedInput() { refusedInput_.clear(); }
+    void refusalTold() { refusalTold_ = !refusedInput_.empty(); }
     // The note under the field while it shows (null otherwise); it sits in the window, above everything.
     const Label* refusalNote() const { return note_.get(); }
 
@@ -153,6 +155,11 @@ protected:
     }
     // Refuses the user's typing visibly with the note (what the field takes) and keeps the refusal.
     void refuseInput(const std::string& note);
+    // Forgets the refusal the field keeps.
+    void forgetRefusal() {
+        refusedInput_.clear();
+        refusalTold_ = false;
+    }
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
     void willMoveToWindow(Window* window) override;
@@ -187,6 +194,7 @@ private:
     bool pressOnClear_ = false;
     bool forceEnd_ = false;
     std::string refusedInput_;
+    bool refusalTold_ = false;
     ns::Ref<Label> note_;
     friend bool endEditing(View& view, bool force);
 };

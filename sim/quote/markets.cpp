@@ -9,7 +9,7 @@
 
 #include "sim/common/rng.h"
 #include "sim/common/wire.h"
-#include "sim/quote/name_pools.h"
+#include "sim/common/name_pools.h"
 
 namespace sim {
 
@@ -311,12 +311,11 @@ Market makeOpenFundMarket(Rng rng, int size) {
     Market m;
     m.title = "OF";
     m.name = "开放基金";
-    static const std::vector<std::string> kinds = {"混合", "股票", "债券", "货币", "指数"};
     std::set<std::string> names;
     int count = size > 0 ? size : 900;
     for (int c : drawCodes(rng, {{1, 19999}, {110001, 110999}, {161001, 161999}, {519001, 519999}}, count)) {
         std::string n;
-        do n = rng.pick(pools::kFundHouses) + rng.pick(pools::kFundThemes) + rng.pick(kinds);
+        do n = rng.pick(pools::kFundHouses) + rng.pick(pools::kFundThemes) + rng.pick(pools::kFundKinds);
         while (!names.insert(n).second);
         m.instruments.push_back(make(code6(c), n, InstrumentType::Fund, 4));
     }
@@ -368,8 +367,8 @@ void sealTable(Market& m) {
 
 const std::vector<DemoStock>& demoStocks() {
     static const std::vector<DemoStock> all = {
-        {"SH", "600000", "示范银行"}, {"SH", "600519", "高原酒业"}, {"SH", "601318", "平和保险"},
-        {"SZ", "000001", "南方银行"}, {"SZ", "000858", "五谷酒业"}, {"SZ", "300750", "新能电池"},
+        {"SH", "600000", "示范银行"}, {"SH", "600519", "高原酒业"}, {"SH", "601318", "禾岭保险"},
+        {"SZ", "000001", "南方银行"}, {"SZ", "000858", "歌泉酒业"}, {"SZ", "300750", "新能电池"},
     };
     return all;
 }

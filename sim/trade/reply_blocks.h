@@ -21,9 +21,10 @@ std::string resultReply(int function, const std::string& tag, const std::string&
 // (page size; none or 0: all the rest).
 std::string pagedReply(int function, const std::vector<Record>& all, const RequestText& request);
 
-// The one rule of a number text in a request (an amount, a price, a quantity), the client's too: ASCII digits
-// (at most 12 before the point) with at most one "." that has a digit on each side and at most `decimals`
-// digits after it; no sign, exponent, blank or separator. The value in units of 10^-decimals.
+// trade-sim's rule of a number text in a request (an amount, a price, a quantity): ASCII digits (at most 12
+// before the point) with at most one "." that has a digit on each side and at most `decimals` digits after
+// it; no sign, exponent, blank or separator. The value in units of 10^-decimals. The client's forms keep to
+// the same rule but send ".5" and "100." as typed: this server refuses them, as a server may.
 std::optional<int64_t> parseNumber(const std::string& text, int decimals);
 // Cents as "123.45" and back (two decimals: amounts, and prices of instruments that trade in cents).
 std::string money(int64_t cents);

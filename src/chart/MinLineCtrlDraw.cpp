@@ -218,15 +218,15 @@ std::vector<MinLineCtrl::HeadItem> MinLineCtrl::detailItems(int index) const {
     if (!m) return {};
     const int decimal = m_basicInf->decimal;
     if (isFund()) {
-        // A fund's points are dated net values: the date, the net value, the accumulated net value and the
-        // change from the point before. No volume.
+        // A fund's points are dated net values: the date, the net value and the accumulated net value. No
+        // volume, and no change: a fund has no close to measure one against.
         const StkMinLineItem* before = index > 0 ? minute(size_t(index - 1)) : nullptr;
         const int32_t reference = before ? before->price : 0;
         const cg::Color fc = HQUtil::getColorFromPrice(reference, m->price);
         return {{"日:", HQUtil::formatDate(m->time, "/"), 0xFFFFFF52},
                 {"净值:", HQUtil::FormatPrice(m->price, 8, decimal), fc},
                 {"累计:", HQUtil::FormatPrice(m->ave, 8, decimal), 0xFFC0C0C0},
-                {"幅:", reference > 0 ? HQUtil::FormatZAFString(m->price, reference, true) : "--", fc}};
+                {"幅:", "--", fc}};
     }
     const cg::Color pc = m->price >= m_basicInf->closeprice ? 0xFFFF5252 : 0xFF52FF52;
     return {{"时:", HQUtil::formatTime(m->time, false), 0xFFFFFF52},

@@ -49,8 +49,6 @@ void StockDetailCtrl::showQuickTradeView(int page, bool animated) {
     _PopoverController->presentPopoverFromRect(cg::Rect(f.width() / 2, f.height() + 10, 1, 1), view(),
                                                ui::PopoverArrowDirectionAny, animated);
     _QuickTradeViewCtrl->setStockCode(HQUtil::getNumCode(m_SBI->code));
-    // The quote's decimals are the security's price decimals (none known: the form's own).
-    _QuickTradeViewCtrl->setPriceDecimals(m_SBI->decimal > 0 ? m_SBI->decimal : -1);
     _QuickTradeViewCtrl->setContentViewIndex(page);
 }
 

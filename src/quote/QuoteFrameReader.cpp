@@ -17,11 +17,7 @@ QuoteFrameReader::Key QuoteFrameReader::keyOf(uint16_t type, uint8_t tag) {
     return {type, type == QuoteMsg::MarketStockList ? int(tag) : -1};
 }
 
-bool QuoteFrameReader::readable(uint16_t type, uint16_t attribute) const {
-    if (attribute & ~kKnownAttributes) return false;
-    if (FindQuoteMessage(type)) return true;
-    return std::any_of(m_awaited.begin(), m_awaited.end(), [type](const Key& k) { return k.type == type; });
-}
+bool QuoteFrameReader::readable(uint16_t attribute) { return (attribute & ~kKnownAttributes) == 0; }
 
 void QuoteFrameReader::expect(const ns::Data& requestFrames) {
     m_awaited.clear();
@@ -56,7 +52,7 @@ QuoteFrameReader::Result QuoteFrameReader::read(const ns::Data& bytes, const std
     while (buffered() >= kHeader) {
         const size_t off = m_offset;
         const uint16_t type = u16At(m_buffer, off + 1);
-        if (!readable(type, u16At(m_buffer, off + 3))) return Result::Corrupt;
+        if (!readable(u16At(m_buffer, off + 3))) return Result::Corrupt;
         size_t header = kHeader;
         uint64_t bodyLen;
         if (type == QuoteMsg::MarketStockList) {

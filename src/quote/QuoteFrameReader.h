@@ -8,10 +8,11 @@
 // bytes end on a frame boundary and every frame the request asked for has come. A frame no live request asked
 // for (the rest of a cancelled reply, a duplicate, a stray) is consumed without counting towards any reply.
 //
-// A header no reply of this client can have means the stream has lost its frame boundaries: a message type
-// the request in flight did not ask for and no parser reads, attribute bits other than the coded (0x02) and
-// compressed (0x04) ones, or a code-table length no table comes near. Waiting for such a frame's body would
-// hold every later reply until the read time-out, so the read says Corrupt at once.
+// A frame of a message type this client does not know, with a header a frame can have, is consumed and
+// ignored like any frame no request asked for: a server may add messages. A header no frame can have means
+// the stream has lost its frame boundaries: attribute bits other than the coded (0x02) and compressed (0x04)
+// ones, or a code-table length no table comes near. Waiting for such a frame's body would hold every later
+// reply until the read time-out, so the read says Corrupt at once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,7 @@ private:
         bool operator==(const Key&) const = default;
     };
     static Key keyOf(uint16_t type, uint8_t tag);
-    bool readable(uint16_t type, uint16_t attribute) const;
+    static bool readable(uint16_t attribute);
 
     ns::Data m_buffer;
     size_t m_offset = 0;          // bytes at the front already taken as frames

@@ -58,7 +58,7 @@ private:
 struct WTStockOrderForm {
     const WTTextField* account;
     const WTTextField* code;
-    WTTextField* price;  // (asking their values tells their refused keys once)
+    WTTextField* price;  // (asking their values marks their refused keys told)
     WTTextField* quantity;
     std::string name;  // as shown beside the code
     int entrustType = WTEntrustTypes::kLimit;  // the order type chosen and its title

@@ -101,20 +101,19 @@ std::string WTTextField::wireText() const {
 std::optional<std::string> WTTextField::valueRefusal() {
     if (!wire_) return std::nullopt;
     if (!refusedInput().empty()) {
-        auto why = WTRefusedKeysMessage(wire_->title, refusedInput());
-        forgetRefusedInput();
-        return why;
+        refusalTold();
+        return WTRefusedKeysMessage(wire_->title, refusedInput());
     }
     if (!WTWireBytes(text(), wire_->size, wire_->encoding)) return WTTooLongMessage(*wire_);
     if (wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
-    auto check = WTCheckNumber(wire_->kind, text(), wire_->title, wire_->decimals);
+    auto check = WTCheckNumber(wire_->kind, text(), wire_->title);
     if (check.value) return std::nullopt;
     return check.refusal;
 }
 
 std::optional<WTNumber> WTTextField::number() const {
     if (!wire_ || wire_->kind == WTFieldKind::Text || wire_->kind == WTFieldKind::Digits) return std::nullopt;
-    return WTCheckNumber(wire_->kind, text(), wire_->title, wire_->decimals).value;
+    return WTCheckNumber(wire_->kind, text(), wire_->title).value;
 }
 
 bool WTEditFitsField(const ui::TextField& field, const ui::TextRange& range, const std::string& replacement,

@@ -47,9 +47,9 @@ public:
     // The text as the request's bytes in the field's encoding (the plain text without a request field);
     // empty when it does not fit (which only text set by code can do).
     std::string wireText() const;
-    // Why the text cannot be sent: keys of the customer's were refused since the field was last empty (told
-    // once: he looks at the field, then sends what it shows), too long for the request field, or not a valid
-    // number of the kind (an empty text is refused only for the number kinds). Nothing when it can.
+    // Why the text cannot be sent: the field refused keys of the customer's (ui::TextField::refusedInput: told
+    // at every submit until he changes the text), too long for the request field, or not a valid number of the
+    // kind (an empty text is refused only for the number kinds). Nothing when it can.
     std::optional<std::string> valueRefusal();
     // The checked number of a price, amount or quantity field.
     std::optional<WTNumber> number() const;

@@ -10,8 +10,9 @@
 //     }
 //
 // The class name is the class's own. A new page of a menu is then its class, this one line, and its menu
-// item. A name asked for that no area declared is an error: logged, and the customer told the function is not
-// available (WTContainerViewController). Main thread only.
+// item. A name asked for that no area declared changes nothing (WTContainerViewController): the credit menu's
+// first page "MarginCapital" has none, and a test of the application checks that every other name the trade
+// menus carry was declared. Main thread only.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,7 +1,5 @@
 #include "trade_kit/WTWireField.h"
 
-#include <algorithm>
-
 #include "foundation/encoding.h"
 #include "foundation/string_table.h"
 
@@ -32,14 +30,13 @@ std::string message(std::string_view format, std::string_view title) {
 
 }  // namespace
 
-WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title, int decimalsGiven) {
+WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title) {
     WTNumberCheck r;
     if (text.empty()) {
         r.refusal = message("%@必须填写。", title);
         return r;
     }
-    // A form may narrow a kind's decimals (a price to its instrument's), never widen them.
-    const int decimals = decimalsGiven >= 0 ? std::min(decimalsGiven, WTDecimalsOf(kind)) : WTDecimalsOf(kind);
+    const int decimals = WTDecimalsOf(kind);
     int64_t whole = 0;
     int64_t fraction = 0;
     int fractionDigits = 0;
@@ -51,8 +48,7 @@ WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string
             digits = true;
             if (point) {
                 if (++fractionDigits > decimals) {
-                    static const char* const most[] = {"%@须为整数。", "%@最多一位小数。", "%@最多两位小数。", "%@最多三位小数。"};
-                    r.refusal = message(most[decimals], title);
+                    r.refusal = message(decimals == 2 ? "%@最多两位小数。" : "%@最多三位小数。", title);
                     return r;
                 }
                 fraction = fraction * 10 + (c - '0');
@@ -69,15 +65,9 @@ WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string
         r.refusal = message("%@格式有误。", title);
         return r;
     }
-    if (point && (text.front() == '.' || text.back() == '.')) {
-        r.refusal = message("%@的小数点前后都要有数字。", title);
-        return r;
-    }
-    // The value in the kind's unit, whatever the decimals taken.
-    const int unitDecimals = WTDecimalsOf(kind);
-    for (int i = fractionDigits; i < unitDecimals; ++i) fraction *= 10;
+    for (int i = fractionDigits; i < decimals; ++i) fraction *= 10;
     int64_t scale = 1;
-    for (int i = 0; i < unitDecimals; ++i) scale *= 10;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
     const int64_t units = tooLarge ? largest(kind) + 1 : whole * scale + fraction;
     if (units > largest(kind)) {
         r.refusal = message("%@过大，请检查。", title);

@@ -8,7 +8,7 @@
 //   - refuses, visibly, an edit whose result would not fit its request field (nothing typed is ever cut),
 //   - answers the text for the request (WTTextField::wireText: its bytes in the field's encoding),
 //   - and, for a price, an amount or a quantity, checks its value with the one number parser below, so that
-//     "10.5.0", ".5", zero or an absurd value gets a message naming the field instead of a request.
+//     "10.5.0", zero or an absurd value gets a message naming the field instead of a request.
 //
 //     auto amount = panel->addField(y);
 //     amount->setWireField({WTFieldKind::Amount, "转账金额", 20, WTWireEncoding::UTF8});
@@ -38,8 +38,6 @@ struct WTWireField {
     // The zero-filled request field: its text keeps to size - 1 bytes.
     size_t size = 20;
     WTWireEncoding encoding = WTWireEncoding::GB18030;
-    // A price's decimals where the form knows its instrument's (-1: the kind's).
-    int decimals = -1;
 };
 
 // The largest values a form takes: beyond them a typing slip is far likelier than an order.
@@ -48,13 +46,11 @@ inline constexpr int64_t kWTMaxPriceMillis = 99'999'999;       // 99,999.999
 inline constexpr int64_t kWTMaxQuantity = 999'999'999;
 
 // A number typed into a price, amount or quantity field, read by one parser for every page. The rule of a valid
-// number text (trade-sim reads the texts it is sent by the same rule; a table of texts written out by hand
-// checks both):
-//   - ASCII digits with at most one ".", which has a digit on each side: "100.50", "0.5"; ".5" and "100." are
-//     refused with words rather than read as 0.5 and 100, because the server refuses them;
-//   - at most the kind's decimals: an amount 2 (cents), a price 3 (the finest tick the exchanges quote) or its
-//     instrument's where the form knows them (whether a price is on its tick is the server's to say), a
-//     quantity none (whole shares or units);
+// number text (a table of texts written out by hand checks it, and what trade-sim makes of the same texts):
+//   - ASCII digits with at most one ".": "100.50", "0.5"; ".5" and "100." are sent as typed (the server is
+//     the judge of them: trade-sim refuses them, in its own words);
+//   - at most the kind's decimals: an amount 2 (cents), a price 3 (the finest tick the exchanges quote; whether
+//     a price is on its instrument's tick is the server's to say), a quantity none (whole shares or units);
 //   - no sign, no exponent, no blanks and no thousands separators: "-5", "1e3", " 5" and "1,000" are malformed.
 //     A "," is never read, as it means a decimal point to some customers and a thousands separator to others,
 //     and either reading sends a hundred times the other; the pads refuse it as it is typed;
@@ -71,9 +67,8 @@ struct WTNumberCheck {
     std::optional<WTNumber> value;  // set when the text is acceptable
     std::string refusal;            // else the message that says why, naming the field
 };
-// The rule above, with `decimals` in place of the kind's when not -1 (fewer only); the refusal names the field
-// by its title.
-WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title, int decimals = -1);
+// The rule above; the refusal names the field by its title.
+WTNumberCheck WTCheckNumber(WTFieldKind kind, std::string_view text, std::string_view title);
 
 // The decimals a kind takes (price 3, amount 2, others 0).
 int WTDecimalsOf(WTFieldKind kind);

@@ -183,10 +183,6 @@ void WTBuyOrSellViewController::setEntrustPrice(const std::string& price) {
     if (_EntrustPriceField) _EntrustPriceField->setText(price);
 }
 
-void WTBuyOrSellViewController::setPriceDecimals(const std::string& code, int decimals) {
-    priceDecimalsCode_ = code;
-    priceDecimals_ = decimals;
-}
 
 void WTBuyOrSellViewController::setSecuritiesName(const std::string& name) {
     securitiesName = name;
@@ -278,10 +274,6 @@ void WTBuyOrSellViewController::buyAction(ui::Control*) { submitCheck(); }
 void WTBuyOrSellViewController::sellAction(ui::Control*) { submitCheck(); }
 
 void WTBuyOrSellViewController::submitCheck() {
-    // The price takes the instrument's decimals while the code field shows the code they were given for.
-    WTWireField price = *_EntrustPriceField->wireField();
-    price.decimals = _SecuritiesCodeField->text() == priceDecimalsCode_ ? priceDecimals_ : -1;
-    _EntrustPriceField->setWireField(std::move(price));
     ns::Weak<WTBuyOrSellViewController> weak = ns::self(this);
     form_.submit(
         [weak](const WTStockOrder& o) {

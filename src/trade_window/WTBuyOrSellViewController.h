@@ -33,9 +33,6 @@ public:
     // Shows the code and, for exactly six characters, looks it up.
     void setSecuritiesCode(const std::string& code);
     void setEntrustPrice(const std::string& price);
-    // The decimals of the prices of the security of that code, where the opener knows them: the price field
-    // takes no more while the code field shows that code.
-    void setPriceDecimals(const std::string& code, int decimals);
     void setSecuritiesName(const std::string& name);
     void setQuantityCouldBuyOrSell(int quantity);
     void setQuantityToBuyOrSell(int quantity);
@@ -102,6 +99,4 @@ private:
     WTPageRequester trade_;  // look-up, quantity query and order
     WTOrderForm form_;
     std::string orderedCode_;  // the code of the order confirmed last
-    std::string priceDecimalsCode_;
-    int priceDecimals_ = -1;
 };

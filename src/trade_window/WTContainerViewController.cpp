@@ -208,12 +208,8 @@ void WTContainerViewController::actionForCMD(const std::string& pageName, const 
     ns::Log("WTLog, action: %s", operation.c_str());
     const auto actions = pageActions();
     auto it = actions.find(operation);
-    if (it == actions.end()) {
-        // A menu or a page asked for a page no area declared: a fault of the configuration or the code.
-        ns::Log("WT no page named %s", pageName.c_str());
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized("该功能暂不可用。"), WTLocalized("返回"));
-        return;
-    }
+    // A name without an action (the credit menu's first page "MarginCapital") leaves the window as it is.
+    if (it == actions.end()) return;
     auto keep = shared_from_this();
     it->second(*this, pageData);
     WTEngine().setprotecttime(0);
@@ -221,12 +217,8 @@ void WTContainerViewController::actionForCMD(const std::string& pageName, const 
 
 void WTContainerViewController::setContentViewCtrl(const ns::Ref<ui::ViewController>& page, const std::string& className) {
     if (!page || !contentView) return;
-    if (currentViewCtrl_ && WTPageIsKindOf(*currentViewCtrl_, *page)) {
-        // The page shown chosen again: one that can ask again does (after a query that went unanswered
-        // this is the customer's way to ask once more).
-        if (auto* shown = dynamic_cast<WTRefreshablePage*>(currentViewCtrl_.get())) shown->refreshDataWithDelay(0);
-        return;
-    }
+    // The page shown asked for again stays as it is ("刷新" asks again).
+    if (currentViewCtrl_ && WTPageIsKindOf(*currentViewCtrl_, *page)) return;
     if (auto old = std::move(currentViewCtrl_)) {
         if (pageAppeared_) old->viewWillDisappear(false);
         pageAppeared_ = false;

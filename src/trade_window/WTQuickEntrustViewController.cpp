@@ -14,7 +14,6 @@ void WTQuickEntrustViewController::loadView() {
     v->setBackgroundColor(kWTDarkGray);
     setView(v);
     stockCode_.clear();
-    priceDecimals_ = -1;
     const double W = v->bounds().width();
 
     _HeaderView = std::make_shared<ui::View>(cg::Rect(0, 0, W, kHeaderHeight));
@@ -94,7 +93,6 @@ void WTQuickEntrustViewController::loadQuickView(int index) {
         if (shown && shown->viewType() == index) return;  // what the user typed stays
         auto form = std::make_shared<WTBuyOrSellViewController>(index);
         setContentViewCtrl(form);
-        form->setPriceDecimals(stockCode_, priceDecimals_);
         form->setSecuritiesCode(stockCode_);
         break;
     }

@@ -2,8 +2,8 @@
 // The compact order entry the instrument detail screen shows in a popover (460 x 380): a segmented
 // control across the top (entries of the trade configuration's "WTQuickEntrustMenu") offering the buy
 // form (0), the sell form (1), the order-cancel page (2) and a jump to the full trade window (3), and a
-// close button. Each opening starts with a fresh page: the host calls setStockCode (and setPriceDecimals when
-// it knows the security's), then setContentViewIndex, and, from a price in the order book, setEntrustPrice.
+// close button. Each opening starts with a fresh page: the host calls setStockCode, then
+// setContentViewIndex, and, from a price in the order book, setEntrustPrice.
 #include <string>
 
 #include "foundation/value.h"
@@ -21,8 +21,6 @@ public:
     // Keeps a copy for the buy and sell forms made afterwards; the page shown keeps its own.
     void setStockCode(const std::string& code) { stockCode_ = code; }
     const std::string& stockCode() const { return stockCode_; }
-    // The decimals of the security's prices, for the buy and sell forms made afterwards (-1: unknown).
-    void setPriceDecimals(int decimals) { priceDecimals_ = decimals; }
     // 0, 1 or 2 selects that segment and loads its page as a tap would; anything else is ignored.
     void setContentViewIndex(int index);
     // Passed on to a buy or sell form shown.
@@ -52,5 +50,4 @@ private:
     ns::Ref<ui::ViewController> _ContentViewCtrl;
     ns::Ref<ui::Button> closeButton_;
     std::string stockCode_;
-    int priceDecimals_ = -1;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // Number texts as a customer may type them into a price, amount or quantity field, written out by hand with
 // what each is worth in each kind: the client's number parser (WTCheckNumber) and trade-sim's (parseMoney,
-// parseQuantity) are both checked against this one table, so that the client sends no text the server
-// refuses and refuses none the server would take. Values stay inside both sides' largest values.
+// parseQuantity) are both checked against this one table, so that the client refuses no text the server would
+// take, and sends none the server refuses but those marked (a point without a digit on one side: the client
+// sends them as typed and tells the server's refusal). Values stay inside both sides' largest values.
 #include <cstdint>
 
 namespace numbertexts {
@@ -14,6 +15,7 @@ struct NumberText {
     int64_t quantity;  // as a whole number of shares or units
     int64_t cents;     // as an amount, up to two decimals
     int64_t millis;    // as a price, up to three decimals (the client's; trade-sim's instruments trade in cents)
+    bool serverRefuses = false;  // the client sends it, trade-sim refuses it
 };
 
 inline constexpr int64_t M = kMalformed;
@@ -30,9 +32,9 @@ inline constexpr NumberText kNumberTexts[] = {
     {"999999999", 999999999, 99999999900, M},  // a price of more than 99,999.999 is a slip
     {"0", 0, 0, 0},
     {"0.00", M, 0, 0},
-    // A point needs a digit on each side.
-    {".5", M, M, M},
-    {"100.", M, M, M},
+    // A point without a digit on one side: sent as typed, refused by trade-sim.
+    {".5", M, 50, 500, true},
+    {"100.", M, 10000, 100000, true},
     {".", M, M, M},
     {"", M, M, M},
     {"10.5.0", M, M, M},

@@ -11,11 +11,13 @@
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "common/scratch_app.h"
 #include "common/trade_engine.h"
+#include "detail/StockDetailCtrl.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "sim/trade/trade_sim.h"
 #include "toolkit/global.h"
 #include "trade/TradeDataEngine.h"
+#include "ui/CenterCtrl.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +125,17 @@ void RunningAppTest::typeKeys(const std::string& text) {
 void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
     tapView(field);
     typeKeys(text);
+}
+
+ns::Ref<StockDetailCtrl> RunningAppTest::openDetailWithOrderBook(const std::string& code) {
+    main()->parseWebCmd("http://page.qel.local/@min=" + code, nullptr);
+    ns::Ref<StockDetailCtrl> page;
+    const bool shown = runUntil([&] {
+        auto stack = main()->theCenterCtrl();
+        page = std::dynamic_pointer_cast<StockDetailCtrl>(stack->pageAt(int(stack->AppCtrLib->count()) - 1));
+        return page && page->m_5BSView && page->m_5BSView->rowCount() == 10;
+    });
+    return shown ? page : nullptr;
 }
 
 void RunningAppTest::restartQuoteServer() { server.start(quoteOptions_); }

@@ -26,6 +26,7 @@
 
 class FuturesHalvoraAppDelegate;
 class FuturesHalvoraMainCtrl;
+class StockDetailCtrl;
 class WTContainerViewController;
 namespace sim {
 class TradeSim;
@@ -74,6 +75,9 @@ public:
     void typeKeys(const std::string& text);
     // Taps the field, then types the text key by key.
     void typeInto(const ui::View& field, const std::string& text);
+    // Opens the detail page of the code ("SH600000") as a web page's link does and waits for it to show its
+    // order book, five levels a side (bounded); null when it does not.
+    ns::Ref<StockDetailCtrl> openDetailWithOrderBook(const std::string& code);
 
     // With `.trade`: logs the trade test server's demo customer in through the login screens as a user does
     // (the bottom bar's trade item, the broker list's broker, the phone's SMS verification, the new-account

@@ -35,7 +35,7 @@ protected:
     void beforeLaunch() override {
         // The bottom bar's first news item opens a local page; it links to a quote list and the detail screen.
         std::ofstream(root + "/news.html") << "<html><body><h1>财经要闻</h1><a href=\"http://news.qel.local/menu/1\">"
-                                              "涨跌排行</a> <a href=\"http://news.qel.local/@min=SH600000\">浦发银行</a>"
+                                              "涨跌排行</a> <a href=\"http://news.qel.local/@min=SH600000\">示范银行</a>"
                                               "</body></html>";
         const std::string config = root + "/bundle/res_FuturesHalvora/Config.xml";
         std::string text = testsupport::readText(config);

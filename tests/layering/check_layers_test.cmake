@@ -9,6 +9,10 @@
 # Links: the platform linking the UI framework (by its library name), toolkit linking the app through a
 # foreach variable, detail linking lists through a set() variable, funds linking orders beside it, a
 # variable the check cannot follow, and foundation and uikit linking and including each other.
+# The test servers, tests and benchmarks above the application: the page kit including a test server's header
+# through "../../sim/", detail naming it from the top of the tree, the app including a test bed through
+# "../../tests/", the platform a benchmark's header (bracketed); the page kit linking the test servers and the
+# quote lists a test bed; while the test servers' own includes of the application are not judged.
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_LIST_DIR}/tree -P ${CHECK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(expected
@@ -28,7 +32,13 @@ set(expected
     "src/orders/CMakeLists.txt links \${FROM_ELSEWHERE}: a variable the check cannot follow"
     "platform/foundation/CMakeLists.txt links uikit: foundation and uikit use each other"
     "platform/uikit/view.h includes \"foundation/object.h\": uikit and foundation use each other"
-    "layering: 16 upward, sideways or circular include(s) or link(s)")
+    "src/trade_kit/Wire.h includes \"../../sim/trade/reply_blocks.h\": trade_kit (feature areas) may not include sim (test servers, tests and benchmarks)"
+    "src/detail/Quotes.h includes \"sim/trade/reply_blocks.h\": detail (feature areas) may not include sim"
+    "src/app/Testbed.h includes \"../../tests/common/scratch.h\": app (app) may not include tests"
+    "platform/foundation/clock.h includes <bench/common/timer.h>: foundation (platform) may not include bench"
+    "src/trade_kit/CMakeLists.txt links sim: trade_kit (feature areas) may not link sim"
+    "src/lists/CMakeLists.txt links app_testbed: lists (feature areas) may not link tests"
+    "layering: 22 upward, sideways or circular include(s) or link(s)")
 if(rc EQUAL 0)
   message(FATAL_ERROR "the check passed a tree with upward includes and links:\n${out}")
 endif()

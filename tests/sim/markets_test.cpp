@@ -6,7 +6,7 @@
 #include <regex>
 #include <set>
 
-#include "common/real_names.h"
+#include "common/made_up_names.h"
 #include "sim/quote/markets.h"
 #include "sim/quote/quote_sim.h"
 
@@ -99,8 +99,8 @@ TEST(SimMarkets, TitlesCodesAndSizes) {
 // of drawn stocks: the markets keep their sizes, so every other instrument keeps its place and its prices.
 TEST(SimMarkets, DemoStocksAreListedWhateverTheSeed) {
     const std::map<std::string, std::pair<std::string, std::string>> demo = {
-        {"SH600000", {"示范银行", "SFYH"}}, {"SH600519", {"高原酒业", "GYJY"}}, {"SH601318", {"平和保险", "PHBX"}},
-        {"SZ000001", {"南方银行", "NFYH"}}, {"SZ000858", {"五谷酒业", "WGJY"}}, {"SZ300750", {"新能电池", "XNDC"}},
+        {"SH600000", {"示范银行", "SFYH"}}, {"SH600519", {"高原酒业", "GYJY"}}, {"SH601318", {"禾岭保险", "HLBX"}},
+        {"SZ000001", {"南方银行", "NFYH"}}, {"SZ000858", {"歌泉酒业", "GQJY"}}, {"SZ300750", {"新能电池", "XNDC"}},
     };
     for (uint64_t seed : {1u, 2u, 77u, 500u}) {
         auto ms = sim::makeMarkets({.seed = seed});
@@ -129,32 +129,29 @@ TEST(SimMarkets, DemoStocksAreListedWhateverTheSeed) {
         EXPECT_EQ(m.instruments.size(), 100u) << m.title;
         if (m.title != "SH") continue;
         EXPECT_TRUE(std::any_of(m.instruments.begin(), m.instruments.end(),
-                                [](const auto& i) { return i.code == "601318" && i.name == "平和保险"; }));
+                                [](const auto& i) { return i.code == "601318" && i.name == "禾岭保险"; }));
     }
 }
 
-// The names of stocks, B shares and funds are made up whatever the seed: none holds a word that names a real
-// company, brand, bank, broker or fund house, nor a city or province, whose name and a trade make the name of a
-// real bank or company ("上海银行"). The demo stocks keep their own names.
-TEST(SimMarkets, InstrumentNamesAreMadeUp) {
-    std::set<std::string> demo;
-    for (const auto& d : sim::demoStocks()) demo.insert(d.name);
+// The names of stocks, B shares and funds, the demo stocks' among them, are made up whatever the seed: each is
+// built from the servers' own word pools only.
+TEST(SimMarkets, InstrumentNamesAreMadeOfTheServersOwnWords) {
     for (uint64_t seed : {1u, 2u, 77u}) {
         size_t names = 0, wrong = 0;
         for (const auto& m : sim::makeMarkets({.seed = seed})) {
             for (const auto& i : m.instruments) {
                 if (i.type != InstrumentType::Stock && i.type != InstrumentType::BShare && i.type != InstrumentType::Fund)
                     continue;
-                if (demo.count(i.name)) continue;
                 ++names;
-                const std::string word = realnames::realWordIn(i.name);
-                if (!word.empty() && ++wrong <= 5)
-                    ADD_FAILURE() << seed << " " << m.title << i.code << " " << i.name << " holds " << word;
+                const std::string rest = madeupnames::notFromPools(i.name);
+                if (!rest.empty() && ++wrong <= 5)
+                    ADD_FAILURE() << seed << " " << m.title << i.code << " " << i.name << ": no pool word at " << rest;
             }
         }
         EXPECT_GT(names, 6000u);
         EXPECT_EQ(wrong, 0u) << seed;
     }
+    for (const auto& d : sim::demoStocks()) EXPECT_EQ(madeupnames::notFromPools(d.name), "") << d.name;
 }
 
 TEST(SimMarkets, ConfigItemsNameEveryMarket) {

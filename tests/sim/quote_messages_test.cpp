@@ -10,7 +10,7 @@
 #include <tuple>
 #include <memory>
 
-#include "common/real_names.h"
+#include "common/made_up_names.h"
 #include "foundation/encoding.h"
 #include "sim/quote/bitstream_encoder.h"
 #include "sim/quote/market_model.h"
@@ -925,7 +925,8 @@ TEST_F(QuoteMessagesTest, LoginFavouritesAndPasswordMessages) {
     EXPECT_EQ(refused.str(), "手机号码不正确");
 }
 
-// The demo broker first, then made-up ones, each under the initial of its name's first character.
+// The demo broker first, then made-up ones (each of the servers' own words), each under the initial of its
+// name's first character.
 TEST_F(QuoteMessagesTest, BrokerDirectoryPointsAtLoopbackServers) {
     start();
     Body b;
@@ -940,7 +941,7 @@ TEST_F(QuoteMessagesTest, BrokerDirectoryPointsAtLoopbackServers) {
         if (i == 0) {
             EXPECT_EQ(name, "演示证券");
         }
-        EXPECT_EQ(realnames::realWordIn(name), "") << name;
+        EXPECT_EQ(madeupnames::notFromPools(name), "") << name;
         uint8_t initial = f.u8();
         EXPECT_EQ(initial, std::tolower(static_cast<unsigned char>(sim::pinyinInitials(name).at(0)))) << name;
         int a = f.u16();

@@ -304,7 +304,7 @@ void groupsSelectorsDialogTable() {
     table->UpDate(std::vector<std::string>{"名称|110|L|0", "PRICE|90|R", "涨跌|90|R"},
                   std::vector<std::string>{"示范银行|0xFFFFFFFF|L", "10.32|0xFFFF3333|R", "+0.12|0xFFFF3333|R",
                                            "岚湾银行|0xFFFFFFFF|L", "35.10|0xFF33CC33|R", "-0.40|0xFF33CC33|R",
-                                           "平和保险|0xFFFFFFFF|L", "48.06|0xFFFF3333|R", "+1.02|0xFFFF3333|R"});
+                                           "禾岭保险|0xFFFFFFFF|L", "48.06|0xFFFF3333|R", "+1.02|0xFFFF3333|R"});
     s.page->addSubview(table);
     table->rowViews()[1]->AppTitle = AidTable::kTouched;
 

@@ -244,31 +244,37 @@ TEST_F(TextFieldTest, SideViewsAndClearButtonShowAsTheirModesSayAndNarrowTheText
     }
 }
 
-// What the pads make of the host's text inputs, one input (a key, or an input method's commit) at a time.
+// What the pads make of the host's text inputs, one input (a key, or an input method's commit) at a time: the
+// text, the note shown for a refused input, and the refusal kept for the form. A whole commit refused into an
+// empty field leaves it empty and keeps nothing: what is typed next is a new text.
 TEST_F(TextFieldTest, PadsTakeFullWidthDigitsAndPointsAndRefuseEveryOtherInputWhole) {
     struct Case {
         KeyboardType keyboard;
         std::vector<std::string> inputs;
-        const char* text;     // the field's text after them
-        const char* refused;  // refusedInput() after them
+        const char* text;  // the field's text after them
+        const char* note;  // the note shown after them
+        const char* kept;  // refusedInput() after them
     } cases[] = {
-        {KeyboardType::DecimalPad, {"1", "0", "0", "。", "5", "0"}, "100.50", ""},
-        {KeyboardType::DecimalPad, {"100．50"}, "100.50", ""},
-        {KeyboardType::DecimalPad, {"１", "２", "｡", "５"}, "12.5", ""},
-        {KeyboardType::DecimalPad, {"10.5.0"}, "10.5.0", ""},  // the value is the form's to judge
-        {KeyboardType::DecimalPad, {"100,50"}, "", "只能输入数字和小数点"},
-        {KeyboardType::DecimalPad, {"1", "0", "0", ",", "5", "0"}, "10050", "只能输入数字和小数点"},
-        {KeyboardType::DecimalPad, {"100", "，", "，"}, "100", "只能输入数字和小数点"},
-        {KeyboardType::DecimalPad, {"-", "5"}, "5", "只能输入数字和小数点"},
-        {KeyboardType::DecimalPad, {"1", "e", "3"}, "13", "只能输入数字和小数点"},
-        {KeyboardType::DecimalPad, {"+1"}, "", "只能输入数字和小数点"},
-        {KeyboardType::DecimalPad, {"1 "}, "", "只能输入数字和小数点"},
-        {KeyboardType::DecimalPad, {"1\xEF\xBC"}, "", "只能输入数字和小数点"},  // a cut-off character
-        {KeyboardType::DecimalPad, {"\xDB\xB3"}, "", "只能输入数字和小数点"},  // another script's digit three
-        {KeyboardType::NumberPad, {"6", "０", "０", "０", "３", "６"}, "600036", ""},
-        {KeyboardType::NumberPad, {"1", "0", "0", ".", "5"}, "1005", "只能输入数字"},
-        {KeyboardType::NumberPad, {"100。5"}, "", "只能输入数字"},
-        {KeyboardType::Default, {"-1,5e", "。"}, "-1,5e。", ""},
+        {KeyboardType::DecimalPad, {"1", "0", "0", "。", "5", "0"}, "100.50", "", ""},
+        {KeyboardType::DecimalPad, {"100．50"}, "100.50", "", ""},
+        {KeyboardType::DecimalPad, {"１", "２", "｡", "５"}, "12.5", "", ""},
+        {KeyboardType::DecimalPad, {"10.5.0"}, "10.5.0", "", ""},  // the value is the form's to judge
+        {KeyboardType::DecimalPad, {"100,50"}, "", "只能输入数字和小数点", ""},
+        {KeyboardType::DecimalPad, {"100,50", "1"}, "1", "只能输入数字和小数点", ""},
+        {KeyboardType::DecimalPad, {"1", "0", "0", ",", "5", "0"}, "10050", "只能输入数字和小数点", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"100", "，", "，"}, "100", "只能输入数字和小数点", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"100", ",50"}, "100", "只能输入数字和小数点", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"-", "5"}, "5", "只能输入数字和小数点", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"1", "e", "3"}, "13", "只能输入数字和小数点", "只能输入数字和小数点"},
+        {KeyboardType::DecimalPad, {"+1"}, "", "只能输入数字和小数点", ""},
+        {KeyboardType::DecimalPad, {"1 "}, "", "只能输入数字和小数点", ""},
+        {KeyboardType::DecimalPad, {"1\xEF\xBC"}, "", "只能输入数字和小数点", ""},  // a cut-off character
+        // another script's digit three: one character, as a key types it
+        {KeyboardType::DecimalPad, {"\xDB\xB3"}, "", "只能输入数字和小数点", "只能输入数字和小数点"},
+        {KeyboardType::NumberPad, {"6", "０", "０", "０", "３", "６"}, "600036", "", ""},
+        {KeyboardType::NumberPad, {"1", "0", "0", ".", "5"}, "1005", "只能输入数字", "只能输入数字"},
+        {KeyboardType::NumberPad, {"100。5"}, "", "只能输入数字", ""},
+        {KeyboardType::Default, {"-1,5e", "。"}, "-1,5e。", "", ""},
     };
     auto f = field(100, 1);
     for (const Case& c : cases) {
@@ -278,15 +284,48 @@ TEST_F(TextFieldTest, PadsTakeFullWidthDigitsAndPointsAndRefuseEveryOtherInputWh
         ASSERT_TRUE(f->becomeFirstResponder());
         for (const std::string& input : c.inputs) window->sendText(input);
         EXPECT_EQ(f->text(), c.text);
-        EXPECT_EQ(f->refusedInput(), c.refused);
-        EXPECT_EQ(f->refusalNote() ? f->refusalNote()->text() : "", c.refused);
+        EXPECT_EQ(f->refusalNote() ? f->refusalNote()->text() : "", c.note);
+        EXPECT_EQ(f->refusedInput(), c.kept);
         advance(TextField::kRefusalSeconds);
     }
 }
 
+// The refusal a field keeps stands until the customer empties the field, or changes its text once a form told
+// him of it: telling it does not end it, and neither do keys typed before he was told ("-5": the "5" after
+// the refused "-" is no sign that he saw it).
+TEST_F(TextFieldTest, AKeptRefusalStandsUntilTheCustomerChangesTheTextAfterBeingTold) {
+    auto f = field(100, 1);
+    f->setKeyboardType(KeyboardType::DecimalPad);
+    ASSERT_TRUE(f->becomeFirstResponder());
+    for (const char* key : {"-", "5"}) window->sendText(key);
+    EXPECT_EQ(f->refusedInput(), "只能输入数字和小数点");
+    f->refusalTold();
+    f->refusalTold();  // told again at a second submit
+    advance(TextField::kRefusalSeconds);
+    EXPECT_EQ(f->refusedInput(), "只能输入数字和小数点");
+    window->sendText(",");  // a refused key changes nothing and is a refusal of its own, not yet told
+    f->keyPressed(Key::Backspace);
+    EXPECT_EQ(f->text(), "");
+    EXPECT_EQ(f->refusedInput(), "");  // emptied
+
+    for (const char* key : {"1", "0", "0", ",", "5"}) window->sendText(key);
+    f->refusalTold();
+    window->sendText("0");  // his change after being told
+    EXPECT_EQ(f->text(), "10050");
+    EXPECT_EQ(f->refusedInput(), "");
+    window->sendText("x");
+    EXPECT_EQ(f->refusedInput(), "只能输入数字和小数点");
+    f->setText("5");  // set from code
+    EXPECT_EQ(f->refusedInput(), "");
+    f->refusalTold();  // nothing kept: nothing to tell, and the next refusal is kept
+    window->sendText("x");
+    window->sendText("5");
+    EXPECT_EQ(f->refusedInput(), "只能输入数字和小数点");
+}
+
 // A refused input shows: a red frame round the field and a note under it, in the window above the views that
 // follow, saying what the field takes; both go after a while. The field keeps the refusal until it is emptied
-// or set from code.
+// or set from code (or changed after a form told of it, below).
 TEST_F(TextFieldTest, ARefusalShowsUnderTheFieldForAWhileAndIsKeptUntilTheFieldIsEmptied) {
     auto f = field(100, 1);
     f->setKeyboardType(KeyboardType::DecimalPad);
@@ -322,9 +361,6 @@ TEST_F(TextFieldTest, ARefusalShowsUnderTheFieldForAWhileAndIsKeptUntilTheFieldI
     window->sendText("x");
     EXPECT_EQ(f->refusedInput(), "只能输入数字和小数点");
     f->setText("5");
-    EXPECT_EQ(f->refusedInput(), "");
-    window->sendText("x");
-    f->forgetRefusedInput();
     EXPECT_EQ(f->refusedInput(), "");
 
     // Near the bottom of the screen the note goes above the field; a field leaving the window takes its note.

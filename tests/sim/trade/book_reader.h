@@ -61,7 +61,7 @@ inline Answer readAnswer(const std::string& text) {
 // number; some functions follow the head with one empty field.
 enum class Head { A, B, AThenEmpty, BThenEmpty };
 
-// The head form of each function these tests send, as the request Parts give it (A unless listed).
+// The head form of each function these tests send, as the protocol gives each request (A unless listed).
 inline Head headOf(int function) {
     switch (function) {
         case 11106: case 11108: case 11114: case 11126: case 11136: case 11150: case 11154: case 11902:

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "common/real_names.h"
+#include "common/made_up_names.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/stock_quotes.h"
 #include "sim/trade/trade_sim.h"
@@ -57,14 +57,15 @@ TEST(TradeLedger, EveryCustomerStartsWithAConsistentLedger) {
     }
 }
 
-// The banks and fund houses customers deal with are made up, but for the demo's own bank, which comes first.
+// The banks, fund houses and funds customers deal with are made up of the servers' own words, the demo's own
+// bank first.
 TEST(TradeLedger, BanksAndFundHousesAreMadeUp) {
     ASSERT_FALSE(st::bankNames().empty());
     EXPECT_EQ(st::bankNames()[0], "示范银行");
     std::vector<std::string> names = st::bankNames();
     for (const auto& c : st::fundCompanies()) names.push_back(c.name);
     for (const auto& f : st::funds()) names.push_back(f.name);
-    for (const auto& n : names) EXPECT_EQ(realnames::realWordIn(n), "") << n;
+    for (const auto& n : names) EXPECT_EQ(madeupnames::notFromPools(n), "") << n;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "book_reader.h"
-#include "common/real_names.h"
+#include "common/made_up_names.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(VerificationFunctions, AutomaticAndSmsInstructionsAndCheckCode) {
     std::stringstream items(text.substr(at, text.find('\x01', at) - at));
     int carriers = 0;
     for (std::string carrier, number; std::getline(items, carrier, ',') && std::getline(items, number, ',');) {
-        EXPECT_EQ(realnames::realWordIn(carrier), "") << carrier;
+        EXPECT_EQ(madeupnames::notFromPools(carrier), "") << carrier;
         ++carriers;
     }
     EXPECT_EQ(carriers, 3);

@@ -110,13 +110,8 @@ TEST_F(TradeWalk, TheBuyPageWithACode) {
 TEST_F(TradeWalk, TheOrderPopoverFromTheOrderBook) {
     std::filesystem::create_directories(options.snapshots);
     ASSERT_EQ(logInThroughTheScreens(), "");
-    main()->parseWebCmd("http://page.qel.local/@min=SH600000", nullptr);
-    ns::Ref<StockDetailCtrl> page;
-    ASSERT_TRUE(runUntil([&] {
-        auto stack = main()->theCenterCtrl();
-        page = std::dynamic_pointer_cast<StockDetailCtrl>(stack->pageAt(int(stack->AppCtrLib->count()) - 1));
-        return page && page->m_5BSView && page->m_5BSView->rowCount() == 10;
-    }));
+    const ns::Ref<StockDetailCtrl> page = openDetailWithOrderBook("SH600000");
+    ASSERT_TRUE(page);
     host->advance(1);
     lookAt("detail_SH600000_logged_in");
     for (int o : {3, 1}) {

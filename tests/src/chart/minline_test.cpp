@@ -109,9 +109,13 @@ TEST_F(MinLineTest, FundSeriesWithoutVolumeBoxAndNullInstrumentEmpties) {
     EXPECT_EQ(sent[0].type, 2311);
     EXPECT_FALSE(chart->m_VolFAble);
     EXPECT_EQ(chart->m_MainBox, cg::Rect(0, 23, 600, 354));
-    setMinutes({minuteAt(1, 10100, 10500), minuteAt(2, 10000, 10200)});
+    setMinutes({minuteAt(20251211, 10100, 10500), minuteAt(20251212, 10000, 10200)});
     EXPECT_EQ(chart->m_nMaxPrice, 10500);
     EXPECT_EQ(chart->m_nMinPrice, 10000);
+    // The cursor window of a net value: its date, net and accumulated values, and no change ("--").
+    std::string head;
+    for (const auto& item : chart->detailItems(1)) head += item.label + item.value + " ";
+    EXPECT_EQ(head, "日:2025/12/12 净值:1.0000 累计:1.0200 幅:-- ");
 
     sent.clear();
     chart->ChangeStock(nullptr);

@@ -323,7 +323,7 @@ TEST_F(DetailInApp, FundsFuturesAndHongKongStocksShowTheirOwnPanels) {
                           latest.time % 100);
             EXPECT_EQ(headText, "日:" + std::string(date) + " 净值:" + net + " 累计:" +
                                     priceText(latest.close + int32_t(model().hash(l, 20) % 5000), l.inst->decimals) +
-                                    " 幅:" + HQUtil::FormatZAFString(latest.close, days[days.size() - 2].close, true) + " ");
+                                    " 幅:-- ");  // a fund's change is not shown
         }
         bothOrientations(c.name);
     }

@@ -12,7 +12,6 @@
 #include "foundation/paths.h"
 #include "trade_window/WTBuyOrSellViewController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
-#include "uikit/alert_view.h"
 #include "uikit/popover.h"
 
 namespace {
@@ -82,11 +81,6 @@ TEST_F(QuickOrder, OrderBookRowsNeedATradableStockAndATradeLogin) {
     EXPECT_EQ(0, form(*stock)->viewType());
     EXPECT_EQ("60000", form(*stock)->securitiesCode);
     EXPECT_EQ("10.01", form(*stock)->entrustPrice);
-    // Its price takes the security's decimals (the quote's two) when the checks run.
-    form(*stock)->buyAction(nullptr);
-    EXPECT_EQ(form(*stock)->entrustPriceField()->wireField()->decimals, 2);
-    ASSERT_NE(ui::AlertView::current(), nullptr);  // (no account: the checks stop there)
-    ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
     // It points at the middle of the page's bottom edge from just below it.
     EXPECT_EQ(ui::PopoverArrowDirectionDown, stock->_PopoverController->popoverArrowDirection());
     // A tap outside the popover leaves it open.

@@ -85,7 +85,7 @@ TEST_F(Ticks, ADayLoadsNewestFirstThenBackwardsAndRefreshesForward) {
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("CJMXReqSH600000", sent[0].desc->appID);
     serve();
-    // The Part's own example: positions 66-95 first, then 36-65, 6-35 and 1-5.
+    // 95 ticks are fetched backwards in pages of 30: positions 66-95 first, then 36-65, 6-35 and 1-5.
     EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 30}, {65, -30}, {35, -30}, {5, -30}}), asked);
     EXPECT_EQ(95, held());
     EXPECT_EQ(95, list->m_tmpAllCount);

@@ -154,8 +154,8 @@ TEST_F(FundTables, CancellationPagesBy25) {
     EXPECT_EQ(sent(11908, "1206"), "0");
 }
 
-// The fund tables without dates ask again on "刷新" and on their own menu item after a query that went
-// unanswered (the date tables ask again with their search button).
+// The fund tables without dates ask again on "刷新" after a query that went unanswered, not on their own menu
+// item chosen while they show (the date tables ask again with their search button).
 TEST_F(FundTables, TablesWithoutDatesAskAgainAfterAnUnansweredQuery) {
     openWindow();
     waitForReply(11147);

@@ -123,7 +123,7 @@ TEST_F(FundTypedValues, WhatIsTypedIsWhatIsSent) {
         {"FundEntrustSG", "amount", "-5", "5", nullptr, sg.c_str(), kDecimalNote},  // the pad has no sign
         {"FundEntrustSG", "amount", "1e3", "13", nullptr, sg.c_str(), kDecimalNote},
         {"FundEntrustSG", "amount", "１０００。５", "1000.5", "1000.5", nullptr},
-        {"FundEntrustSG", "amount", ".5", "", nullptr, "申购金额的小数点前后都要有数字。"},
+        {"FundEntrustSG", "amount", ".5", "", ".5", nullptr},  // as typed: the server judges it
         {"FundEntrustSG", "amount", ".", "", nullptr, "申购金额格式有误。"},
         {"FundEntrustSG", "amount", "99999999999", "", nullptr, "申购金额过大，请检查。"},
         {"FundEntrustRG", "amount", "1000", "", "1000", nullptr},
@@ -133,7 +133,7 @@ TEST_F(FundTypedValues, WhatIsTypedIsWhatIsSent) {
         {"FundAtone", "shares", "100.5", "", "100.5", nullptr},
         {"FundAtone", "shares", "1..2", "", nullptr, "赎回份额格式有误。"},
         {"FundAtone", "shares", "１００．５", "100.5", "100.5", nullptr},
-        {"FundAtone", "shares", "100。", "100.", nullptr, "赎回份额的小数点前后都要有数字。"},
+        {"FundAtone", "shares", "100。", "100.", "100.", nullptr},
         {"FundTransfer", "shares", "100", "", "100", nullptr},
         {"FundTransfer", "shares", "0.00", "", nullptr, "转换份额必须大于0。"},
         {"FundTransfer", "shares", "１００", "100", "100", nullptr},
@@ -153,7 +153,7 @@ TEST_F(FundTypedValues, WhatIsTypedIsWhatIsSent) {
         {"FundMerge", "shares", "1e2", "12", nullptr, merge.c_str(), kDecimalNote},
         {"FundMerge", "shares", "abc", kEmpty, nullptr, "合并份额不能为空", kDecimalNote},
         {"FundSplit", "shares", "２０", "20", "20", nullptr},
-        {"FundSplit", "shares", ".5", "", nullptr, "拆分份额的小数点前后都要有数字。"},
+        {"FundSplit", "shares", ".5", "", ".5", nullptr},
         {"FundSplit", "shares", "20,5", "205", nullptr, split.c_str(), kDecimalNote},
     };
     for (const Row& r : rows) run(r);

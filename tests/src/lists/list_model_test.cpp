@@ -1,4 +1,4 @@
-// The quote list's model: what each kind of list asks for (request bytes as the Part gives them), paging and
+// The quote list's model: what each kind of list asks for (request bytes as the protocol gives them), paging and
 // its limits, the device's lists fetched whole and sorted here, the frozen codes while the small window is
 // open, and the refresh timer.
 #include <set>

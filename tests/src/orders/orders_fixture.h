@@ -165,8 +165,8 @@ protected:
         int request;         // its query
     };
     // Each list page asked for while its query goes unanswered past its time-out, then asked again by the
-    // trade window's "刷新" and by its own menu item chosen while it shows: each asks the server once more
-    // and shows the answer.
+    // trade window's "刷新": it asks the server once more and shows the answer. Its own menu item chosen while
+    // it shows asks nothing.
     void expectAsksAgainAfterAnUnansweredQuery(std::initializer_list<ListPage> pages) {
         for (const auto& p : pages) {
             SCOPED_TRACE(p.name);
@@ -175,7 +175,7 @@ protected:
     }
     void expectAsksAgainAfterAnUnansweredQuery(const char* name, const char* menuId, int request) {
         const std::string unanswered = "服务器没有应答，请稍后再试。";
-        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {request}, .times = 1, .pauseMs = 300}});
+        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {request}, .times = 1}});
         const size_t sent = requestsOf(request).size();
         post(name);
         auto* grid = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());
@@ -186,21 +186,28 @@ protected:
         EXPECT_TRUE(grid->listData.empty());
         EXPECT_EQ(grid->listView->emptyMessage(), unanswered);
 
+        // The unanswered query keeps the next of its function off its link while its answer may still come;
+        // then a new link carries it.
         tw->actionForCMD("Refresh", nullptr);
-        ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() >= sent + 2; }));
+        advance(TradeEngineTiming{}.givenUpGraceSeconds);  // the tests keep the engine's own
+        ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() == sent + 2; }));
         ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
         settle();
         EXPECT_EQ(alertText(), "");
         EXPECT_NE(grid->listView->emptyMessage(), unanswered);
 
+        // Its menu item chosen again keeps the page untouched: it asks nothing. The next "刷新" is the one
+        // request that follows (a request of the menu item would have gone before it).
         const size_t refreshed = requestsOf(request).size();
         tw->OnMenuChange(tw->theMenuTreeCtrl->itemWithId(menuId));
         pumpAll();
         EXPECT_EQ(tw->currentViewCtrl(), grid);
+        EXPECT_FALSE(grid->busy());
+        tw->actionForCMD("Refresh", nullptr);
         ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() > refreshed; }));
         ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
-        advance(2 * WTPageRequester::replyTimeout);
         settle();
+        EXPECT_EQ(requestsOf(request).size(), refreshed + 1);
         EXPECT_EQ(alertText(), "");
         EXPECT_NE(grid->listView->emptyMessage(), unanswered);
     }

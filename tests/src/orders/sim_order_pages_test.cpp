@@ -267,9 +267,9 @@ TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {
 TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     open("WTEntrustBuyViewController");
     lookUp("600000", 11110);
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11110}, .times = 1, .pauseMs = 300}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
     type(form()->quantityField(), "200");
-    // A price step asks the maximum again: its reply comes only after its time-out.
+    // A price step asks the maximum again: its reply never comes.
     page->textField(*form()->priceField(), 2);
     const std::string price = form()->priceField()->text();
     form()->submitAction();
@@ -291,9 +291,11 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     EXPECT_EQ(tagValue(order, "1026"), "0");
     while (ui::AlertView::current()) answer(0);
 
-    // Again, but the page closes while the order waits.
+    // Again, but the page closes while the order waits. (The unanswered maximum keeps the next of its function
+    // off its link while its answer may still come; then a new link carries it.)
+    advance(TradeEngineTiming{}.givenUpGraceSeconds);
     lookUp("600000", 11110);
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11110}, .times = 1, .pauseMs = 300}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
     page->textField(*form()->priceField(), 2);
     type(form()->quantityField(), "300");
     form()->submitAction();

@@ -229,7 +229,7 @@ TEST_F(Outcomes, ATransferAwaitedWhenThePageClosesOrTheCustomerLogsOutIsToldOnce
 }
 
 // After a query that went unanswered, the list pages of today's orders and trades, the fund accounts and
-// today's internal transfers ask again on "刷新" and on their own menu item, and show the answer.
+// today's internal transfers ask again on "刷新" and show the answer; their own menu item asks nothing.
 TEST_F(Outcomes, ListPagesAskAgainAfterAnUnansweredQuery) {
     openWindow();
     waitForReply(11147);

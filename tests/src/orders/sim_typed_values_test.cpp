@@ -30,7 +30,7 @@ protected:
                                 type(p.bankPasswordField(), "333333");
                                 return p.amountField();
                             },
-                            [this] { as<WTBankTransferViewController>().submitAction(); }};
+                            [this] { tap(centreOf(as<WTBankTransferViewController>().submitButton())); }};
         d["TransferT2B"] = {11122, {{"amount", "1192"}},
                             [this](const std::string&) -> ui::TextField* {
                                 page = show<WTBankTransferViewController>("WTTransferT2BViewController");
@@ -39,7 +39,7 @@ protected:
                                 type(p.passwordField(), sim::trade::kDemoFundPassword);
                                 return p.amountField();
                             },
-                            [this] { as<WTBankTransferViewController>().submitAction(); }};
+                            [this] { tap(centreOf(as<WTBankTransferViewController>().submitButton())); }};
         d["FundsFlit"] = {12094, {{"amount", "1192"}},
                           [this](const std::string&) -> ui::TextField* {
                               page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
@@ -136,8 +136,9 @@ TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
         {"TransferB2T", "amount", "100,50", "10050", nullptr, amount.c_str(), kDecimalNote},
         {"TransferB2T", "amount", "-5", "5", nullptr, amount.c_str(), kDecimalNote},
         {"TransferB2T", "amount", "100,50", ordtest::kEmpty, nullptr, "转账金额必须要填写。", kDecimalNote, true},
-        {"TransferB2T", "amount", ".5", "", nullptr, "转账金额的小数点前后都要有数字。"},
-        {"TransferB2T", "amount", "100.", "", nullptr, "转账金额的小数点前后都要有数字。"},
+        // A point without a digit beside it goes as typed: the server judges it (trade-sim refuses it).
+        {"TransferB2T", "amount", ".5", "", ".5", nullptr},
+        {"TransferB2T", "amount", "100.", "", "100.", nullptr},
         {"TransferT2B", "amount", "0.01", "", "0.01", nullptr},
         {"TransferT2B", "amount", "２００。５", "200.5", "200.5", nullptr},
         {"TransferT2B", "amount", "1e3", "13", nullptr, amount.c_str(), kDecimalNote},
@@ -149,7 +150,7 @@ TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
         {"EntrustBuy", "price", "0", "", nullptr, "  委托价格必须大于0。"},
         {"EntrustBuy", "price", "22。50", "22.50", "22.50", nullptr},
         {"EntrustBuy", "price", "22,50", "2250", nullptr, price.c_str(), kDecimalNote},
-        {"EntrustBuy", "price", ".5", "", nullptr, "  委托价格的小数点前后都要有数字。"},
+        {"EntrustBuy", "price", ".5", "", ".5", nullptr},
         {"EntrustBuy", "quantity", "200", "", "200", nullptr},
         {"EntrustBuy", "quantity", "0", "", nullptr, "  委托数量必须大于0。"},
         {"EntrustBuy", "quantity", "１００", "100", "100", nullptr},
@@ -164,6 +165,107 @@ TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
         {"QuickBuy", "quantity", "1e2", "12", nullptr, quantity.c_str(), kDigitsNote},
     };
     for (const Row& r : rows) run(r);
+}
+
+// A key the pad refused while the customer typed holds every tap of the submit button, told in words each time,
+// and the server receives nothing until he changes the text; then exactly what he typed goes. The bank
+// transfer has no confirmation: "1,5" reads 15 in the field, and 15.00 must not move on the second tap.
+TEST_F(TypedValues, ARefusedKeyHoldsEverySubmitUntilTheCustomerChangesTheText) {
+    using ordtest::kDecimalNote, ordtest::kDigitsNote, ordtest::refusedKeys;
+    const struct {
+        const char* page;
+        const char* field;
+        const char* keys;   // typed key by key
+        const char* shown;  // the field's text after them
+        std::string refusal;
+        const char* mended;  // typed after the shown text was deleted
+    } rows[] = {
+        {"TransferB2T", "amount", "1,5", "15", refusedKeys("转账金额", kDecimalNote), "1.5"},
+        {"TransferT2B", "amount", "-5", "5", refusedKeys("转账金额", kDecimalNote), "5"},
+        {"QuickBuy", "quantity", "1e3", "13", "  " + refusedKeys("委托数量", kDigitsNote), "100"},
+        {"QuickBuy", "price", "100,5", "1005", "  " + refusedKeys("委托价格", kDecimalNote), "10.05"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.page) + " " + r.field + " " + r.keys);
+        const Driver d = drivers().at(r.page);
+        ui::TextField* field = d.open(r.field);
+        ASSERT_NE(field, nullptr);
+        type(field, r.keys);
+        ASSERT_EQ(field->text(), r.shown);
+        const size_t before = requestsOf(d.function).size();
+        for (int tapped = 0; tapped < 2; ++tapped) {
+            d.submit();
+            EXPECT_EQ(answer(0), "提示信息|" + r.refusal + "|" + alertButton()) << "tap " << tapped + 1;
+        }
+        type(field, "");
+        for (size_t i = 0; i < std::string(r.shown).size(); ++i) window->sendKey(ui::Key::Backspace);
+        type(field, r.mended);
+        d.submit();
+        waitForReply(d.function);
+        // Requests go in order on one link: one received now means none went at the refused taps.
+        EXPECT_EQ(requestsOf(d.function).size(), before + 1);
+        EXPECT_EQ(ordtest::tagValue(lastRequest(d.function), d.tags.at(r.field)), r.mended);
+        while (ui::AlertView::current()) answer(0);
+        leave(*page);
+        page.reset();
+    }
+}
+
+// An input method's whole commit refused into an empty amount leaves the field empty and holds nothing against
+// the amount the customer then types: the first tap sends it.
+TEST_F(TypedValues, AWholeCommitRefusedIntoAnEmptyFieldHoldsNothingAgainstTheNextAmount) {
+    for (const char* pageName : {"TransferB2T", "QuickBuy"}) {
+        SCOPED_TRACE(pageName);
+        const Driver d = drivers().at(pageName);
+        const std::string name = d.tags.count("amount") ? "amount" : "price";
+        ui::TextField* field = d.open(name);
+        ASSERT_NE(field, nullptr);
+        commit(field, "-1,5");
+        EXPECT_EQ(field->text(), "");
+        ASSERT_NE(field->refusalNote(), nullptr);  // told where it was typed
+        type(field, "1.5");
+        const size_t before = requestsOf(d.function).size();
+        d.submit();
+        waitForReply(d.function);
+        EXPECT_EQ(requestsOf(d.function).size(), before + 1);
+        EXPECT_EQ(ordtest::tagValue(lastRequest(d.function), d.tags.at(name)), "1.5");
+        while (ui::AlertView::current()) answer(0);
+        leave(*page);
+        page.reset();
+    }
+}
+
+// ".5" and "100." are sent as the customer typed them; trade-sim, as a server may, refuses them, and its words
+// are what the customer is told. Nothing moves in its book.
+TEST_F(TypedValues, APointWithoutADigitBesideItGoesAsTypedAndTheServersRefusalIsTold) {
+    const struct {
+        const char* page;
+        const char* field;
+        const char* typed;
+        const char* words;  // trade-sim's refusal
+    } rows[] = {
+        {"TransferB2T", "amount", ".5", "转账金额不正确"},
+        {"TransferT2B", "amount", "100.", "转账金额不正确"},
+        {"QuickBuy", "price", ".5", "委托价格不正确"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.page) + " " + r.typed);
+        const Driver d = drivers().at(r.page);
+        ui::TextField* field = d.open(r.field);
+        ASSERT_NE(field, nullptr);
+        type(field, r.typed);
+        const sim::trade::Ledger before = book();
+        d.submit();
+        waitForReply(d.function);
+        EXPECT_EQ(ordtest::tagValue(lastRequest(d.function), d.tags.at(r.field)), r.typed);
+        ASSERT_TRUE(waitFor([] { return ui::AlertView::current() != nullptr; }));
+        EXPECT_NE(alertMessage().find(r.words), std::string::npos) << alertText();
+        EXPECT_EQ(book().capital[0].balance, before.capital[0].balance);
+        EXPECT_EQ(book().banks[0].balance, before.banks[0].balance);
+        while (ui::AlertView::current()) answer(0);
+        leave(*page);
+        page.reset();
+    }
 }
 
 // A bank transfer of 100.50, typed with the input method's point, moves 100.50 in the server's book, and a

@@ -119,10 +119,11 @@ TEST(QuoteFrameReader, AnAbsurdCodeTableLengthIsCorrupt) {
     EXPECT_EQ(Result::Incomplete, g.read(head));
 }
 
-// Headers written out byte by byte: tag "{", u16 type, u16 attribute, u16 body length, little-endian. A header
-// no reply of this client can have is corrupt as soon as its 7 bytes are in, whatever length it announces:
-// waiting for that body would hold every later reply until the read time-out.
-TEST(QuoteFrameReader, AHeaderNoReplyCanHaveIsCorruptAtOnce) {
+// Headers written out byte by byte: tag "{", u16 type, u16 attribute, u16 body length, little-endian (the
+// code table: a u32 length and a 9-byte header). A header no frame can have is corrupt as soon as it is in,
+// whatever length it announces: waiting for that body would hold every later reply until the read time-out. A
+// message type the client does not know is no such header: its body is awaited and the frame ignored.
+TEST(QuoteFrameReader, AHeaderNoFrameCanHaveIsCorruptAtOnce) {
     struct Case {
         const char* what;
         ns::Data header;
@@ -130,13 +131,15 @@ TEST(QuoteFrameReader, AHeaderNoReplyCanHaveIsCorruptAtOnce) {
     } cases[] = {
         // 2940 garbled by a line fault (each byte XOR 0xA5): type 0xAED9, attribute 0xA5A5, length 0xA5A3
         {"garbled dynamic quote", {0x7B, 0xD9, 0xAE, 0xA5, 0xA5, 0xA3, 0xA5}, Result::Corrupt},
-        {"type no parser reads, not asked for", {0x7B, 0x39, 0x30, 0, 0, 0x10, 0}, Result::Corrupt},  // 12345
         {"attribute bit 0x01", {0x7B, 0x7C, 0x0B, 0x01, 0, 0x10, 0}, Result::Corrupt},
         {"attribute bit 0x100", {0x7B, 0x7C, 0x0B, 0, 0x01, 0x10, 0}, Result::Corrupt},
-        // readable: the body is awaited
+        {"code table longer than any", {0x01, 0x8C, 0x0B, 0x04, 0, 0xFF, 0xFF, 0xFF, 0xFF}, Result::Corrupt},
+        // a header a frame can have: the body is awaited
         {"dynamic quote, coded bit", {0x7B, 0x7C, 0x0B, 0x02, 0, 0x10, 0}, Result::Incomplete},
         {"stray index ticker", {0x7B, 0x9F, 0x08, 0, 0, 0x10, 0}, Result::Incomplete},
         {"the message asked for, no parser", {0x7B, 0xD2, 0x04, 0, 0, 0x10, 0}, Result::Incomplete},  // 1234
+        {"a type no parser reads, not asked for", {0x7B, 0x39, 0x30, 0, 0, 0x10, 0}, Result::Incomplete},  // 12345
+        {"the same, compressed, longest body", {0x7B, 0x39, 0x30, 0x04, 0, 0xFF, 0xFF}, Result::Incomplete},
     };
     for (const auto& c : cases) {
         Feeder f;
@@ -151,6 +154,34 @@ TEST(QuoteFrameReader, AHeaderNoReplyCanHaveIsCorruptAtOnce) {
     const ns::Data good = sim::frame(2207, sim::BodyWriter().u16(0).take(), 0, 0x7B);
     EXPECT_EQ(Result::Corrupt, f.read(cat({good, ns::Data{0x7B, 0xDA, 0xAD, 0xA5, 0xA5, 0xA7, 0xA5}})));
     EXPECT_EQ((std::vector<Seen>{{good, true}}), f.seen);
+}
+
+// A server that adds a message type: its frames are consumed whole, answer nothing and leave the reply of the
+// request in flight to complete as it would without them, wherever they come and however they are cut.
+TEST(QuoteFrameReader, AFrameOfATypeTheClientDoesNotKnowIsConsumedAndIgnored) {
+    // type 12345 (0x3039), attribute 0, a body of 4 bytes
+    const ns::Data unknown = {0x7B, 0x39, 0x30, 0, 0, 0x04, 0, 0xDE, 0xAD, 0xBE, 0xEF};
+    const ns::Data index = sim::frame(2207, sim::BodyWriter().u16(0).take());
+    {
+        Feeder f;
+        f.reader.expect(sim::frame(2207, {}));
+        EXPECT_EQ(Result::Complete, f.read(cat({unknown, index, unknown})));
+        EXPECT_EQ((std::vector<Seen>{{unknown, false}, {index, true}, {unknown, false}}), f.seen);
+        EXPECT_EQ(0u, f.reader.buffered());
+    }
+    {  // cut inside its body: the reply waits for the rest, then completes
+        Feeder f;
+        f.reader.expect(sim::frame(2207, {}));
+        EXPECT_EQ(Result::Incomplete, f.read(ns::Data(unknown.begin(), unknown.begin() + 9)));
+        EXPECT_EQ(Result::Incomplete, f.read(ns::Data(unknown.begin() + 9, unknown.end())));
+        EXPECT_EQ(Result::Complete, f.read(index));
+        EXPECT_EQ((std::vector<Seen>{{unknown, false}, {index, true}}), f.seen);
+    }
+    {  // with nothing in flight
+        Feeder f;
+        EXPECT_EQ(Result::Complete, f.read(unknown));
+        EXPECT_EQ((std::vector<Seen>{{unknown, false}}), f.seen);
+    }
 }
 
 TEST(QuoteFrameReader, ClearingDropsFromTheFrontAndStopsAReadInProgress) {

@@ -204,6 +204,29 @@ TEST_F(PoolFixture, AnAbsurdCodeTableLengthEndsTheConnectionInsteadOfBuffering) 
     EXPECT_TRUE(pool->IO_RequestGroups.empty());
 }
 
+// A server that sends a message type the client does not know (a newer server's): the frame is consumed and
+// ignored over the socket, the reply it came with is delivered, and the link stays for the next request.
+TEST_F(PoolFixture, AFrameOfATypeTheClientDoesNotKnowIsIgnoredAndTheLinkStays) {
+    markLoaded();
+    auto who = std::make_shared<Recorder>();
+    const ns::Data unknown = {0x7B, 0x39, 0x30, 0, 0, 0x04, 0, 1, 2, 3, 4};  // type 12345, a 4-byte body
+    const ns::Data index = sim::frame(2207, sim::BodyWriter().u16(0).take());
+    // The peer answers once it holds the request (each a 7-byte frame).
+    auto answer = [&](size_t requests, const ns::Data& reply) {
+        ASSERT_TRUE(ns::RunLoop::Current().runUntil(
+            [&] { return peer.accepted() == 1 && peer.received().size() == 7 * requests; }, 5));
+        peer.send(reply);
+    };
+    inFlight(*pool, 2207, who);
+    answer(1, cat({unknown, index}));
+    ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return who->replies.size() == 1 && pool->isNetIdle(); }, 5));
+    inFlight(*pool, 2207, who);
+    answer(2, cat({index, unknown}));
+    ASSERT_TRUE(ns::RunLoop::Current().runUntil([&] { return who->replies.size() == 2 && pool->isNetIdle(); }, 5));
+    EXPECT_TRUE(pool->socket()->isConnected());
+    EXPECT_EQ(1, peer.accepted());
+}
+
 TEST_F(PoolFixture, FramesOfACancelledReplyAreNeverTakenForTheNextRequestsReply) {
     markLoaded();
     auto ticker = std::make_shared<Recorder>();

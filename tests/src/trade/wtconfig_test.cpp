@@ -55,16 +55,8 @@ TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
     EXPECT_TRUE(c.isCommonVersion());
     EXPECT_EQ(c.configTrader(), nullptr);
 
-    // Every menu item's page name is one the trade window can act on, or a documented no-op name.
-    const std::set<std::string> pages = {
-        "EntrustBuy", "EntrustSell", "Withdrawals", "Capital", "Entrust", "Bargain", "EntrustHistory",
-        "BargainHistory", "Turnover", "Lucky", "TransferB2T", "TransferT2B", "TransferInquire", "BankBalance",
-        "FundsAccountInfo", "FundsCollect", "FundsFlit", "FundsInquiry", "HistoryFundsInquiry",
-        "FundMessageTable", "FundEntrustRG", "FundEntrustSG", "FundAtone", "IFundEntrustRG", "IFundEntrustSG",
-        "IFundAtone", "FundDividend", "FundTransfer", "FundCancelTable", "FundEntrustTable", "FundBargainForm",
-        "FundHoldingTable", "FundSelectTrader", "FundOpenForm", "FundOpenTable", "FundRiskAssessment",
-        "FundRiskInfo", "TimeoutSetting", "AccountPwd", "FundPwd", "FundNewAccountMsg", "FundAssessmentMsg",
-        "ChangeAccount", "Logout", "Refresh", "MarginCapital"};
+    // Every item hangs under the root or an item of its menu. (That every page name has its page is checked
+    // against the declared pages: tests/src/app/trade_pages_test.cpp.)
     for (auto menu : {c.mainMenuItems(), c.marginMainMenuItems()}) {
         ASSERT_TRUE(menu);
         std::set<std::string> ids;
@@ -74,9 +66,6 @@ TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
             ASSERT_TRUE(item);
             std::string pid = item->stringForKey("pid");
             EXPECT_TRUE(pid == "0" || ids.count(pid)) << item->stringForKey("title");
-            if (item->contains("data")) {
-                EXPECT_TRUE(pages.count(item->stringForKey("data"))) << item->stringForKey("data");
-            }
         }
     }
     // The first page of each mode is in its menu.
@@ -93,7 +82,7 @@ TEST_F(WTConfigTest, BundledCommonVersionHasWhatTheScreensRead) {
     for (const auto& v : *header) {
         auto b = v.dictionary();
         EXPECT_TRUE(b->contains("title") && b->contains("canSelected") && b->contains("tag"));
-        EXPECT_TRUE(pages.count(b->stringForKey("data"))) << b->stringForKey("data");
+        EXPECT_FALSE(b->stringForKey("data").empty()) << b->stringForKey("title");
     }
     std::set<int> quickTags;
     for (const auto& v : *c.quickEntrustMenuItems()) quickTags.insert(v.dictionary()->intForKey("tag"));

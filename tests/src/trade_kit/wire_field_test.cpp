@@ -27,8 +27,8 @@ TEST(WireNumber, OneParserForEveryPriceAmountAndQuantity) {
         {Amount, "100.5", 10050, nullptr},
         {Amount, "100", 10000, nullptr},
         {Amount, "0.01", 1, nullptr},
-        {Amount, ".5", 0, "转账金额的小数点前后都要有数字。"},
-        {Amount, "5.", 0, "转账金额的小数点前后都要有数字。"},
+        {Amount, ".5", 50, nullptr},  // sent as typed: the server judges a point without a digit beside it
+        {Amount, "5.", 500, nullptr},
         {Amount, "999999999.99", 99999999999, nullptr},
         {Amount, "1000000000", 0, "转账金额过大，请检查。"},
         {Amount, "99999999999999999999999", 0, "转账金额过大，请检查。"},
@@ -50,11 +50,6 @@ TEST(WireNumber, OneParserForEveryPriceAmountAndQuantity) {
         {Quantity, "0", 0, "转账金额必须大于0。"},
         {Quantity, "1000000000", 0, "转账金额过大，请检查。"},
     };
-    // A form that knows its instrument's price decimals narrows the kind's, never widens them.
-    EXPECT_EQ(WTCheckNumber(Price, "10.12", "委托价格", 2).value->units, 10120);
-    EXPECT_EQ(WTCheckNumber(Price, "10.125", "委托价格", 2).refusal, "委托价格最多两位小数。");
-    EXPECT_EQ(WTCheckNumber(Price, "10.1", "委托价格", 0).refusal, "委托价格须为整数。");
-    EXPECT_EQ(WTCheckNumber(Amount, "10.125", "转账金额", 3).refusal, "转账金额最多两位小数。");
     for (const auto& c : cases) {
         auto r = WTCheckNumber(c.kind, c.text, "转账金额");
         if (c.refusal) {
@@ -108,13 +103,16 @@ TEST_F(WireField, AFieldTakesItsKeyboardRefusesWhatWouldNotFitAndAnswersItsBytes
     EXPECT_EQ(field->number()->units, 10050);
 
     // A 20-byte request field holds 19 bytes: the twentieth key is refused visibly, nothing is cut. The form
-    // is told of the refused keys once, then of the value.
+    // is told of the refused keys at every submit until the customer changes the text, then of the value.
     field->setText("");
     for (int i = 0; i < 25; ++i) window->sendText("9");
     EXPECT_EQ(field->text(), std::string(19, '9'));
     ASSERT_NE(field->refusalNote(), nullptr);
     EXPECT_EQ(field->refusalNote()->text(), "不能超过19个字节");
-    EXPECT_EQ(field->valueRefusal().value_or(""), "转账金额有按键未被接受（不能超过19个字节），请核对后再提交。");
+    const std::string refusedKeys = "转账金额有按键未被接受（不能超过19个字节），请核对后再提交。";
+    EXPECT_EQ(field->valueRefusal().value_or(""), refusedKeys);
+    EXPECT_EQ(field->valueRefusal().value_or(""), refusedKeys);
+    window->sendKey(ui::Key::Backspace);
     EXPECT_EQ(field->valueRefusal().value_or(""), "转账金额过大，请检查。");
 
     // Text in GB18030: two bytes a character, so nine fit a 20-byte field.

@@ -143,32 +143,6 @@ TEST_F(QuickForm, SteppersKeepPriceAndQuantityInRange) {
     EXPECT_EQ(form->quantityToBuyOrSell, 0);
 }
 
-// Opened for a security whose prices have two decimals, the form takes no third while its code shows; another
-// code typed is a security it knows nothing of, whose price the form takes with up to three.
-TEST_F(QuickForm, APriceHasTheDecimalsOfTheSecurityTheOpenerNamed) {
-    show(0);
-    form->setPriceDecimals("600000", 2);
-    form->setSecuritiesCode("600000");
-    waitForReply(11110);
-    form->setQuantityToBuyOrSell(100);
-    form->setEntrustPrice("10.125");
-    form->buyAction(nullptr);
-    EXPECT_EQ(alertText(), "提示信息|  委托价格最多两位小数。|取消");
-    answerAlert(0);
-
-    typeCode("");
-    for (int i = 0; i < 6; ++i) window->sendKey(ui::Key::Backspace);
-    typeCode("600519");
-    waitFor([this] { return form->lookedUpCode() == "600519"; });
-    waitForReply(11110);
-    form->setQuantityToBuyOrSell(100);
-    form->setEntrustPrice("10.125");
-    form->buyAction(nullptr);
-    EXPECT_EQ(alertText().rfind("委托信息|", 0), 0u) << alertText();
-    answerAlert(0);
-    EXPECT_TRUE(requestsOf(11116).empty());
-}
-
 TEST_F(QuickForm, ChecksConfirmationAndOrder) {
     show(0);
     form->buyAction(nullptr);
@@ -238,10 +212,10 @@ TEST_F(QuickForm, AnOrderNeverMixesTwoSecurities) {
 
 // A look-up that goes unanswered holds the next code's look-up only until its time-out, which is told;
 // then the next code is asked for (what the engine does with a connection whose reply never came is its
-// own affair).
+// own affair: it keeps the next look-up off that link while the answer may still come, then opens a new one).
 TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     show(0);
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11102}, .times = 1, .pauseMs = 300}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11102}, .times = 1}});
     typeCode("000001");
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 1; }));
     form->setSecuritiesCode("600000");  // waits behind the first look-up
@@ -249,9 +223,10 @@ TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     advance(WTPageRequester::replyTimeout + 0.5);
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
     answerAlert(0);
+    advance(TradeEngineTiming{}.givenUpGraceSeconds);
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 2; }));
     EXPECT_EQ(tagValue(requestsOf(11102)[1], "1036"), "600000");
-    // The first look-up's late answer describes 000001: the form shows 600000's own.
+    // The form shows 600000's own.
     waitForReply(11110);
     EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
     EXPECT_EQ(form->lookedUpCode(), "600000");

@@ -9,6 +9,7 @@
 #include "common/scratch.h"
 #include "foundation/user_defaults.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTConfigLoader.h"
 #include "trade_kit/WTQueryListPage.h"
 #include "trade_window/WTTimeoutSettingViewController.h"
 #include "ui/HGroupTxtBtn.h"
@@ -82,22 +83,47 @@ TEST_F(TradeWindow, SwitchesPagesByMenuHeaderAndNotification) {
     EXPECT_EQ(buy->disappeared, 1);
     EXPECT_EQ(headerStyles(), "bDbbbb");
 
-    // Names without an action change nothing and leave the idle count alone.
+    // Names without an action change nothing, say nothing and leave the idle count alone.
     engine.setprotecttime(42);
     for (const char* name : {"MarginCapital", "NoSuchPage"}) post(name);
-    tw->actionForCMD("ExerciseOfWarrants", nullptr);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(engine.protecttime.load(), 42);
+    tw->actionForCMD("ExerciseOfWarrants", nullptr);  // an action that does nothing
     EXPECT_EQ(shownClass(), "WTEntrustSellViewController");
     post("", nullptr);
     ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, this, ns::Dictionary::create());
     EXPECT_EQ(shownClass(), "WTEntrustSellViewController");
 
-    // "Refresh" reloads a page that can; the capital page can.
+    // "Refresh" reloads a page that can; the capital page can. Its menu item or its name chosen again while it
+    // shows keeps it untouched: it asks nothing.
     tw->actionForCMD("Refresh", nullptr);
     post("Capital");
     tw->actionForCMD("Refresh", nullptr);
     auto* capital = dynamic_cast<twtest::StandInCapital*>(tw->currentViewCtrl());
     ASSERT_NE(capital, nullptr);
     EXPECT_EQ(capital->refreshes, std::vector<int>{0});
+    tw->OnMenuChange(tw->theMenuTreeCtrl->itemWithId("14"));
+    tw->headerMenuClickChanged(tw->traderTopMenu->items()[3]);
+    post("Capital");
+    EXPECT_EQ(tw->currentViewCtrl(), capital);
+    EXPECT_EQ(capital->refreshes, std::vector<int>{0});
+}
+
+// The credit menu (the user default "WTEntrustType" 1): its first page "MarginCapital" has no page, so the
+// window opens on the credit menu with its content area empty under the header menu, and says nothing.
+TEST_F(TradeWindow, TheCreditMenuOpensWithAnEmptyContentArea) {
+    ns::UserDefaults::standard().setObject(WTContainerViewController::kWTEntrustType, 1);
+    openWindow();
+    ns::UserDefaults::standard().removeObjectForKey(WTContainerViewController::kWTEntrustType);
+    EXPECT_EQ(tw->currentViewCtrl(), nullptr);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_TRUE(tw->headerMenuShowStatus);
+    EXPECT_FALSE(tw->traderTopMenu->isHidden());
+    EXPECT_EQ(main->title, "在线交易");
+    WTConfigLoader config;
+    ASSERT_TRUE(config.marginMainMenuItems());
+    EXPECT_EQ(tw->theMenuTreeCtrl->MenuData->count(), config.marginMainMenuItems()->count());
+    snapshot("trade_window_credit_menu");
 }
 
 // Every page action that makes a page: its class, whether the header menu shows, what page data it

@@ -1,7 +1,10 @@
 #pragma once
-// Words that instrument names are made of. Every character here must be in the initials table. The leading
-// words are made up (a scene of nature and a landform, a made-up house), never a place, company, brand or fund
-// house of the real world, so that the demonstration's made-up prices stand under made-up names only.
+// The words the test servers' made-up names are made of: the instruments they draw, the demo stocks, the quote
+// server's brokers, and trade-sim's banks, phone carriers, fund houses and funds. Each such name is a string of
+// these words and nothing else (a test checks every one), so that the demonstration's made-up prices and
+// accounts stand under made-up names only. The leading words are made up (a scene of nature and a landform, a
+// made-up house), never a place, company, brand or fund house of the real world; the others are words of the
+// trade. Every character of an instrument's name must be in the initials table.
 #include <string>
 #include <vector>
 
@@ -46,5 +49,19 @@ inline const std::vector<std::string> kFundThemes = {
     "化工", "石油", "医疗", "生物", "旅游", "游戏", "动漫", "金融", "保险", "信托", "价值", "回报",
     "稳健", "优选", "精选", "配置", "均衡", "领先", "先锋", "龙头", "央企", "国企", "民企", "港股",
 };
+
+// Kinds of open-end funds, and the marks a listing adds to a name (a special-treatment stock, a B share, an
+// exchange-traded or listed open-end fund, a share class).
+inline const std::vector<std::string> kFundKinds = {"混合", "股票", "债券", "货币", "指数"};
+inline const std::vector<std::string> kListingMarks = {"ST", "B股", "ETF", "LOF", "A"};
+
+// Leading words of the names the servers give one by one: the demo stocks, the brokers of the quote server's
+// directory, and trade-sim's banks, phone carriers and fund houses.
+inline const std::vector<std::string> kNamedHeads = {
+    "示范", "高原", "禾岭", "南方", "歌泉", "演示", "岸峰", "禾峦", "臻屿", "歌泽", "竹汀", "耕原",
+    "虹岸", "蒲汀", "澄峦", "沁屿", "霓峰", "翎汀", "澜岸", "昕屿", "稳健", "远景", "长河",
+};
+// Words of those names that the lists above lack.
+inline const std::vector<std::string> kNamedWords = {"期货", "基金", "电池", "移动", "电信", "成长", "新兴", "产业"};
 
 }  // namespace sim::pools

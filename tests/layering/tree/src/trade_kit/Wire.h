@@ -1,0 +1,2 @@
+#pragma once
+#include "../../sim/trade/reply_blocks.h"
