@@ -28,6 +28,15 @@ public:
         for (const auto& f : faults) armed_.push_back(Armed{f, f.times});
     }
 
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& a : armed_)
+                if (a.fault.kind == TradeFaultKind::Hold) a.left = 0;
+        }
+        releaseHeld();
+    }
+
     void addFault(const TradeFault& f) {
         std::lock_guard lock(mutex_);
         armed_.push_back(Armed{f, f.times});
@@ -224,6 +233,7 @@ private:
                 break;
             case TradeFaultKind::Silence: break;
             case TradeFaultKind::Delay: write(id, frame(r, false, false, r.seq), pause); break;
+            case TradeFaultKind::Hold: writeHeld(id, frame(r, false, false, r.seq)); break;
             case TradeFaultKind::Reset:
                 open_.erase(id);
                 closeNow(id);
@@ -287,6 +297,10 @@ void TradeSim::stop() {
 
 void TradeSim::setFaults(std::vector<TradeFault> faults) {
     if (impl_) impl_->setFaults(faults);
+}
+
+void TradeSim::release() {
+    if (impl_) impl_->release();
 }
 
 void TradeSim::refuse(int function, int code, std::string message, int times) {

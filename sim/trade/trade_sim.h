@@ -39,6 +39,8 @@ enum class TradeFaultKind {
     Silence,          // the request is read and never answered
     Delay,            // the reply is written `pauseMs` late; the replies after it on that connection wait
                       // behind it, as a slow server answers in order
+    Hold,             // the reply is written only when the test calls release(), however long that takes;
+                      // the replies after it on that connection wait behind it, as with Delay
     Reset,            // the connection is closed in place of the reply; the session lives on
     Abort,            // the connection is reset (TCP RST) in place of the reply, as when the process dies
     CloseAfter,       // the reply is written, then the connection is closed; the session lives on
@@ -110,6 +112,9 @@ public:
     // cleared), besides the faults already set.
     void refuse(int function, int code, std::string message, int times = -1);
     void clearFaults() { setFaults({}); }
+    // Writes the replies Hold faults keep back (on the connections still open), and ends those faults: a
+    // request they would have held that comes later is answered at once. Thread-safe.
+    void release();
     // Closes every open connection now, as a server-side outage would; sessions live on.
     void dropConnections();
     // Restarts on the same port as a server process would: every connection closed, every session

@@ -215,6 +215,37 @@ TEST_F(TradeFaults, DelayWritesTheReplyLateAndTheNextOnesAfterIt) {
     EXPECT_EQ(seen[1].disposition, st::Disposition::Answered);
 }
 
+// Held replies wait for the test however long it takes, and the ones after them wait behind them; a release
+// lets them go in order and ends the fault, also for a request that has not come yet.
+TEST_F(TradeFaults, HoldWritesTheRepliesOnlyWhenReleasedInOrder) {
+    start(fault(TradeFaultKind::Hold));
+    const int32_t first = client->seq;
+    client->send(kHeartbeat);
+    client->send(kHeartbeat);
+    ASSERT_EQ(atLeast(3, [&] { return server.requests(); }).size(), 3u);  // the handshake and both
+    EXPECT_FALSE(readOuter(*client->peer, 300ms).complete);
+    server.release();
+    Inner a = client->reply();
+    Inner b = client->reply();
+    EXPECT_EQ(a.text, kHeartbeatReply);
+    EXPECT_EQ(a.seq, first);
+    EXPECT_EQ(b.text, kHeartbeatReply);
+    EXPECT_EQ(b.seq, first + 1);
+    auto w = server.writes();
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_TRUE(w[w.size() - 2].held);
+    EXPECT_TRUE(w.back().held);
+    EXPECT_EQ(client->ask(kHeartbeat), kHeartbeatReply);  // released: held no more
+    EXPECT_FALSE(server.writes().back().held);
+
+    // Released before its request comes: answered at once.
+    TradeFault again = fault(TradeFaultKind::Hold);
+    again.functions = {st::kHeartbeatFunction};
+    server.setFaults({again});
+    server.release();
+    EXPECT_EQ(client->ask(kHeartbeat), kHeartbeatReply);
+}
+
 TEST_F(TradeFaults, ResetClosesInPlaceOfTheReplyAndTheSessionLivesOn) {
     TradeFault f = fault(TradeFaultKind::Reset);
     f.times = 1;
