@@ -59,15 +59,16 @@ void releaseTradeEngine(TradeDataEngine& engine) {
     engine.MobileAccountArray.clear();
 }
 
-std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker) {
+std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker, double seconds) {
     namespace st = sim::trade;
-    auto wait = [](const std::function<bool()>& done) { return ns::RunLoop::Main().runUntil(done, 10.0); };
     // Each step's own outcome, as the engine pairs it: nothing another request left behind is taken for it.
+    // The completion owns what it fills: a step given up on is still told its outcome later (its answer, or
+    // its link ended at the tear-down), after this function returned.
     auto ask = [&](const std::function<bool()>& send) -> std::optional<WTOutcome> {
-        std::optional<WTOutcome> outcome;
-        if (!engine.call([&outcome](const WTOutcome& o) { outcome = o; }, send)) return std::nullopt;
-        wait([&] { return outcome.has_value(); });
-        return outcome;
+        auto outcome = std::make_shared<std::optional<WTOutcome>>();
+        if (!engine.call([outcome](const WTOutcome& o) { *outcome = o; }, send)) return std::nullopt;
+        ns::RunLoop::Main().runUntil([&] { return outcome->has_value(); }, seconds);
+        return *outcome;
     };
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, broker)};
     engine.entrustIndex = 0;
