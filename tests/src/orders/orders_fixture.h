@@ -161,7 +161,8 @@ protected:
     }
     void expectAsksAgainAfterAnUnansweredQuery(const char* name, const char* menuId, int request) {
         const std::string unanswered = "服务器没有应答，请稍后再试。";
-        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {request}, .times = 1, .pauseMs = 300}});
+        // The answer is held until the page has told that none came; it comes late, while "刷新" waits for it.
+        server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {request}, .times = 1}});
         const size_t sent = requestsOf(request).size();
         post(name);
         auto* grid = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());
@@ -173,6 +174,7 @@ protected:
         EXPECT_EQ(grid->listView->emptyMessage(), unanswered);
 
         tw->actionForCMD("Refresh", nullptr);
+        server.release();
         ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() >= sent + 2; }));
         ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
         settle();

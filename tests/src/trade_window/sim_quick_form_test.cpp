@@ -241,7 +241,7 @@ TEST_F(QuickForm, AnOrderNeverMixesTwoSecurities) {
 // own affair).
 TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     show(0);
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11102}, .times = 1, .pauseMs = 300}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11102}, .times = 1}});
     typeCode("000001");
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 1; }));
     form->setSecuritiesCode("600000");  // waits behind the first look-up
@@ -249,6 +249,7 @@ TEST_F(QuickForm, AnUnansweredLookUpIsToldAndTheNextCodeGoesOn) {
     advance(WTPageRequester::replyTimeout + 0.5);
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
     answerAlert(0);
+    server.release();  // the first look-up's answer comes late
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 2; }));
     EXPECT_EQ(tagValue(requestsOf(11102)[1], "1036"), "600000");
     // The first look-up's late answer describes 000001: the form shows 600000's own.
@@ -297,7 +298,7 @@ TEST_F(QuickForm, AnOrderLostWithItsLinkIsNeverAnsweredByTheNext) {
 // A code typed while an order waits for its answer stays: the ordered code comes back only to an empty form.
 TEST_F(QuickForm, ACodeTypedWhileAnOrderIsAwaitedStays) {
     show(0);
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11116}, .times = 1, .pauseMs = 300}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11116}, .times = 1}});
     form->setSecuritiesCode("600000");
     waitForReply(11110);
     form->setQuantityToBuyOrSell(100);
@@ -306,6 +307,7 @@ TEST_F(QuickForm, ACodeTypedWhileAnOrderIsAwaitedStays) {
     EXPECT_FALSE(form->submitButton()->isEnabled());  // the order is being sent
     EXPECT_EQ(form->submitButton()->titleForState(ui::ControlStateNormal), "正在发送…");
     typeCode("000001");
+    server.release();
     waitForReply(11116);
     EXPECT_EQ(waitForAlert().rfind("提示信息|  委托请求提交成功。", 0), 0u);
     answerAlert(0);
