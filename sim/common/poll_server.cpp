@@ -113,28 +113,33 @@ std::vector<WriteStep> PollServer::journal() const {
     return journal_;
 }
 
-void PollServer::write(ConnId id, ns::Data bytes, Millis delay) {
+void PollServer::write(ConnId id, ns::Data bytes, Millis delay) { queue(id, Step{std::move(bytes), delay, false}); }
+
+void PollServer::writeHeld(ConnId id, ns::Data bytes) { queue(id, Step{std::move(bytes), Millis(0), false, true}); }
+
+void PollServer::closeAfterWrites(ConnId id, Millis delay) { queue(id, Step{{}, delay, true}); }
+
+void PollServer::queue(ConnId id, Step step) {
     auto it = conns_.find(id);
     if (it == conns_.end()) return;
     {
         std::lock_guard lock(journalMutex_);
-        journal_.push_back(WriteStep{id, bytes.size(), int(delay.count()), false});
+        journal_.push_back(WriteStep{id, step.bytes.size(), int(step.delay.count()), step.close, step.held});
     }
     Conn& c = it->second;
-    c.out.push_back(Step{std::move(bytes), delay, false});
+    c.out.push_back(std::move(step));
     if (c.out.size() == 1) armFront(c, Clock::now());
 }
 
-void PollServer::closeAfterWrites(ConnId id, Millis delay) {
-    auto it = conns_.find(id);
-    if (it == conns_.end()) return;
-    {
-        std::lock_guard lock(journalMutex_);
-        journal_.push_back(WriteStep{id, 0, int(delay.count()), true});
-    }
-    Conn& c = it->second;
-    c.out.push_back(Step{{}, delay, true});
-    if (c.out.size() == 1) armFront(c, Clock::now());
+void PollServer::releaseHeld() {
+    post([this] {
+        const auto now = Clock::now();
+        for (auto& [id, c] : conns_) {
+            const bool frontWasHeld = !c.out.empty() && c.out.front().held;
+            for (Step& s : c.out) s.held = false;
+            if (frontWasHeld) armFront(c, now);
+        }
+    });
 }
 
 void PollServer::closeNow(ConnId id) { drop(id, false); }
@@ -209,7 +214,7 @@ void PollServer::flush(ConnId id, Clock::time_point now) {
         auto it = conns_.find(id);
         if (it == conns_.end()) return;
         Conn& c = it->second;
-        if (c.connecting || c.out.empty() || (!c.started && now < c.due)) return;
+        if (c.connecting || !frontFree(c) || (!c.started && now < c.due)) return;
         c.started = true;
         Step& s = c.out.front();
         if (s.close) {
@@ -246,7 +251,7 @@ void PollServer::run() {
         int timeout = -1;
         for (auto& [id, c] : conns_) {
             short ev = c.connecting ? POLLOUT : POLLIN;
-            if (!c.connecting && !c.out.empty()) {
+            if (!c.connecting && frontFree(c)) {
                 if (c.started || now >= c.due) {
                     ev |= POLLOUT;
                 } else {

@@ -22,7 +22,8 @@ struct WriteStep {
     uint64_t connection;
     size_t bytes;
     int delayMs;
-    bool close;  // a closing step, no bytes
+    bool close;         // a closing step, no bytes
+    bool held = false;  // waited for releaseHeld(), not for a time
 };
 
 class PollServer {
@@ -47,6 +48,8 @@ public:
     bool running() const { return thread_.joinable(); }
     // Every write step queued so far (thread-safe).
     std::vector<WriteStep> journal() const;
+    // Lets every held write step go (writeHeld), on each connection still open (thread-safe).
+    void releaseHeld();
 
 protected:
     // Called on the server thread.
@@ -59,6 +62,9 @@ protected:
     // Server thread only.
     ConnId connectLoopback(uint16_t port);  // non-blocking; onConnected follows
     void write(ConnId id, ns::Data bytes, Millis delay = Millis(0));
+    // Queued as write() is, but it starts only once releaseHeld() let it go, however long that takes: a test
+    // decides when a reply comes, and the steps after it on the connection wait behind it.
+    void writeHeld(ConnId id, ns::Data bytes);
     void closeAfterWrites(ConnId id, Millis delay = Millis(0));
     void closeNow(ConnId id);
     // Closes with a TCP reset (linger 0) instead of an orderly close: the peer's next read fails
@@ -72,6 +78,7 @@ private:
         ns::Data bytes;
         Millis delay{0};
         bool close = false;
+        bool held = false;
     };
     struct Conn {
         int fd = -1;
@@ -89,6 +96,9 @@ private:
     void readFrom(ConnId id);
     void flush(ConnId id, Clock::time_point now);
     void armFront(Conn& c, Clock::time_point from);
+    void queue(ConnId id, Step step);
+    // The front step may start (at its due time): it is not held.
+    static bool frontFree(const Conn& c) { return !c.out.empty() && !c.out.front().held; }
     void drop(ConnId id, bool notify);
 
     std::vector<int> listeners_;

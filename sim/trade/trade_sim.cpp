@@ -49,13 +49,19 @@ public:
     }
 
     void releaseHeld() {
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& a : armed_)
+                if (a.fault.kind == TradeFaultKind::Hold || a.fault.kind == TradeFaultKind::HoldAside) a.left = 0;
+        }
         post([this] {
-            for (auto& [id, bytes] : held_)
+            for (auto& [id, bytes] : heldAside_)
                 if (open_.contains(id)) write(id, std::move(bytes));
-            held_.clear();
+            heldAside_.clear();
             std::lock_guard lock(mutex_);
             heldCount_ = 0;
         });
+        PollServer::releaseHeld();
     }
 
     void dropConnections() {
@@ -239,8 +245,12 @@ private:
                 break;
             case TradeFaultKind::Silence: break;
             case TradeFaultKind::Delay: write(id, frame(r, false, false, r.seq), pause); break;
-            case TradeFaultKind::Hold: {
-                held_.emplace_back(id, frame(r, false, false, r.seq));
+            case TradeFaultKind::Hold:
+            case TradeFaultKind::HoldAside: {
+                if (fault->kind == TradeFaultKind::Hold)
+                    writeHeld(id, frame(r, false, false, r.seq));
+                else
+                    heldAside_.emplace_back(id, frame(r, false, false, r.seq));
                 std::lock_guard lock(mutex_);
                 ++heldCount_;
                 break;
@@ -273,7 +283,7 @@ private:
 
     std::shared_ptr<trade::TradeService> service_;
     std::set<ConnId> open_;  // server thread only
-    std::vector<std::pair<ConnId, ns::Data>> held_;  // server thread only: replies a Hold fault keeps
+    std::vector<std::pair<ConnId, ns::Data>> heldAside_;  // server thread only: replies a HoldAside fault keeps
 
     mutable std::mutex mutex_;  // guards what follows
     std::vector<Armed> armed_;

@@ -39,8 +39,10 @@ enum class TradeFaultKind {
     Silence,          // the request is read and never answered
     Delay,            // the reply is written `pauseMs` late; the replies after it on that connection wait
                       // behind it, as a slow server answers in order
-    Hold,             // the reply is kept until releaseHeld() writes it (a server answering as late as a test
-                      // needs); the replies after it on that connection do not wait
+    Hold,             // the reply is written only when the test calls releaseHeld(), however long that takes;
+                      // the replies after it on that connection wait behind it, as with Delay
+    HoldAside,        // the reply is kept until releaseHeld() writes it; the replies after it on that
+                      // connection do not wait, as a server answering other requests while one is slow
     Reset,            // the connection is closed in place of the reply; the session lives on
     Abort,            // the connection is reset (TCP RST) in place of the reply, as when the process dies
     CloseAfter,       // the reply is written, then the connection is closed; the session lives on
@@ -112,8 +114,9 @@ public:
     // cleared), besides the faults already set.
     void refuse(int function, int code, std::string message, int times = -1);
     void clearFaults() { setFaults({}); }
-    // The replies a Hold fault keeps now; releaseHeld writes them, in the order they were kept, on their
-    // connections (one closed since loses its own).
+    // The replies Hold and HoldAside faults keep now. releaseHeld writes them on their connections (one
+    // closed since loses its own) and ends those faults: a request they would have held that comes later is
+    // answered at once. Thread-safe.
     size_t held() const;
     void releaseHeld();
     // Closes every open connection now, as a server-side outage would; sessions live on.

@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
-RunningAppTest::RunningAppTest(RunningAppOptions o) : options(std::move(o)) { waitLimit = 30; }
+// A bound for a failure only: the application's launch alone takes two or three seconds on an idle machine, and
+// ten times as long on one running four times as many jobs as it has cores.
+RunningAppTest::RunningAppTest(RunningAppOptions o) : options(std::move(o)) { waitLimit = 120; }
 RunningAppTest::~RunningAppTest() = default;
 
 void RunningAppTest::SetUp() {

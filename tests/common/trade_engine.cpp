@@ -65,14 +65,15 @@ struct Credentials {
     std::string cell, phonePassword, branch, account, tradePassword;
 };
 
-std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::string& broker) {
-    auto wait = [](const std::function<bool()>& done) { return ns::RunLoop::Main().runUntil(done, 10.0); };
+std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::string& broker, double seconds) {
     // Each step's own outcome, as the engine pairs it: nothing another request left behind is taken for it.
+    // The completion owns what it fills: a step given up on is still told its outcome later (its answer, or
+    // its link ended at the tear-down), after this function returned.
     auto ask = [&](const std::function<bool()>& send) -> std::optional<WTOutcome> {
-        std::optional<WTOutcome> outcome;
-        if (!engine.call([&outcome](const WTOutcome& o) { outcome = o; }, send)) return std::nullopt;
-        wait([&] { return outcome.has_value(); });
-        return outcome;
+        auto outcome = std::make_shared<std::optional<WTOutcome>>();
+        if (!engine.call([outcome](const WTOutcome& o) { *outcome = o; }, send)) return std::nullopt;
+        ns::RunLoop::Main().runUntil([&] { return outcome->has_value(); }, seconds);
+        return *outcome;
     };
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(c.cell, c.phonePassword, broker)};
     engine.entrustIndex = 0;
@@ -93,16 +94,16 @@ std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::stri
 
 }  // namespace
 
-std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker) {
+std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker, double seconds) {
     namespace st = sim::trade;
     return logIn(engine, {st::kDemoCell, st::kDemoPhonePassword, st::kDemoBranch, st::kDemoAccount, st::kDemoTradePassword},
-                 broker);
+                 broker, seconds);
 }
 
 std::string loginCustomer(TradeDataEngine& engine, const sim::trade::Phone& phone, const sim::trade::Customer& customer,
                           const std::string& broker) {
     return logIn(engine, {phone.cell, phone.password, customer.branch, customer.capitalAccount, customer.tradePassword},
-                 broker);
+                 broker, 10);
 }
 
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {

@@ -216,8 +216,8 @@ TEST_F(TradeFaults, DelayWritesTheReplyLateAndTheNextOnesAfterIt) {
 }
 
 // A held reply goes when the test releases it; the replies after it do not wait for it.
-TEST_F(TradeFaults, HoldKeepsTheReplyUntilReleased) {
-    TradeFault f = fault(TradeFaultKind::Hold);
+TEST_F(TradeFaults, HoldAsideKeepsTheReplyUntilReleased) {
+    TradeFault f = fault(TradeFaultKind::HoldAside);
     f.times = 1;
     start(f);
     int32_t first = client->seq;
@@ -232,6 +232,37 @@ TEST_F(TradeFaults, HoldKeepsTheReplyUntilReleased) {
     EXPECT_EQ(held.seq, first);
     EXPECT_EQ(server.held(), 0u);
     EXPECT_EQ(server.requests().at(1).disposition, st::Disposition::Answered);
+}
+
+// Held replies wait for the test however long it takes, and the ones after them wait behind them; a release
+// lets them go in order and ends the fault, also for a request that has not come yet.
+TEST_F(TradeFaults, HoldWritesTheRepliesOnlyWhenReleasedInOrder) {
+    start(fault(TradeFaultKind::Hold));
+    const int32_t first = client->seq;
+    client->send(kHeartbeat);
+    client->send(kHeartbeat);
+    ASSERT_EQ(atLeast(3, [&] { return server.requests(); }).size(), 3u);  // the handshake and both
+    EXPECT_FALSE(readOuter(*client->peer, 300ms).complete);
+    server.releaseHeld();
+    Inner a = client->reply();
+    Inner b = client->reply();
+    EXPECT_EQ(a.text, kHeartbeatReply);
+    EXPECT_EQ(a.seq, first);
+    EXPECT_EQ(b.text, kHeartbeatReply);
+    EXPECT_EQ(b.seq, first + 1);
+    auto w = server.writes();
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_TRUE(w[w.size() - 2].held);
+    EXPECT_TRUE(w.back().held);
+    EXPECT_EQ(client->ask(kHeartbeat), kHeartbeatReply);  // released: held no more
+    EXPECT_FALSE(server.writes().back().held);
+
+    // Released before its request comes: answered at once.
+    TradeFault again = fault(TradeFaultKind::Hold);
+    again.functions = {st::kHeartbeatFunction};
+    server.setFaults({again});
+    server.releaseHeld();
+    EXPECT_EQ(client->ask(kHeartbeat), kHeartbeatReply);
 }
 
 TEST_F(TradeFaults, ResetClosesInPlaceOfTheReplyAndTheSessionLivesOn) {

@@ -265,12 +265,13 @@ TEST_F(FundOrders, ALateFundInformationReplyFillsNothingBesideANewCode) {
         WTTextField* name = entrust ? entrust->fundNameField() : atone->fundNameField();
 
         // The reply to the first code is held back while the customer corrects it.
-        server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::SplitChunks, .functions = {11916}, .times = 1, .pauseMs = 400}});
+        server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::Hold, .functions = {11916}, .times = 1}});
         type(code, "110011");
         type(code, "");  // the full code ended the editing: a tap to edit again
         window->sendKey(ui::Key::Backspace);
         pumpAll();
         const size_t followUps = requestsOf(c.followUp).size();
+        server.releaseHeld();
         waitForReply(11916);
         advance(0.1);
         pumpAll();
@@ -293,7 +294,7 @@ TEST_F(FundOrders, TheRedemptionSentIsTheOneConfirmed) {
     auto page = show<WTFundAtoneViewController>("WTFundAtoneViewController");
     waitForReply(11906);
     EXPECT_EQ(page->largeAtoneField()->text(), "取消");
-    server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::SplitChunks, .functions = {11906}, .times = 1, .pauseMs = 400}});
+    server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::Hold, .functions = {11906}, .times = 1}});
     type(page->fundCodeField(), "160505");
     waitForReply(11916);  // the redeemable shares are still on their way
     type(page->sharesField(), "100");
@@ -301,6 +302,7 @@ TEST_F(FundOrders, TheRedemptionSentIsTheOneConfirmed) {
     EXPECT_EQ(answer(1), "开放式基金赎回确认信息|基金名称：" + fundName("160505") + "\n赎回份额：100\n巨额赎回：取消\n可赎份额：\n   是否交易？\n|返回|确定");
     step(page->largeAtoneField(), 2);
     EXPECT_EQ(page->largeAtoneField()->text(), "延期");
+    server.releaseHeld();
     waitFor([this] { return !requestsOf(11900).empty(); });
     waitForReply(11900);
     EXPECT_EQ(sentTags(11900, {"1088", "1090", "1092", "1583"}), "2|160505|100|0");

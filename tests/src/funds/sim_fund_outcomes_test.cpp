@@ -40,7 +40,8 @@ TEST_F(FundOutcomes, AnOrderAnsweredAfterThePageClosedIsToldOnceAtWindowLevel) {
             waitForReply(11104);
             type(openEnd ? openEnd->amountField() : exchange->amountField(), "1234.56");
 
-            const sim::TradeFault late{.kind = sim::TradeFaultKind::Delay, .functions = {p.order}, .times = 1, .pauseMs = 600};
+            // The answer is held until the customer has left the page.
+            const sim::TradeFault late{.kind = sim::TradeFaultKind::Hold, .functions = {p.order}, .times = 1};
             if (a == Answer::Accepted) server.setFaults({late});
             if (a == Answer::Refused)
                 server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::Refuse, .functions = {p.order}, .times = 1,
@@ -57,6 +58,7 @@ TEST_F(FundOutcomes, AnOrderAnsweredAfterThePageClosedIsToldOnceAtWindowLevel) {
             leave(*page);
             page.reset();
             while (ui::AlertView::current()) answer(0);  // the on-exchange page's wait alert, if still up
+            server.releaseHeld();
 
             std::string told;
             if (a == Answer::Unanswered) {
@@ -98,7 +100,7 @@ TEST_F(FundOutcomes, ADividendChangeWaitingItsTurnIsNeverReplacedByASecondSubmit
 
     // A slow page of a long holdings list (the pull past its last row) holds the page's queue: the change of
     // the first fund to reinvestment waits its turn behind it.
-    server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::Delay, .functions = {11906}, .times = 1, .pauseMs = 500}});
+    server.setFaults({sim::TradeFault{.kind = sim::TradeFaultKind::Hold, .functions = {11906}, .times = 1}});
     page->fundListViewCtrl->totalCount = 60;
     WTListView& grid = *page->fundListViewCtrl->listView;
     page->fundListViewCtrl->listViewDidEndDragging(grid, pastEnd(grid, 101));
@@ -120,6 +122,7 @@ TEST_F(FundOutcomes, ADividendChangeWaitingItsTurnIsNeverReplacedByASecondSubmit
     EXPECT_EQ(answer(0), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
 
     // The first change goes, alone, with the first fund's code and mode; the second fund keeps its mode.
+    server.releaseHeld();
     waitForReply(11906);
     waitForReply(11914);
     EXPECT_EQ(answer(0).rfind("提示信息|", 0), 0u);

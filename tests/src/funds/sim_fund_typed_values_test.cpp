@@ -124,6 +124,7 @@ TEST_F(FundTypedValues, WhatIsTypedIsWhatIsSent) {
         {"FundEntrustSG", "amount", "1e3", "13", nullptr, sg.c_str(), kDecimalNote},
         {"FundEntrustSG", "amount", "１０００。５", "1000.5", "1000.5", nullptr},
         {"FundEntrustSG", "amount", ".5", "", ".5", nullptr},  // as typed: the server judges it
+        {"FundEntrustSG", "amount", "３４６７．８９", "3467.89", "3467.89", nullptr},  // the full-width digits no other row types
         {"FundEntrustSG", "amount", ".", "", nullptr, "申购金额格式有误。"},
         {"FundEntrustSG", "amount", "99999999999", "", nullptr, "申购金额过大，请检查。"},
         {"FundEntrustRG", "amount", "1000", "", "1000", nullptr},

@@ -397,13 +397,17 @@ TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
 
     // The download goes unanswered: nothing changed on the device, and a late answer changes nothing either.
     setLocal("SelfSelectStock", {"SZ000002"});  // not what the server holds
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {13074}, .pauseMs = 1500}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {13074}}});
     l->RunTopCommand("同 步");
     sync(*l, "下载");
     advance(21);
     EXPECT_EQ(0, frame->busy->m_waitCount);
     EXPECT_THAT(told(), Contains("\n自选股下载没有完成：服务器没有及时应答，本机的自选股没有改变，请稍后重试。"));
-    runUntil([] { return false; }, 2);  // the late answer comes
+    ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 13074).size() == 1; }));
+    const uint64_t heard = TradeDataEngine::Instance().packetsHeard();
+    server.releaseHeld();  // the late answer comes
+    ASSERT_TRUE(runUntil([&] { return TradeDataEngine::Instance().packetsHeard() > heard; }));
+    pumpAll();
     EXPECT_EQ(std::vector<std::string>{"SZ000002"}, local("SelfSelectStock"));
     server.setFaults({});
 

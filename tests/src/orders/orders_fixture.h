@@ -144,7 +144,7 @@ protected:
     }
     // trade-sim keeps its answer to the next request of the function until releaseHeld().
     void holdAnswer(int function) {
-        server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {function}, .times = 1}});
+        server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {function}, .times = 1}});
     }
     // Waits until trade-sim has received a request whose answer it keeps.
     void waitUntilHeld() { ASSERT_TRUE(waitFor([&] { return server.held() == 1; })); }

@@ -270,7 +270,9 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
     type(form()->quantityField(), "200");
     // A price step asks the maximum again: its reply never comes.
+    size_t asked = requestsOf(11110).size();
     page->textField(*form()->priceField(), 2);
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11110).size() == asked + 1; }));
     const std::string price = form()->priceField()->text();
     form()->submitAction();
     ASSERT_NE(alertText().find("买卖方向：买入\n"), std::string::npos) << alertText();
@@ -296,7 +298,9 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     advance(TradeEngineTiming{}.givenUpGraceSeconds);
     lookUp("600000", 11110);
     server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
+    asked = requestsOf(11110).size();
     page->textField(*form()->priceField(), 2);
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11110).size() == asked + 1; }));
     type(form()->quantityField(), "300");
     form()->submitAction();
     answer(1);

@@ -60,7 +60,7 @@ TEST_F(Outcomes, ATransferAnsweredLateIsToldUnknownThenKnownAndTheNextOneAsksFir
     auto page = show<WTBankTransferViewController>("WTTransferB2TViewController");
     waitForReply(11130);
     const int64_t broker = brokerCash(), bank = bankCash();
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11122}, .times = 1, .pauseMs = 1500}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11122}, .times = 1}});
     transfer(*page, "200.00");
     ASSERT_TRUE(waitFor([&] { return requestsOf(11122).size() == 1; }));
     EXPECT_EQ(tagValue(lastRequest(11122), "1192"), "200.00");
@@ -80,6 +80,8 @@ TEST_F(Outcomes, ATransferAnsweredLateIsToldUnknownThenKnownAndTheNextOneAsksFir
     transfer(*page, "1.00");
     EXPECT_NE(alertText().find("结果未知"), std::string::npos) << alertText();
     answer(1);
+    // The late answer comes now; the 1.00 goes out after it.
+    server.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return requestsOf(11122).size() == 2; }));
     EXPECT_EQ(tagValue(lastRequest(11122), "1192"), "1.00");
 
@@ -104,7 +106,7 @@ TEST_F(Outcomes, AnOrderQueuedBehindASlowMaximumIsSentOnceAndTheButtonSaysSo) {
     waitForReply(11146);
     WTEntrustTradingView* form = page->entrustTradingView();
     const size_t orders = book().orders.size();
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11110}, .times = 1, .pauseMs = 1500}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11110}, .times = 1}});
     type(form->securitiesCodeField(), "600000");
     waitForReply(11102);
     ASSERT_TRUE(waitFor([&] { return requestsOf(11110).size() == 1; }));
@@ -119,6 +121,7 @@ TEST_F(Outcomes, AnOrderQueuedBehindASlowMaximumIsSentOnceAndTheButtonSaysSo) {
     form->submitAction();  // a tap that reached the button before it went off
     EXPECT_EQ(answer(0), kBusy);
 
+    server.releaseHeld();
     waitForReply(11110);
     waitForReply(11116);
     ASSERT_TRUE(waitFor([&] { return form->submitBtn()->isEnabled(); }));
@@ -136,15 +139,18 @@ TEST_F(Outcomes, AnOrderDroppedWhenThePageWentOffScreenNeverGoesLater) {
     auto page = show<WTEntrustTradingViewController>("WTEntrustBuyViewController");
     waitForReply(11146);
     WTEntrustTradingView* form = page->entrustTradingView();
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11110}, .times = 1, .pauseMs = 300}});
+    // The maximum's answer is held: the order confirmed waits behind it until the page has gone.
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11110}, .times = 1}});
     type(form->securitiesCodeField(), "600000");
     waitForReply(11102);
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11110).size() == 1; }));
     type(form->quantityField(), "300");
     press(form->submitBtn());
     answer(1);
     page->viewWillDisappear(false);
     EXPECT_EQ(answer(0), "提示信息|页面已关闭，委托没有发出。|返回");
     page->viewWillAppear(false);
+    server.releaseHeld();
     waitForReply(11146);
     type(form->securitiesCodeField(), "600000");
     waitForReply(11102);
@@ -204,13 +210,14 @@ TEST_F(Outcomes, ATransferAwaitedWhenThePageClosesOrTheCustomerLogsOutIsToldOnce
         waitForReply(11130);
         const int64_t broker = brokerCash();
         const size_t sent = requestsOf(11122).size();
-        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11122}, .times = 1, .pauseMs = 800}});
+        server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11122}, .times = 1}});
         transfer(*page, "50");
         ASSERT_TRUE(waitFor([&] { return requestsOf(11122).size() == sent + 1; }));
         leave(*page);
         page.reset();
         EXPECT_EQ(alertText(), "");  // it went out: nothing to say yet
         if (logout) engine.tradeLogout();
+        server.releaseHeld();
         ASSERT_TRUE(waitFor([] { return ui::AlertView::current() != nullptr; }));
         settle();
         const std::string told = answer(0);

@@ -75,10 +75,9 @@ TEST_F(Retry, ARefreshRetriedAfterALateAnswerShowsTheRetrysFiguresAndSwallowsNot
     ASSERT_NE(capital, nullptr);
     ASSERT_EQ(WTRowValue(capital->assetsShown(), tag), before);
 
-    // The refresh's answer is written a second late: past the page's time-out on its clock, and within the
-    // engine's idle close of the link (about two seconds here without a byte received; forty in use), so
-    // that the late answer does come.
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11104}, .times = 1, .pauseMs = 1000}});
+    // The refresh's answer is held past the page's time-out on its clock; it comes late, while the retry
+    // waits for it.
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11104}, .times = 1}});
     // (The other device's queries count among the server's requests: each tap is counted from just before.)
     size_t asked = requestsOf(11104).size();
     const size_t answered = heardOf(11105);
@@ -97,6 +96,7 @@ TEST_F(Retry, ARefreshRetriedAfterALateAnswerShowsTheRetrysFiguresAndSwallowsNot
     ASSERT_NE(current, before);
     asked = requestsOf(11104).size();
     tapHeader("刷新");
+    server.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return requestsOf(11104).size() == asked + 1; }));
 
     // Both answers come, the late one first: the page shows the retry's.

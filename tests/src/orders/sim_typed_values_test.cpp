@@ -131,6 +131,7 @@ TEST_F(TypedValues, WhatIsTypedIsWhatIsSent) {
         {"TransferB2T", "amount", "100。50", "100.50", "100.50", nullptr},
         {"TransferB2T", "amount", "100．50", "100.50", "100.50", nullptr},
         {"TransferB2T", "amount", "１００.５", "100.5", "100.5", nullptr},
+        {"TransferB2T", "amount", "３４６７．８９", "3467.89", "3467.89", nullptr},  // the full-width digits no other row types
         {"TransferB2T", "amount", "100。50", "100.50", "100.50", nullptr, nullptr, true},
         // A key the pad has none for is refused where it is typed, and the transfer until the customer looked.
         {"TransferB2T", "amount", "100,50", "10050", nullptr, amount.c_str(), kDecimalNote},

@@ -3,15 +3,18 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/debug_trace.h"
@@ -33,12 +36,15 @@ struct Recorder {
     std::vector<uint64_t> unsent;  // tags the thread told as not written, and the status it ended with
     uint32_t unsentEnd = 99;
     std::vector<std::string> links;  // the link events in order: "connected", "written <tag>", "ended"
+    // Runs once on the thread as it hands the next bytes over, before it goes on (set under the lock).
+    std::function<void()> onBytes;
 
     void operator()(const uint8_t* data, uint32_t n) {
         std::lock_guard lk(m);
         if (data) {
             bytes.append(reinterpret_cast<const char*>(data), n);
             chunkSizes.push_back(n);
+            if (onBytes) std::exchange(onBytes, nullptr)();
         } else {
             statuses.push_back(n);
         }
@@ -136,6 +142,24 @@ void useProxy(uint16_t port, bool needAuth = false, std::string user = "", std::
         p.password = password;
         return std::optional<WT_ProxyInfo>(p);
     });
+}
+
+// Waits (bounded) until the other side of the connection acknowledged the end of stream that
+// shutdown(fd, SHUT_WR) sends, or will send: its kernel then holds the end, and its next look at the socket
+// finds it.
+bool peerHasTheEnd(int fd) {
+    auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return false;
+        // FIN_WAIT2; or, once the other side closed as well, TIME_WAIT or CLOSE (the socket handed its
+        // waiting to the kernel)
+        const int state = info.tcpi_state;
+        if (state == TCP_FIN_WAIT2 || state == TCP_TIME_WAIT || state == TCP_CLOSE) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 bool waitThreadGone() {
@@ -328,8 +352,10 @@ TEST_F(SocketThread, LinksAndWrittenPacketsAreToldInOrder) {
 }
 
 // A server that answers and closes at once: the packet queued after its answer came is never written into
-// the closed link (where it would vanish without a word), but goes out on the next link. Repeated, because
-// the close and the next packet race.
+// the closed link (where it would vanish without a word), but goes out on the next link. The packet is queued
+// once the client's side has the close (it acknowledged the server's end of stream; before that nothing
+// could tell the link is closed): by turns as soon as the thread hands the answer over, before it goes on,
+// and once the answer was heard, as an owner queues its next request.
 TEST_F(SocketThread, APacketQueuedAfterTheServerClosedGoesOutOnTheNextLink) {
     Peer peer;
     start(peer.port);
@@ -339,10 +365,24 @@ TEST_F(SocketThread, APacketQueuedAfterTheServerClosedGoesOutOnTheNextLink) {
         const uint64_t asked = 100 + 2 * uint64_t(i), next = asked + 1;
         ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("ask"), 3, asked));
         ASSERT_EQ(Peer::read(fd, 3), "ask") << i;
+        const bool atOnce = i % 2 == 0;
+        if (atOnce) {
+            std::lock_guard lk(rec.m);
+            rec.onBytes = [fd, next, i] {
+                EXPECT_TRUE(peerHasTheEnd(fd)) << i;
+                EXPECT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next)) << i;
+            };
+        }
         Peer::write(fd, "answer");
-        ::close(fd);
+        ASSERT_EQ(::shutdown(fd, SHUT_WR), 0);
         ASSERT_TRUE(rec.waitFor([&](Recorder& r) { return r.bytes.size() == 6 * size_t(i + 1); })) << i;
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next));
+        if (!atOnce) {
+            ASSERT_TRUE(peerHasTheEnd(fd)) << i;
+        }
+        ::close(fd);
+        if (!atOnce) {
+            ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next));
+        }
         int fd2 = peer.accept();
         ASSERT_GE(fd2, 0) << i;
         EXPECT_EQ(Peer::read(fd2, 4), "next") << i;

@@ -163,7 +163,7 @@ TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheN
 TEST_F(SavedAccount, ALoginTappedWhileTheHandshakeRunsGoesOnceItIsKeyed) {
     startWithSavedAccount();
     trade.setFaults(
-        {{.kind = sim::TradeFaultKind::Delay, .functions = {st::kHandshakeFunction}, .times = 1, .pauseMs = 500}});
+        {{.kind = sim::TradeFaultKind::Hold, .functions = {st::kHandshakeFunction}, .times = 1}});
     frame->OnCancel(0);
     openLogin();
     auto login = shown<WTLoginViewController>();
@@ -172,6 +172,7 @@ TEST_F(SavedAccount, ALoginTappedWhileTheHandshakeRunsGoesOnceItIsKeyed) {
     tapLogin(*login);
     EXPECT_TRUE(waiting());
     EXPECT_TRUE(requestsOf(11100).empty());
+    trade.releaseHeld();
     ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
     EXPECT_EQ(alertText(), "");
     EXPECT_EQ(windowsOpened(), 1u);

@@ -272,7 +272,7 @@ TEST_F(QuickForm, AnOrderLostWithItsLinkIsNeverAnsweredByTheNext) {
 // A code typed while an order waits for its answer stays: the ordered code comes back only to an empty form.
 TEST_F(QuickForm, ACodeTypedWhileAnOrderIsAwaitedStays) {
     show(0);
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11116}, .times = 1, .pauseMs = 300}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11116}, .times = 1}});
     form->setSecuritiesCode("600000");
     waitForReply(11110);
     form->setQuantityToBuyOrSell(100);
@@ -281,6 +281,7 @@ TEST_F(QuickForm, ACodeTypedWhileAnOrderIsAwaitedStays) {
     EXPECT_FALSE(form->submitButton()->isEnabled());  // the order is being sent
     EXPECT_EQ(form->submitButton()->titleForState(ui::ControlStateNormal), "发送中…");
     typeCode("000001");
+    server.releaseHeld();
     waitForReply(11116);
     EXPECT_EQ(waitForAlert().rfind("提示信息|  委托请求提交成功。", 0), 0u);
     answerAlert(0);

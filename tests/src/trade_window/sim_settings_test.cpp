@@ -145,9 +145,11 @@ TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
     // A change whose page has left is still told, once, in words naming it.
     answerAlert(0);
     type(*page, "444444", "555555", "555555");
-    server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {11108}, .times = 1, .pauseMs = 200}});
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11108}, .times = 1}});
     submit(*page);
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11108).size() == 3; }));
     page->viewWillDisappear(false);  // before the answer comes
+    server.releaseHeld();
     EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|确定");
     answerAlert(0);
     pumpAll();
@@ -185,7 +187,7 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         EXPECT_EQ(tagValue(requestsOf(c.function)[0], c.newTag), "13579");
         answerAlert(0);
 
-        server.setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {c.function}, .times = 1, .pauseMs = 300}});
+        server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {c.function}, .times = 1}});
         type(*page, c.old, "246802", "246802");
         submit(*page);
         ASSERT_TRUE(waitFor([&] { return requestsOf(c.function).size() == 2; }));
@@ -198,6 +200,7 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         EXPECT_FALSE(page->indicatorView->isAnimating());
         answerAlert(0);
         // The late answer is told when it comes.
+        server.releaseHeld();
         EXPECT_EQ(waitForAlert(), twtest::cat("提示信息|此前结果未知的", what, "有了结果：", what, "成功|返回"));
         answerAlert(0);
 
