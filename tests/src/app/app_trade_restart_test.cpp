@@ -107,7 +107,7 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
         SCOPED_TRACE(k.name);
         const size_t before = k.carried(trade->ledger(0));
         // Carried out at once, answered only after the restart: the answer never leaves.
-        trade->setFaults({{.kind = sim::TradeFaultKind::Delay, .functions = {k.function}, .times = 1, .pauseMs = 3000}});
+        trade->setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {k.function}, .times = 1}});
         const size_t sent = testsupport::requestsOf(*trade, k.function).size();
         k.make(*this);
         ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(*trade, k.function).size() == sent + 1; }));

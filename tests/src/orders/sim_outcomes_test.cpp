@@ -29,21 +29,7 @@ protected:
         ordtest::OrdersTest::TearDown();
         engine.ui = {};
     }
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
     // The bank-to-broker form filled key by key: the amount and the bank password, then "确定".
-    // What the field still shows taken back key by key, then the text typed.
-    void retype(ui::TextField* field, const std::string& text) {
-        tap(screenCentre(field));
-        for (size_t n = field->text().size(); n > 0; --n) {
-            window->sendKey(ui::Key::Backspace);
-            pumpAll();
-        }
-        type(field, text);
-    }
     void transfer(WTBankTransferViewController& page, const std::string& amount) {
         retype(page.amountField(), amount);
         retype(page.bankPasswordField(), "333333");
