@@ -169,7 +169,7 @@ TEST(TradeRefusals, PlainRequestsAreRefusedInClear) {
     EXPECT_FALSE(server.verificationCode("13912345678"));  // no code handed out
 }
 
-TEST_F(TradeFaults, SilenceLeavesARequestUnansweredAndTheLinkOpen) {
+TEST_F(TradeFaults, SilenceLeavesARequestUnansweredAndHoldAnswersItWhenReleased) {
     TradeFault f = fault(TradeFaultKind::Silence);
     f.times = 1;
     start(f);
@@ -185,6 +185,21 @@ TEST_F(TradeFaults, SilenceLeavesARequestUnansweredAndTheLinkOpen) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].disposition, st::Disposition::Withheld);
     EXPECT_EQ(seen[2].disposition, st::Disposition::Answered);
+    // Held instead, the first answer goes when the test releases it.
+    f.kind = TradeFaultKind::Hold;
+    f.functions = {st::kHeartbeatFunction};
+    server.setFaults({f});
+    first = client->seq;
+    client->send(kHeartbeat);
+    client->send(kHeartbeat);
+    EXPECT_EQ(client->reply().seq, first + 1);
+    EXPECT_EQ(server.held(), 1u);
+    server.releaseHeld();
+    Inner held = client->reply();
+    EXPECT_EQ(held.text, kHeartbeatReply);
+    EXPECT_EQ(held.seq, first);
+    EXPECT_EQ(server.held(), 0u);
+    EXPECT_EQ(server.requests().at(3).disposition, st::Disposition::Answered);
 }
 
 // A late reply holds back the ones after it on the connection: the server answers in order.
@@ -213,25 +228,6 @@ TEST_F(TradeFaults, DelayWritesTheReplyLateAndTheNextOnesAfterIt) {
     auto seen = server.requests();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].disposition, st::Disposition::Answered);
-}
-
-// A held reply goes when the test releases it; the replies after it do not wait for it.
-TEST_F(TradeFaults, HoldKeepsTheReplyUntilReleased) {
-    TradeFault f = fault(TradeFaultKind::Hold);
-    f.times = 1;
-    start(f);
-    int32_t first = client->seq;
-    client->send(kHeartbeat);
-    client->send(kHeartbeat);
-    Inner later = client->reply();
-    EXPECT_EQ(later.seq, first + 1);
-    EXPECT_EQ(server.held(), 1u);
-    server.releaseHeld();
-    Inner held = client->reply();
-    EXPECT_EQ(held.text, kHeartbeatReply);
-    EXPECT_EQ(held.seq, first);
-    EXPECT_EQ(server.held(), 0u);
-    EXPECT_EQ(server.requests().at(1).disposition, st::Disposition::Answered);
 }
 
 TEST_F(TradeFaults, ResetClosesInPlaceOfTheReplyAndTheSessionLivesOn) {
