@@ -249,6 +249,12 @@ TEST_F(Outcomes, AnEmptyGridSaysItIsAskingUntilItsAnswerComes) {
         EXPECT_EQ(page->listView->emptyMessage(), "没有相应的查询数据");
         leave(*page);
     }
+    // A refusal is an answer too: the grid no longer says it is asking.
+    server.refuse(11132, -1, "系统忙", 1);
+    auto page = show<WTGridPageController>("WTWithdrawalsController");
+    waitForReply(11132);
+    EXPECT_EQ(answer(0), "提示信息|系统忙|返回");
+    EXPECT_EQ(page->listView->emptyMessage(), "没有相应的查询数据");
 }
 
 }  // namespace
