@@ -64,12 +64,6 @@ protected:
         const sim::trade::Fund* f = sim::trade::findFund(code);
         return f ? f->name : "<no fund " + code + ">";
     }
-    // Taps the button (or any view) where it shows on screen.
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
     // Lets the page's requests end and forgets the replies heard so far, so that the next waitForReply waits
     // for a reply still to come (not for one of a page left behind).
     void settle(WTFormPage& page) {

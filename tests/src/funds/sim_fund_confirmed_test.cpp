@@ -12,25 +12,11 @@ namespace {
 
 const std::string kBusy = "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回";
 
-class FundConfirmed : public fundtest::FundsTest {
-protected:
-    template <class Page> Page* open(const std::string& name) {
-        post(name);
-        auto* page = dynamic_cast<Page*>(tw->currentViewCtrl());
-        EXPECT_NE(page, nullptr) << name;
-        return page;
-    }
-    void expectToldOnce(int function, size_t requests) {
-        runUntil([] { return false; }, 0.3);
-        pumpAll();
-        EXPECT_EQ(alertText(), "");
-        EXPECT_EQ(requestsOf(function).size(), requests);
-    }
-};
+class FundConfirmed : public fundtest::FundsTest {};
 
 TEST_F(FundConfirmed, APurchaseAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce) {
     openWindow();
-    auto* page = open<WTFundEntrustViewController>("FundEntrustSG");
+    auto* page = showInWindow<WTFundEntrustViewController>("FundEntrustSG");
     ASSERT_NE(page, nullptr);
     waitForReply(11916);
     const size_t placed = book().fundOrders.size();
@@ -50,11 +36,9 @@ TEST_F(FundConfirmed, APurchaseAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce
     visitAnotherScreen();
     ASSERT_EQ(tw->currentViewCtrl(), page);
     waitForReply(11916);  // the picker's funds again
-    EXPECT_FALSE(page->submitButton()->isEnabled());
-    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "发送中…");
+    expectSending(page->submitButton());
     fill();  // the fund's look-ups are not held up by the order
-    press(page->submitButton());
-    EXPECT_EQ(alertText(), "");
+    expectSending(page->submitButton());
     page->submitAction();
     EXPECT_EQ(answer(0), kBusy);
     runUntil([] { return false; }, 0.3);
@@ -72,7 +56,7 @@ TEST_F(FundConfirmed, APurchaseAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce
 TEST_F(FundConfirmed, AFundCancelAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce) {
     const std::string first = placePurchase("100"), second = placePurchase("200");
     openWindow();
-    auto* page = open<WTFundCancelTableViewController>("FundCancelTable");
+    auto* page = showInWindow<WTFundCancelTableViewController>("FundCancelTable");
     ASSERT_NE(page, nullptr);
     waitForReply(11908);
     ASSERT_EQ(page->listData.size(), 2u);

@@ -12,6 +12,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade_kit/WTGridPageController.h"
 #include "trade_kit/WTPageRequester.h"
+#include "uikit/button.h"
 #include "uikit/text_field.h"
 
 namespace ordtest {
@@ -87,6 +88,21 @@ protected:
             pumpAll();
         }
     }
+    // What the field shows taken back key by key, then the text typed.
+    void retype(ui::TextField* field, const std::string& text) {
+        tap(screenCentre(field));
+        for (size_t n = field->text().size(); n > 0; --n) {
+            window->sendKey(ui::Key::Backspace);
+            pumpAll();
+        }
+        type(field, text);
+    }
+    // Taps the button (or any view) where it shows on screen.
+    void press(ui::View* v) {
+        window->layoutAndDisplay();
+        tap(screenCentre(v));
+        pumpAll();
+    }
     // Taps the field and hands it the text in one input, as an input method commits what it composed.
     void commit(ui::TextField* field, const std::string& text) {
         tap(screenCentre(field));
@@ -134,6 +150,26 @@ protected:
         engine.requestheart();
         ASSERT_TRUE(waitFor([&] { return engine.packetsHeard() > heard; }));
     }
+    // The page the trade window shows once asked for it by its name (null when it is not one of that class).
+    template <class Page> Page* showInWindow(const std::string& name) {
+        post(name);
+        auto* page = dynamic_cast<Page*>(tw->currentViewCtrl());
+        EXPECT_NE(page, nullptr) << name;
+        return page;
+    }
+    // The submit button is off and says a confirmed request is being sent; a tap on it does nothing.
+    void expectSending(ui::Button* button) {
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "发送中…");
+        press(button);
+        EXPECT_EQ(alertText(), "");
+    }
+    // Nothing more is told after a while, and trade-sim received no more requests of the function.
+    void expectToldOnce(int function, size_t requests) {
+        settle();
+        EXPECT_EQ(alertText(), "");
+        EXPECT_EQ(requestsOf(function).size(), requests);
+    }
     // The customer opens another screen over the trade window and comes back to it: the page the window
     // shows goes off screen and appears again.
     void visitAnotherScreen() {
@@ -175,21 +211,23 @@ protected:
     }
     void expectAsksAgainAfterAnUnansweredQuery(const char* name, const char* menuId, int request) {
         const std::string unanswered = "服务器没有应答，请稍后再试。";
-        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {request}, .times = 1}});
+        holdAnswer(request);
         const size_t sent = requestsOf(request).size();
         post(name);
         auto* grid = dynamic_cast<WTGridPageController*>(tw->currentViewCtrl());
         ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() == sent + 1; }));
+        waitUntilHeld();
+        ASSERT_EQ(requestsOf(request).size(), sent + 1);
         advance(WTPageRequester::replyTimeout);
         EXPECT_EQ(answer(0), "提示信息|" + unanswered + "|返回");
         EXPECT_TRUE(grid->listData.empty());
         EXPECT_EQ(grid->listView->emptyMessage(), unanswered);
+        // Its answer comes late (it fills the grid, as any late answer of a query does).
+        seen = heard->c.size();
+        server.releaseHeld();
+        waitForReply(request);
 
-        // The unanswered query keeps the next of its function off its link while its answer may still come;
-        // then a new link carries it.
         tw->actionForCMD("Refresh", nullptr);
-        advance(TradeEngineTiming{}.givenUpGraceSeconds);  // the tests keep the engine's own
         ASSERT_TRUE(waitFor([&] { return requestsOf(request).size() == sent + 2; }));
         ASSERT_TRUE(waitFor([&] { return !grid->busy(); }));
         settle();

@@ -17,46 +17,11 @@ using ordtest::tagValue;
 
 const std::string kBusy = "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回";
 
-class Confirmed : public ordtest::OrdersTest {
-protected:
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
-    // What the field shows taken back key by key, then the text typed.
-    void retype(ui::TextField* field, const std::string& text) {
-        tap(screenCentre(field));
-        for (size_t n = field->text().size(); n > 0; --n) {
-            window->sendKey(ui::Key::Backspace);
-            pumpAll();
-        }
-        type(field, text);
-    }
-    template <class Page> Page* open(const std::string& name) {
-        post(name);
-        auto* page = dynamic_cast<Page*>(tw->currentViewCtrl());
-        EXPECT_NE(page, nullptr) << name;
-        return page;
-    }
-    // The button is off and says the request is being sent; a tap on it does nothing.
-    void expectSending(ui::Button* button) {
-        EXPECT_FALSE(button->isEnabled());
-        EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "发送中…");
-        press(button);
-        EXPECT_EQ(alertText(), "");
-    }
-    // Nothing more is told, and trade-sim received nothing more of the function.
-    void expectToldOnce(int function, size_t requests) {
-        settle();
-        EXPECT_EQ(alertText(), "");
-        EXPECT_EQ(requestsOf(function).size(), requests);
-    }
-};
+class Confirmed : public ordtest::OrdersTest {};
 
 TEST_F(Confirmed, AnOrderAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce) {
     openWindow();
-    auto* page = open<WTEntrustTradingViewController>("EntrustBuy");
+    auto* page = showInWindow<WTEntrustTradingViewController>("EntrustBuy");
     ASSERT_NE(page, nullptr);
     waitForReply(11146);
     WTEntrustTradingView* form = page->entrustTradingView();
@@ -96,7 +61,7 @@ TEST_F(Confirmed, AnOrderAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce) {
 
 TEST_F(Confirmed, ATransferAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce) {
     openWindow();
-    auto* page = open<WTBankTransferViewController>("TransferB2T");
+    auto* page = showInWindow<WTBankTransferViewController>("TransferB2T");
     ASSERT_NE(page, nullptr);
     waitForReply(11130);
     const int64_t broker = book().capital[0].balance;
@@ -139,7 +104,7 @@ TEST_F(Confirmed, ACancelAwaitedWhileTheCustomerWasOnAnotherScreenGoesOnce) {
         contract = engine.GPWT1042;
     }
     openWindow();
-    auto* page = open<WTWithdrawalsController>("Withdrawals");
+    auto* page = showInWindow<WTWithdrawalsController>("Withdrawals");
     ASSERT_NE(page, nullptr);
     waitForReply(11132);
     ASSERT_EQ(page->listData.size(), 2u);

@@ -267,12 +267,11 @@ TEST_F(OrderPages, SellAsksThePositionOfTheCodeAndSellsIt) {
 TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     open("WTEntrustBuyViewController");
     lookUp("600000", 11110);
-    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
+    holdAnswer(11110);
     type(form()->quantityField(), "200");
-    // A price step asks the maximum again: its reply never comes.
-    size_t asked = requestsOf(11110).size();
+    // A price step asks the maximum again: its reply comes only after its time-out.
     page->textField(*form()->priceField(), 2);
-    ASSERT_TRUE(waitFor([&] { return requestsOf(11110).size() == asked + 1; }));
+    waitUntilHeld();
     const std::string price = form()->priceField()->text();
     form()->submitAction();
     ASSERT_NE(alertText().find("买卖方向：买入\n"), std::string::npos) << alertText();
@@ -284,6 +283,7 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     page->setShareHoderAccountOfIndex(1);
     advance(WTPageRequester::replyTimeout + 1);
     EXPECT_EQ(answer(0), "提示信息|服务器没有应答，请稍后再试。|返回");
+    server.releaseHeld();
     waitForReply(11116);
     ASSERT_EQ(requestsOf(11116).size(), 1u);
     const std::string order = lastRequest(11116);
@@ -293,22 +293,20 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     EXPECT_EQ(tagValue(order, "1026"), "0");
     while (ui::AlertView::current()) answer(0);
 
-    // Again, but the page closes while the order waits. (The unanswered maximum keeps the next of its function
-    // off its link while its answer may still come; then a new link carries it.)
-    advance(TradeEngineTiming{}.givenUpGraceSeconds);
+    // Again, but the page closes while the order waits.
     lookUp("600000", 11110);
-    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11110}, .times = 1}});
-    asked = requestsOf(11110).size();
+    holdAnswer(11110);
     page->textField(*form()->priceField(), 2);
-    ASSERT_TRUE(waitFor([&] { return requestsOf(11110).size() == asked + 1; }));
     type(form()->quantityField(), "300");
+    waitUntilHeld();
     form()->submitAction();
     answer(1);
     EXPECT_TRUE(page->requester().confirmedAwaited());  // waiting its turn
     leave(*page);
     EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
+    server.releaseHeld();
     advance(WTPageRequester::replyTimeout + 1);
-    pumpAll();
+    settle();
     EXPECT_EQ(requestsOf(11116).size(), 1u);
 }
 

@@ -20,11 +20,6 @@ protected:
     ns::Ref<WTCapitalViewController> capital;
     WTEntrustTradingView* form() { return order->entrustTradingView(); }
 
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
     // The code typed key by key; the look-up (and the maximum, unless refused) is left to run.
     void typeCode(const std::string& code) { type(form()->securitiesCodeField(), code); }
     // The last key of the code taken back and typed again: the page looks the code up once more.

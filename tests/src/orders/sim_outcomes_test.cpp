@@ -29,21 +29,7 @@ protected:
         ordtest::OrdersTest::TearDown();
         engine.ui = {};
     }
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
     // The bank-to-broker form filled key by key: the amount and the bank password, then "确定".
-    // What the field still shows taken back key by key, then the text typed.
-    void retype(ui::TextField* field, const std::string& text) {
-        tap(screenCentre(field));
-        for (size_t n = field->text().size(); n > 0; --n) {
-            window->sendKey(ui::Key::Backspace);
-            pumpAll();
-        }
-        type(field, text);
-    }
     void transfer(WTBankTransferViewController& page, const std::string& amount) {
         retype(page.amountField(), amount);
         retype(page.bankPasswordField(), "333333");
@@ -271,6 +257,12 @@ TEST_F(Outcomes, AnEmptyGridSaysItIsAskingUntilItsAnswerComes) {
         EXPECT_EQ(page->listView->emptyMessage(), "没有相应的查询数据");
         leave(*page);
     }
+    // A refusal is an answer too: the grid no longer says it is asking.
+    server.refuse(11132, -1, "系统忙", 1);
+    auto page = show<WTGridPageController>("WTWithdrawalsController");
+    waitForReply(11132);
+    EXPECT_EQ(answer(0), "提示信息|系统忙|返回");
+    EXPECT_EQ(page->listView->emptyMessage(), "没有相应的查询数据");
 }
 
 }  // namespace

@@ -290,6 +290,13 @@ TEST_F(Requester, ARequestNotSentIsToldAndQueriesAreAskedAgainWhenTheServerAnswe
     EXPECT_FALSE(trade.send(request(11122, "转账", true)));  // refused at once
     EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
     answerAlert(0);
+    // Refused at once when its turn came: the page hears it got no answer (a wait alert of its own goes).
+    take();
+    trade.sendInTurn(request(11122, "转账", true));
+    EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11122"}));
+    EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
+    EXPECT_FALSE(trade.confirmedAwaited());
+    answerAlert(0);
     trade.send(request(11122, "转账"));
     port.fail(11122, K::NotSent, words);
     EXPECT_EQ(alertText(), "提示信息|转账没有发出：" + words + "|返回");
@@ -537,18 +544,6 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     EXPECT_EQ(alertText(), "提示信息|退出登录时转账还没有应答，结果未知，请重新登录后到“当日委托”查看。|确定");
     answerAlert(0);
     EXPECT_EQ(alertText(), "");
-    EXPECT_FALSE(trade.busy());
-    EXPECT_FALSE(trade.confirmedAwaited());
-}
-
-// A request whose turn comes and which the engine refuses at once: a confirmed one is told it did not go out,
-// and the page hears it got no answer (a wait alert of its own goes).
-TEST_F(Requester, ARequestInItsTurnRefusedAtOnceGoesToOnNoAnswer) {
-    WTPageRequester trade(port);
-    trade.appear();
-    trade.sendInTurn(request(11122, "转账", true));
-    EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11122"}));
-    EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
     EXPECT_FALSE(trade.busy());
     EXPECT_FALSE(trade.confirmedAwaited());
 }
