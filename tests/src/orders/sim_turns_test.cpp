@@ -138,7 +138,8 @@ TEST_F(Turns, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLater) {
 TEST_F(Turns, AnOrderAwaitedAtLogoutIsToldToItsCustomerAndNothingOfItReachesTheNext) {
     auto page = buyPage();
     fill(*page, "600000", "100");
-    holdAnswer(11116);
+    // Held in turn: whatever trade-sim would write after it on that connection waits behind it.
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11116}, .times = 1}});
     confirm(*page);
     waitUntilHeld();
     const std::string firstContract = contractOf("600000");
@@ -156,7 +157,8 @@ TEST_F(Turns, AnOrderAwaitedAtLogoutIsToldToItsCustomerAndNothingOfItReachesTheN
     auto nextPage = buyPage();
     fill(*nextPage, "000001", "200");
     confirm(*nextPage);
-    // The first customer's late answer comes now, as a server answering in turn would send it.
+    // The first customer's answer is let go now: on the link that carried his order it would come before
+    // anything else.
     ASSERT_TRUE(waitFor([&] { return requestsOf(11116).size() == 2; }));
     server.releaseHeld();
     waitForReply(11116);
