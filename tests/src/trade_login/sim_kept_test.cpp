@@ -85,6 +85,8 @@ TEST_F(Kept, ABranchTheDiskDidNotTakeLeavesTheStoredCodeAsItWas) {
     smsVerify("13912345678");  // a phone the server does not know: the branch is chosen
     auto branches = waitForScreen<WTDepartmentSelecterController>();
     ASSERT_TRUE(branches);
+    // The areas first (a row tapped before they came has no code), then the branches of the first.
+    ASSERT_TRUE(runUntil([&] { return !branches->_AreaCodes.empty() && !ui::AlertView::current(); }));
     branches->didSelectRowAtIndexPath(*branches->_AreaTable, {0, 0});
     ASSERT_TRUE(runUntil([&] { return !branches->_Departments.empty() && !ui::AlertView::current(); }));
     window->layoutAndDisplay();
