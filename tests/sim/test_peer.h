@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 
 class Peer {
 public:
+    static constexpr std::chrono::milliseconds kPatience{60000};
     explicit Peer(uint16_t port) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -41,8 +42,9 @@ public:
     }
     void send(const std::string& s) { send(ns::Data(s.begin(), s.end())); }
 
-    // Exactly n bytes, or fewer when the peer closes or the deadline passes.
-    ns::Data read(size_t n, std::chrono::milliseconds timeout = 5s) {
+    // Exactly n bytes, or fewer when the peer closes or the deadline passes. The default deadline bounds a
+    // failure only: a large reply under a sanitizer on a machine running several jobs a core takes seconds.
+    ns::Data read(size_t n, std::chrono::milliseconds timeout = kPatience) {
         ns::Data out;
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (out.size() < n) {
@@ -59,10 +61,10 @@ public:
     }
 
     // Everything until the peer closes (or the deadline).
-    ns::Data readToEnd(std::chrono::milliseconds timeout = 5s) { return read(SIZE_MAX, timeout); }
+    ns::Data readToEnd(std::chrono::milliseconds timeout = kPatience) { return read(SIZE_MAX, timeout); }
 
     // One reply frame: 7-byte header with u16 length, or 9-byte with u32 for 2956.
-    ns::Data frame(std::chrono::milliseconds timeout = 5s) {
+    ns::Data frame(std::chrono::milliseconds timeout = kPatience) {
         ns::Data f = read(7, timeout);
         if (f.size() < 7) return f;
         uint16_t type = uint16_t(f[1] | f[2] << 8);

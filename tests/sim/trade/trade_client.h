@@ -93,7 +93,7 @@ inline Outer parseOuter(const ns::Data& p) {
 }
 
 // Reads one outer packet off the peer.
-inline Outer readOuter(simtest::Peer& peer, std::chrono::milliseconds timeout = 5s) {
+inline Outer readOuter(simtest::Peer& peer, std::chrono::milliseconds timeout = simtest::Peer::kPatience) {
     ns::Data h = peer.read(22, timeout);
     if (h.size() < 22) return Outer{};
     ns::Data body = peer.read(le32(h, 18), timeout);
@@ -184,7 +184,7 @@ struct Client {
     }
     void send(const std::string& text) { peer->send(cipherPacket(text)); }
     // The next encrypted reply's text ("" when none came or it did not open).
-    Inner reply(std::chrono::milliseconds timeout = 5s) {
+    Inner reply(std::chrono::milliseconds timeout = simtest::Peer::kPatience) {
         Outer o = readOuter(*peer, timeout);
         if (!o.complete || !o.crcOk || o.type != 12) return Inner{};
         return openInner(key, o.body);
