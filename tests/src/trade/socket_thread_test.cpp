@@ -24,7 +24,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kDeadline = std::chrono::seconds(10);
+// A bound for a failure only: every wait ends at its event. Sixteen megabytes through a 64 KiB receive buffer
+// under ThreadSanitizer, on a machine running several jobs a core, took longer than ten seconds.
+constexpr auto kDeadline = std::chrono::seconds(60);
 
 // What the thread handed to its callback.
 struct Recorder {

@@ -111,7 +111,8 @@ inline std::optional<std::pair<int32_t, std::string>> openInner(const Key& key, 
     return std::make_pair(int32_t(getLE32(clear.data() + 16)), std::string(reinterpret_cast<char*>(clear.data() + 29), n));
 }
 
-constexpr auto kWait = std::chrono::seconds(10);
+// A bound for a failure only: every wait ends at its event, also on a machine running several jobs a core.
+constexpr auto kWait = std::chrono::seconds(60);
 
 // A listening socket on a free loopback port. Bound but not listening, it refuses connections, and
 // as long as it lives no other socket (another test process's listener included) can take the port.
