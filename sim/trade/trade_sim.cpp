@@ -64,6 +64,11 @@ public:
         PollServer::releaseHeld();
     }
 
+    void countHeld() {
+        std::lock_guard lock(mutex_);
+        ++heldCount_;
+    }
+
     void dropConnections() {
         post([this] {
             for (ConnId id : open_) closeNow(id);
@@ -246,15 +251,13 @@ private:
             case TradeFaultKind::Silence: break;
             case TradeFaultKind::Delay: write(id, frame(r, false, false, r.seq), pause); break;
             case TradeFaultKind::Hold:
-            case TradeFaultKind::HoldAside: {
-                if (fault->kind == TradeFaultKind::Hold)
-                    writeHeld(id, frame(r, false, false, r.seq));
-                else
-                    heldAside_.emplace_back(id, frame(r, false, false, r.seq));
-                std::lock_guard lock(mutex_);
-                ++heldCount_;
+                writeHeld(id, frame(r, false, false, r.seq));
+                countHeld();
                 break;
-            }
+            case TradeFaultKind::HoldAside:
+                heldAside_.emplace_back(id, frame(r, false, false, r.seq));
+                countHeld();
+                break;
             case TradeFaultKind::Reset:
                 open_.erase(id);
                 closeNow(id);

@@ -7,10 +7,7 @@
 #include "uikit/button.h"
 
 WTConfirmedStepBase::WTConfirmedStepBase(WTPageRequester& trade) : trade_(trade) {
-    std::weak_ptr<int> alive = alive_;
-    trade_.onConfirmedChange(alive_, [this, alive] {
-        if (!alive.expired()) refresh();
-    });
+    trade_.onConfirmedChange(alive_, [this] { refresh(); });  // told only while alive_ lives
 }
 
 std::string WTConfirmedStepBase::sendingTitle() { return WTLocalized("发送中…"); }

@@ -91,9 +91,7 @@ public:
         confirmation_.show(
             title, confirmationText(message), std::move(request),
             [this, alive, onAccept = std::move(options.accepted)](const Request& r) {
-                if (alive.expired() || !mayConfirm()) return;
-                if (onAccept) onAccept(r);
-                accepted(build_(r));
+                if (!alive.expired()) go(r, onAccept);
             },
             options.cancel, options.ok, std::move(options.cancelled));
         return true;
@@ -104,12 +102,8 @@ public:
     // queued (the form empties what must not go twice).
     bool sendUnconfirmed(const std::string& title, Request request, std::function<void(const Request&)> onAccept = {}) {
         if (!mayConfirm()) return false;
-        std::weak_ptr<int> alive = alive_;
-        confirmIfUnknown(title, [this, alive, r = std::move(request), onAccept = std::move(onAccept)] {
-            if (alive.expired() || !mayConfirm()) return;
-            if (onAccept) onAccept(r);
-            accepted(build_(r));
-        });
+        // confirmIfUnknown runs it only while the step lives.
+        confirmIfUnknown(title, [this, r = std::move(request), onAccept = std::move(onAccept)] { go(r, onAccept); });
         return true;
     }
 
@@ -118,6 +112,14 @@ public:
     ui::AlertView* alert() const { return confirmation_.alert(); }
 
 private:
+    // The customer said yes: the copy goes in its turn, unless another confirmed request of the page went
+    // meanwhile.
+    void go(const Request& r, const std::function<void(const Request&)>& onAccept) {
+        if (!mayConfirm()) return;
+        if (onAccept) onAccept(r);
+        accepted(build_(r));
+    }
+
     Build build_;
     WTConfirmation<Request> confirmation_;
 };
