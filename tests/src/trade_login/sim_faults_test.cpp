@@ -625,9 +625,8 @@ protected:
 
 TEST_F(FixedBroker, EachScreenHearsOnlyTheHandshakeItAskedFor) {
     connectQuotes();
-    // The login screen's handshake is answered slowly, so that the verification starts meanwhile.
-    trade.setFaults({{.kind = sim::TradeFaultKind::SplitChunks, .functions = {st::kHandshakeFunction}, .times = 1,
-                      .pauseMs = 500}});
+    // The login screen's handshake is answered only once the verification's own reached the server.
+    trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {st::kHandshakeFunction}, .times = 1}});
     // The main frame of a fixed-broker build hands over the trade servers of the server list.
     engine.InitSockServerList();
     saveAccount("演示证券", st::kDemoPhonePassword);
@@ -638,6 +637,8 @@ TEST_F(FixedBroker, EachScreenHearsOnlyTheHandshakeItAskedFor) {
     EXPECT_EQ(quoteRequestsOf(1003), 0u);  // no directory in a fixed-broker build
     // "添加账号" at once: the saved phone data is verified again while the login's own handshake runs.
     titleSegment(0);
+    ASSERT_TRUE(runUntil([&] { return handshakes() == 2; }));
+    trade.releaseHeld();
     ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
     EXPECT_EQ(handshakes(), 2u);
     // Each handshake result went to its own screen only: the login screen sent at most its own account

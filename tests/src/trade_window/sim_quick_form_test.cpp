@@ -293,8 +293,8 @@ TEST_F(QuickForm, ACodeTypedWhileAnOrderIsAwaitedStays) {
 // A form closed while its look-up waits: the late reply (R11103 names no code) is not taken by the next form's
 // look-up of the same caller tag, which shows its own security, market and account.
 TEST_F(QuickForm, ALookUpLeftByAClosedFormIsNotTakenByTheNextForm) {
-    // The first look-up's reply is held back: it comes in pieces, a second apart.
-    server.setFaults({{.kind = sim::TradeFaultKind::SplitChunks, .functions = {11102}, .times = 1, .pauseMs = 1000}});
+    // The first look-up's reply is held until the next form's look-up reached the server, which it then precedes.
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11102}, .times = 1}});
     show(0);
     typeCode("000001");  // Shenzhen
     ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 1; }));
@@ -303,6 +303,8 @@ TEST_F(QuickForm, ALookUpLeftByAClosedFormIsNotTakenByTheNextForm) {
 
     show(0);
     typeCode("600000");  // Shanghai
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11102).size() == 2; }));
+    server.releaseHeld();
     waitForReply(11102);  // the first form's reply: the second's is its own
     waitForReply(11102);
     EXPECT_EQ(form->securitiesNameField()->text(), "示范银行");
