@@ -32,7 +32,27 @@ inline int bindLoopback(uint16_t& port, int backlog = 0, int type = SOCK_STREAM 
 class RefusingPort {
 public:
     RefusingPort() { fd_ = bindLoopback(port_); }
-    ~RefusingPort() { ::close(fd_); }
+    // The port of a test server that was stopped, kept from any other listener while the server is away (let
+    // go before a server starts on it again). Without address reuse no other socket can bind it; the closed
+    // server's connections in TIME_WAIT may forbid that, and then reuse is the best left. Best effort: the
+    // port is free again when neither bind took.
+    explicit RefusingPort(uint16_t port) : port_(port) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int reuse : {0, 1}) {
+            fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd_ < 0) return;
+            if (reuse) ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+            if (::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
 

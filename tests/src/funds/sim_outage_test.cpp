@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/refusing_port.h"
 #include "funds_fixture.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
@@ -60,7 +61,9 @@ const MenuRow kMenu[] = {
 TEST_F(MenuOutage, EveryPageOfTheTradeMenuSaysTheServerIsAway) {
     openWindow();
     waitForReply(11147);
+    const uint16_t port = server.port();
     server.stop();
+    testsupport::RefusingPort gone(port);
     settle([&] { return engine.nNetWorkStatus != 0; });
     while (ui::AlertView::current()) answerAlert(0);
 

@@ -3,9 +3,11 @@
 // network alert and the page's words share one place), its spinner ends and no figure is left looking
 // current; the capital page clears its assets and holdings, and asks again by itself once the server
 // answers again.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/refusing_port.h"
 #include "orders/WTCapitalViewController.h"
 #include "orders_fixture.h"
 #include "trade_kit/WTRecords.h"
@@ -46,6 +48,7 @@ TEST_F(Outage, EveryPageSaysItsQueryDidNotGoOutAndTheCapitalPageAsksAgainWhenThe
     // The server goes away; the engine hears it and shows its network alert, which the customer closes.
     const uint16_t port = server.port();
     server.stop();
+    auto gone = std::make_unique<testsupport::RefusingPort>(port);
     ASSERT_TRUE(settle([&] { return engine.nNetWorkStatus != 0; }));
     while (ui::AlertView::current()) answerAlert(0);
 
@@ -97,6 +100,7 @@ TEST_F(Outage, EveryPageSaysItsQueryDidNotGoOutAndTheCapitalPageAsksAgainWhenThe
     // brings the page's figures back without a tap.
     sim::TradeSimOptions again;
     again.port = port;
+    gone.reset();
     server.start(again);
     const size_t asked = requestsOf(11104).size();
     const size_t holdings = requestsOf(11146).size();

@@ -3,9 +3,11 @@
 // the engine could not write before its time-out, and an order still awaited when its customer logs out and
 // another customer logs in. Each customer reads his own request's outcome, once; trade-sim's book holds
 // what was carried out.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/refusing_port.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders_fixture.h"
 #include "trade/socket_thread.h"
@@ -106,6 +108,7 @@ TEST_F(Turns, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLater) {
     const size_t orders = book().orders.size();
     const uint16_t port = server.port();
     server.stop();
+    auto gone = std::make_unique<testsupport::RefusingPort>(port);
     // The socket thread gives up on the server gone, and the next one started keeps trying.
     ASSERT_TRUE(waitFor([] { return !WT_getThreadStatus(); }));
     WT_Timing keepTrying = WT_getTiming();
@@ -123,6 +126,7 @@ TEST_F(Turns, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLater) {
 
     sim::TradeSimOptions back;
     back.port = port;
+    gone.reset();
     server.start(back);
     ASSERT_TRUE(waitFor([&] { return server.connections() > 0; }));
     engine.request11104("0", "", 0);  // a query goes on the new link
