@@ -123,19 +123,11 @@ void AccountSettingView::OnBtnEvent(UIB* btn) {
     auto keep = ns::self(this);
     if (*b->ShowTitle == "注 销") {
         auto pool = popups::Pool();
-        if (auto inf = record()) {
-            const auto before = inf->deepCopy();
-            inf->removeAllObjects();
-            inf->setObject("loginName", "游客");
-            inf->setObject("loginStatu", "-1");
-            if (!pool->saveUserConfig()) {
-                // Kept only in memory, the logout would be undone at the next start, the password still stored:
-                // the login stays as it is, and the customer learns why.
-                inf->removeAllObjects();
-                for (const auto& key : before->allKeys()) inf->setObject(key, before->objectForKey(key));
-                TellNotSaved(kLogoutNotSaved);
-                return;
-            }
+        // Kept only in memory, the logout would be undone at the next start, the password still stored: the
+        // login stays as it is, and the customer learns why.
+        if (auto inf = record(); inf && !pool->changeUserRecord(*inf, DataPool::MakeGuest)) {
+            TellNotSaved(kLogoutNotSaved);
+            return;
         }
         loadTable1();
         loadTable2();

@@ -62,27 +62,23 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
             ns::Log("NDC:用户登陆应答不完整,登陆未记录");
             return;
         }
-        const auto before = inf->deepCopy();
-        if (reqParams && reqParams->contains("loginName")) {
-            inf->setObject("loginName", reqParams->stringForKey("loginName"));
-            inf->setObject("passWord", reqParams->stringForKey("passWord"));
-        }
-        inf->setObject("loginStatu", std::to_string(status));
-        inf->setObject("powerPool", power);
-        inf->setObject("sessionID", session);
-        inf->setObject("powerDateArr", dates);
-        if (!pool->saveUserConfig()) {
-            inf->removeAllObjects();
-            for (const auto& [key, value] : *before) inf->setObject(key, value);
+        const bool saved = pool->changeUserRecord(*inf, [&](ns::Dictionary& record) {
+            if (reqParams && reqParams->contains("loginName")) {
+                record.setObject("loginName", reqParams->stringForKey("loginName"));
+                record.setObject("passWord", reqParams->stringForKey("passWord"));
+            }
+            record.setObject("loginStatu", std::to_string(status));
+            record.setObject("powerPool", power);
+            record.setObject("sessionID", session);
+            record.setObject("powerDateArr", dates);
+        });
+        if (!saved) {
             ns::Log("NDC:用户登陆信息无法保存,登陆未记录");
             return;
         }
     } else if (inf) {
-        // A refused login leaves the guest, as a logout does: no rights, session or password of an earlier
-        // user stay beside the guest's name.
-        inf->removeAllObjects();
-        inf->setObject("loginName", "游客");
-        inf->setObject("loginStatu", "-1");
+        // A refused login leaves the guest, as a logout does.
+        DataPool::MakeGuest(*inf);
         pool->saveUserConfig();
     }
     if (reqParams) reqParams->setObject("sendStatu", status);

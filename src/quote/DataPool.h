@@ -51,6 +51,13 @@ public:
     void loadDataFromXML();
     void loadUserConfig();
     bool saveUserConfig();
+    // Changes a record of the user settings (a dictionary in them) and saves them. When the settings file does
+    // not take the change (a full disk), the record holds what it held before, in memory too, and the answer is
+    // false: kept only in memory, the change would be gone at the next start.
+    bool changeUserRecord(ns::Dictionary& record, const std::function<void(ns::Dictionary&)>& change);
+    // Makes the login record ("UserLoginInf") the guest's: no rights, session or password of an earlier user
+    // stay beside the guest's name.
+    static void MakeGuest(ns::Dictionary& login);
     ns::Value GetUserConfigByKey(std::string_view key) const;
     // Adds the code to a local list ("SelfSelectStock" the favourites, "SelfOpenStock" the recently viewed) and
     // saves. A change the settings file did not take is told: for the favourites at each change, for the

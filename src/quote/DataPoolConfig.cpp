@@ -82,6 +82,21 @@ bool DataPool::saveUserConfig() {
     return ns::writePrivatePropertyList(kUserConfigFile, ns::Value(IO_UserConfig));
 }
 
+bool DataPool::changeUserRecord(ns::Dictionary& record, const std::function<void(ns::Dictionary&)>& change) {
+    const auto before = record.deepCopy();
+    change(record);
+    if (saveUserConfig()) return true;
+    record.removeAllObjects();
+    for (const auto& [key, value] : *before) record.setObject(key, value);
+    return false;
+}
+
+void DataPool::MakeGuest(ns::Dictionary& login) {
+    login.removeAllObjects();
+    login.setObject("loginName", "游客");
+    login.setObject("loginStatu", "-1");
+}
+
 ns::Value DataPool::GetUserConfigByKey(std::string_view key) const {
     return IO_UserConfig ? IO_UserConfig->objectForKey(key) : ns::Value();
 }

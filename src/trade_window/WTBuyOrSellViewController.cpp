@@ -183,7 +183,6 @@ void WTBuyOrSellViewController::setEntrustPrice(const std::string& price) {
     if (_EntrustPriceField) _EntrustPriceField->setText(price);
 }
 
-
 void WTBuyOrSellViewController::setSecuritiesName(const std::string& name) {
     securitiesName = name;
     if (_SecuritiesNameField) _SecuritiesNameField->setText(name);

@@ -198,17 +198,13 @@ TEST_F(TypedValues, ARefusedKeyHoldsEverySubmitUntilTheCustomerChangesTheText) {
             d.submit();
             EXPECT_EQ(answer(0), "提示信息|" + r.refusal + "|" + alertButton()) << "tap " << tapped + 1;
         }
-        type(field, "");
-        for (size_t i = 0; i < std::string(r.shown).size(); ++i) window->sendKey(ui::Key::Backspace);
-        type(field, r.mended);
+        retype(field, r.mended);
         d.submit();
         waitForReply(d.function);
         // Requests go in order on one link: one received now means none went at the refused taps.
         EXPECT_EQ(requestsOf(d.function).size(), before + 1);
         EXPECT_EQ(ordtest::tagValue(lastRequest(d.function), d.tags.at(r.field)), r.mended);
-        while (ui::AlertView::current()) answer(0);
-        leave(*page);
-        page.reset();
+        closePage();
     }
 }
 
@@ -230,9 +226,7 @@ TEST_F(TypedValues, AWholeCommitRefusedIntoAnEmptyFieldHoldsNothingAgainstTheNex
         waitForReply(d.function);
         EXPECT_EQ(requestsOf(d.function).size(), before + 1);
         EXPECT_EQ(ordtest::tagValue(lastRequest(d.function), d.tags.at(name)), "1.5");
-        while (ui::AlertView::current()) answer(0);
-        leave(*page);
-        page.reset();
+        closePage();
     }
 }
 
@@ -263,9 +257,7 @@ TEST_F(TypedValues, APointWithoutADigitBesideItGoesAsTypedAndTheServersRefusalIs
         EXPECT_NE(alertMessage().find(r.words), std::string::npos) << alertText();
         EXPECT_EQ(book().capital[0].balance, before.capital[0].balance);
         EXPECT_EQ(book().banks[0].balance, before.banks[0].balance);
-        while (ui::AlertView::current()) answer(0);
-        leave(*page);
-        page.reset();
+        closePage();
     }
 }
 

@@ -75,6 +75,10 @@ protected:
             pumpAll();
             EXPECT_EQ(requestsOf(d.function).size(), before);
         }
+        closePage();
+    }
+    // Answers what the page still tells and leaves it, for the next row.
+    void closePage() {
         while (ui::AlertView::current()) answer(0);
         leave(*page);
         page.reset();
