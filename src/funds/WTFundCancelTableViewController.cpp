@@ -12,6 +12,7 @@ WTFundCancelTableViewController::WTFundCancelTableViewController()
     : WTCancelGridPage({.confirmTitle = WTLocalized("基金撤单确认信息"),
                         .resultTitle = WTLocalized("提示信息"),
                         .asksAgainWhenResultRead = false,
+                        .function = 11902,
                         .lookIn = WTResultPage::HistoryOrders,
                         .successWords = "撤单成功。"}) {
     setTitle(WTLocalized("基金撤单"));

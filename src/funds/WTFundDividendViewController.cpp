@@ -52,13 +52,17 @@ void WTFundDividendViewController::getFundInfo(const std::string& code) {
     trade_.addStep(infoStep_, ns::Value(code));
 }
 
-WTRequest WTFundDividendViewController::changeRequest(const Change& c) {
-    return {.function = 11914,
-            .send = [c] { return WTEngine().request11914(c.code, c.mode); },
-            .onReply = [](const WTOutcome& reply) { showMessage(WTReplyText(reply, 1208)); },
+WTConfirmedKind WTFundDividendViewController::changeKind() {
+    return {.functions = {11914},
             .what = WTLocalized("分红方式设置"),
             .lookIn = WTLocalized(WTResultPage::FundHoldings),
             .successWords = WTServerWordsOr("分红方式设置成功。")};
+}
+
+WTRequest WTFundDividendViewController::changeRequest(const Change& c) {
+    return {.function = 11914,
+            .send = [c] { return WTEngine().request11914(c.code, c.mode); },
+            .onReply = [](const WTOutcome& reply) { showMessage(WTReplyText(reply, 1208)); }};
 }
 
 // ---- the form ----------------------------------------------------------------------------------------

@@ -60,5 +60,7 @@ private:
     std::vector<std::string> DividendsWayArray;
     int selectedDividendsWay_ = 0;
     WTStep listStep_, infoStep_;
-    WTConfirmedStep<Change> change_{trade_, [this](const Change& c) { return changeRequest(c); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind changeKind();
+    WTConfirmedStep<Change> change_{trade_, changeKind(), [this](const Change& c) { return changeRequest(c); }};
 };

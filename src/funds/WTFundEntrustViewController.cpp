@@ -17,9 +17,9 @@ WTFundEntrustViewController::WTFundEntrustViewController(const WTFundBuyKind& ki
     listStep_ = trade_.defineStep("requestQueueGetFundList", [this](const std::optional<ns::Value>&) {
         auto [first, count] = gridPageArguments();
         const std::string tag1395 = kind_.listTag1395;
-        trade_.send({.function = 11916,
-                     .send = [first, count, tag1395] { return WTEngine().request11916("", first, count, "1", tag1395, kListKind); },
-                     .onReply = [this](const WTOutcome&) { setupListData(); }});
+        trade_.send(gridQuery({.function = 11916,
+                               .send = [first, count, tag1395] { return WTEngine().request11916("", first, count, "1", tag1395, kListKind); },
+                               .onReply = [this](const WTOutcome&) { setupListData(); }}));
     });
     infoStep_ = defineFundInfoStep("requestQueueGetFundInfo:", kind_.infoKind, _FundCodeField, [this](const std::string&) {
         if (!showFundInformation(*_FundNameField, *_PreNetValueField, *_FundStateLField)) return false;

@@ -59,13 +59,13 @@ bool WTFundFormPage::checkInformed(const WTTextField& code, const char* words) {
 WTStep WTFundFormPage::defineHoldingsStep(const std::string& name) {
     return trade_.defineStep(name, [this](const std::optional<ns::Value>&) {
         auto [first, count] = gridPageArguments();
-        trade_.send({.function = 11906,
-                     .send = [first, count] { return WTEngine().request11906("-1", first, count, 0); },
-                     .onReply =
-                         [this](const WTOutcome&) {
-                             const TradeDataEngine& e = WTEngine();  // holds this very reply now
-                             showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
-                         }});
+        trade_.send(gridQuery({.function = 11906,
+                               .send = [first, count] { return WTEngine().request11906("-1", first, count, 0); },
+                               .onReply =
+                                   [this](const WTOutcome&) {
+                                       const TradeDataEngine& e = WTEngine();  // holds this very reply now
+                                       showGridRows(WTRowsOfRecords(e.FUHO11906), e.COUNT11907);
+                                   }}));
     });
 }
 
@@ -106,6 +106,13 @@ void WTFundFormPage::confirmOrder(const std::string& title, const std::string& m
     order_.confirm(title, message, {std::move(order)}, {.accepted = [this](const auto&) { cleanAllData(); }});
 }
 
+WTConfirmedKind WTFundFormPage::orderKind() {
+    return {.functions = {11900},
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::HistoryOrders),
+            .successWords = WTFundOrderWords};
+}
+
 WTRequest WTFundFormPage::orderRequest(const WTRiskChecked<WTFundOrder>& checked) {
     const WTFundOrder& order = checked.order;
     const bool withRiskCheck = checked.withRiskCheck;
@@ -124,8 +131,5 @@ WTRequest WTFundFormPage::orderRequest(const WTRiskChecked<WTFundOrder>& checked
                     if (contract.empty()) return;
                     showMessage(WTLocalized("  委托请求提交成功。合同号为：") + contract);
                     orderPlaced();
-                },
-            .what = WTLocalized("委托"),
-            .lookIn = WTLocalized(WTResultPage::HistoryOrders),
-            .successWords = WTFundOrderWords};
+                }};
 }

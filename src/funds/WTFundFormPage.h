@@ -75,7 +75,9 @@ protected:
     WTRequest orderRequest(const WTRiskChecked<WTFundOrder>& order);
     virtual void orderPlaced() {}
 
-    WTConfirmedStep<WTRiskChecked<WTFundOrder>> order_{trade_, [this](const auto& o) { return orderRequest(o); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind orderKind();
+    WTConfirmedStep<WTRiskChecked<WTFundOrder>> order_{trade_, orderKind(), [this](const auto& o) { return orderRequest(o); }};
 
 private:
     struct CodeShown {

@@ -156,6 +156,13 @@ void WTFundMargerViewController::submitAction() {
                            [this](const Order&) { cleanAllData(); });
 }
 
+WTConfirmedKind WTFundMargerViewController::orderKind() {
+    return {.functions = {11116},
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::TodayOrders),
+            .successWords = WTStockOrder::placedWords};
+}
+
 WTRequest WTFundMargerViewController::orderRequest(const Order& o) {
     return {.function = 11116,
             .send = [o] { return WTEngine().request11116("70", o.market, o.account, o.exchange, o.code, o.price, "1", o.shares, 70); },
@@ -163,8 +170,5 @@ WTRequest WTFundMargerViewController::orderRequest(const Order& o) {
                 [](const WTOutcome& reply) {
                     WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),
                                 WTLocalized("返回"));
-                },
-            .what = WTLocalized("委托"),
-            .lookIn = WTLocalized(WTResultPage::TodayOrders),
-            .successWords = WTStockOrder::placedWords};
+                }};
 }

@@ -69,7 +69,9 @@ private:
     WTPageRequester trade_;
     WTStockLookUp lookedUp_;  // of the code shown, once its look-up answered
     WTStep lookUpStep_, maximumStep_;
-    WTConfirmedStep<Order> order_{trade_, [this](const Order& o) { return orderRequest(o); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind orderKind();
+    WTConfirmedStep<Order> order_{trade_, orderKind(), [this](const Order& o) { return orderRequest(o); }};
 };
 
 class WTFundSplitViewController : public WTFundMargerViewController {

@@ -181,6 +181,13 @@ void WTFundOpenFormViewController::submitAction() {
                                        gbField(name_, 40), gbField(idKind_, 10), gbField(id_, 40)});
 }
 
+WTConfirmedKind WTFundOpenFormViewController::openingKind() {
+    return {.functions = {11918},
+            .what = WTLocalized("开户"),
+            .lookIn = WTLocalized(WTResultPage::FundAccounts),
+            .successWords = [](const WTOutcome& reply) { return WTLocalized("开户成功：") + WTReplyText(reply, 1042); }};
+}
+
 WTRequest WTFundOpenFormViewController::openingRequest(const Opening& o) {
     return {.function = 11918,
             .send =
@@ -192,8 +199,5 @@ WTRequest WTFundOpenFormViewController::openingRequest(const Opening& o) {
                 [this](const WTOutcome& reply) {
                     WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1042), WTLocalized("返回"));
                     loadNextPage("FundOpenTable");
-                },
-            .what = WTLocalized("开户"),
-            .lookIn = WTLocalized(WTResultPage::FundAccounts),
-            .successWords = [](const WTOutcome& reply) { return WTLocalized("开户成功：") + WTReplyText(reply, 1042); }};
+                }};
 }

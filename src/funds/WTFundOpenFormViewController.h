@@ -83,5 +83,7 @@ private:
     // The customer's name, identity document kind and number, as the customer data gave them.
     std::string name_, idKind_, id_;
     WTPageRequester trade_;
-    WTConfirmedStep<Opening> opening_{trade_, [this](const Opening& o) { return openingRequest(o); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind openingKind();
+    WTConfirmedStep<Opening> opening_{trade_, openingKind(), [this](const Opening& o) { return openingRequest(o); }};
 };

@@ -271,6 +271,13 @@ void WTFundRiskAssessmentViewController::commitResult(const std::string& answers
     result_.sendUnconfirmed("基金风险承受能力测评", {answers, level});
 }
 
+WTConfirmedKind WTFundRiskAssessmentViewController::resultKind() {
+    return {.functions = {12068},
+            .what = WTLocalized("测评结果"),
+            .lookIn = WTLocalized(WTResultPage::FundRiskLevel),
+            .successWords = [](const WTOutcome&) { return WTLocalized("测评结果已提交。"); }};
+}
+
 WTRequest WTFundRiskAssessmentViewController::resultRequest(const Result& r) {
     ns::Weak<WTFundRiskAssessmentViewController> weak = ns::self(this);
     return {.function = 12068,
@@ -279,10 +286,7 @@ WTRequest WTFundRiskAssessmentViewController::resultRequest(const Result& r) {
                 [weak](const WTOutcome&) {
                     WTEngine().Fun11101No1580 = "1";
                     if (auto p = weak.lock()) p->loadRiskInfoPage();
-                },
-            .what = WTLocalized("测评结果"),
-            .lookIn = WTLocalized(WTResultPage::FundRiskLevel),
-            .successWords = [](const WTOutcome&) { return WTLocalized("测评结果已提交。"); }};
+                }};
 }
 
 void WTFundRiskAssessmentViewController::loadRiskInfoPage() {

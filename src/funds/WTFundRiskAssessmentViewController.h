@@ -99,7 +99,9 @@ private:
     ns::Ref<ui::ActivityIndicatorView> _IndicatorView;
     WTPageRequester trade_;
     WTStep quizStep_, scoringStep_;
-    WTConfirmedStep<Result> result_{trade_, [this](const Result& r) { return resultRequest(r); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind resultKind();
+    WTConfirmedStep<Result> result_{trade_, resultKind(), [this](const Result& r) { return resultRequest(r); }};
 };
 
 class WTFundRiskInfoViewController : public WTViewController {

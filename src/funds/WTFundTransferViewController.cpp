@@ -73,6 +73,13 @@ void WTFundTransferViewController::getShareOfFundCode(const std::string& code) {
     trade_.addStep(sharesStep_, ns::Value(code));
 }
 
+WTConfirmedKind WTFundTransferViewController::conversionKind() {
+    return {.functions = {11904},
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::HistoryOrders),
+            .successWords = conversionWords};
+}
+
 WTRequest WTFundTransferViewController::conversionRequest(const WTRiskChecked<WTFundConversion>& checked) {
     const WTFundConversion& order = checked.order;
     const bool withRiskCheck = checked.withRiskCheck;
@@ -87,10 +94,7 @@ WTRequest WTFundTransferViewController::conversionRequest(const WTRiskChecked<WT
                         conversion_.confirm(WTLocalized("提示信息"), text, {order, false}, {.cancel = WTLocalized("取消")});
                     else
                         showMessage(WTLocalized("  委托请求提交成功。合同号为：") + text);
-                },
-            .what = WTLocalized("委托"),
-            .lookIn = WTLocalized(WTResultPage::HistoryOrders),
-            .successWords = conversionWords};
+                }};
 }
 
 // ---- the form ----------------------------------------------------------------------------------------

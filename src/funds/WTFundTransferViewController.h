@@ -67,5 +67,7 @@ private:
     // The conversion (11904); a risk warning in its answer asks the customer, whose "确定" sends the same
     // conversion without the check.
     WTRequest conversionRequest(const WTRiskChecked<WTFundConversion>& conversion);
-    WTConfirmedStep<WTRiskChecked<WTFundConversion>> conversion_{trade_, [this](const auto& c) { return conversionRequest(c); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind conversionKind();
+    WTConfirmedStep<WTRiskChecked<WTFundConversion>> conversion_{trade_, conversionKind(), [this](const auto& c) { return conversionRequest(c); }};
 };

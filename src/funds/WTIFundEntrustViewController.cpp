@@ -151,6 +151,13 @@ void WTIFundEntrustViewController::submitAction() {
                    }});
 }
 
+WTConfirmedKind WTIFundEntrustViewController::orderKind() {
+    return {.functions = {12018},
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::TodayOrders),
+            .successWords = WTStockOrder::placedWords};
+}
+
 WTRequest WTIFundEntrustViewController::orderRequest(const WTIFundOrder& order) {
     const char* direction = kind_.direction;
     const int tag = kind_.orderTag;
@@ -172,10 +179,7 @@ WTRequest WTIFundEntrustViewController::orderRequest(const WTIFundOrder& order) 
                 },
             // The words the requester shows wait behind the wait alert.
             .onRefusal = [this](const WTOutcome&) { dismissWaitAlert(); },
-            .onNoAnswer = [this] { dismissWaitAlert(); },
-            .what = WTLocalized("委托"),
-            .lookIn = WTLocalized(WTResultPage::TodayOrders),
-            .successWords = WTStockOrder::placedWords};
+            .onNoAnswer = [this] { dismissWaitAlert(); }};
 }
 
 void WTIFundEntrustViewController::dismissWaitAlert() {

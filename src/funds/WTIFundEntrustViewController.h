@@ -95,7 +95,9 @@ private:
     WTStockLookUp lookedUp_;              // what that look-up answered
     ns::Weak<ui::AlertView> message;
     WTStep lookUpStep_, capitalStep_, sharesStep_;
-    WTConfirmedStep<WTIFundOrder> order_{trade_, [this](const WTIFundOrder& o) { return orderRequest(o); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind orderKind();
+    WTConfirmedStep<WTIFundOrder> order_{trade_, orderKind(), [this](const WTIFundOrder& o) { return orderRequest(o); }};
 };
 
 class WTIFundEntrustSGViewController : public WTIFundEntrustViewController {

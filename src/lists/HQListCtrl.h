@@ -29,7 +29,7 @@
 #include "lists/SmallDetailWindow.h"
 #include "quote/DataPoolProtocol.h"
 #include "quote/QuoteRequester.h"
-#include "trade/WTDataEngineObserver.h"
+#include "trade_kit/WTPageRequester.h"
 #include "ui/GroBtnDialog.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "ui/VCtrlB.h"
@@ -46,8 +46,7 @@ class HQListCtrl : public VCtrlB,
                    public TopRightBtnTarget,
                    public GroBtnDialogDelegate,
                    public ui::AlertViewDelegate,
-                   public SmallDetailOwner,
-                   public WTDataEngineOberverInterface {
+                   public SmallDetailOwner {
 public:
     static constexpr const char* kAppID = "hqlist";
     static constexpr const char* kSecondHalfAppID = "hqlist_1";
@@ -142,8 +141,6 @@ public:
     // The stored index (in the local list) of the entry a row of the page shows, found by its code; -1 when
     // the row shows none.
     int storedIndexOfRow(int row) const;
-    void responseC(int32_t function, void* userobj) override;
-    void responseD(int32_t result, void* userobj) override;
 
     // ---- fields -----------------------------------------------------------------------------------------
     ColumnsRef ListConfig;
@@ -200,10 +197,10 @@ private:
                     const std::string& items, cg::Size btnSize);
     void runSync(int mode);
     void onSyncReply(const ns::Ref<ns::Dictionary>& params);
-    void attachToTradeEngine();
-    void detachFromTradeEngine();
-    void awaitTradeReply(bool upload);
-    void endTradeSync();  // the busy indicator off, the engine left
+    // Sends a favourites request to the trade server; `replied` takes its answer while its synchronisation
+    // lasts. False when the engine refused it at once.
+    bool sendTradeSync(int function, std::function<bool()> send, bool upload, std::function<void()> replied);
+    void endTradeSync();  // the busy indicator off; an answer still to come changes nothing
     // Saves the device's lists; a failure is told to the user.
     bool saveLocal();
     std::string describe() const;
@@ -217,7 +214,10 @@ private:
     // The current cycle of a local list; each cycle has its own, so a reply is counted only in its cycle.
     std::unique_ptr<QuoteRequester> m_cycle;
     int m_cycleWaits = 0;  // refreshes that found the current cycle unfinished
-    bool m_attached = false;
+    // The favourites' requests to the trade server: each answered, refused, not sent or told unanswered after
+    // kTradeSyncTimeout, as every trade request.
+    WTPageRequester m_trade;
+    uint64_t m_tradeSync = 0;  // counts synchronisations with the trade server and their ends
     ns::Weak<ui::AlertView> m_saveAlert;  // the message of a failed save, while it waits to be read
     std::string m_uploadNotice;  // what the upload under way leaves out, told when it is done
     bool m_syncUnsaved = false;  // the download of the synchronisation under way was not saved

@@ -359,20 +359,6 @@ void HQListCtrl::onSyncReply(const ns::Ref<ns::Dictionary>& params) {
 
 // ---- synchronisation with the broker ---------------------------------------------------------------------
 
-void HQListCtrl::attachToTradeEngine() {
-    auto& engine = TradeDataEngine::Instance();
-    if (!engine.observer) return;
-    engine.observer->attachObserver(std::dynamic_pointer_cast<WTDataEngineOberverInterface>(shared_from_this()));
-    m_attached = true;
-}
-
-void HQListCtrl::detachFromTradeEngine() {
-    if (!m_attached) return;
-    m_attached = false;
-    auto& engine = TradeDataEngine::Instance();
-    if (engine.observer) engine.observer->deatchObserver(this);
-}
-
 void HQListCtrl::managedInterestedStock(int command) {
     showWait();
     interestedStockCmd = command;
@@ -440,49 +426,72 @@ void HQListCtrl::uploadIntrestStocks(const std::string& account, const std::stri
             m_uploadNotice += format("\n服务端只保存沪深股票，其他市场的%d只：", int(otherMarkets.size())) +
                               join(otherMarkets, otherMarkets.size());
     }
-    attachToTradeEngine();
-    if (!TradeDataEngine::Instance().request13080(phone20, account20, upTypes, upCodes)) {
+    const bool sent = sendTradeSync(
+        13080, [=] { return TradeDataEngine::Instance().request13080(phone20, account20, upTypes, upCodes); }, true,
+        [this] {
+            endTradeSync();
+            if (!m_uploadNotice.empty())
+                showAlert(ns::localizedString("提示信息"), m_uploadNotice, {ns::localizedString("确定")}, 0, false);
+            m_uploadNotice.clear();
+        });
+    if (!sent) {
         endTradeSync();
         m_uploadNotice.clear();
         showAlert(ns::localizedString("提示信息"), "\n自选股上传请求无法发送，服务端的自选股没有改变。",
                   {ns::localizedString("返回")}, 0, false);
-        return;
     }
-    awaitTradeReply(true);
 }
 
 void HQListCtrl::downloadIntrestStocks(const std::string& account, const std::string& phone) {
-    attachToTradeEngine();
-    if (!TradeDataEngine::Instance().request13074(field20(phone), field20(account))) {
+    const bool sent = sendTradeSync(
+        13074, [phone = field20(phone), account = field20(account)] { return TradeDataEngine::Instance().request13074(phone, account); },
+        false, [this] {
+            if (interestedStockCmd == 3) {
+                if (mergeStockList()) managedInterestedStock(1);  // the upload half of a merge
+                else endTradeSync();
+            } else if (interestedStockCmd == 2) {
+                downLoadStockList();
+                endTradeSync();
+            }
+            UpdateNet();
+        });
+    if (!sent) {
         endTradeSync();
         showAlert(ns::localizedString("提示信息"), "\n自选股下载请求无法发送。", {ns::localizedString("返回")}, 0,
                   false);
-        return;
     }
-    awaitTradeReply(false);
 }
 
-// A request to the trade server gets an answer in time, or the synchronisation ends with a message: the busy
-// indicator never stays. An upload that got no answer went out and may have been kept by the server, so its
-// result is unknown; a download changes nothing on the device until its answer comes.
-void HQListCtrl::awaitTradeReply(bool upload) {
-    auto& loop = ns::RunLoop::Current();
-    loop.cancelPerform(this, "tradeSyncTimeout");
+// A request to the trade server is answered, refused (the server's words), not sent (why), or told unanswered
+// after kTradeSyncTimeout: the synchronisation ends each time, so the busy indicator never stays. An upload
+// that got no answer went out and may have been kept by the server, so its result is unknown; a download
+// changes nothing on the device unless its answer comes while its synchronisation lasts.
+bool HQListCtrl::sendTradeSync(int function, std::function<bool()> send, bool upload, std::function<void()> replied) {
+    const uint64_t sync = ++m_tradeSync;
+    m_trade.setReplyTimeout(kTradeSyncTimeout);
+    m_trade.setTimeoutText(ns::localizedString(upload ? kUploadUnanswered : kDownloadUnanswered));
+    m_trade.appear();
     ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);
-    loop.performAfter(kTradeSyncTimeout, this, "tradeSyncTimeout", [weak, upload] {
+    auto ended = [weak, sync] {
         auto me = weak.lock();
-        if (!me) return;
+        if (!me || me->m_tradeSync != sync) return;
         me->endTradeSync();
         me->m_uploadNotice.clear();
-        me->showAlert(ns::localizedString("提示信息"), ns::localizedString(upload ? kUploadUnanswered : kDownloadUnanswered),
-                      {ns::localizedString("返回")}, 0, false);
-    });
+    };
+    return m_trade.send({.function = function,
+                         .send = std::move(send),
+                         .onReply =
+                             [weak, sync, replied = std::move(replied)](const WTOutcome&) {
+                                 auto me = weak.lock();
+                                 if (me && me->m_tradeSync == sync) replied();
+                             },
+                         .onRefusal = [ended](const WTOutcome&) { ended(); },
+                         .onNoAnswer = ended});
 }
 
 void HQListCtrl::endTradeSync() {
-    ns::RunLoop::Current().cancelPerform(this, "tradeSyncTimeout");
+    ++m_tradeSync;
     removeWait();
-    detachFromTradeEngine();
 }
 
 bool HQListCtrl::mergeStockList() {
@@ -511,35 +520,3 @@ bool HQListCtrl::downLoadStockList() {
     return mergeStockList();
 }
 
-void HQListCtrl::responseC(int32_t function, void*) {
-    auto keep = shared_from_this();
-    switch (function) {
-    case 13074:
-    case 13080:
-        endTradeSync();
-        m_uploadNotice.clear();
-        showAlert(ns::localizedString("提示信息"), ns::localizedString(TradeDataEngine::Instance().Str21009),
-                  {ns::localizedString("返回")}, 0, false);
-        break;
-    case 13075:
-        ns::RunLoop::Current().cancelPerform(this, "tradeSyncTimeout");
-        if (interestedStockCmd == 3) {
-            if (mergeStockList()) managedInterestedStock(1);  // the upload half of a merge
-            else endTradeSync();
-        } else if (interestedStockCmd == 2) {
-            downLoadStockList();
-            endTradeSync();
-        }
-        UpdateNet();
-        break;
-    case 13081:
-        endTradeSync();
-        if (!m_uploadNotice.empty())
-            showAlert(ns::localizedString("提示信息"), m_uploadNotice, {ns::localizedString("确定")}, 0, false);
-        m_uploadNotice.clear();
-        break;
-    default: break;
-    }
-}
-
-void HQListCtrl::responseD(int32_t, void*) {}

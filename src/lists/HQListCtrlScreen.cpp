@@ -132,7 +132,8 @@ void HQListCtrl::killObject() {
     m_cycle.reset();
     if (theSmallStockDetailCtrl) theSmallStockDetailCtrl->killObject();
     ns::RunLoop::Current().cancelPerforms(this);
-    detachFromTradeEngine();
+    m_trade.disappear();  // what the trade server still owes the list is not awaited any more
+    ++m_tradeSync;
     if (theSmallStockDetailCtrl && theSmallStockDetailCtrl->isViewLoaded())
         theSmallStockDetailCtrl->view()->removeFromSuperview();
     if (theMarketList) {

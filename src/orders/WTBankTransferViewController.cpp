@@ -164,6 +164,13 @@ void WTBankTransferViewController::submitAction() {
     transfer_.sendUnconfirmed(kind_.title, t, [this](const Transfer&) { clearPasswords(); });
 }
 
+WTConfirmedKind WTBankTransferViewController::transferKind() {
+    return {.functions = {11122},
+            .what = WTLocalized("转账"),
+            .lookIn = WTLocalized(WTResultPage::TransferQuery),
+            .successWords = WTServerWordsOr("转账成功")};
+}
+
 WTRequest WTBankTransferViewController::transferRequest(const Transfer& t) {
     const char* direction = kind_.direction;
     const int tag = kind_.callerTag;
@@ -176,10 +183,7 @@ WTRequest WTBankTransferViewController::transferRequest(const Transfer& t) {
                     if (!p) return;
                     if (p->_AmountField) p->_AmountField->setText("");
                     p->alert(WTReplyText(reply, 1208));
-                },
-            .what = WTLocalized("转账"),
-            .lookIn = WTLocalized(WTResultPage::TransferQuery),
-            .successWords = WTServerWordsOr("转账成功")};
+                }};
 }
 
 void WTBankTransferViewController::inquiryBalanceAction() {

@@ -82,7 +82,9 @@ private:
     WTBankChoice choice_;  // the bank and currency selectors
     ns::Ref<WTTextField> _AmountField, _BankPasswordField, _PasswordField;
     ns::Ref<ui::Button> _BalanceBtn;
-    WTConfirmedStep<Transfer> transfer_{trade_, [this](const Transfer& t) { return transferRequest(t); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind transferKind();
+    WTConfirmedStep<Transfer> transfer_{trade_, transferKind(), [this](const Transfer& t) { return transferRequest(t); }};
 };
 
 class WTTransferB2TViewController : public WTBankTransferViewController {

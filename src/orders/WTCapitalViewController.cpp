@@ -70,10 +70,11 @@ void WTCapitalViewController::viewWillDisappear(bool animated) {
 void WTCapitalViewController::refreshDataWithDelay(int) { queryAssets("14"); }
 
 void WTCapitalViewController::queryAssets(const char* kind) {
-    trade_.send({.function = 11104,
-                 .send = [kind] { return WTEngine().request11104("", kind, 0); },
-                 .onReply = [this](const WTOutcome&) { takeAssets(); },
-                 .onRefusal = [this](const WTOutcome&) { getSearchResult(); }});
+    // Its answer leads to the holdings' query: the holdings grid is asked for from now on.
+    trade_.send(WTGridQuery(listView, {.function = 11104,
+                                       .send = [kind] { return WTEngine().request11104("", kind, 0); },
+                                       .onReply = [this](const WTOutcome&) { takeAssets(); },
+                                       .onRefusal = [this](const WTOutcome&) { getSearchResult(); }}));
 }
 
 void WTCapitalViewController::takeAssets() {

@@ -13,10 +13,10 @@
 WTFundsCollectViewController::WTFundsCollectViewController() {
     setTitle(WTLocalized("资金归集"));
     accountsStep_ = trade_.defineStep("requestQueueGetAccountInfo", [this](const std::optional<ns::Value>&) {
-        trade_.send({.function = 12092,
-                     .send = [] { return WTEngine().request12092(); },
-                     .onReply = [this](const WTOutcome&) { takeAccounts(); },
-                     .onRefusal = [this](const WTOutcome&) { cleanData(); }});
+        trade_.send(gridQuery({.function = 12092,
+                               .send = [] { return WTEngine().request12092(); },
+                               .onReply = [this](const WTOutcome&) { takeAccounts(); },
+                               .onRefusal = [this](const WTOutcome&) { cleanData(); }}));
     });
 }
 
@@ -60,6 +60,13 @@ void WTFundsCollectViewController::viewWillDisappear(bool animated) {
 
 void WTFundsCollectViewController::getAccountInfo() { trade_.addStep(accountsStep_); }
 
+WTConfirmedKind WTFundsCollectViewController::collectionKind() {
+    return {.functions = {12100},
+            .what = WTLocalized("资金归集"),
+            .lookIn = WTLocalized(WTResultPage::CapitalAccounts),
+            .successWords = WTServerWordsOr("资金归集成功")};
+}
+
 WTRequest WTFundsCollectViewController::collectionRequest(const Collection& c) {
     ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
     return {.function = 12100,
@@ -75,10 +82,7 @@ WTRequest WTFundsCollectViewController::collectionRequest(const Collection& c) {
             .onRefusal =
                 [weak](const WTOutcome&) {
                     if (auto p = weak.lock()) p->cleanData();
-                },
-            .what = WTLocalized("资金归集"),
-            .lookIn = WTLocalized(WTResultPage::CapitalAccounts),
-            .successWords = WTServerWordsOr("资金归集成功")};
+                }};
 }
 
 void WTFundsCollectViewController::cleanData() { _PasswordField->setText(""); }

@@ -65,5 +65,7 @@ private:
     size_t _collectrow = 0;
     std::optional<WTFundsAccount> collectAccount;  // the collection account shown; none until a list comes
     WTStep accountsStep_;
-    WTConfirmedStep<Collection> collection_{trade_, [this](const Collection& c) { return collectionRequest(c); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind collectionKind();
+    WTConfirmedStep<Collection> collection_{trade_, collectionKind(), [this](const Collection& c) { return collectionRequest(c); }};
 };

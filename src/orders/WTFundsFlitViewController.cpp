@@ -131,6 +131,13 @@ void WTFundsFlitViewController::submitAction() {
     transfer_.confirm("资金内转", text, std::move(transfer), {.cancel = "取消", .accepted = [this](const Transfer&) { cleanData(); }});
 }
 
+WTConfirmedKind WTFundsFlitViewController::transferKind() {
+    return {.functions = {12094},
+            .what = WTLocalized("转账"),
+            .lookIn = WTLocalized(WTResultPage::TodayAllocations),
+            .successWords = WTServerWordsOr("转账成功")};
+}
+
 WTRequest WTFundsFlitViewController::transferRequest(const Transfer& t) {
     ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
     return {.function = 12094,
@@ -141,8 +148,5 @@ WTRequest WTFundsFlitViewController::transferRequest(const Transfer& t) {
                     if (!p) return;
                     WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
                     p->getAccountInfo();
-                },
-            .what = WTLocalized("转账"),
-            .lookIn = WTLocalized(WTResultPage::TodayAllocations),
-            .successWords = WTServerWordsOr("转账成功")};
+                }};
 }

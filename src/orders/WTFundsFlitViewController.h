@@ -60,5 +60,7 @@ private:
     ns::Ref<WTTextField> _CurrencyTypeField, _OutAccountField, _InAccountField, _AmountField, _InputAmountField,
         _PasswordField;
     bool _NeedPassword = true;
-    WTConfirmedStep<Transfer> transfer_{trade_, [this](const Transfer& t) { return transferRequest(t); }};
+    // What it sends, and how the customer's words name it.
+    static WTConfirmedKind transferKind();
+    WTConfirmedStep<Transfer> transfer_{trade_, transferKind(), [this](const Transfer& t) { return transferRequest(t); }};
 };

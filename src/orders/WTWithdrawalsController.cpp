@@ -10,6 +10,7 @@ WTWithdrawalsController::WTWithdrawalsController()
     : WTCancelGridPage({.confirmTitle = "撤单确认信息",
                         .resultTitle = "委托信息",
                         .asksAgainWhenResultRead = true,
+                        .function = 11114,
                         .lookIn = WTResultPage::TodayOrders,
                         .successWords = "撤单成功"}) {
     setTitle(WTLocalized("撤单"));

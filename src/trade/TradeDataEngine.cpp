@@ -94,13 +94,16 @@ TradeEngineTiming TradeDataEngine::timing() {
 
 // ---- send path ---------------------------------------------------------------------------------
 
-uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send, bool confirmed) {
+uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send, bool confirmed,
+                               std::optional<double> timeout) {
     calling_ = std::move(done);
     callingConfirmed_ = confirmed;
+    callingTimeout_ = timeout;
     lastAccepted_ = 0;
     const bool accepted = send && send();
     calling_ = nullptr;  // a refused request leaves nothing for the next
     callingConfirmed_ = false;
+    callingTimeout_.reset();
     return accepted ? lastAccepted_ : 0;
 }
 
@@ -131,14 +134,14 @@ bool TradeDataEngine::giveUp(uint64_t id) {
     return false;
 }
 
-void TradeDataEngine::scheduleTurn() {
-    if (requestQueue.empty() || turnScheduled_) return;
-    turnScheduled_ = true;
+void TradeDataEngine::scheduleHandOver() {
+    if (requestQueue.empty() || handOverOffered_) return;
+    handOverOffered_ = true;
     std::weak_ptr<TradeDataEngine> w = weakSelf();
     mainLoop_->post([w] {
         auto e = w.lock();
         if (!e) return;
-        e->turnScheduled_ = false;
+        e->handOverOffered_ = false;
         if (!e->requestQueue.empty()) e->doSendRequest();
     });
 }
@@ -195,7 +198,14 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
         r.origin = origin;
         r.done = std::exchange(calling_, nullptr);
         r.confirmed = std::exchange(callingConfirmed_, false);
+        const double timeout = std::exchange(callingTimeout_, std::nullopt).value_or(timing().requestTimeoutSeconds);
         open_.push_back(std::move(r));
+        // Given up at its time-out whoever asked it, so that it never holds anything back for good.
+        std::weak_ptr<TradeDataEngine> w = weakSelf();
+        const uint64_t id = block.id;
+        mainLoop_->performAfter(timeout, this, timeoutName(id), [w, id] {
+            if (auto e = w.lock()) e->giveUp(id);
+        });
     }
     if (packetTap) packetTap(block);
     requestQueue.push_back(std::move(block));
@@ -355,7 +365,8 @@ void TradeDataEngine::notifyNotSent(uint64_t id, const char* message) {
 }
 
 void TradeDataEngine::complete(OpenRequest& r, const WTOutcome& outcome) {
-    scheduleTurn();  // a request of its function may have waited for it
+    mainLoop_->cancelPerform(this, timeoutName(r.id));
+    scheduleHandOver();  // a request of its function may have waited for it
     if (auto done = std::move(r.done)) done(outcome);
 }
 

@@ -144,6 +144,8 @@ struct TradeEngineTiming {
     // How long a request given up on (giveUp) keeps a later one of its function from its link, in ns::clock()
     // seconds, before the link is ended for it: time for the answer of a slow server to come after all.
     double givenUpGraceSeconds = 5;
+    // The time-out of a request accepted without one (its request operation called outside call()).
+    double requestTimeoutSeconds = 30;
 };
 
 class TradeDataEngine : public ns::Object,
@@ -209,8 +211,13 @@ public:
     // the request's id, 0 when the operation refused it at once (`done` is then never called).
     // A confirmed request (an order, a transfer) is written only while no other request of its function is
     // open on the link, and none of its function is written while it is: two requests of one function answered
-    // out of turn (one dropped by the server) cannot take each other's answers. The later waits its turn.
-    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed = false);
+    // out of order (one dropped by the server) cannot take each other's answers. The later is held back.
+    // `timeout`: the seconds of ns::clock() its caller awaits the answer (requestTimeoutSeconds when not
+    // given). The engine gives the request up then (giveUp) unless its caller did so first: no request holds
+    // back later ones of its function, or a new link, for longer than its time-out and the grace, whoever
+    // asked it and whether or not its caller gives it up.
+    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed = false,
+                  std::optional<double> timeout = std::nullopt);
     // The caller stopped waiting for the answer of that request (its time-out). A request not written yet is
     // withdrawn: it never goes out, its outcome (not sent, kWTNotSentWithdrawn) is told before this returns,
     // and true is answered. A written one's outcome is still told when it comes. But pairing by order cannot
@@ -265,7 +272,7 @@ public:
     void WT_packetWritten(uint64_t tag) { postLinkEvent({LinkEvent::Written, tag}); }
     void WT_linkEnded() { postLinkEvent({LinkEvent::Ended}); }
     // Handles what the socket thread told since the last call, in its order: links, written packets,
-    // received bytes (each whole packet answered in turn), ends and statuses.
+    // received bytes (each whole packet answered in order), ends and statuses.
     void WT_parserData();
     void procResponse(const uint8_t* packet, size_t length, void* userdata);
     void procCBase(const uint8_t* body, size_t length, void* userdata);
@@ -354,6 +361,8 @@ private:
         bool confirmed = false;  // the customer confirmed it (call)
         bool handed = false;     // handed to the socket thread: in its ring, being written or written
     };
+    // The name of an open request's time-out among the engine's delayed calls.
+    static std::string timeoutName(uint64_t id) { return "WTTimeout" + std::to_string(id); }
     std::deque<OpenRequest> open_;
     OpenRequest* findOpen(uint64_t id);
     // Takes a request not written yet back from the engine's queue or the socket thread: true when it will
@@ -362,17 +371,19 @@ private:
     // Closes every open request with the session (tradeLogout).
     void closeSession();
     // Offers the queued requests to the socket thread again soon (a request that held others back ended).
-    void scheduleTurn();
-    bool turnScheduled_ = false;
+    void scheduleHandOver();
+    bool handOverOffered_ = false;
     uint64_t nextRequestId_ = 1;
     uint64_t lastAccepted_ = 0;  // the id of the request sendRequest took last
-    // A packet of a request that must not be handed to the socket thread yet: another of its function is open
-    // and one of the two is confirmed (it waits its turn), or one of its function was given up on the link
-    // (the grace time, then a new link); a rotation of the link was asked for and its new link has not come.
+    // A packet of a request that must not be handed to the socket thread yet (held back): another of its
+    // function is open and one of the two is confirmed (held until the other's outcome), or one of its function
+    // was given up on the link (the grace time, then a new link); a rotation of the link was asked for and its
+    // new link has not come.
     bool heldBack(const _DataBlock& b);
     bool rotating_ = false;
     WTCompletion calling_;  // the completion of the request call() is sending
     bool callingConfirmed_ = false;  // and whether it is a confirmed one
+    std::optional<double> callingTimeout_;  // and its time-out
     // Takes the open request the answer completes: the oldest of the function (any function for a
     // refusal of the session, function < 0) written on the current link; a handshake for a handshake.
     std::optional<OpenRequest> takeAnswered(WTPacketOrigin::Kind kind, int32_t function);

@@ -4,7 +4,16 @@
 #include "trade_kit/WTTexts.h"
 #include "trade_kit/WTViewController.h"
 
-WTCancelGridPage::WTCancelGridPage(Texts texts) : texts_(std::move(texts)) { maxItemsCount = kPageSize; }
+WTCancelGridPage::WTCancelGridPage(Texts texts)
+    : texts_(std::move(texts)),
+      cancel_(trade_,
+              {.functions = {texts_.function},
+               .what = WTLocalized("撤单"),
+               .lookIn = WTLocalized(texts_.lookIn),
+               .successWords = WTServerWordsOr(texts_.successWords)},
+              [this](const WTRow& order) { return cancelOf(order); }) {
+    maxItemsCount = kPageSize;
+}
 
 void WTCancelGridPage::loadView() {
     auto page = makeGridPageView();
@@ -46,9 +55,6 @@ WTRequest WTCancelGridPage::cancelOf(const WTRow& order) {
     r.onReply = [weak](const WTOutcome& reply) {
         if (auto p = weak.lock()) p->showResult(reply);
     };
-    r.what = WTLocalized("撤单");
-    r.lookIn = WTLocalized(texts_.lookIn);
-    r.successWords = WTServerWordsOr(texts_.successWords);
     return r;
 }
 

@@ -29,6 +29,7 @@ public:
         std::string confirmTitle;         // the confirmation's title
         std::string resultTitle;          // the title of the alert that shows a cancel's result
         bool asksAgainWhenResultRead;     // the grid is asked again when the result is dismissed; else at once
+        int function;                     // the cancel request's
         const char* lookIn;               // the trade menu's page that shows a cancel's result (WTResultPage)
         const char* successWords;         // a success as told apart from the page, when the server says nothing
     };
@@ -44,8 +45,9 @@ public:
 
     // The order the latest confirmation names (null before any).
     WTRow orderToCancel() const { return cancel_.shown() ? *cancel_.shown() : WTRow(); }
-    // A cancel waits for its turn or its answer: a tapped order is refused.
-    bool cancelAwaited() const { return trade_.confirmedAwaited(); }
+    // A cancel of the page's function waits for its turn or its answer, sent from this page or another: a
+    // tapped order is refused.
+    bool cancelAwaited() const { return cancel_.awaited(); }
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
@@ -63,5 +65,5 @@ private:
 
     const Texts texts_;
     ns::Weak<ui::AlertView> result_;  // the result alert whose dismissal asks again
-    WTConfirmedStep<WTRow> cancel_{trade_, [this](const WTRow& order) { return cancelOf(order); }};
+    WTConfirmedStep<WTRow> cancel_;
 };

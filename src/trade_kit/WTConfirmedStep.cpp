@@ -6,8 +6,9 @@
 #include "trade_kit/WTTexts.h"
 #include "uikit/button.h"
 
-WTConfirmedStepBase::WTConfirmedStepBase(WTPageRequester& trade) : trade_(trade) {
-    trade_.onConfirmedChange(alive_, [this] { refresh(); });  // told only while alive_ lives
+WTConfirmedStepBase::WTConfirmedStepBase(WTPageRequester& trade, WTConfirmedKind kind)
+    : trade_(trade), kind_(std::make_shared<const WTConfirmedKind>(std::move(kind))), guarded_(kind_->functions) {
+    WTConfirmedRequests::session().onChange(alive_, [this] { refresh(); });  // told only while alive_ lives
 }
 
 std::string WTConfirmedStepBase::sendingTitle() { return WTLocalized("发送中…"); }
@@ -21,21 +22,23 @@ void WTConfirmedStepBase::setButton(ns::Ref<ui::Button> button) {
     refresh();
 }
 
+bool WTConfirmedStepBase::awaited() const { return WTConfirmedRequests::session().open(guarded_); }
+
 bool WTConfirmedStepBase::mayConfirm() const {
-    if (!trade_.confirmedAwaited()) return true;
+    if (!awaited()) return true;
     WTShowAlert(WTLocalized("提示信息"), WTLocalized("上一笔请求正在发送，请等待它的结果后再提交。"), WTLocalized("返回"));
     return false;
 }
 
 std::string WTConfirmedStepBase::confirmationText(const std::string& text) const {
-    auto unknown = trade_.unknownResult();
+    auto unknown = WTConfirmedRequests::session().unknown(guarded_);
     if (!unknown) return text;
     return WTLocalized("注意：上一笔") + *unknown + WTLocalized("结果未知，它可能已经生效。请先查看它的结果，以免重复。") +
            "\n\n" + text;
 }
 
 void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::function<void()> send) {
-    if (!trade_.unknownResult()) return send();
+    if (!WTConfirmedRequests::session().unknown(guarded_)) return send();
     std::weak_ptr<int> alive = alive_;
     WTConfirmAlert::show(WTLocalized(title), confirmationText(WTLocalized("仍要提交吗？")), WTLocalized("取消"),
                          WTLocalized("确定"), [alive, send = std::move(send)] {
@@ -44,13 +47,19 @@ void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::functi
 }
 
 void WTConfirmedStepBase::accepted(WTRequest request) {
-    if (request.what.empty()) ns::Log("confirmed request %d says not what it is", request.function);
-    trade_.acceptUnknownResult();
-    trade_.sendInTurn(std::move(request));
+    if (std::find(guarded_.begin(), guarded_.end(), request.function) == guarded_.end()) {
+        // A fault of the page's code: its step did not declare the function. It is guarded from now on.
+        ns::Log("confirmed request %d is not among its step's functions", request.function);
+        guarded_.push_back(request.function);
+    }
+    WTConfirmedRequests& session = WTConfirmedRequests::session();
+    session.forgetUnknown(guarded_);
+    auto ticket = session.open(request.function, kind_->what);
+    trade_.sendInTurn(WTConfirmedRequest(std::move(request), kind_, std::move(ticket)));
 }
 
 void WTConfirmedStepBase::refresh() {
-    const bool sending = trade_.confirmedAwaited();
+    const bool sending = awaited();
     for (const Guarded& g : buttons_) {
         auto button = g.button.lock();
         if (!button) continue;

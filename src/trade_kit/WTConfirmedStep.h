@@ -1,9 +1,11 @@
 #pragma once
 // A request the customer confirms before it goes (an order, a transfer, a cancel, a fund order), from the
-// submit button to its outcome, in one member of the page: the confirmation, the button's guard and the
-// request's turn among the page's steps.
+// submit button to its outcome: the confirmation, the submit buttons' guard and the request's turn among the
+// page's steps, in one member of the page.
 //
-//     WTConfirmedStep<Transfer> m_transfer{m_trade, [this](const Transfer& t) { return transferRequest(t); }};
+//     WTConfirmedStep<Transfer> m_transfer{m_trade,
+//                                          {.functions = {12094}, .what = "转账", .lookIn = WTResultPage::TodayAllocations},
+//                                          [this](const Transfer& t) { return transferRequest(t); }};
 //     m_transfer.setButton(submitButton);             // "发送中…" and off while one is being sent
 //     void submitAction() {
 //         if (!checkValues({amount_.get()})) return;
@@ -11,17 +13,21 @@
 //     }
 //
 // The rules:
-// - One confirmed request of the page at a time (WTPageRequester::confirmedAwaited: waiting for its turn or
-//   for its answer, also while the page is off screen). While there is one, the submit buttons of the page
-//   are off and say it is being sent, and a submit is refused with words.
-// - The confirmation names an earlier request's unknown result first (no answer in time, or its link lost);
-//   "确定" makes it known to the customer.
-// - "确定" sends exactly the copy the confirmation showed (WTConfirmation), built into its request by the
-//   page's `build`, in its turn after the steps queued before it (WTPageRequester::sendInTurn). The request
-//   built must be a confirmed one (`what` set).
+// - The step declares what it sends (WTConfirmedKind: its functions, how the customer's words name it, where
+//   its result shows); `build` makes the plain request of a confirmed copy, and the step makes it a confirmed
+//   one. Nothing else makes a confirmed request.
+// - One confirmed request of a function at a time in the customer's session, whichever page sent it
+//   (WTConfirmedRequests): from "确定" until its outcome. While one of its functions is open, the step's submit
+//   buttons are off and say it is being sent, on every page made meanwhile too, and a submit is refused with
+//   words.
+// - The confirmation names an earlier unknown result of its functions first (no answer in time, or its link
+//   lost), whichever page sent it; "确定" makes it known to the customer.
+// - "确定" sends exactly the copy the confirmation showed (WTConfirmation), in its turn after the steps
+//   queued before it on the page (WTPageRequester::sendInTurn).
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/object.h"
 #include "trade_kit/WTConfirmation.h"
@@ -31,27 +37,30 @@ namespace ui {
 class Button;
 }
 
-// What does not depend on the request's type: the page's requester, the buttons, the words.
+// What does not depend on the request's type: the page's requester, the kind, the buttons, the words.
 class WTConfirmedStepBase {
 public:
-    explicit WTConfirmedStepBase(WTPageRequester& trade);
+    WTConfirmedStepBase(WTPageRequester& trade, WTConfirmedKind kind);
     WTConfirmedStepBase(const WTConfirmedStepBase&) = delete;
     WTConfirmedStepBase& operator=(const WTConfirmedStepBase&) = delete;
 
     // A submit button it guards; its title is kept for the time nothing is being sent.
     void setButton(ns::Ref<ui::Button> button);
+    // A confirmed request of one of the step's functions is open in the session, sent from any page.
+    bool awaited() const;
     // Whether a new request may be confirmed now; when not, the customer is told that the one before is
     // still being sent.
     bool mayConfirm() const;
-    // A confirmation's words, with the earlier request's unknown result named first when there is one.
+    // A confirmation's words, with an earlier unknown result of the step's functions named first.
     std::string confirmationText(const std::string& text) const;
+    const WTConfirmedKind& kind() const { return *kind_; }
 
     // The title a button shows while a confirmed request is being sent.
     static std::string sendingTitle();
 
 protected:
     // The customer accepted a confirmation: an earlier unknown result is known to him now; the request goes
-    // in its turn.
+    // confirmed, in its turn.
     void accepted(WTRequest request);
     // Runs `send` at once, or after the confirmation of an earlier unknown result.
     void confirmIfUnknown(const std::string& title, std::function<void()> send);
@@ -61,6 +70,8 @@ protected:
 
 private:
     void refresh();
+    std::shared_ptr<const WTConfirmedKind> kind_;
+    std::vector<int> guarded_;  // the kind's functions (and any other a faulty build sent)
     struct Guarded {
         ns::Weak<ui::Button> button;
         std::string title;
@@ -70,7 +81,7 @@ private:
 
 template <class Request> class WTConfirmedStep : public WTConfirmedStepBase {
 public:
-    // The request that goes out for a confirmed copy.
+    // The request that goes out for a confirmed copy; the step makes it a confirmed one of its kind.
     using Build = std::function<WTRequest(const Request&)>;
     struct Options {
         std::string cancel = "返回";
@@ -79,12 +90,13 @@ public:
         std::function<void()> cancelled{};                // on the other button
     };
 
-    WTConfirmedStep(WTPageRequester& trade, Build build) : WTConfirmedStepBase(trade), build_(std::move(build)) {}
+    WTConfirmedStep(WTPageRequester& trade, WTConfirmedKind kind, Build build)
+        : WTConfirmedStepBase(trade, std::move(kind)), build_(std::move(build)) {}
 
-    // Shows the confirmation of `request` (copied now), unless a confirmed request of the page is still being
-    // sent (the customer is told so, and false is answered). "确定" sends the copy in its turn.
-    // A confirmation answered while another of the page's is being sent (two opened before either was
-    // answered) sends nothing: the customer is told so.
+    // Shows the confirmation of `request` (copied now), unless a confirmed request of its functions is still
+    // being sent (the customer is told so, and false is answered). "确定" sends the copy in its turn.
+    // A confirmation answered while another of its functions is being sent (two opened before either was
+    // answered, on one page or two) sends nothing: the customer is told so.
     bool confirm(const std::string& title, const std::string& message, Request request, Options options = {}) {
         if (!mayConfirm()) return false;
         std::weak_ptr<int> alive = alive_;
@@ -112,8 +124,8 @@ public:
     ui::AlertView* alert() const { return confirmation_.alert(); }
 
 private:
-    // The customer said yes: the copy goes in its turn, unless another confirmed request of the page went
-    // meanwhile.
+    // The customer said yes: the copy goes in its turn, unless another confirmed request of its functions
+    // went meanwhile.
     void go(const Request& r, const std::function<void(const Request&)>& onAccept) {
         if (!mayConfirm()) return;
         if (onAccept) onAccept(r);

@@ -87,6 +87,7 @@ void WTFormPage::addSubmitButton(double y, std::string_view title, WTConfirmedSt
     ns::Weak<WTFormPage> weak = ns::self(this);
     submitButton_ = tradeView->addButton(-1, y, title, [weak] { if (auto p = weak.lock()) p->submitAction(); });
     guard.setButton(submitButton_);
+    guard_ = &guard;
 }
 
 void WTFormPage::viewWillAppear(bool animated) {
@@ -113,6 +114,10 @@ bool WTFormPage::checkValues(std::initializer_list<WTTextField*> fields) {
 // ---- the grid ----------------------------------------------------------------------------------------
 
 std::pair<std::string, std::string> WTFormPage::gridPageArguments() { return fundListViewCtrl->pageArguments(); }
+
+WTRequest WTFormPage::gridQuery(WTRequest query) {
+    return WTGridQuery(fundListViewCtrl ? fundListViewCtrl->listView : nullptr, std::move(query));
+}
 
 void WTFormPage::showGridRows(WTRows rows, int total) {
     fundListViewCtrl->totalCount = total;

@@ -8,7 +8,8 @@
 // edit of a text field (stopEditing).
 //
 //     class MyTransfer : public WTFormPage {
-//         WTConfirmedStep<Transfer> transfer_{trade_, [this](const Transfer& t) { return request(t); }};
+//         WTConfirmedStep<Transfer> transfer_{trade_, {.functions = {12094}, .what = "转账"},
+//                                             [this](const Transfer& t) { return request(t); }};
 //         void loadView() override {
 //             loadForm(300, false);
 //             amount_ = addTypedRow(0, "转账金额", {WTFieldKind::Amount, WTLocalized("转账金额"), 20}, false);
@@ -61,8 +62,9 @@ public:
     ui::Button* submitButton() const { return submitButton_.get(); }
     // A request of the page waits or is awaited.
     bool busy() const { return trade_.busy(); }
-    // A confirmed request of the page waits for its turn or its answer: the submit button is off.
-    bool confirmedAwaited() const { return trade_.confirmedAwaited(); }
+    // A confirmed request of the submit button's functions waits for its turn or its answer, sent from this
+    // page or another: the submit button is off.
+    bool confirmedAwaited() const { return guard_ && guard_->awaited(); }
     WTPageRequester& requester() { return trade_; }
 
     ns::Ref<WTFormPanel> tradeView;
@@ -99,6 +101,8 @@ protected:
     std::pair<std::string, std::string> gridPageArguments();
     // New rows and total for the grid, then its reload.
     void showGridRows(WTRows rows, int total);
+    // A query whose answer fills the grid: the grid says it is asking until its outcome (WTGridQuery).
+    WTRequest gridQuery(WTRequest query);
     // The value of a tag in the row of the embedded grid that was tapped; nothing for another grid or a
     // row outside the rows.
     std::optional<std::string> tappedValue(WTListView& list, int row, std::string_view tag) const;
@@ -108,4 +112,5 @@ protected:
 private:
     std::vector<ui::TextField*> untyped_;  // fields the page refuses to edit
     ns::Ref<ui::Button> submitButton_;
+    const WTConfirmedStepBase* guard_ = nullptr;  // the submit button's step, a member of the page
 };

@@ -87,20 +87,13 @@ bool WTGridPageController::sendListQuery(int function, std::function<bool()> sen
                                          std::function<void()> setupListData) {
     // Until the answer comes (it may wait behind a slow order), an empty grid says it is asking, not that
     // there is nothing; without an answer it says why (showNotCurrent).
-    if (listView) listView->setEmptyMessage(WTLocalized("正在查询…"));
-    const bool sent = trade_.send({.function = function,
-                                   .send = std::move(send),
-                                   .onReply =
-                                       [this, setup = std::move(setupListData)](const WTOutcome&) {
-                                           if (setup) setup();
-                                           if (!listView) return;
-                                           listView->setEmptyMessage("");
-                                           listView->reloadData();
-                                       },
-                                   .onRefusal =
-                                       [this](const WTOutcome&) {
-                                           if (listView) listView->setEmptyMessage("");
-                                       }});
+    const bool sent = trade_.send(WTGridQuery(listView, {.function = function,
+                                                         .send = std::move(send),
+                                                         .onReply =
+                                                             [this, setup = std::move(setupListData)](const WTOutcome&) {
+                                                                 if (setup) setup();
+                                                                 if (listView) listView->reloadData();
+                                                             }}));
     if (!sent && listView) listView->setEmptyMessage("");
     return sent;
 }

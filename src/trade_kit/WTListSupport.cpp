@@ -142,3 +142,26 @@ void WTInstallPullViews(WTListView& grid, double width, ns::Ref<WTRefreshTableHe
     grid.bottomDragView()->addSubview(bottom);
     grid.bottomDragView()->setContentOffset(cg::Point(0, 0));
 }
+
+WTRequest WTGridQuery(const ns::Ref<WTListView>& grid, WTRequest query) {
+    if (!grid) return query;
+    const std::string asking = WTLocalized("正在查询…");
+    grid->setEmptyMessage(asking);
+    ns::Weak<WTListView> weak = grid;
+    auto answered = [weak] {
+        if (auto g = weak.lock()) g->setEmptyMessage("");
+    };
+    query.onReply = [answered, reply = std::move(query.onReply)](const WTOutcome& o) {
+        answered();  // before the rows: the page may ask again at once
+        if (reply) reply(o);
+    };
+    query.onRefusal = [answered, refusal = std::move(query.onRefusal)](const WTOutcome& o) {
+        answered();
+        if (refusal) refusal(o);
+    };
+    query.onNoAnswer = [weak, asking, none = std::move(query.onNoAnswer)] {
+        if (auto g = weak.lock(); g && g->emptyMessage() == asking) g->setEmptyMessage("");
+        if (none) none();
+    };
+    return query;
+}

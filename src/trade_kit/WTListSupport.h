@@ -10,6 +10,7 @@
 #include "foundation/value.h"
 #include "trade/records.h"
 #include "trade_kit/WTListView.h"
+#include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTRefreshTableHeaderView.h"
 
 // One grid row: field tag (decimal text such as "1036") to value.
@@ -67,3 +68,9 @@ void WTConfigRefreshViews(WTRefreshTableHeaderView* top, WTRefreshTableHeaderVie
 // The two hidden panels in the grid's drag strips (top: style 1 above the rows, bottom: style 2 below).
 void WTInstallPullViews(WTListView& grid, double width, ns::Ref<WTRefreshTableHeaderView>& top,
                         ns::Ref<WTRefreshTableHeaderView>& bottom);
+
+// A query whose answer fills the grid (or leads to the one that does): from now until its outcome the grid,
+// while it has no rows, says it is asking ("正在查询…") rather than that there is nothing, however long the
+// answer waits (behind a slow order, say). An answer or a refusal lets it say there is nothing; without an
+// answer it says what the page's outage handler put there, or that there is nothing.
+WTRequest WTGridQuery(const ns::Ref<WTListView>& grid, WTRequest query);

@@ -19,7 +19,7 @@ WTOrderForm::WTOrderForm(WTPageRequester& trade, int side, int lookUpTag, int qu
       side_(side),
       lookUpTag_(lookUpTag),
       quantityTag_(quantityTag),
-      order_(trade, [this](const WTStockOrder& o) { return orderRequest(o); }) {
+      order_(trade, WTStockOrder::kind(), [this](const WTStockOrder& o) { return orderRequest(o); }) {
     std::weak_ptr<int> alive = alive_;
     lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this, alive](const std::optional<ns::Value>& code) {
         if (alive.expired()) return;

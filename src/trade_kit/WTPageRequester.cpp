@@ -22,8 +22,8 @@ namespace {
 
 class EnginePort : public WTTradePort {
 public:
-    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed) override {
-        return TradeDataEngine::Instance().call(std::move(done), send, confirmed);
+    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed, double timeout) override {
+        return TradeDataEngine::Instance().call(std::move(done), send, confirmed, timeout);
     }
     bool giveUp(uint64_t id) override { return TradeDataEngine::Instance().giveUp(id); }
     uint64_t packetsHeard() const override { return TradeDataEngine::Instance().packetsHeard(); }
@@ -108,41 +108,42 @@ const std::string& WTStep::name() const {
 
 namespace {
 
-std::string unknownWords(const WTRequest& r, const char* why) {
-    if (r.lookIn.empty()) return L(why) + r.what + L("结果未知，可能已经生效，也可能没有。");
-    return L(why) + r.what + L("结果未知，请到“") + r.lookIn + L("”查看。");
+std::string unknownWords(const WTConfirmedKind& k, const char* why) {
+    if (k.lookIn.empty()) return L(why) + k.what + L("结果未知，可能已经生效，也可能没有。");
+    return L(why) + k.what + L("结果未知，请到“") + k.lookIn + L("”查看。");
 }
 
 // A confirmed request still unanswered when the customer logged out: he can look only after logging in again.
-std::string loggedOutWords(const WTRequest& r) {
-    const std::string before = L("退出登录时") + r.what + L("还没有应答，结果未知，");
-    if (r.lookIn.empty()) return before + L("可能已经生效，也可能没有。");
-    return before + L("请重新登录后到“") + r.lookIn + L("”查看。");
+std::string loggedOutWords(const WTConfirmedKind& k) {
+    const std::string before = L("退出登录时") + k.what + L("还没有应答，结果未知，");
+    if (k.lookIn.empty()) return before + L("可能已经生效，也可能没有。");
+    return before + L("请重新登录后到“") + k.lookIn + L("”查看。");
 }
 
-std::string successWords(const WTRequest& r, const WTOutcome& o) {
-    return r.successWords ? r.successWords(o) : r.what + L("成功。");
+std::string successWords(const WTConfirmedKind& k, const WTOutcome& o) {
+    return k.successWords ? k.successWords(o) : k.what + L("成功。");
 }
 
-std::string refusalWords(const WTRequest& r, const WTOutcome& o) { return r.what + L("没有成功：") + o.words; }
+std::string refusalWords(const WTConfirmedKind& k, const WTOutcome& o) { return k.what + L("没有成功：") + o.words; }
 
-std::string notSentWords(const WTRequest& r, const WTOutcome& o) { return r.what + L("没有发出：") + o.words; }
+std::string notSentWords(const WTConfirmedKind& k, const WTOutcome& o) { return k.what + L("没有发出：") + o.words; }
 
-std::string sessionEndedWords(const WTRequest& r) {
-    if (r.what.empty()) return L("交易会话已经结束，请重新登录。");
-    return L("交易会话已经结束，") + r.what + L("没有执行。请重新登录后再试。");
+// A query (no kind) or a confirmed request.
+std::string sessionEndedWords(const WTConfirmedKind* k) {
+    if (!k) return L("交易会话已经结束，请重新登录。");
+    return L("交易会话已经结束，") + k->what + L("没有执行。请重新登录后再试。");
 }
 
 // The words of a confirmed request's outcome told apart from its page (the page closed, or the outcome came
 // after its time-out); empty when there is nothing new to tell.
-std::string confirmedWords(const WTRequest& r, const WTOutcome& o, bool late) {
-    if (o.loggedOut && o.kind == WTOutcome::Kind::LinkLost) return late ? std::string() : loggedOutWords(r);
-    const std::string before = late ? L("此前结果未知的") + r.what + L("有了结果：") : std::string();
+std::string confirmedWords(const WTConfirmedKind& k, const WTOutcome& o, bool late) {
+    if (o.loggedOut && o.kind == WTOutcome::Kind::LinkLost) return late ? std::string() : loggedOutWords(k);
+    const std::string before = late ? L("此前结果未知的") + k.what + L("有了结果：") : std::string();
     switch (o.kind) {
-        case WTOutcome::Kind::Reply: return before + successWords(r, o);
-        case WTOutcome::Kind::Refusal: return before + refusalWords(r, o);
-        case WTOutcome::Kind::NotSent: return notSentWords(r, o);
-        case WTOutcome::Kind::LinkLost: return late ? std::string() : unknownWords(r, "与交易服务器的连接中断，");
+        case WTOutcome::Kind::Reply: return before + successWords(k, o);
+        case WTOutcome::Kind::Refusal: return before + refusalWords(k, o);
+        case WTOutcome::Kind::NotSent: return notSentWords(k, o);
+        case WTOutcome::Kind::LinkLost: return late ? std::string() : unknownWords(k, "与交易服务器的连接中断，");
     }
     return {};
 }
@@ -155,9 +156,17 @@ class WTPageRequester::Core : public ns::Object {
 public:
     explicit Core(WTTradePort& port) : port_(port) {}
 
+    // What a confirmed request carries besides its request: its kind and its ticket in the session.
+    struct Confirmed {
+        std::shared_ptr<const WTConfirmedKind> kind;
+        WTConfirmedRequests::Ticket ticket;
+        uint64_t ticketId = 0;  // kept after the ticket ended: a late outcome makes its unknown result known
+    };
+
     // A request sent: held by the engine's completion, its time-out and the requester's list.
     struct Sent {
         WTRequest request;
+        std::optional<Confirmed> confirmed;
         ns::Weak<Core> core;
         bool ofStep = false;
         uint64_t stepRun = 0;   // the step run it belongs to
@@ -166,7 +175,7 @@ public:
         bool timedOut = false;  // the customer was told it got no answer in time
         bool done = false;      // its outcome came
         bool resent = false;    // a query asked again after its link was lost
-        bool confirmed() const { return !request.what.empty(); }
+        const WTConfirmedKind* kind() const { return confirmed ? confirmed->kind.get() : nullptr; }
     };
     using SentRef = std::shared_ptr<Sent>;
 
@@ -174,12 +183,11 @@ public:
         std::shared_ptr<const std::string> name;
         StepBody body;
     };
-    // A step waiting for its turn: a defined step with its argument, or one request (sendInTurn).
+    // A step waiting for its turn: a defined step with its argument, or one confirmed request (sendInTurn).
     struct Waiting {
         uint64_t step = 0;
         std::optional<ns::Value> params;
-        std::optional<WTRequest> request;
-        bool confirmed() const { return request && !request->what.empty(); }
+        std::optional<WTConfirmedRequest> request;
     };
 
     WTTradePort& port_;
@@ -193,29 +201,12 @@ public:
     bool inStep_ = false;           // a step body runs now: its sends are the step's
     bool attached_ = false;
     bool closed_ = false;
-    std::optional<std::string> unknown_;
     ns::Ref<ui::ActivityIndicatorView> spinner_;
     std::string button_ = "返回";
     std::optional<double> timeout_;
     std::optional<std::string> timeoutText_;
     std::function<void(const std::string&)> notCurrent_;
     std::function<void()> linkBack_;
-    struct Listener {
-        std::weak_ptr<void> alive;
-        std::function<void()> changed;
-    };
-    std::vector<Listener> confirmedListeners_;
-    void confirmedChanged() {
-        if (confirmedListeners_.empty()) return;
-        ns::Weak<Core> weak = ns::self(this);
-        ns::RunLoop::Main().post([weak] {  // after what changed it is done
-            auto c = weak.lock();
-            if (!c) return;
-            std::erase_if(c->confirmedListeners_, [](const Listener& l) { return l.alive.expired(); });
-            for (const Listener& l : std::vector<Listener>(c->confirmedListeners_))
-                if (!l.alive.expired()) l.changed();
-        });
-    }
     bool linkDown_ = false;  // a query could not be sent: ask again when the server answers
 
     double timeout() const { return timeout_.value_or(replyTimeout); }
@@ -247,17 +238,15 @@ public:
         return true;
     }
 
-    void sendInTurn(WTRequest request) {
+    void sendInTurn(WTConfirmedRequest request) {
         if (closed_) {
-            if (!request.what.empty()) showNotice(request.what + L("没有发出，请稍后再试。"), button_);
-            return;
+            showNotice(request.kind().what + L("没有发出，请稍后再试。"), button_);
+            return;  // its ticket ends with it
         }
-        ns::DebugLog("Add request %d in its turn", request.function);
+        ns::DebugLog("Add request %d in its turn", request.request().function);
         Waiting w;
-        w.request = std::move(request);
-        const bool confirmed = w.confirmed();
+        w.request.emplace(std::move(request));
         waiting_.push_back(std::move(w));
-        if (confirmed) confirmedChanged();
         runNext();
     }
 
@@ -265,9 +254,8 @@ public:
     void dropWaiting(const std::string& why) {
         std::vector<std::string> unsent;
         for (const auto& w : waiting_)
-            if (w.confirmed()) unsent.push_back(w.request->what);
-        waiting_.clear();
-        if (!unsent.empty()) confirmedChanged();
+            if (w.request) unsent.push_back(w.request->kind().what);
+        waiting_.clear();  // their tickets end with them
         for (const auto& what : unsent) showNotice(why + what + L("没有发出。"), button_);
     }
 
@@ -282,13 +270,16 @@ public:
             ++stepRun_;
             inStep_ = true;
             if (w.request) {
-                ns::DebugLog("Invoke request %d in its turn", w.request->function);
+                ns::DebugLog("Invoke request %d in its turn", w.request->request().function);
                 // Its turn came: the steps after it do not wait for its outcome (a look-up of a code typed
                 // meanwhile is not held up by a slow order).
                 inStep_ = false;
-                // Refused at once (a confirmed one was told so): the page hears it got no answer.
-                std::function<void()> noAnswer = w.request->onNoAnswer;
-                if (!send(std::move(*w.request)) && noAnswer && !closed_) noAnswer();
+                WTConfirmedRequest& c = *w.request;
+                Confirmed confirmed{std::move(c.kind_), std::move(c.ticket_), 0};
+                confirmed.ticketId = confirmed.ticket.id();
+                // Refused at once (the customer was told so): the page hears it got no answer.
+                std::function<void()> noAnswer = c.request_.onNoAnswer;
+                if (!send(std::move(c.request_), std::move(confirmed)) && noAnswer && !closed_) noAnswer();
             } else {
                 const StepDef& def = steps_.at(w.step);
                 ns::DebugLog("Invoke Function : %s", def.name->c_str());
@@ -297,7 +288,6 @@ public:
             }
             if (closed_) return;
             inStep_ = false;
-            if (w.confirmed()) confirmedChanged();
             if (stepRequests_ == 0) running_ = false;
         }
     }
@@ -311,24 +301,25 @@ public:
 
     // ---- sending --------------------------------------------------------------------------------------
 
-    bool send(WTRequest r, bool resent = false, bool ofStep = false, uint64_t stepRun = 0) {
+    bool send(WTRequest r, std::optional<Confirmed> confirmed = std::nullopt, bool resent = false, bool ofStep = false,
+              uint64_t stepRun = 0) {
         auto keep = ns::self(this);
         if (closed_) return false;
         auto s = std::make_shared<Sent>();
         s->request = std::move(r);
+        s->confirmed = std::move(confirmed);
         s->core = ns::self(this);
         s->ofStep = resent ? ofStep : inStep_;
         s->stepRun = resent ? stepRun : stepRun_;
         s->resent = resent;
         s->heardAtSend = port_.packetsHeard();
-        s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send, s->confirmed());
+        s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send, s->confirmed.has_value(), timeout());
         if (s->id == 0) {
-            if (s->confirmed()) showNotice(s->request.what + L("没有发出，请稍后再试。"), button_);
-            return false;
+            if (s->confirmed) showNotice(s->kind()->what + L("没有发出，请稍后再试。"), button_);
+            return false;  // a confirmed one's ticket ends with it
         }
         if (s->ofStep && !resent) ++stepRequests_;
         awaited_.push_back(s);
-        if (s->confirmed()) confirmedChanged();
         ns::RunLoop::Main().performAfter(timeout(), s.get(), "reply", [s] { timedOut(s); });
         spin();
         return true;
@@ -338,26 +329,38 @@ public:
         std::erase(awaited_, s);
         ns::RunLoop::Main().cancelPerform(s.get(), "reply");
         spin();
-        if (s->confirmed()) confirmedChanged();
     }
 
     // ---- outcomes -------------------------------------------------------------------------------------
+
+    // The session learns a confirmed request's outcome: its function is free again; a result it had left
+    // unknown is known now, unless its link was lost (which tells nothing new).
+    static void settle(Sent& s, const WTOutcome& o) {
+        if (!s.confirmed) return;
+        if (s.timedOut) {
+            if (o.kind != WTOutcome::Kind::LinkLost) WTConfirmedRequests::session().known(s.confirmed->ticketId);
+        } else if (o.kind == WTOutcome::Kind::LinkLost && !o.loggedOut) {
+            s.confirmed->ticket.endUnknown();
+        }
+        s.confirmed->ticket.end();
+    }
 
     static void outcome(const SentRef& s, const WTOutcome& o) {
         if (s->done) return;
         s->done = true;
         ns::RunLoop::Main().cancelPerform(s.get(), "reply");
+        settle(*s, o);
         auto core = s->core.lock();
         // Closed with the customer's session at logout: only what he must know is told, nothing more is done.
         const bool ofPage = core && core->onScreen() && (!o.loggedOut || s->request.handshake);
         if (ofPage) return core->take(s, o);
         if (core) core->forget(s);
         // The page is gone: a confirmed request's outcome is still told, in words naming what it was.
-        if (!s->confirmed()) return;
-        if (o.sessionEnded) return SessionNotice::shared().offerLogin(sessionEndedWords(s->request));
-        const std::string words = confirmedWords(s->request, o, s->timedOut);
+        const WTConfirmedKind* kind = s->kind();
+        if (!kind) return;
+        if (o.sessionEnded) return SessionNotice::shared().offerLogin(sessionEndedWords(kind));
+        const std::string words = confirmedWords(*kind, o, s->timedOut);
         if (!words.empty()) showNotice(words, "确定");
-        if (core && (o.answered() || o.kind == WTOutcome::Kind::NotSent) && s->timedOut) core->unknown_.reset();
     }
 
     static void timedOut(const SentRef& s) {
@@ -368,11 +371,12 @@ public:
         // One the engine had not written yet is withdrawn: its outcome (not sent) was told meanwhile.
         if (port.giveUp(s->id) || s->done) return;
         s->timedOut = true;
+        if (s->confirmed) s->confirmed->ticket.endUnknown();
         if (core && core->onScreen()) {
             core->noAnswerInTime(s);
         } else {
             if (core) core->forget(s);
-            if (s->confirmed()) showNotice(unknownWords(s->request, "服务器没有应答，"), "确定");
+            if (const WTConfirmedKind* kind = s->kind()) showNotice(unknownWords(*kind, "服务器没有应答，"), "确定");
         }
         if (!s->request.handshake) SessionNotice::shared().timedOut(port, s->heardAtSend);  // after the request's own words
     }
@@ -382,10 +386,9 @@ public:
         forget(s);
         const WTRequest& r = s->request;
         if (r.showsTimeout) {
-            if (!s->confirmed()) linkFailed(timeoutText_.value_or(L("服务器没有应答，请稍后再试。")), false);
-            else showNotice(unknownWords(r, "服务器没有应答，"), button_);
+            if (const WTConfirmedKind* kind = s->kind()) showNotice(unknownWords(*kind, "服务器没有应答，"), button_);
+            else linkFailed(timeoutText_.value_or(L("服务器没有应答，请稍后再试。")), false);
         }
-        if (s->confirmed()) unknown_ = r.what;
         const uint64_t run = stepRun_;
         if (r.onNoAnswer && !closed_) r.onNoAnswer();
         if (run == stepRun_) stepRequestEnded(*s);
@@ -396,14 +399,14 @@ public:
         auto keep = ns::self(this);
         forget(s);
         const WTRequest& r = s->request;
+        const WTConfirmedKind* kind = s->kind();
         const bool late = s->timedOut;
         const uint64_t run = stepRun_;
         if (o.kind != WTOutcome::Kind::NotSent && o.kind != WTOutcome::Kind::LinkLost) linkIsBack();
-        if (late && s->confirmed()) {
+        if (late && kind) {
             // Its result was told as unknown: now it is known (a link lost adds nothing).
-            if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(r));
-            else if (auto words = confirmedWords(r, o, true); !words.empty()) showNotice(words, button_);
-            if (o.kind != WTOutcome::Kind::LinkLost) unknown_.reset();
+            if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(kind));
+            else if (auto words = confirmedWords(*kind, o, true); !words.empty()) showNotice(words, button_);
             return;
         }
         if (r.handshake) {
@@ -418,28 +421,24 @@ public:
                 if (r.onReply) r.onReply(o);
                 break;
             case WTOutcome::Kind::Refusal:
-                if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(r));
+                if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(kind));
                 else if (r.showsRefusal) showNotice(o.words, button_);
                 if (r.onRefusal && !closed_) r.onRefusal(o);
                 break;
             case WTOutcome::Kind::NotSent:
-                if (s->confirmed()) showNotice(notSentWords(r, o), button_);
+                if (kind) showNotice(notSentWords(*kind, o), button_);
                 else linkFailed(o.words, true);
                 if (r.onNoAnswer && !closed_) r.onNoAnswer();
                 break;
             case WTOutcome::Kind::LinkLost:
                 if (late) return;  // a query told already
-                if (!s->confirmed() && !s->resent) {
+                if (!kind && !s->resent) {
                     // The server never answered it on that link: asked again, once, on the next.
                     ns::Log("request %d asked again after its link was lost", r.function);
-                    if (send(r, true, s->ofStep, s->stepRun)) return;
+                    if (send(r, std::nullopt, true, s->ofStep, s->stepRun)) return;
                 }
-                if (s->confirmed()) {
-                    showNotice(unknownWords(r, "与交易服务器的连接中断，"), button_);
-                    unknown_ = r.what;
-                } else {
-                    linkFailed(L("与交易服务器的连接中断，请稍后再试。"), false);
-                }
+                if (kind) showNotice(unknownWords(*kind, "与交易服务器的连接中断，"), button_);
+                else linkFailed(L("与交易服务器的连接中断，请稍后再试。"), false);
                 if (r.onNoAnswer && !closed_) r.onNoAnswer();
                 break;
         }
@@ -471,7 +470,7 @@ public:
     // ---- on and off screen ----------------------------------------------------------------------------
 
     void appear() {
-        if (closed_) return;
+        if (closed_ || attached_) return;
         attached_ = true;
         ns::Weak<Core> weak = ns::self(this);
         ns::NotificationCenter::Default().addObserver(this, WTTradeServerDidAnswerNotification, nullptr,
@@ -492,11 +491,10 @@ public:
         auto keep = ns::self(this);
         ns::NotificationCenter::Default().removeObserver(this, WTTradeServerDidAnswerNotification, nullptr);
         attached_ = false;
-        // A confirmed request sent stays counted until its outcome, which is told at window level meanwhile:
-        // the page coming back must not take a second one for it.
-        std::erase_if(awaited_, [](const SentRef& s) { return !s->confirmed(); });
+        // A confirmed request sent keeps its time-out and its outcome, told at window level meanwhile; the
+        // session keeps it open (its ticket), so that no page takes a second one for it.
+        std::erase_if(awaited_, [](const SentRef& s) { return !s->confirmed; });
         spin();
-        confirmedChanged();
         abandonSteps(L("页面已关闭，"));
     }
 
@@ -547,7 +545,7 @@ bool WTPageRequester::addStep(const WTStep& step, std::optional<ns::Value> param
     return core_->addStep(step, std::move(params));
 }
 
-void WTPageRequester::sendInTurn(WTRequest request) { core_->sendInTurn(std::move(request)); }
+void WTPageRequester::sendInTurn(WTConfirmedRequest request) { core_->sendInTurn(std::move(request)); }
 
 bool WTPageRequester::send(WTRequest request) { return core_->send(std::move(request)); }
 
@@ -564,16 +562,8 @@ bool WTPageRequester::busy() const { return core_->running_ || !core_->waiting_.
 
 bool WTPageRequester::confirmedAwaited() const {
     for (const auto& w : core_->waiting_)
-        if (w.confirmed()) return true;
+        if (w.request) return true;
     for (const auto& s : core_->awaited_)
-        if (s->confirmed()) return true;
+        if (s->confirmed) return true;
     return false;
-}
-
-std::optional<std::string> WTPageRequester::unknownResult() const { return core_->unknown_; }
-
-void WTPageRequester::acceptUnknownResult() { core_->unknown_.reset(); }
-
-void WTPageRequester::onConfirmedChange(std::weak_ptr<void> alive, std::function<void()> changed) {
-    core_->confirmedListeners_.push_back({std::move(alive), std::move(changed)});
 }

@@ -22,31 +22,64 @@
 //         void lookUp(const std::string& code) { m_trade.addStep(m_lookUp, ns::Value(code)); }
 //     };
 //
+// Two orders, two names. The page's *turn*: its steps run one at a time, in the order they were queued
+// (addStep, sendInTurn). The engine's *hold*: a request waits in the engine, held back, while the link is
+// not free for its function (another of the function is open and one of the two is confirmed, or one of
+// it was given up and its grace runs; TradeDataEngine::call and giveUp).
+//
+// The life of a request, from the page to its outcome. Each state ends by the event beside it; the words
+// are what the customer reads (a confirmed "委托" shown; a query's words in the link's one dialog):
+//
+//   state                 ends when                                 the customer reads
+//   --------------------  ----------------------------------------  ------------------------------------------
+//   queued in the page    its turn comes; the page goes off screen  (confirmed) "页面已关闭，委托没有发出。";
+//     (sendInTurn)          or the customer logs out: dropped          "已退出交易登录，委托没有发出。"
+//   held in the engine    the link is free for its function; the    (withdrawn) "委托没有发出：请求在时限内未能
+//                           page's time-out: withdrawn, never sent    发往交易服务器，已经撤回，没有发出。请稍后重试。"
+//   written               its answer, its link ending, the page's
+//                           time-out, or logout
+//   answered              -                                         onReply; off screen: successWords
+//                                                                     ("委托成功，合同号：…")
+//   refused               -                                         the server's words; off screen:
+//                                                                     "委托没有成功：<words>"
+//   not sent              -                                         "委托没有发出：<engine's words>"
+//   unknown (time-out,    its late answer ("此前结果未知的委托有了    "服务器没有应答，委托结果未知，请到“当日委托”
+//     or link lost)         结果：…"), a new one of its function the   查看。" ("与交易服务器的连接中断，…" for a
+//                           customer confirms knowing of it, logout   link lost)
+//   closed at logout      -                                         "退出登录时委托还没有应答，结果未知，请重新登
+//                                                                     录后到“当日委托”查看。"
+//
+// The bounds: the page's time-out (replyTimeout, 30 s; a requester may set its own) ends every wait of the
+// page; the engine gives a request up at the same time-out if the page did not (TradeDataEngine::call). A
+// request given up after it was written holds back the later ones of its function on its link for the grace
+// (TradeEngineTiming::givenUpGraceSeconds, 5 s), then the link is renewed once nothing else is awaited on it,
+// and the later one goes on the new link. A confirmed request of a function is open in the customer's session
+// from "确定" until its outcome or its time-out (WTConfirmedRequests): no page sends a second one of the
+// function meanwhile.
+//
 // The rules:
 // - Steps. A step is an operation of the page, defined once; addStep queues it (a step asked for again while it
 //   waits loses its old place and argument) and runs it when the one before it ended. A step ends when every
 //   request it sent has its outcome or timed out, or at once when it sent nothing. sendInTurn queues one
-//   request as a step of its own: it goes out after the steps queued before it, and is never replaced; the
-//   steps after it run once it went out, without waiting for its outcome.
+//   confirmed request as a step of its own: it goes out after the steps queued before it, and is never
+//   replaced; the steps after it run once it went out, without waiting for its outcome.
 // - send() outside a step sends at once; it does not hold up the steps.
 // - What the page hears. A reply goes to onReply; a refusal is shown in the server's words (WTShowRefusal)
 //   and then goes to onRefusal; a request that got no answer (not sent, lost with its link, timed out) is told
 //   to the customer and then goes to onNoAnswer. A request that timed out is given up in the engine
 //   (TradeDataEngine::giveUp): one not written yet is withdrawn and told as not sent; a written one's late
 //   answer is still told, and no later request of its function is taken for it.
-// - Queries (no `what`). One whose link was lost is asked again, once, on the next link. One that could
-//   not be sent or went unanswered is told in the link's one dialog (WTShowLinkFailure); the page's
-//   `notCurrent` handler then clears its figures, and after a query that could not be sent, `linkBack` asks
-//   again once the server answers again. A late reply after its time-out still goes to onReply.
-// - Confirmed requests (`what` set: "委托", "转账"), sent in their turn (sendInTurn; a page confirms through
-//   WTConfirmedStep). Never sent again by themselves. Each is counted by confirmedAwaited() from its queueing
-//   until its outcome, also while the page is off screen. The engine writes no second request of its function
-//   while one is open on the link (TradeDataEngine::call). Its outcome is told once in words: the page's
-//   handlers while the page is on screen; at window level (words naming what it was) once the page went off
-//   screen. A request that could not go out says so; one that got no answer (time-out, link lost) says its
-//   result is unknown and where to look (`lookIn`, a page of the trade menu), or that it may or may not have
-//   taken effect. A late answer of such a request is told when it comes. One still waiting for its turn when
-//   the page goes off screen, or when the customer logs out, is dropped and told as not sent.
+// - Queries (send). One whose link was lost is asked again, once, on the next link. One that could not be
+//   sent or went unanswered is told in the link's one dialog (WTShowLinkFailure); the page's `notCurrent`
+//   handler then clears its figures, and after a query that could not be sent, `linkBack` asks again once the
+//   server answers again. A late reply after its time-out still goes to onReply.
+// - Confirmed requests (WTConfirmedRequest, made by a page's WTConfirmedStep), sent in their turn. Never sent
+//   again by themselves. Each holds its function in the session from "确定" until its outcome, also while the
+//   page is off screen or gone. Its outcome is told once in words: the page's handlers while the page is on
+//   screen; at window level (words naming what it was) once the page went off screen. A request that could not
+//   go out says so; one that got no answer (time-out, link lost) says its result is unknown and where to look
+//   (`lookIn`, a page of the trade menu), or that it may or may not have taken effect. A late answer of such a
+//   request is told when it comes.
 // - Logout. The customer's session ends with it: the page's waiting steps are dropped, and what the engine
 //   closes with the session (TradeDataEngine::tradeLogout) is told in words for a confirmed request (not sent,
 //   or its result unknown and where to look after logging in again); nothing of it reaches the page's handlers.
@@ -60,10 +93,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/object.h"
 #include "foundation/value.h"
 #include "trade/WTOutcome.h"
+#include "trade_kit/WTConfirmedRequests.h"
 
 namespace ui {
 class ActivityIndicatorView;
@@ -74,8 +109,9 @@ class WTTradePort {
 public:
     virtual ~WTTradePort() = default;
     // Sends a request and tells `done` its outcome once (TradeDataEngine::call): its id, 0 when refused at once.
-    // A confirmed request is written only while no other request of its function is open on the link.
-    virtual uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed) = 0;
+    // A confirmed request is written only while no other request of its function is open on the link; the
+    // engine gives a request up by itself at its time-out (seconds), if its caller did not.
+    virtual uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed, double timeout) = 0;
     // The requester stopped waiting for that request's answer (TradeDataEngine::giveUp). True when it was not
     // written yet: it is withdrawn, and its outcome (not sent) was told before this returned.
     virtual bool giveUp(uint64_t id) {
@@ -112,14 +148,36 @@ struct WTRequest {
     std::function<void(const WTOutcome&)> onReply{};    // the data reply (a handshake: its result, whatever it is)
     std::function<void(const WTOutcome&)> onRefusal{};  // after the refusal was shown
     std::function<void()> onNoAnswer{};                 // after the customer was told it got no answer
-    std::string what{};                               // set for a confirmed request: "委托", "转账"
-    std::string lookIn{};                             // the trade menu's page that shows its result
-    // A confirmed request: the words of its success as told at window level, or as a late answer
-    // ("委托成功，合同号：…"); what + "成功" when not set.
-    std::function<std::string(const WTOutcome&)> successWords{};
     bool showsRefusal = true;  // false: onRefusal shows it its own way
     bool showsTimeout = true;  // false: onNoAnswer tells a time-out its own way
     bool handshake = false;    // a handshake: onReply takes its result
+};
+
+// What a confirmed step declares of the requests it sends (WTConfirmedStep).
+struct WTConfirmedKind {
+    std::vector<int> functions;  // the functions they are sent as: the step's guard reads these
+    std::string what;            // how the customer's words name one: "委托", "转账"
+    std::string lookIn{};        // the trade menu's page that shows its result (WTResultPage)
+    // Its success as told at window level, or as a late answer ("委托成功，合同号：…"); what + "成功" when not set.
+    std::function<std::string(const WTOutcome&)> successWords{};
+};
+
+// A request the customer confirmed. Only a confirmed step makes one (WTConfirmedStep), from the customer's
+// "确定": so whatever goes out as confirmed was guarded by its step, and whatever a step sends is confirmed. It
+// holds the session's ticket of its function (WTConfirmedRequests) until its outcome.
+class WTConfirmedRequest {
+public:
+    const WTRequest& request() const { return request_; }
+    const WTConfirmedKind& kind() const { return *kind_; }
+
+private:
+    friend class WTConfirmedStepBase;
+    friend class WTPageRequester;
+    WTConfirmedRequest(WTRequest request, std::shared_ptr<const WTConfirmedKind> kind, WTConfirmedRequests::Ticket ticket)
+        : request_(std::move(request)), kind_(std::move(kind)), ticket_(std::move(ticket)) {}
+    WTRequest request_;
+    std::shared_ptr<const WTConfirmedKind> kind_;
+    WTConfirmedRequests::Ticket ticket_;
 };
 
 // Shows the refusal of a request: the server's words in "提示信息" with one button, "返回" unless the page's
@@ -165,12 +223,11 @@ public:
     // Queues the step and runs it when its turn comes; one of the same step still waiting gives up its place.
     // False for a step another requester defined (a fault of the page's code: nothing is queued).
     bool addStep(const WTStep& step, std::optional<ns::Value> params = std::nullopt);
-    // Queues the request as a step of its own, sent when its turn comes and never replaced by a later one.
-    // A confirmed one dropped before it ran is told to the customer as not sent; one the engine refuses at
-    // once when its turn comes goes to onNoAnswer.
-    void sendInTurn(WTRequest request);
-    // Sends the request now; false when the engine refused it at once (the customer was told of a confirmed
-    // one).
+    // Queues the confirmed request as a step of its own, sent when its turn comes and never replaced by a
+    // later one. Dropped before it ran, it is told to the customer as not sent; refused by the engine at once
+    // when its turn comes, it goes to onNoAnswer.
+    void sendInTurn(WTConfirmedRequest request);
+    // Sends the request now; false when the engine refused it at once.
     bool send(WTRequest request);
 
     // What the page does when its queries cannot reach the trade server: `notCurrent` clears the figures
@@ -185,16 +242,9 @@ public:
 
     // An answer is awaited or a step waits or runs.
     bool busy() const;
-    // A confirmed request waits for its turn or for its answer (not yet timed out).
+    // A confirmed request of this page waits for its turn or for its answer (not yet timed out). Whether one
+    // of a function is open in the session, whichever page sent it, is WTConfirmedRequests'.
     bool confirmedAwaited() const;
-    // The latest confirmed request whose result is unknown (no answer in time, or its link lost), until its
-    // late answer comes: what it was ("委托"); nothing when there is none.
-    std::optional<std::string> unknownResult() const;
-    // Forgets the unknown result (the customer confirmed a new request knowing of it).
-    void acceptUnknownResult();
-    // Runs `changed` after each change of confirmedAwaited() or unknownResult() (the submit buttons), for as
-    // long as `alive` lives.
-    void onConfirmedChange(std::weak_ptr<void> alive, std::function<void()> changed);
 
 private:
     class Core;

@@ -94,12 +94,16 @@ std::string WTStockOrder::placedWords(const WTOutcome& reply) {
     return WTLocalized("委托成功，合同号：") + WTReplyText(reply, 1042);
 }
 
+WTConfirmedKind WTStockOrder::kind() {
+    return {.functions = {11116, 12014},
+            .what = WTLocalized("委托"),
+            .lookIn = WTLocalized(WTResultPage::TodayOrders),
+            .successWords = placedWords};
+}
+
 WTRequest WTStockOrder::request(int tag) const {
     WTStockOrder o = *this;
     WTRequest r;
-    r.what = WTLocalized("委托");
-    r.lookIn = WTLocalized(WTResultPage::TodayOrders);
-    r.successWords = placedWords;
     r.onReply = [](const WTOutcome& reply) {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),
                     WTLocalized("返回"));

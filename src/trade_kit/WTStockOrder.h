@@ -88,7 +88,10 @@ struct WTStockOrder {
 
     bool isLimit() const { return entrustType == WTEntrustTypes::kLimit; }
     std::string confirmationText() const;
-    // The order request as the kit's request, confirmed ("委托"); success shows the contract number. A limit
-    // order goes as 11116 with the caller tag `tag`, any other type as 12014 with kTypedOrderTag.
+    // What an order is as a confirmed request: 11116 or 12014, a "委托" whose result "当日委托" shows, told
+    // placed with its contract number.
+    static WTConfirmedKind kind();
+    // The order request as the kit's request; success shows the contract number. A limit order goes as
+    // 11116 with the caller tag `tag`, any other type as 12014 with kTypedOrderTag.
     WTRequest request(int tag) const;
 };

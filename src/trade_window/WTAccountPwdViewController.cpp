@@ -8,7 +8,9 @@
 #include "trade_kit/WTTexts.h"
 #include "ui/QELMainCtrlProtocol.h"
 
-WTAccountPwdViewController::WTAccountPwdViewController() { setTitle(WTLocalized("修改交易密码")); }
+WTAccountPwdViewController::WTAccountPwdViewController() : WTChangePwdViewController(11106, WTLocalized("交易密码修改")) {
+    setTitle(WTLocalized("修改交易密码"));
+}
 
 void WTAccountPwdViewController::onSubmit() {
     // The session head keeps the password typed at login in GB18030.
@@ -18,7 +20,7 @@ void WTAccountPwdViewController::onSubmit() {
         return;
     }
     if (!passwordsFit(true, false)) return;
-    sendChange(11106, WTLocalized("交易密码修改"), [p = WTGB20(otherPwdField->text())] { return WTEngine().request11106(p); }, [this](const WTOutcome& reply) { changed(reply); });
+    sendChange([p = WTGB20(otherPwdField->text())] { return WTEngine().request11106(p); }, [this](const WTOutcome& reply) { changed(reply); });
 }
 
 // The broker took the new password: the session ends once the user has read so.

@@ -88,16 +88,19 @@ void WTChangePwdViewController::viewWillDisappear(bool animated) {
     trade_.disappear();
 }
 
-void WTChangePwdViewController::sendChange(int function, std::string what, std::function<bool()> send,
-                                           std::function<void(const WTOutcome&)> onReply) {
+WTChangePwdViewController::WTChangePwdViewController(int function, std::string what)
+    : change_(trade_,
+              {.functions = {function},
+               .what = std::move(what),
+               .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); }},
+              [](const WTRequest& r) { return r; }) {}
+
+void WTChangePwdViewController::sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply) {
     WTRequest r;
-    r.function = function;
+    r.function = change_.kind().functions.front();
     r.send = std::move(send);
     r.onReply = std::move(onReply);
-    r.what = std::move(what);
-    r.successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); };
-    const std::string title = r.what;
-    change_.sendUnconfirmed(title, std::move(r), [this](const WTRequest&) { cleanAllPwdField(); });
+    change_.sendUnconfirmed(change_.kind().what, std::move(r), [this](const WTRequest&) { cleanAllPwdField(); });
 }
 
 bool WTChangePwdViewController::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accountField.get(); }

@@ -41,17 +41,19 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
 protected:
+    // `function` is the page's change request; `what` names it ("交易密码修改"): no page shows whether it took
+    // effect, so a time-out says that its result is unknown.
+    WTChangePwdViewController(int function, std::string what);
+
     // Sends the page's change request in its turn (one at a time: the submit button is off and says so until
     // its outcome): the spinner turns until the answer, the password fields are emptied as it goes; the data
-    // reply runs onReply, a refusal shows the server's words and the form can be sent again. `what` names
-    // the change ("交易密码修改"): no page shows whether it took effect, so a time-out says that its result is
-    // unknown.
-    void sendChange(int function, std::string what, std::function<bool()> send, std::function<void(const WTOutcome&)> onReply);
+    // reply runs onReply, a refusal shows the server's words and the form can be sent again.
+    void sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply);
 
     // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is
     // refused whole with a message rather than cut.
     bool passwordsFit(bool gb18030, bool withOldPassword);
 
     WTPageRequester trade_;
-    WTConfirmedStep<WTRequest> change_{trade_, [](const WTRequest& r) { return r; }};
+    WTConfirmedStep<WTRequest> change_;
 };

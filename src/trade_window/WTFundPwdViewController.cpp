@@ -4,12 +4,13 @@
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTTexts.h"
 
-WTFundPwdViewController::WTFundPwdViewController() { setTitle(WTLocalized("修改资金密码")); }
+WTFundPwdViewController::WTFundPwdViewController() : WTChangePwdViewController(11108, WTLocalized("资金密码修改")) {
+    setTitle(WTLocalized("修改资金密码"));
+}
 
 void WTFundPwdViewController::onSubmit() {
     if (!passwordsFit(false, true)) return;
     sendChange(
-        11108, WTLocalized("资金密码修改"),
         [old = WTUTF20(oldPwdField->text()), fresh = WTUTF20(otherPwdField->text())] {
             return WTEngine().request11108("0", old, fresh);
         },

@@ -13,6 +13,8 @@
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
+#include "trade_kit/WTConfirmedStep.h"
+#include "trade_kit/WTStockOrder.h"
 #include "ui/AidImgBtn.h"
 #include "ui/GroBtnDialog.h"
 
@@ -179,21 +181,6 @@ TEST_F(Sync, TheBrokersListJoinsTheFavouritesWithinTheirLimit) {
     EXPECT_TRUE(l->mergeStockList());
     EXPECT_EQ(100u, local("SelfSelectStock").size());
     EXPECT_EQ("SZ000001", local("SelfSelectStock").back());
-    // A download replaces the favourites with the server's list, and the list asks for its rows again.
-    engine.DemandArray = {"SZ000005", "", "SH600007"};
-    l->interestedStockCmd = 2;
-    sent.clear();
-    l->responseC(13075, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"SZ000005", "SH600007"}), local("SelfSelectStock"));
-    ASSERT_EQ(1u, sentOfType(2955).size());
-    EXPECT_EQ((std::vector<std::string>{"SH600007", "SZ000005"}), sentOfType(2955)[0].codes());
-    // A refusal shows the server's own text.
-    engine.Str21009 = "手机号码与账号不符";
-    l->responseC(13080, nullptr);
-    ASSERT_TRUE(ui::AlertView::current());
-    EXPECT_EQ("提示信息", ui::AlertView::current()->title());
-    EXPECT_EQ("手机号码与账号不符", alertMessage());
-    EXPECT_EQ("返回", ui::AlertView::current()->buttonTitleAtIndex(0));
 }
 
 TEST_F(Sync, WithABrokerTheTradeLoginOrTheVerifiedNumberComesFirst) {
@@ -366,6 +353,30 @@ TEST_F(BrokerSync, AMergeThatChangesTheFavouritesUploadsThem) {
     EXPECT_EQ(0, frame->busy->m_waitCount);
 }
 
+// A download replaces the favourites with the list the server keeps, and the list asks for its rows again; a
+// refusal is shown in the server's own words and changes nothing on the device.
+TEST_F(BrokerSync, ADownloadReplacesTheFavouritesAndARefusalShowsTheServersWords) {
+    setLocal("SelfSelectStock", {"SH600001", "SZ000001"});
+    auto l = openFavourites();
+    syncWithBroker(*l, "上传");
+    EXPECT_FALSE(ui::AlertView::current());  // all went up: nothing to tell
+    setLocal("SelfSelectStock", {"SZ000005"});
+    sent.clear();
+    syncWithBroker(*l, "下载");
+    EXPECT_EQ((std::vector<std::string>{"SH600001", "SZ000001"}), local("SelfSelectStock"));
+    ASSERT_EQ(1u, sentOfType(2955).size());  // its rows asked for
+    EXPECT_THAT(sentOfType(2955)[0].codes(), testing::UnorderedElementsAre("SH600001", "SZ000001"));
+
+    server.setFaults({{.kind = sim::TradeFaultKind::Refuse, .functions = {13080}, .message = "手机号码与账号不符"}});
+    setLocal("SelfSelectStock", {"SH600002"});
+    syncWithBroker(*l, "上传");
+    ASSERT_TRUE(ui::AlertView::current());
+    EXPECT_EQ("提示信息", ui::AlertView::current()->title());
+    EXPECT_EQ("手机号码与账号不符", alertMessage());
+    EXPECT_EQ("返回", ui::AlertView::current()->buttonTitleAtIndex(0));
+    EXPECT_EQ(std::vector<std::string>{"SH600002"}, local("SelfSelectStock"));
+}
+
 // No answer from the trade server (it has gone): the busy indicator ends with a message after a while. An upload
 // went out and may have been kept by the server: its result is unknown, and the user learns where to look. A
 // download left the device's list as it was.
@@ -417,6 +428,55 @@ TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     sync(*l, "上传");
     ASSERT_TRUE(runUntil([&] { return frame->busy->m_waitCount == 0; }));
     EXPECT_THAT(told(), Contains(AnyOf(std::string(kWTNotSentNoServer), std::string(kWTNotSentLinkLost))));
+}
+
+// The favourites' upload goes unanswered, then an order of the customer's does too: neither holds his next order
+// back for good. The upload is given up at its time-out like every trade request; the order given up holds the
+// next one of its function back only for the grace (its late answer could still come), then the link is
+// renewed and the next order goes, and its outcome is told.
+TEST_F(BrokerSync, AnUnansweredSyncAndAnUnansweredOrderHoldNoLaterOrderBackForGood) {
+    using testing::Contains;
+    setLocal("SelfSelectStock", {"SH600001"});
+    auto l = openFavourites();
+    server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13080}, .times = 1},
+                      {.kind = sim::TradeFaultKind::Silence, .functions = {11116}, .times = 1}});
+    l->RunTopCommand("同 步");
+    sync(*l, "上传");
+    ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 13080).size() == 1; }));
+
+    // Orders as the order pages send them, through the page kit's confirmed step.
+    WTPageRequester trade;
+    trade.appear();
+    WTConfirmedStep<WTStockOrder> order(trade, WTStockOrder::kind(), [](const WTStockOrder& o) { return o.request(0); });
+    auto buy = [](const char* quantity) {
+        return WTStockOrder{.side = 0, .account = "A100000001", .name = "", .code = "600000", .price = "9.00",
+                            .quantity = quantity, .market = "3", .exchange = "1"};
+    };
+    ASSERT_TRUE(order.sendUnconfirmed("委托", buy("100")));
+    ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 11116).size() == 1; }));
+    advance(WTPageRequester::replyTimeout + 0.5);  // both time-outs pass
+    std::vector<std::string> told;
+    for (int i = 0; i < 5 && ui::AlertView::current(); ++i) {
+        told.push_back(alertMessage());
+        ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        advance(0.1);
+    }
+    EXPECT_THAT(told, Contains(std::string(HQListCtrl::kUploadUnanswered)));
+    EXPECT_THAT(told, Contains("服务器没有应答，委托结果未知，请到“当日委托”查看。"));
+    EXPECT_EQ(0, frame->busy->m_waitCount);
+
+    // The next order: the customer goes ahead knowing of the unknown one.
+    ASSERT_TRUE(order.sendUnconfirmed("委托", buy("200")));
+    ASSERT_NE(alertMessage().find("注意：上一笔委托结果未知"), std::string::npos) << alertMessage();
+    pressAlert("确定");
+    advance(TradeEngineTiming{}.givenUpGraceSeconds + 1);
+    ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 11116).size() == 2; }));
+    EXPECT_EQ(testsupport::tagValue(testsupport::requestsOf(server, 11116)[1], "1040"), "200");
+    ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }));
+    const auto& orders = server.ledger(0).orders;
+    ASSERT_FALSE(orders.empty());
+    EXPECT_EQ(alertMessage(), "  委托请求提交成功。合同号为：" + orders.back().contract);
+    EXPECT_EQ(orders.back().quantity, 200);
 }
 
 // Under the verified mobile number (message 1902 to the quote service): upload, download and merge go with

@@ -82,7 +82,7 @@ TEST_F(Outcomes, ATransferAnsweredLateIsToldUnknownThenKnownAndTheNextOneAsksFir
     EXPECT_EQ(brokerCash(), broker + 20100);
     EXPECT_EQ(bankCash(), bank - 20100);
     // Its result is known now: the next transfer asks nothing first.
-    EXPECT_FALSE(page->requester().unknownResult());
+    EXPECT_FALSE(WTConfirmedRequests::session().unknown({11122}));
 }
 
 // A confirmed order queued behind a slow maximum query: from "确定" the button is off and says the order
@@ -263,6 +263,49 @@ TEST_F(Outcomes, AnEmptyGridSaysItIsAskingUntilItsAnswerComes) {
     waitForReply(11132);
     EXPECT_EQ(answer(0), "提示信息|系统忙|返回");
     EXPECT_EQ(page->listView->emptyMessage(), "没有相应的查询数据");
+}
+
+}  // namespace
+
+namespace {
+
+// The server answers in order and an order's answer is slow: every grid whose query waits behind it says it is
+// asking, never that there is nothing: the holdings of the 资金股份 page (whose assets query comes first) and of
+// a buy page made meanwhile. When the answers come, the grids show what they got.
+TEST_F(Outcomes, AGridWhoseQueryWaitsBehindASlowOrderSaysItIsAsking) {
+    openWindow();
+    auto* buy = showInWindow<WTEntrustTradingViewController>("EntrustBuy");
+    ASSERT_NE(buy, nullptr);
+    waitForReply(11146);
+    WTEntrustTradingView* form = buy->entrustTradingView();
+    retype(form->securitiesCodeField(), "600000");
+    waitForReply(11102);
+    waitForReply(11110);
+    retype(form->quantityField(), "100");
+    server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11116}, .times = 1}});
+    press(form->submitBtn());
+    answer(1);
+    waitUntilHeld();
+
+    const std::string asking = "正在查询…";
+    auto* capital = showInWindow<WTCapitalViewController>("Capital");
+    ASSERT_NE(capital, nullptr);
+    ASSERT_TRUE(waitFor([&] { return requestsOf(11104).size() > 0; }));
+    settle();
+    EXPECT_TRUE(capital->listData.empty());
+    EXPECT_EQ(capital->listView->emptyMessage(), asking);
+    auto* again = showInWindow<WTEntrustTradingViewController>("EntrustBuy");
+    ASSERT_NE(again, nullptr);
+    settle();
+    EXPECT_TRUE(again->listData.empty());
+    EXPECT_EQ(again->holdingListView->emptyMessage(), asking);
+
+    server.releaseHeld();
+    waitForReply(11116);
+    waitForReply(11146);
+    ASSERT_FALSE(again->listData.empty());  // the demo customer holds shares
+    EXPECT_NE(again->holdingListView->emptyMessage(), asking);
+    while (ui::AlertView::current()) answer(0);
 }
 
 }  // namespace

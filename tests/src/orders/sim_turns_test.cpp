@@ -61,11 +61,12 @@ protected:
     }
 };
 
-// Two pages confirm orders of one function while trade-sim drops its answer to the first: the second is not
-// written while the first is open, so neither takes the other's answer. The first's customer reads that its
-// result is unknown; after the time of grace the link ends and the second goes on the next link, and its page
-// reads its own contract number.
-TEST_F(Turns, TwoPagesConfirmingOneFunctionEachReadTheirOwnOutcome) {
+// Two pages of one function while trade-sim drops its answer to the first order: the second page, made while
+// the first order is open, refuses an order with words. Once the first's time-out told its result unknown, the
+// second page's confirmation names it; its order is held back in the engine while the first may still be
+// answered on the link, so that neither takes the other's answer; after the grace the link ends and the second
+// goes on the next link, and its page reads its own contract number.
+TEST_F(Turns, TwoPagesOfOneFunctionWhileTheServerDropsTheFirstOrderEachReadTheirOwnOutcome) {
     server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11116}, .times = 1}});
     const size_t orders = book().orders.size();
     auto first = buyPage();
@@ -76,13 +77,22 @@ TEST_F(Turns, TwoPagesConfirmingOneFunctionEachReadTheirOwnOutcome) {
 
     auto second = buyPage();  // another page of the same function, while the first order is open
     fill(*second, "000001", "300");
-    confirm(*second);
-    settle();
-    EXPECT_EQ(requestsOf(11116).size(), 1u);  // it waits its turn
-    EXPECT_FALSE(second->entrustTradingView()->submitBtn()->isEnabled());
+    ui::Button* submit = second->entrustTradingView()->submitBtn();
+    EXPECT_FALSE(submit->isEnabled());
+    EXPECT_EQ(submit->titleForState(ui::ControlStateNormal), "发送中…");
+    second->entrustTradingView()->submitAction();  // a tap that reached the page before its button went off
+    EXPECT_EQ(alertsShown(), std::vector<std::string>{"提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回"});
 
     advance(11);  // the first's time-out
     EXPECT_EQ(alertsShown(), std::vector<std::string>{"提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回"});
+    EXPECT_TRUE(submit->isEnabled());
+    press(submit);
+    const std::string asked = alertText();
+    EXPECT_EQ(asked.substr(0, asked.find('|')), "委托信息") << asked;
+    EXPECT_NE(asked.find("注意：上一笔委托结果未知，它可能已经生效。"), std::string::npos) << asked;
+    answerAlert(1);
+    settle();
+    EXPECT_EQ(requestsOf(11116).size(), 1u);  // held back: the first may still be answered on this link
     advance(TradeEngineTiming{}.givenUpGraceSeconds + 1);  // no late answer: the link ends, the second goes
     ASSERT_TRUE(waitFor([&] { return requestsOf(11116).size() == 2; }));
     EXPECT_EQ(tagValue(requestsOf(11116)[1], "1036"), "000001");

@@ -41,10 +41,12 @@ struct FakePort : WTTradePort {
     uint64_t ids = 0;
     std::vector<uint64_t> givenUp;
     std::vector<bool> confirmed;  // of each request accepted, in order
-    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool isConfirmed) override {
+    std::vector<double> timeouts;  // of each request accepted, in order
+    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool isConfirmed, double timeout) override {
         if (!send()) return 0;
         open.push_back({sending, std::move(done)});
         confirmed.push_back(isConfirmed);
+        timeouts.push_back(timeout);
         return ++ids;
     }
     bool giveUp(uint64_t id) override {
@@ -99,8 +101,8 @@ protected:
         ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
     }
 
-    // A request of `function` that logs its send and its outcomes; `what` makes it a confirmed one.
-    WTRequest request(int function, std::string what = {}, bool refusedAtOnce = false) {
+    // A request of `function` that logs its send and its outcomes.
+    WTRequest request(int function, bool refusedAtOnce = false) {
         WTRequest r;
         r.function = function;
         r.send = [this, function, refusedAtOnce] {
@@ -114,11 +116,26 @@ protected:
         };
         r.onRefusal = [this, function](const WTOutcome&) { log.push_back(cat("refused ", std::to_string(function))); };
         r.onNoAnswer = [this, function] { log.push_back(cat("no answer ", std::to_string(function))); };
-        r.what = std::move(what);
-        r.lookIn = "当日委托";
-        r.successWords = [](const WTOutcome& o) { return "委托成功，合同号：" + o.value(1042); };
         return r;
     }
+    // What a test's confirmed request of the function is: named `what`, its result shown in "当日委托", its
+    // success told with its contract number.
+    static WTConfirmedKind kind(int function, std::string what) {
+        return {.functions = {function},
+                .what = std::move(what),
+                .lookIn = "当日委托",
+                .successWords = [](const WTOutcome& o) { return "委托成功，合同号：" + o.value(1042); }};
+    }
+    // A confirmed request of the function sent from the page as its step sends it once the customer said "确定"
+    // (a form without a confirmation of its own); false when the step refused it.
+    bool confirmed(WTPageRequester& trade, int function, std::string what, bool refusedAtOnce = false) {
+        steps.push_back(std::make_unique<WTConfirmedStep<int>>(trade, kind(function, what),
+                                                               [this, function, refusedAtOnce](int) { return request(function, refusedAtOnce); }));
+        return steps.back()->sendUnconfirmed(what, 0);
+    }
+    static std::optional<std::string> unknown(int function) { return WTConfirmedRequests::session().unknown({function}); }
+    // The steps confirmed() made: they outlive their pages, as nothing of theirs is called after.
+    std::vector<std::unique_ptr<WTConfirmedStep<int>>> steps;
     std::vector<std::string> take() { return std::exchange(log, {}); }
     void timeOut() { advance(WTPageRequester::replyTimeout + 0.5); }
 };
@@ -138,8 +155,8 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     trade.addStep(maximum);
     trade.addStep(lookUp, ns::Value("2"));  // waits behind the running one
     trade.addStep(lookUp, ns::Value("3"));  // replaces the waiting one
-    trade.sendInTurn(request(11116, "委托"));
-    trade.sendInTurn(request(11116, "委托"));  // a confirmed one never replaces another
+    confirmed(trade, 11116, "委托");
+    confirmed(trade, 11122, "转账");  // a confirmed one never replaces another
     EXPECT_EQ(take(), (std::vector<std::string>{"look up 1", "sent 11102"}));
     EXPECT_TRUE(trade.busy());
     EXPECT_TRUE(trade.confirmedAwaited());
@@ -150,18 +167,19 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11110", "look up 3", "sent 11102"}));
     port.reply(11102);
     // A request in its turn holds up nothing after it: both go.
-    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "sent 11116", "sent 11116"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "sent 11116", "sent 11122"}));
     EXPECT_TRUE(trade.confirmedAwaited());
     trade.addStep(lookUp, ns::Value("4"));
     EXPECT_EQ(take(), (std::vector<std::string>{"look up 4", "sent 11102"}));
     port.reply(11116, {{1042, "A1"}});
-    port.reply(11116, {{1042, "B2"}});
+    port.reply(11122, {{1042, "B2"}});
     port.reply(11102);
-    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116 A1", "reply 11116 B2", "reply 11102"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116 A1", "reply 11122 B2", "reply 11102"}));
     EXPECT_FALSE(trade.busy());
     EXPECT_FALSE(trade.confirmedAwaited());
-    // The engine was told which ones the customer confirmed.
+    // The engine was told which ones the customer confirmed, and how long each is awaited.
     EXPECT_EQ(port.confirmed, (std::vector<bool>{false, false, false, true, true, false}));
+    EXPECT_EQ(port.timeouts, std::vector<double>(6, WTPageRequester::replyTimeout));
 
     // A handle of another requester is not this page's step: nothing is queued.
     WTPageRequester other(port);
@@ -177,8 +195,8 @@ TEST_F(Requester, EachOutcomeGoesToTheRequestThatAskedAndARefusalShowsTheServers
     trade.setSpinner(spinner);
     trade.appear();
 
-    trade.send(request(11116, "委托"));
-    trade.send(request(11116, "委托"));
+    trade.send(request(11116));
+    trade.send(request(11116));
     EXPECT_TRUE(spinner->isAnimating());
     port.reply(11116, {{1042, "A1"}});
     port.reply(11116, {{1042, "B2"}});
@@ -186,7 +204,7 @@ TEST_F(Requester, EachOutcomeGoesToTheRequestThatAskedAndARefusalShowsTheServers
     EXPECT_FALSE(spinner->isAnimating());
     EXPECT_EQ(alertText(), "");
 
-    trade.send(request(11116, "委托"));
+    trade.send(request(11116));
     take();
     port.refuse(11116, "资金不足");
     EXPECT_EQ(take(), (std::vector<std::string>{"refused 11116"}));
@@ -204,7 +222,7 @@ TEST_F(Requester, ATimedOutRequestIsToldAndItsLateAnswerToo) {
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
     trade.appear();
     trade.addStep(maximum);
-    trade.sendInTurn(request(11116, "委托"));
+    confirmed(trade, 11116, "委托");
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11110"}));
 
     advance(WTPageRequester::replyTimeout - 1);
@@ -221,14 +239,14 @@ TEST_F(Requester, ATimedOutRequestIsToldAndItsLateAnswerToo) {
     answerAlert(0);
     EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11116"}));
     EXPECT_EQ(port.givenUp, (std::vector<uint64_t>{1, 2}));  // the engine knows both were given up
-    EXPECT_EQ(trade.unknownResult(), std::optional<std::string>("委托"));
+    EXPECT_EQ(unknown(11116), std::optional<std::string>("委托"));
     EXPECT_FALSE(trade.busy());
 
     // The late answers: the order's told in words (once), the query's given to the page.
     port.reply(11116, {{1042, "C3"}});
     EXPECT_EQ(alertText(), "提示信息|此前结果未知的委托有了结果：委托成功，合同号：C3|返回");
     answerAlert(0);
-    EXPECT_FALSE(trade.unknownResult());
+    EXPECT_FALSE(unknown(11116));
     port.reply(11110);
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11110"}));
     EXPECT_EQ(alertText(), "");
@@ -255,12 +273,12 @@ TEST_F(Requester, ALostLinkAsksAQueryAgainOnceAndLeavesAConfirmedRequestsResultU
     EXPECT_EQ(page.size(), 1u);
     answerAlert(0);
 
-    trade.send(request(11116, "委托"));
+    confirmed(trade, 11116, "委托");
     port.fail(11116, K::LinkLost);
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116", "no answer 11116"}));
     EXPECT_EQ(alertText(), "提示信息|与交易服务器的连接中断，委托结果未知，请到“当日委托”查看。|返回");
     EXPECT_TRUE(port.open.empty());
-    EXPECT_EQ(trade.unknownResult(), std::optional<std::string>("委托"));
+    EXPECT_EQ(unknown(11116), std::optional<std::string>("委托"));
 }
 
 // A request the engine could not write: a confirmed one says it did not go out; queries share the link's
@@ -287,20 +305,18 @@ TEST_F(Requester, ARequestNotSentIsToldAndQueriesAreAskedAgainWhenTheServerAnswe
     pumpAll();
     EXPECT_EQ(page, std::vector<std::string>{"ask again"});
 
-    EXPECT_FALSE(trade.send(request(11122, "转账", true)));  // refused at once
-    EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
-    answerAlert(0);
     // Refused at once when its turn came: the page hears it got no answer (a wait alert of its own goes).
     take();
-    trade.sendInTurn(request(11122, "转账", true));
+    confirmed(trade, 11122, "转账", true);
     EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11122"}));
     EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
     EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_FALSE(WTConfirmedRequests::session().open({11122}));
     answerAlert(0);
-    trade.send(request(11122, "转账"));
+    confirmed(trade, 11122, "转账");
     port.fail(11122, K::NotSent, words);
     EXPECT_EQ(alertText(), "提示信息|转账没有发出：" + words + "|返回");
-    EXPECT_FALSE(trade.unknownResult());
+    EXPECT_FALSE(unknown(11122));
 }
 
 // A page that closes (or a customer who logs out) while confirmed requests wait: their outcomes are still
@@ -321,10 +337,11 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        WTConfirmedRequests::session().forgetUnknown({11116});  // each case on its own
         {
             WTPageRequester trade(port);
             trade.appear();
-            trade.send(request(11116, "委托"));
+            confirmed(trade, 11116, "委托");
             trade.send(request(11104));
             trade.send(request(11102));
             trade.disappear();
@@ -341,6 +358,7 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
         EXPECT_EQ(alertText(), "");
         timeOut();
         EXPECT_EQ(alertText(), "");  // told once
+        EXPECT_FALSE(WTConfirmedRequests::session().open({11116}));
         port.open.clear();
     }
     // A confirmed request still waiting for its turn when its page closes never goes out, and the customer is
@@ -349,9 +367,11 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
     trade.appear();
     trade.addStep(maximum);
-    trade.sendInTurn(request(11116, "委托"));
+    WTConfirmedRequests::session().forgetUnknown({11116});
+    confirmed(trade, 11116, "委托");
     trade.disappear();
     EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_FALSE(WTConfirmedRequests::session().open({11116}));
     EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
     answerAlert(0);
     port.reply(11110);
@@ -363,7 +383,7 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
 TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
     WTPageRequester trade(port);
     trade.appear();
-    trade.send(request(11116, "委托"));
+    confirmed(trade, 11116, "委托");
     trade.send(request(11104));
     port.refuse(11116, "交易会话已失效,请重新登录", true);
     port.refuse(11104, "交易会话已失效,请重新登录", true);
@@ -399,8 +419,8 @@ TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
 TEST_F(Requester, AConfirmedStepKeepsOneConfirmedRequestAtATime) {
     port.session = false;
     WTPageRequester trade(port);
-    WTConfirmedStep<std::string> order(trade, [&](const std::string& n) {
-        WTRequest r = request(11116, "委托");
+    WTConfirmedStep<std::string> order(trade, kind(11116, "委托"), [&](const std::string& n) {
+        WTRequest r = request(11116);
         r.send = [this, n, send = r.send] {
             log.push_back("order " + n);
             return send();
@@ -456,14 +476,14 @@ TEST_F(Requester, AConfirmedStepKeepsOneConfirmedRequestAtATime) {
 TEST_F(Requester, ASecondConfirmationAnsweredWhileTheFirstIsSentSendsNothing) {
     WTPageRequester trade(port);
     auto build = [&](const std::string& n) {
-        WTRequest r = request(11902, "撤单");
+        WTRequest r = request(11902);
         r.send = [this, n, send = r.send] {
             log.push_back("cancel " + n);
             return send();
         };
         return r;
     };
-    WTConfirmedStep<std::string> cancel(trade, build), other(trade, build);
+    WTConfirmedStep<std::string> cancel(trade, kind(11902, "撤单"), build), other(trade, kind(11902, "撤单"), build);
     auto first = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
     auto second = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
     first->setTitle("撤单", ui::ControlStateNormal);
@@ -491,38 +511,96 @@ TEST_F(Requester, ASecondConfirmationAnsweredWhileTheFirstIsSentSendsNothing) {
     EXPECT_TRUE(first->isEnabled() && second->isEnabled());
 }
 
-// The page goes off screen (another screen over the trade window) while its confirmed request is awaited and
-// comes back: the request stays counted until its outcome, so no second one is taken for it; the outcome is
-// told once, in words, and the page is free again.
-TEST_F(Requester, AConfirmedRequestStaysCountedAcrossDisappearAndAppearUntilItsOutcome) {
-    WTPageRequester trade(port);
-    WTConfirmedStep<int> order(trade, [&](int) { return request(11116, "委托"); });
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
-    button->setTitle("买入", ui::ControlStateNormal);
-    order.setButton(button);
-    trade.appear();
-    order.sendUnconfirmed("委托", 1);
+// The page goes off screen while its confirmed request is awaited, and the customer comes back to it (another
+// screen laid over the trade window) or to a new page of the function (the menu makes a new page every time):
+// the request stays open in the session until its outcome, so no page takes a second one of its function for
+// it, while one of another function goes; the outcome is told once, in words, and every page is free again.
+TEST_F(Requester, AConfirmedRequestStaysOpenOnEveryPageOfItsFunctionUntilItsOutcome) {
+    auto makeButton = [](const char* title) {
+        auto b = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
+        b->setTitle(title, ui::ControlStateNormal);
+        return b;
+    };
+    auto trade = std::make_unique<WTPageRequester>(port);
+    auto order = std::make_unique<WTConfirmedStep<int>>(*trade, kind(11116, "委托"), [&](int) { return request(11116); });
+    auto button = makeButton("买入");
+    order->setButton(button);
+    trade->appear();
+    order->sendUnconfirmed("委托", 1);
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116"}));
-    trade.disappear();
-    trade.appear();
+    trade->disappear();
+    trade->appear();
     pumpAll();
-    EXPECT_TRUE(trade.confirmedAwaited());
+    EXPECT_TRUE(trade->confirmedAwaited());
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "发送中…");
-    EXPECT_FALSE(order.sendUnconfirmed("委托", 2));
+    EXPECT_FALSE(order->sendUnconfirmed("委托", 2));
     EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     answerAlert(0);
     EXPECT_EQ(port.open.size(), 1u);
 
+    // The page goes; a new page of the function comes up with its button off, and refuses with words.
+    trade->disappear();
+    order.reset();
+    trade.reset();
+    WTPageRequester next(port);
+    WTConfirmedStep<int> again(next, kind(11116, "委托"), [&](int) { return request(11116); });
+    WTConfirmedStep<int> transfer(next, kind(11122, "转账"), [&](int) { return request(11122); });
+    auto nextButton = makeButton("买入"), transferButton = makeButton("确定");
+    again.setButton(nextButton);
+    transfer.setButton(transferButton);
+    next.appear();
+    EXPECT_FALSE(nextButton->isEnabled());
+    EXPECT_EQ(nextButton->titleForState(ui::ControlStateNormal), "发送中…");
+    EXPECT_TRUE(transferButton->isEnabled());
+    EXPECT_FALSE(again.sendUnconfirmed("委托", 3));
+    EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
+    answerAlert(0);
+    EXPECT_TRUE(transfer.sendUnconfirmed("转账", 4));  // another function is not held up
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11122"}));
+    port.reply(11122);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11122"}));
+
+    // The first page's order is answered: told once, in words (its page is gone); every page is free again.
     port.reply(11116, {{1042, "88"}});
-    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116 88"}));  // the page is on screen again
-    EXPECT_EQ(alertText(), "");
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(alertText(), "提示信息|委托成功，合同号：88|确定");
+    answerAlert(0);
     pumpAll();
-    EXPECT_FALSE(trade.confirmedAwaited());
-    EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "买入");
+    EXPECT_TRUE(nextButton->isEnabled());
+    EXPECT_EQ(nextButton->titleForState(ui::ControlStateNormal), "买入");
+    EXPECT_TRUE(again.mayConfirm());
     timeOut();
     EXPECT_EQ(alertText(), "");  // told once
+}
+
+// A result left unknown on one page is named by the next confirmation of its function on any page, until
+// the customer confirms one knowing of it; another function's confirmation does not name it.
+TEST_F(Requester, AnUnknownResultIsNamedOnEveryPageOfItsFunction) {
+    {
+        WTPageRequester trade(port);
+        trade.appear();
+        confirmed(trade, 11116, "委托");
+        timeOut();
+        answerAlert(0);
+    }
+    take();
+    WTPageRequester next(port);
+    WTConfirmedStep<int> order(next, kind(11116, "委托"), [&](int) { return request(11116); });
+    WTConfirmedStep<int> transfer(next, kind(11122, "转账"), [&](int) { return request(11122); });
+    next.appear();
+    EXPECT_EQ(transfer.confirmationText("x"), "x");
+    EXPECT_EQ(order.confirmationText("买入"), "注意：上一笔委托结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n买入");
+    ASSERT_TRUE(order.confirm("委托信息", "买入", 1));
+    answerAlert(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116"}));
+    EXPECT_EQ(order.confirmationText("x"), "x");  // known to the customer now
+    EXPECT_FALSE(unknown(11116));
+    port.reply(11116);  // the first's late answer (the fake pairs it with the oldest)
+    EXPECT_EQ(alertText(), "提示信息|此前结果未知的委托有了结果：委托成功，合同号：|确定");
+    answerAlert(0);
+    port.reply(11116);
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116"}));
 }
 
 // The customer logs out: what waited for its turn never goes (he is told), and what the engine closes with his
@@ -531,9 +609,9 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     WTPageRequester trade(port);
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
     trade.appear();
-    trade.send(request(11122, "转账"));
+    confirmed(trade, 11122, "转账");
     trade.addStep(maximum);
-    trade.sendInTurn(request(11116, "委托"));
+    confirmed(trade, 11116, "委托");
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11122", "sent 11110"}));
     ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
     EXPECT_EQ(alertText(), "提示信息|已退出交易登录，委托没有发出。|返回");
@@ -546,6 +624,7 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     EXPECT_EQ(alertText(), "");
     EXPECT_FALSE(trade.busy());
     EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_FALSE(WTConfirmedRequests::session().open({11116, 11122}));
 }
 
 // A confirmed request without a page that shows its result (a password change): its time-out says the
@@ -553,9 +632,8 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
 TEST_F(Requester, AConfirmedRequestWithNoPageToLookInSaysItsResultIsUnknown) {
     WTPageRequester trade(port);
     trade.appear();
-    WTRequest r = request(11106, "交易密码修改");
-    r.lookIn.clear();
-    trade.send(std::move(r));
+    WTConfirmedStep<int> change(trade, {.functions = {11106}, .what = "交易密码修改"}, [&](int) { return request(11106); });
+    change.sendUnconfirmed("交易密码修改", 0);
     timeOut();
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，交易密码修改结果未知，可能已经生效，也可能没有。|返回");
 }

@@ -1,0 +1,563 @@
+// A confirmed request is open in the customer's trade session, not in a page. Worked as the customer works
+// the screens against trade-sim holding the first answer: he confirms on a page, goes away from it and comes
+// back by a road (the menu, which makes a new page; the trade window closed and opened again; another screen
+// laid over the trade window; the quick order popover's other segment and back, or the popover closed and
+// opened again; a page outside the trade window closed and made again), and the page he meets says "发送中…"
+// on its button and refuses a second request with words; trade-sim receives one request, and its outcome is
+// told once. After a "result unknown", the confirmation on the page he meets names it first, and the late
+// outcome is told once when it comes. A new confirming page is one row of the table of drivers.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "funds/WTFundCancelTableViewController.h"
+#include "funds/WTFundDividendViewController.h"
+#include "funds/WTFundEntrustViewController.h"
+#include "funds/WTFundMargerViewController.h"
+#include "funds/WTFundOpenFormViewController.h"
+#include "funds/WTFundRiskAssessmentViewController.h"
+#include "funds/WTFundTraderSelecterViewController.h"
+#include "funds/WTFundTransferViewController.h"
+#include "funds/WTIFundEntrustViewController.h"
+#include "funds_fixture.h"
+#include "orders/WTBankTransferViewController.h"
+#include "orders/WTEntrustTradingViewController.h"
+#include "orders/WTFundsCollectViewController.h"
+#include "orders/WTFundsFlitViewController.h"
+#include "orders/WTWithdrawalsController.h"
+#include "trade_window/WTBuyOrSellViewController.h"
+#include "trade_window/WTFundPwdViewController.h"
+#include "trade_window/WTQuickEntrustViewController.h"
+#include "uikit/popover.h"
+
+namespace {
+
+const std::string kBusy = "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回";
+
+enum class Road {
+    Menu,      // another page of the trade menu, then the page again: a new page
+    Window,    // the trade window closed ("返回") and opened again: a new window, a new page
+    Over,      // another screen laid over the trade window, then taken away: the same page
+    Segment,   // the quick order popover's other segment, then its own: a new form
+    Popover,   // the quick order popover closed and opened again: a new popover, a new form
+    Again,     // a page outside the trade window closed and made again
+};
+
+std::string roadName(Road r) {
+    switch (r) {
+        case Road::Menu: return "Menu";
+        case Road::Window: return "Window";
+        case Road::Over: return "Over";
+        case Road::Segment: return "Segment";
+        case Road::Popover: return "Popover";
+        case Road::Again: return "Again";
+    }
+    return "?";
+}
+
+struct Case {
+    const char* page;  // a driver's name
+    Road road;
+    bool unknown;  // its first request gets no answer in time (else its answer comes late, after the road)
+};
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.page) + "_" + roadName(info.param.road) + (info.param.unknown ? "_Unknown" : "");
+}
+
+class NoOutsideDismiss : public ns::Object, public ui::PopoverControllerDelegate {
+public:
+    bool popoverControllerShouldDismissPopover(ui::PopoverController&) override { return false; }
+};
+
+class Roads : public fundtest::FundsTest, public testing::WithParamInterface<Case> {
+protected:
+    // How the customer works a confirming page.
+    struct Driver {
+        int function;      // what its confirmed request is sent as
+        std::string what;  // how the customer's words name it
+        std::string page;  // its name in the trade window ("" : shown by `className`, or the quick order form)
+        std::string className{};
+        std::function<void()> prepare{};  // what the customer's book must hold first
+        std::function<void()> open{};     // how the customer reaches it in the trade window, when not by its name
+        std::function<void(ui::ViewController&)> arrived{};  // waits for what the page asks when it comes up
+        std::function<void(ui::ViewController&)> fill{};     // typed key by key
+        std::function<void(ui::ViewController&)> tap;        // the customer's tap that sends (or confirms) it
+        // A tap that reached the page before its button went off (the same tap for a page without a button).
+        std::function<void(ui::ViewController&)> again{};
+        std::function<ui::Button*(ui::ViewController&)> button{};  // the submit button its step guards
+        std::string confirmation{};  // its confirmation's title ("" : it goes at once, unless a result is unknown)
+        std::string answered;        // the start of what its page says of its success ("" : it says it otherwise)
+        std::string answeredApart;   // ... and what the customer reads of it once its page is gone
+        std::function<size_t()> book{};  // what the customer's book shows of it: one more once it is carried out
+    };
+
+    template <class P> static P& as(ui::ViewController& v) { return dynamic_cast<P&>(v); }
+    template <class P> static ui::Button* formButton(ui::ViewController& v) { return as<P>(v).submitButton(); }
+    // The page's submit button of that title, or saying a request is being sent (pages without an accessor).
+    static ui::Button* submitTitled(ui::ViewController& v, const std::string& title) {
+        std::function<ui::Button*(ui::View*)> find = [&](ui::View* view) -> ui::Button* {
+            if (auto* b = dynamic_cast<ui::Button*>(view)) {
+                const std::string t = b->titleForState(ui::ControlStateNormal);
+                if (t == title || t == WTConfirmedStepBase::sendingTitle()) return b;
+            }
+            for (const auto& sub : view->subviews())
+                if (auto* found = find(sub.get())) return found;
+            return nullptr;
+        };
+        return find(v.view());
+    }
+
+    std::map<std::string, Driver> drivers() {
+        std::map<std::string, Driver> d;
+        d["StockOrder"] = {
+            .function = 11116, .what = "委托", .page = "EntrustBuy",
+            .arrived = [this](ui::ViewController&) { waitForReply(11146); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    WTEntrustTradingView* form = as<WTEntrustTradingViewController>(v).entrustTradingView();
+                    retype(form->securitiesCodeField(), "600000");
+                    waitForReply(11102);
+                    waitForReply(11110);
+                    retype(form->quantityField(), "100");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTEntrustTradingViewController>(v).entrustTradingView()->submitBtn()); },
+            .again = [](ui::ViewController& v) { as<WTEntrustTradingViewController>(v).entrustTradingView()->submitAction(); },
+            .button = [](ui::ViewController& v) { return as<WTEntrustTradingViewController>(v).entrustTradingView()->submitBtn(); },
+            .confirmation = "委托信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号：",
+            .book = [this] { return book().orders.size(); }};
+        d["QuickOrder"] = {
+            .function = 11116, .what = "委托", .page = "",
+            .arrived = [this](ui::ViewController&) { waitForReply(11110); },
+            .fill = [this](ui::ViewController& v) { retype(as<WTBuyOrSellViewController>(v).quantityToBuyOrSellField(), "100"); },
+            .tap = [this](ui::ViewController& v) { press(as<WTBuyOrSellViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTBuyOrSellViewController>(v).buyAction(nullptr); },
+            .button = formButton<WTBuyOrSellViewController>,
+            .confirmation = "委托信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号："};
+        d["BankTransfer"] = {
+            .function = 11122, .what = "转账", .page = "TransferB2T",
+            .arrived = [this](ui::ViewController&) { waitForReply(11130); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTBankTransferViewController>(v);
+                    retype(p.amountField(), "200.00");
+                    retype(p.bankPasswordField(), "333333");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTBankTransferViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTBankTransferViewController>(v).submitAction(); },
+            .button = formButton<WTBankTransferViewController>,
+            .answered = "提示信息|转账成功",
+            .answeredApart = "提示信息|转账成功",
+            .book = [this] { return book().transfers.size(); }};
+        d["FundPurchase"] = {
+            .function = 11900, .what = "委托", .page = "FundEntrustSG",
+            .arrived = [this](ui::ViewController&) { waitForReply(11916); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundEntrustViewController>(v);
+                    retype(p.fundCodeField(), "110011");
+                    waitForReply(11916);
+                    waitForReply(11104);
+                    retype(p.amountField(), "1234.56");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundEntrustViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundEntrustViewController>(v).submitAction(); },
+            .button = formButton<WTFundEntrustViewController>,
+            .confirmation = "开放式基金申购确认信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号：",
+            .book = [this] { return book().fundOrders.size(); }};
+        d["FundConversion"] = {
+            .function = 11904, .what = "委托", .page = "FundTransfer",
+            .arrived = [this](ui::ViewController&) { waitForReply(11906); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundTransferViewController>(v);
+                    retype(p.outCodeField(), "110011");
+                    waitForReply(11916);
+                    waitForReply(11906);
+                    retype(p.inCodeField(), "110022");
+                    waitForReply(11916);
+                    retype(p.sharesField(), "100");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundTransferViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundTransferViewController>(v).submitAction(); },
+            .button = formButton<WTFundTransferViewController>,
+            .confirmation = "开放式基金转换确认信息",
+            .answered = "提示信息|风险提示:",  // the fund's risk is above the customer's: asked once more
+            .answeredApart = "提示信息|"};
+        d["FundDividend"] = {
+            .function = 11914, .what = "分红方式设置", .page = "FundDividend",
+            .arrived = [this](ui::ViewController&) { waitForReply(11906); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundDividendViewController>(v);
+                    retype(p.fundCodeField(), "110011");
+                    waitForReply(11916);
+                    step(p.dividendsWayField(), 2);
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundDividendViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundDividendViewController>(v).submitAction(); },
+            .button = formButton<WTFundDividendViewController>,
+            .answered = "提示信息|分红方式已设为",
+            .answeredApart = "提示信息|分红方式已设为"};
+        d["ExchangeFund"] = {
+            .function = 12018, .what = "委托", .page = "IFundEntrustSG",
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTIFundEntrustViewController>(v);
+                    retype(p.fundCodeField(), "160505");
+                    EXPECT_TRUE(waitFor([&p] { return !p.fundNameField()->text().empty() && !p.availableFundsField()->text().empty(); }));
+                    retype(p.amountField(), "2000.5");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTIFundEntrustViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTIFundEntrustViewController>(v).submitAction(); },
+            .button = formButton<WTIFundEntrustViewController>,
+            .confirmation = "场内基金申购确认信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号："};
+        d["FundMerge"] = {
+            .function = 11116, .what = "委托", .page = "", .className = "WTFundMargerViewController",
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundMargerViewController>(v);
+                    retype(p.fundCodeField.get(), "160505");
+                    EXPECT_TRUE(waitFor([&p] { return !p.maxAmountField->text().empty(); }));
+                    retype(p.amountField.get(), "100");
+                },
+            .tap = [this](ui::ViewController& v) { press(submitTitled(v, "确定")); },
+            .again = [](ui::ViewController& v) { as<WTFundMargerViewController>(v).submitAction(); },
+            .button = [](ui::ViewController& v) { return submitTitled(v, "确定"); },
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号："};
+        d["FundsCollect"] = {
+            .function = 12100, .what = "资金归集", .page = "FundsCollect",
+            .arrived = [this](ui::ViewController&) { waitForReply(12092); },
+            .fill = [this](ui::ViewController& v) { retype(as<WTFundsCollectViewController>(v).passwordField(), "222222"); },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundsCollectViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundsCollectViewController>(v).submitAction(); },
+            .button = formButton<WTFundsCollectViewController>,
+            .confirmation = "资金归集",
+            .answered = "提示信息|资金归集成功",
+            .answeredApart = "提示信息|资金归集成功"};
+        d["FundsFlit"] = {
+            .function = 12094, .what = "转账", .page = "FundsFlit",
+            .arrived = [this](ui::ViewController&) { waitForReply(12092); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundsFlitViewController>(v);
+                    if (p.outAccountField()->text() != "澄峦银行(8800000011)") step(p.outAccountField(), 2);
+                    retype(p.inputAmountField(), "100");
+                    retype(p.passwordField(), "222222");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundsFlitViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundsFlitViewController>(v).submitAction(); },
+            .button = formButton<WTFundsFlitViewController>,
+            .confirmation = "资金内转",
+            .answered = "提示信息|资金调拨成功",
+            .answeredApart = "提示信息|资金调拨成功"};
+        d["FundPassword"] = {
+            .function = 11108, .what = "资金密码修改", .page = "FundPwd",
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundPwdViewController>(v);
+                    retype(p.oldPwdField.get(), sim::trade::kDemoFundPassword);
+                    retype(p.otherPwdField.get(), "654321");
+                    retype(p.checkPwdField.get(), "654321");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundPwdViewController>(v).submitButton.get()); },
+            .again = [](ui::ViewController& v) { as<WTFundPwdViewController>(v).submitAction(nullptr); },
+            .button = [](ui::ViewController& v) { return as<WTFundPwdViewController>(v).submitButton.get(); },
+            .answered = "提示信息|资金密码修改成功",
+            .answeredApart = "提示信息|资金密码修改成功"};
+        d["StockCancel"] = {
+            .function = 11114, .what = "撤单", .page = "Withdrawals",
+            .prepare =
+                [this] {
+                    for (int i = 0; i < 2; ++i) {
+                        engine.request11116("0", "3", "A100000001", "1", "600000", "9.00", "1", "100", 0);
+                        waitForReply(11116);
+                    }
+                },
+            .arrived = [this](ui::ViewController&) { waitForReply(11132); },
+            .tap =
+                [](ui::ViewController& v) {
+                    auto& p = as<WTWithdrawalsController>(v);
+                    p.listView_didClickAtDataRow(*p.listView, 0);
+                },
+            .confirmation = "撤单确认信息",
+            .answered = "委托信息|撤单成功",
+            .answeredApart = "提示信息|撤单成功"};
+        d["FundCancel"] = {
+            .function = 11902, .what = "撤单", .page = "FundCancelTable",
+            .prepare =
+                [this] {
+                    placePurchase("100");
+                    placePurchase("200");
+                },
+            .arrived = [this](ui::ViewController&) { waitForReply(11908); },
+            .tap =
+                [](ui::ViewController& v) {
+                    auto& p = as<WTFundCancelTableViewController>(v);
+                    p.listView_didClickAtDataRow(*p.listView, 0);
+                },
+            .confirmation = "基金撤单确认信息",
+            .answered = "提示信息|撤单成功",
+            .answeredApart = "提示信息|撤单成功"};
+        d["FundAccountOpening"] = {
+            .function = 11918, .what = "开户", .page = "FundOpenForm",
+            .open =
+                [this] {
+                    post("FundSelectTrader");
+                    waitForReply(11924);
+                    auto* picker = dynamic_cast<WTFundTraderSelecterViewController*>(tw->currentViewCtrl());
+                    ASSERT_NE(picker, nullptr);
+                    picker->didSelectRowAtIndexPath(*picker->traderTable(), ui::IndexPath{1, 0});  // 远景基金
+                    advance(0.5);
+                },
+            .arrived = [this](ui::ViewController&) { waitForReply(12052); },
+            .tap = [this](ui::ViewController& v) { press(submitTitled(v, "开户")); },
+            .again = [](ui::ViewController& v) { as<WTFundOpenFormViewController>(v).submitAction(); },
+            .button = [](ui::ViewController& v) { return submitTitled(v, "开户"); },
+            .answered = "提示信息|",  // and the account's number
+            .answeredApart = "提示信息|开户成功：",
+            .book = [this] { return book().openedFundAccounts.size(); }};
+        d["RiskAssessment"] = {
+            .function = 12068, .what = "测评结果", .page = "FundRiskAssessment",
+            .arrived =
+                [this](ui::ViewController&) {
+                    waitForReply(12076);
+                    waitForReply(12078);
+                },
+            .tap =
+                [this](ui::ViewController& v) {
+                    auto& quiz = as<WTFundRiskAssessmentViewController>(v);
+                    for (int i = 0; i < 10; ++i) quiz.nextItem()->perform();
+                    ASSERT_EQ(alertText().substr(0, alertText().find('|')), "基金风险承受能力测评") << alertText();
+                    answer(1);  // "接受": the questionnaire's own confirmation
+                },
+            .answered = "",  // its page shows the risk information it leads to
+            .answeredApart = "提示信息|测评结果已提交。"};
+        return d;
+    }
+
+    std::map<std::string, Driver> drivers_;
+    const Driver& driver() {
+        if (drivers_.empty()) drivers_ = drivers();
+        return drivers_.at(GetParam().page);
+    }
+    using ordtest::OrdersTest::settle;
+
+    // ---- the quick order popover, presented as the detail screen presents it: a new one at every opening --
+    ns::Ref<WTQuickEntrustViewController> quick;
+    ns::Ref<ui::PopoverController> popover;
+    ns::Ref<NoOutsideDismiss> host = std::make_shared<NoOutsideDismiss>();
+    void openQuick() {
+        quick = std::make_shared<WTQuickEntrustViewController>();
+        quick->view();
+        popover = std::make_shared<ui::PopoverController>(quick);
+        popover->setDelegate(host);
+        popover->setPopoverContentSize(quick->view()->bounds().size);
+        quick->viewWillAppear(true);
+        popover->presentPopoverFromRect(cg::Rect(384, 500, 1, 1), root->view(), ui::PopoverArrowDirectionAny, false);
+        quick->setStockCode("600000");
+        quick->setContentViewIndex(0);
+        advance(0.5);
+    }
+    void closeQuick() {
+        quick->viewWillDisappear(true);
+        popover->dismissPopoverAnimated(false);
+        advance(0.5);
+    }
+    void tapSegment(int i) {
+        ui::SegmentedControl* s = quick->pageSelecter();
+        cg::Rect r = s->convertRectTo(s->rectForSegmentAtIndex(i), nullptr);
+        tap(cg::Point(r.midX(), r.midY()));
+        advance(0.5);
+    }
+    void TearDown() override {
+        if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
+        if (outside) leave(*outside);
+        FundsTest::TearDown();
+    }
+
+    // ---- the page and the roads --------------------------------------------------------------------
+    ns::Ref<ui::ViewController> outside;  // a page shown outside the trade window
+
+    // The page as the customer comes to it, up and asking what it asks first.
+    ui::ViewController* enter(const Driver& d) {
+        ui::ViewController* page = nullptr;
+        if (!d.className.empty()) {
+            outside = show<ui::ViewController>(d.className, main->stack->view()->frame());
+            page = outside.get();
+        } else if (d.page.empty()) {
+            openQuick();
+            page = quick->contentViewCtrl();
+        } else {
+            if (!tw) openWindow();
+            if (d.open) d.open();
+            else post(d.page);
+            page = tw->currentViewCtrl();
+        }
+        EXPECT_NE(page, nullptr);
+        if (page && d.arrived) d.arrived(*page);
+        return page;
+    }
+
+    // Goes away by the road and comes back: the page the customer meets.
+    ui::ViewController* away(const Driver& d, Road road) {
+        switch (road) {
+            case Road::Menu:
+                post("Entrust");  // the day's orders
+                break;
+            case Road::Window:
+                main->stack->CtrlGoBack();  // "返回"
+                advance(0.6);
+                tw.reset();
+                break;
+            case Road::Over: {
+                ui::ViewController* before = tw->currentViewCtrl();
+                visitAnotherScreen();
+                EXPECT_EQ(tw->currentViewCtrl(), before);
+                if (d.arrived) d.arrived(*before);
+                return before;
+            }
+            case Road::Segment: {
+                tapSegment(1);
+                tapSegment(0);
+                ui::ViewController* form = quick->contentViewCtrl();
+                if (form && d.arrived) d.arrived(*form);
+                return form;
+            }
+            case Road::Popover: closeQuick(); break;
+            case Road::Again:
+                leave(*outside);
+                outside.reset();
+                break;
+        }
+        return enter(d);
+    }
+
+    // The page's submit button is off and says a request is being sent; a tap on it does nothing.
+    void expectSending(const Driver& d, ui::ViewController& page) {
+        if (!d.button) return;
+        ui::Button* b = d.button(page);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->titleForState(ui::ControlStateNormal), "发送中…");
+        press(b);
+        EXPECT_EQ(alertText(), "");
+    }
+    // The tap that sends, through its confirmation; the wait notice of a page that shows one is read.
+    void confirm(const Driver& d, ui::ViewController& page) {
+        d.tap(page);
+        if (!d.confirmation.empty()) {
+            ASSERT_EQ(alertText().substr(0, alertText().find('|')), d.confirmation) << alertText();
+            answer(1);
+        }
+        if (alertText().find("请稍后") != std::string::npos) answer(0);
+    }
+    // The alerts shown now, each answered.
+    std::vector<std::string> told() {
+        std::vector<std::string> texts;
+        pumpAll();
+        while (ui::AlertView::current()) {
+            texts.push_back(answer(0));
+            pumpAll();
+        }
+        return texts;
+    }
+    static bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+};
+
+TEST_P(Roads, TheRequestStaysOpenOnThePageMetOnReturnAndItsOutcomeIsToldOnce) {
+    const Driver& d = driver();
+    const Case c = GetParam();
+    if (d.prepare) d.prepare();
+    const size_t inBook = d.book ? d.book() : 0;
+    ui::ViewController* page = enter(d);
+    ASSERT_NE(page, nullptr);
+    if (d.fill) d.fill(*page);
+    server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {d.function}, .times = 1}});
+    const size_t before = requestsOf(d.function).size();
+    confirm(d, *page);
+    waitUntilHeld();
+    ASSERT_EQ(requestsOf(d.function).size(), before + 1);
+    const std::string unknownWords = "提示信息|服务器没有应答，" + d.what + "结果未知";
+    if (c.unknown) {
+        advance(WTPageRequester::replyTimeout);
+        std::vector<std::string> words = told();
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_TRUE(startsWith(words[0], unknownWords)) << words[0];
+    }
+
+    page = away(d, c.road);
+    ASSERT_NE(page, nullptr);
+    if (!c.unknown) {
+        // Open still: the page met says so, and refuses a second one with words once it is typed again.
+        expectSending(d, *page);
+        if (d.fill) d.fill(*page);
+        expectSending(d, *page);
+        (d.again ? d.again : d.tap)(*page);
+        EXPECT_EQ(answer(0), kBusy);
+    } else {
+        // Its result unknown: the page met asks first, naming it; the customer does not go ahead.
+        if (d.fill) d.fill(*page);
+        if (d.button) {
+            EXPECT_TRUE(d.button(*page)->isEnabled());
+        }
+        d.tap(*page);
+        EXPECT_NE(alertText().find("注意：上一笔" + d.what + "结果未知，它可能已经生效。"), std::string::npos) << alertText();
+        answer(0);
+    }
+
+    // The answer comes: told once, in words, by the page met when it is the page that sent it.
+    server.releaseHeld();
+    waitForReply(d.function);
+    const std::vector<std::string> words = told();
+    const bool samePage = c.road == Road::Over;
+    if (c.unknown) {
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_TRUE(startsWith(words[0], "提示信息|此前结果未知的" + d.what + "有了结果：")) << words[0];
+    } else if (samePage && d.answered.empty()) {
+        EXPECT_EQ(words, std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_TRUE(startsWith(words[0], samePage ? d.answered : d.answeredApart)) << words[0];
+    }
+    advance(WTPageRequester::replyTimeout);
+    settle();  // a while for anything that would follow
+    EXPECT_EQ(told(), std::vector<std::string>{});  // once
+    EXPECT_EQ(requestsOf(d.function).size(), before + 1);
+    if (d.book) {
+        EXPECT_EQ(d.book(), inBook + 1);  // carried out once
+    }
+    EXPECT_FALSE(WTConfirmedRequests::session().open({d.function}));
+}
+
+// Every confirming page by the roads away from it and back that it has.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Roads,
+    testing::ValuesIn([] {
+        std::vector<Case> cases;
+        const std::vector<Road> window = {Road::Menu, Road::Window, Road::Over};
+        for (const char* page : {"StockOrder", "BankTransfer", "FundPurchase", "FundConversion", "FundDividend",
+                                 "ExchangeFund", "FundsCollect", "FundsFlit", "FundPassword", "StockCancel", "FundCancel",
+                                 "FundAccountOpening", "RiskAssessment"}) {
+            for (Road r : window) cases.push_back({page, r, false});
+            cases.push_back({page, Road::Menu, true});
+        }
+        for (Road r : {Road::Segment, Road::Popover}) cases.push_back({"QuickOrder", r, false});
+        cases.push_back({"QuickOrder", Road::Popover, true});
+        cases.push_back({"FundMerge", Road::Again, false});
+        cases.push_back({"FundMerge", Road::Again, true});
+        return cases;
+    }()),
+    caseName);
+
+}  // namespace
