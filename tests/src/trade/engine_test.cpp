@@ -519,7 +519,7 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
     using K = WTOutcome::Kind;
     // What the server does with the first request (11116, a confirmed order): it has read it.
     enum Action { Answer, Refuse, CloseBeforeReply, ResetMidReply, Oversized, BadCrc, Duplicate, StrayFirst,
-                  EmptyFirst, SessionUnknown, UnreadableInner };
+                  EmptyFirst, NothingInflatedFirst, ShortInnerFirst, SessionUnknown, UnreadableInner };
     struct Row {
         const char* name;
         Action action;
@@ -537,6 +537,8 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         {"its reply sent twice", Duplicate, K::Reply, 1},
         {"a stray reply before its own", StrayFirst, K::Reply, 1},
         {"an empty packet before its reply", EmptyFirst, K::Reply, 1},
+        {"a compressed packet announcing nothing before its reply", NothingInflatedFirst, K::Reply, 1},
+        {"a packet of 3 bytes for an inner one before its reply", ShortInnerFirst, K::Reply, 1},
         {"the session unknown to the server", SessionUnknown, K::Refusal, 1},
     };
     handshakeAccepted();
@@ -592,8 +594,13 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
                 peer.send(both);
                 break;
             }
-            case EmptyFirst: {
-                Bytes both = outer(12, kCookie, {});
+            case EmptyFirst:
+            case NothingInflatedFirst:
+            case ShortInnerFirst: {
+                // None of them can be a reply: no inner packet is shorter than 32 bytes.
+                Bytes both = row.action == EmptyFirst             ? outer(12, kCookie, {})
+                             : row.action == NothingInflatedFirst ? outer(12, kCookie, {}, true)
+                                                                  : outer(12, kCookie, {1, 2, 3});
                 Bytes own = reply(order("A"));
                 both.insert(both.end(), own.begin(), own.end());
                 peer.send(both);
