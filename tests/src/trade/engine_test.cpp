@@ -433,7 +433,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     EXPECT_TRUE(engine->giveUp(x));
     ASSERT_EQ(outcomes.size(), 1u);  // told before giveUp returned
     EXPECT_EQ(outcomes[0].kind, WTOutcome::Kind::NotSent);
-    EXPECT_EQ(outcomes[0].words, kWTNotSentWithdrawn);
+    EXPECT_EQ(outcomes[0].words, "请求在时限内未能发往交易服务器，已经撤回，没有发出。请稍后重试。");
     EXPECT_EQ(rec->c, std::vector<int>{13054});
     away.listen();  // the server is back
     ASSERT_TRUE(engine->request13056());
@@ -488,10 +488,10 @@ TEST_F(Engine, LogoutClosesTheOpenRequestsOfTheCustomerWhoLeft) {
     engine->tradeLogout();
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].kind, WTOutcome::Kind::LinkLost);
-    EXPECT_EQ(told[0].words, kWTUnansweredAtLogout);
+    EXPECT_EQ(told[0].words, "退出交易登录时请求已发出，还没有收到应答。");
     EXPECT_TRUE(told[0].loggedOut);
     EXPECT_EQ(told[1].kind, WTOutcome::Kind::NotSent);
-    EXPECT_EQ(told[1].words, kWTNotSentLoggedOut);
+    EXPECT_EQ(told[1].words, "已退出交易登录，请求已经撤回，没有发出。");
     EXPECT_TRUE(told[1].loggedOut);
     EXPECT_EQ(engine->openRequests(), 0u);
     EXPECT_TRUE(engine->requestQueue.empty());
