@@ -8,6 +8,7 @@
 //
 //   11101 login reply   all 36 pairs (decoded by WTLoginSlots)
 //   12064 -> 12065      the 21 pairs of WT_LAYOUT_TABLES_12065, emptied first
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,10 @@ struct WTColumnLayout {
     WTTextList* headers;
     WTTextList* fields;
 };
+
+// A 1325 value asking for the layouts of these tables: their count, then their numbers, comma-separated.
+// The count is the list's own: a table added to a list is asked for.
+std::string wtLayoutTablesText(std::initializer_list<int> tables);
 
 // Parses one layout text "fn,m,tag=title:X..." (each column closed by ':' and one separator
 // character). A malformed column ends the layout; the columns before it are kept.
