@@ -28,6 +28,12 @@ void wtParseLayout(const std::string& v, int& fn, WTTextList& titles, WTTextList
     }
 }
 
+std::string wtLayoutTablesText(std::initializer_list<int> tables) {
+    std::string text = std::to_string(tables.size());
+    for (int n : tables) text += "," + std::to_string(n);
+    return text;
+}
+
 std::optional<WTColumnLayout> WTColumnLayouts::columnLayout(int n) {
     switch (n) {
 #define WT_LAYOUT_CASE(t) \
@@ -72,8 +78,8 @@ void WTColumnLayouts::appendLayout(const std::string& layoutText, bool only12065
 bool WTColumnLayouts::request12064() {
     return sendRequestText(
         wtRequestText(12064, WTHeadForm::A, loginhead(),
-                      {{"1325", "18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,"
-                                "11917,11909,11913,11907,11927"}}),
+                      {{"1325", wtLayoutTablesText({11105, 11133, 11135, 11141, 11143, 11137, 11147, 11151, 11153,
+                                                    12025, 11125, 12075, 11149, 11917, 11909, 11913, 11907, 11927})}}),
         kWTRequestBuffer);
 }
 

@@ -6,21 +6,22 @@
 // screens build their columns from the pair, and the table decoders read a record column by column
 // when Headers<n> holds a title (else by their fixed tags).
 //
-//   11101 login reply   all 36 pairs (decoded by WTLoginSlots)
-//   12064 -> 12065      the 21 pairs of WT_LAYOUT_TABLES_12065, emptied first
+//   11101 login reply   every pair of WT_LAYOUT_TABLES (decoded by WTLoginSlots)
+//   12064 -> 12065      the pairs of WT_LAYOUT_TABLES_12065, emptied first
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "trade/WTEnginePort.h"
 #include "trade/records.h"
 
-// The 36 tables that can receive a layout.
+// The tables that can receive a layout.
 #define WT_LAYOUT_TABLES(X)                                                                              \
     X(11105) X(11125) X(11133) X(11135) X(11137) X(11141) X(11143) X(11147) X(11149) X(11151) X(11153) \
     X(11907) X(11909) X(11913) X(11917) X(11927) X(12025) X(12029) X(12051) X(12075) X(12093) X(12097) \
     X(12099) X(12123) X(12127) X(12131) X(12133) X(12139) X(12141) X(12143) X(12145) X(12147) X(12149) \
     X(12153) X(12155) X(13083)
-// The 21 of them that reply 12065 owns.
+// Those of them that reply 12065 owns.
 #define WT_LAYOUT_TABLES_12065(X)                                                                        \
     X(11105) X(11125) X(11133) X(11135) X(11137) X(11141) X(11143) X(11147) X(11149) X(11151) X(11153) \
     X(11907) X(11909) X(11913) X(11917) X(11927) X(12025) X(12075) X(12093) X(12097) X(12099)
@@ -30,6 +31,10 @@ struct WTColumnLayout {
     WTTextList* headers;
     WTTextList* fields;
 };
+
+// A 1325 value asking for the layouts of these tables: their count, then their numbers, comma-separated.
+// The count is the list's own: a table added to a list is asked for.
+std::string wtLayoutTablesText(std::initializer_list<int> tables);
 
 // Parses one layout text "fn,m,tag=title:X..." (each column closed by ':' and one separator
 // character). A malformed column ends the layout; the columns before it are kept.
@@ -46,10 +51,10 @@ public:
 
     // The layout pair of table n, or nothing for a table that cannot have one.
     std::optional<WTColumnLayout> columnLayout(int n);
-    // Empties all 36 pairs (the login reply does, before it brings the layouts anew).
+    // Empties every pair (the login reply does, before it brings the layouts anew).
     void clearColumnLayouts();
-    // Appends a parsed layout text to the pair of its table when that is one of the 36 (login reply)
-    // or, with only12065, one of the 21 of reply 12065; a layout of any other table is dropped.
+    // Appends a parsed layout text to the pair of its table when that is one of WT_LAYOUT_TABLES (login
+    // reply) or, with only12065, one of WT_LAYOUT_TABLES_12065; a layout of any other table is dropped.
     void appendLayout(const std::string& layoutText, bool only12065);
 
     // 12064: asks for the layouts of 18 tables (no screen sends it).

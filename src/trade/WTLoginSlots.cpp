@@ -1,6 +1,7 @@
 #include "trade/WTLoginSlots.h"
 
 #include "foundation/number.h"
+#include "trade/WTColumnLayouts.h"
 #include "trade/reply_readers.h"
 #include "trade/session.h"
 
@@ -11,11 +12,13 @@ constexpr auto A = WTHeadForm::A;
 constexpr auto B = WTHeadForm::B;
 constexpr auto C = WTHeadForm::C;
 
-const char* const kLayoutTables22 =
-    "22,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,12075,11149,11917,11909,11913,11907,11927,"
-    "12097,12099,12093,13083";
-const char* const kLayoutTablesMargin =
-    "15,12141,12133,12131,12139,12143,12123,12127,12029,12147,12149,11125,12051,12155,12153,12145";
+// The tables whose column layouts the login asks for (1325): of the main menu's pages, of the credit menu's.
+const std::string kLayoutTablesMain =
+    wtLayoutTablesText({11105, 11133, 11135, 11141, 11143, 11137, 11147, 11151, 11153, 12025, 11125, 12075, 11149,
+                        11917, 11909, 11913, 11907, 11927, 12097, 12099, 12093, 13083});
+const std::string kLayoutTablesMargin =
+    wtLayoutTablesText({12141, 12133, 12131, 12139, 12143, 12123, 12127, 12029, 12147, 12149, 11125, 12051, 12155,
+                        12153, 12145});
 }  // namespace
 
 // ---- login ---------------------------------------------------------------------------------------
@@ -29,16 +32,16 @@ bool WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Tex
                                          {"1329", a10}, {"1330", a11}, {"1552", "1"}});
     } else if (ns::intValue(a9) == -1) {
         t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
-                                         {"1021", a6}, {"1019", a7}, {"1325", kLayoutTables22}, {"1329", a10},
+                                         {"1021", a6}, {"1019", a7}, {"1325", kLayoutTablesMain}, {"1329", a10},
                                          {"1330", a11}});
     } else if (ns::intValue(a8) == -1) {
         t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
-                                         {"1021", a6}, {"1019", a7}, {"1324", a9}, {"1325", kLayoutTables22},
+                                         {"1021", a6}, {"1019", a7}, {"1324", a9}, {"1325", kLayoutTablesMain},
                                          {"1329", a10}, {"1330", a11}});
     } else {
         t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
                                          {"1021", a6}, {"1019", a7}, {"1332", a8}, {"1324", a9},
-                                         {"1325", kLayoutTables22}, {"1329", a10}, {"1330", a11}});
+                                         {"1325", kLayoutTablesMain}, {"1329", a10}, {"1330", a11}});
     }
     return sendTagged(t, kWTLoginBuffer, LoginWTType, type);
 }
@@ -49,7 +52,7 @@ bool WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Tex
     std::string dev = deviceId ? wtToGB18030(*deviceId, 99) : std::string();
     std::string t = wtRequestText(11100, C, "",
                                   {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5}, {"1021", a6},
-                                   {"1019", a7}, {"1325", kLayoutTables22}, {"1329", a8}, {"1330", a9},
+                                   {"1019", a7}, {"1325", kLayoutTablesMain}, {"1329", a8}, {"1330", a9},
                                    {"1202", ver}, {"19006", dev}});
     return sendTagged(t, kWTLoginBuffer, LoginWTType, type);
 }

@@ -68,7 +68,8 @@ std::optional<WTOuterPacket> wtOpenOuterPacket(const uint8_t* packet, size_t len
     const uint8_t* body = packet + kWTOuterHeaderSize;
     if (packet[4] != 0) {
         uint32_t inflated = wtReadLE32(packet + 14);
-        if (inflated == 0 || inflated > kWTMaxBodySize) return fail(WTOpenError::BadInflate);
+        if (inflated == 0) return fail(WTOpenError::Empty);  // it announces nothing to inflate
+        if (inflated > kWTMaxBodySize) return fail(WTOpenError::BadInflate);
         out.body.resize(inflated);
         uLongf got = inflated;
         if (uncompress(out.body.data(), &got, body, L) != Z_OK) return fail(WTOpenError::BadInflate);
@@ -110,7 +111,8 @@ std::optional<WTInnerPacket> wtOpenInnerPacket(const WTSessionKey& key, const ui
         if (error) *error = e;
         return std::optional<WTInnerPacket>();
     };
-    if (length < 32 || length % 16 != 0 || length > kWTMaxBodySize) return fail(WTInnerError::BadLength);
+    if (length < kWTInnerMinSize) return fail(WTInnerError::Short);
+    if (length % 16 != 0 || length > kWTMaxBodySize) return fail(WTInnerError::BadLength);
     ns::Data clear(length);
     dec_aes(body, uint32_t(length), key.data(), 16, clear.data());
     uint8_t digest[16];

@@ -24,6 +24,8 @@ enum : uint8_t {
 
 constexpr size_t kWTOuterHeaderSize = 22;
 constexpr size_t kWTInnerHeaderSize = 29;
+// The smallest inner packet: the header padded to a whole block.
+constexpr size_t kWTInnerMinSize = 32;
 // Largest body accepted on the wire and largest size anything is inflated to: a packet that claims
 // more is damaged or hostile.
 constexpr uint32_t kWTMaxBodySize = 4u * 1024 * 1024;
@@ -55,7 +57,7 @@ struct WTOuterPacket {
 enum class WTOpenError { None, Short, BadLength, BadCrc, BadInflate, Empty };
 // Opens exactly one packet of `length` bytes (22 + L). Nothing is returned for a short packet, a
 // length field that disagrees with the packet, a CRC mismatch, a failed or oversized inflation, or an
-// empty body; *error tells which.
+// empty body (none on the wire, or an inflated length of 0 announced); *error tells which.
 std::optional<WTOuterPacket> wtOpenOuterPacket(const uint8_t* packet, size_t length, WTOpenError* error = nullptr);
 
 // The padded inner length P for a text of n bytes.
@@ -70,8 +72,8 @@ struct WTInnerPacket {
     int32_t seq = 0;
     std::string text;
 };
-enum class WTInnerError { None, BadLength, BadDigest, BadTextLength, BadInflate };
-// Decrypts and checks an inner packet: L a multiple of 16 and at least 32, the digest, the stored
-// length within the packet, the inflated length capped. A compressed text is inflated.
+enum class WTInnerError { None, Short, BadLength, BadDigest, BadTextLength, BadInflate };
+// Decrypts and checks an inner packet: L at least kWTInnerMinSize (else Short) and a multiple of 16, the
+// digest, the stored length within the packet, the inflated length capped. A compressed text is inflated.
 std::optional<WTInnerPacket> wtOpenInnerPacket(const WTSessionKey& key, const uint8_t* body, size_t length,
                                                WTInnerError* error = nullptr);

@@ -13,7 +13,7 @@
 //     auto amount = panel->addField(y);
 //     amount->setWireField({WTFieldKind::Amount, "转账金额", 20, WTWireEncoding::UTF8});
 //     ...
-//     if (auto refusal = amount->valueRefusal()) return WTShowMessage(*refusal);
+//     if (!checkValues({amount.get()})) return;  // a WTFormPage's: the first refusal (valueRefusal) shown
 //     engine.request11122(..., amount->wireText(), ...);
 #include <cstddef>
 #include <cstdint>

@@ -16,6 +16,8 @@
 #include "uikit/popover.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_kit/WTGridPageController.h"
+#include "trade_kit/WTListView.h"
 #include "trade_window/WTContainerViewController.h"
 #include "ui/MenuTreeCtrl.h"
 #include "uikit/alert_view.h"
@@ -86,6 +88,12 @@ TEST_F(TradeWalk, EveryTradePageKeepsToItsArea) {
         if (data == "Logout" || data == "ChangeAccount") continue;
         ASSERT_TRUE(tapTradeMenuItem(id)) << data;
         host->advance(1);
+        // A query page's columns are the layout its table got at the login: a table the login did not ask for
+        // leaves the grid without a column.
+        if (auto* grid = dynamic_cast<WTGridPageController*>(window->currentViewCtrl())) {
+            EXPECT_NE(grid->listView->fixedColumn()->title(), "") << data;
+            EXPECT_FALSE(grid->listView->columns().empty()) << data;
+        }
         lookAt("trade_" + id + "_" + data);
         for (int k = 0; k < 5 && ui::AlertView::current(); ++k)
             pressAlert(ui::AlertView::current()->buttonTitleAtIndex(0));

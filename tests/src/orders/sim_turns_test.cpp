@@ -129,7 +129,8 @@ TEST_F(Turns, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLater) {
     ASSERT_TRUE(waitFor([&] { return engine.openRequests() > 0 && engine.requestQueue.empty(); }));
     advance(WTPageRequester::replyTimeout + 1);
     const std::vector<std::string> told = alertsShown();
-    EXPECT_NE(std::find(told.begin(), told.end(), std::string("提示信息|委托没有发出：") + kWTNotSentWithdrawn + "|返回"),
+    EXPECT_NE(std::find(told.begin(), told.end(),
+                        std::string("提示信息|委托没有发出：请求在时限内未能发往交易服务器，已经撤回，没有发出。请稍后重试。|返回")),
               told.end());
     for (const auto& t : told) EXPECT_EQ(t.find("结果未知"), std::string::npos) << t;
     EXPECT_TRUE(page->entrustTradingView()->submitBtn()->isEnabled());

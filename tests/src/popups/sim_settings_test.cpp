@@ -346,9 +346,16 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
         bool fullDisk;
         bool phonesStuck;  // the phone file cannot be removed
         bool keysLeft, phonesLeft;
-    } cases[] = {{"a full disk", true, false, true, false},
-                 {"a phone file that cannot be removed", false, true, false, true},
-                 {"both", true, true, true, true}};
+        const char* told;  // the alert's title, message and button
+    } cases[] = {{"a full disk", true, false, true, false,
+                  "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号及其它委托设置。"
+                  "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"},
+                 {"a phone file that cannot be removed", false, true, false, true,
+                  "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：手机号码及通信密码。"
+                  "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"},
+                 {"both", true, true, true, true,
+                  "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号及其它委托设置、"
+                  "手机号码及通信密码。\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"}};
     TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
     const std::string phones = ns::documentPath("mobileaccount.qel");
     auto s = open103();
@@ -368,7 +375,7 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
         tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
         ASSERT_TRUE(ui::AlertView::current());
         const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-        const std::string told = "数据清除|" + DelegateTradeSetting::LeftAfterWipe(c.keysLeft, c.phonesLeft) + "|确定";
+        const std::string told = c.told;
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(
             {

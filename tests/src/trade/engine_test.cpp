@@ -433,7 +433,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     EXPECT_TRUE(engine->giveUp(x));
     ASSERT_EQ(outcomes.size(), 1u);  // told before giveUp returned
     EXPECT_EQ(outcomes[0].kind, WTOutcome::Kind::NotSent);
-    EXPECT_EQ(outcomes[0].words, kWTNotSentWithdrawn);
+    EXPECT_EQ(outcomes[0].words, "请求在时限内未能发往交易服务器，已经撤回，没有发出。请稍后重试。");
     EXPECT_EQ(rec->c, std::vector<int>{13054});
     away.listen();  // the server is back
     ASSERT_TRUE(engine->request13056());
@@ -488,10 +488,10 @@ TEST_F(Engine, LogoutClosesTheOpenRequestsOfTheCustomerWhoLeft) {
     engine->tradeLogout();
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].kind, WTOutcome::Kind::LinkLost);
-    EXPECT_EQ(told[0].words, kWTUnansweredAtLogout);
+    EXPECT_EQ(told[0].words, "退出交易登录时请求已发出，还没有收到应答。");
     EXPECT_TRUE(told[0].loggedOut);
     EXPECT_EQ(told[1].kind, WTOutcome::Kind::NotSent);
-    EXPECT_EQ(told[1].words, kWTNotSentLoggedOut);
+    EXPECT_EQ(told[1].words, "已退出交易登录，请求已经撤回，没有发出。");
     EXPECT_TRUE(told[1].loggedOut);
     EXPECT_EQ(engine->openRequests(), 0u);
     EXPECT_TRUE(engine->requestQueue.empty());
@@ -519,7 +519,7 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
     using K = WTOutcome::Kind;
     // What the server does with the first request (11116, a confirmed order): it has read it.
     enum Action { Answer, Refuse, CloseBeforeReply, ResetMidReply, Oversized, BadCrc, Duplicate, StrayFirst,
-                  EmptyFirst, SessionUnknown, UnreadableInner };
+                  EmptyFirst, NothingInflatedFirst, ShortInnerFirst, SessionUnknown, UnreadableInner };
     struct Row {
         const char* name;
         Action action;
@@ -537,6 +537,8 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         {"its reply sent twice", Duplicate, K::Reply, 1},
         {"a stray reply before its own", StrayFirst, K::Reply, 1},
         {"an empty packet before its reply", EmptyFirst, K::Reply, 1},
+        {"a compressed packet announcing nothing before its reply", NothingInflatedFirst, K::Reply, 1},
+        {"a packet of 3 bytes for an inner one before its reply", ShortInnerFirst, K::Reply, 1},
         {"the session unknown to the server", SessionUnknown, K::Refusal, 1},
     };
     handshakeAccepted();
@@ -592,8 +594,13 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
                 peer.send(both);
                 break;
             }
-            case EmptyFirst: {
-                Bytes both = outer(12, kCookie, {});
+            case EmptyFirst:
+            case NothingInflatedFirst:
+            case ShortInnerFirst: {
+                // None of them can be a reply: no inner packet is shorter than 32 bytes.
+                Bytes both = row.action == EmptyFirst             ? outer(12, kCookie, {})
+                             : row.action == NothingInflatedFirst ? outer(12, kCookie, {}, true)
+                                                                  : outer(12, kCookie, {1, 2, 3});
                 Bytes own = reply(order("A"));
                 both.insert(both.end(), own.begin(), own.end());
                 peer.send(both);

@@ -139,6 +139,10 @@ TEST(OuterPacket, InflatesCompressedBodiesWithinTheCap) {
     EXPECT_EQ(e, WTOpenError::BadInflate);
     ns::Data tooSmall = make(10, z);  // the stated size is too small for the data
     EXPECT_FALSE(wtOpenOuterPacket(tooSmall.data(), tooSmall.size(), &e));
+    EXPECT_EQ(e, WTOpenError::BadInflate);
+    ns::Data nothing = make(0, z);  // it announces an empty body, whatever it carries
+    EXPECT_FALSE(wtOpenOuterPacket(nothing.data(), nothing.size(), &e));
+    EXPECT_EQ(e, WTOpenError::Empty);
 }
 
 TEST(Reassembly, FindsTheEndOfTheLastCompletePacket) {
@@ -200,8 +204,10 @@ TEST(InnerPacket, RejectsWrongKeysAndBadLengths) {
     WTInnerError e;
     EXPECT_FALSE(wtOpenInnerPacket(zero, good.data(), good.size(), &e));  // before the handshake set a key
     EXPECT_EQ(e, WTInnerError::BadDigest);
-    EXPECT_FALSE(wtOpenInnerPacket(kKey, good.data(), 16, &e));
-    EXPECT_EQ(e, WTInnerError::BadLength);
+    for (size_t shorter : {1, 3, 16, 31}) {  // below the smallest inner packet, a header padded to 32
+        EXPECT_FALSE(wtOpenInnerPacket(kKey, good.data(), shorter, &e));
+        EXPECT_EQ(e, WTInnerError::Short) << shorter;
+    }
     EXPECT_FALSE(wtOpenInnerPacket(kKey, good.data(), 40, &e));
     EXPECT_EQ(e, WTInnerError::BadLength);
     // A stored length beyond the packet, with a correct digest.

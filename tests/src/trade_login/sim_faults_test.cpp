@@ -648,6 +648,43 @@ TEST_F(FixedBroker, EachScreenHearsOnlyTheHandshakeItAskedFor) {
     EXPECT_EQ(wtlogin::BranchCode(), st::kDemoBranch);
 }
 
+// The saved account's code no longer opens a session; the customer takes the offer to verify his phone, then goes
+// back and adds an account instead, verifying another phone for it by SMS. That phone is the new account's: the
+// earlier account keeps its own phone and code, never to log in with a phone not its own.
+TEST_F(FixedBroker, APhoneVerifiedForAnAddedAccountLeavesTheEarlierAccountItsOwn) {
+    connectQuotes();
+    engine.InitSockServerList();
+    saveAccount("演示证券", "654321");  // a code the server no longer takes
+    engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, "654321", "演示证券")};
+    engine.entrustIndex = 0;
+    openLogin();
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+    pressAlert("验证");
+    ASSERT_TRUE(waitForScreen<WTVerifyType1ViewController>());
+    tapView(*popup()->_BackBtn);
+    advance(0.35);
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");  // the login shook hands again
+    pressAlert("取消");
+    titleSegment(0);  // "添加账号": the saved phone data is tried, refused, and the phone is asked for
+    auto v = waitForScreen<WTVerifyType1ViewController>();
+    ASSERT_TRUE(v) << alertMessage();
+    EXPECT_EQ(alertText(), "提示信息|  通信密码错误。|返回");
+    pressAlert("返回");
+    v->_PhoneNumTextField->setText("");
+    smsVerify(kNewCell);
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }))
+        << alertMessage();
+    EXPECT_EQ(WTAccountManager().groupOfName("演示证券")->phoneNumber, kNewCell);  // the broker's phone now
+    const auto earlier = WTAccountManager().accountsOfGroup("演示证券");
+    ASSERT_TRUE(earlier && earlier->size() == 1);
+    EXPECT_EQ(earlier->front()->phoneNumber, st::kDemoCell);
+    EXPECT_EQ(earlier->front()->verifyCode, "654321");
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->phoneNumber, st::kDemoCell);
+    EXPECT_EQ(WTAccountManager::latestUsedAccount()->verifyCode, "654321");
+}
+
 TEST_F(LoginTest, AnAccountCheckWithoutADecisionAsksForTheBranch) {
     auto p = openLogin();
     ASSERT_TRUE(p);
