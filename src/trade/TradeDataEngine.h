@@ -20,10 +20,11 @@
 //     R + 1 or refusal R completes the oldest request of function R still open on the link the answer came
 //     on, and a handshake result the oldest open handshake. An answer that completes nothing (a duplicate, a
 //     stray) is logged and dropped: no slot is filled and no observer hears it. Pairing by order is sure only
-//     while the server answers every request of a function in turn, so a request is held back while another
+//     while the server answers every request of a function in order, so a request is held back while another
 //     of its function is open and one of the two is confirmed (call), and while one of its function that
 //     was given up may still be answered (giveUp);
-//   - its caller gives up on it before it was written (giveUp): it is withdrawn, not sent;
+//   - its caller gives up on it before it was written (giveUp), or its time-out passes first (call: the engine
+//     gives up every request at its time-out, whoever asked it): it is withdrawn, not sent;
 //   - the customer logs out first (tradeLogout): not written, it is withdrawn; written, it is given up with
 //     the link it was written on (LinkLost), so that its late answer reaches no one;
 //   - it cannot be written: no trade server is registered, the socket thread cannot start, no server

@@ -66,11 +66,6 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.page) + "_" + roadName(info.param.road) + (info.param.unknown ? "_Unknown" : "");
 }
 
-class NoOutsideDismiss : public ns::Object, public ui::PopoverControllerDelegate {
-public:
-    bool popoverControllerShouldDismissPopover(ui::PopoverController&) override { return false; }
-};
-
 class Roads : public fundtest::FundsTest, public testing::WithParamInterface<Case> {
 protected:
     // How the customer works a confirming page.
@@ -353,32 +348,12 @@ protected:
     }
     using ordtest::OrdersTest::settle;
 
-    // ---- the quick order popover, presented as the detail screen presents it: a new one at every opening --
+    // ---- the quick order popover: a new one at every opening, as the detail screen makes it -----------
     ns::Ref<WTQuickEntrustViewController> quick;
     ns::Ref<ui::PopoverController> popover;
-    ns::Ref<NoOutsideDismiss> host = std::make_shared<NoOutsideDismiss>();
     void openQuick() {
         quick = std::make_shared<WTQuickEntrustViewController>();
-        quick->view();
-        popover = std::make_shared<ui::PopoverController>(quick);
-        popover->setDelegate(host);
-        popover->setPopoverContentSize(quick->view()->bounds().size);
-        quick->viewWillAppear(true);
-        popover->presentPopoverFromRect(cg::Rect(384, 500, 1, 1), root->view(), ui::PopoverArrowDirectionAny, false);
-        quick->setStockCode("600000");
-        quick->setContentViewIndex(0);
-        advance(0.5);
-    }
-    void closeQuick() {
-        quick->viewWillDisappear(true);
-        popover->dismissPopoverAnimated(false);
-        advance(0.5);
-    }
-    void tapSegment(int i) {
-        ui::SegmentedControl* s = quick->pageSelecter();
-        cg::Rect r = s->convertRectTo(s->rectForSegmentAtIndex(i), nullptr);
-        tap(cg::Point(r.midX(), r.midY()));
-        advance(0.5);
+        popover = presentQuickOrder(quick, 0, "600000");
     }
     void TearDown() override {
         if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
@@ -428,13 +403,13 @@ protected:
                 return before;
             }
             case Road::Segment: {
-                tapSegment(1);
-                tapSegment(0);
+                tapQuickSegment(*quick, 1);
+                tapQuickSegment(*quick, 0);
                 ui::ViewController* form = quick->contentViewCtrl();
                 if (form && d.arrived) d.arrived(*form);
                 return form;
             }
-            case Road::Popover: closeQuick(); break;
+            case Road::Popover: closeQuickOrder(*quick, *popover); break;
             case Road::Again:
                 leave(*outside);
                 outside.reset();

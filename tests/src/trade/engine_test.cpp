@@ -67,6 +67,14 @@ protected:
         engine->observer->attachObserver(rec);
     }
 
+    // The security code of an order the server read (its whole text when it names none).
+    static std::string codeOf(const std::optional<Packet>& p) {
+        auto opened = p ? openInner(kSessionKey, p->body) : std::nullopt;
+        if (!opened) return "(none)";
+        const size_t at = opened->second.find("1036=");
+        return at == std::string::npos ? opened->second : opened->second.substr(at + 5, 6);
+    }
+
     // Sends the handshake and returns the packet the server read.
     Packet handshake() {
         engine->requestD("券商", 0, "13800138000", 2);
@@ -349,7 +357,7 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
 }
 
 // Two orders of one function from two pages: answers are paired by their order, so while a confirmed one is
-// open the other is not written; it waits its turn, and only requests of its function wait behind it. A server
+// open the other is not written; it is held back, and only requests of its function wait behind it. A server
 // that drops the first: its caller gives up, the grace passes, the link ends and the second goes on the next
 // link with its own answer. A server that answers the first twice: the second copy answers nothing, and the
 // second order gets its own answer.
@@ -369,12 +377,6 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
                 told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.value(1042));
             },
             [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }, confirmed);
-    };
-    auto codeOf = [](const std::optional<Packet>& p) {
-        auto opened = p ? openInner(kSessionKey, p->body) : std::nullopt;
-        if (!opened) return std::string("(none)");
-        const size_t at = opened->second.find("1036=");
-        return at == std::string::npos ? opened->second : opened->second.substr(at + 5, 6);
     };
 
     // The first dropped by the server.
@@ -412,6 +414,30 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     EXPECT_EQ(told, (std::vector<std::string>{"C:0:c", "D:0:d"}));
     EXPECT_EQ(engine->currentLink(), link);
     EXPECT_EQ(engine->openRequests(), 0u);
+}
+
+// A request whose caller never gives it up (one asked outside call(), or a caller without a time-out of its own)
+// is given up by the engine at its time-out: unanswered, it holds a confirmed request of its function back for its
+// time-out and the grace only; then the link is renewed and the confirmed one goes, with its own answer.
+TEST_F(Engine, TheEngineGivesUpEveryRequestAtItsTimeOutWhoeverAskedIt) {
+    TradeEngineTiming t;
+    t.restartPauseMs = 20;
+    t.givenUpGraceSeconds = 0.2;
+    t.requestTimeoutSeconds = 0.3;
+    engine->setTiming(t);
+    handshakeAccepted();
+    ASSERT_TRUE(engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0));  // never answered
+    ASSERT_EQ(codeOf(peer.read()), "600000");
+    std::vector<std::string> told;
+    ASSERT_NE(engine->call([&](const WTOutcome& o) { told.push_back(std::to_string(int(o.kind)) + ":" + o.value(1042)); },
+                           [&] { return engine->request11116("1", "1", "A123456789", "", "000001", "10.00", "0", "100", 0); },
+                           true, 30),
+              0u);
+    ASSERT_TRUE(peer.accept());  // the first's time-out and the grace passed: a new link
+    ASSERT_EQ(codeOf(peer.read()), "000001");
+    peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=b", "21003=0", "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<std::string>{"0:b"});
 }
 
 // A request given up before it was written is withdrawn: its caller is told at once that it was not sent, and

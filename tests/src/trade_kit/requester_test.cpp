@@ -609,6 +609,12 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     WTPageRequester trade(port);
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
     trade.appear();
+    confirmed(trade, 11108, "资金密码修改");  // its result left unknown
+    ++port.heard;
+    timeOut();
+    answerAlert(0);
+    ASSERT_TRUE(unknown(11108));
+    take();
     confirmed(trade, 11122, "转账");
     trade.addStep(maximum);
     confirmed(trade, 11116, "委托");
@@ -625,6 +631,8 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     EXPECT_FALSE(trade.busy());
     EXPECT_FALSE(trade.confirmedAwaited());
     EXPECT_FALSE(WTConfirmedRequests::session().open({11116, 11122}));
+    EXPECT_FALSE(unknown(11108));  // nothing of his session is named to the next customer
+    port.open.clear();
 }
 
 // A confirmed request without a page that shows its result (a password change): its time-out says the

@@ -11,16 +11,10 @@
 
 namespace {
 
-class NoOutsideDismiss : public ns::Object, public ui::PopoverControllerDelegate {
-public:
-    bool popoverControllerShouldDismissPopover(ui::PopoverController&) override { return false; }
-};
-
 class QuickOrder : public twtest::WindowTest {
 protected:
     ns::Ref<WTQuickEntrustViewController> quick = std::make_shared<WTQuickEntrustViewController>();
     ns::Ref<ui::PopoverController> popover;
-    ns::Ref<NoOutsideDismiss> host = std::make_shared<NoOutsideDismiss>();
     int closeNotices = 0;
 
     void SetUp() override {
@@ -33,23 +27,8 @@ protected:
         if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
         WindowTest::TearDown();
     }
-    // As the detail screen does: present, then the code, then the page.
-    void open(int index, const std::string& code = "600000") {
-        quick->view();
-        popover = std::make_shared<ui::PopoverController>(quick);
-        popover->setDelegate(host);
-        popover->setPopoverContentSize(quick->view()->bounds().size);
-        quick->viewWillAppear(true);
-        popover->presentPopoverFromRect(cg::Rect(384, 500, 1, 1), root->view(), ui::PopoverArrowDirectionAny, false);
-        quick->setStockCode(code);
-        quick->setContentViewIndex(index);
-        advance(0.5);
-    }
-    void close() {
-        quick->viewWillDisappear(true);
-        popover->dismissPopoverAnimated(false);
-        advance(0.5);
-    }
+    void open(int index, const std::string& code = "600000") { popover = presentQuickOrder(quick, index, code); }
+    void close() { closeQuickOrder(*quick, *popover); }
     WTBuyOrSellViewController* form() { return dynamic_cast<WTBuyOrSellViewController*>(quick->contentViewCtrl()); }
     // Taps the field and types the text key by key.
     void type(ui::TextField* field, const std::string& text) {
@@ -59,12 +38,7 @@ protected:
             pumpAll();
         }
     }
-    void tapSegment(int i) {
-        ui::SegmentedControl* s = quick->pageSelecter();
-        cg::Rect r = s->convertRectTo(s->rectForSegmentAtIndex(i), nullptr);
-        tap(cg::Point(r.midX(), r.midY()));
-        advance(0.5);
-    }
+    void tapSegment(int i) { tapQuickSegment(*quick, i); }
 };
 
 TEST_F(QuickOrder, BuyAndSellFormsOfThePopoversCode) {

@@ -11,12 +11,14 @@
 #include "toolkit/global.h"
 #include "trade_window/RegisterTradeWindowScreens.h"
 #include "trade_window/WTContainerViewController.h"
+#include "trade_window/WTQuickEntrustViewController.h"
 #include "trade_kit/WTListViewController.h"
 #include "trade_kit/WTPageProtocols.h"
 #include "trade_kit/WTTradePages.h"
 #include "ui/CenterCtrl.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "ui/ScreenRegistry.h"
+#include "uikit/popover.h"
 
 namespace twtest {
 
@@ -165,6 +167,12 @@ inline void registerStandIns() {
     }
 }
 
+// A popover host that keeps the popover open when the customer taps outside it.
+class NoOutsideDismiss : public ns::Object, public ui::PopoverControllerDelegate {
+public:
+    bool popoverControllerShouldDismissPopover(ui::PopoverController&) override { return false; }
+};
+
 // A logged-in session with the trade window opened by the main frame as the application opens it.
 class WindowTest : public SimTest {
 protected:
@@ -218,6 +226,37 @@ protected:
         return s;
     }
     cg::Point centreOf(ui::View* v) { return screenCentre(v); }
+    // The quick order popover presented as the detail screen presents it: present, then the code, then the page.
+    ns::Ref<ui::PopoverController> presentQuickOrder(const ns::Ref<WTQuickEntrustViewController>& quick, int index,
+                                                     const std::string& code) {
+        quick->view();
+        auto popover = std::make_shared<ui::PopoverController>(quick);
+        popover->setDelegate(quickHost_);
+        popover->setPopoverContentSize(quick->view()->bounds().size);
+        quick->viewWillAppear(true);
+        popover->presentPopoverFromRect(cg::Rect(384, 500, 1, 1), root->view(), ui::PopoverArrowDirectionAny, false);
+        quick->setStockCode(code);
+        quick->setContentViewIndex(index);
+        advance(0.5);
+        return popover;
+    }
+    void closeQuickOrder(WTQuickEntrustViewController& quick, ui::PopoverController& popover) {
+        quick.viewWillDisappear(true);
+        popover.dismissPopoverAnimated(false);
+        advance(0.5);
+    }
+    // Taps a segment of the quick order popover's selector.
+    void tapQuickSegment(WTQuickEntrustViewController& quick, int i) {
+        ui::SegmentedControl* s = quick.pageSelecter();
+        cg::Rect r = s->convertRectTo(s->rectForSegmentAtIndex(i), nullptr);
+        tap(cg::Point(r.midX(), r.midY()));
+        advance(0.5);
+    }
+
+private:
+    ns::Ref<NoOutsideDismiss> quickHost_ = std::make_shared<NoOutsideDismiss>();
+
+protected:
 };
 
 }  // namespace twtest

@@ -1,6 +1,6 @@
-// Confirmed requests whose outcome could be taken for another's, worked as the customer works the screens
-// against trade-sim: two pages confirming orders of one function while the server drops the first, an order
-// the engine could not write before its time-out, and an order still awaited when its customer logs out and
+// Confirmed requests the engine holds back, whose outcome could otherwise be taken for another's, worked as the
+// customer works the screens against trade-sim: two pages of one function while the server drops the first
+// order, an order the engine could not write before its time-out, and an order still awaited when its customer logs out and
 // another customer logs in. Each customer reads his own request's outcome, once; trade-sim's book holds
 // what was carried out.
 #include <memory>
@@ -16,7 +16,7 @@ namespace {
 
 using ordtest::tagValue;
 
-class Turns : public ordtest::OrdersTest {
+class HeldOrders : public ordtest::OrdersTest {
 protected:
     void press(ui::View* v) {
         window->layoutAndDisplay();
@@ -66,7 +66,7 @@ protected:
 // second page's confirmation names it; its order is held back in the engine while the first may still be
 // answered on the link, so that neither takes the other's answer; after the grace the link ends and the second
 // goes on the next link, and its page reads its own contract number.
-TEST_F(Turns, TwoPagesOfOneFunctionWhileTheServerDropsTheFirstOrderEachReadTheirOwnOutcome) {
+TEST_F(HeldOrders, TwoPagesOfOneFunctionWhileTheServerDropsTheFirstOrderEachReadTheirOwnOutcome) {
     server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {11116}, .times = 1}});
     const size_t orders = book().orders.size();
     auto first = buyPage();
@@ -112,7 +112,7 @@ TEST_F(Turns, TwoPagesOfOneFunctionWhileTheServerDropsTheFirstOrderEachReadTheir
 // No trade server can be reached when the customer confirms an order: it waits in the socket thread for a
 // link until its time-out, and is then withdrawn. The customer reads that it was not sent (never that its
 // result is unknown), and when the server is back the order never reaches it.
-TEST_F(Turns, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLater) {
+TEST_F(HeldOrders, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLater) {
     auto page = buyPage();
     fill(*page, "600000", "100");
     const size_t orders = book().orders.size();
@@ -150,10 +150,10 @@ TEST_F(Turns, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLater) {
 // A customer logs out while his order awaits its answer: he is told its result is unknown and where to look
 // once logged in again. The next customer logs in at once, nothing of the first's order reaches his screens
 // (its late answer least of all), and his own order of the same function reads his own contract number.
-TEST_F(Turns, AnOrderAwaitedAtLogoutIsToldToItsCustomerAndNothingOfItReachesTheNext) {
+TEST_F(HeldOrders, AnOrderAwaitedAtLogoutIsToldToItsCustomerAndNothingOfItReachesTheNext) {
     auto page = buyPage();
     fill(*page, "600000", "100");
-    // Held in turn: whatever trade-sim would write after it on that connection waits behind it.
+    // Held: whatever trade-sim would write after it on that connection waits behind it.
     server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11116}, .times = 1}});
     confirm(*page);
     waitUntilHeld();
