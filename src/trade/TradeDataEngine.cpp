@@ -882,11 +882,14 @@ void TradeDataEngine::loadUserData() {
 bool TradeDataEngine::clearUserData() {
     MobileAccountArray.clear();
     entrustName = std::string();
-    // The file goes rather than being written empty: removing it needs no free space.
+    // The file goes rather than being written empty: removing it needs no free space. The copies set aside of
+    // it when it could not be read hold the same phones and passwords: they go too.
     const std::string path = ns::documentPath("mobileaccount.qel");
+    if (path.empty()) return true;
+    const bool copiesGone = ns::removeSetAside(path);
     std::error_code ec;
-    if (path.empty() || std::filesystem::remove(path, ec) || !ec) return true;
-    ns::Log("the stored phones could not be removed (%s)", ec.message().c_str());
+    if ((std::filesystem::remove(path, ec) || !ec) && copiesGone) return true;
+    if (ec) ns::Log("the stored phones could not be removed (%s)", ec.message().c_str());
     return false;
 }
 

@@ -319,7 +319,8 @@ public:
     // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer).
     bool saveUserData();
     void loadUserData();
-    // Forgets every stored phone and removes "mobileaccount.qel"; false (logged) when the file stayed.
+    // Forgets every stored phone and removes "mobileaccount.qel" with the copies set aside of it when it could not
+    // be read; false (logged) when one of them stayed.
     bool clearUserData();
     void timeout();
     void tradeLogout();

@@ -122,10 +122,10 @@ WTAccountManager::WTAccountManager() {
     auto list = stored.array();
     if (!list) {
         // Not a list: nothing can be read from it, and the next save would write over it.
-        const std::string aside = std::string(kWTAccountGroupsKey) + ".unreadable";
-        if (!stored.isNull() && defaults().objectForKey(aside).isNull()) {
-            defaults().setObject(aside, stored);
-            ns::Log("WTAccountManager: the stored accounts cannot be read: a copy is kept under %s", aside.c_str());
+        if (!stored.isNull() && defaults().objectForKey(kWTAccountGroupsAsideKey).isNull()) {
+            defaults().setObject(kWTAccountGroupsAsideKey, stored);
+            ns::Log("WTAccountManager: the stored accounts cannot be read: a copy is kept under %s",
+                    kWTAccountGroupsAsideKey);
         }
         return;
     }
