@@ -899,6 +899,8 @@ void TradeDataEngine::timeout() {
 }
 
 void TradeDataEngine::tradeLogout() {
+    // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay.
+    const bool session = isTradeLogin();
     std::memset(&g_head, 0, sizeof g_head);
     std::memset(R11155, 0, sizeof R11155);
     std::memset(R11103, 0, sizeof R11103);
@@ -916,7 +918,7 @@ void TradeDataEngine::tradeLogout() {
     }
     protecttime = 0;
     ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, this);
-    closeSession();
+    if (session) closeSession();
 }
 
 void TradeDataEngine::closeSession() {

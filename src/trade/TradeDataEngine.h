@@ -25,7 +25,8 @@
 //     was given up may still be answered (giveUp);
 //   - its caller gives up on it before it was written (giveUp): it is withdrawn, not sent;
 //   - the customer logs out first (tradeLogout): not written, it is withdrawn; written, it is given up with
-//     the link it was written on (LinkLost), so that its late answer reaches no one;
+//     the link it was written on (LinkLost), so that its late answer reaches no one. A logout with no customer
+//     logged in closes nothing: the login's requests go on;
 //   - it cannot be written: no trade server is registered, the socket thread cannot start, no server
 //     can be connected, or the thread ends before the request was written whole. It is not sent;
 //   - its link ends before its answer came (the server closed or reset it, or sent bytes the engine
@@ -323,6 +324,8 @@ public:
     // be read; false (logged) when one of them stayed.
     bool clearUserData();
     void timeout();
+    // Ends the customer's session: clears it, posts WTEntrustDidLogoutNotification and closes what he awaits
+    // (closeSession). With no customer logged in nothing is closed and the link stays.
     void tradeLogout();
     static std::string prefixWithExchangeCode(const std::string& text);
 

@@ -138,6 +138,17 @@ inline constexpr const char* kDeletionNotSaved =
     "  删除未能保存到本机（存储空间不足或无法写入），程序下次启动时该账号仍会出现。请清理存储空间后重新删除。";
 ns::Ref<ui::AlertView> NotSaved(const char* message);
 
+// ---- a login answered while the application is away ------------------------------------------------
+
+inline constexpr const char* kLoginEndedAway =
+    "  登录应答到达时程序不在前台，为了安全已退出交易登录，请重新登录。";
+// The application ends the trade session whenever it leaves the front (its window minimised), so that none stays
+// open unseen; a login that awaits its answer then goes on (with no customer logged in the logout closes
+// nothing), and its answer decides. Called with a login's acceptance: while the application is away, the session
+// it opened is ended at once and the customer is told (he reads it, on the login screen, when he is back): true.
+// In front (or with no application life cycle): false, the login goes on.
+bool EndLoginAcceptedAway();
+
 // ---- waiting veil ----------------------------------------------------------------------------------
 
 // In front of its siblings and spinning / stopped and behind them, hidden (the screens are clear, so a

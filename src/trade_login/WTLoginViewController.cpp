@@ -446,6 +446,7 @@ void WTLoginViewController::loginAction() {
                                    .send = send,
                                    .onReply =
                                        [this, saved](const WTOutcome&) {
+                                           if (EndLoginAcceptedAway()) return loginEnded(false);
                                            WTAccountManager::setLatestUsedAccount(*saved);
                                            loginEnded(true);
                                        },

@@ -13,7 +13,8 @@
 // whose handshake did not get through, until a list has come. A handshake the server does not accept stops the login here: the customer is told and
 // offered the phone verification again. A handshake that never reached the server (none could be
 // connected) or got no answer stops it too, but offers to try again: the phone data may well be right. An account whose broker is missing from the stored directory is reported as
-// such when the customer tries to log in.
+// such when the customer tries to log in. A login accepted while the application is away (its window minimised)
+// is ended at once and told (wtlogin::EndLoginAcceptedAway).
 #include <string>
 
 #include "trade_login/WTLoginExchange.h"
