@@ -301,8 +301,9 @@ ns::Ref<WTAccount> WTAccountManager::latestUsedAccount() {
 }
 
 bool WTAccountManager::setLatestUsedAccount(const WTAccount& account) {
+    // Not taken by the disk, the stored one stays in memory too: the next login shows what the next start would.
     auto bytes = ns::archivedData(account);
-    if (bytes && defaults().setObject(kWTLatestUsedAccountKey, std::move(*bytes))) return true;
+    if (bytes && defaults().setObjectOrKeep(kWTLatestUsedAccountKey, std::move(*bytes))) return true;
     ns::Log("WTAccountManager: the last used account was not saved");
     return false;
 }

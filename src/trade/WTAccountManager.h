@@ -121,7 +121,7 @@ public:
     // Groups made from a flat list, each sorted, the groups ordered by broker name.
     static WTAccountGroupArray groupsWithAccounts(const WTAccountArray& accounts);
     static ns::Ref<WTAccount> latestUsedAccount();
-    // False when it could not be written.
+    // False when it could not be written: the stored one stays, in memory too.
     static bool setLatestUsedAccount(const WTAccount& account);
     // "上海A股" gives "A", "上海B股" gives "C"; any other type none.
     static std::optional<std::string> getFirstCharOfAccountType(const std::string& type);
