@@ -157,17 +157,18 @@ void WTVerifyViewController::reportVerified() {
     finish();
     // The broker's saved accounts of this phone, and the account that asked for the verification, log in
     // with the code just verified, not an older one.
-    bool accountsKept = true, groupHoldsIt = false;
+    bool accountsKept = true, groupHoldsIt = false, savedAccounts = false;
     if (auto entry = wtlogin::CurrentPhoneEntry()) {
         WTAccountManager accounts;
         accountsKept = accounts.phoneDidVerify(entry->qsname, entry->mobile, entry->password, verifyingAccount.get());
         auto group = accounts.groupOfName(entry->qsname);
         groupHoldsIt = accountsKept && group && group->phoneNumber == entry->mobile && group->verifyCode == entry->password;
+        savedAccounts = group && !group->accounts->empty();
     }
     // What the next start does: the saved accounts log in with the code they hold, and the broker's automatic
     // verification takes the phone file's, or else the group's.
-    if (!accountsKept) tellPhoneNotSaved(phoneFileUnsaved_ ? wtlogin::kPhoneNotSaved : wtlogin::kPhoneAccountsNotSaved);
-    else if (phoneFileUnsaved_) tellPhoneNotSaved(groupHoldsIt ? wtlogin::kPhoneFileNotSaved : wtlogin::kPhoneNotSaved);
+    if (phoneFileUnsaved_) tellPhoneNotSaved(groupHoldsIt ? wtlogin::kPhoneFileNotSaved : wtlogin::kPhoneNotSaved);
+    else if (!accountsKept && savedAccounts) tellPhoneNotSaved(wtlogin::kPhoneAccountsNotSaved);
     if (auto d = delegate()) d->phoneNumDidVerify(this);
 }
 

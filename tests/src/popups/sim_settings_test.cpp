@@ -40,6 +40,21 @@ protected:
         return out;
     }
     template <class T> T* widget(ui::View& parent, int tag) { return dynamic_cast<T*>(parent.viewWithTag(tag)); }
+    // "确认" of the wipe's confirmation that shows. It ends the process: it runs in a child, which must end with
+    // status 0, and this process reads what it left. The child is a fresh run of this test rather than a fork:
+    // forking a process whose other threads may hold a lock (the allocator's, a resolver's) can leave the child
+    // waiting for ever.
+    void confirmWipeInAChild() {
+        ASSERT_TRUE(ui::AlertView::current());
+        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                tap({confirm.midX(), confirm.midY()});
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 };
 
 TEST(SettingsRules, UpgradeComparesWholeVersionsAndTheAboutTextIsFilledIn) {
@@ -320,18 +335,7 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     EXPECT_EQ("x", ns::UserDefaults::standard().objectForKey("qelAccountGroups").stringValue());
 
     tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-    ASSERT_TRUE(ui::AlertView::current());
-    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-    // The confirmation ends the process: it runs in a child, and this process reads what it left. The
-    // child is a fresh run of this test rather than a fork: forking a process whose other threads may hold
-    // a lock (the allocator's, a resolver's) can leave the child waiting for ever.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            tap({confirm.midX(), confirm.midY()});
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    confirmWipeInAChild();
     ns::UserDefaults::resetStandard();
     for (const char* key : DelegateTradeSetting::kTradeKeys)
         EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(key).isNull()) << key;
@@ -378,15 +382,7 @@ TEST_F(Settings, ClearingTradeDataLeavesNoCopyOfThePhonesOrTheAccounts) {
     auto* trade = page<DelegateTradeSetting>(*s);
     ASSERT_TRUE(trade);
     tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-    ASSERT_TRUE(ui::AlertView::current());
-    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            tap({confirm.midX(), confirm.midY()});
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    confirmWipeInAChild();
 
     std::vector<std::string> files;
     for (const char* folder : {"/Documents", "/Library"}) {

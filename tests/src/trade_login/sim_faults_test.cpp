@@ -463,27 +463,16 @@ TEST_F(TwoPhones, TheVerificationOfAFailedLoginOffersThatAccountsOwnPhone) {
     start();
     saveBoth("654321");
     const auto before = saved();
-    frame->OnCancel(0);
-    openLogin();
-    ASSERT_TRUE(shown<WTLoginViewController>());
-    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
-    pressAlert("验证");
-    auto v = waitForScreen<WTVerifyType1ViewController>();
+    auto v = verificationOfAStaleCode();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->_PhoneNumTextField->text(), st::kDemoCell);
-    tapView(*v->_GetCodeBtn);
-    ASSERT_TRUE(runUntil([] {
-        return ui::AlertView::current() && alertMessage().find("验证码") != std::string::npos &&
-               alertMessage() != "正在申请手机验证码……";
-    })) << alertMessage();
-    pressAlert("确定");
+    ASSERT_TRUE(smsCodeTyped(""));  // as offered
     EXPECT_EQ(tagValue(requestsOf(13028).back(), "2002"), st::kDemoCell);  // the code went to his phone
-    const std::string code = trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
-    type(*v->_VerifyDataTextField, code);
     tapView(*v->_VerifyBtn);
     ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }))
         << alertMessage();
     auto after = saved();
+    const std::string code = trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
     EXPECT_EQ(after[st::kDemoAccount], std::make_pair(std::string(st::kDemoCell), code));
     after[st::kDemoAccount] = before.at(st::kDemoAccount);
     EXPECT_EQ(after, before);  // the other customer's account as it was

@@ -107,6 +107,38 @@ TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
     EXPECT_EQ(requestsOf(13028).size(), 1u);  // no code asked for again
 }
 
+// The settings file cannot be written (a folder holds its place) while the phone file can, and a saved account's
+// stale code is verified again: the saved account does not keep the new code. The customer learns that its login
+// asks for the verification again at the next start; and it does.
+TEST_F(Kept, APhoneTheSavedAccountsDidNotKeepIsToldWithWhatTheNextStartDoes) {
+    start();
+    saveAccount("演示证券", "654321");  // an older code the server no longer takes
+    auto v = verificationOfAStaleCode();
+    ASSERT_TRUE(v);
+    const std::string settings = ns::UserDefaults::standardPath();
+    fs::rename(settings, settings + ".before");
+    fs::create_directories(settings + "/in-use");
+    v->_PhoneNumTextField->setText("");
+    ASSERT_TRUE(smsCodeTyped(st::kDemoCell));
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{"  手机验证信息未能保存到已保存的账号中（存储空间不足或无法写入）。"
+                                                         "本次登录不受影响，程序下次启动时用已保存的账号登录需要重新验证"
+                                                         "手机号码。"});
+    EXPECT_EQ(storedPhoneOf("演示证券"),
+              std::make_pair(std::string(st::kDemoCell),
+                             trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword)));
+
+    // The next start: the settings file as the disk kept it.
+    fs::remove_all(settings);
+    fs::rename(settings + ".before", settings);
+    ns::UserDefaults::resetStandard();
+    frame->OnCancel(0);
+    openLogin();
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+}
+
 // The saved-account login on a full disk: the trade window opens, and the account is not stored as the last used
 // one. When the next login would show another saved account first, the customer is told so (and it does); when
 // it shows this one anyway, there is nothing to tell.
