@@ -256,6 +256,11 @@ TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesTheP
     WTAccountManager().addNewAccount(a);
     WTAccountManager::setLatestUsedAccount(a);
     auto& engine = TradeDataEngine::Instance();
+    // The broker directory stored first, as by an earlier login: the saved account's broker is known however long
+    // the quote server takes to send a fresh one.
+    main()->CreateTraderView();
+    ASSERT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; }));
+    main()->OnCancel(0);
     struct Case {
         const char* what;
         bool backBeforeTheAnswer;
