@@ -352,4 +352,31 @@ std::string setAsideUnreadable(const std::string& path, bool copy) {
     return aside;
 }
 
+bool removeSetAside(const std::string& path) {
+    if (path.empty()) return true;
+    const std::filesystem::path file(path);
+    const std::string aside = file.filename().string() + ".unreadable";
+    auto isAside = [&](const std::string& name) {
+        if (name == aside) return true;
+        if (name.size() <= aside.size() + 1 || name.compare(0, aside.size() + 1, aside + "-") != 0) return false;
+        return name.find_first_not_of("0123456789", aside.size() + 1) == std::string::npos;
+    };
+    std::error_code ec;
+    std::filesystem::directory_iterator it(file.parent_path(), ec), end;
+    bool gone = true;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isAside(name)) continue;
+        std::error_code removing;
+        if (std::filesystem::remove(it->path(), removing) || !removing) continue;
+        gone = false;
+        Log("%s cannot be removed (%s)", name.c_str(), removing.message().c_str());
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        Log("the copies of %s cannot be looked for (%s)", file.filename().c_str(), ec.message().c_str());
+        gone = false;
+    }
+    return gone;
+}
+
 }  // namespace ns

@@ -38,5 +38,8 @@ size_t removeWriteLeftovers(const std::string& folder);
 // (a file read only in part). Logged either way. Answers the set-aside path, or "" when there is no such file or
 // it could not be set aside.
 std::string setAsideUnreadable(const std::string& path, bool copy = false);
+// Removes every copy setAsideUnreadable kept of the file at `path` ("<path>.unreadable", "-2" and on): a wipe of a
+// store wipes them too. False (logged) when one could not be removed.
+bool removeSetAside(const std::string& path);
 
 }  // namespace ns

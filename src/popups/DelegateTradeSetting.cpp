@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "foundation/paths.h"
+#include "foundation/plist.h"
+#include "foundation/private_files.h"
 #include "foundation/string_table.h"
 #include "foundation/user_defaults.h"
 #include "graphics/font.h"
@@ -100,8 +103,11 @@ void DelegateTradeSetting::WipeAndExit() {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     auto& defaults = ns::UserDefaults::standard();
     for (const char* key : kTradeKeys) defaults.removeObjectForKey(key);
-    const bool keysGone = defaults.synchronize();
+    // A settings file that could not be read was set aside whole: it holds the saved accounts too.
+    const bool keysWritten = defaults.synchronize();
+    const bool keysGone = ns::removeSetAside(ns::UserDefaults::standardPath()) && keysWritten;
     const bool phonesGone = engine.clearUserData();
+    ns::removeStoreLeftovers();  // writes cut short: copies of either store
     if (keysGone && phonesGone) endProcess();
     // The customer was told the data would be gone: what stayed is named, and he may free space and clear again
     // at the next start.
@@ -113,8 +119,10 @@ void DelegateTradeSetting::WipeAndExit() {
 
 std::string DelegateTradeSetting::LeftAfterWipe(bool keysLeft, bool phonesLeft) {
     std::string what;
-    if (keysLeft) what = localized("保存的账号及其它委托设置");
-    if (phonesLeft) what += (what.empty() ? "" : "、") + localized("手机号码及通信密码");
-    return localized("\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：") + what +
-           localized("。\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。");
+    // A saved account carries the phone and communication password it logs in with.
+    if (keysLeft) what = localized("保存的账号（含其手机号码及通信密码）及其它委托设置");
+    if (phonesLeft) what += (what.empty() ? "" : "、") + localized("验证过的手机号码及通信密码");
+    std::string text = localized("\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：") + what + "。";
+    if (keysLeft) text += localized("\n程序下次启动时，保存的账号仍可不经手机验证直接登录。");
+    return text + localized("\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。");
 }

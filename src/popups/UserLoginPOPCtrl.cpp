@@ -9,6 +9,7 @@
 #include "toolkit/draw_tool.h"
 #include "ui/AidTxtBtn01.h"
 #include "ui/QELMainCtrlProtocol.h"
+#include "ui/SettingNotSaved.h"
 #include "ui/WebViewCtrl.h"
 
 namespace {
@@ -111,6 +112,9 @@ void UserLoginPOPCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictiona
             root->TopCtrl_RefurbishLoginBTN();
             root->OnCancel(1);
         }
+    } else if (params->boolForKey(NetDataCenter::kLoginNotSavedKey)) {
+        // The service took the login, the disk did not: kept only in memory it would be gone at the next start.
+        TellNotSaved(kLoginNotSaved);
     } else {
         popups::Notice("提示", "\n登陆失败", "确定");
     }

@@ -73,7 +73,9 @@ void NetDataCenter::ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictio
             record.setObject("powerDateArr", dates);
         });
         if (!saved) {
+            // The service accepted it: the requester learns that only the record was not kept.
             ns::Log("NDC:用户登陆信息无法保存,登陆未记录");
+            if (reqParams) reqParams->setObject(kLoginNotSavedKey, true);
             return;
         }
     } else if (inf) {

@@ -138,6 +138,9 @@ public:
     void ParseIndexGX(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);
 
     // ---- Service login and account messages (2936, 2908, 2912, 1902, 1003, 1904).
+    // The login's request parameters: "sendStatu" is its status once its record is stored; a login the service
+    // accepted whose record could not be stored (a full disk) leaves it at "82" and sets kLoginNotSavedKey.
+    static constexpr const char* kLoginNotSavedKey = "loginNotSaved";
     void RequestUserInf(const ns::Weak<DataPoolProtocol>& delegate, const std::string& username,
                         const std::string& password);
     void ParseUserInf(const ns::Data& frame, const ns::Ref<ns::Dictionary>& reqParams);

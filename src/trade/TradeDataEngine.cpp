@@ -898,11 +898,14 @@ void TradeDataEngine::loadUserData() {
 bool TradeDataEngine::clearUserData() {
     MobileAccountArray.clear();
     entrustName = std::string();
-    // The file goes rather than being written empty: removing it needs no free space.
+    // The file goes rather than being written empty: removing it needs no free space. The copies set aside of
+    // it when it could not be read hold the same phones and passwords: they go too.
     const std::string path = ns::documentPath("mobileaccount.qel");
+    if (path.empty()) return true;
+    const bool copiesGone = ns::removeSetAside(path);
     std::error_code ec;
-    if (path.empty() || std::filesystem::remove(path, ec) || !ec) return true;
-    ns::Log("the stored phones could not be removed (%s)", ec.message().c_str());
+    if ((std::filesystem::remove(path, ec) || !ec) && copiesGone) return true;
+    if (ec) ns::Log("the stored phones could not be removed (%s)", ec.message().c_str());
     return false;
 }
 
@@ -912,6 +915,8 @@ void TradeDataEngine::timeout() {
 }
 
 void TradeDataEngine::tradeLogout() {
+    // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay.
+    const bool session = isTradeLogin();
     std::memset(&g_head, 0, sizeof g_head);
     std::memset(R11155, 0, sizeof R11155);
     std::memset(R11103, 0, sizeof R11103);
@@ -929,7 +934,7 @@ void TradeDataEngine::tradeLogout() {
     }
     protecttime = 0;
     ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, this);
-    closeSession();
+    if (session) closeSession();
 }
 
 void TradeDataEngine::closeSession() {

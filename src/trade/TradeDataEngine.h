@@ -26,7 +26,8 @@
 //   - its caller gives up on it before it was written (giveUp), or its time-out passes first (call: the engine
 //     gives up every request at its time-out, whoever asked it): it is withdrawn, not sent;
 //   - the customer logs out first (tradeLogout): not written, it is withdrawn; written, it is given up with
-//     the link it was written on (LinkLost), so that its late answer reaches no one;
+//     the link it was written on (LinkLost), so that its late answer reaches no one. A logout with no customer
+//     logged in closes nothing: the login's requests go on;
 //   - it cannot be written: no trade server is registered, the socket thread cannot start, no server
 //     can be connected, or the thread ends before the request was written whole. It is not sent;
 //   - its link ends before its answer came (the server closed or reset it, or sent bytes the engine
@@ -327,9 +328,12 @@ public:
     // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer).
     bool saveUserData();
     void loadUserData();
-    // Forgets every stored phone and removes "mobileaccount.qel"; false (logged) when the file stayed.
+    // Forgets every stored phone and removes "mobileaccount.qel" with the copies set aside of it when it could not
+    // be read; false (logged) when one of them stayed.
     bool clearUserData();
     void timeout();
+    // Ends the customer's session: clears it, posts WTEntrustDidLogoutNotification and closes what he awaits
+    // (closeSession). With no customer logged in nothing is closed and the link stays.
     void tradeLogout();
     static std::string prefixWithExchangeCode(const std::string& text);
 

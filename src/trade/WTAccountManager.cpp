@@ -122,10 +122,10 @@ WTAccountManager::WTAccountManager() {
     auto list = stored.array();
     if (!list) {
         // Not a list: nothing can be read from it, and the next save would write over it.
-        const std::string aside = std::string(kWTAccountGroupsKey) + ".unreadable";
-        if (!stored.isNull() && defaults().objectForKey(aside).isNull()) {
-            defaults().setObject(aside, stored);
-            ns::Log("WTAccountManager: the stored accounts cannot be read: a copy is kept under %s", aside.c_str());
+        if (!stored.isNull() && defaults().objectForKey(kWTAccountGroupsAsideKey).isNull()) {
+            defaults().setObject(kWTAccountGroupsAsideKey, stored);
+            ns::Log("WTAccountManager: the stored accounts cannot be read: a copy is kept under %s",
+                    kWTAccountGroupsAsideKey);
         }
         return;
     }
@@ -301,8 +301,9 @@ ns::Ref<WTAccount> WTAccountManager::latestUsedAccount() {
 }
 
 bool WTAccountManager::setLatestUsedAccount(const WTAccount& account) {
+    // Not taken by the disk, the stored one stays in memory too: the next login shows what the next start would.
     auto bytes = ns::archivedData(account);
-    if (bytes && defaults().setObject(kWTLatestUsedAccountKey, std::move(*bytes))) return true;
+    if (bytes && defaults().setObjectOrKeep(kWTLatestUsedAccountKey, std::move(*bytes))) return true;
     ns::Log("WTAccountManager: the last used account was not saved");
     return false;
 }

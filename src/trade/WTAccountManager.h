@@ -17,6 +17,8 @@
 inline constexpr const char* kCurrentGroupName = "kWTCurrentGroupName";
 inline constexpr const char* kWTAccountGroupsKey = "qelAccountGroups";
 inline constexpr const char* kWTLatestUsedAccountKey = "qelLatestUsedAccount";
+// Where a stored value under kWTAccountGroupsKey that is not a list is kept as it was.
+inline constexpr const char* kWTAccountGroupsAsideKey = "qelAccountGroups.unreadable";
 
 class WTAccount : public ns::Object, public ns::Archivable {
 public:
@@ -73,7 +75,7 @@ class WTAccountManager : public ns::Object {
 public:
     // Loads the groups from the user defaults. Entries that cannot be read are not shown, but kept as they
     // were: every save writes them back after the others (a value of another kind under the key is copied
-    // aside first, to "qelAccountGroups.unreadable").
+    // aside first, to kWTAccountGroupsAsideKey).
     WTAccountManager();
 
     // The last account of the last group that holds accounts.
@@ -119,7 +121,7 @@ public:
     // Groups made from a flat list, each sorted, the groups ordered by broker name.
     static WTAccountGroupArray groupsWithAccounts(const WTAccountArray& accounts);
     static ns::Ref<WTAccount> latestUsedAccount();
-    // False when it could not be written.
+    // False when it could not be written: the stored one stays, in memory too.
     static bool setLatestUsedAccount(const WTAccount& account);
     // "上海A股" gives "A", "上海B股" gives "C"; any other type none.
     static std::optional<std::string> getFirstCharOfAccountType(const std::string& type);

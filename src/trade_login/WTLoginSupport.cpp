@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/encoding.h"
+#include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "foundation/string_table.h"
 #include "graphics/font.h"
@@ -15,6 +16,7 @@
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTWaitingView.h"
 #include "ui/UIImage.h"
+#include "uikit/application.h"
 #include "uikit/button.h"
 
 char PARAM12057[20] = {};
@@ -148,6 +150,15 @@ ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& but
 }
 
 ns::Ref<ui::AlertView> NotSaved(const char* message) { return Notice(ns::localizedString(message), "确定"); }
+
+bool EndLoginAcceptedAway() {
+    const auto state = ui::Application::shared().state();
+    if (state != ui::Application::State::Inactive && state != ui::Application::State::Background) return false;
+    ns::Log("trade login accepted while the application is away: the session ends");
+    WTEngine().tradeLogout();
+    Notice(ns::localizedString(kLoginEndedAway), "确定");
+    return true;
+}
 
 void ShowVeil(WTWaitingView* veil) {
     if (!veil) return;

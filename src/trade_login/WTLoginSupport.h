@@ -130,13 +130,38 @@ ns::Ref<ui::AlertView> Notice(const std::string& message, const std::string& but
 
 // What the disk did not take (full, or not writable): the customer learns what is not kept and what follows
 // from it. Texts go through the string table; the alert has "确定".
+// A verified phone is kept twice: in the phone file, and with the broker's saved accounts (their group), which the
+// next start's login and the broker's automatic verification read. Kept nowhere:
 inline constexpr const char* kPhoneNotSaved =
     "  手机验证信息未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，程序下次启动时需要重新验证手机号码。";
+// Not in the phone file, but with the broker's accounts:
+inline constexpr const char* kPhoneFileNotSaved =
+    "  手机验证文件未能保存（存储空间不足或无法写入），手机号码及通信密码已随该券商的账号信息保存。本次登录不受影响，"
+    "程序下次启动时不需要重新验证手机号码。";
+// In the phone file, but not with the broker's saved accounts (they keep the code they had):
+inline constexpr const char* kPhoneAccountsNotSaved =
+    "  手机验证信息未能保存到已保存的账号中（存储空间不足或无法写入）。本次登录不受影响，程序下次启动时用已保存的账号"
+    "登录需要重新验证手机号码。";
+// A saved-account login whose account could not be stored as the last used one (the next login shows another):
+inline constexpr const char* kLatestNotSaved =
+    "  本次登录的账号未能记为最近使用的账号（存储空间不足或无法写入）。本次登录不受影响，下次登录时将先显示另一个已保存"
+    "的账号，请在“账号”中重新选择。";
 inline constexpr const char* kAccountNotSaved =
     "  账号未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，下次登录时需要通过“添加账号”重新输入账号。";
 inline constexpr const char* kDeletionNotSaved =
     "  删除未能保存到本机（存储空间不足或无法写入），程序下次启动时该账号仍会出现。请清理存储空间后重新删除。";
 ns::Ref<ui::AlertView> NotSaved(const char* message);
+
+// ---- a login answered while the application is away ------------------------------------------------
+
+inline constexpr const char* kLoginEndedAway =
+    "  登录应答到达时程序不在前台，为了安全已退出交易登录，请重新登录。";
+// The application ends the trade session whenever it leaves the front (its window minimised), so that none stays
+// open unseen; a login that awaits its answer then goes on (with no customer logged in the logout closes
+// nothing), and its answer decides. Called with a login's acceptance: while the application is away, the session
+// it opened is ended at once and the customer is told (he reads it, on the login screen, when he is back): true.
+// In front (or with no application life cycle): false, the login goes on.
+bool EndLoginAcceptedAway();
 
 // ---- waiting veil ----------------------------------------------------------------------------------
 

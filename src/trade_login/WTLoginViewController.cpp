@@ -356,8 +356,14 @@ void WTLoginViewController::handshakeResult(const WTOutcome& result) {
     handshake_ = Handshake::Keyed;
     if (!_Account) return;
     // Its answer is not waited for: the login that follows tells what the server does.
+    ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
     WTLoginExchange::Instance().request13008(exchange_, this, "15", GBField(_Account->phoneNumber, 100),
-                                             GBField(_Account->verifyCode, 100), "-1", 2, {.showsTimeout = false});
+                                             GBField(_Account->verifyCode, 100), "-1", 2,
+                                             {.onRefusal =
+                                                  [weak](const WTOutcome& refusal) {
+                                                      if (auto s = weak.lock()) s->sessionMayHaveEnded(refusal);
+                                                  },
+                                              .showsTimeout = false});
 }
 
 void WTLoginViewController::offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button) {
@@ -413,8 +419,9 @@ void WTLoginViewController::loginAction() {
         offerVerification();
         return;
     }
-    if (handshake_ == Handshake::NotSent) {
-        // The server may be back: the handshake goes again, and the login follows its answer.
+    if (handshake_ == Handshake::NotSent || handshake_ == Handshake::Ended) {
+        // The server may be back, or no longer knows the key: the handshake goes again, and the login follows its
+        // answer.
         holdLogin();
         shakeHandsAgain();
         if (handshake_ == Handshake::None && !awaitingDirectory_) takeHeldLogin();  // nothing went out
@@ -446,15 +453,36 @@ void WTLoginViewController::loginAction() {
                                    .send = send,
                                    .onReply =
                                        [this, saved](const WTOutcome&) {
-                                           WTAccountManager::setLatestUsedAccount(*saved);
+                                           if (EndLoginAcceptedAway()) return loginEnded(false);
+                                           rememberAccount(*saved);
                                            loginEnded(true);
                                        },
-                                   .onRefusal = [this](const WTOutcome&) { loginEnded(false); },
+                                   .onRefusal =
+                                       [this](const WTOutcome& refusal) {
+                                           sessionMayHaveEnded(refusal);
+                                           loginEnded(false);
+                                       },
                                    .onNoAnswer = [this] { loginEnded(false); }});
     if (!sent) {
         Notice("  登录请求无法发送。", "返回");
         loginEnded(false);
     }
+}
+
+void WTLoginViewController::sessionMayHaveEnded(const WTOutcome& refusal) {
+    // The server no longer knows the session the handshake keyed (it restarted): the next login shakes hands anew.
+    if (refusal.sessionEnded && handshake_ == Handshake::Keyed) handshake_ = Handshake::Ended;
+}
+
+void WTLoginViewController::rememberAccount(const WTAccount& account) {
+    if (WTAccountManager::setLatestUsedAccount(account)) return;
+    // Told only when the next login shows another account than this one.
+    WTAccountManager accounts;
+    auto shown = WTAccountManager::latestUsedAccount();
+    if (!shown || !accounts.isSavedAccount(*shown)) shown = accounts.lastAccount();
+    if (!shown || shown->traderName != account.traderName || shown->accountID != account.accountID ||
+        shown->accountType != account.accountType)
+        NotSaved(kLatestNotSaved);
 }
 
 void WTLoginViewController::loginEnded(bool entered) {

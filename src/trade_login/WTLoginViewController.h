@@ -13,7 +13,9 @@
 // whose handshake did not get through, until a list has come. A handshake the server does not accept stops the login here: the customer is told and
 // offered the phone verification again. A handshake that never reached the server (none could be
 // connected) or got no answer stops it too, but offers to try again: the phone data may well be right. An account whose broker is missing from the stored directory is reported as
-// such when the customer tries to log in.
+// such when the customer tries to log in. When the server no longer knows the keyed session (it restarted), the
+// next login tap shakes hands anew and logs in. A login accepted while the application is away (its window
+// minimised) is ended at once and told (wtlogin::EndLoginAcceptedAway).
 #include <string>
 
 #include "trade_login/WTLoginExchange.h"
@@ -91,9 +93,11 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // The handshake of the shown account: not sent yet (or none), waiting, keyed, refused by the server
-    // (Failed), not sent for want of a reachable server (NotSent), or sent and not answered (Unreachable: no
-    // answer in time, or its link ended twice before the result). Each with a text.
-    enum class Handshake { None, Waiting, Keyed, Failed, NotSent, Unreachable };
+    // (Failed), not sent for want of a reachable server (NotSent), sent and not answered (Unreachable: no
+    // answer in time, or its link ended twice before the result), or keyed once and no longer known by the server
+    // (Ended: a request was refused as of an unknown session, the server restarted). Each but the last with a
+    // text. After NotSent and Ended the login tap shakes hands again, and the login follows.
+    enum class Handshake { None, Waiting, Keyed, Failed, NotSent, Unreachable, Ended };
     Handshake handshakeState() const { return handshake_; }
     // False when the account's broker is not in the stored directory (common version).
     bool traderKnown() const { return traderKnown_; }
@@ -115,6 +119,11 @@ private:
     // The handshake's error with the question, "取消" and the button; replaces the slot's alert.
     void offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button);
     void loginEnded(bool entered);
+    // A refusal of the account check or of the login: one of a session the server no longer knows ends the key.
+    void sessionMayHaveEnded(const WTOutcome& refusal);
+    // The account of a login that got through becomes the last used one; when the disk does not take it and the
+    // next login would show another account, the customer is told.
+    void rememberAccount(const WTAccount& account);
 
     Handshake handshake_ = Handshake::None;
     std::string handshakeError_;

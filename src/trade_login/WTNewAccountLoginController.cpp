@@ -296,7 +296,11 @@ void WTNewAccountLoginController::newAccountloginAction() {
              return WTEngine().request11100(password, branch, account, "15", phone, typeCode, account, codeKind, code,
                                             "", "1", 1);
          },
-         .onReply = [this](const WTOutcome&) { didEndLogin(); },
+         .onReply =
+             [this](const WTOutcome&) {
+                 if (EndLoginAcceptedAway()) return fail();
+                 didEndLogin();
+             },
          .onRefusal = [this, account, password](const WTOutcome& refusal) { loginRefused(refusal, account, password); },
          .onNoAnswer = [this] { fail(); },
          .showsRefusal = false});

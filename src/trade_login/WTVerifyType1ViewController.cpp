@@ -65,9 +65,15 @@ void WTVerifyType1ViewController::viewDidUnload() {
 
 void WTVerifyType1ViewController::viewWillAppear(bool animated) {
     WTVerifyViewController::viewWillAppear(animated);
+    if (!_PhoneNumTextField) return;
+    // A saved account whose phone data failed is verified on its own phone: the group's may be another saved
+    // account's, and the verified phone becomes the account's.
+    if (verifyingAccount && !verifyingAccount->phoneNumber.empty()) {
+        _PhoneNumTextField->setText(verifyingAccount->phoneNumber);
+        return;
+    }
     WTAccountManager accounts;
-    if (auto group = accounts.currentGroup(); group && _PhoneNumTextField)
-        _PhoneNumTextField->setText(group->phoneNumber);
+    if (auto group = accounts.currentGroup()) _PhoneNumTextField->setText(group->phoneNumber);
 }
 
 void WTVerifyType1ViewController::viewWillDisappear(bool animated) {

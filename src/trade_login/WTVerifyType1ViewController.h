@@ -3,6 +3,8 @@
 // ("获取", request 13028), types it as the communication password and confirms ("确定"). The handshake is
 // keyed with the code (type 0); only when the key holds are the phone and code saved, and requests 13008
 // and 12010 register the phone (12010 once per attempt). A code that fails, or gets no answer, is not kept.
+// The phone field offers the phone of the saved account that asked for the verification when it has one, else
+// the current broker group's.
 #include "trade_login/WTVerifyViewController.h"
 #include "uikit/text_field.h"
 

@@ -88,7 +88,8 @@ void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type
     if (keep) {
         entry->mobile = wtlogin::GBField(keep->first, 100);
         entry->password = wtlogin::GBField(keep->second, 100);
-        if (!e.saveUserData()) tellPhoneNotSaved();
+        // Told once the saved accounts had their turn: what the next start does depends on them too.
+        phoneFileUnsaved_ = !e.saveUserData();
     }
     checkAccount(type);
 }
@@ -140,12 +141,14 @@ void WTVerifyViewController::reportWillVerify() {
 void WTVerifyViewController::reportFailed() {
     auto keep = selfRef();  // the delegate may let go of us
     finish();
+    if (phoneFileUnsaved_) tellPhoneNotSaved(wtlogin::kPhoneNotSaved);
     if (auto d = delegate()) d->phoneNumVerifyFailed(this);
 }
 
 void WTVerifyViewController::reportRefused() {
     auto keep = selfRef();
     finish();
+    if (phoneFileUnsaved_) tellPhoneNotSaved(wtlogin::kPhoneNotSaved);
     if (auto d = delegate()) d->phoneNumVerifyRefused(this);
 }
 
@@ -154,15 +157,25 @@ void WTVerifyViewController::reportVerified() {
     finish();
     // The broker's saved accounts of this phone, and the account that asked for the verification, log in
     // with the code just verified, not an older one.
-    if (auto entry = wtlogin::CurrentPhoneEntry())
-        if (!WTAccountManager().phoneDidVerify(entry->qsname, entry->mobile, entry->password, verifyingAccount.get()))
-            tellPhoneNotSaved();
+    bool accountsKept = true, groupHoldsIt = false, savedAccounts = false;
+    if (auto entry = wtlogin::CurrentPhoneEntry()) {
+        WTAccountManager accounts;
+        accountsKept = accounts.phoneDidVerify(entry->qsname, entry->mobile, entry->password, verifyingAccount.get());
+        auto group = accounts.groupOfName(entry->qsname);
+        groupHoldsIt = accountsKept && group && group->phoneNumber == entry->mobile && group->verifyCode == entry->password;
+        savedAccounts = group && !group->accounts->empty();
+    }
+    // What the next start does: the saved accounts log in with the code they hold, and the broker's automatic
+    // verification takes the phone file's, or else the group's.
+    if (phoneFileUnsaved_) tellPhoneNotSaved(groupHoldsIt ? wtlogin::kPhoneFileNotSaved : wtlogin::kPhoneNotSaved);
+    else if (!accountsKept && savedAccounts) tellPhoneNotSaved(wtlogin::kPhoneAccountsNotSaved);
     if (auto d = delegate()) d->phoneNumDidVerify(this);
 }
 
-void WTVerifyViewController::tellPhoneNotSaved() {
+void WTVerifyViewController::tellPhoneNotSaved(const char* words) {
+    phoneFileUnsaved_ = false;
     if (std::exchange(phoneNotSavedTold_, true)) return;
-    wtlogin::NotSaved(wtlogin::kPhoneNotSaved);
+    wtlogin::NotSaved(words);
 }
 
 void WTVerifyViewController::failWith(const std::string& message) {

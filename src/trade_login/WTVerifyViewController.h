@@ -102,10 +102,12 @@ private:
     void handshakeDone(const WTOutcome& result, int32_t type,
                        const std::optional<std::pair<std::string, std::string>>& keep);
     void checkAccount(int32_t type);
-    // The phone file or the saved accounts did not take the verified phone: told once a verification.
-    void tellPhoneNotSaved();
+    // The phone file or the saved accounts did not take the verified phone: told once a verification, in the words
+    // of what was not kept (wtlogin::kPhoneNotSaved and the like).
+    void tellPhoneNotSaved(const char* words);
 
     bool onScreen_ = false;
     bool phoneNotSavedTold_ = false;
+    bool phoneFileUnsaved_ = false;  // the phone file did not take the phone just verified: told at the chain's end
     ns::Ref<WTVerifyViewController> hold_;
 };

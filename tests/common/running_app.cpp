@@ -18,6 +18,7 @@
 #include "toolkit/global.h"
 #include "trade/TradeDataEngine.h"
 #include "ui/CenterCtrl.h"
+#include "uikit/application.h"
 
 namespace fs = std::filesystem;
 
@@ -71,12 +72,26 @@ void RunningAppTest::TearDown() {
     Global::Instance(true);
     if (app && app->window) app->window->removeFromSuperview();
     ui::Application::shared().setDelegate(nullptr);
+    ui::Application::shared().enterForeground();  // a test that minimised leaves the next one in front
     app.reset();
     host.reset();
     server.stop();
     if (trade) trade->stop();
     leaveScratchApp();
 }
+
+void RunningAppTest::minimise() {
+    auto& shared = ui::Application::shared();
+    if (shared.state() == ui::Application::State::NotRunning) {
+        // In front as after its launch; the launch itself was the fresh delegate's, in SetUp.
+        shared.setDelegate(nullptr);
+        shared.launch();
+        shared.setDelegate(app);
+    }
+    shared.enterBackground();
+}
+
+void RunningAppTest::restore() { ui::Application::shared().enterForeground(); }
 
 ns::Ref<FuturesHalvoraMainCtrl> RunningAppTest::main() {
     return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(RootCtrl());

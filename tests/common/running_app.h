@@ -106,6 +106,10 @@ public:
     }
     // Starts the quote test server again, after a server.stop(), on the ports and with the options it had.
     void restartQuoteServer();
+    // The window minimised, as the desktop host reports it: the application leaves the front (its delegate logs
+    // the trade session out); and restored, back in front.
+    void minimise();
+    void restore();
 
     sim::QuoteSim server;
     std::unique_ptr<sim::TradeSim> trade;

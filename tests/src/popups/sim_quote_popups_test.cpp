@@ -175,8 +175,9 @@ TEST_F(QuotePopups, LoginCutAfterItsAcceptingStatusIsNoLogin) {
 }
 
 // Against the test server: the service accepts, but the record cannot be stored (the write is cut half-way).
-// The popup says the login failed and the file is as it was; the next try, stored, closes it.
-TEST_F(QuotePopups, LoginThatCannotBeStoredIsNoLogin) {
+// The popup says the login was not saved, not that the service refused it, and the record is as it was, on disk
+// and in memory; the next try, stored, closes it.
+TEST_F(QuotePopups, LoginThatCannotBeStoredIsToldAsNotSaved) {
     connect();
     const std::string file = DataPool::userConfigPath();
     ASSERT_TRUE(pool->saveUserConfig());
@@ -189,7 +190,8 @@ TEST_F(QuotePopups, LoginThatCannotBeStoredIsNoLogin) {
         tapCentre(*l->theConfirmBtn);
         ASSERT_TRUE(runUntil([] { return !alertMessage().empty(); }));
     }
-    EXPECT_EQ("\n登陆失败", alertMessage());
+    EXPECT_EQ("提示信息|\n登录未能保存（存储空间不足或无法写入），登录状态没有改变。请清理存储空间后重新登录。|确定",
+              alertText());
     EXPECT_TRUE(frame->cancels.empty());
     EXPECT_EQ(before, testsupport::readText(file));
     EXPECT_EQ(0600u, testsupport::fileMode(file));

@@ -1,6 +1,7 @@
 // The system settings popup and its pages: the menu and its actions (upgrade check, restart, about text),
 // the basic settings rows and what they store, the trade settings (account change, data wipe ending the
 // process) and the quote-service account page.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "popups/SysConfigPOPCtrl.h"
 #include "popups_fixture.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTAccountManager.h"
 #include "ui/AidTable.h"
 #include "ui/AidTxtBtn.h"
 #include "ui/HGroupTxtBtn.h"
@@ -38,6 +40,21 @@ protected:
         return out;
     }
     template <class T> T* widget(ui::View& parent, int tag) { return dynamic_cast<T*>(parent.viewWithTag(tag)); }
+    // "确认" of the wipe's confirmation that shows. It ends the process: it runs in a child, which must end with
+    // status 0, and this process reads what it left. The child is a fresh run of this test rather than a fork:
+    // forking a process whose other threads may hold a lock (the allocator's, a resolver's) can leave the child
+    // waiting for ever.
+    void confirmWipeInAChild() {
+        ASSERT_TRUE(ui::AlertView::current());
+        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                tap({confirm.midX(), confirm.midY()});
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 };
 
 TEST(SettingsRules, UpgradeComparesWholeVersionsAndTheAboutTextIsFilledIn) {
@@ -318,18 +335,7 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     EXPECT_EQ("x", ns::UserDefaults::standard().objectForKey("qelAccountGroups").stringValue());
 
     tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-    ASSERT_TRUE(ui::AlertView::current());
-    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-    // The confirmation ends the process: it runs in a child, and this process reads what it left. The
-    // child is a fresh run of this test rather than a fork: forking a process whose other threads may hold
-    // a lock (the allocator's, a resolver's) can leave the child waiting for ever.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            tap({confirm.midX(), confirm.midY()});
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    confirmWipeInAChild();
     ns::UserDefaults::resetStandard();
     for (const char* key : DelegateTradeSetting::kTradeKeys)
         EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(key).isNull()) << key;
@@ -337,27 +343,98 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     EXPECT_FALSE(std::filesystem::exists(ns::documentPath("mobileaccount.qel")));  // removed, not rewritten
 }
 
-// A wipe the disk does not wholly take: a full disk cannot keep the phone file (removing it needs no room) but
-// keeps the user defaults as they were; a phone file that cannot be removed stays. The customer, told the data
-// would be gone, reads what stayed; his "确定" ends the process.
+// Every copy the stores ever set aside of what the wipe wipes goes with it: the phone file kept whole when it could
+// not be read and again when it was read only in part, the settings file kept whole, saved accounts kept under a
+// key of their own, and copies that cut writes left beside both. The data folder is read byte by byte after the
+// process ended: none of the customer's phone, communication password or account is left in it.
+TEST_F(Settings, ClearingTradeDataLeavesNoCopyOfThePhonesOrTheAccounts) {
+    const std::string phone = "13912345678", password = "pw775511", account = "880012345";
+    const std::string phones = ns::documentPath("mobileaccount.qel");
+    const std::string settings = ns::UserDefaults::standardPath();
+    auto write = [](const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    const std::string phoneList = "<array><string>" + phone + "</string><string>" + password +
+                                  "</string><string>演示证券</string></array>";
+    write(phones, head + phoneList + "</plist>\n");
+    write(phones + ".unreadable", head + "<array><string>" + phone + "</string><string>" + password);  // cut
+    write(phones + ".unreadable-2", head + "<array><string>" + phone + "</string><string>" + password +
+                                        "</string><integer>7</integer></array></plist>\n");  // read in part
+    write(phones + ".tmp-a1B2c3", head + phoneList);
+    const std::string accountText = "<dict><key>accountID</key><string>" + account +
+                                    "</string><key>phoneNumber</key><string>" + phone +
+                                    "</string><key>verifyCode</key><string>" + password + "</string></dict>";
+    write(settings, head + "<dict><key>qelAccountGroups</key><string>" + phone + "</string><key>" +
+                        kWTAccountGroupsAsideKey + "</key>" + accountText +
+                        "<key>kWTCurrentGroupName</key><string>演示证券</string>"
+                        "<key>keptKey</key><string>kept</string></dict></plist>\n");
+    write(settings + ".unreadable", "bplist00\x01" + accountText);
+    write(settings + ".tmp-Q9w8E7", head + "<dict><key>qelLatestUsedAccount</key>" + accountText);
+    ns::UserDefaults::resetStandard();
+    ASSERT_EQ(ns::UserDefaults::standard().objectForKey(kWTAccountGroupsAsideKey).dictionary()->stringForKey("accountID"),
+              account);
+    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
+
+    auto s = open103();
+    s->OpenWin("委托设置");
+    auto* trade = page<DelegateTradeSetting>(*s);
+    ASSERT_TRUE(trade);
+    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+    confirmWipeInAChild();
+
+    std::vector<std::string> files;
+    for (const char* folder : {"/Documents", "/Library"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root + folder)) {
+            if (!e.is_regular_file()) continue;
+            const std::string name = std::filesystem::relative(e.path(), root).string();
+            files.push_back(name);
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (const std::string& secret : {phone, password, account})
+                EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
+        }
+    }
+    std::sort(files.begin(), files.end());
+    // The quote side's settings are not the wipe's.
+    EXPECT_EQ(files, (std::vector<std::string>{"Documents/UserConfig1.stk", "Library/Preferences/defaults.plist"}));
+    // What stays by design: the current broker's name, and what is not the trade side's.
+    ns::UserDefaults::resetStandard();
+    EXPECT_EQ(ns::UserDefaults::standard().objectForKey("kWTCurrentGroupName").stringValue(), "演示证券");
+    EXPECT_EQ(ns::UserDefaults::standard().objectForKey("keptKey").stringValue(), "kept");
+}
+
+// A wipe the disk does not wholly take: a full disk cannot keep the settings file (removing files needs no room)
+// but keeps it as it was; a phone file, or a copy set aside of it or of the settings file, that cannot be removed
+// stays. The customer, told the data would be gone, reads what stayed, the phones and passwords that saved
+// accounts carry included; his "确定" ends the process.
 TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
+    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
+    const std::string phones = ns::documentPath("mobileaccount.qel");
+    const std::string settings = ns::UserDefaults::standardPath();
     struct Case {
         const char* what;
         bool fullDisk;
-        bool phonesStuck;  // the phone file cannot be removed
-        bool keysLeft, phonesLeft;
-        const char* told;  // the alert's title, message and button
-    } cases[] = {{"a full disk", true, false, true, false,
-                  "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号及其它委托设置。"
-                  "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"},
-                 {"a phone file that cannot be removed", false, true, false, true,
-                  "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：手机号码及通信密码。"
-                  "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"},
-                 {"both", true, true, true, true,
-                  "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号及其它委托设置、"
-                  "手机号码及通信密码。\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"}};
-    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
-    const std::string phones = ns::documentPath("mobileaccount.qel");
+        std::string stuck;  // a file that cannot be removed (a folder that is not empty), or none
+        const char* told;   // the alert's title, message and button
+    };
+    const char* const keysLeft =
+        "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）及其它"
+        "委托设置。\n程序下次启动时，保存的账号仍可不经手机验证直接登录。\n请清理存储空间后重新启动程序再次清除。"
+        "点击“确定”退出程序。|确定";
+    const char* const phonesLeft =
+        "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：验证过的手机号码及通信密码。"
+        "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定";
+    const Case cases[] = {
+        {"a full disk", true, "", keysLeft},
+        {"a phone file that cannot be removed", false, phones, phonesLeft},
+        {"a copy of the phone file that cannot be removed", false, phones + ".unreadable", phonesLeft},
+        {"a copy of the settings file that cannot be removed", false, settings + ".unreadable-2", keysLeft},
+        {"a full disk and a phone file that cannot be removed", true, phones,
+         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）及其它"
+         "委托设置、验证过的手机号码及通信密码。\n程序下次启动时，保存的账号仍可不经手机验证直接登录。"
+         "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"}};
     auto s = open103();
     s->OpenWin("委托设置");
     auto* trade = page<DelegateTradeSetting>(*s);
@@ -367,10 +444,10 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
         auto& defaults = ns::UserDefaults::standard();
         for (const char* key : DelegateTradeSetting::kTradeKeys) defaults.setObject(key, ns::Value("13800000000"));
         std::filesystem::remove_all(phones);
-        if (c.phonesStuck) {
-            std::filesystem::create_directories(phones + "/in-use");  // a folder that is not empty
-        } else {
-            ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
+        ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
+        if (!c.stuck.empty()) {
+            std::filesystem::remove_all(c.stuck);
+            std::filesystem::create_directories(c.stuck + "/in-use");
         }
         tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
         ASSERT_TRUE(ui::AlertView::current());
@@ -399,14 +476,15 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
             ::testing::ExitedWithCode(0), "");
         ns::UserDefaults::resetStandard();
         for (const char* key : DelegateTradeSetting::kTradeKeys)
-            EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.keysLeft) << key;
-        EXPECT_EQ(std::filesystem::exists(phones), c.phonesLeft);
+            EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk) << key;
+        EXPECT_EQ(std::filesystem::exists(phones), c.stuck == phones);
+        if (!c.stuck.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(c.stuck));
+            std::filesystem::remove_all(c.stuck);
+        }
         closeAlerts();
     }
     std::filesystem::remove_all(phones);
-    EXPECT_EQ(DelegateTradeSetting::LeftAfterWipe(true, true),
-              "\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号及其它委托设置、手机号码及通信密码。"
-              "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。");
 }
 
 // A logout the settings file does not take (a full disk) would be undone at the next start, the password still

@@ -4,6 +4,7 @@
 // drawn in both orientations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +19,7 @@
 #include "quote/DataPool.h"
 #include "quote/WTTrader.h"
 #include "sim/trade/account_book.h"
+#include "sim/trade/trade_sim.h"
 #include "toolkit/global.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
@@ -234,6 +236,79 @@ TEST_F(RunningApp, TheOtherScreensOfTheLogin) {
     popup()->loadNewAccountLoginView();
     ASSERT_TRUE(waitFor<WTNewAccountLoginController>());
     bothOrientations("login_new_account_check_code");
+}
+
+// The window minimised while the trade server holds the login's answer. Leaving the front logs the trade session
+// out, and with no customer logged in that leaves the link and the login alone: the answer comes on the link the
+// login went on. Come while the window is away, it opens no session: the one it opened is ended, and the customer
+// reads why when he is back, on the login screen, where one tap logs him in. Come once he is back, it opens the
+// trade window. Neither leaves the popup under its veil.
+TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesThePopupWaiting) {
+    WTAccount a;
+    a.accountID = st::kDemoAccount;
+    a.accountType = "资金账户";
+    a.accountTypeCode = "0";
+    a.traderName = "演示证券";
+    a.departmentName = "总部营业部";
+    a.departmentCode = st::kDemoBranch;
+    a.phoneNumber = st::kDemoCell;
+    a.verifyCode = st::kDemoPhonePassword;
+    WTAccountManager().addNewAccount(a);
+    WTAccountManager::setLatestUsedAccount(a);
+    auto& engine = TradeDataEngine::Instance();
+    // The broker directory stored first, as by an earlier login: the saved account's broker is known however long
+    // the quote server takes to send a fresh one.
+    main()->CreateTraderView();
+    ASSERT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; }));
+    main()->OnCancel(0);
+    struct Case {
+        const char* what;
+        bool backBeforeTheAnswer;
+    } cases[] = {{"answered while away", false}, {"answered once back", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main()->CreateTraderView();  // the trade entry, with no session: the login
+        host->advance(0.5);
+        auto login = waitFor<WTLoginViewController>();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+        auto logins = [&] {
+            const auto seen = trade->requests();
+            return std::count_if(seen.begin(), seen.end(), [](const auto& p) { return p.function == 11100; });
+        };
+        const auto loginsBefore = logins();
+        trade->setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11100}, .times = 1}});
+        login->_PasswordTextField->setText("");
+        typeInto(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+        ASSERT_TRUE(runUntil([&] { return trade->held() == 1; }));
+        EXPECT_TRUE(popup()->isWaitingViewShown());
+        minimise();
+        if (c.backBeforeTheAnswer) restore();
+        trade->releaseHeld();
+        ASSERT_TRUE(runUntil([&] { return !popup() || !popup()->isWaitingViewShown(); })) << "the popup waits for ever";
+        EXPECT_EQ(logins(), loginsBefore + 1) << "the login went out again";
+        if (c.backBeforeTheAnswer) {
+            ASSERT_TRUE(runUntil([&] { return engine.isTradeLogin() && tradeWindow() != nullptr; }));
+            EXPECT_EQ(alertText(), "");
+            minimise();  // the trade window goes back with the logout
+            restore();
+            host->advance(1);
+            continue;
+        }
+        EXPECT_EQ(alertText(), std::string("提示信息|") + wtlogin::kLoginEndedAway + "|确定");
+        EXPECT_FALSE(engine.isTradeLogin());
+        EXPECT_FALSE(tradeWindow());
+        EXPECT_EQ(shown<WTLoginViewController>(), login);
+        restore();
+        pressAlert("确定");
+        tapView(*login->_LoginBtn);
+        ASSERT_TRUE(runUntil([&] { return engine.isTradeLogin() && tradeWindow() != nullptr; })) << alertText();
+        EXPECT_EQ(alertText(), "");
+        minimise();
+        restore();
+        host->advance(1);  // the login popup's closing and the trade window's going back end
+    }
 }
 
 // A run killed while it wrote a store left copies of it beside the stores, holding phone passwords and codes: the

@@ -310,11 +310,11 @@ protected:
         ASSERT_TRUE(v);
         tapView(*v->_VerifyBtn);
     }
-    // The same up to the confirmation: the screen, or null.
+    // The same up to the confirmation: the screen, or null. An empty cell takes the phone the screen offers.
     ns::Ref<WTVerifyType1ViewController> smsCodeTyped(const std::string& cell) {
         auto v = waitForScreen<WTVerifyType1ViewController>();
         if (!v) return nullptr;
-        type(*v->_PhoneNumTextField, cell);
+        if (!cell.empty()) type(*v->_PhoneNumTextField, cell);
         tapView(*v->_GetCodeBtn);
         const bool codeSent = runUntil([] {
             return ui::AlertView::current() && alertMessage().find("验证码") != std::string::npos &&
@@ -323,7 +323,8 @@ protected:
         EXPECT_TRUE(codeSent) << alertMessage();
         if (!codeSent) return nullptr;
         pressAlert("确定");
-        type(*v->_VerifyDataTextField, trade.verificationCode(cell).value_or(st::kDemoPhonePassword));
+        const std::string phone = cell.empty() ? v->_PhoneNumTextField->text() : cell;
+        type(*v->_VerifyDataTextField, trade.verificationCode(phone).value_or(st::kDemoPhonePassword));
         return v;
     }
     // The new-account login: the account and password typed, "登录" tapped.
@@ -335,15 +336,19 @@ protected:
         tapView(*login->_LoginBtn);
     }
     bool enteredTrade() { return runUntil([&] { return frame->entered(); }); }
-    // The saved-account login opened anew on the last used account, whose code no longer opens a session: its
-    // offer to verify taken, and the phone verified by SMS; returns once the screen after the verification shows.
-    void verifyAfterAStaleCode(const std::string& cell) {
+    // The saved-account login opened anew on the last used account, whose code no longer opens a session, and its
+    // offer to verify taken: the verification screen, or null.
+    ns::Ref<WTVerifyType1ViewController> verificationOfAStaleCode() {
         frame->OnCancel(0);
         openLogin();
-        ASSERT_TRUE(shown<WTLoginViewController>());
+        EXPECT_TRUE(shown<WTLoginViewController>());
         EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
         pressAlert("验证");
-        auto v = waitForScreen<WTVerifyType1ViewController>();
+        return waitForScreen<WTVerifyType1ViewController>();
+    }
+    // The same, and the phone verified by SMS; returns once the screen after the verification shows.
+    void verifyAfterAStaleCode(const std::string& cell) {
+        auto v = verificationOfAStaleCode();
         ASSERT_TRUE(v);
         v->_PhoneNumTextField->setText("");
         smsVerify(cell);

@@ -456,6 +456,29 @@ TEST_F(TwoPhones, APhoneVerifiedForAFailedLoginBecomesThatAccountsOwn) {
     EXPECT_EQ(demoLogsIn(), newCell);
 }
 
+// The demo account's code no longer opens a session and the customer asks to verify: the SMS verification offers
+// the demo account's own phone, not the broker's verified one (the other customer's). Taken as offered, the demo
+// account keeps its phone with the new code, and the other customer's account is as it was.
+TEST_F(TwoPhones, TheVerificationOfAFailedLoginOffersThatAccountsOwnPhone) {
+    start();
+    saveBoth("654321");
+    const auto before = saved();
+    auto v = verificationOfAStaleCode();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->_PhoneNumTextField->text(), st::kDemoCell);
+    ASSERT_TRUE(smsCodeTyped(""));  // as offered
+    EXPECT_EQ(tagValue(requestsOf(13028).back(), "2002"), st::kDemoCell);  // the code went to his phone
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }))
+        << alertMessage();
+    auto after = saved();
+    const std::string code = trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
+    EXPECT_EQ(after[st::kDemoAccount], std::make_pair(std::string(st::kDemoCell), code));
+    after[st::kDemoAccount] = before.at(st::kDemoAccount);
+    EXPECT_EQ(after, before);  // the other customer's account as it was
+    EXPECT_EQ(demoLogsIn(), st::kDemoCell);
+}
+
 TEST_F(RoadTest, AnAccountWhoseBrokerLeftTheDirectoryIsReportedAsSuch) {
     start();
     saveAccount("消失证券", st::kDemoPhonePassword);

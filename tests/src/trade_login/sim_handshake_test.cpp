@@ -296,4 +296,43 @@ TEST_F(SavedAccount, ALinkThatEndsUnderEveryLoginIsToldAtOnce) {
     EXPECT_TRUE(settles([&] { return windowsOpened() == 1; }));
 }
 
+// The trade server restarts after the saved account's handshake, before the login tap or while the login awaits
+// its answer: the server no longer knows the session, and refuses the login as of an unknown one. The customer
+// reads that the session ended; "取消", and one tap on the login shakes hands anew and logs in.
+TEST_F(SavedAccount, AfterTheServerRestartedOneLoginTapShakesHandsAnewAndLogsIn) {
+    struct Case {
+        const char* what;
+        bool whileAwaited;
+    } cases[] = {{"restarted before the tap", false}, {"restarted while the login awaits", true}};
+    startWithSavedAccount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto login = keyed();
+        ASSERT_TRUE(login);
+        if (c.whileAwaited) {
+            trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11100}, .times = 1}});
+            tapLogin(*login);
+            ASSERT_TRUE(settles([&] { return trade.held() == 1; }));
+            EXPECT_TRUE(waiting());
+        }
+        trade.restart();  // every session forgotten (the held answer with its connection)
+        if (!c.whileAwaited) tapLogin(*login);
+        ASSERT_TRUE(settles([] { return ui::AlertView::current() != nullptr; })) << "the login waits in silence";
+        EXPECT_EQ(alertText(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
+        EXPECT_FALSE(waiting());
+        EXPECT_EQ(windowsOpened(), 0u);
+        pressAlert("取消");
+        EXPECT_EQ(login->handshakeState(), H::Ended);
+        EXPECT_EQ(handshakes(), 0u);  // (the restarted server's count)
+        tapView(*login->_LoginBtn);
+        ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
+        EXPECT_EQ(alertText(), "");
+        EXPECT_EQ(windowsOpened(), 1u);
+        EXPECT_EQ(handshakes(), 1u);
+        EXPECT_TRUE(engine.isTradeLogin());
+        engine.tradeLogout();
+        frame->calls.clear();
+    }
+}
+
 }  // namespace

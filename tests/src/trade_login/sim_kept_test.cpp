@@ -76,6 +76,119 @@ TEST_F(Kept, ARememberedAccountTheDiskDidNotTakeIsTold) {
     EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{}).empty());
 }
 
+// The phone file cannot be written (a folder holds its place) while the settings file can: the broker's accounts
+// keep the verified phone. The customer learns what was not kept and that the next start asks for no
+// verification; and the broker chosen again at the next start is verified with the kept phone, without a screen.
+TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
+    start();
+    const std::string file = root + "/Documents/mobileaccount.qel";
+    fs::create_directories(file + "/in-use");
+    chooseBroker("演示证券");
+    auto v = smsCodeTyped(st::kDemoCell);
+    ASSERT_TRUE(v);
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{"  手机验证文件未能保存（存储空间不足或无法写入），手机号码及通信密码"
+                                                         "已随该券商的账号信息保存。本次登录不受影响，程序下次启动时不需要"
+                                                         "重新验证手机号码。"});
+    EXPECT_EQ(requestsOf(13028).size(), 1u);
+
+    // The next start: the folder freed, nothing of the phone file read, the settings read anew.
+    frame->OnCancel(0);
+    fs::remove_all(file);
+    engine.MobileAccountArray.clear();
+    engine.entrustIndex = 0;
+    ns::UserDefaults::resetStandard();
+    openLogin();
+    chooseBroker("演示证券");
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }))
+        << alertMessage();
+    EXPECT_FALSE(shown<WTVerifyType1ViewController>());
+    EXPECT_EQ(requestsOf(13028).size(), 1u);  // no code asked for again
+}
+
+// The settings file cannot be written (a folder holds its place) while the phone file can, and a saved account's
+// stale code is verified again: the saved account does not keep the new code. The customer learns that its login
+// asks for the verification again at the next start; and it does.
+TEST_F(Kept, APhoneTheSavedAccountsDidNotKeepIsToldWithWhatTheNextStartDoes) {
+    start();
+    saveAccount("演示证券", "654321");  // an older code the server no longer takes
+    auto v = verificationOfAStaleCode();
+    ASSERT_TRUE(v);
+    const std::string settings = ns::UserDefaults::standardPath();
+    fs::rename(settings, settings + ".before");
+    fs::create_directories(settings + "/in-use");
+    v->_PhoneNumTextField->setText("");
+    ASSERT_TRUE(smsCodeTyped(st::kDemoCell));
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{"  手机验证信息未能保存到已保存的账号中（存储空间不足或无法写入）。"
+                                                         "本次登录不受影响，程序下次启动时用已保存的账号登录需要重新验证"
+                                                         "手机号码。"});
+    EXPECT_EQ(storedPhoneOf("演示证券"),
+              std::make_pair(std::string(st::kDemoCell),
+                             trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword)));
+
+    // The next start: the settings file as the disk kept it.
+    fs::remove_all(settings);
+    fs::rename(settings + ".before", settings);
+    ns::UserDefaults::resetStandard();
+    frame->OnCancel(0);
+    openLogin();
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+}
+
+// The saved-account login on a full disk: the trade window opens, and the account is not stored as the last used
+// one. When the next login would show another saved account first, the customer is told so (and it does); when
+// it shows this one anyway, there is nothing to tell.
+TEST_F(Kept, ALastUsedAccountTheDiskDidNotTakeIsToldWhenTheNextLoginShowsAnother) {
+    struct Case {
+        const char* what;
+        std::string lastUsed;  // saved after the demo account, and last used
+        std::vector<std::string> told;
+    } cases[] = {{"another account last used", "880000009",
+                  {"  本次登录的账号未能记为最近使用的账号（存储空间不足或无法写入）。本次登录不受影响，下次登录时将先显示"
+                   "另一个已保存的账号，请在“账号”中重新选择。"}},
+                 {"this account last used", "", {}}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveAccount("演示证券", st::kDemoPhonePassword);
+        if (!c.lastUsed.empty()) saveAccount("演示证券", st::kDemoPhonePassword, c.lastUsed);
+        frame->OnCancel(0);
+        openLogin();
+        auto login = shown<WTLoginViewController>();
+        ASSERT_TRUE(login);
+        if (!c.lastUsed.empty()) {
+            EXPECT_EQ(login->_AccountTextField->text(), c.lastUsed);
+            login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, st::kDemoAccount);
+        }
+        ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+        type(*login->_PasswordTextField, st::kDemoTradePassword);
+        std::vector<std::string> told;
+        {
+            testsupport::CutWrites cut;
+            tapView(*login->_LoginBtn);
+            ASSERT_TRUE(enteredTrade());
+            told = toldUntilQuiet();
+        }
+        EXPECT_EQ(told, c.told);
+        engine.tradeLogout();
+        frame->calls.clear();
+        // The next login, in this run and after the next start (the settings read anew).
+        for (bool nextStart : {false, true}) {
+            if (nextStart) ns::UserDefaults::resetStandard();
+            frame->OnCancel(0);
+            openLogin();
+            auto next = shown<WTLoginViewController>();
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->_AccountTextField->text(), c.lastUsed.empty() ? std::string(st::kDemoAccount) : c.lastUsed)
+                << nextStart;
+        }
+    }
+}
+
 // A branch chosen on a full disk: the login goes on with it, and the stored branch code stays what the disk
 // holds, in memory too, so that nothing later writes a choice the customer was not told of as kept.
 TEST_F(Kept, ABranchTheDiskDidNotTakeLeavesTheStoredCodeAsItWas) {
