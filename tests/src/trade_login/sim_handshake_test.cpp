@@ -309,6 +309,9 @@ TEST_F(SavedAccount, AfterTheServerRestartedOneLoginTapShakesHandsAnewAndLogsIn)
         SCOPED_TRACE(c.what);
         auto login = keyed();
         ASSERT_TRUE(login);
+        // The account check the handshake brings is answered first: were it still open at the restart, it would be
+        // asked again of the restarted server, whose refusal could come before or after the tap.
+        ASSERT_TRUE(settles([&] { return engine.openRequests() == 0; }));
         if (c.whileAwaited) {
             trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11100}, .times = 1}});
             tapLogin(*login);
