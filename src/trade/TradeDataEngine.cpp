@@ -282,6 +282,13 @@ bool TradeDataEngine::startSocketThread() {
 }
 
 void TradeDataEngine::doSendRequest() {
+    // A thread that ends between the check below and the hand-over took nothing of it: what it refused goes to a
+    // new thread, once, which tells what it cannot send in its own words (no server, or the link lost).
+    if (handOverQueued(true)) handOverQueued(false);
+    startSessionThreads();
+}
+
+bool TradeDataEngine::handOverQueued(bool mayRetry) {
     if (!requestQueue.empty() && (isCreatNewSockCtx.load() || !WT_getThreadStatus())) {
         const bool started = startSocketThread();
         isCreatNewSockCtx = !started;
@@ -300,11 +307,15 @@ void TradeDataEngine::doSendRequest() {
         it = requestQueue.erase(it);
         if (WT_SendNetAsk(b.data.data(), b.length, b.id)) {
             if (OpenRequest* r = findOpen(b.id)) r->handed = true;
-        } else {
-            // The thread ended meanwhile; whatever it held is reported as it ends.
-            isCreatNewSockCtx = true;
-            reportNotSent(b.id, kWTNotSentLinkLost);
+            continue;
         }
+        // The thread ended meanwhile (whatever it held is reported as it ends); this one was not taken.
+        isCreatNewSockCtx = true;
+        if (mayRetry) {
+            requestQueue.insert(it, std::move(b));
+            return true;
+        }
+        reportNotSent(b.id, kWTNotSentLinkLost);
     }
     if (!requestQueue.empty() && !handOverScheduled_ && WT_getAskNum() > kRingTakes) {
         // The ring is full: the rest goes as it empties, in order.
@@ -317,7 +328,7 @@ void TradeDataEngine::doSendRequest() {
             }
         });
     }
-    startSessionThreads();
+    return false;
 }
 
 void TradeDataEngine::dropQueued(const char* message) {

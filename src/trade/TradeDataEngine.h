@@ -385,6 +385,9 @@ private:
     // was given up on the link (the grace time, then a new link); a rotation of the link was asked for and its
     // new link has not come.
     bool heldBack(const _DataBlock& b);
+    // Hands the queue to the socket thread (starting one when none runs); true when a thread ended before it took
+    // a request and `mayRetry`: the request is back in its place, to go to a new thread.
+    bool handOverQueued(bool mayRetry);
     bool rotating_ = false;
     WTCompletion calling_;  // the completion of the request call() is sending
     bool callingConfirmed_ = false;  // and whether it is a confirmed one

@@ -35,6 +35,7 @@
 #include "trade_kit/WTButtonFactroy.h"
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTWaitingView.h"
+#include "ui/CenterCtrl.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "uikit/button.h"
 #include "uikit/keyboard.h"
@@ -383,7 +384,14 @@ void TradeLoginPOPCtrl::loadPellumVerifyView() {
 }
 
 void TradeLoginPOPCtrl::loadTradeView() {
-    if (auto root = RootCtrl()) root->CreateTraderView();
+    auto root = RootCtrl();
+    if (!root) return;
+    // The window the login leads to waits for a running transition: the page creators do nothing during one.
+    auto center = root->theCenterCtrl();
+    if (!center) return root->CreateTraderView();
+    center->whenIdle([] {
+        if (auto r = RootCtrl(); r && TradeDataEngine::Instance().isTradeLogin()) r->CreateTraderView();
+    });
 }
 
 // ---- brokers --------------------------------------------------------------------------------------------

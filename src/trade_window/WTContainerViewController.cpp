@@ -355,5 +355,17 @@ void WTContainerViewController::entrustDidTimeout(const ns::Notification&) {
 }
 
 void WTContainerViewController::entrustDidLogout(const ns::Notification&) {
-    if (auto center = theCenterCtrl_.lock()) center->CtrlGoBack();
+    auto center = theCenterCtrl_.lock();
+    if (!center) return;
+    if (!center->isbusy) return center->CtrlGoBack();
+    // A logout while a transition runs (the window still coming in): the window goes when it ends, unless it is
+    // no longer the page shown or a customer logged in meanwhile.
+    ns::Weak<WTContainerViewController> weak = ns::self(this);
+    ns::Weak<CenterCtrl> stack = center;
+    center->whenIdle([weak, stack] {
+        auto me = weak.lock();
+        auto c = stack.lock();
+        if (!me || !c || WTEngine().isTradeLogin()) return;
+        if (c->pageAt(int(c->AppCtrLib->count()) - 1).get() == me.get()) c->CtrlGoBack();
+    });
 }

@@ -189,6 +189,23 @@ void CenterCtrl::animationDidStop(bool) {
         }
     }
     isbusy = false;
+    // In the order asked; one that starts a transition leaves the rest waiting for its end.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(idleWaiters_);
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        if (isbusy) {
+            idleWaiters_.insert(idleWaiters_.begin(), std::make_move_iterator(waiting.begin() + long(i)),
+                                std::make_move_iterator(waiting.end()));
+            break;
+        }
+        waiting[i]();
+    }
+}
+
+void CenterCtrl::whenIdle(std::function<void()> then) {
+    if (!then) return;
+    if (isbusy) idleWaiters_.push_back(std::move(then));
+    else then();
 }
 
 // ---- layout, rotation, tear-down ------------------------------------------------------------------------

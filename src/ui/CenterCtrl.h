@@ -8,8 +8,10 @@
 //
 // Entries (AppCtrLib, bottom first) are dictionaries: "classid", "appDNA", "atitle" (texts), "obj" (the
 // page, owned by the entry), "isTop" (YES for a full page) and, for sub pages, "dele" (the host).
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/value.h"
 #include "ui/VCtrlB.h"
@@ -69,10 +71,16 @@ public:
     void addCommon(VCtrlB* page, bool way, const ns::Ref<ns::Object>& dele, const std::string& atitle);
     void SetAppDisplay(VCtrlB* page, bool way, ns::Object* anit) override;
     void animationDidStop(bool finished);
+    // Runs `then` once no transition runs: at once when none does, else as the running one ends. For what
+    // must happen however the customer got there (the trade window going with a logout, the trade window a
+    // login leads to), where going back and the page creators would do nothing during a transition.
+    void whenIdle(std::function<void()> then);
 
     // The page of entry i (null when out of range).
     ns::Ref<VCtrlB> pageAt(int i) const;
 
 private:
     void removeEntry(size_t i);
+
+    std::vector<std::function<void()>> idleWaiters_;
 };

@@ -10,6 +10,7 @@
 #include "../trade_kit/sim_fixture.h"
 #include "toolkit/global.h"
 #include "trade/session.h"
+#include "trade_login/TradeLoginPOPCtrl.h"
 #include "trade_window/WTContainerViewController.h"
 #include "ui/ArrowBtn.h"
 #include "ui/QELMainCtrlProtocol.h"
@@ -65,6 +66,33 @@ TEST_F(AppTradeWindow, OpensAfterALoginAndGoesAwayAtLogout) {
     advance(1);
     EXPECT_NE(top(), tw);
     EXPECT_EQ(main->theCenterCtrl()->AppCtrLib->count(), before);
+}
+
+// What must happen whatever transition runs: page creators and going back do nothing during one, so a logout
+// while the window still slides in, and the window a login leads to while another page slides in, wait for
+// its end.
+TEST_F(AppTradeWindow, ALogoutWhileTheWindowSlidesInStillTakesItAway) {
+    auto stack = main->theCenterCtrl();
+    const size_t before = stack->AppCtrLib->count();
+    main->CreateTraderView();
+    ASSERT_TRUE(stack->isbusy);
+    auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
+    ASSERT_NE(tw, nullptr);
+    engine.tradeLogout();
+    advance(1);
+    EXPECT_NE(top(), tw);
+    EXPECT_EQ(stack->AppCtrLib->count(), before);
+}
+
+TEST_F(AppTradeWindow, TheWindowALoginLeadsToOpensOnceTheRunningTransitionEnds) {
+    auto stack = main->theCenterCtrl();
+    stack->AddViewCtrl(std::make_shared<VCtrlB>(), "BMCreate", nullptr, "其他", true);
+    ASSERT_TRUE(stack->isbusy);
+    auto login = std::make_shared<TradeLoginPOPCtrl>();
+    login->loadTradeView();  // as a login that succeeded does
+    EXPECT_EQ(std::dynamic_pointer_cast<WTContainerViewController>(top()), nullptr);
+    advance(1);
+    EXPECT_NE(std::dynamic_pointer_cast<WTContainerViewController>(top()), nullptr);
 }
 
 // The trading password typed at login does not stay in memory: the window that closes takes it away (the

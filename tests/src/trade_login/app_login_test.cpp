@@ -305,8 +305,9 @@ TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesTheP
         tapView(*login->_LoginBtn);
         ASSERT_TRUE(runUntil([&] { return engine.isTradeLogin() && tradeWindow() != nullptr; })) << alertText();
         EXPECT_EQ(alertText(), "");
-        minimise();
+        minimise();  // while the trade window still slides in
         restore();
+        ASSERT_TRUE(runUntil([&] { return tradeWindow() == nullptr; })) << "the trade window stays after the logout";
         host->advance(1);  // the login popup's closing and the trade window's going back end
     }
 }

@@ -112,6 +112,26 @@ TEST_F(PageStackTest, FirstPageSlidesInWithNoBackTitleAndTheGuardHoldsForTheTran
     EXPECT_EQ(j.take(), Log({"A:hidden", "added(未定义,A)"}));
 }
 
+// What waits for the transition runs as it ends, in the order asked; one that starts a transition of its own
+// leaves the rest waiting for that one's end. With no transition it runs at once.
+TEST_F(PageStackTest, WhatWaitsForTheTransitionRunsAsItEnds) {
+    stack->whenIdle([this] { j.add("idle"); });
+    EXPECT_EQ(j.take(), Log({"idle"}));
+    stack->AddViewCtrl(page("A"), "BMCreate", nullptr, "A", true);
+    j.take();
+    stack->whenIdle([this] {
+        j.add("first");
+        stack->AddViewCtrl(page("B"), "WebCreate", nullptr, "B", true);
+    });
+    stack->whenIdle([this] { j.add("second"); });
+    EXPECT_EQ(j.take(), Log());
+    advance(0.51);
+    EXPECT_EQ(j.take(), Log({"first", "A:hidden", "B:layout", "B:showed", "added(B,A)"}));
+    EXPECT_TRUE(stack->isbusy);
+    advance(0.51);
+    EXPECT_EQ(j.take(), Log({"second"}));
+}
+
 TEST_F(PageStackTest, AddingAGroupAlreadyOpenRemovesItAndEverythingAbove) {
     push("A", "BMCreate");
     push("B", "WebCreate");
