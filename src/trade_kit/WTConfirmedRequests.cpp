@@ -89,9 +89,7 @@ void WTConfirmedRequests::clear() {
 }
 
 void WTConfirmedRequests::changed() {
-    std::weak_ptr<int> alive = alive_;
-    ns::RunLoop::Main().post([this, alive] {  // after what changed it is done
-        if (alive.expired()) return;
+    ns::RunLoop::Main().post([this] {  // after what changed it is done; the session's object lives for good
         std::erase_if(listeners_, [](const Listener& l) { return l.alive.expired(); });
         for (const Listener& l : std::vector<Listener>(listeners_))
             if (!l.alive.expired()) l.changed();

@@ -86,5 +86,4 @@ private:
         std::function<void()> changed;
     };
     std::vector<Listener> listeners_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -357,9 +357,8 @@ void WTContainerViewController::entrustDidTimeout(const ns::Notification&) {
 void WTContainerViewController::entrustDidLogout(const ns::Notification&) {
     auto center = theCenterCtrl_.lock();
     if (!center) return;
-    if (!center->isbusy) return center->CtrlGoBack();
-    // A logout while a transition runs (the window still coming in): the window goes when it ends, unless it is
-    // no longer the page shown or a customer logged in meanwhile.
+    // Also while a transition runs (the window still coming in): the window goes as it ends, unless it is no
+    // longer the page shown or a customer logged in meanwhile.
     ns::Weak<WTContainerViewController> weak = ns::self(this);
     ns::Weak<CenterCtrl> stack = center;
     center->whenIdle([weak, stack] {
