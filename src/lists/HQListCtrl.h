@@ -61,6 +61,12 @@ public:
         "请稍后点“同 步”选“下载”，查看服务端保存的自选股。";
     static constexpr const char* kDownloadUnanswered =
         "\n自选股下载没有完成：服务器没有及时应答，本机的自选股没有改变，请稍后重试。";
+    static constexpr const char* kUploadNotSent = "\n自选股上传请求无法发送，服务端的自选股没有改变。";
+    // ... and a logout before its answer.
+    static constexpr const char* kUploadLoggedOut =
+        "\n自选股上传结果未知：退出交易登录时服务器还没有应答，服务端可能已经保存了这次上传，也可能没有。"
+        "请重新登录后点“同 步”选“下载”，查看服务端保存的自选股。";
+    static constexpr const char* kDownloadLoggedOut = "\n自选股下载没有完成：已退出交易登录，本机的自选股没有改变。";
     // Alert tags.
     static constexpr int kClearAlert = 80, kDeleteAlert = 40, kUploadAlert = 30, kDownloadAlert = 31,
                          kMergeAlert = 32, kMoveAlert = 90;
@@ -216,7 +222,7 @@ private:
     int m_cycleWaits = 0;  // refreshes that found the current cycle unfinished
     // The favourites' requests to the trade server: each answered, refused, not sent or told unanswered after
     // kTradeSyncTimeout, as every trade request.
-    WTPageRequester m_trade;
+    WTPageRequester m_trade{WTTradePort::engine(), WTPageRequester::Scope::AnySession};
     uint64_t m_tradeSync = 0;  // counts synchronisations with the trade server and their ends
     ns::Weak<ui::AlertView> m_saveAlert;  // the message of a failed save, while it waits to be read
     std::string m_uploadNotice;  // what the upload under way leaves out, told when it is done

@@ -437,8 +437,7 @@ void HQListCtrl::uploadIntrestStocks(const std::string& account, const std::stri
     if (!sent) {
         endTradeSync();
         m_uploadNotice.clear();
-        showAlert(ns::localizedString("提示信息"), "\n自选股上传请求无法发送，服务端的自选股没有改变。",
-                  {ns::localizedString("返回")}, 0, false);
+        showAlert(ns::localizedString("提示信息"), kUploadNotSent, {ns::localizedString("返回")}, 0, false);
     }
 }
 
@@ -478,6 +477,15 @@ bool HQListCtrl::sendTradeSync(int function, std::function<bool()> send, bool up
         me->endTradeSync();
         me->m_uploadNotice.clear();
     };
+    // The customer logged out before the answer: the synchronisation ends, and what it left is told.
+    auto loggedOut = [weak, sync, ended, upload](const WTOutcome& o) {
+        auto me = weak.lock();
+        if (!me || me->m_tradeSync != sync) return;
+        ended();
+        const bool unknown = o.kind == WTOutcome::Kind::LinkLost;
+        const char* words = !upload ? kDownloadLoggedOut : unknown ? kUploadLoggedOut : kUploadNotSent;
+        me->showAlert(ns::localizedString("提示信息"), ns::localizedString(words), {ns::localizedString("确定")}, 0, false);
+    };
     return m_trade.send({.function = function,
                          .send = std::move(send),
                          .onReply =
@@ -486,7 +494,8 @@ bool HQListCtrl::sendTradeSync(int function, std::function<bool()> send, bool up
                                  if (me && me->m_tradeSync == sync) replied();
                              },
                          .onRefusal = [ended](const WTOutcome&) { ended(); },
-                         .onNoAnswer = ended});
+                         .onNoAnswer = ended,
+                         .onLoggedOut = loggedOut});
 }
 
 void HQListCtrl::endTradeSync() {

@@ -853,6 +853,12 @@ void TradeDataEngine::requestheart() {
 
 bool TradeDataEngine::isTradeLogin() const { return isSessionHeadLoggedIn(); }
 
+uint64_t TradeDataEngine::session() const {
+    if (!isTradeLogin()) return session_ = 0;
+    if (session_ == 0) session_ = ++sessionsOpened_;
+    return session_;
+}
+
 bool TradeDataEngine::isVerified() const {
     if (entrustIndex < 0 || size_t(entrustIndex) >= MobileAccountArray.size()) return false;
     const auto& e = MobileAccountArray[size_t(entrustIndex)];
@@ -928,6 +934,7 @@ void TradeDataEngine::timeout() {
 void TradeDataEngine::tradeLogout() {
     // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay.
     const bool session = isTradeLogin();
+    if (session) session_ = 0;
     std::memset(&g_head, 0, sizeof g_head);
     std::memset(R11155, 0, sizeof R11155);
     std::memset(R11103, 0, sizeof R11103);

@@ -324,6 +324,9 @@ public:
 
     // ---- session state ------------------------------------------------------------------------
     bool isTradeLogin() const;
+    // The customer's trade session: a number of its own for each login, 0 while no one is logged in. What a
+    // page built in one session (a confirmed order, a form's accounts) is never sent in another.
+    uint64_t session() const;
     bool isVerified() const;
     // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer).
     bool saveUserData();
@@ -448,4 +451,6 @@ private:
     std::condition_variable threadCv_;
     int activeThreads_ = 0;  // heartbeat and idle-logout threads alive; guarded by threadMutex_
     bool activityVisible_ = false;
+    mutable uint64_t session_ = 0;         // the current session's number, taken at its first use
+    mutable uint64_t sessionsOpened_ = 0;  // numbers given so far
 };

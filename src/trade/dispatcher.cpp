@@ -152,7 +152,10 @@ void TradeDataEngine::decodeReply(const std::string& raw, int n) {
     for (auto& c : z)
         if (c == '\x01') c = '\0';
     const size_t next = std::min(len, 9 + std::strlen(z.c_str() + 9) + 1);
-    if (n == 11101) getDataChars(raw);
+    if (n == 11101) {
+        session_ = 0;  // a login reply fills the head anew: a session of its own
+        getDataChars(raw);
+    }
     auto d = decoders().find(n);
     if (d != decoders().end()) {
         ns::DebugLog("\n response %d  start \n", n);

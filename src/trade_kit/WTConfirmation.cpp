@@ -1,9 +1,29 @@
 #include "trade_kit/WTConfirmation.h"
 
+#include <vector>
+
+#include "foundation/notification_center.h"
 #include "foundation/string_table.h"
+#include "trade/TradeDataEngine.h"
 #include "uikit/alert_view.h"
 
 namespace {
+
+// The confirmations up: each belongs to the customer's trade session, and his logout takes them down
+// unanswered (nothing of his is left on screen for whoever comes next, nor confirmed in another session).
+std::vector<ns::Weak<ui::AlertView>>& sessionConfirmations() {
+    static auto* shown = [] {
+        auto* list = new std::vector<ns::Weak<ui::AlertView>>();
+        ns::NotificationCenter::Default().addObserver(list, WTEntrustDidLogoutNotification, nullptr,
+                                                      [list](const ns::Notification&) {
+                                                          for (const auto& weak : std::exchange(*list, {}))
+                                                              if (auto alert = weak.lock())
+                                                                  alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+                                                      });
+        return list;
+    }();
+    return *shown;
+}
 
 class ConfirmDelegate : public ns::Object, public ui::AlertViewDelegate {
 public:
@@ -36,6 +56,9 @@ ns::Ref<ui::AlertView> WTConfirmAlert::show(const std::string& title, const std:
     auto alert = std::make_shared<ui::AlertView>(ns::localizedString(title), message, ns::Weak<ui::AlertViewDelegate>(d),
                                                  ns::localizedString(cancel),
                                                  std::vector<std::string>{ns::localizedString(ok)});
+    auto& shown = sessionConfirmations();
+    std::erase_if(shown, [](const ns::Weak<ui::AlertView>& a) { return a.expired(); });
+    shown.push_back(alert);
     alert->show();
     return alert;
 }

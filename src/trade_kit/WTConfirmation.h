@@ -11,7 +11,8 @@
 //                    [this](const Transfer& t) { sendTransfer(t); });
 //
 // Each shown confirmation holds its own copy; "返回"/"取消" drops it. The member owns nothing that outlives
-// the page: a confirmation answered after its page is gone does nothing.
+// the page: a confirmation answered after its page is gone sends nothing (its `gone` tells the customer so).
+// A confirmation is the customer's trade session's: his logout takes every one still up down, unanswered.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ class AlertView;
 // The alert of one confirmation, with the action of its "确定".
 class WTConfirmAlert {
 public:
-    // Shows the alert: `cancel` first, then `ok`, whose press runs `onOK` once.
+    // Shows the alert: `cancel` first, then `ok`, whose press runs `onOK` once. A logout takes it down.
     static ns::Ref<ui::AlertView> show(const std::string& title, const std::string& message, const std::string& cancel,
                                        const std::string& ok, std::function<void()> onOK,
                                        std::function<void()> onCancel = {});
@@ -35,16 +36,21 @@ template <class Request> class WTConfirmation {
 public:
     using Send = std::function<void(const Request&)>;
 
-    // Shows the confirmation of `request` (copied now); "确定" calls send with that copy.
-    // `cancelled` runs on the cancel button (the quick form empties itself then).
+    // Shows the confirmation of `request` (copied now); "确定" calls send with that copy, or `gone` once the
+    // member is gone. `cancelled` runs on the cancel button (the quick form empties itself then).
     void show(const std::string& title, const std::string& message, Request request, Send send,
-              const std::string& cancel = "返回", const std::string& ok = "确定", std::function<void()> cancelled = {}) {
+              const std::string& cancel = "返回", const std::string& ok = "确定", std::function<void()> cancelled = {},
+              std::function<void()> gone = {}) {
         auto copy = std::make_shared<const Request>(std::move(request));
         std::weak_ptr<int> alive = alive_;
         alert_ = WTConfirmAlert::show(
             title, message, cancel, ok,
-            [copy, send = std::move(send), alive] {
-                if (!alive.expired() && send) send(*copy);
+            [copy, send = std::move(send), gone = std::move(gone), alive] {
+                if (!alive.expired()) {
+                    if (send) send(*copy);
+                } else if (gone) {
+                    gone();
+                }
             },
             [cancelled = std::move(cancelled), alive] {
                 if (!alive.expired() && cancelled) cancelled();

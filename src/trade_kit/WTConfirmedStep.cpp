@@ -25,9 +25,25 @@ void WTConfirmedStepBase::setButton(ns::Ref<ui::Button> button) {
 bool WTConfirmedStepBase::awaited() const { return WTConfirmedRequests::session().open(guarded_); }
 
 bool WTConfirmedStepBase::mayConfirm() const {
+    if (!trade_.mayAskIn(trade_.currentSession())) {
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized("已退出交易登录，请重新登录后再试。"), WTLocalized("返回"));
+        return false;
+    }
     if (!awaited()) return true;
     WTShowAlert(WTLocalized("提示信息"), WTLocalized("上一笔请求正在发送，请等待它的结果后再提交。"), WTLocalized("返回"));
     return false;
+}
+
+bool WTConfirmedStepBase::mayGo(uint64_t session) const {
+    if (trade_.mayAskIn(session)) return true;
+    ns::Log("a confirmation answered after its trade session ended: nothing sent");
+    WTShowAlert(WTLocalized("提示信息"), WTNotSentWords(WTNotSentWhy::LoggedOut, kind_->what), WTLocalized("返回"));
+    return false;
+}
+
+void WTConfirmedStepBase::pageGone(const std::string& what) {
+    ns::Log("a confirmation answered after its page closed: nothing sent");
+    WTShowAlert(WTLocalized("提示信息"), WTNotSentWords(WTNotSentWhy::PageClosed, what), WTLocalized("返回"));
 }
 
 std::string WTConfirmedStepBase::confirmationText(const std::string& text) const {
@@ -46,16 +62,16 @@ void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::functi
                          });
 }
 
-void WTConfirmedStepBase::accepted(WTRequest request) {
+void WTConfirmedStepBase::accepted(WTRequest request, uint64_t session) {
     if (std::find(guarded_.begin(), guarded_.end(), request.function) == guarded_.end()) {
         // A fault of the page's code: its step did not declare the function. It is guarded from now on.
         ns::Log("confirmed request %d is not among its step's functions", request.function);
         guarded_.push_back(request.function);
     }
-    WTConfirmedRequests& session = WTConfirmedRequests::session();
-    session.forgetUnknown(guarded_);
-    auto ticket = session.open(request.function, kind_->what);
-    trade_.sendInTurn(WTConfirmedRequest(std::move(request), kind_, std::move(ticket)));
+    WTConfirmedRequests& requests = WTConfirmedRequests::session();
+    requests.forgetUnknown(guarded_);
+    auto ticket = requests.open(request.function, kind_->what);
+    trade_.sendInTurn(WTConfirmedRequest(std::move(request), kind_, std::move(ticket), session));
 }
 
 void WTConfirmedStepBase::refresh() {

@@ -24,6 +24,9 @@
 //   lost), whichever page sent it; "确定" makes it known to the customer.
 // - "确定" sends exactly the copy the confirmation showed (WTConfirmation), in its turn after the steps
 //   queued before it on the page (WTPageRequester::sendInTurn).
+// - A confirmation belongs to the customer's trade session it was shown in: a logout takes it down
+//   (WTConfirmAlert), and a "确定" that comes after all (the session ended, another customer logged in, its page
+//   gone) sends nothing and tells the customer why in words.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,8 +51,8 @@ public:
     void setButton(ns::Ref<ui::Button> button);
     // A confirmed request of one of the step's functions is open in the session, sent from any page.
     bool awaited() const;
-    // Whether a new request may be confirmed now; when not, the customer is told that the one before is
-    // still being sent.
+    // Whether a new request may be confirmed now; when not, the customer is told why (no one is logged in, or
+    // the one before is still being sent).
     bool mayConfirm() const;
     // A confirmation's words, with an earlier unknown result of the step's functions named first.
     std::string confirmationText(const std::string& text) const;
@@ -59,9 +62,13 @@ public:
     static std::string sendingTitle();
 
 protected:
-    // The customer accepted a confirmation: an earlier unknown result is known to him now; the request goes
-    // confirmed, in its turn.
-    void accepted(WTRequest request);
+    // The customer accepted a confirmation shown in `session`: an earlier unknown result is known to him now;
+    // the request goes confirmed, in its turn.
+    void accepted(WTRequest request, uint64_t session);
+    // The confirmation's "确定" may send what it showed in `session`; when not, the customer is told why.
+    bool mayGo(uint64_t session) const;
+    // A "确定" that came after its page went: nothing is sent, and the customer is told so.
+    static void pageGone(const std::string& what);
     // Runs `send` at once, or after the confirmation of an earlier unknown result.
     void confirmIfUnknown(const std::string& title, std::function<void()> send);
 
@@ -102,10 +109,10 @@ public:
         std::weak_ptr<int> alive = alive_;
         confirmation_.show(
             title, confirmationText(message), std::move(request),
-            [this, alive, onAccept = std::move(options.accepted)](const Request& r) {
-                if (!alive.expired()) go(r, onAccept);
+            [this, alive, session = trade_.currentSession(), onAccept = std::move(options.accepted)](const Request& r) {
+                if (!alive.expired()) go(r, onAccept, session);
             },
-            options.cancel, options.ok, std::move(options.cancelled));
+            options.cancel, options.ok, std::move(options.cancelled), [what = kind().what] { pageGone(what); });
         return true;
     }
 
@@ -115,7 +122,8 @@ public:
     bool sendUnconfirmed(const std::string& title, Request request, std::function<void(const Request&)> onAccept = {}) {
         if (!mayConfirm()) return false;
         // confirmIfUnknown runs it only while the step lives.
-        confirmIfUnknown(title, [this, r = std::move(request), onAccept = std::move(onAccept)] { go(r, onAccept); });
+        confirmIfUnknown(title, [this, r = std::move(request), onAccept = std::move(onAccept),
+                                 session = trade_.currentSession()] { go(r, onAccept, session); });
         return true;
     }
 
@@ -124,12 +132,12 @@ public:
     ui::AlertView* alert() const { return confirmation_.alert(); }
 
 private:
-    // The customer said yes: the copy goes in its turn, unless another confirmed request of its functions
-    // went meanwhile.
-    void go(const Request& r, const std::function<void(const Request&)>& onAccept) {
-        if (!mayConfirm()) return;
+    // The customer said yes: the copy goes in its turn, unless the session it was shown in ended or another
+    // confirmed request of its functions went meanwhile.
+    void go(const Request& r, const std::function<void(const Request&)>& onAccept, uint64_t session) {
+        if (!mayGo(session) || !mayConfirm()) return;
         if (onAccept) onAccept(r);
-        accepted(build_(r));
+        accepted(build_(r), session);
     }
 
     Build build_;

@@ -28,6 +28,7 @@ public:
     bool giveUp(uint64_t id) override { return TradeDataEngine::Instance().giveUp(id); }
     uint64_t packetsHeard() const override { return TradeDataEngine::Instance().packetsHeard(); }
     bool loggedIn() const override { return TradeDataEngine::Instance().isTradeLogin(); }
+    uint64_t session() const override { return TradeDataEngine::Instance().session(); }
 };
 
 std::string L(std::string_view text) { return ns::localizedString(text); }
@@ -99,6 +100,10 @@ WTTradePort& WTTradePort::engine() {
 
 void WTShowRefusal(const std::string& text, const std::string& button) { showNotice(text, button); }
 
+std::string WTNotSentWords(WTNotSentWhy why, const std::string& what) {
+    return L(why == WTNotSentWhy::PageClosed ? "页面已关闭，" : "已退出交易登录，") + what + L("没有发出。");
+}
+
 const std::string& WTStep::name() const {
     static const std::string none;
     return name_ ? *name_ : none;
@@ -154,13 +159,15 @@ std::string confirmedWords(const WTConfirmedKind& k, const WTOutcome& o, bool la
 
 class WTPageRequester::Core : public ns::Object {
 public:
-    explicit Core(WTTradePort& port) : port_(port) {}
+    Core(WTTradePort& port, Scope scope) : port_(port), scope_(scope) {}
 
-    // What a confirmed request carries besides its request: its kind and its ticket in the session.
+    // What a confirmed request carries besides its request: its kind, its ticket in the session and the
+    // session it was confirmed in.
     struct Confirmed {
         std::shared_ptr<const WTConfirmedKind> kind;
         WTConfirmedRequests::Ticket ticket;
         uint64_t ticketId = 0;  // kept after the ticket ended: a late outcome makes its unknown result known
+        uint64_t session = 0;
     };
 
     // A request sent: held by the engine's completion, its time-out and the requester's list.
@@ -191,6 +198,8 @@ public:
     };
 
     WTTradePort& port_;
+    const Scope scope_;
+    uint64_t session_ = 0;  // the customer's session the page's requests went in (0: none yet)
     std::map<uint64_t, StepDef> steps_;
     static inline uint64_t nextStep_ = 1;  // handles are unique across pages: another page's is never taken
     std::deque<Waiting> waiting_;
@@ -211,6 +220,18 @@ public:
 
     double timeout() const { return timeout_.value_or(replyTimeout); }
     bool onScreen() const { return attached_ && !closed_; }
+
+    // ---- the customer's session -------------------------------------------------------------------------
+
+    uint64_t currentSession() const { return scope_ == Scope::Login ? 0 : port_.session(); }
+
+    // A request made in `in` (0: now) may go: someone is logged in, and it is the session the request was
+    // made in and the page's requests went in.
+    bool mayAskIn(uint64_t in) const {
+        if (scope_ == Scope::Login) return true;
+        const uint64_t now = port_.session();
+        return now != 0 && (in == 0 || in == now) && (scope_ != Scope::OneSession || session_ == 0 || session_ == now);
+    }
 
     void spin() {
         if (!spinner_) return;
@@ -251,12 +272,12 @@ public:
     }
 
     // Drops the waiting steps; a confirmed request among them never goes out, and the customer is told why.
-    void dropWaiting(const std::string& why) {
+    void dropWaiting(WTNotSentWhy why) {
         std::vector<std::string> unsent;
         for (const auto& w : waiting_)
             if (w.request) unsent.push_back(w.request->kind().what);
         waiting_.clear();  // their tickets end with them
-        for (const auto& what : unsent) showNotice(why + what + L("没有发出。"), button_);
+        for (const auto& what : unsent) showNotice(WTNotSentWords(why, what), button_);
     }
 
     // Runs waiting steps until one waits for an answer.
@@ -275,7 +296,7 @@ public:
                 // meanwhile is not held up by a slow order).
                 inStep_ = false;
                 WTConfirmedRequest& c = *w.request;
-                Confirmed confirmed{std::move(c.kind_), std::move(c.ticket_), 0};
+                Confirmed confirmed{std::move(c.kind_), std::move(c.ticket_), 0, c.session_};
                 confirmed.ticketId = confirmed.ticket.id();
                 // Refused at once (the customer was told so): the page hears it got no answer.
                 std::function<void()> noAnswer = c.request_.onNoAnswer;
@@ -305,6 +326,14 @@ public:
               uint64_t stepRun = 0) {
         auto keep = ns::self(this);
         if (closed_) return false;
+        if (!mayAskIn(confirmed ? confirmed->session : 0)) {
+            // Nothing built in one session goes in another, nor without one: the customer is told so.
+            ns::Log("request %d not sent: its trade session ended", r.function);
+            if (confirmed) showNotice(WTNotSentWords(WTNotSentWhy::LoggedOut, confirmed->kind->what), button_);
+            else if (onScreen()) showNotice(L("已退出交易登录，请重新登录后再试。"), button_);
+            return false;  // a confirmed one's ticket ends with it
+        }
+        if (scope_ == Scope::OneSession) session_ = port_.session();
         auto s = std::make_shared<Sent>();
         s->request = std::move(r);
         s->confirmed = std::move(confirmed);
@@ -351,9 +380,8 @@ public:
         ns::RunLoop::Main().cancelPerform(s.get(), "reply");
         settle(*s, o);
         auto core = s->core.lock();
-        // Closed with the customer's session at logout: only what he must know is told, nothing more is done.
-        const bool ofPage = core && core->onScreen() && (!o.loggedOut || s->request.handshake);
-        if (ofPage) return core->take(s, o);
+        if (o.loggedOut && !s->request.handshake) return closedAtLogout(core, s, o);
+        if (core && core->onScreen()) return core->take(s, o);
         if (core) core->forget(s);
         // The page is gone: a confirmed request's outcome is still told, in words naming what it was.
         const WTConfirmedKind* kind = s->kind();
@@ -361,6 +389,22 @@ public:
         if (o.sessionEnded) return SessionNotice::shared().offerLogin(sessionEndedWords(kind));
         const std::string words = confirmedWords(*kind, o, s->timedOut);
         if (!words.empty()) showNotice(words, "确定");
+    }
+
+    // Closed with the customer's session at logout. A confirmed request is told in words naming it, as when its
+    // page is gone (its page's steps were dropped with the session); a query ends in its page's handler, without
+    // words: the customer logged out, nothing of his was lost.
+    static void closedAtLogout(const ns::Ref<Core>& core, const SentRef& s, const WTOutcome& o) {
+        if (core) core->forget(s);
+        if (const WTConfirmedKind* kind = s->kind()) {
+            const std::string words = confirmedWords(*kind, o, s->timedOut);
+            if (!words.empty()) showNotice(words, "确定");
+            return;
+        }
+        if (!core || !core->onScreen() || s->timedOut) return;  // its handler ran at its time-out
+        const WTRequest& r = s->request;
+        if (r.onLoggedOut) r.onLoggedOut(o);
+        else if (r.onNoAnswer) r.onNoAnswer();
     }
 
     static void timedOut(const SentRef& s) {
@@ -472,6 +516,8 @@ public:
     void appear() {
         if (closed_ || attached_) return;
         attached_ = true;
+        // A page shown in a session is of that session, whether or not it asked anything yet.
+        if (scope_ == Scope::OneSession && session_ == 0) session_ = port_.session();
         ns::Weak<Core> weak = ns::self(this);
         ns::NotificationCenter::Default().addObserver(this, WTTradeServerDidAnswerNotification, nullptr,
                                                       [weak](const ns::Notification&) {
@@ -480,7 +526,7 @@ public:
     }
 
     // The running step and what waits behind it are given up; what was sent keeps its time-out and outcome.
-    void abandonSteps(const std::string& why) {
+    void abandonSteps(WTNotSentWhy why) {
         ++stepRun_;
         running_ = false;
         stepRequests_ = 0;
@@ -495,13 +541,13 @@ public:
         // session keeps it open (its ticket), so that no page takes a second one for it.
         std::erase_if(awaited_, [](const SentRef& s) { return !s->confirmed; });
         spin();
-        abandonSteps(L("页面已关闭，"));
+        abandonSteps(WTNotSentWhy::PageClosed);
     }
 
     // The customer logged out: nothing of his session goes on (the engine closes what was sent).
     void loggedOut() {
         auto keep = ns::self(this);
-        abandonSteps(L("已退出交易登录，"));
+        abandonSteps(WTNotSentWhy::LoggedOut);
     }
 
     void close() {
@@ -513,7 +559,7 @@ public:
 
 // ---- the member ------------------------------------------------------------------------------------------
 
-WTPageRequester::WTPageRequester(WTTradePort& port) : core_(std::make_shared<Core>(port)) {
+WTPageRequester::WTPageRequester(WTTradePort& port, Scope scope) : core_(std::make_shared<Core>(port, scope)) {
     ns::Weak<Core> weak = core_;
     ns::NotificationCenter::Default().addObserver(core_.get(), WTEntrustDidLogoutNotification, nullptr,
                                                   [weak](const ns::Notification&) {
@@ -557,6 +603,10 @@ void WTPageRequester::setOutageHandlers(std::function<void(const std::string&)> 
 void WTPageRequester::appear() { core_->appear(); }
 
 void WTPageRequester::disappear() { core_->disappear(); }
+
+uint64_t WTPageRequester::currentSession() const { return core_->currentSession(); }
+
+bool WTPageRequester::mayAskIn(uint64_t session) const { return core_->mayAskIn(session); }
 
 bool WTPageRequester::busy() const { return core_->running_ || !core_->waiting_.empty() || !core_->awaited_.empty(); }
 

@@ -47,7 +47,8 @@
 //     or link lost)         结果：…"), a new one of its function the   查看。" ("与交易服务器的连接中断，…" for a
 //                           customer confirms knowing of it, logout   link lost)
 //   closed at logout      -                                         "退出登录时委托还没有应答，结果未知，请重新登
-//                                                                     录后到“当日委托”查看。"
+//                                                                     录后到“当日委托”查看。" (a query: nothing,
+//                                                                     its page's handler runs)
 //
 // The bounds: the page's time-out (replyTimeout, 30 s; a requester may set its own) ends every wait of the
 // page; the engine gives a request up at the same time-out if the page did not (TradeDataEngine::call). A
@@ -82,7 +83,12 @@
 //   request is told when it comes.
 // - Logout. The customer's session ends with it: the page's waiting steps are dropped, and what the engine
 //   closes with the session (TradeDataEngine::tradeLogout) is told in words for a confirmed request (not sent,
-//   or its result unknown and where to look after logging in again); nothing of it reaches the page's handlers.
+//   or its result unknown and where to look after logging in again); a query ends in its page's handler
+//   (onLoggedOut, else onNoAnswer) without words.
+// - One session. A trade page's requests go in the customer's session the page was shown in (Scope::OneSession),
+//   a confirmed one only in the session its confirmation was shown in: after a logout nothing of the page goes,
+//   whoever logs in meanwhile; nothing goes while no one is logged in. Refused so, a confirmed request is told as
+//   not sent ("已退出交易登录，委托没有发出。"), a query on screen says the customer logged out.
 // - The session. A refusal saying the server no longer knows the session, or two requests of a logged-in
 //   customer in a row timing out with nothing heard from the server since the earlier was sent, tell the
 //   customer the trade session ended (or may have) and offer the login.
@@ -122,6 +128,9 @@ public:
     virtual uint64_t packetsHeard() const { return 0; }
     // The customer is logged in (a trade session is open).
     virtual bool loggedIn() const { return false; }
+    // The customer's trade session: a number of its own for each login, 0 while no one is logged in
+    // (TradeDataEngine::session).
+    virtual uint64_t session() const { return loggedIn() ? 1 : 0; }
     // The process-wide trade engine.
     static WTTradePort& engine();
 };
@@ -148,6 +157,9 @@ struct WTRequest {
     std::function<void(const WTOutcome&)> onReply{};    // the data reply (a handshake: its result, whatever it is)
     std::function<void(const WTOutcome&)> onRefusal{};  // after the refusal was shown
     std::function<void()> onNoAnswer{};                 // after the customer was told it got no answer
+    // The customer logged out before its answer (NotSent: it never went; LinkLost: its result is unknown).
+    // Nothing was told: onNoAnswer when not set.
+    std::function<void(const WTOutcome&)> onLoggedOut{};
     bool showsRefusal = true;  // false: onRefusal shows it its own way
     bool showsTimeout = true;  // false: onNoAnswer tells a time-out its own way
     bool handshake = false;    // a handshake: onReply takes its result
@@ -164,21 +176,29 @@ struct WTConfirmedKind {
 
 // A request the customer confirmed. Only a confirmed step makes one (WTConfirmedStep), from the customer's
 // "确定": so whatever goes out as confirmed was guarded by its step, and whatever a step sends is confirmed. It
-// holds the session's ticket of its function (WTConfirmedRequests) until its outcome.
+// holds the session's ticket of its function (WTConfirmedRequests) until its outcome, and goes only in the
+// trade session it was confirmed in.
 class WTConfirmedRequest {
 public:
     const WTRequest& request() const { return request_; }
     const WTConfirmedKind& kind() const { return *kind_; }
+    uint64_t session() const { return session_; }
 
 private:
     friend class WTConfirmedStepBase;
     friend class WTPageRequester;
-    WTConfirmedRequest(WTRequest request, std::shared_ptr<const WTConfirmedKind> kind, WTConfirmedRequests::Ticket ticket)
-        : request_(std::move(request)), kind_(std::move(kind)), ticket_(std::move(ticket)) {}
+    WTConfirmedRequest(WTRequest request, std::shared_ptr<const WTConfirmedKind> kind, WTConfirmedRequests::Ticket ticket,
+                       uint64_t session)
+        : request_(std::move(request)), kind_(std::move(kind)), ticket_(std::move(ticket)), session_(session) {}
     WTRequest request_;
     std::shared_ptr<const WTConfirmedKind> kind_;
     WTConfirmedRequests::Ticket ticket_;
+    uint64_t session_ = 0;
 };
+
+// Why a confirmed request never went out, in the customer's words: "页面已关闭，委托没有发出。".
+enum class WTNotSentWhy { PageClosed, LoggedOut };
+std::string WTNotSentWords(WTNotSentWhy why, const std::string& what);
 
 // Shows the refusal of a request: the server's words in "提示信息" with one button, "返回" unless the page's
 // convention names another.
@@ -205,7 +225,12 @@ public:
     // How long an answer is awaited, in seconds of ns::clock().
     static double replyTimeout;
 
-    explicit WTPageRequester(WTTradePort& port = WTTradePort::engine());
+    // What a page's requests need. OneSession: the customer's trade session they first went in (a trade page:
+    // built of one customer's session, it never sends in another). AnySession: the session of the moment (a
+    // page outside the trade window, which reads what its requests need as it sends them). Login: none.
+    enum class Scope { OneSession, AnySession, Login };
+
+    explicit WTPageRequester(WTTradePort& port = WTTradePort::engine(), Scope scope = Scope::OneSession);
     ~WTPageRequester();
     WTPageRequester(const WTPageRequester&) = delete;
     WTPageRequester& operator=(const WTPageRequester&) = delete;
@@ -239,6 +264,12 @@ public:
     // The page goes off screen: waiting steps are dropped (confirmed ones told as not sent); outcomes still
     // to come of confirmed requests are told at window level, and they stay counted by confirmedAwaited().
     void disappear();
+
+    // The session a confirmation shown now belongs to (0: no one is logged in; the login's: any).
+    uint64_t currentSession() const;
+    // A request made in `session` may go now: it is the customer's current session and the one the page's
+    // requests went in (a page built in one session never sends in another).
+    bool mayAskIn(uint64_t session) const;
 
     // An answer is awaited or a step waits or runs.
     bool busy() const;

@@ -53,7 +53,7 @@ public:
     WTPageRequester& requester() { return trade_; }
 
 private:
-    WTPageRequester trade_;
+    WTPageRequester trade_{WTTradePort::engine(), WTPageRequester::Scope::Login};
 };
 
 // A login screen's requester waits kReplyTimeout and tells a time-out with kTimeoutMessage.

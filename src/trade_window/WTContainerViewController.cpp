@@ -26,7 +26,7 @@ ns::Ref<WTContainerViewController> WTContainerViewController::create() {
     return window;
 }
 
-WTContainerViewController::WTContainerViewController() {
+WTContainerViewController::WTContainerViewController() : session_(WTEngine().session()) {
     theMenuTreeCtrl = std::make_shared<MenuTreeCtrl>();
     theMenuTreeCtrl->BackColor = WTMainBackColor();
     theMenuTreeCtrl->IconFile = std::string(kWTImageFolder) + "/" + "statu_02.png";
@@ -174,7 +174,7 @@ void WTContainerViewController::observeLogout() {
 void WTContainerViewController::ContentHiddened() {
     VCtrlB::ContentHiddened();
     shown_ = false;
-    ns::NotificationCenter::Default().removeObserver(this, WTEntrustDidLogoutNotification, nullptr);
+    // Still told of a logout: a window covered by another screen goes with its session too.
     pageDisappear();
 }
 
@@ -357,14 +357,16 @@ void WTContainerViewController::entrustDidTimeout(const ns::Notification&) {
 void WTContainerViewController::entrustDidLogout(const ns::Notification&) {
     auto center = theCenterCtrl_.lock();
     if (!center) return;
-    // Also while a transition runs (the window still coming in): the window goes as it ends, unless it is no
-    // longer the page shown or a customer logged in meanwhile.
+    // Also while a transition runs (the window still coming in): the window goes as it ends. Wherever it stands:
+    // covered by another screen, it would show the customer's pages again when uncovered, to him or to the next
+    // customer (the trade entry reuses a window on the stack). A window serves the session it was opened in;
+    // the next customer's login opens a window of his own.
     ns::Weak<WTContainerViewController> weak = ns::self(this);
     ns::Weak<CenterCtrl> stack = center;
     center->whenIdle([weak, stack] {
         auto me = weak.lock();
         auto c = stack.lock();
-        if (!me || !c || WTEngine().isTradeLogin()) return;
-        if (c->pageAt(int(c->AppCtrLib->count()) - 1).get() == me.get()) c->CtrlGoBack();
+        if (!me || !c || (me->session_ != 0 && me->session_ == WTEngine().session())) return;
+        c->RemovePage(*me);
     });
 }

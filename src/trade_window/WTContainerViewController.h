@@ -129,6 +129,7 @@ private:
     std::string currentClassName_;
     bool pageAppeared_ = false;
     bool shown_ = false;
+    const uint64_t session_;  // the customer's trade session the window was opened in
     // Identities of the five confirmation alerts, to tell which one answered.
     ns::Weak<ui::AlertView> _LogoutMsgView, _ChangeAccountMsgView, _FundOpenMsgView, _NoAssessmentMsgView,
         _RiskAssessmentMsgView;

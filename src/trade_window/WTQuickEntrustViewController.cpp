@@ -1,6 +1,8 @@
 #include "trade_window/WTQuickEntrustViewController.h"
 
 #include "foundation/notification_center.h"
+#include "foundation/run_loop.h"
+#include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_kit/WTButtonFactroy.h"
 #include "trade_window/WTBuyOrSellViewController.h"
@@ -45,9 +47,24 @@ void WTQuickEntrustViewController::loadView() {
     v->addSubview(_ContentView);
 }
 
+WTQuickEntrustViewController::~WTQuickEntrustViewController() { ns::NotificationCenter::Default().removeObserver(this); }
+
 void WTQuickEntrustViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setupPageItems(WTConfigLoader().quickEntrustMenuItems());
+    ns::Weak<WTQuickEntrustViewController> weak = ns::self(this);
+    ns::NotificationCenter::Default().addObserver(this, WTEntrustDidLogoutNotification, nullptr, [weak](const ns::Notification&) {
+        // After the logout has told what the session's requests left (the page's own words among them).
+        ns::RunLoop::Main().post([weak] {
+            if (auto me = weak.lock()) me->sessionEnded();
+        });
+    });
+}
+
+void WTQuickEntrustViewController::sessionEnded() {
+    setContentViewCtrl(nullptr);
+    if (_PageSelecter) _PageSelecter->setSelectedSegmentIndex(ui::SegmentedControl::kNoSegment);
+    closeAction(nullptr);
 }
 
 void WTQuickEntrustViewController::viewDidUnload() {

@@ -3,7 +3,9 @@
 // control across the top (entries of the trade configuration's "WTQuickEntrustMenu") offering the buy
 // form (0), the sell form (1), the order-cancel page (2) and a jump to the full trade window (3), and a
 // close button. Each opening starts with a fresh page: the host calls setStockCode, then
-// setContentViewIndex, and, from a price in the order book, setEntrustPrice.
+// setContentViewIndex, and, from a price in the order book, setEntrustPrice. It serves the customer's trade
+// session it was opened in: his logout takes its page away (with his accounts, holdings and figures) and asks
+// the host to close it.
 #include <string>
 
 #include "foundation/value.h"
@@ -17,6 +19,8 @@ inline constexpr const char* WTQuickEntrustViewWillClosedNotification = "WTQuick
 class WTQuickEntrustViewController : public ui::ViewController {
 public:
     static constexpr double kHeaderHeight = 32;
+
+    ~WTQuickEntrustViewController() override;
 
     // Keeps a copy for the buy and sell forms made afterwards; the page shown keeps its own.
     void setStockCode(const std::string& code) { stockCode_ = code; }
@@ -44,6 +48,9 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The customer logged out: nothing of his stays on screen.
+    void sessionEnded();
+
     ns::Ref<ui::View> _HeaderView;
     ns::Ref<ui::SegmentedControl> _PageSelecter;
     ns::Ref<ui::View> _ContentView;

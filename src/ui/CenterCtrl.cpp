@@ -92,6 +92,18 @@ void CenterCtrl::RemoveApp(int index) {
     for (int i = int(AppCtrLib->count()) - 1; i > index; --i) removeEntry(size_t(i));
 }
 
+void CenterCtrl::RemovePage(const VCtrlB& page) {
+    for (int i = int(AppCtrLib->count()) - 1; i >= 0; --i) {
+        if (pageAt(i).get() != &page) continue;
+        if (i == int(AppCtrLib->count()) - 1) return CtrlGoBack();
+        removeEntry(size_t(i));
+        // The page on top goes back to another page now.
+        if (auto owner = delegateAs<CenterProtocol>())
+            owner->AppCtrlAdded(AppCtrLib->dictionaryAtIndex(AppCtrLib->count() - 1)->stringForKey("atitle"), backTitle());
+        return;
+    }
+}
+
 bool CenterCtrl::RemoveLastApp() {
     if (AppCtrLib->empty()) return true;
     bool wasTop = AppCtrLib->dictionaryAtIndex(AppCtrLib->count() - 1)->boolForKey("isTop");
@@ -135,19 +147,18 @@ void CenterCtrl::addCommon(VCtrlB* page, bool way, const ns::Ref<ns::Object>& de
     if (auto host = std::dynamic_pointer_cast<AppDisplayProtocol>(dele)) host->SetAppDisplay(page, way, nullptr);
     else SetAppDisplay(page, way, nullptr);
 
-    std::optional<std::string> backTitle;
-    size_t n = AppCtrLib->count();
-    if (n >= 2) {
-        auto top = AppCtrLib->dictionaryAtIndex(n - 1);
-        auto below = AppCtrLib->dictionaryAtIndex(n - 2);
-        if (!top->boolForKey("isTop") && below->boolForKey("isTop")) {
-            // A sub page's back title skips its host.
-            if (n >= 3) backTitle = AppCtrLib->dictionaryAtIndex(n - 3)->stringForKey("atitle");
-        } else {
-            backTitle = below->stringForKey("atitle");
-        }
-    }
-    if (auto owner = delegateAs<CenterProtocol>()) owner->AppCtrlAdded(atitle, backTitle);
+    if (auto owner = delegateAs<CenterProtocol>()) owner->AppCtrlAdded(atitle, backTitle());
+}
+
+std::optional<std::string> CenterCtrl::backTitle() const {
+    const size_t n = AppCtrLib->count();
+    if (n < 2) return std::nullopt;
+    auto top = AppCtrLib->dictionaryAtIndex(n - 1);
+    auto below = AppCtrLib->dictionaryAtIndex(n - 2);
+    if (top->boolForKey("isTop") || !below->boolForKey("isTop")) return below->stringForKey("atitle");
+    // A sub page's back title skips its host.
+    if (n >= 3) return AppCtrLib->dictionaryAtIndex(n - 3)->stringForKey("atitle");
+    return std::nullopt;
 }
 
 void CenterCtrl::SetAppDisplay(VCtrlB* page, bool way, ns::Object*) {

@@ -68,6 +68,9 @@ public:
     bool RemoveLastApp();
     // Removes every entry above `index` (each page is hidden, then killed).
     void RemoveApp(int index);
+    // Removes the page wherever it stands: going back when it is on top, else its entry alone (hidden, then
+    // killed), the pages above it staying as they are.
+    void RemovePage(const VCtrlB& page);
     void addCommon(VCtrlB* page, bool way, const ns::Ref<ns::Object>& dele, const std::string& atitle);
     void SetAppDisplay(VCtrlB* page, bool way, ns::Object* anit) override;
     void animationDidStop(bool finished);
@@ -81,6 +84,8 @@ public:
 
 private:
     void removeEntry(size_t i);
+    // The title of the page the top one goes back to.
+    std::optional<std::string> backTitle() const;
 
     std::vector<std::function<void()>> idleWaiters_;
 };

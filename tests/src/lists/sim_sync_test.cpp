@@ -3,6 +3,8 @@
 // merged into the favourites, refusals, and what "同 步" asks for first).
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "common/cut_writes.h"
 #include "common/scratch.h"
 #include "common/trade_engine.h"
@@ -428,6 +430,41 @@ TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     sync(*l, "上传");
     ASSERT_TRUE(runUntil([&] { return frame->busy->m_waitCount == 0; }));
     EXPECT_THAT(told(), Contains(AnyOf(std::string(kWTNotSentNoServer), std::string(kWTNotSentLinkLost))));
+}
+
+// The customer's trade session ends while a synchronisation awaits its answer (he logs out, the application leaves
+// the front, the idle count runs out: each ends in the engine's logout): the busy indicator ends at once, and he
+// is told once what is left: an upload that went out may have been kept, a download changed nothing. The next
+// customer's synchronisation goes in his own session.
+TEST_F(BrokerSync, ALogoutWhileASynchronisationAwaitsEndsItInWords) {
+    setLocal("SelfSelectStock", {"SH600001"});
+    auto l = openFavourites();
+    for (const auto& [how, function, words] :
+         {std::tuple{"上传", 13080, HQListCtrl::kUploadLoggedOut}, std::tuple{"下载", 13074, HQListCtrl::kDownloadLoggedOut}}) {
+        SCOPED_TRACE(how);
+        if (!engine.isTradeLogin()) {
+            ASSERT_EQ("", testsupport::loginDemoCustomer(engine));
+        }
+        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {function}, .times = 1}});
+        const size_t asked = testsupport::requestsOf(server, function).size();
+        l->RunTopCommand("同 步");
+        sync(*l, how);
+        ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, function).size() == asked + 1; }));
+        EXPECT_EQ(1, frame->busy->m_waitCount);
+        engine.tradeLogout();
+        pumpAll();
+        EXPECT_EQ(0, frame->busy->m_waitCount);
+        EXPECT_EQ(std::string(words), alertMessage());
+        pressAlert("确定");
+        advance(HQListCtrl::kTradeSyncTimeout + 1);
+        EXPECT_FALSE(ui::AlertView::current()) << alertMessage();  // told once
+        l->OnGroBtnDialogCancel(*dialog(*l));
+    }
+    // The next customer: his own synchronisation goes, with his own login account.
+    const sim::trade::AccountBook& accounts = server.book();
+    ASSERT_EQ("", testsupport::loginCustomer(engine, accounts.phones[2], accounts.customers[2]));
+    syncWithBroker(*l, "上传");
+    EXPECT_EQ(testsupport::tagValue(testsupport::requestsOf(server, 13080).back(), "1016"), accounts.customers[2].capitalAccount);
 }
 
 // The favourites' upload goes unanswered, then an order of the customer's does too: neither holds his next order

@@ -37,7 +37,8 @@ struct FakePort : WTTradePort {
     std::deque<Open> open;
     int sending = 0;   // the function of the request being sent
     uint64_t heard = 0;  // packets the server sent so far
-    bool session = true;  // a customer is logged in
+    bool loggedInNow = true;  // a customer is logged in
+    uint64_t number = 1;  // ... in his session of that number (another customer's login is another number)
     uint64_t ids = 0;
     std::vector<uint64_t> givenUp;
     std::vector<bool> confirmed;  // of each request accepted, in order
@@ -54,7 +55,8 @@ struct FakePort : WTTradePort {
         return false;
     }
     uint64_t packetsHeard() const override { return heard; }
-    bool loggedIn() const override { return session; }
+    bool loggedIn() const override { return loggedInNow; }
+    uint64_t session() const override { return loggedInNow ? number : 0; }
     // Completes the oldest open request of the function.
     void complete(int function, WTOutcome o) {
         for (auto it = open.begin(); it != open.end(); ++it) {
@@ -417,7 +419,6 @@ TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
 // turn or its answer; a second submit is refused with words; after an unknown result the next confirmation
 // names it; the request that goes is the copy the confirmation showed.
 TEST_F(Requester, AConfirmedStepKeepsOneConfirmedRequestAtATime) {
-    port.session = false;
     WTPageRequester trade(port);
     WTConfirmedStep<std::string> order(trade, kind(11116, "委托"), [&](const std::string& n) {
         WTRequest r = request(11116);
@@ -603,8 +604,9 @@ TEST_F(Requester, AnUnknownResultIsNamedOnEveryPageOfItsFunction) {
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116"}));
 }
 
-// The customer logs out: what waited for its turn never goes (he is told), and what the engine closes with his
-// session reaches no page handler; a confirmed one is told in words naming where to look after logging in.
+// The customer logs out: what waited for its turn never goes (he is told); a query the engine closes with his
+// session ends in its page's handler without words, and a confirmed one is told in words naming where to look
+// after logging in.
 TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     WTPageRequester trade(port);
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
@@ -624,7 +626,7 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     answerAlert(0);
     port.fail(11110, K::LinkLost, kWTUnansweredAtLogout, true);
     port.fail(11122, K::LinkLost, kWTUnansweredAtLogout, true);
-    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11110"}));
     EXPECT_EQ(alertText(), "提示信息|退出登录时转账还没有应答，结果未知，请重新登录后到“当日委托”查看。|确定");
     answerAlert(0);
     EXPECT_EQ(alertText(), "");
@@ -632,6 +634,78 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     EXPECT_FALSE(trade.confirmedAwaited());
     EXPECT_FALSE(WTConfirmedRequests::session().open({11116, 11122}));
     EXPECT_FALSE(unknown(11108));  // nothing of his session is named to the next customer
+    port.open.clear();
+}
+
+// What a session opened ends with it. A confirmation up at the logout is taken down unanswered; one answered in
+// another session anyway (it escaped the logout), or after its page went, sends nothing and tells why; a page
+// built in one session never sends in another, nor anything without one; the login's requests need none. A
+// logout with nothing open but an unknown result forgets that too: the next customer is never warned of it.
+TEST_F(Requester, NothingBuiltInOneSessionGoesInAnother) {
+    auto page = std::make_unique<WTPageRequester>(port);
+    page->appear();
+    auto order = std::make_unique<WTConfirmedStep<std::string>>(*page, kind(11116, "委托"), [&](const std::string&) { return request(11116); });
+    ASSERT_TRUE(order->confirm("委托信息", "买入 100", "A"));
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    EXPECT_EQ(alertText(), "");  // taken down: nothing of his stays on screen
+
+    // Shown in session 1, answered in session 2: nothing goes, and the customer reads why.
+    ASSERT_TRUE(order->confirm("委托信息", "买入 100", "A"));
+    ui::AlertView* shown = ui::AlertView::current();
+    ++port.number;
+    answerAlert(1);
+    EXPECT_EQ(alertText(), "提示信息|已退出交易登录，委托没有发出。|返回");
+    answerAlert(0);
+    // Its page's queries do not go in the new session either; a page made in it sends.
+    page->send(request(11104));
+    EXPECT_EQ(alertText(), "提示信息|已退出交易登录，请重新登录后再试。|返回");
+    answerAlert(0);
+    EXPECT_FALSE(order->confirm("委托信息", "买入 100", "A"));
+    EXPECT_EQ(alertText(), "提示信息|已退出交易登录，请重新登录后再试。|返回");
+    answerAlert(0);
+    WTPageRequester next(port);
+    next.appear();
+    EXPECT_TRUE(next.send(request(11104)));
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11104"}));
+    port.reply(11104);
+    take();
+
+    // Nobody logged in: nothing goes, off screen without words; the login's requests go.
+    port.loggedInNow = false;
+    next.disappear();
+    EXPECT_FALSE(next.send(request(11104)));
+    EXPECT_EQ(alertText(), "");
+    WTPageRequester login(port, WTPageRequester::Scope::Login);
+    login.appear();
+    EXPECT_TRUE(login.send(request(11100)));
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11100"}));
+    port.reply(11100);
+    take();
+    port.loggedInNow = true;
+
+    // "确定" after its page went: nothing goes, and the customer reads that the page closed.
+    page = std::make_unique<WTPageRequester>(port);
+    order = std::make_unique<WTConfirmedStep<std::string>>(*page, kind(11116, "委托"), [&](const std::string&) { return request(11116); });
+    page->appear();
+    ASSERT_TRUE(order->confirm("委托信息", "买入 100", "A")) << alertText();
+    EXPECT_NE(ui::AlertView::current(), shown);
+    order.reset();
+    page.reset();
+    answerAlert(1);
+    EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
+    answerAlert(0);
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(WTConfirmedRequests::session().open({11116}));
+
+    // An unknown result alone, nothing open: the logout forgets it.
+    confirmed(next, 11108, "资金密码修改");
+    ++port.heard;
+    timeOut();
+    answerAlert(0);
+    ASSERT_TRUE(unknown(11108));
+    ASSERT_FALSE(WTConfirmedRequests::session().open({11108}));
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    EXPECT_FALSE(unknown(11108));
     port.open.clear();
 }
 

@@ -1,0 +1,386 @@
+#pragma once
+// Every page on which the customer confirms a request, as he works it: how he reaches it (the trade window's
+// menu, the quick order popover of the detail screen, a page outside the trade window), what he types key by
+// key, the tap that brings up its confirmation, and the words its outcome is told in. A new confirming page is
+// one driver here, and so one row of every table that walks them.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "funds/WTFundCancelTableViewController.h"
+#include "funds/WTFundDividendViewController.h"
+#include "funds/WTFundEntrustViewController.h"
+#include "funds/WTFundMargerViewController.h"
+#include "funds/WTFundOpenFormViewController.h"
+#include "funds/WTFundRiskAssessmentViewController.h"
+#include "funds/WTFundTraderSelecterViewController.h"
+#include "funds/WTFundTransferViewController.h"
+#include "funds/WTIFundEntrustViewController.h"
+#include "funds_fixture.h"
+#include "orders/WTBankTransferViewController.h"
+#include "orders/WTEntrustTradingViewController.h"
+#include "orders/WTFundsCollectViewController.h"
+#include "orders/WTFundsFlitViewController.h"
+#include "orders/WTWithdrawalsController.h"
+#include "trade_window/WTBuyOrSellViewController.h"
+#include "trade_window/WTFundPwdViewController.h"
+#include "trade_window/WTQuickEntrustViewController.h"
+#include "uikit/popover.h"
+
+
+namespace fundtest {
+
+class ConfirmingPages : public FundsTest {
+protected:
+    // How the customer works a confirming page.
+    struct Driver {
+        int function;      // what its confirmed request is sent as
+        std::string what;  // how the customer's words name it
+        std::string page;  // its name in the trade window ("" : shown by `className`, or the quick order form)
+        std::string className{};
+        std::function<void()> prepare{};  // what the customer's book must hold first
+        std::function<void()> open{};     // how the customer reaches it in the trade window, when not by its name
+        std::function<void(ui::ViewController&)> arrived{};  // waits for what the page asks when it comes up
+        std::function<void(ui::ViewController&)> fill{};     // typed key by key
+        std::function<void(ui::ViewController&)> tap;        // the customer's tap that sends (or confirms) it
+        // A tap that reached the page before its button went off (the same tap for a page without a button).
+        std::function<void(ui::ViewController&)> again{};
+        std::function<ui::Button*(ui::ViewController&)> button{};  // the submit button its step guards
+        std::string confirmation{};  // its confirmation's title ("" : it goes at once, unless a result is unknown)
+        std::string answered;        // the start of what its page says of its success ("" : it says it otherwise)
+        std::string answeredApart;   // ... and what the customer reads of it once its page is gone
+        std::function<size_t()> book{};  // what the customer's book shows of it: one more once it is carried out
+    };
+
+    template <class P> static P& as(ui::ViewController& v) { return dynamic_cast<P&>(v); }
+    template <class P> static ui::Button* formButton(ui::ViewController& v) { return as<P>(v).submitButton(); }
+    // The page's submit button of that title, or saying a request is being sent (pages without an accessor).
+    static ui::Button* submitTitled(ui::ViewController& v, const std::string& title) {
+        std::function<ui::Button*(ui::View*)> find = [&](ui::View* view) -> ui::Button* {
+            if (auto* b = dynamic_cast<ui::Button*>(view)) {
+                const std::string t = b->titleForState(ui::ControlStateNormal);
+                if (t == title || t == WTConfirmedStepBase::sendingTitle()) return b;
+            }
+            for (const auto& sub : view->subviews())
+                if (auto* found = find(sub.get())) return found;
+            return nullptr;
+        };
+        return find(v.view());
+    }
+
+    std::map<std::string, Driver> drivers() {
+        std::map<std::string, Driver> d;
+        d["StockOrder"] = {
+            .function = 11116, .what = "委托", .page = "EntrustBuy",
+            .arrived = [this](ui::ViewController&) { waitForReply(11146); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    WTEntrustTradingView* form = as<WTEntrustTradingViewController>(v).entrustTradingView();
+                    retype(form->securitiesCodeField(), "600000");
+                    waitForReply(11102);
+                    waitForReply(11110);
+                    retype(form->quantityField(), "100");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTEntrustTradingViewController>(v).entrustTradingView()->submitBtn()); },
+            .again = [](ui::ViewController& v) { as<WTEntrustTradingViewController>(v).entrustTradingView()->submitAction(); },
+            .button = [](ui::ViewController& v) { return as<WTEntrustTradingViewController>(v).entrustTradingView()->submitBtn(); },
+            .confirmation = "委托信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号：",
+            .book = [this] { return book().orders.size(); }};
+        d["QuickOrder"] = {
+            .function = 11116, .what = "委托", .page = "",
+            .arrived = [this](ui::ViewController&) { waitForReply(11110); },
+            .fill = [this](ui::ViewController& v) { retype(as<WTBuyOrSellViewController>(v).quantityToBuyOrSellField(), "100"); },
+            .tap = [this](ui::ViewController& v) { press(as<WTBuyOrSellViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTBuyOrSellViewController>(v).buyAction(nullptr); },
+            .button = formButton<WTBuyOrSellViewController>,
+            .confirmation = "委托信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号："};
+        d["BankTransfer"] = {
+            .function = 11122, .what = "转账", .page = "TransferB2T",
+            .arrived = [this](ui::ViewController&) { waitForReply(11130); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTBankTransferViewController>(v);
+                    retype(p.amountField(), "200.00");
+                    retype(p.bankPasswordField(), "333333");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTBankTransferViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTBankTransferViewController>(v).submitAction(); },
+            .button = formButton<WTBankTransferViewController>,
+            .answered = "提示信息|转账成功",
+            .answeredApart = "提示信息|转账成功",
+            .book = [this] { return book().transfers.size(); }};
+        d["FundPurchase"] = {
+            .function = 11900, .what = "委托", .page = "FundEntrustSG",
+            .arrived = [this](ui::ViewController&) { waitForReply(11916); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundEntrustViewController>(v);
+                    retype(p.fundCodeField(), "110011");
+                    waitForReply(11916);
+                    waitForReply(11104);
+                    retype(p.amountField(), "1234.56");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundEntrustViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundEntrustViewController>(v).submitAction(); },
+            .button = formButton<WTFundEntrustViewController>,
+            .confirmation = "开放式基金申购确认信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号：",
+            .book = [this] { return book().fundOrders.size(); }};
+        d["FundConversion"] = {
+            .function = 11904, .what = "委托", .page = "FundTransfer",
+            .arrived = [this](ui::ViewController&) { waitForReply(11906); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundTransferViewController>(v);
+                    retype(p.outCodeField(), "110011");
+                    waitForReply(11916);
+                    waitForReply(11906);
+                    retype(p.inCodeField(), "110022");
+                    waitForReply(11916);
+                    retype(p.sharesField(), "100");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundTransferViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundTransferViewController>(v).submitAction(); },
+            .button = formButton<WTFundTransferViewController>,
+            .confirmation = "开放式基金转换确认信息",
+            .answered = "提示信息|风险提示:",  // the fund's risk is above the customer's: asked once more
+            .answeredApart = "提示信息|"};
+        d["FundDividend"] = {
+            .function = 11914, .what = "分红方式设置", .page = "FundDividend",
+            .arrived = [this](ui::ViewController&) { waitForReply(11906); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundDividendViewController>(v);
+                    retype(p.fundCodeField(), "110011");
+                    waitForReply(11916);
+                    step(p.dividendsWayField(), 2);
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundDividendViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundDividendViewController>(v).submitAction(); },
+            .button = formButton<WTFundDividendViewController>,
+            .answered = "提示信息|分红方式已设为",
+            .answeredApart = "提示信息|分红方式已设为"};
+        d["ExchangeFund"] = {
+            .function = 12018, .what = "委托", .page = "IFundEntrustSG",
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTIFundEntrustViewController>(v);
+                    retype(p.fundCodeField(), "160505");
+                    EXPECT_TRUE(waitFor([&p] { return !p.fundNameField()->text().empty() && !p.availableFundsField()->text().empty(); }));
+                    retype(p.amountField(), "2000.5");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTIFundEntrustViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTIFundEntrustViewController>(v).submitAction(); },
+            .button = formButton<WTIFundEntrustViewController>,
+            .confirmation = "场内基金申购确认信息",
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号："};
+        d["FundMerge"] = {
+            .function = 11116, .what = "委托", .page = "", .className = "WTFundMargerViewController",
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundMargerViewController>(v);
+                    retype(p.fundCodeField.get(), "160505");
+                    EXPECT_TRUE(waitFor([&p] { return !p.maxAmountField->text().empty(); }));
+                    retype(p.amountField.get(), "100");
+                },
+            .tap = [this](ui::ViewController& v) { press(submitTitled(v, "确定")); },
+            .again = [](ui::ViewController& v) { as<WTFundMargerViewController>(v).submitAction(); },
+            .button = [](ui::ViewController& v) { return submitTitled(v, "确定"); },
+            .answered = "提示信息|  委托请求提交成功。合同号为：",
+            .answeredApart = "提示信息|委托成功，合同号："};
+        d["FundsCollect"] = {
+            .function = 12100, .what = "资金归集", .page = "FundsCollect",
+            .arrived = [this](ui::ViewController&) { waitForReply(12092); },
+            .fill = [this](ui::ViewController& v) { retype(as<WTFundsCollectViewController>(v).passwordField(), "222222"); },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundsCollectViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundsCollectViewController>(v).submitAction(); },
+            .button = formButton<WTFundsCollectViewController>,
+            .confirmation = "资金归集",
+            .answered = "提示信息|资金归集成功",
+            .answeredApart = "提示信息|资金归集成功"};
+        d["FundsFlit"] = {
+            .function = 12094, .what = "转账", .page = "FundsFlit",
+            .arrived = [this](ui::ViewController&) { waitForReply(12092); },
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundsFlitViewController>(v);
+                    if (p.outAccountField()->text() != "澄峦银行(8800000011)") step(p.outAccountField(), 2);
+                    retype(p.inputAmountField(), "100");
+                    retype(p.passwordField(), "222222");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundsFlitViewController>(v).submitButton()); },
+            .again = [](ui::ViewController& v) { as<WTFundsFlitViewController>(v).submitAction(); },
+            .button = formButton<WTFundsFlitViewController>,
+            .confirmation = "资金内转",
+            .answered = "提示信息|资金调拨成功",
+            .answeredApart = "提示信息|资金调拨成功"};
+        d["FundPassword"] = {
+            .function = 11108, .what = "资金密码修改", .page = "FundPwd",
+            .fill =
+                [this](ui::ViewController& v) {
+                    auto& p = as<WTFundPwdViewController>(v);
+                    retype(p.oldPwdField.get(), sim::trade::kDemoFundPassword);
+                    retype(p.otherPwdField.get(), "654321");
+                    retype(p.checkPwdField.get(), "654321");
+                },
+            .tap = [this](ui::ViewController& v) { press(as<WTFundPwdViewController>(v).submitButton.get()); },
+            .again = [](ui::ViewController& v) { as<WTFundPwdViewController>(v).submitAction(nullptr); },
+            .button = [](ui::ViewController& v) { return as<WTFundPwdViewController>(v).submitButton.get(); },
+            .answered = "提示信息|资金密码修改成功",
+            .answeredApart = "提示信息|资金密码修改成功"};
+        d["StockCancel"] = {
+            .function = 11114, .what = "撤单", .page = "Withdrawals",
+            .prepare =
+                [this] {
+                    for (int i = 0; i < 2; ++i) {
+                        engine.request11116("0", "3", "A100000001", "1", "600000", "9.00", "1", "100", 0);
+                        waitForReply(11116);
+                    }
+                },
+            .arrived = [this](ui::ViewController&) { waitForReply(11132); },
+            .tap =
+                [](ui::ViewController& v) {
+                    auto& p = as<WTWithdrawalsController>(v);
+                    p.listView_didClickAtDataRow(*p.listView, 0);
+                },
+            .confirmation = "撤单确认信息",
+            .answered = "委托信息|撤单成功",
+            .answeredApart = "提示信息|撤单成功"};
+        d["FundCancel"] = {
+            .function = 11902, .what = "撤单", .page = "FundCancelTable",
+            .prepare =
+                [this] {
+                    placePurchase("100");
+                    placePurchase("200");
+                },
+            .arrived = [this](ui::ViewController&) { waitForReply(11908); },
+            .tap =
+                [](ui::ViewController& v) {
+                    auto& p = as<WTFundCancelTableViewController>(v);
+                    p.listView_didClickAtDataRow(*p.listView, 0);
+                },
+            .confirmation = "基金撤单确认信息",
+            .answered = "提示信息|撤单成功",
+            .answeredApart = "提示信息|撤单成功"};
+        d["FundAccountOpening"] = {
+            .function = 11918, .what = "开户", .page = "FundOpenForm",
+            .open =
+                [this] {
+                    post("FundSelectTrader");
+                    waitForReply(11924);
+                    auto* picker = dynamic_cast<WTFundTraderSelecterViewController*>(tw->currentViewCtrl());
+                    ASSERT_NE(picker, nullptr);
+                    picker->didSelectRowAtIndexPath(*picker->traderTable(), ui::IndexPath{1, 0});  // 远景基金
+                    advance(0.5);
+                },
+            .arrived = [this](ui::ViewController&) { waitForReply(12052); },
+            .tap = [this](ui::ViewController& v) { press(submitTitled(v, "开户")); },
+            .again = [](ui::ViewController& v) { as<WTFundOpenFormViewController>(v).submitAction(); },
+            .button = [](ui::ViewController& v) { return submitTitled(v, "开户"); },
+            .answered = "提示信息|",  // and the account's number
+            .answeredApart = "提示信息|开户成功：",
+            .book = [this] { return book().openedFundAccounts.size(); }};
+        d["RiskAssessment"] = {
+            .function = 12068, .what = "测评结果", .page = "FundRiskAssessment",
+            .arrived =
+                [this](ui::ViewController&) {
+                    waitForReply(12076);
+                    waitForReply(12078);
+                },
+            .tap =
+                [this](ui::ViewController& v) {
+                    auto& quiz = as<WTFundRiskAssessmentViewController>(v);
+                    for (int i = 0; i < 10; ++i) quiz.nextItem()->perform();
+                    ASSERT_EQ(alertText().substr(0, alertText().find('|')), "基金风险承受能力测评") << alertText();
+                    answer(1);  // "接受": the questionnaire's own confirmation
+                },
+            .answered = "",  // its page shows the risk information it leads to
+            .answeredApart = "提示信息|测评结果已提交。"};
+        return d;
+    }
+
+    std::map<std::string, Driver> drivers_;
+    const Driver& driverNamed(const std::string& name) {
+        if (drivers_.empty()) drivers_ = drivers();
+        return drivers_.at(name);
+    }
+    using ordtest::OrdersTest::settle;
+
+    // ---- the quick order popover: a new one at every opening, as the detail screen makes it -----------
+    ns::Ref<WTQuickEntrustViewController> quick;
+    ns::Ref<ui::PopoverController> popover;
+    void openQuick() {
+        quick = std::make_shared<WTQuickEntrustViewController>();
+        popover = presentQuickOrder(quick, 0, "600000");
+        // Closed by its host (the detail screen) when it asks to close.
+        ns::Weak<ui::PopoverController> weak = popover;
+        ns::NotificationCenter::Default().addObserver(this, WTQuickEntrustViewWillClosedNotification, quick.get(),
+                                                      [weak](const ns::Notification&) {
+                                                          if (auto p = weak.lock(); p && p->isPopoverVisible())
+                                                              p->dismissPopoverAnimated(false);
+                                                      });
+    }
+    void TearDown() override {
+        ns::NotificationCenter::Default().removeObserver(this);
+        if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
+        if (outside) leave(*outside);
+        FundsTest::TearDown();
+    }
+
+    // ---- the page ----------------------------------------------------------------------------------
+    ns::Ref<ui::ViewController> outside;  // a page shown outside the trade window
+
+    // The page as the customer comes to it, up and asking what it asks first.
+    ui::ViewController* enter(const Driver& d) {
+        ui::ViewController* page = nullptr;
+        if (!d.className.empty()) {
+            outside = show<ui::ViewController>(d.className, main->stack->view()->frame());
+            page = outside.get();
+        } else if (d.page.empty()) {
+            openQuick();
+            page = quick->contentViewCtrl();
+        } else {
+            if (!tw) openWindow();
+            if (d.open) d.open();
+            else post(d.page);
+            page = tw->currentViewCtrl();
+        }
+        EXPECT_NE(page, nullptr);
+        if (page && d.arrived) d.arrived(*page);
+        return page;
+    }
+
+    // The tap that sends: its confirmation comes up (a page without one sends at once).
+    void showConfirmation(const Driver& d, ui::ViewController& page) {
+        d.tap(page);
+        if (!d.confirmation.empty()) {
+            ASSERT_EQ(alertText().substr(0, alertText().find('|')), d.confirmation) << alertText();
+        }
+    }
+    // The tap that sends, through its confirmation; the wait notice of a page that shows one is read.
+    void confirm(const Driver& d, ui::ViewController& page) {
+        showConfirmation(d, page);
+        if (!d.confirmation.empty()) answer(1);
+        if (alertText().find("请稍后") != std::string::npos) answer(0);
+    }
+    // The alerts shown now, each answered.
+    std::vector<std::string> told() {
+        std::vector<std::string> texts;
+        pumpAll();
+        while (ui::AlertView::current()) {
+            texts.push_back(answer(0));
+            pumpAll();
+        }
+        return texts;
+    }
+    static bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+};
+
+}  // namespace fundtest

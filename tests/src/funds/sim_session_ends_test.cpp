@@ -1,0 +1,260 @@
+// What a trade session opened ends with it. The customer has something open on a confirming page (its
+// confirmation up, or its request sent and its answer held by trade-sim) or the quick order popover showing his
+// shareholder account, and his session ends: the application leaves the front, the idle count runs out, he taps
+// 退出, or the trade server forgets the session and he logs in again; or another customer logs in after. Worked
+// key by key against trade-sim, each end with each thing open: nothing of his reaches trade-sim after the end,
+// he is told once in words, no busy sign stays, and nothing of his shows on screen, to him or to the next
+// customer, whose own order goes in his own session.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "confirming_pages.h"
+#include "uikit/application.h"
+#include "uikit/label.h"
+
+namespace {
+
+using fundtest::tagValue;
+
+enum class End {
+    Background,    // the application leaves the front (its delegate logs out) and comes back
+    Idle,          // the idle count runs out
+    Exit,          // 退出 in the trade window's menu, confirmed
+    Server,        // trade-sim restarted (it forgets the session); the customer goes on and is offered the login
+    NextCustomer,  // the application leaves the front and comes back, and another customer logs in
+};
+
+enum class Open {
+    Confirmation,  // its confirmation up
+    Awaited,       // confirmed, its answer held by trade-sim
+    Accounts,      // the quick order popover showing the customer's shareholder account
+    Covered,       // the page typed in, the trade window covered by another screen (taken away after the end)
+};
+
+struct Case {
+    End end;
+    Open open;
+    const char* page;  // a driver of the confirming pages
+};
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    static const char* ends[] = {"Background", "Idle", "Exit", "Server", "NextCustomer"};
+    static const char* opens[] = {"Confirmation", "Awaited", "Accounts", "Covered"};
+    return std::string(ends[int(info.param.end)]) + "_" + opens[int(info.param.open)] + "_" + info.param.page;
+}
+
+// The application delegate's part in this: leaving the front logs the trade session out.
+struct LeavesTheFront : ui::ApplicationDelegate {
+    void willResignActive(ui::Application&) override { TradeDataEngine::Instance().tradeLogout(); }
+};
+
+class SessionEnds : public fundtest::ConfirmingPages, public testing::WithParamInterface<Case> {
+protected:
+    void TearDown() override {
+        ui::Application::shared().setDelegate(nullptr);
+        ConfirmingPages::TearDown();
+    }
+
+    // The application leaves the front and comes back.
+    void awayAndBack() {
+        auto& app = ui::Application::shared();
+        app.setDelegate(nullptr);
+        if (app.state() == ui::Application::State::NotRunning) app.launch();
+        if (app.state() == ui::Application::State::Background) app.enterForeground();
+        app.setDelegate(std::make_shared<LeavesTheFront>());
+        app.enterBackground();
+        advance(0.6);
+        app.enterForeground();
+        advance(0.6);
+    }
+
+    // Everything the first customer's screens could show of him.
+    std::vector<std::string> firstCustomer() {
+        const sim::trade::Customer& c = server.book().customers[0];
+        std::vector<std::string> his{c.capitalAccount, c.name};
+        for (const auto& s : c.shareholders) his.push_back(s.account);
+        return his;
+    }
+    // The texts the window shows now (labels, fields, buttons) and the alerts.
+    std::vector<std::string> textsOnScreen() {
+        std::vector<std::string> texts;
+        std::function<void(ui::View*)> walk = [&](ui::View* v) {
+            if (v->isHidden() || v->alpha() < 0.01) return;
+            if (auto* l = dynamic_cast<ui::Label*>(v)) texts.push_back(l->text());
+            if (auto* f = dynamic_cast<ui::TextField*>(v)) texts.push_back(f->text());
+            for (const auto& sub : v->subviews()) walk(sub.get());
+        };
+        window->layoutAndDisplay();
+        walk(window.get());
+        if (ui::AlertView* a = ui::AlertView::current()) texts.push_back(a->message());
+        return texts;
+    }
+    void expectNothingOfTheFirstCustomerShows() {
+        const std::vector<std::string> texts = textsOnScreen();
+        for (const std::string& his : firstCustomer())
+            for (const std::string& t : texts) EXPECT_EQ(t.find(his), std::string::npos) << "shows " << his << ": " << t;
+    }
+
+    // The alerts shown from now on, each answered as the customer would: "确定" to a confirmation of the page
+    // (he said yes to what he sees), "重新登录" to the offer of the login, else the first button.
+    std::vector<std::string> toldNow(const Driver& d) {
+        std::vector<std::string> texts;
+        pumpAll();
+        for (int i = 0; i < 10 && ui::AlertView::current(); ++i) {
+            ui::AlertView* a = ui::AlertView::current();
+            const bool yes = !d.confirmation.empty() && a->title() == d.confirmation;
+            const bool login = a->numberOfButtons() == 2 && a->buttonTitleAtIndex(1) == "重新登录";
+            texts.push_back(answer(yes || login ? 1 : 0));
+            settle();
+        }
+        return texts;
+    }
+
+    // The end, by its road.
+    void end(End e) {
+        switch (e) {
+            case End::Background:
+            case End::NextCustomer: awayAndBack(); break;
+            case End::Idle: engine.timeout(); break;  // as the idle count does at its end, on the main thread
+            case End::Exit:
+                post("Logout");
+                ASSERT_EQ(answer(1), "提示消息|退出委托交易？|取消|确定");
+                break;
+            case End::Server: server.restart(); break;
+        }
+        advance(0.6);  // the trade window goes back
+    }
+
+    // The requests trade-sim received that carry the first customer's login account.
+    size_t requestsOfTheFirstCustomer() {
+        size_t n = 0;
+        for (const auto& p : server.requests())
+            if (tagValue(p.text, "1016") == sim::trade::kDemoAccount) ++n;
+        return n;
+    }
+};
+
+TEST_P(SessionEnds, NothingOfTheSessionGoesOnAndNothingOfItShows) {
+    const Case c = GetParam();
+    const Driver& d = driverNamed(c.page);
+    if (d.prepare) d.prepare();
+    ui::ViewController* page = enter(d);
+    ASSERT_NE(page, nullptr);
+    if (c.open != Open::Accounts && d.fill) d.fill(*page);
+    ns::Weak<ui::ViewController> window = tw;
+    if (c.open == Open::Covered) {
+        main->stack->AddViewCtrl(std::make_shared<VCtrlB>(), "Other", nullptr, "other", true);
+        advance(0.6);
+    }
+    const size_t before = requestsOf(d.function).size();
+    if (c.open == Open::Confirmation) showConfirmation(d, *page);
+    if (c.open == Open::Awaited) {
+        holdAnswer(d.function);
+        confirm(d, *page);
+        waitUntilHeld();
+        ASSERT_EQ(requestsOf(d.function).size(), before + 1);
+    }
+    if (c.open == Open::Accounts) {
+        auto& form = dynamic_cast<WTBuyOrSellViewController&>(*page);
+        ASSERT_EQ(form.shareHolderAccountField()->text(), "A100000001");  // what must not outlive the session
+    }
+    end(c.end);
+    const size_t sent = requestsOf(d.function).size();  // (a restarted trade-sim has seen none)
+    if (c.end == End::Server) {
+        // The customer goes on, not knowing: he says yes to the confirmation up, or asks for another code. The
+        // server does not know his session: he is offered the login, and takes it.
+        if (c.open == Open::Confirmation) {
+            ASSERT_EQ(alertText().substr(0, alertText().find('|')), d.confirmation);
+            answer(1);
+        } else {
+            retype(dynamic_cast<WTBuyOrSellViewController&>(*page).securitiesCodeField(), "000001");
+        }
+        ASSERT_TRUE(waitFor([] { return alertText().find("|重新登录") != std::string::npos; }));
+    }
+    std::vector<std::string> words = toldNow(d);
+    if (c.open == Open::Covered) {
+        main->stack->CtrlGoBack();  // the other screen taken away: the trade window went with the session
+        advance(0.6);
+        EXPECT_NE(main->stack->pageAt(int(main->stack->AppCtrLib->count()) - 1), window.lock());
+        EXPECT_EQ(main->stack->FindAppCtrl("TraderCreate"), -1);
+    }
+    const size_t fromTheFirst = requestsOfTheFirstCustomer();
+
+    // What he is told, once: the end's own notice, and what became of what he had sent.
+    std::vector<std::string> expected;
+    if (c.end == End::Idle && tw) expected.push_back("提示信息|委托交易登录已超时|取消");
+    if (c.end == End::Server) {
+        expected.push_back(c.open == Open::Accounts ? "提示信息|交易会话已经结束，请重新登录。|取消|重新登录"
+                                                    : "提示信息|交易会话已经结束，" + d.what + "没有执行。请重新登录后再试。|取消|重新登录");
+    }
+    ASSERT_EQ(words.size(), expected.size() + (c.open == Open::Awaited ? 1 : 0)) << testing::PrintToString(words);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(words[i], expected[i]);
+    if (c.open == Open::Awaited) {
+        EXPECT_TRUE(startsWith(words.back(), "提示信息|退出登录时" + d.what + "还没有应答，结果未知，")) << words.back();
+    }
+    EXPECT_FALSE(engine.isTradeLogin());
+    // The confirmation went with the session unanswered: nothing more of the function reached trade-sim (a
+    // restarted one reads nothing sent in a session it forgot).
+    EXPECT_EQ(requestsOf(d.function).size(), sent);
+    EXPECT_FALSE(WTConfirmedRequests::session().open({d.function}));
+    if (quick) {
+        EXPECT_EQ(quick->contentViewCtrl(), nullptr);  // the popover leaves with the session
+        EXPECT_FALSE(popover->isPopoverVisible());
+    }
+    expectNothingOfTheFirstCustomerShows();
+
+    if (c.end == End::NextCustomer) {
+        const sim::trade::AccountBook& accounts = server.book();
+        ASSERT_EQ("", testsupport::loginCustomer(engine, accounts.phones[2], accounts.customers[2]));
+        engine.observer->attachObserver(heard);
+        seen = heard->c.size();
+        if (c.open == Open::Awaited) server.releaseHeld();  // the first customer's late answer reaches no one
+        settle();
+        EXPECT_EQ(toldNow(d), std::vector<std::string>{});
+        expectNothingOfTheFirstCustomerShows();
+        // The next customer's own order of the function goes in his own session.
+        if (c.page == std::string("StockOrder") || c.page == std::string("QuickOrder")) {
+            tw.reset();
+            ui::ViewController* next = enter(d);
+            if (c.page == std::string("StockOrder")) {
+                EXPECT_NE(tw, window.lock());  // his own trade window
+            }
+            ASSERT_NE(next, nullptr);
+            d.fill(*next);
+            confirm(d, *next);
+            ASSERT_TRUE(waitFor([&] { return requestsOf(d.function).size() == sent + 1; }));
+            const std::string order = requestsOf(d.function).back();
+            EXPECT_EQ(tagValue(order, "1016"), accounts.customers[2].capitalAccount);
+            EXPECT_EQ(tagValue(order, "1030"), accounts.customers[2].tradePassword);
+            for (const std::string& his : firstCustomer()) EXPECT_EQ(order.find(his), std::string::npos) << his;
+            waitForReply(d.function);
+            toldNow(d);
+        }
+    }
+    EXPECT_EQ(requestsOfTheFirstCustomer(), fromTheFirst);  // nothing of his after the end
+    if (c.open == Open::Awaited) server.releaseHeld();
+    settle();
+    EXPECT_EQ(toldNow(d), std::vector<std::string>{});  // told once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SessionEnds,
+    testing::ValuesIn([] {
+        std::vector<Case> cases;
+        const char* pages[] = {"StockOrder", "QuickOrder", "FundsFlit", "FundPurchase"};
+        for (End e : {End::Background, End::Idle, End::Server, End::NextCustomer})
+            for (const char* p : pages) cases.push_back({e, Open::Confirmation, p});
+        for (End e : {End::Background, End::Idle, End::Exit, End::NextCustomer})
+            for (const char* p : pages)
+                if (e != End::Exit || std::string(p) != "QuickOrder") cases.push_back({e, Open::Awaited, p});
+        for (End e : {End::Background, End::Idle, End::Server, End::NextCustomer})
+            cases.push_back({e, Open::Accounts, "QuickOrder"});
+        for (End e : {End::Background, End::Idle, End::NextCustomer})
+            for (const char* p : {"StockOrder", "FundsFlit"}) cases.push_back({e, Open::Covered, p});
+        return cases;
+    }()),
+    caseName);
+
+}  // namespace
