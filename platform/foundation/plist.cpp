@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace ns {
 namespace {
@@ -278,9 +280,59 @@ bool isTemporaryName(const std::string& name) {
     return true;
 }
 
+std::mutex g_hookMutex;
+std::function<void(const std::string&)> g_storeOperationHook;
+
+// The entries of `folder` whose names pass `wanted` (regular files only with `regularOnly`), in name order: what store
+// operations on them do comes out in the same order on every file system.
+std::vector<std::string> entriesNamed(const std::filesystem::path& folder,
+                                      const std::function<bool(const std::string&)>& wanted, bool regularOnly) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!wanted(it->path().filename().string())) continue;
+        if (regularOnly && !std::filesystem::is_regular_file(it->symlink_status(kind))) continue;
+        out.push_back(it->path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool sameBytes(const std::string& a, const std::string& b) {
+    std::error_code ec, ec2;
+    if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec2) || ec || ec2) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> fa(std::fopen(a.c_str(), "rb"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> fb(std::fopen(b.c_str(), "rb"), std::fclose);
+    if (!fa || !fb) return false;
+    static constexpr size_t kChunk = 64 * 1024;
+    std::vector<char> x(kChunk), y(kChunk);
+    for (;;) {
+        const size_t n = std::fread(x.data(), 1, kChunk, fa.get());
+        if (std::fread(y.data(), 1, kChunk, fb.get()) != n || std::memcmp(x.data(), y.data(), n) != 0) return false;
+        if (n < kChunk) return !std::ferror(fa.get()) && !std::ferror(fb.get());
+    }
+}
+
 }  // namespace
 
+void setStoreOperationHook(std::function<void(const std::string&)> hook) {
+    std::lock_guard lock(g_hookMutex);
+    g_storeOperationHook = std::move(hook);
+}
+
+void beforeStoreOperation(const std::string& what) {
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard lock(g_hookMutex);
+        hook = g_storeOperationHook;
+    }
+    if (hook) hook(what);
+}
+
 bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mode) {
+    beforeStoreOperation("write " + fileNameOf(path));
     std::string tmp = path + std::string(kTemporaryMark) + std::string(kTemporarySuffix, 'X');
     // Held from before the file exists until it is renamed or removed.
     std::unique_lock lock(g_writingMutex);
@@ -313,16 +365,17 @@ bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mo
 }
 
 size_t removeWriteLeftovers(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec), end;
     size_t removed = 0;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& path : entriesNamed(folder, isTemporaryName, true)) {
+        const std::string name = fileNameOf(path);
+        {
+            std::lock_guard lock(g_writingMutex);
+            if (g_writing.count(name)) continue;
+        }
+        beforeStoreOperation("remove " + name);
         std::error_code kind;
-        if (!isTemporaryName(name) || !std::filesystem::is_regular_file(it->symlink_status(kind))) continue;
         std::lock_guard lock(g_writingMutex);
-        if (g_writing.count(name)) continue;
-        if (std::filesystem::remove(it->path(), kind)) ++removed;
+        if (!g_writing.count(name) && std::filesystem::remove(path, kind)) ++removed;
     }
     if (removed) {
         Log("%zu temporary files left by interrupted writes removed from %s", removed, fileNameOf(folder).c_str());
@@ -331,11 +384,30 @@ size_t removeWriteLeftovers(const std::string& folder) {
     return removed;
 }
 
+std::vector<std::string> writeLeftoversOf(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + std::string(kTemporaryMark);
+    return entriesNamed(
+        file.parent_path(),
+        [&](const std::string& name) {
+            return isTemporaryName(name) && name.size() == prefix.size() + kTemporarySuffix && name.rfind(prefix, 0) == 0;
+        },
+        true);
+}
+
 std::string setAsideUnreadable(const std::string& path, bool copy) {
     struct stat st{};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) return "";
+    for (const std::string& kept : setAsideCopies(path)) {
+        if (!sameBytes(path, kept)) continue;
+        if (!copy && !removeStoredFile(path)) return "";
+        Log("%s cannot be read whole: its bytes are kept already as %s", fileNameOf(path).c_str(),
+            fileNameOf(kept).c_str());
+        return kept;
+    }
     std::string aside = path + ".unreadable";
     for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".unreadable-" + std::to_string(n);
+    beforeStoreOperation("set aside " + fileNameOf(path));
     std::error_code ec;
     if (copy) std::filesystem::copy_file(path, aside, ec);
     else std::filesystem::rename(path, aside, ec);
@@ -352,8 +424,8 @@ std::string setAsideUnreadable(const std::string& path, bool copy) {
     return aside;
 }
 
-bool removeSetAside(const std::string& path) {
-    if (path.empty()) return true;
+std::vector<std::string> setAsideCopies(const std::string& path) {
+    if (path.empty()) return {};
     const std::filesystem::path file(path);
     const std::string aside = file.filename().string() + ".unreadable";
     auto isAside = [&](const std::string& name) {
@@ -361,22 +433,40 @@ bool removeSetAside(const std::string& path) {
         if (name.size() <= aside.size() + 1 || name.compare(0, aside.size() + 1, aside + "-") != 0) return false;
         return name.find_first_not_of("0123456789", aside.size() + 1) == std::string::npos;
     };
+    return entriesNamed(file.parent_path(), isAside, false);
+}
+
+bool removeSetAside(const std::string& path) {
+    if (path.empty()) return true;
+    const std::filesystem::path file(path);
     std::error_code ec;
-    std::filesystem::directory_iterator it(file.parent_path(), ec), end;
-    bool gone = true;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!isAside(name)) continue;
-        std::error_code removing;
-        if (std::filesystem::remove(it->path(), removing) || !removing) continue;
-        gone = false;
-        Log("%s cannot be removed (%s)", name.c_str(), removing.message().c_str());
-    }
+    std::filesystem::directory_iterator probe(file.parent_path(), ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         Log("the copies of %s cannot be looked for (%s)", file.filename().c_str(), ec.message().c_str());
-        gone = false;
+        return false;
     }
+    bool gone = true;
+    for (const std::string& copy : setAsideCopies(path)) gone = removeStoredFile(copy) && gone;
     return gone;
+}
+
+bool removeStoredFile(const std::string& path) {
+    struct stat st{};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return true;
+    beforeStoreOperation("remove " + fileNameOf(path));
+    std::error_code ec;
+    if (std::filesystem::remove(path, ec) || !ec) return true;
+    Log("%s cannot be removed (%s)", fileNameOf(path).c_str(), ec.message().c_str());
+    DebugLog("(%s)", path.c_str());
+    return false;
+}
+
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 }  // namespace ns

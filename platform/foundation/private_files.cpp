@@ -4,9 +4,20 @@
 #include "foundation/plist.h"
 #include "foundation/user_defaults.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace ns {
+
+namespace {
+
+std::string preferencesFolder() { return std::filesystem::path(UserDefaults::standardPath()).parent_path().string(); }
+
+}  // namespace
 
 bool writePrivateDocument(std::string_view name, const Data& bytes) {
     return ensureDocumentsFolder() && writeFileAtomically(documentPath(name), bytes, 0600);
@@ -17,9 +28,44 @@ bool writePrivatePropertyList(std::string_view name, const Value& v) {
     return bytes && writePrivateDocument(name, *bytes);
 }
 
-size_t removeStoreLeftovers() {
-    return removeWriteLeftovers(documentsPath()) +
-           removeWriteLeftovers(std::filesystem::path(UserDefaults::standardPath()).parent_path().string());
+size_t removeStoreLeftovers() { return removeWriteLeftovers(documentsPath()) + removeWriteLeftovers(preferencesFolder()); }
+
+std::string snapshotsFolder() { return documentPath("snapshots"); }
+
+std::vector<std::string> removeSnapshots() {
+    std::vector<std::string> stayed;
+    std::error_code ec;
+    std::vector<std::string> pictures;
+    for (std::filesystem::directory_iterator it(snapshotsFolder(), ec), end; !ec && it != end; it.increment(ec))
+        pictures.push_back(it->path().string());
+    std::sort(pictures.begin(), pictures.end());
+    for (const std::string& picture : pictures)
+        if (!removeStoredFile(picture)) stayed.push_back(picture);
+    return stayed;
+}
+
+bool markWipeBegun(std::string_view mark) {
+    if (!ensureDocumentsFolder()) return false;
+    const std::string path = documentPath(mark);
+    beforeStoreOperation("mark " + std::string(mark));
+    // Empty: a full disk still takes it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced && syncFolder(documentsPath());
+}
+
+bool wipeBegun(std::string_view mark) {
+    struct stat st{};
+    return ::lstat(documentPath(mark).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool markWipeFinished(std::string_view mark) {
+    // What was removed stays removed after a power cut before the mark goes: else the next start would find the
+    // mark gone and the data back.
+    const bool synced = syncFolder(documentsPath()) && syncFolder(preferencesFolder()) && syncFolder(snapshotsFolder());
+    return synced && removeStoredFile(documentPath(mark)) && syncFolder(documentsPath());
 }
 
 }  // namespace ns

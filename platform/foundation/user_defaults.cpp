@@ -78,6 +78,16 @@ void UserDefaults::removeObjectForKey(std::string_view key) {
     flushLocked();
 }
 
+bool UserDefaults::removeObjectsForKeys(const std::vector<std::string>& keys) {
+    std::lock_guard lock(mutex_);
+    for (const std::string& key : keys) {
+        if (!values_->contains(key)) continue;
+        values_->removeObjectForKey(key);
+        dirty_ = true;
+    }
+    return flushLocked();
+}
+
 std::optional<Data> UserDefaults::dataForKey(std::string_view key) const {
     auto v = objectForKey(key);
     if (auto d = v.data()) return *d;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/value.h"
 
@@ -27,6 +28,9 @@ public:
     // Null removes the key. Values that cannot be stored in a property list are refused (false).
     bool setObject(std::string_view key, Value v);
     void removeObjectForKey(std::string_view key);
+    // Removes the keys with one write of the file, so that none outlives another; false when the file did not take
+    // it (the keys are gone from memory all the same).
+    bool removeObjectsForKeys(const std::vector<std::string>& keys);
     // setObject for a change that is not to outlive a write the file did not take (a full disk): then the key
     // keeps its old value, in memory too, and the answer is false.
     bool setObjectOrKeep(std::string_view key, Value v);

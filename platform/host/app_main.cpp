@@ -10,6 +10,7 @@
 #include "foundation/clock.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "foundation/private_files.h"
 #include "foundation/run_loop.h"
 #include "host/sdl_host.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 int runHeadless() {
     ns::ensureDocumentsFolder();
-    std::string folder = ns::documentPath("snapshots");
+    std::string folder = ns::snapshotsFolder();
     ::mkdir(folder.c_str(), 0700);
     std::string path = folder + "/screen.png";
     ns::Log("No display: running headless, screen snapshots go to <Documents>/snapshots/screen.png");

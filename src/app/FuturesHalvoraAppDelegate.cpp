@@ -2,6 +2,7 @@
 
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/RegisterScreens.h"
+#include "popups/DelegateTradeSetting.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
 #include "foundation/log.h"
 #include "foundation/private_files.h"
@@ -46,6 +47,8 @@ void ShowDataPoolAlert(const std::string& title, const std::string& message, con
 }  // namespace
 
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
+    // A wipe of the trade data that a stop cut short is finished before anything reads the stores.
+    const DelegateTradeSetting::WipeLeft cutWipe = DelegateTradeSetting::FinishCutWipe();
     // A run killed while it wrote a store left copies of it (phone passwords and codes among them).
     ns::removeStoreLeftovers();
     RegisterScreens();
@@ -60,6 +63,7 @@ bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
     RestartApp();
     WTConfigLoader loader;
     ns::UserDefaults::standard().setObject("QelIsCommonVersion", ns::Value(loader.isCommonVersion()));
+    DelegateTradeSetting::TellWhatStayed(cutWipe);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "uikit/alert_view.h"
 
 class HGroupTxtBtn;
+class TradeDataEngine;
 
 class DelegateTradeSetting : public UIB, public ui::AlertViewDelegate {
 public:
@@ -35,15 +36,32 @@ public:
     // Answers NO.
     int OnTRBtnClick(HGroupTxtBtn* group);
 
-    // Removes the trade keys, forgets the verified phone accounts (their file removed), removes every copy the
-    // stores set aside of either (files they could not read, cut writes), tells the application it terminates,
-    // then ends the process with status 0. What the disk kept (a full disk, a folder that cannot be written) is
-    // told first, and the process ends once the customer has read it.
+    // What a wipe of the trade data left on the device, read from the disk after it.
+    struct WipeLeft {
+        bool accounts = false;  // saved accounts, with the phones and communication passwords they carry
+        bool phones = false;    // verified phones with their communication passwords
+        bool settings = false;  // the other trade settings
+        bool pictures = false;  // pictures of the screen
+        bool marked = false;    // the wipe's mark stands: the next start finishes it
+        bool any() const { return accounts || phones || settings || pictures; }
+    };
+
+    // Wipes the stores (WipeTradeStores), tells the application it terminates, then ends the process with status 0.
+    // What the disk kept (a full disk, a folder that cannot be written) is told first, and the process ends once
+    // the customer has read it.
     static void WipeAndExit();
-    // The words that name what a wipe left on the device: the saved accounts, which carry their phones and
-    // communication passwords, and the trade settings (the user defaults or a copy of them), the verified phones
-    // (their file or a copy of it).
-    static std::string LeftAfterWipe(bool keysLeft, bool phonesLeft);
+    // Marks the wipe begun, then removes the verified phones (their file and every copy of it; the engine, when
+    // given, forgets them), the trade keys with the saved accounts (one write of the settings file) and the copies
+    // of the settings file, what cut writes left of either, and the screen pictures; the mark goes once nothing
+    // stayed. Each step may be stopped: the next start runs it all again (FinishCutWipe).
+    static WipeLeft WipeTradeStores(TradeDataEngine* engine);
+    // At start, before anything reads the stores: a wipe that a stop cut short is finished. Answers what stayed;
+    // the engine made after it reads no phone while the mark stands.
+    static WipeLeft FinishCutWipe();
+    // Tells at start what a cut wipe finished then left (an alert; the application goes on).
+    static void TellWhatStayed(const WipeLeft& left);
+    // The words that name what a wipe left on the device, and what the next start does about it.
+    static std::string LeftAfterWipe(const WipeLeft& left, bool atStart);
 
 private:
     void build();

@@ -883,7 +883,9 @@ bool TradeDataEngine::saveUserData() {
 
 void TradeDataEngine::loadUserData() {
     std::string path = ns::documentPath("mobileaccount.qel");
-    if (!path.empty()) {
+    if (ns::wipeBegun(kWipeMark)) {
+        ns::Log("a wipe of the trade data is unfinished: the stored phones are not read");
+    } else if (!path.empty()) {
         if (auto array = ns::readPropertyList(path).array()) {
             std::vector<std::string> group;
             bool whole = array->count() % 3 == 0;
@@ -915,15 +917,25 @@ void TradeDataEngine::loadUserData() {
 bool TradeDataEngine::clearUserData() {
     MobileAccountArray.clear();
     entrustName = std::string();
-    // The file goes rather than being written empty: removing it needs no free space. The copies set aside of
-    // it when it could not be read hold the same phones and passwords: they go too.
+    return removeUserDataFiles();
+}
+
+bool TradeDataEngine::removeUserDataFiles() {
+    // The file goes rather than being written empty: removing it needs no free space. The copies set aside of it
+    // when it could not be read hold the same phones and passwords: they go too, after it.
     const std::string path = ns::documentPath("mobileaccount.qel");
     if (path.empty()) return true;
-    const bool copiesGone = ns::removeSetAside(path);
-    std::error_code ec;
-    if ((std::filesystem::remove(path, ec) || !ec) && copiesGone) return true;
-    if (ec) ns::Log("the stored phones could not be removed (%s)", ec.message().c_str());
-    return false;
+    const bool fileGone = ns::removeStoredFile(path);
+    return ns::removeSetAside(path) && fileGone;
+}
+
+std::vector<std::string> TradeDataEngine::userDataFilesLeft() {
+    const std::string path = ns::documentPath("mobileaccount.qel");
+    if (path.empty()) return {};
+    std::vector<std::string> left = ns::setAsideCopies(path);
+    for (const std::string& cut : ns::writeLeftoversOf(path)) left.push_back(cut);
+    if (std::filesystem::exists(std::filesystem::symlink_status(path))) left.insert(left.begin(), path);
+    return left;
 }
 
 void TradeDataEngine::timeout() {

@@ -330,10 +330,18 @@ public:
     bool isVerified() const;
     // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer).
     bool saveUserData();
+    // Reads nothing while a wipe of the trade data is unfinished (kWipeMark): the start could not remove all of it.
     void loadUserData();
     // Forgets every stored phone and removes "mobileaccount.qel" with the copies set aside of it when it could not
     // be read; false (logged) when one of them stayed.
     bool clearUserData();
+    // The files clearUserData removes, with no engine: a start finishes a wipe a stop cut short before it makes the
+    // engine, whose making reads them.
+    static bool removeUserDataFiles();
+    // The phone file and the copies of it still on the disk.
+    static std::vector<std::string> userDataFilesLeft();
+    // The mark (ns::markWipeBegun) of a wipe of the trade data under way.
+    static constexpr const char* kWipeMark = "tradedata.wiping";
     void timeout();
     // Ends the customer's session: clears it, posts WTEntrustDidLogoutNotification and closes what he awaits
     // (closeSession). With no customer logged in nothing is closed and the link stays.

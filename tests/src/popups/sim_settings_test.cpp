@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "common/cut_writes.h"
@@ -11,6 +12,7 @@
 #include "foundation/notification_center.h"
 #include "ui/AidTxtBtn01.h"
 #include "foundation/plist.h"
+#include "foundation/private_files.h"
 #include "popups/AccountSettingView.h"
 #include "popups/BasicSettingCtrl.h"
 #include "popups/DelegateTradeSetting.h"
@@ -27,6 +29,15 @@ namespace {
 
 using popupstest::PopupsTest;
 
+// Ends the child with status 5 when the application is told it terminates before `all` store operations were done.
+struct EndingAfter : ui::ApplicationDelegate {
+    const size_t* done = nullptr;
+    size_t all = 0;
+    void willTerminate(ui::Application&) override {
+        if (*done != all) std::_Exit(5);
+    }
+};
+
 class Settings : public PopupsTest {
 protected:
     ns::Ref<SysConfigPOPCtrl> open103() { return open<SysConfigPOPCtrl>(103); }
@@ -40,6 +51,112 @@ protected:
         return out;
     }
     template <class T> T* widget(ui::View& parent, int tag) { return dynamic_cast<T*>(parent.viewWithTag(tag)); }
+
+    // The customer a wipe takes.
+    const std::string phone = "13912345678", password = "pw775511", account = "880012345";
+    static void writeFile(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // His data folder as he leaves it, with every copy the stores ever set aside of what a wipe takes: the phone
+    // file, kept whole when it could not be read and again when it was read only in part, and a write of it cut
+    // short; the settings file with his saved account (its broker's group holding his verified phone and code),
+    // the last used account, saved accounts kept under a key of their own and the other trade keys, the settings
+    // file kept whole when it could not be read, and a write of it cut short; and the pictures a host without a
+    // display keeps of the screen.
+    void layCustomerFolder() {
+        const std::string phones = ns::documentPath("mobileaccount.qel");
+        const std::string settings = ns::UserDefaults::standardPath();
+        // What an earlier wipe left goes; the quote side's settings stay.
+        const std::string quoteSettings = testsupport::readText(DataPool::userConfigPath());
+        ASSERT_FALSE(quoteSettings.empty());
+        std::filesystem::remove_all(root + "/Documents");
+        std::filesystem::remove_all(root + "/Library");
+        writeFile(DataPool::userConfigPath(), quoteSettings);
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+        const std::string phoneList = "<array><string>" + phone + "</string><string>" + password +
+                                      "</string><string>演示证券</string></array>";
+        writeFile(phones, head + phoneList + "</plist>\n");
+        writeFile(phones + ".unreadable", head + "<array><string>" + phone + "</string><string>" + password);  // cut
+        writeFile(phones + ".unreadable-2", head + "<array><string>" + phone + "</string><string>" + password +
+                                                "</string><integer>7</integer></array></plist>\n");  // read in part
+        writeFile(phones + ".tmp-a1B2c3", head + phoneList);
+
+        ns::UserDefaults::resetStandard();
+        auto& defaults = ns::UserDefaults::standard();
+        WTAccountManager saved;
+        auto group = std::make_shared<WTAccountGroup>("演示证券");
+        group->phoneNumber = phone;
+        group->verifyCode = password;
+        saved.setCurrentGroup(group);
+        WTAccount a;
+        a.accountID = account;
+        a.accountType = "上海A股";
+        a.phoneNumber = phone;
+        a.verifyCode = password;
+        a.traderName = "演示证券";
+        ASSERT_TRUE(saved.addNewAccount(a));
+        ASSERT_TRUE(WTAccountManager::setLatestUsedAccount(a));
+        auto aside = ns::Dictionary::create();
+        aside->setObject("accountID", account);
+        aside->setObject("phoneNumber", phone);
+        aside->setObject("verifyCode", password);
+        defaults.setObject(kWTAccountGroupsAsideKey, aside);
+        defaults.setObject("QelWTDepartmentCode", "0101");
+        defaults.setObject("QelTraderCRC", 12345);
+        defaults.setObject("QelTraderList", ns::Array::create({"演示证券"}));
+        defaults.setObject("QelCurrentTrader", "演示证券");
+        defaults.setObject("QelWTTimeoutValue", 5);
+        defaults.setObject("QelIsCommonVersion", true);
+        defaults.setObject("keptKey", "kept");
+        ASSERT_TRUE(defaults.synchronize());
+        ns::UserDefaults::resetStandard();
+        const std::string accountText = "<dict><key>accountID</key><string>" + account +
+                                        "</string><key>phoneNumber</key><string>" + phone +
+                                        "</string><key>verifyCode</key><string>" + password + "</string></dict>";
+        writeFile(settings + ".unreadable", "bplist00\x01" + accountText);
+        writeFile(settings + ".tmp-Q9w8E7", head + "<dict><key>qelLatestUsedAccount</key>" + accountText);
+        writeFile(ns::snapshotsFolder() + "/screen.png", "\x89PNG 资金 " + account);
+        writeFile(ns::snapshotsFolder() + "/screen.png.tmp", "\x89PNG 持仓 " + account);
+    }
+    // Every file under the Documents and Library folders, by its path below the scratch root, with its bytes.
+    std::map<std::string, std::string> dataFolder() const {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"/Documents", "/Library"}) {
+            if (!std::filesystem::exists(root + folder)) continue;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(root + folder))
+                if (e.is_regular_file())
+                    files[std::filesystem::relative(e.path(), root).string()] = testsupport::readText(e.path());
+        }
+        return files;
+    }
+    // The data folder after a wipe: no byte of it holds his phone, password or account, and what stays is the
+    // quote side's settings and the settings file with what is not the trade side's (the current broker's name
+    // stays by design).
+    void wipedThrough() {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : dataFolder()) {
+            names.push_back(name);
+            for (const std::string& secret : {phone, password, account})
+                EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Documents/UserConfig1.stk", "Library/Preferences/defaults.plist"}));
+        ns::UserDefaults::resetStandard();
+        EXPECT_EQ(ns::UserDefaults::standard().stringForKey(kCurrentGroupName), "演示证券");
+        EXPECT_EQ(ns::UserDefaults::standard().stringForKey("keptKey"), "kept");
+    }
+    // What the login offers after this start: no saved account, last used account or verified phone of a broker,
+    // and no phone of the trade engine made now.
+    void offersNothing() {
+        WTAccountManager saved;
+        for (const auto& g : saved.allGroups()) {
+            EXPECT_TRUE(g->accounts->empty()) << g->traderName;
+            EXPECT_EQ(g->phoneNumber + g->verifyCode, "") << g->traderName;
+        }
+        EXPECT_FALSE(saved.lastAccount());
+        EXPECT_FALSE(WTAccountManager::latestUsedAccount());
+        EXPECT_TRUE(std::make_shared<TradeDataEngine>()->MobileAccountArray.empty());
+    }
     // "确认" of the wipe's confirmation that shows. It ends the process: it runs in a child, which must end with
     // status 0, and this process reads what it left. The child is a fresh run of this test rather than a fork:
     // forking a process whose other threads may hold a lock (the allocator's, a resolver's) can leave the child
@@ -343,106 +460,155 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     EXPECT_FALSE(std::filesystem::exists(ns::documentPath("mobileaccount.qel")));  // removed, not rewritten
 }
 
-// Every copy the stores ever set aside of what the wipe wipes goes with it: the phone file kept whole when it could
-// not be read and again when it was read only in part, the settings file kept whole, saved accounts kept under a
-// key of their own, and copies that cut writes left beside both. The data folder is read byte by byte after the
-// process ended: none of the customer's phone, communication password or account is left in it.
-TEST_F(Settings, ClearingTradeDataLeavesNoCopyOfThePhonesOrTheAccounts) {
-    const std::string phone = "13912345678", password = "pw775511", account = "880012345";
-    const std::string phones = ns::documentPath("mobileaccount.qel");
-    const std::string settings = ns::UserDefaults::standardPath();
-    auto write = [](const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+// The wipe stopped before each of its store operations, as a kill or a power cut stops it (the store layer's seam
+// ends the process there), on a data folder with every copy the stores set aside in place. The next start finishes
+// it before anything reads the stores: the data folder, read as bytes, then holds none of the customer's phone,
+// communication password or account, the login offers none of them, and he is told nothing, the wipe being done.
+// A stop before the mark leaves all as it was: nothing was taken. Stopped before the settings file was written, and
+// the next start finding the disk full, he is told at that start what stayed; the login offers nothing of it even
+// then, and the start after, with room, finishes the wipe.
+TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextStart) {
+    // The wipe's store operations on this folder, in their order: the mark first; the phones and passwords, then
+    // the saved accounts with every other trade key in one write; the copies; the pictures; the mark last.
+    const std::vector<std::string> operations = {
+        "mark tradedata.wiping",
+        "remove mobileaccount.qel",
+        "remove mobileaccount.qel.unreadable",
+        "remove mobileaccount.qel.unreadable-2",
+        "write defaults.plist",
+        "remove defaults.plist.unreadable",
+        "remove mobileaccount.qel.tmp-a1B2c3",
+        "remove defaults.plist.tmp-Q9w8E7",
+        "remove screen.png",
+        "remove screen.png.tmp",
+        "remove tradedata.wiping"};
+    const size_t settingsWrite = 4;
+    struct Row {
+        size_t stop;  // the operation the wipe is stopped before; operations.size(): none
+        bool fullDiskAtStart;
+        std::string told;  // at the next start
     };
-    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
-    const std::string phoneList = "<array><string>" + phone + "</string><string>" + password +
-                                  "</string><string>演示证券</string></array>";
-    write(phones, head + phoneList + "</plist>\n");
-    write(phones + ".unreadable", head + "<array><string>" + phone + "</string><string>" + password);  // cut
-    write(phones + ".unreadable-2", head + "<array><string>" + phone + "</string><string>" + password +
-                                        "</string><integer>7</integer></array></plist>\n");  // read in part
-    write(phones + ".tmp-a1B2c3", head + phoneList);
-    const std::string accountText = "<dict><key>accountID</key><string>" + account +
-                                    "</string><key>phoneNumber</key><string>" + phone +
-                                    "</string><key>verifyCode</key><string>" + password + "</string></dict>";
-    write(settings, head + "<dict><key>qelAccountGroups</key><string>" + phone + "</string><key>" +
-                        kWTAccountGroupsAsideKey + "</key>" + accountText +
-                        "<key>kWTCurrentGroupName</key><string>演示证券</string>"
-                        "<key>keptKey</key><string>kept</string></dict></plist>\n");
-    write(settings + ".unreadable", "bplist00\x01" + accountText);
-    write(settings + ".tmp-Q9w8E7", head + "<dict><key>qelLatestUsedAccount</key>" + accountText);
-    ns::UserDefaults::resetStandard();
-    ASSERT_EQ(ns::UserDefaults::standard().objectForKey(kWTAccountGroupsAsideKey).dictionary()->stringForKey("accountID"),
-              account);
-    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
+    std::vector<Row> rows;
+    for (size_t stop = 0; stop <= operations.size(); ++stop) rows.push_back({stop, false, ""});
+    rows.push_back({settingsWrite, true,
+                    "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
+                    "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
+                    "\n请清理存储空间，程序下次启动时将再次清除。|确定"});
 
     auto s = open103();
     s->OpenWin("委托设置");
     auto* trade = page<DelegateTradeSetting>(*s);
     ASSERT_TRUE(trade);
-    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-    confirmWipeInAChild();
+    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
+    for (const Row& row : rows) {
+        SCOPED_TRACE("stopped before " + (row.stop < operations.size() ? operations[row.stop] : "nothing") +
+                     (row.fullDiskAtStart ? ", the disk full at the next start" : ""));
+        layCustomerFolder();
+        const auto laid = dataFolder();
+        tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+        ASSERT_TRUE(ui::AlertView::current());
+        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                size_t done = 0;
+                ns::setStoreOperationHook([&](const std::string& what) {
+                    if (done >= operations.size() || what != operations[done]) std::_Exit(4);  // not in its turn
+                    if (done++ == row.stop) std::_Exit(7);
+                });
+                // The process ends after the last operation only.
+                auto ending = std::make_shared<EndingAfter>();
+                ending->done = &done;
+                ending->all = operations.size();
+                ui::Application::shared().setDelegate(ending);
+                tap({confirm.midX(), confirm.midY()});
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(row.stop < operations.size() ? 7 : 0), "");
+        closeAlerts();
 
-    std::vector<std::string> files;
-    for (const char* folder : {"/Documents", "/Library"}) {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root + folder)) {
-            if (!e.is_regular_file()) continue;
-            const std::string name = std::filesystem::relative(e.path(), root).string();
-            files.push_back(name);
-            std::ifstream in(e.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (const std::string& secret : {phone, password, account})
-                EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
+        // The next start.
+        ns::UserDefaults::resetStandard();
+        {
+            std::optional<testsupport::CutWrites> full;
+            if (row.fullDiskAtStart) full.emplace(0);
+            DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
         }
+        EXPECT_EQ(alertText(), row.told);
+        closeAlerts();
+        if (row.stop == 0) {
+            EXPECT_EQ(dataFolder(), laid);
+            continue;
+        }
+        offersNothing();
+        if (row.fullDiskAtStart) {
+            ns::UserDefaults::resetStandard();
+            DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
+            EXPECT_EQ(alertText(), "");
+            closeAlerts();
+        }
+        wipedThrough();
+        offersNothing();
     }
-    std::sort(files.begin(), files.end());
-    // The quote side's settings are not the wipe's.
-    EXPECT_EQ(files, (std::vector<std::string>{"Documents/UserConfig1.stk", "Library/Preferences/defaults.plist"}));
-    // What stays by design: the current broker's name, and what is not the trade side's.
-    ns::UserDefaults::resetStandard();
-    EXPECT_EQ(ns::UserDefaults::standard().objectForKey("kWTCurrentGroupName").stringValue(), "演示证券");
-    EXPECT_EQ(ns::UserDefaults::standard().objectForKey("keptKey").stringValue(), "kept");
 }
 
 // A wipe the disk does not wholly take: a full disk cannot keep the settings file (removing files needs no room)
-// but keeps it as it was; a phone file, or a copy set aside of it or of the settings file, that cannot be removed
-// stays. The customer, told the data would be gone, reads what stayed, the phones and passwords that saved
-// accounts carry included; his "确定" ends the process.
+// but keeps it as it was; a phone file, a copy set aside of it or of the settings file, or a picture of the screen
+// that cannot be removed stays. The customer, told the data would be gone, reads exactly what stayed (saved
+// accounts only when the settings file that stayed holds one, with the phones and passwords they carry) and that
+// the next start clears again; his "确定" ends the process. Without the wipe's mark the next start would not: he
+// reads that he must clear again, and that a saved account that stayed still logs in.
 TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
     TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
     const std::string phones = ns::documentPath("mobileaccount.qel");
     const std::string settings = ns::UserDefaults::standardPath();
+    const std::string mark = ns::documentPath(TradeDataEngine::kWipeMark);
+    const std::vector<std::string> allKeys(std::begin(DelegateTradeSetting::kTradeKeys),
+                                           std::end(DelegateTradeSetting::kTradeKeys));
+    // What every start writes: a customer who never logged in has these and no account.
+    const std::vector<std::string> startKeys = {"QelWTTimeoutValue", "QelIsCommonVersion"};
     struct Case {
         const char* what;
         bool fullDisk;
-        std::string stuck;  // a file that cannot be removed (a folder that is not empty), or none
-        const char* told;   // the alert's title, message and button
+        std::vector<std::string> keys;  // the trade keys the settings file holds
+        std::string stuck;              // a file that cannot be removed (a folder that is not empty), or none
+        const char* told;               // the alert's title, message and button
     };
-    const char* const keysLeft =
-        "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）及其它"
-        "委托设置。\n程序下次启动时，保存的账号仍可不经手机验证直接登录。\n请清理存储空间后重新启动程序再次清除。"
-        "点击“确定”退出程序。|确定";
-    const char* const phonesLeft =
-        "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：验证过的手机号码及通信密码。"
-        "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定";
+    const char* const nextStart = "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定";
+    const std::string head = "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：";
+    const std::string accountsLeft = head + "保存的账号（含其手机号码及通信密码）、委托设置。" + nextStart;
+    const std::string phonesLeft = head + "验证过的手机号码及通信密码。" + nextStart;
     const Case cases[] = {
-        {"a full disk", true, "", keysLeft},
-        {"a phone file that cannot be removed", false, phones, phonesLeft},
-        {"a copy of the phone file that cannot be removed", false, phones + ".unreadable", phonesLeft},
-        {"a copy of the settings file that cannot be removed", false, settings + ".unreadable-2", keysLeft},
-        {"a full disk and a phone file that cannot be removed", true, phones,
-         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）及其它"
-         "委托设置、验证过的手机号码及通信密码。\n程序下次启动时，保存的账号仍可不经手机验证直接登录。"
-         "\n请清理存储空间后重新启动程序再次清除。点击“确定”退出程序。|确定"}};
+        {"a full disk", true, allKeys, "", accountsLeft.c_str()},
+        {"a full disk, the settings file holding no account", true, startKeys, "",
+         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：委托设置。"
+         "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
+        {"a phone file that cannot be removed", false, allKeys, phones, phonesLeft.c_str()},
+        {"a copy of the phone file that cannot be removed", false, allKeys, phones + ".unreadable", phonesLeft.c_str()},
+        {"a copy of the settings file that cannot be removed (whatever it holds)", false, allKeys,
+         settings + ".unreadable-2",
+         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）。"
+         "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
+        {"a picture of the screen that cannot be removed", false, allKeys, ns::snapshotsFolder() + "/screen.png",
+         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：程序保存的屏幕截图。"
+         "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
+        {"a full disk and a phone file that cannot be removed", true, allKeys, phones,
+         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）、"
+         "验证过的手机号码及通信密码、委托设置。\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
+        {"a full disk and a mark that cannot be made", true, allKeys, mark,
+         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）、"
+         "委托设置。\n程序下次启动时，保存的账号仍可不经手机验证直接登录。\n请清理存储空间后重新启动程序再次清除。"
+         "点击“确定”退出程序。|确定"}};
     auto s = open103();
     s->OpenWin("委托设置");
     auto* trade = page<DelegateTradeSetting>(*s);
     ASSERT_TRUE(trade);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ns::UserDefaults::resetStandard();
         auto& defaults = ns::UserDefaults::standard();
-        for (const char* key : DelegateTradeSetting::kTradeKeys) defaults.setObject(key, ns::Value("13800000000"));
+        defaults.removeObjectsForKeys(allKeys);
+        for (const std::string& key : c.keys) defaults.setObject(key, ns::Value("13800000000"));
         std::filesystem::remove_all(phones);
         ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
         if (!c.stuck.empty()) {
@@ -475,13 +641,16 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
             },
             ::testing::ExitedWithCode(0), "");
         ns::UserDefaults::resetStandard();
-        for (const char* key : DelegateTradeSetting::kTradeKeys)
+        for (const std::string& key : c.keys)
             EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk) << key;
         EXPECT_EQ(std::filesystem::exists(phones), c.stuck == phones);
+        // The mark stands for the next start, unless nothing could mark the wipe.
+        EXPECT_EQ(ns::wipeBegun(TradeDataEngine::kWipeMark), c.stuck != mark);
         if (!c.stuck.empty()) {
             EXPECT_TRUE(std::filesystem::exists(c.stuck));
             std::filesystem::remove_all(c.stuck);
         }
+        std::filesystem::remove(mark);
         closeAlerts();
     }
     std::filesystem::remove_all(phones);

@@ -8,6 +8,7 @@
 #include "common/cut_writes.h"
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
+#include "foundation/private_files.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -480,6 +481,56 @@ TEST_F(EngineTest, ThePhoneFileSurvivesACutWriteAndWhatCannotBeRead) {
     makeEngine();
     engine->saveUserData();
     EXPECT_FALSE(std::filesystem::exists(path + ".unreadable"));
+}
+
+// A phone file read only in part is copied aside before a save can write over what was not read; started again
+// and again without a save, its same bytes are not copied again: one copy, however often. Other bytes read in part
+// later are kept too, once. A file that cannot be read at all and comes back as it was (restored) is not kept twice.
+TEST_F(EngineTest, APhoneFileReadInPartIsSetAsideOnceHoweverOftenItStarts) {
+    const std::string path = ns::documentPath("mobileaccount.qel");
+    auto partly = [](std::initializer_list<ns::Value> items) {
+        const ns::Data bytes = ns::dataFromPropertyList(ns::Value(ns::Array::create(items))).value_or(ns::Data());
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string first = partly({"13800000000", "123456", "演示证券", "13700000000"});
+    ASSERT_TRUE(ns::ensureDocumentsFolder());
+    { std::ofstream(path) << first; }
+    for (int start = 0; start < 3; ++start) {
+        makeEngine();
+        EXPECT_EQ(engine->MobileAccountArray.size(), 1u);
+    }
+    EXPECT_EQ(ns::setAsideCopies(path), std::vector<std::string>{path + ".unreadable"});
+    EXPECT_EQ(testsupport::readText(path + ".unreadable"), first);
+    EXPECT_EQ(testsupport::readText(path), first);  // in place until a save
+
+    const std::string second = partly({"13900000000", int64_t(9), "演示证券"});
+    { std::ofstream(path) << second; }
+    makeEngine();
+    makeEngine();
+    EXPECT_EQ(ns::setAsideCopies(path), (std::vector<std::string>{path + ".unreadable", path + ".unreadable-2"}));
+    EXPECT_EQ(testsupport::readText(path + ".unreadable-2"), second);
+
+    const std::string unreadable = first.substr(0, first.size() / 2);
+    for (int start = 0; start < 2; ++start) {
+        { std::ofstream(path) << unreadable; }
+        makeEngine();
+        EXPECT_TRUE(engine->MobileAccountArray.empty());
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(ns::setAsideCopies(path).size(), 3u);
+}
+
+// While a wipe of the trade data stands unfinished (the start could not remove the phone file), the engine reads no
+// phone from it; once the wipe is done, it reads the file again.
+TEST_F(EngineTest, NoPhoneIsReadWhileAWipeStandsUnfinished) {
+    ASSERT_TRUE(ns::writePrivatePropertyList("mobileaccount.qel", ns::Array::create({"13800000000", "123456", "演示证券"})));
+    ASSERT_TRUE(ns::markWipeBegun(TradeDataEngine::kWipeMark));
+    makeEngine();
+    EXPECT_TRUE(engine->MobileAccountArray.empty());
+    ASSERT_TRUE(ns::markWipeFinished(TradeDataEngine::kWipeMark));
+    makeEngine();
+    ASSERT_EQ(engine->MobileAccountArray.size(), 1u);
+    EXPECT_EQ(engine->MobileAccountArray[0]->mobile, "13800000000");
 }
 
 TEST(ObserverList, OrderAndDetachDuringBroadcast) {

@@ -13,7 +13,10 @@
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "app/FuturesHalvoraStatuCtrl.h"
 #include "common/running_app.h"
+#include "common/scratch.h"
+#include "foundation/paths.h"
 #include "foundation/plist.h"
+#include "foundation/private_files.h"
 #include "foundation/user_defaults.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
@@ -332,6 +335,46 @@ protected:
 TEST_F(LeftoversAtStart, AreRemovedWhenTheApplicationStarts) {
     for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
     for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
+// A wipe of the trade data stopped before its end (its mark stands; the phone file, the saved and last used account
+// in the settings file and a picture of the screen are still there): the start finishes it before anything reads
+// the stores, says nothing, and the trade login offers no account.
+class CutWipeAtStart : public RunningApp {
+protected:
+    std::string phones, picture;
+    void beforeLaunch() override {
+        phones = ns::documentPath("mobileaccount.qel");
+        picture = ns::snapshotsFolder() + "/screen.png";
+        ASSERT_TRUE(ns::writePrivatePropertyList("mobileaccount.qel",
+                                                 ns::Array::create({st::kDemoCell, st::kDemoPhonePassword, "演示证券"})));
+        ns::UserDefaults::resetStandard();
+        WTAccount a;
+        a.accountID = st::kDemoAccount;
+        a.accountType = "上海A股";
+        a.phoneNumber = st::kDemoCell;
+        a.verifyCode = st::kDemoPhonePassword;
+        a.traderName = "演示证券";
+        ASSERT_TRUE(WTAccountManager().addNewAccount(a));
+        ASSERT_TRUE(WTAccountManager::setLatestUsedAccount(a));
+        ns::UserDefaults::resetStandard();
+        std::filesystem::create_directories(ns::snapshotsFolder());
+        std::ofstream(picture) << "capital of " << st::kDemoAccount;
+        ASSERT_TRUE(ns::markWipeBegun(TradeDataEngine::kWipeMark));
+    }
+};
+
+TEST_F(CutWipeAtStart, IsFinishedBeforeTheStoresAreReadAndTheLoginOffersNoAccount) {
+    EXPECT_FALSE(ns::wipeBegun(TradeDataEngine::kWipeMark));
+    EXPECT_FALSE(std::filesystem::exists(phones));
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    EXPECT_EQ(testsupport::readText(ns::UserDefaults::standardPath()).find(st::kDemoAccount), std::string::npos);
+    EXPECT_EQ(alertText(), "");
+    tapView(*main()->theBottomCtrl->view()->viewWithTag(63));
+    auto login = waitFor<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_FALSE(login->_Account);
+    EXPECT_EQ(login->_AccountTextField->text(), "");
 }
 
 }  // namespace
