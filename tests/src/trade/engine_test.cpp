@@ -677,6 +677,48 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
     }
 }
 
+// A type-12 packet whose body, as sent or once inflated, no inner packet can have (any length but whole 16-byte
+// blocks from 32 on) answers nothing: it is dropped alone, and the reply behind it in the same chunk reaches its
+// request on the same link. One of an inner packet's lengths that fails its digest ends the link as any damaged
+// reply does: its request is told its result is unknown, and the next goes on a new link.
+TEST_F(Engine, ATypeTwelveBodyNoInnerPacketHasIsDroppedAloneAndTheLinkKept) {
+    using K = WTOutcome::Kind;
+    handshakeAccepted();
+    int placed = 0;
+    for (bool compressed : {false, true}) {
+        for (size_t length = 0; length <= 64; ++length) {
+            SCOPED_TRACE(std::string(compressed ? "compressed, " : "") + std::to_string(length) + " bytes");
+            const bool innerLength = length >= 32 && length % 16 == 0;
+            const uint64_t link = engine->currentLink();
+            const std::string contract = "C" + std::to_string(++placed);
+            std::vector<WTOutcome> told;
+            ASSERT_NE(engine->call([&](const WTOutcome& o) { told.push_back(o); },
+                                   [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }),
+                      0u);
+            ASSERT_TRUE(peer.read());
+            Bytes body(length);
+            for (size_t i = 0; i < length; ++i) body[i] = uint8_t(i * 37 + length);
+            Bytes chunk = outer(12, kCookie, body, compressed);
+            Bytes own = reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=" + contract, "21003=0", "21001=1"}));
+            chunk.insert(chunk.end(), own.begin(), own.end());
+            peer.send(chunk);
+            ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+            if (innerLength) {
+                EXPECT_EQ(told[0].kind, K::LinkLost);
+                EXPECT_EQ(told[0].words, kWTLinkLostUnanswered);
+                ASSERT_TRUE(peer.accept());  // the next request's link
+                ASSERT_TRUE(pumpUntil([&] { return engine->currentLink() > link; }));
+            } else {
+                EXPECT_EQ(told[0].kind, K::Reply);
+                EXPECT_EQ(told[0].value(1042), contract);
+                EXPECT_EQ(engine->currentLink(), link);
+            }
+            EXPECT_EQ(told.size(), 1u);
+            EXPECT_EQ(engine->openRequests(), 0u);
+        }
+    }
+}
+
 TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {
     handshakeAccepted();
     peer.closeClient();  // the link drops: the socket thread reports it and reconnects by itself
