@@ -9,7 +9,6 @@
 #include "toolkit/draw_tool.h"
 #include "ui/AidTxtBtn01.h"
 #include "ui/QELMainCtrlProtocol.h"
-#include "ui/SettingNotSaved.h"
 #include "ui/WebViewCtrl.h"
 
 namespace {
@@ -114,7 +113,7 @@ void UserLoginPOPCtrl::OnNetDataBack(int32_t reqType, const ns::Ref<ns::Dictiona
         }
     } else if (params->boolForKey(NetDataCenter::kLoginNotSavedKey)) {
         // The service took the login, the disk did not: kept only in memory it would be gone at the next start.
-        TellNotSaved(kLoginNotSaved);
+        popups::Notice("提示", kLoginNotSaved, "确定");
     } else {
         popups::Notice("提示", "\n登陆失败", "确定");
     }

@@ -12,9 +12,10 @@ class WebViewCtrl;
 
 class UserLoginPOPCtrl : public POPCtrlB, public ui::TextFieldDelegate, public BtnEventDelegate {
 public:
-    // Told when the service accepted the login but the settings file did not take its record (a full disk).
+    // Told when the service accepted the login but the settings file did not take its record (a full disk): in
+    // the popup's own words and under its own alert title, as its other notices.
     static constexpr const char* kLoginNotSaved =
-        "\n登录未能保存（存储空间不足或无法写入），登录状态没有改变。请清理存储空间后重新登录。";
+        "\n登陆未能保存（存储空间不足或无法写入），登陆状态没有改变。请清理存储空间后重新登陆。";
 
     UserLoginPOPCtrl();
 

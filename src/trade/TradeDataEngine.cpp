@@ -652,8 +652,8 @@ void TradeDataEngine::procResponse(const uint8_t* packet, size_t length, void* u
 void TradeDataEngine::procCBase(const uint8_t* body, size_t length, void* userdata) {
     WTInnerError error;
     auto inner = wtOpenInnerPacket(privatepws, body, length, &error);
-    if (!inner && error == WTInnerError::Short) {
-        // Too short to be an inner packet under any key, so it answers nothing: the link stays as it is.
+    if (!inner && error == WTInnerError::NoSuchLength) {
+        // No inner packet has that length under any key, so it answers nothing: the link stays as it is.
         ns::Log("WT inner packet of %zu bytes dropped", length);
         return;
     }

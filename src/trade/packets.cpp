@@ -82,6 +82,10 @@ std::optional<WTOuterPacket> wtOpenOuterPacket(const uint8_t* packet, size_t len
     return out;
 }
 
+bool wtIsInnerLength(size_t length) {
+    return length >= kWTInnerMinSize && length % 16 == 0 && length <= kWTMaxBodySize;
+}
+
 uint32_t wtInnerLength(uint32_t textLength) {
     uint32_t p = uint32_t(kWTInnerHeaderSize) + textLength;
     return (p + 15) / 16 * 16;
@@ -111,8 +115,7 @@ std::optional<WTInnerPacket> wtOpenInnerPacket(const WTSessionKey& key, const ui
         if (error) *error = e;
         return std::optional<WTInnerPacket>();
     };
-    if (length < kWTInnerMinSize) return fail(WTInnerError::Short);
-    if (length % 16 != 0 || length > kWTMaxBodySize) return fail(WTInnerError::BadLength);
+    if (!wtIsInnerLength(length)) return fail(WTInnerError::NoSuchLength);
     ns::Data clear(length);
     dec_aes(body, uint32_t(length), key.data(), 16, clear.data());
     uint8_t digest[16];

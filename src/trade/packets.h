@@ -62,6 +62,8 @@ std::optional<WTOuterPacket> wtOpenOuterPacket(const uint8_t* packet, size_t len
 
 // The padded inner length P for a text of n bytes.
 uint32_t wtInnerLength(uint32_t textLength);
+// Whether an inner packet can have this length: P is 29 + c rounded up to whole 16-byte blocks.
+bool wtIsInnerLength(size_t length);
 // Builds and encrypts an inner packet (uncompressed) for text with this sequence number.
 ns::Data wtBuildInnerPacket(const WTSessionKey& key, int32_t seq, std::string_view text);
 // Completes and encrypts, in place, an inner packet whose text of n bytes stands at offset 29 of a
@@ -72,8 +74,10 @@ struct WTInnerPacket {
     int32_t seq = 0;
     std::string text;
 };
-enum class WTInnerError { None, Short, BadLength, BadDigest, BadTextLength, BadInflate };
-// Decrypts and checks an inner packet: L at least kWTInnerMinSize (else Short) and a multiple of 16, the
-// digest, the stored length within the packet, the inflated length capped. A compressed text is inflated.
+// NoSuchLength: no inner packet has that length under any key (one is whole blocks of 16 bytes, at least
+// kWTInnerMinSize, at most kWTMaxBodySize), so it answers no request.
+enum class WTInnerError { None, NoSuchLength, BadDigest, BadTextLength, BadInflate };
+// Decrypts and checks an inner packet: its length (else NoSuchLength), the digest, the stored length within the
+// packet, the inflated length capped. A compressed text is inflated.
 std::optional<WTInnerPacket> wtOpenInnerPacket(const WTSessionKey& key, const uint8_t* body, size_t length,
                                                WTInnerError* error = nullptr);

@@ -73,6 +73,8 @@ std::vector<ServerInfo> gServers;  // guarded by gServerMutex
 
 // Set by WT_ResetLink, taken by the running thread.
 std::atomic<bool> gResetLink{false};
+// Set by WT_EndAtNextHandOver, taken by the next WT_SendNetAsk.
+std::atomic<bool> gEndAtHandOver{false};
 
 std::mutex gProxySourceMutex;
 WT_ProxySource gProxySource;
@@ -129,6 +131,31 @@ int peerState(int fd) {
     if (r > 0) return kPeerHasData;
     if (r == 0) return kPeerClosed;
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kPeerOpen : kPeerClosed;
+}
+
+// Wakes the thread from its wait; under WT_gMutexNetAsk.
+void wakeThread(const WT_NetAskData& b) {
+    if (b.wakeFd < 0) return;
+    uint64_t one = 1;
+    (void)!::write(b.wakeFd, &one, sizeof one);
+}
+
+// Asks the running thread to stop and waits until it has given up its block (a minute at most).
+void endThreadAndWait() {
+    {
+        std::lock_guard lk(WT_gMutexNetAsk);
+        if (!WT_gpNetAskData) return;
+        WT_gbStart.store(false);
+        wakeThread(*WT_gpNetAskData);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < until) {
+        {
+            std::lock_guard lk(WT_gMutexNetAsk);
+            if (!WT_gpNetAskData) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void report(uint32_t status) {
@@ -640,10 +667,7 @@ void WT_ResetLink() {
     std::lock_guard lk(WT_gMutexNetAsk);
     if (!WT_gpNetAskData) return;
     gResetLink.store(true);
-    if (WT_gpNetAskData->wakeFd >= 0) {
-        uint64_t one = 1;
-        (void)!::write(WT_gpNetAskData->wakeFd, &one, sizeof one);
-    }
+    wakeThread(*WT_gpNetAskData);
 }
 
 int WT_EndInstance() {
@@ -655,6 +679,7 @@ bool WT_getThreadStatus() { return WT_gbStart.load(); }
 
 bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag) {
     WT_TRACE("WT_sendNetAsk1");
+    if (gEndAtHandOver.exchange(false)) endThreadAndWait();
     std::lock_guard lk(WT_gMutexNetAsk);
     auto* b = WT_gpNetAskData.get();
     if (!b || length <= 0 || !data) {
@@ -670,16 +695,15 @@ bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag) {
     item.data.assign(data, data + length);
     item.tag = tag;
     ++b->count;
-    if (b->wakeFd >= 0) {
-        uint64_t one = 1;
-        (void)!::write(b->wakeFd, &one, sizeof one);
-    }
+    wakeThread(*b);
     // Only the outer header: a body is either ciphertext or a clear login-phase text that may carry
     // passwords, and the engine logs every request text itself, masked.
     WT_TRACE("WT_array length: %d", int(length));
     WT_DUMP("WT_send", data, std::min<size_t>(size_t(length), 22));
     return true;
 }
+
+void WT_EndAtNextHandOver() { gEndAtHandOver.store(true); }
 
 int32_t WT_getAskNum() {
     std::lock_guard lk(WT_gMutexNetAsk);

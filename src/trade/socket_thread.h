@@ -68,6 +68,10 @@ bool WT_getThreadStatus();
 // when the ring's 16 places are taken: nothing queued is ever pushed out by a later packet.
 bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag = 0);
 int32_t WT_getAskNum();
+// A seam for tests: the next WT_SendNetAsk first ends the running thread and waits (bounded) until it has ended,
+// told what it held and given up its block; the packet is then refused as by a thread that ended just as the
+// packet was handed to it.
+void WT_EndAtNextHandOver();
 // Takes back the packet of that tag: true when none of it was written on the link and it never will be (it
 // waited in the ring, or the thread held it between links). False when it was written, is being written or
 // is not there; one being written is then finished on its link if the link lasts, and never written again

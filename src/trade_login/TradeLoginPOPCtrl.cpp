@@ -104,6 +104,11 @@ void TradeLoginPOPCtrl::tearDown() {
 
 void TradeLoginPOPCtrl::loadView() {
     POPCtrlB::loadView();
+    // A broker with more than one kind of trading: the title names the kind this login opens.
+    if (WTConfigLoader().hasMultipleEntrustType()) {
+        const char* kind = WTEngine().IS_MARGIN ? "融资融券" : "普通交易";
+        setTitle(title().empty() ? kind : title() + " - " + kind);
+    }
     ContentView->setFrame(cg::Rect(0, 0, kDialogWidth, kDialogHeight));
     centreWindow();
     computeWorkArea();

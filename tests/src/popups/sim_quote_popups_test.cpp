@@ -190,7 +190,7 @@ TEST_F(QuotePopups, LoginThatCannotBeStoredIsToldAsNotSaved) {
         tapCentre(*l->theConfirmBtn);
         ASSERT_TRUE(runUntil([] { return !alertMessage().empty(); }));
     }
-    EXPECT_EQ("提示信息|\n登录未能保存（存储空间不足或无法写入），登录状态没有改变。请清理存储空间后重新登录。|确定",
+    EXPECT_EQ("提示|\n登陆未能保存（存储空间不足或无法写入），登陆状态没有改变。请清理存储空间后重新登陆。|确定",
               alertText());
     EXPECT_TRUE(frame->cancels.empty());
     EXPECT_EQ(before, testsupport::readText(file));

@@ -677,6 +677,130 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
     }
 }
 
+// A type-12 packet whose body, as sent or once inflated, no inner packet can have (any length but whole 16-byte
+// blocks from 32 on) answers nothing: it is dropped alone, and the reply behind it in the same chunk reaches its
+// request on the same link. One of an inner packet's lengths that fails its digest ends the link as any damaged
+// reply does: its request is told its result is unknown, and the next goes on a new link.
+TEST_F(Engine, ATypeTwelveBodyNoInnerPacketHasIsDroppedAloneAndTheLinkKept) {
+    using K = WTOutcome::Kind;
+    handshakeAccepted();
+    int placed = 0;
+    for (bool compressed : {false, true}) {
+        for (size_t length = 0; length <= 64; ++length) {
+            SCOPED_TRACE(std::string(compressed ? "compressed, " : "") + std::to_string(length) + " bytes");
+            const bool innerLength = length >= 32 && length % 16 == 0;
+            const uint64_t link = engine->currentLink();
+            const std::string contract = "C" + std::to_string(++placed);
+            std::vector<WTOutcome> told;
+            ASSERT_NE(engine->call([&](const WTOutcome& o) { told.push_back(o); },
+                                   [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }),
+                      0u);
+            ASSERT_TRUE(peer.read());
+            Bytes body(length);
+            for (size_t i = 0; i < length; ++i) body[i] = uint8_t(i * 37 + length);
+            Bytes chunk = outer(12, kCookie, body, compressed);
+            Bytes own = reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=" + contract, "21003=0", "21001=1"}));
+            chunk.insert(chunk.end(), own.begin(), own.end());
+            peer.send(chunk);
+            ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+            if (innerLength) {
+                EXPECT_EQ(told[0].kind, K::LinkLost);
+                EXPECT_EQ(told[0].words, kWTLinkLostUnanswered);
+                ASSERT_TRUE(peer.accept());  // the next request's link
+                ASSERT_TRUE(pumpUntil([&] { return engine->currentLink() > link; }));
+            } else {
+                EXPECT_EQ(told[0].kind, K::Reply);
+                EXPECT_EQ(told[0].value(1042), contract);
+                EXPECT_EQ(engine->currentLink(), link);
+            }
+            EXPECT_EQ(told.size(), 1u);
+            EXPECT_EQ(engine->openRequests(), 0u);
+        }
+    }
+}
+
+// A socket thread that ends just as a request is handed to it took nothing of it: the request goes to a new
+// thread, which sends it on its link, where it gets its own answer; where no new thread can reach a server, the
+// request is told that no server could be reached, never that a link was lost under it.
+TEST_F(Engine, ARequestRefusedByAThreadThatEndedAsItWasHandedOverGoesToANewThread) {
+    handshakeAccepted();
+    const uint64_t link = engine->currentLink();
+    std::vector<WTOutcome> told;
+    auto place = [&](const char* code) {
+        return engine->call([&](const WTOutcome& o) { told.push_back(o); },
+                            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); });
+    };
+    WT_EndAtNextHandOver();
+    ASSERT_NE(place("600000"), 0u);
+    ASSERT_TRUE(peer.accept());
+    ASSERT_EQ(codeOf(peer.read()), "600000");
+    peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=A", "21003=0", "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told[0].kind, WTOutcome::Kind::Reply);
+    EXPECT_EQ(told[0].value(1042), "A");
+    EXPECT_GT(engine->currentLink(), link);
+
+    told.clear();
+    WT_ClearServerInfo();  // the new thread finds no server
+    WT_EndAtNextHandOver();
+    ASSERT_NE(place("000001"), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told[0].kind, WTOutcome::Kind::NotSent);
+    EXPECT_EQ(told[0].words, kWTNotSentNoServer);
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.05);  // anything more would come now
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(engine->openRequests(), 0u);
+}
+
+// A request held back behind a confirmed one of its function is handed to the socket thread as soon as that one is
+// told it was not sent, whether its caller withdrew it or the socket thread gave up on the server: nothing else
+// may come to offer it (the server cannot be reached), and it goes out once the server can be, with its own
+// answer. (A reply, a refusal or a lost link is followed by a hand-over of its own: the packets read, a new link.)
+TEST_F(Engine, ARequestHeldBehindOneNotSentIsHandedOverOnceThatOneIsTold) {
+    handshakeAccepted();  // the session's key outlives the link
+    enum How { Withdrawn, NoServer };
+    for (How how : {Withdrawn, NoServer}) {
+        SCOPED_TRACE(how == Withdrawn ? "withdrawn by its caller" : "no server reached");
+        Peer away(false);
+        engine->serverAddressSource = [address = away.address()] { return std::vector<std::string>{address}; };
+        engine->InitSockServerList();  // the server in use is no longer listed: the next request goes to a new thread
+        WT_Timing wt = WT_getTiming();
+        wt.connectAttempts = how == Withdrawn ? 1000000 : 3;
+        WT_setTiming(wt);
+        std::vector<std::string> told;
+        auto place = [&](const char* name, const char* code) {
+            return engine->call(
+                [&told, name](const WTOutcome& o) {
+                    told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.words + o.value(1042));
+                },
+                [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }, true);
+        };
+        const uint64_t a = place("A", "600000");
+        ASSERT_NE(a, 0u);
+        wt.connectAttempts = 1000000;  // the threads after the first keep trying
+        WT_setTiming(wt);
+        ASSERT_NE(place("B", "000001"), 0u);
+        EXPECT_EQ(engine->requestQueue.size(), 1u);  // B is held in the engine
+        if (how == Withdrawn) {
+            EXPECT_TRUE(engine->giveUp(a));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+        EXPECT_EQ(told[0], std::string("A:2:") + (how == Withdrawn ? kWTNotSentWithdrawn : kWTNotSentNoServer));
+        ASSERT_TRUE(pumpUntil([&] { return engine->requestQueue.empty(); }));  // B went to the socket thread
+        EXPECT_EQ(WT_getAskNum(), 1);
+        away.listen();
+        ASSERT_TRUE(away.accept());
+        auto p = away.read();
+        ASSERT_TRUE(p);
+        ASSERT_NE(openInner(kSessionKey, p->body)->second.find("1036=000001"), std::string::npos);
+        away.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=b", "21003=0", "21001=1"})));
+        ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+        EXPECT_EQ(told[1], "B:0:b");
+        EXPECT_EQ(engine->openRequests(), 0u);
+        stopSocketThread();
+    }
+}
+
 TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {
     handshakeAccepted();
     peer.closeClient();  // the link drops: the socket thread reports it and reconnects by itself

@@ -204,12 +204,15 @@ TEST(InnerPacket, RejectsWrongKeysAndBadLengths) {
     WTInnerError e;
     EXPECT_FALSE(wtOpenInnerPacket(zero, good.data(), good.size(), &e));  // before the handshake set a key
     EXPECT_EQ(e, WTInnerError::BadDigest);
-    for (size_t shorter : {1, 3, 16, 31}) {  // below the smallest inner packet, a header padded to 32
-        EXPECT_FALSE(wtOpenInnerPacket(kKey, good.data(), shorter, &e));
-        EXPECT_EQ(e, WTInnerError::Short) << shorter;
+    // An inner packet is its 29-byte header and its text padded to whole 16-byte blocks: 32, 48, 64 bytes and so
+    // on. Any other length is none under any key; one of those lengths cut from a good packet fails its digest.
+    ns::Data longest = wtBuildInnerPacket(kKey, 1, std::string(35, 't'));
+    ASSERT_EQ(longest.size(), 64u);
+    for (size_t n = 0; n <= 64; ++n) {
+        auto opened = wtOpenInnerPacket(kKey, longest.data(), n, &e);
+        EXPECT_EQ(bool(opened), n == 64) << n;
+        EXPECT_EQ(e, n == 64 ? WTInnerError::None : n == 32 || n == 48 ? WTInnerError::BadDigest : WTInnerError::NoSuchLength) << n;
     }
-    EXPECT_FALSE(wtOpenInnerPacket(kKey, good.data(), 40, &e));
-    EXPECT_EQ(e, WTInnerError::BadLength);
     // A stored length beyond the packet, with a correct digest.
     ns::Data overlong = opensslInner(kKey, 1, 0, 500, ns::Data(500, 'x'), 48);
     EXPECT_FALSE(wtOpenInnerPacket(kKey, overlong.data(), overlong.size(), &e));

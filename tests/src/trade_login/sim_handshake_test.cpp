@@ -139,8 +139,10 @@ TEST_F(SavedAccount, ALoginTappedAsTheServerClosesAfterTheHandshakeGoesOutOnTheN
         const size_t logins = requestsOf(11100).size();
         onResult->tap = [this, login] { tapLoginWithinTheTelling(*login); };
         login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, st::kDemoAccount);
-        ASSERT_TRUE(settles([&] { return windowsOpened() == round || ui::AlertView::current(); }))
-            << "the login waits in silence";
+        // (the account check, lost with the closing link, may be asked again after the login went on the new one)
+        ASSERT_TRUE(settles([&] {
+            return (windowsOpened() == round && engine.openRequests() == 0) || ui::AlertView::current();
+        })) << "the login waits in silence";
         EXPECT_EQ(alertText(), "");
         EXPECT_EQ(windowsOpened(), round);
         EXPECT_FALSE(waiting());
@@ -241,7 +243,9 @@ TEST_P(LinkEndsOnce, TheLoginStillReachesTheTradeWindowAtOnce) {
     ASSERT_TRUE(login);
     EXPECT_EQ(login->handshakeState(), H::Keyed);
     tapLogin(*login);
-    ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
+    // The account check lost with its link is asked again, and may go out after the login (a tap made as the link
+    // ended goes out on the next one at once): the window can open before its answer comes.
+    ASSERT_TRUE(settles([&] { return (windowsOpened() == 1 && engine.openRequests() == 0) || ui::AlertView::current(); }));
     EXPECT_EQ(alertText(), "");
     EXPECT_EQ(windowsOpened(), 1u);
     EXPECT_FALSE(waiting());

@@ -3,6 +3,7 @@
 #include "login_fixture.h"
 
 #include "trade/WTAccountManager.h"
+#include "trade/WTConfigLoader.h"
 #include "trade_login/WTDeleteAccountViewController.h"
 
 namespace {
@@ -78,6 +79,33 @@ TEST_F(Screens, TheTitleBarTheStackAndEveryChangeOfScreen) {
     cg::Rect box = p->closeHitRect();
     tap(p->ContentView->convertPointTo({box.midX(), box.midY()}, nullptr));
     EXPECT_NE(std::find(frame->calls.begin(), frame->calls.end(), "OnCancel:1"), frame->calls.end());
+}
+
+// A broker with more than one kind of trading ("WTHasMultipleEntrustType"): the popup's title names the kind this
+// login opens. Without the key (or with it off) the title is the main frame's alone.
+TEST_F(Screens, TheTitleNamesTheKindOfTradingWhereTheBrokerHasMore) {
+    struct Case {
+        const char* key;  // the key's entry in the configuration
+        bool margin;
+        const char* title;
+    } cases[] = {
+        {"", false, "委托交易"},
+        {"<key>WTHasMultipleEntrustType</key><false/>", false, "委托交易"},
+        {"<key>WTHasMultipleEntrustType</key><true/>", false, "委托交易 - 普通交易"},
+        {"<key>WTHasMultipleEntrustType</key><true/>", true, "委托交易 - 融资融券"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.margin ? " margin" : ""));
+        std::ofstream(WTConfigLoader::filePath())
+            << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)" << c.key << "</dict></plist>";
+        engine.IS_MARGIN = c.margin;  // never set by the application
+        auto p = openLogin();
+        engine.IS_MARGIN = false;
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->title(), c.title);
+        if (c.margin == false && std::string(c.key).find("true") != std::string::npos) snapshot("login_kind_of_trading");
+        frame->OnCancel(0);
+    }
 }
 
 TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {
