@@ -3,8 +3,8 @@
 // reinvested ("红利再投", "4"). A code, typed or tapped among the holdings below the form (a holding's
 // own mode, tag 1271, comes with it), brings the fund's name; the name of an earlier code goes as soon as
 // the code changes, and no change goes out before the name of the code shown came. The change (11914)
-// goes out without a confirmation and its result text is shown, after the page closed as well; while one
-// is being sent a second submit is refused with words. The mode is chosen with the arrow buttons only:
+// goes out without a confirmation and its result text is shown, after the page closed as well; a second
+// submitted while one is being sent goes after it (the later choice stands). The mode is chosen with the arrow buttons only:
 // typing into the choice field is refused, so the field always shows the mode that is sent. Requests run
 // one step at a time; the change carries the code and mode of the moment the customer submitted, and the
 // code field empties then:

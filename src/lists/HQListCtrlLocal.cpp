@@ -468,6 +468,7 @@ void HQListCtrl::downloadIntrestStocks(const std::string& account, const std::st
 bool HQListCtrl::sendTradeSync(int function, std::function<bool()> send, bool upload, std::function<void()> replied) {
     const uint64_t sync = ++m_tradeSync;
     m_trade.setReplyTimeout(kTradeSyncTimeout);
+    m_trade.setWatchesSession(false);  // a refusal is the server's own words, with "返回"
     m_trade.setTimeoutText(ns::localizedString(upload ? kUploadUnanswered : kDownloadUnanswered));
     m_trade.appear();
     ns::Weak<HQListCtrl> weak = ns::self<HQListCtrl>(this);

@@ -10,7 +10,8 @@ WTCancelGridPage::WTCancelGridPage(Texts texts)
               {.functions = {texts_.function},
                .what = WTLocalized("撤单"),
                .lookIn = WTLocalized(texts_.lookIn),
-               .successWords = WTServerWordsOr(texts_.successWords)},
+               .successWords = WTServerWordsOr(texts_.successWords),
+               .oneAtATime = false},
               [this](const WTRow& order) { return cancelOf(order); }) {
     maxItemsCount = kPageSize;
 }

@@ -7,8 +7,8 @@
 // grid meanwhile changes nothing), in its turn. Its result (tag 1208) is shown and the grid is asked again:
 // at once, or when the customer dismissed the result, as the page says.
 //
-// One cancel at a time (WTConfirmedStep): from "确定" until its outcome a tapped order is refused with words,
-// also after the page went off screen and came back; the outcome of a cancel is told after the page closed
+// A cancel tapped while another awaits its answer goes in its turn (the engine holds it until the first's
+// outcome: a cancel of another order doubles nothing), and each is told its own outcome, after the page closed
 // as well. A refused cancel shows the server's words and leaves the rows as they were.
 //
 // What a page gives: its texts (Texts), its query (getSearchResult, through sendListQuery), its columns
@@ -45,9 +45,6 @@ public:
 
     // The order the latest confirmation names (null before any).
     WTRow orderToCancel() const { return cancel_.shown() ? *cancel_.shown() : WTRow(); }
-    // A cancel of the page's function waits for its turn or its answer, sent from this page or another: a
-    // tapped order is refused.
-    bool cancelAwaited() const { return cancel_.awaited(); }
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 

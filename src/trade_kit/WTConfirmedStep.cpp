@@ -22,7 +22,7 @@ void WTConfirmedStepBase::setButton(ns::Ref<ui::Button> button) {
     refresh();
 }
 
-bool WTConfirmedStepBase::awaited() const { return WTConfirmedRequests::session().open(guarded_); }
+bool WTConfirmedStepBase::awaited() const { return kind_->oneAtATime && WTConfirmedRequests::session().open(guarded_); }
 
 bool WTConfirmedStepBase::mayConfirm() const {
     if (!trade_.mayAskIn(trade_.currentSession())) {
@@ -48,13 +48,13 @@ void WTConfirmedStepBase::pageGone(const std::string& what) {
 
 std::string WTConfirmedStepBase::confirmationText(const std::string& text) const {
     auto unknown = WTConfirmedRequests::session().unknown(guarded_);
-    if (!unknown) return text;
+    if (!unknown || !kind_->oneAtATime) return text;
     return WTLocalized("注意：上一笔") + *unknown + WTLocalized("结果未知，它可能已经生效。请先查看它的结果，以免重复。") +
            "\n\n" + text;
 }
 
 void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::function<void()> send) {
-    if (!WTConfirmedRequests::session().unknown(guarded_)) return send();
+    if (!kind_->oneAtATime || !WTConfirmedRequests::session().unknown(guarded_)) return send();
     std::weak_ptr<int> alive = alive_;
     WTConfirmAlert::show(WTLocalized(title), confirmationText(WTLocalized("仍要提交吗？")), WTLocalized("取消"),
                          WTLocalized("确定"), [alive, send = std::move(send)] {
@@ -68,9 +68,12 @@ void WTConfirmedStepBase::accepted(WTRequest request, uint64_t session) {
         ns::Log("confirmed request %d is not among its step's functions", request.function);
         guarded_.push_back(request.function);
     }
-    WTConfirmedRequests& requests = WTConfirmedRequests::session();
-    requests.forgetUnknown(guarded_);
-    auto ticket = requests.open(request.function, kind_->what);
+    WTConfirmedRequests::Ticket ticket;
+    if (kind_->oneAtATime) {
+        WTConfirmedRequests& requests = WTConfirmedRequests::session();
+        requests.forgetUnknown(guarded_);
+        ticket = requests.open(request.function, kind_->what);
+    }
     trade_.sendInTurn(WTConfirmedRequest(std::move(request), kind_, std::move(ticket), session));
 }
 

@@ -182,6 +182,7 @@ public:
         bool timedOut = false;  // the customer was told it got no answer in time
         bool done = false;      // its outcome came
         bool resent = false;    // a query asked again after its link was lost
+        bool watchesSession = true;  // its page tells the trade session's end (setWatchesSession)
         const WTConfirmedKind* kind() const { return confirmed ? confirmed->kind.get() : nullptr; }
     };
     using SentRef = std::shared_ptr<Sent>;
@@ -217,6 +218,7 @@ public:
     std::function<void(const std::string&)> notCurrent_;
     std::function<void()> linkBack_;
     bool linkDown_ = false;  // a query could not be sent: ask again when the server answers
+    bool watchesSession_ = true;
 
     double timeout() const { return timeout_.value_or(replyTimeout); }
     bool onScreen() const { return attached_ && !closed_; }
@@ -342,6 +344,7 @@ public:
         s->stepRun = resent ? stepRun : stepRun_;
         s->resent = resent;
         s->heardAtSend = port_.packetsHeard();
+        s->watchesSession = watchesSession_;
         s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send, s->confirmed.has_value(), timeout());
         if (s->id == 0) {
             if (s->confirmed) showNotice(s->kind()->what + L("没有发出，请稍后再试。"), button_);
@@ -422,7 +425,8 @@ public:
             if (core) core->forget(s);
             if (const WTConfirmedKind* kind = s->kind()) showNotice(unknownWords(*kind, "服务器没有应答，"), "确定");
         }
-        if (!s->request.handshake) SessionNotice::shared().timedOut(port, s->heardAtSend);  // after the request's own words
+        // After the request's own words.
+        if (!s->request.handshake && s->watchesSession) SessionNotice::shared().timedOut(port, s->heardAtSend);
     }
 
     void noAnswerInTime(const SentRef& s) {
@@ -465,7 +469,7 @@ public:
                 if (r.onReply) r.onReply(o);
                 break;
             case WTOutcome::Kind::Refusal:
-                if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(kind));
+                if (o.sessionEnded && s->watchesSession) SessionNotice::shared().offerLogin(sessionEndedWords(kind));
                 else if (r.showsRefusal) showNotice(o.words, button_);
                 if (r.onRefusal && !closed_) r.onRefusal(o);
                 break;
@@ -579,6 +583,8 @@ void WTPageRequester::setAlertButton(std::string button) { core_->button_ = std:
 void WTPageRequester::setReplyTimeout(double seconds) { core_->timeout_ = seconds; }
 
 void WTPageRequester::setTimeoutText(std::string text) { core_->timeoutText_ = std::move(text); }
+
+void WTPageRequester::setWatchesSession(bool watches) { core_->watchesSession_ = watches; }
 
 WTStep WTPageRequester::defineStep(std::string name, StepBody body) {
     const uint64_t id = core_->nextStep_++;

@@ -172,6 +172,11 @@ struct WTConfirmedKind {
     std::string lookIn{};        // the trade menu's page that shows its result (WTResultPage)
     // Its success as told at window level, or as a late answer ("委托成功，合同号：…"); what + "成功" when not set.
     std::function<std::string(const WTOutcome&)> successWords{};
+    // One at a time in the customer's session, where a second could double or undo the first (an order, a
+    // transfer, an account opened, a risk result): from "确定" until its outcome a second is refused with words,
+    // and a result left unknown is named before the next. Otherwise (a cancel of another order, a password, a
+    // dividend choice) a second goes in its turn: the engine holds it until the first's outcome.
+    bool oneAtATime = true;
 };
 
 // A request the customer confirmed. Only a confirmed step makes one (WTConfirmedStep), from the customer's
@@ -242,6 +247,10 @@ public:
     // This requester's reply time-out (replyTimeout unless set) and the words of a query's time-out.
     void setReplyTimeout(double seconds);
     void setTimeoutText(std::string text);
+    // False: the page does not tell the trade session's end (a page outside the trade window, which offers no
+    // trade login: the favourites sync). A refusal saying the server no longer knows the session shows the
+    // server's words as any refusal, and its time-outs do not count toward "交易会话可能已经结束".
+    void setWatchesSession(bool watches);
 
     // A step of the page; the name shows in the developer's trace.
     WTStep defineStep(std::string name, StepBody body);

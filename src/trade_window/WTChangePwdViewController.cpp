@@ -92,7 +92,8 @@ WTChangePwdViewController::WTChangePwdViewController(int function, std::string w
     : change_(trade_,
               {.functions = {function},
                .what = std::move(what),
-               .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); }},
+               .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); },
+               .oneAtATime = false},
               [](const WTRequest& r) { return r; }) {}
 
 void WTChangePwdViewController::sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply) {

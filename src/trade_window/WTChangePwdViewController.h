@@ -45,8 +45,8 @@ protected:
     // effect, so a time-out says that its result is unknown.
     WTChangePwdViewController(int function, std::string what);
 
-    // Sends the page's change request in its turn (one at a time: the submit button is off and says so until
-    // its outcome): the spinner turns until the answer, the password fields are emptied as it goes; the data
+    // Sends the page's change request in its turn (a second submitted meanwhile goes after the first's outcome:
+    // a change cannot double): the spinner turns until the answer, the password fields are emptied as it goes; the data
     // reply runs onReply, a refusal shows the server's words and the form can be sent again.
     void sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply);
 

@@ -44,6 +44,8 @@ protected:
         std::function<void(ui::ViewController&)> arrived{};  // waits for what the page asks when it comes up
         std::function<void(ui::ViewController&)> fill{};     // typed key by key
         std::function<void(ui::ViewController&)> tap;        // the customer's tap that sends (or confirms) it
+        // The tap that sends a second request of the function, of another order (a cancel page); `tap` when not set.
+        std::function<void(ui::ViewController&)> another{};
         // A tap that reached the page before its button went off (the same tap for a page without a button).
         std::function<void(ui::ViewController&)> again{};
         std::function<ui::Button*(ui::ViewController&)> button{};  // the submit button its step guards
@@ -250,6 +252,11 @@ protected:
                     auto& p = as<WTWithdrawalsController>(v);
                     p.listView_didClickAtDataRow(*p.listView, 0);
                 },
+            .another =
+                [](ui::ViewController& v) {
+                    auto& p = as<WTWithdrawalsController>(v);
+                    p.listView_didClickAtDataRow(*p.listView, 1);
+                },
             .confirmation = "撤单确认信息",
             .answered = "委托信息|撤单成功",
             .answeredApart = "提示信息|撤单成功"};
@@ -265,6 +272,11 @@ protected:
                 [](ui::ViewController& v) {
                     auto& p = as<WTFundCancelTableViewController>(v);
                     p.listView_didClickAtDataRow(*p.listView, 0);
+                },
+            .another =
+                [](ui::ViewController& v) {
+                    auto& p = as<WTFundCancelTableViewController>(v);
+                    p.listView_didClickAtDataRow(*p.listView, 1);
                 },
             .confirmation = "基金撤单确认信息",
             .answered = "提示信息|撤单成功",

@@ -167,9 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn([] {
         std::vector<Case> cases;
         const std::vector<Road> window = {Road::Menu, Road::Window, Road::Over};
-        for (const char* page : {"StockOrder", "BankTransfer", "FundPurchase", "FundConversion", "FundDividend",
-                                 "ExchangeFund", "FundsCollect", "FundsFlit", "FundPassword", "StockCancel", "FundCancel",
-                                 "FundAccountOpening", "RiskAssessment"}) {
+        for (const char* page : {"StockOrder", "BankTransfer", "FundPurchase", "FundConversion", "ExchangeFund",
+                                 "FundsCollect", "FundsFlit", "FundAccountOpening", "RiskAssessment"}) {
             for (Road r : window) cases.push_back({page, r, false});
             cases.push_back({page, Road::Menu, true});
         }
@@ -180,5 +179,64 @@ INSTANTIATE_TEST_SUITE_P(
         return cases;
     }()),
     caseName);
+
+// A confirmed request a second of which doubles nothing (a cancel of another order, a password change, a dividend
+// choice) is not one at a time: a second submitted while the first awaits its answer is not refused; it goes in
+// its turn, held by the engine until the first's outcome (so that each answer is paired with its request), and
+// each is told its own outcome once. Both reach trade-sim, in the order the customer submitted them.
+struct Second {
+    const char* page;
+    std::string secondWords;  // how the second's outcome starts
+};
+
+class TwoInARow : public fundtest::ConfirmingPages, public testing::WithParamInterface<Second> {};
+
+TEST_P(TwoInARow, ASecondGoesInItsTurnAndEachIsToldItsOwnOutcome) {
+    const Driver& d = driverNamed(GetParam().page);
+    if (d.prepare) d.prepare();
+    ui::ViewController* page = enter(d);
+    ASSERT_NE(page, nullptr);
+    if (d.fill) d.fill(*page);
+    holdAnswer(d.function);
+    const size_t before = requestsOf(d.function).size();
+    confirm(d, *page);
+    waitUntilHeld();
+    ASSERT_EQ(requestsOf(d.function).size(), before + 1);
+
+    // The second, while the first awaits its answer: nothing refuses it, nothing says it is being sent.
+    if (d.button) {
+        EXPECT_TRUE(d.button(*page)->isEnabled());
+        EXPECT_NE(d.button(*page)->titleForState(ui::ControlStateNormal), WTConfirmedStepBase::sendingTitle());
+    }
+    if (d.fill) d.fill(*page);
+    (d.another ? d.another : d.tap)(*page);
+    if (!d.confirmation.empty()) {
+        ASSERT_EQ(alertText().substr(0, alertText().find('|')), d.confirmation) << alertText();
+        answer(1);
+    }
+    EXPECT_EQ(alertText(), "");
+    settle();
+    EXPECT_EQ(requestsOf(d.function).size(), before + 1);  // held in the engine behind the first
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return requestsOf(d.function).size() == before + 2; }));
+    waitForReply(d.function);
+    waitForReply(d.function);
+    const std::vector<std::string> words = told();
+    ASSERT_EQ(words.size(), 2u) << testing::PrintToString(words);
+    EXPECT_TRUE(startsWith(words[0], d.answered)) << words[0];
+    EXPECT_TRUE(startsWith(words[1], GetParam().secondWords)) << words[1];
+    advance(WTPageRequester::replyTimeout);
+    settle();
+    EXPECT_EQ(told(), std::vector<std::string>{});  // once each
+    EXPECT_EQ(requestsOf(d.function).size(), before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, TwoInARow,
+                         testing::Values(Second{"StockCancel", "委托信息|撤单成功"}, Second{"FundCancel", "提示信息|撤单成功"},
+                                         // the second asks the old password, which the first changed
+                                         Second{"FundPassword", "提示信息|"},
+                                         Second{"FundDividend", "提示信息|分红方式已设为"}),
+                         [](const testing::TestParamInfo<Second>& info) { return std::string(info.param.page); });
 
 }  // namespace

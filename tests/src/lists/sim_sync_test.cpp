@@ -432,6 +432,33 @@ TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     EXPECT_THAT(told(), Contains(AnyOf(std::string(kWTNotSentNoServer), std::string(kWTNotSentLinkLost))));
 }
 
+// The synchronisation speaks as a quote list does, not as a trade page: two uploads unanswered in a row are each
+// told, and offer no trade login; a refusal of a session the server no longer knows shows the server's own words
+// with "返回", as any refusal does.
+TEST_F(BrokerSync, ARefusalIsTheServersOwnWordsAndTimeOutsOfferNoLogin) {
+    setLocal("SelfSelectStock", {"SH600001"});
+    auto l = openFavourites();
+    for (int i = 0; i < 2; ++i) {
+        server.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13080}, .times = 1}});
+        l->RunTopCommand("同 步");
+        sync(*l, "上传");
+        if (i > 0) advance(TradeEngineTiming{}.givenUpGraceSeconds + 1);  // the first's late answer could still come
+        ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 13080).size() == size_t(i + 1); }));
+        advance(HQListCtrl::kTradeSyncTimeout + 1);
+        EXPECT_EQ(std::string(HQListCtrl::kUploadUnanswered), alertMessage());
+        EXPECT_EQ(1, ui::AlertView::current()->numberOfButtons());
+        pressAlert("返回");
+        EXPECT_FALSE(ui::AlertView::current()) << alertMessage();
+        l->OnGroBtnDialogCancel(*dialog(*l));
+    }
+    server.restart();  // it forgets the session
+    l->RunTopCommand("同 步");
+    sync(*l, "上传");
+    ASSERT_TRUE(runUntil([&] { return frame->busy->m_waitCount == 0; }));
+    pumpAll();
+    EXPECT_EQ("提示信息|交易会话已失效,请重新登录|返回", alertText());
+}
+
 // The customer's trade session ends while a synchronisation awaits its answer (he logs out, the application leaves
 // the front, the idle count runs out: each ends in the engine's logout): the busy indicator ends at once, and he
 // is told once what is left: an upload that went out may have been kept, a download changed nothing. The next
