@@ -44,6 +44,9 @@ void WTLoginExchange::sendHandshake(wtlogin::LoginRequester& trade, Place place,
         *unanswered = true;
         if (live(place) && f) f();
     };
+    // The server session a login still in flight was asked on is not the one this handshake keys: the login ends
+    // first, so that its answer never opens a session the engine does not go on with.
+    WTEngine().endLogins();
     trade.send(std::move(r));
 }
 

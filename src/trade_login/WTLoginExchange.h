@@ -7,7 +7,7 @@
 //
 // - a handshake keys the engine's one session, so starting one makes its screen the current one and starts a
 //   new chain: the answers of a screen that gave up (closed, cancelled) or of a chain it started before its
-//   latest handshake are dropped, alerts included;
+//   latest handshake are dropped, alerts included; a login still in flight ends (TradeDataEngine::endLogins);
 // - a handshake whose link ended before its result came is shaken again, once, on the next link; lost again,
 //   its result (kind LinkLost) is the screen's to tell.
 //

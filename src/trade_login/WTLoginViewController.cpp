@@ -196,6 +196,7 @@ void WTLoginViewController::viewWillDisappear(bool) {
     CloseStringList(_AccountSelecter, false);
     CloseStringList(_TraderSelecter, false);
     CloseStringList(_CheckCodeTypeSelecter, false);
+    if (trade_.busy()) GiveUpLogin();  // nobody would take its answer
     trade_.disappear();
     exchange_.disappear();
     WTLoginExchange::Instance().cancel(this);
