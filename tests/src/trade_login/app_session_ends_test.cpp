@@ -157,7 +157,8 @@ protected:
         return inTheTradeWindow();
     }
     std::string inTheTradeWindow() {
-        if (!runUntil([&] { return engine.isTradeLogin() && tradeWindow() != nullptr; })) return "no trade window: " + alertText();
+        runUntil([&] { return (engine.isTradeLogin() && tradeWindow() != nullptr) || ui::AlertView::current(); });
+        if (!engine.isTradeLogin() || !tradeWindow()) return "no trade window: " + alertText();
         host->advance(0.5);
         return "";
     }
@@ -205,7 +206,8 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
     switch (end) {
         case End::Background: {
             // Minimised while trade-sim holds the answer, which comes while the window is away: the session it
-            // opened ends at once, told when he is back; nothing goes out until he taps "登录" again, once.
+            // opened ends at once, told when he is back; nothing goes out until he taps "登录" again. Minimised
+            // again while that login's answer is held, and back before it comes: the session opens, whole.
             auto button = loginAwaited(road, a);
             ASSERT_TRUE(button);
             minimise();
@@ -219,8 +221,12 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             pressAlert("确定");
             EXPECT_EQ(functionsFrom(atTheEnd), std::vector<int>{});
             const size_t from = received();
-            tapView(*button);
+            tapHeld(button);
+            minimise();
+            restore();
+            trade->releaseHeld();
             ASSERT_EQ(inTheTradeWindow(), "");
+            EXPECT_EQ(alertText(), "");
             EXPECT_EQ(sessionOf(from, a.account, a.password), "");
             break;
         }
@@ -282,8 +288,9 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             const size_t from = received();
             auto login = waitFor<WTLoginViewController>();
             ASSERT_TRUE(login);
-            // Its handshake is not held up behind the first login's answer.
+            // Its handshake is not held up behind the first login's answer, which opened no session meanwhile.
             ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
+            EXPECT_FALSE(engine.isTradeLogin());
             ASSERT_EQ(logIn(Road::SavedAccount, b), "");
             EXPECT_EQ(alertText(), "");
             EXPECT_EQ(loginsOf(a), 1u);
