@@ -113,6 +113,16 @@ bool WTLoginExchange::request12010(wtlogin::LoginRequester& trade, const void* o
         trade, owner, 12010, [=] { return WTEngine().request12010(s1208, s1205, type); }, std::move(answer));
 }
 
+void WTLoginExchange::checkPhoneOfLogin(wtlogin::LoginRequester& trade, const void* owner, const std::string& phone,
+                                        const std::string& code, std::function<void(const WTOutcome&)> sessionEnded) {
+    request13008(trade, owner, "15", wtlogin::GBField(phone, 100), wtlogin::GBField(code, 100), "-1", 2,
+                 {.onRefusal =
+                      [f = std::move(sessionEnded)](const WTOutcome& refusal) {
+                          if (refusal.sessionEnded && f) f(refusal);
+                      },
+                  .showsTimeout = false});
+}
+
 void WTLoginExchange::cancel(const void* owner) {
     if (owner && current_ == owner) current_ = nullptr;
 }

@@ -371,18 +371,14 @@ void WTNewAccountLoginController::handshakeDone(const WTOutcome& result) {
         return fail();
     }
     sessionEnded_ = false;
-    // As after the saved-account login's handshake: the phone's account check goes first, unawaited; the login
-    // tells what the server does.
+    // As after the saved-account login's handshake: the phone's account check goes first.
     if (auto entry = CurrentPhoneEntry()) {
         ns::Weak<WTNewAccountLoginController> weak =
             std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
-        WTLoginExchange::Instance().request13008(exchange_, this, "15", GBField(entry->mobile, 100),
-                                                 GBField(entry->password, 100), "-1", 2,
-                                                 {.onRefusal =
+        WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, entry->mobile, entry->password,
                                                       [weak](const WTOutcome& refusal) {
                                                           if (auto s = weak.lock()) s->sessionMayHaveEnded(refusal);
-                                                      },
-                                                  .showsTimeout = false});
+                                                      });
     }
     login();
 }
