@@ -142,6 +142,8 @@ int DelegateTradeSetting::OnTRBtnClick(HGroupTxtBtn* group) {
 }
 
 void DelegateTradeSetting::changeAccount() {
+    // A login still awaiting its answer is the account the customer is changing from: it opens no session.
+    TradeDataEngine::Instance().endLogins();
     TradeDataEngine::Instance().tradeLogout();
     // The page stays alive until the timer has fired, even when the settings close meanwhile.
     auto me = ns::self(this);

@@ -944,7 +944,8 @@ void TradeDataEngine::timeout() {
 }
 
 void TradeDataEngine::tradeLogout() {
-    // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay.
+    // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay,
+    // and so does the password it was typed with, which its answer puts in the session head.
     const bool session = isTradeLogin();
     if (session) session_ = 0;
     std::memset(&g_head, 0, sizeof g_head);
@@ -952,7 +953,7 @@ void TradeDataEngine::tradeLogout() {
     std::memset(R11103, 0, sizeof R11103);
     std::memset(PARAM11925, 0, sizeof PARAM11925);
     std::memset(TRADE_ACCOUNT, 0, sizeof TRADE_ACCOUNT);
-    std::memset(TRADEPASS, 0, sizeof TRADEPASS);  // the trading password typed at login
+    if (session) std::memset(TRADEPASS, 0, sizeof TRADEPASS);  // the trading password typed at login
     observer->dataEngineObserverList.clear();
     // The session's heartbeat and idle count end with it.
     {
@@ -967,12 +968,25 @@ void TradeDataEngine::tradeLogout() {
     if (session) closeSession();
 }
 
-void TradeDataEngine::closeSession() {
+void TradeDataEngine::endLogins() {
+    closeSession([](const OpenRequest& r) {
+        return r.origin.kind == WTPacketOrigin::Request && r.origin.function == 11100;
+    });
+}
+
+void TradeDataEngine::closeSession(const std::function<bool(const OpenRequest&)>& which) {
     // What the customer who logged out still awaits is his alone: what was not written never goes out, and
     // what was written is given up; its late answer must not reach the next customer, nor make his requests
     // of the same function wait, so the link they were written on ends.
-    std::vector<OpenRequest> closed(std::make_move_iterator(open_.begin()), std::make_move_iterator(open_.end()));
-    open_.clear();
+    std::vector<OpenRequest> closed;
+    for (auto it = open_.begin(); it != open_.end();) {
+        if (which && !which(*it)) {
+            ++it;
+            continue;
+        }
+        closed.push_back(std::move(*it));
+        it = open_.erase(it);
+    }
     bool written = false;
     std::vector<bool> withdrawn;
     for (const auto& r : closed) {

@@ -27,7 +27,7 @@
 //     gives up every request at its time-out, whoever asked it): it is withdrawn, not sent;
 //   - the customer logs out first (tradeLogout): not written, it is withdrawn; written, it is given up with
 //     the link it was written on (LinkLost), so that its late answer reaches no one. A logout with no customer
-//     logged in closes nothing: the login's requests go on;
+//     logged in closes nothing: the login's requests go on; a login given up (endLogins) is closed so;
 //   - it cannot be written: no trade server is registered, the socket thread cannot start, no server
 //     can be connected, or the thread ends before the request was written whole. It is not sent;
 //   - its link ends before its answer came (the server closed or reset it, or sent bytes the engine
@@ -346,6 +346,12 @@ public:
     // Ends the customer's session: clears it, posts WTEntrustDidLogoutNotification and closes what he awaits
     // (closeSession). With no customer logged in nothing is closed and the link stays.
     void tradeLogout();
+    // Ends the logins (11100) still awaiting their answer, as a logout ends a session's requests (closeSession):
+    // the customer gave them up (he changed account, or the login's screen went), or a handshake is about to key
+    // the link anew, after which the server session they were asked on is not the engine's. One not written never
+    // goes out; a written one is given up with its link, so that no answer of it ever opens a session. Their
+    // callers hear them closed (WTOutcome::loggedOut). A session open meanwhile is left as it is.
+    void endLogins();
     static std::string prefixWithExchangeCode(const std::string& text);
 
 private:
@@ -384,8 +390,8 @@ private:
     // Takes a request not written yet back from the engine's queue or the socket thread: true when it will
     // never be written.
     bool withdraw(const OpenRequest& r);
-    // Closes every open request with the session (tradeLogout).
-    void closeSession();
+    // Closes every open request with the session (tradeLogout), or those `which` takes (endLogins).
+    void closeSession(const std::function<bool(const OpenRequest&)>& which = nullptr);
     // Offers the queued requests to the socket thread again soon (a request that held others back ended).
     void scheduleHandOver();
     bool handOverOffered_ = false;

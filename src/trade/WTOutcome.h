@@ -29,7 +29,8 @@ struct WTOutcome {
     // more is carried out until the customer logs in again.
     bool sessionEnded = false;
     // The customer logged out before its outcome came: the engine closed it with his session (NotSent: it was
-    // withdrawn before it was written; LinkLost: it was written and its answer is no longer awaited).
+    // withdrawn before it was written; LinkLost: it was written and its answer is no longer awaited). So is a
+    // login he gave up (TradeDataEngine::endLogins).
     bool loggedOut = false;
     // A reply's fields in the order they came, values as the server sent them (GB18030 texts).
     std::vector<std::pair<int, std::string>> fields;

@@ -44,6 +44,9 @@ void WTLoginExchange::sendHandshake(wtlogin::LoginRequester& trade, Place place,
         *unanswered = true;
         if (live(place) && f) f();
     };
+    // The server session a login still in flight was asked on is not the one this handshake keys: the login ends
+    // first, so that its answer never opens a session the engine does not go on with.
+    WTEngine().endLogins();
     trade.send(std::move(r));
 }
 
@@ -108,6 +111,16 @@ bool WTLoginExchange::request12010(wtlogin::LoginRequester& trade, const void* o
                                    const std::string& s1205, int32_t type, Answer answer) {
     return send(
         trade, owner, 12010, [=] { return WTEngine().request12010(s1208, s1205, type); }, std::move(answer));
+}
+
+void WTLoginExchange::checkPhoneOfLogin(wtlogin::LoginRequester& trade, const void* owner, const std::string& phone,
+                                        const std::string& code, std::function<void(const WTOutcome&)> sessionEnded) {
+    request13008(trade, owner, "15", wtlogin::GBField(phone, 100), wtlogin::GBField(code, 100), "-1", 2,
+                 {.onRefusal =
+                      [f = std::move(sessionEnded)](const WTOutcome& refusal) {
+                          if (refusal.sessionEnded && f) f(refusal);
+                      },
+                  .showsTimeout = false});
 }
 
 void WTLoginExchange::cancel(const void* owner) {

@@ -7,7 +7,7 @@
 //
 // - a handshake keys the engine's one session, so starting one makes its screen the current one and starts a
 //   new chain: the answers of a screen that gave up (closed, cancelled) or of a chain it started before its
-//   latest handshake are dropped, alerts included;
+//   latest handshake are dropped, alerts included; a login still in flight ends (TradeDataEngine::endLogins);
 // - a handshake whose link ended before its result came is shaken again, once, on the next link; lost again,
 //   its result (kind LinkLost) is the screen's to tell.
 //
@@ -46,6 +46,11 @@ public:
                       Answer answer);
     bool request12010(wtlogin::LoginRequester& trade, const void* owner, const std::string& s1208,
                       const std::string& s1205, int32_t type, Answer answer);
+    // The phone's account check (13008, type 2) a login sends after its handshake: its answer is not waited for,
+    // the login that follows tells what the server does. `sessionEnded` hears a refusal of it that says the server
+    // no longer knows the session (it is called with the refusal).
+    void checkPhoneOfLogin(wtlogin::LoginRequester& trade, const void* owner, const std::string& phone,
+                           const std::string& code, std::function<void(const WTOutcome&)> sessionEnded);
 
     // The owner hears nothing more of its requests (a later exchange of it starts afresh).
     void cancel(const void* owner);

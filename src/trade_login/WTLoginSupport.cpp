@@ -160,6 +160,12 @@ bool EndLoginAcceptedAway() {
     return true;
 }
 
+void GiveUpLogin() {
+    ns::Log("trade login given up before its answer");
+    WTEngine().endLogins();
+    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
+}
+
 void ShowVeil(WTWaitingView* veil) {
     if (!veil) return;
     if (auto* parent = veil->superview()) parent->bringSubviewToFront(veil);

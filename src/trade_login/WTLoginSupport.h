@@ -162,6 +162,9 @@ inline constexpr const char* kLoginEndedAway =
 // it opened is ended at once and the customer is told (he reads it, on the login screen, when he is back): true.
 // In front (or with no application life cycle): false, the login goes on.
 bool EndLoginAcceptedAway();
+// The login awaiting its answer is given up (its screen went, under another screen or with the popup): it opens no
+// session whenever its answer would come, and the password typed for it is not kept.
+void GiveUpLogin();
 
 // ---- waiting veil ----------------------------------------------------------------------------------
 

@@ -196,6 +196,7 @@ void WTLoginViewController::viewWillDisappear(bool) {
     CloseStringList(_AccountSelecter, false);
     CloseStringList(_TraderSelecter, false);
     CloseStringList(_CheckCodeTypeSelecter, false);
+    if (trade_.busy()) GiveUpLogin();  // nobody would take its answer
     trade_.disappear();
     exchange_.disappear();
     WTLoginExchange::Instance().cancel(this);
@@ -355,15 +356,11 @@ void WTLoginViewController::handshakeResult(const WTOutcome& result) {
     }
     handshake_ = Handshake::Keyed;
     if (!_Account) return;
-    // Its answer is not waited for: the login that follows tells what the server does.
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
-    WTLoginExchange::Instance().request13008(exchange_, this, "15", GBField(_Account->phoneNumber, 100),
-                                             GBField(_Account->verifyCode, 100), "-1", 2,
-                                             {.onRefusal =
+    WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, _Account->phoneNumber, _Account->verifyCode,
                                                   [weak](const WTOutcome& refusal) {
                                                       if (auto s = weak.lock()) s->sessionMayHaveEnded(refusal);
-                                                  },
-                                              .showsTimeout = false});
+                                                  });
 }
 
 void WTLoginViewController::offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button) {

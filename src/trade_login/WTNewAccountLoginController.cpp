@@ -13,6 +13,8 @@
 #include "trade/WTConfigLoader.h"
 #include "trade/session.h"
 #include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
+#include "trade_login/WTLoginExchange.h"
 #include "uikit/button.h"
 
 using namespace wtlogin;
@@ -20,9 +22,11 @@ using namespace wtlogin;
 WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType, WTTextList accountTypeCodes)
     : _LoginType(loginType), accountTypeCodes_(std::move(accountTypeCodes)) {
     UseLoginTimings(trade_);
+    UseLoginTimings(exchange_);
 }
 
 WTNewAccountLoginController::~WTNewAccountLoginController() {
+    WTLoginExchange::Instance().cancel(this);
     ns::NotificationCenter::Default().removeObserver(this);
     if (_LoginMsg) _LoginMsg->setDelegate({});
 }
@@ -199,11 +203,16 @@ void WTNewAccountLoginController::observeAccountField(bool on) {
 
 void WTNewAccountLoginController::viewWillAppear(bool) {
     trade_.appear();
+    exchange_.appear();
     observeAccountField(true);
 }
 
 void WTNewAccountLoginController::viewWillDisappear(bool) {
+    if (std::exchange(loginAwaited_, false)) GiveUpLogin();  // nobody would take its answer
+    handshaking_ = false;
+    WTLoginExchange::Instance().cancel(this);
     trade_.disappear();
+    exchange_.disappear();
     observeAccountField(false);
 }
 
@@ -281,8 +290,16 @@ void WTNewAccountLoginController::newAccountloginAction() {
         Notice("  未找到该券商的手机验证信息，请重新验证。", "返回");
         return;
     }
-    if (trade_.busy()) return;  // the login sent waits for its answer
+    if (trade_.busy() || handshaking_) return;  // the login sent waits for its answer
+    if (sessionEnded_) return shakeHandsAgain(*entry);
+    login();
+}
+
+void WTNewAccountLoginController::login() {
+    auto entry = CurrentPhoneEntry();
+    if (!entry || !_AccountTextField || !_PasswordTextField) return fail();
     if (auto d = delegate()) d->newAccountWillLogin(this);
+    const std::string accountText = _AccountTextField->text(), passwordText = _PasswordTextField->text();
     const std::string phone = UTF8Field(entry->mobile, 100);
     const std::string branch = BranchCode();
     const std::string typeCode = GBField(typeCodeOfTypeName(_AccountTypeTextField->text()).value_or(""), 20);
@@ -298,23 +315,80 @@ void WTNewAccountLoginController::newAccountloginAction() {
          },
          .onReply =
              [this](const WTOutcome&) {
+                 loginAwaited_ = false;
                  if (EndLoginAcceptedAway()) return fail();
                  didEndLogin();
              },
-         .onRefusal = [this, account, password](const WTOutcome& refusal) { loginRefused(refusal, account, password); },
-         .onNoAnswer = [this] { fail(); },
+         .onRefusal =
+             [this, account, password](const WTOutcome& refusal) {
+                 loginAwaited_ = false;
+                 loginRefused(refusal, account, password);
+             },
+         .onNoAnswer =
+             [this] {
+                 loginAwaited_ = false;
+                 fail();
+             },
          .showsRefusal = false});
+    loginAwaited_ = sent;
     if (!sent) {
         Notice("  登录请求无法发送。", "返回");
         fail();
     }
 }
 
+void WTNewAccountLoginController::sessionMayHaveEnded(const WTOutcome& refusal) {
+    if (refusal.sessionEnded) sessionEnded_ = true;
+}
+
+void WTNewAccountLoginController::shakeHandsAgain(const MobileAccountList& phone) {
+    if (auto d = delegate()) d->newAccountWillLogin(this);
+    handshaking_ = true;
+    ns::Weak<WTNewAccountLoginController> weak =
+        std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
+    WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(phone.qsname, 100), 0, UTF8Field(phone.mobile, 100),
+                                         2,
+                                         {.onReply =
+                                              [weak](const WTOutcome& result) {
+                                                  if (auto s = weak.lock()) s->handshakeDone(result);
+                                              },
+                                          .onNoAnswer =
+                                              [weak] {
+                                                  if (auto s = weak.lock()) {
+                                                      s->handshaking_ = false;
+                                                      s->fail();
+                                                  }
+                                              }});
+}
+
+void WTNewAccountLoginController::handshakeDone(const WTOutcome& result) {
+    handshaking_ = false;
+    if (result.kind != WTOutcome::Kind::Reply || result.handshake != 1) {
+        // Told as the saved-account login tells it; the next tap shakes hands again.
+        if (result.kind == WTOutcome::Kind::NotSent) WTShowLinkFailure(result.words);
+        else if (result.kind == WTOutcome::Kind::Reply) Notice("  通信密码错误。", "返回");
+        else Notice(result.words, "返回");
+        return fail();
+    }
+    sessionEnded_ = false;
+    // As after the saved-account login's handshake: the phone's account check goes first.
+    if (auto entry = CurrentPhoneEntry()) {
+        ns::Weak<WTNewAccountLoginController> weak =
+            std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
+        WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, entry->mobile, entry->password,
+                                                      [weak](const WTOutcome& refusal) {
+                                                          if (auto s = weak.lock()) s->sessionMayHaveEnded(refusal);
+                                                      });
+    }
+    login();
+}
+
 void WTNewAccountLoginController::loginRefused(const WTOutcome& refusal, const std::string& account,
                                                const std::string& password) {
     // The error code of tag 1459 only (the outcome's code falls back on 21008); the slot holds this refusal's
     // while it is told.
-    if (WTEngine().STR1459 != "1") {
+    sessionMayHaveEnded(refusal);
+    if (refusal.sessionEnded || WTEngine().STR1459 != "1") {
         if (!refusal.sessionEnded) WTShowRefusal(refusal.words);  // a session's end the requester told
         fail();
         return;
@@ -376,7 +450,11 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
                                       if (isSaveAccountData()) saveCurrentAccount();
                                       if (auto d = delegate()) d->didEnableEntrustTrade(this);
                                   },
-                              .onRefusal = [this](const WTOutcome&) { fail(); },
+                              .onRefusal =
+                                  [this](const WTOutcome& refusal) {
+                                      sessionMayHaveEnded(refusal);
+                                      fail();
+                                  },
                               .onNoAnswer = [this] { fail(); }});
     if (!sent) {
         Notice("  开通请求无法发送。", "返回");

@@ -89,6 +89,13 @@ public:
 
 private:
     void fail();
+    // Sends the login of the fields as they stand (their checks passed).
+    void login();
+    // The server no longer knows the session the verification keyed (it restarted): the next tap on "登录" shakes
+    // hands anew with the verified phone, and the login follows.
+    void sessionMayHaveEnded(const WTOutcome& refusal);
+    void shakeHandsAgain(const MobileAccountList& phone);
+    void handshakeDone(const WTOutcome& result);
     // The login's refusal: error code "1" offers enabling the account, any other is shown.
     void loginRefused(const WTOutcome& refusal, const std::string& account, const std::string& password);
     void observeAccountField(bool on);
@@ -96,4 +103,8 @@ private:
     std::vector<std::pair<std::string, std::string>> accountTypes_;  // code and name, in reply order
     std::string enablingAccount_, enablingPassword_;
     wtlogin::LoginRequester trade_;
+    wtlogin::LoginRequester exchange_;  // the handshake after the session ended, and its account check
+    bool loginAwaited_ = false;
+    bool sessionEnded_ = false;
+    bool handshaking_ = false;
 };

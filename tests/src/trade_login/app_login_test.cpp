@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app_login_fixture.h"
+
 #include "app/FuturesHalvoraAppDelegate.h"
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "app/FuturesHalvoraMainCtrl.h"
@@ -45,47 +47,7 @@ namespace st = sim::trade;
 
 namespace {
 
-class RunningApp : public testsupport::RunningAppTest {
-public:
-    RunningApp() : RunningAppTest({.folder = "trade-login-app", .trade = true, .snapshots = LOGIN_SNAPSHOTS "/app"}) {}
-
-    ns::Ref<TradeLoginPOPCtrl> popup() { return std::dynamic_pointer_cast<TradeLoginPOPCtrl>(main()->thePopWinCtrl()); }
-    template <class T> ns::Ref<T> shown() {
-        auto p = popup();
-        return p ? std::dynamic_pointer_cast<T>(p->_ContentViewCtrl) : nullptr;
-    }
-    template <class T> ns::Ref<T> waitFor(double seconds = 15) {
-        ns::Ref<T> s;
-        runUntil([&] { return (s = shown<T>()) != nullptr; }, seconds);
-        host->advance(0.5);
-        return s;
-    }
-    void typeInto(const ui::View& field, const std::string& text) {
-        tapView(field);
-        host->type(text);
-    }
-    // A tap on a segment of the popup's title button.
-    void titleSegment(int index) {
-        auto& seg = *popup()->_LeftTitleBtn;
-        ui::Rect r = seg.rectForSegmentAtIndex(index);
-        host->tap(seg.convertPointTo({r.midX(), r.midY()}, nullptr));
-        host->advance(0.5);
-    }
-    void tapBroker(WTTraderSelecterController& list, const std::string& name) {
-        for (size_t s = 0; s < list._TraderLists.size(); ++s)
-            for (size_t r = 0; r < list._TraderLists[s]->traders.size(); ++r)
-                if (list._TraderLists[s]->traders[r]->name == name) {
-                    ui::IndexPath path{int(s), int(r)};
-                    list._TraderTable->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Top, false);
-                    host->advance(0.1);
-                    auto* cell = list._TraderTable->cellForRowAtIndexPath(path);
-                    ASSERT_TRUE(cell);
-                    tapView(*cell);
-                    return;
-                }
-        FAIL() << "no broker " << name;
-    }
-};
+using applogin::RunningApp;
 
 TEST_F(RunningApp, TheLocalBrokerVerifiedAndLoggedInOpensTheTradeWindow) {
     auto m = main();
@@ -245,7 +207,7 @@ TEST_F(RunningApp, TheOtherScreensOfTheLogin) {
 // out, and with no customer logged in that leaves the link and the login alone: the answer comes on the link the
 // login went on. Come while the window is away, it opens no session: the one it opened is ended, and the customer
 // reads why when he is back, on the login screen, where one tap logs him in. Come once he is back, it opens the
-// trade window. Neither leaves the popup under its veil.
+// trade window, whose session carries the password typed. Neither leaves the popup under its veil.
 TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesThePopupWaiting) {
     WTAccount a;
     a.accountID = st::kDemoAccount;
@@ -280,6 +242,7 @@ TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesTheP
             return std::count_if(seen.begin(), seen.end(), [](const auto& p) { return p.function == 11100; });
         };
         const auto loginsBefore = logins();
+        size_t from = trade->requests().size();
         trade->setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11100}, .times = 1}});
         login->_PasswordTextField->setText("");
         typeInto(*login->_PasswordTextField, st::kDemoTradePassword);
@@ -294,6 +257,8 @@ TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesTheP
         if (c.backBeforeTheAnswer) {
             ASSERT_TRUE(runUntil([&] { return engine.isTradeLogin() && tradeWindow() != nullptr; }));
             EXPECT_EQ(alertText(), "");
+            // The session the answer opened is whole: its requests carry the password typed.
+            EXPECT_EQ(sessionOf(from, st::kDemoAccount, st::kDemoTradePassword), "");
             minimise();  // the trade window goes back with the logout
             restore();
             host->advance(1);
@@ -305,9 +270,11 @@ TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesTheP
         EXPECT_EQ(shown<WTLoginViewController>(), login);
         restore();
         pressAlert("确定");
+        from = trade->requests().size();
         tapView(*login->_LoginBtn);
         ASSERT_TRUE(runUntil([&] { return engine.isTradeLogin() && tradeWindow() != nullptr; })) << alertText();
         EXPECT_EQ(alertText(), "");
+        EXPECT_EQ(sessionOf(from, st::kDemoAccount, st::kDemoTradePassword), "");
         minimise();  // while the trade window still slides in
         restore();
         ASSERT_TRUE(runUntil([&] { return tradeWindow() == nullptr; })) << "the trade window stays after the logout";
