@@ -115,7 +115,7 @@ void WTFundDividendViewController::submitAction() {
     if (refusal) return showMessage(WTLocalized(refusal));
     // The code and mode as they are now, whatever the form shows when the change's turn comes; the code
     // field empties as it is queued.
-    change_.sendUnconfirmed("分红方式", {WTUTF20(_FundCodeField->text()), kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0]},
+    change_.sendAsConfirmed("分红方式", {WTUTF20(_FundCodeField->text()), kModeCodes[selectedDividendsWay_ == 1 ? 1 : 0]},
                             [this](const Change&) { cleanData(); });
 }
 

@@ -150,7 +150,7 @@ void WTFundMargerViewController::submitAction() {
         return;
     }
     // The order as the form holds it now, with the code's own look-up; the form empties as it is queued.
-    order_.sendUnconfirmed(kind_.title,
+    order_.sendAsConfirmed(kind_.title,
                            {WTGB20(lookedUp_.market), WTGB20(shareholderAccount().value_or("")), WTGB20(lookedUp_.exchange),
                             WTGB20(fundCodeField->text()), WTGB20(lookedUp_.price), WTGB20(amountField->text())},
                            [this](const Order&) { cleanAllData(); });

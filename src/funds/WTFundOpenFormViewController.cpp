@@ -174,7 +174,7 @@ void WTFundOpenFormViewController::submitAction() {
             return;
         }
     }
-    opening_.sendUnconfirmed("基金开户", {gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20),
+    opening_.sendAsConfirmed("基金开户", {gbField(getCompanyCode(_CompanyNameField->text()).value_or(""), 20),
                                        gbField(_AddressField->text(), 512), gbField(_ZipCodeField->text(), 20),
                                        gbField(_PhoneNumField->text(), 20), gbField(_MobileNumField->text(), 20),
                                        gbField(_EmailField->text(), 20), _NeedAccount ? gbField(_AccountField->text(), 50) : "",

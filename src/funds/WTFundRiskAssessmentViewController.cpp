@@ -268,7 +268,7 @@ void WTFundRiskAssessmentViewController::commitDefaultResult() {
 }
 
 void WTFundRiskAssessmentViewController::commitResult(const std::string& answers, const std::string& level) {
-    result_.sendUnconfirmed("基金风险承受能力测评", {answers, level});
+    result_.sendAsConfirmed("基金风险承受能力测评", {answers, level});
 }
 
 WTConfirmedKind WTFundRiskAssessmentViewController::resultKind() {

@@ -15,7 +15,7 @@ namespace {
 std::string conversionWords(const WTOutcome& reply) {
     const std::string text = WTReplyText(reply, 1208);
     if (ns::intValue(WTReplyText(reply, 1396)) == 1) return WTLocalized("委托没有提交，须先确认风险：") + text;
-    return WTLocalized("委托成功，合同号：") + text;
+    return WTLocalized("  委托请求提交成功。合同号为：") + text;
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ void WTBankTransferViewController::submitAction() {
     }
     // One transfer at a time; after one whose result is unknown, the customer is asked first. The passwords
     // go as it goes.
-    transfer_.sendUnconfirmed(kind_.title, t, [this](const Transfer&) { clearPasswords(); });
+    transfer_.sendAsConfirmed(kind_.title, t, [this](const Transfer&) { clearPasswords(); });
 }
 
 WTConfirmedKind WTBankTransferViewController::transferKind() {

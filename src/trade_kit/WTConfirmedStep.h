@@ -116,10 +116,11 @@ public:
         return true;
     }
 
-    // A form without a confirmation of its own: the request goes in its turn at once, or after a confirmation
-    // naming an earlier unknown result; refused with words while one is being sent. `onAccept` runs as it is
-    // queued (the form empties what must not go twice).
-    bool sendUnconfirmed(const std::string& title, Request request, std::function<void(const Request&)> onAccept = {}) {
+    // Sends the request as a confirmed one without a confirmation alert (a form without a confirmation of its own,
+    // whose submit is the customer's yes, or one that asked in its own way): it goes in its turn at once, or after
+    // a confirmation naming an earlier unknown result; refused with words while one is being sent. `onAccept` runs
+    // as it is queued (the form empties what must not go twice).
+    bool sendAsConfirmed(const std::string& title, Request request, std::function<void(const Request&)> onAccept = {}) {
         if (!mayConfirm()) return false;
         // confirmIfUnknown runs it only while the step lives.
         confirmIfUnknown(title, [this, r = std::move(request), onAccept = std::move(onAccept),

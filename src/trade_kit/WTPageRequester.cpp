@@ -145,7 +145,10 @@ std::string confirmedWords(const WTConfirmedKind& k, const WTOutcome& o, bool la
     if (o.loggedOut && o.kind == WTOutcome::Kind::LinkLost) return late ? std::string() : loggedOutWords(k);
     const std::string before = late ? L("此前结果未知的") + k.what + L("有了结果：") : std::string();
     switch (o.kind) {
-        case WTOutcome::Kind::Reply: return before + successWords(k, o);
+        case WTOutcome::Kind::Reply: {
+            const std::string words = successWords(k, o);  // its page's words, which may start with blanks
+            return before.empty() ? words : before + words.substr(std::min(words.find_first_not_of(' '), words.size()));
+        }
         case WTOutcome::Kind::Refusal: return before + refusalWords(k, o);
         case WTOutcome::Kind::NotSent: return notSentWords(k, o);
         case WTOutcome::Kind::LinkLost: return late ? std::string() : unknownWords(k, "与交易服务器的连接中断，");
@@ -183,6 +186,7 @@ public:
         bool done = false;      // its outcome came
         bool resent = false;    // a query asked again after its link was lost
         bool watchesSession = true;  // its page tells the trade session's end (setWatchesSession)
+        std::string button;          // its page's alert button: a success told apart reads as on its page
         const WTConfirmedKind* kind() const { return confirmed ? confirmed->kind.get() : nullptr; }
     };
     using SentRef = std::shared_ptr<Sent>;
@@ -345,6 +349,7 @@ public:
         s->resent = resent;
         s->heardAtSend = port_.packetsHeard();
         s->watchesSession = watchesSession_;
+        s->button = button_;
         s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send, s->confirmed.has_value(), timeout());
         if (s->id == 0) {
             if (s->confirmed) showNotice(s->kind()->what + L("没有发出，请稍后再试。"), button_);
@@ -391,7 +396,8 @@ public:
         if (!kind) return;
         if (o.sessionEnded) return SessionNotice::shared().offerLogin(sessionEndedWords(kind));
         const std::string words = confirmedWords(*kind, o, s->timedOut);
-        if (!words.empty()) showNotice(words, "确定");
+        const bool success = o.kind == WTOutcome::Kind::Reply && !s->timedOut;
+        if (!words.empty()) showNotice(words, success ? s->button : "确定");
     }
 
     // Closed with the customer's session at logout. A confirmed request is told in words naming it, as when its
@@ -615,11 +621,3 @@ uint64_t WTPageRequester::currentSession() const { return core_->currentSession(
 bool WTPageRequester::mayAskIn(uint64_t session) const { return core_->mayAskIn(session); }
 
 bool WTPageRequester::busy() const { return core_->running_ || !core_->waiting_.empty() || !core_->awaited_.empty(); }
-
-bool WTPageRequester::confirmedAwaited() const {
-    for (const auto& w : core_->waiting_)
-        if (w.request) return true;
-    for (const auto& s : core_->awaited_)
-        if (s->confirmed) return true;
-    return false;
-}

@@ -39,7 +39,7 @@
 //   written               its answer, its link ending, the page's
 //                           time-out, or logout
 //   answered              -                                         onReply; off screen: successWords
-//                                                                     ("委托成功，合同号：…")
+//                                                                     ("  委托请求提交成功。合同号为：…")
 //   refused               -                                         the server's words; off screen:
 //                                                                     "委托没有成功：<words>"
 //   not sent              -                                         "委托没有发出：<engine's words>"
@@ -170,7 +170,8 @@ struct WTConfirmedKind {
     std::vector<int> functions;  // the functions they are sent as: the step's guard reads these
     std::string what;            // how the customer's words name one: "委托", "转账"
     std::string lookIn{};        // the trade menu's page that shows its result (WTResultPage)
-    // Its success as told at window level, or as a late answer ("委托成功，合同号：…"); what + "成功" when not set.
+    // Its success as told at window level, in its page's words ("  委托请求提交成功。合同号为：…"), or as a late
+    // answer; what + "成功" when not set.
     std::function<std::string(const WTOutcome&)> successWords{};
     // One at a time in the customer's session, where a second could double or undo the first (an order, a
     // transfer, an account opened, a risk result): from "确定" until its outcome a second is refused with words,
@@ -271,7 +272,7 @@ public:
     // The page comes on screen.
     void appear();
     // The page goes off screen: waiting steps are dropped (confirmed ones told as not sent); outcomes still
-    // to come of confirmed requests are told at window level, and they stay counted by confirmedAwaited().
+    // to come of confirmed requests are told at window level.
     void disappear();
 
     // The session a confirmation shown now belongs to (0: no one is logged in; the login's: any).
@@ -282,9 +283,6 @@ public:
 
     // An answer is awaited or a step waits or runs.
     bool busy() const;
-    // A confirmed request of this page waits for its turn or for its answer (not yet timed out). Whether one
-    // of a function is open in the session, whichever page sent it, is WTConfirmedRequests'.
-    bool confirmedAwaited() const;
 
 private:
     class Core;

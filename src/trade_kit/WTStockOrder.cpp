@@ -91,7 +91,7 @@ std::string WTStockOrder::confirmationText() const {
 }
 
 std::string WTStockOrder::placedWords(const WTOutcome& reply) {
-    return WTLocalized("委托成功，合同号：") + WTReplyText(reply, 1042);
+    return WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042);
 }
 
 WTConfirmedKind WTStockOrder::kind() {
@@ -104,10 +104,7 @@ WTConfirmedKind WTStockOrder::kind() {
 WTRequest WTStockOrder::request(int tag) const {
     WTStockOrder o = *this;
     WTRequest r;
-    r.onReply = [](const WTOutcome& reply) {
-        WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),
-                    WTLocalized("返回"));
-    };
+    r.onReply = [](const WTOutcome& reply) { WTShowAlert(WTLocalized("提示信息"), placedWords(reply), WTLocalized("返回")); };
     if (!isLimit()) {
         r.function = 12014;
         r.send = [o] {

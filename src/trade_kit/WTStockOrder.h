@@ -73,7 +73,7 @@ struct WTStockOrder {
 
     // The caller tag of the orders without a price (12014).
     static constexpr int kTypedOrderTag = 0;
-    // The words of a placed order: "委托成功，合同号：…".
+    // The words of a placed order, on its page and apart from it: "  委托请求提交成功。合同号为：…".
     static std::string placedWords(const WTOutcome& reply);
 
     static constexpr size_t kCodeLength = 6;

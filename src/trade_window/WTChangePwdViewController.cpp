@@ -101,7 +101,7 @@ void WTChangePwdViewController::sendChange(std::function<bool()> send, std::func
     r.function = change_.kind().functions.front();
     r.send = std::move(send);
     r.onReply = std::move(onReply);
-    change_.sendUnconfirmed(change_.kind().what, std::move(r), [this](const WTRequest&) { cleanAllPwdField(); });
+    change_.sendAsConfirmed(change_.kind().what, std::move(r), [this](const WTRequest&) { cleanAllPwdField(); });
 }
 
 bool WTChangePwdViewController::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accountField.get(); }

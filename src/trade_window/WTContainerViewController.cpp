@@ -181,8 +181,9 @@ void WTContainerViewController::ContentHiddened() {
 void WTContainerViewController::killObject() {
     pageDisappear();
     // The trading password typed at login is not kept in memory once the trade window is gone (the session
-    // head of a session still open carries what its requests need).
-    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
+    // head of a session still open carries what its requests need). With no one logged in it is already gone
+    // with the logout, and what it holds now is a login's in flight (a window going after its session ended).
+    if (WTEngine().isTradeLogin()) std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     VCtrlB::killObject();
 }
 

@@ -89,7 +89,7 @@ protected:
             .button = [](ui::ViewController& v) { return as<WTEntrustTradingViewController>(v).entrustTradingView()->submitBtn(); },
             .confirmation = "委托信息",
             .answered = "提示信息|  委托请求提交成功。合同号为：",
-            .answeredApart = "提示信息|委托成功，合同号：",
+            .answeredApart = "提示信息|  委托请求提交成功。合同号为：",
             .book = [this] { return book().orders.size(); }};
         d["QuickOrder"] = {
             .function = 11116, .what = "委托", .page = "",
@@ -100,7 +100,7 @@ protected:
             .button = formButton<WTBuyOrSellViewController>,
             .confirmation = "委托信息",
             .answered = "提示信息|  委托请求提交成功。合同号为：",
-            .answeredApart = "提示信息|委托成功，合同号："};
+            .answeredApart = "提示信息|  委托请求提交成功。合同号为："};
         d["BankTransfer"] = {
             .function = 11122, .what = "转账", .page = "TransferB2T",
             .arrived = [this](ui::ViewController&) { waitForReply(11130); },
@@ -132,7 +132,7 @@ protected:
             .button = formButton<WTFundEntrustViewController>,
             .confirmation = "开放式基金申购确认信息",
             .answered = "提示信息|  委托请求提交成功。合同号为：",
-            .answeredApart = "提示信息|委托成功，合同号：",
+            .answeredApart = "提示信息|  委托请求提交成功。合同号为：",
             .book = [this] { return book().fundOrders.size(); }};
         d["FundConversion"] = {
             .function = 11904, .what = "委托", .page = "FundTransfer",
@@ -182,7 +182,7 @@ protected:
             .button = formButton<WTIFundEntrustViewController>,
             .confirmation = "场内基金申购确认信息",
             .answered = "提示信息|  委托请求提交成功。合同号为：",
-            .answeredApart = "提示信息|委托成功，合同号："};
+            .answeredApart = "提示信息|  委托请求提交成功。合同号为："};
         d["FundMerge"] = {
             .function = 11116, .what = "委托", .page = "", .className = "WTFundMargerViewController",
             .fill =
@@ -196,7 +196,7 @@ protected:
             .again = [](ui::ViewController& v) { as<WTFundMargerViewController>(v).submitAction(); },
             .button = [](ui::ViewController& v) { return submitTitled(v, "确定"); },
             .answered = "提示信息|  委托请求提交成功。合同号为：",
-            .answeredApart = "提示信息|委托成功，合同号："};
+            .answeredApart = "提示信息|  委托请求提交成功。合同号为："};
         d["FundsCollect"] = {
             .function = 12100, .what = "资金归集", .page = "FundsCollect",
             .arrived = [this](ui::ViewController&) { waitForReply(12092); },

@@ -67,7 +67,7 @@ TEST_F(FundOutcomes, AnOrderAnsweredAfterThePageClosedIsToldOnceAtWindowLevel) {
             } else {
                 ASSERT_TRUE(waitFor([&] { return ui::AlertView::current() != nullptr; }));
                 told = a == Answer::Refused ? "提示信息|委托没有成功：基金暂停申购|确定"
-                                            : "提示信息|委托成功，合同号：" + book().fundOrders.back().contract + "|确定";
+                                            : "提示信息|  委托请求提交成功。合同号为：" + book().fundOrders.back().contract + "|返回";
             }
             EXPECT_EQ(answer(0), told);
             EXPECT_EQ(book().fundOrders.size(), placed + (a == Answer::Refused ? 0 : 1));

@@ -516,7 +516,7 @@ TEST_F(BrokerSync, AnUnansweredSyncAndAnUnansweredOrderHoldNoLaterOrderBackForGo
         return WTStockOrder{.side = 0, .account = "A100000001", .name = "", .code = "600000", .price = "9.00",
                             .quantity = quantity, .market = "3", .exchange = "1"};
     };
-    ASSERT_TRUE(order.sendUnconfirmed("委托", buy("100")));
+    ASSERT_TRUE(order.sendAsConfirmed("委托", buy("100")));
     ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 11116).size() == 1; }));
     advance(WTPageRequester::replyTimeout + 0.5);  // both time-outs pass
     std::vector<std::string> told;
@@ -530,7 +530,7 @@ TEST_F(BrokerSync, AnUnansweredSyncAndAnUnansweredOrderHoldNoLaterOrderBackForGo
     EXPECT_EQ(0, frame->busy->m_waitCount);
 
     // The next order: the customer goes ahead knowing of the unknown one.
-    ASSERT_TRUE(order.sendUnconfirmed("委托", buy("200")));
+    ASSERT_TRUE(order.sendAsConfirmed("委托", buy("200")));
     ASSERT_NE(alertMessage().find("注意：上一笔委托结果未知"), std::string::npos) << alertMessage();
     pressAlert("确定");
     advance(TradeEngineTiming{}.givenUpGraceSeconds + 1);

@@ -277,7 +277,7 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     ASSERT_NE(alertText().find("买卖方向：买入\n"), std::string::npos) << alertText();
     ASSERT_NE(alertText().find("委托数量：200\n委托价格：" + price + "\n"), std::string::npos) << alertText();
     answer(1);
-    EXPECT_TRUE(page->requester().confirmedAwaited());  // waiting its turn
+    EXPECT_TRUE(WTConfirmedRequests::session().open({11116}));  // waiting its turn
     form()->quantityField()->setText("900");
     form()->priceField()->setText("1.00");
     page->setShareHoderAccountOfIndex(1);
@@ -301,7 +301,7 @@ TEST_F(OrderPages, AConfirmedOrderGoesOutWithWhatWasConfirmedOrTheUserIsTold) {
     waitUntilHeld();
     form()->submitAction();
     answer(1);
-    EXPECT_TRUE(page->requester().confirmedAwaited());  // waiting its turn
+    EXPECT_TRUE(WTConfirmedRequests::session().open({11116}));  // waiting its turn
     leave(*page);
     EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
     server.releaseHeld();

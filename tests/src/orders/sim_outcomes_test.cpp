@@ -101,7 +101,7 @@ TEST_F(Outcomes, AnOrderQueuedBehindASlowMaximumIsSentOnceAndTheButtonSaysSo) {
     ASSERT_EQ(alertText().substr(0, alertText().find('|')), "委托信息") << alertText();
     answer(1);
     pumpAll();
-    EXPECT_TRUE(page->requester().confirmedAwaited());  // waiting its turn
+    EXPECT_TRUE(WTConfirmedRequests::session().open({11116}));  // waiting its turn
     EXPECT_FALSE(form->submitBtn()->isEnabled());
     EXPECT_EQ(form->submitBtn()->titleForState(ui::ControlStateNormal), "发送中…");
     form->submitAction();  // a tap that reached the button before it went off

@@ -133,9 +133,11 @@ protected:
     bool confirmed(WTPageRequester& trade, int function, std::string what, bool refusedAtOnce = false) {
         steps.push_back(std::make_unique<WTConfirmedStep<int>>(trade, kind(function, what),
                                                                [this, function, refusedAtOnce](int) { return request(function, refusedAtOnce); }));
-        return steps.back()->sendUnconfirmed(what, 0);
+        return steps.back()->sendAsConfirmed(what, 0);
     }
     static std::optional<std::string> unknown(int function) { return WTConfirmedRequests::session().unknown({function}); }
+    // A confirmed request of the tests' functions waits for its turn or its answer.
+    static bool confirmedOpen() { return WTConfirmedRequests::session().open({11108, 11116, 11122}); }
     // The steps confirmed() made: they outlive their pages, as nothing of theirs is called after.
     std::vector<std::unique_ptr<WTConfirmedStep<int>>> steps;
     std::vector<std::string> take() { return std::exchange(log, {}); }
@@ -161,7 +163,7 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     confirmed(trade, 11122, "转账");  // a confirmed one never replaces another
     EXPECT_EQ(take(), (std::vector<std::string>{"look up 1", "sent 11102"}));
     EXPECT_TRUE(trade.busy());
-    EXPECT_TRUE(trade.confirmedAwaited());
+    EXPECT_TRUE(confirmedOpen());
 
     port.reply(11102);
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "sent 11110"}));
@@ -170,7 +172,7 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     port.reply(11102);
     // A request in its turn holds up nothing after it: both go.
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11102", "sent 11116", "sent 11122"}));
-    EXPECT_TRUE(trade.confirmedAwaited());
+    EXPECT_TRUE(confirmedOpen());
     trade.addStep(lookUp, ns::Value("4"));
     EXPECT_EQ(take(), (std::vector<std::string>{"look up 4", "sent 11102"}));
     port.reply(11116, {{1042, "A1"}});
@@ -178,7 +180,7 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     port.reply(11102);
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11116 A1", "reply 11122 B2", "reply 11102"}));
     EXPECT_FALSE(trade.busy());
-    EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_FALSE(confirmedOpen());
     // The engine was told which ones the customer confirmed, and how long each is awaited.
     EXPECT_EQ(port.confirmed, (std::vector<bool>{false, false, false, true, true, false}));
     EXPECT_EQ(port.timeouts, std::vector<double>(6, WTPageRequester::replyTimeout));
@@ -312,7 +314,7 @@ TEST_F(Requester, ARequestNotSentIsToldAndQueriesAreAskedAgainWhenTheServerAnswe
     confirmed(trade, 11122, "转账", true);
     EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11122"}));
     EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
-    EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_FALSE(confirmedOpen());
     EXPECT_FALSE(WTConfirmedRequests::session().open({11122}));
     answerAlert(0);
     confirmed(trade, 11122, "转账");
@@ -372,7 +374,7 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
     WTConfirmedRequests::session().forgetUnknown({11116});
     confirmed(trade, 11116, "委托");
     trade.disappear();
-    EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_FALSE(confirmedOpen());
     EXPECT_FALSE(WTConfirmedRequests::session().open({11116}));
     EXPECT_EQ(alertText(), "提示信息|页面已关闭，委托没有发出。|返回");
     answerAlert(0);
@@ -459,7 +461,7 @@ TEST_F(Requester, AConfirmedStepKeepsOneConfirmedRequestAtATime) {
     // A form without a confirmation of its own asks first, then sends.
     take();
     int accepted = 0;
-    order.sendUnconfirmed("转账", "C", [&](const std::string&) { ++accepted; });
+    order.sendAsConfirmed("转账", "C", [&](const std::string&) { ++accepted; });
     EXPECT_EQ(accepted, 0);
     EXPECT_EQ(alertText(), "转账|注意：上一笔委托结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n仍要提交吗？|取消|确定");
     answerAlert(1);
@@ -527,15 +529,15 @@ TEST_F(Requester, AConfirmedRequestStaysOpenOnEveryPageOfItsFunctionUntilItsOutc
     auto button = makeButton("买入");
     order->setButton(button);
     trade->appear();
-    order->sendUnconfirmed("委托", 1);
+    order->sendAsConfirmed("委托", 1);
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116"}));
     trade->disappear();
     trade->appear();
     pumpAll();
-    EXPECT_TRUE(trade->confirmedAwaited());
+    EXPECT_TRUE(confirmedOpen());
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "发送中…");
-    EXPECT_FALSE(order->sendUnconfirmed("委托", 2));
+    EXPECT_FALSE(order->sendAsConfirmed("委托", 2));
     EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     answerAlert(0);
     EXPECT_EQ(port.open.size(), 1u);
@@ -554,10 +556,10 @@ TEST_F(Requester, AConfirmedRequestStaysOpenOnEveryPageOfItsFunctionUntilItsOutc
     EXPECT_FALSE(nextButton->isEnabled());
     EXPECT_EQ(nextButton->titleForState(ui::ControlStateNormal), "发送中…");
     EXPECT_TRUE(transferButton->isEnabled());
-    EXPECT_FALSE(again.sendUnconfirmed("委托", 3));
+    EXPECT_FALSE(again.sendAsConfirmed("委托", 3));
     EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     answerAlert(0);
-    EXPECT_TRUE(transfer.sendUnconfirmed("转账", 4));  // another function is not held up
+    EXPECT_TRUE(transfer.sendAsConfirmed("转账", 4));  // another function is not held up
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11122"}));
     port.reply(11122);
     EXPECT_EQ(take(), (std::vector<std::string>{"reply 11122"}));
@@ -631,7 +633,7 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     answerAlert(0);
     EXPECT_EQ(alertText(), "");
     EXPECT_FALSE(trade.busy());
-    EXPECT_FALSE(trade.confirmedAwaited());
+    EXPECT_FALSE(confirmedOpen());
     EXPECT_FALSE(WTConfirmedRequests::session().open({11116, 11122}));
     EXPECT_FALSE(unknown(11108));  // nothing of his session is named to the next customer
     port.open.clear();
@@ -715,7 +717,7 @@ TEST_F(Requester, AConfirmedRequestWithNoPageToLookInSaysItsResultIsUnknown) {
     WTPageRequester trade(port);
     trade.appear();
     WTConfirmedStep<int> change(trade, {.functions = {11106}, .what = "交易密码修改"}, [&](int) { return request(11106); });
-    change.sendUnconfirmed("交易密码修改", 0);
+    change.sendAsConfirmed("交易密码修改", 0);
     timeOut();
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，交易密码修改结果未知，可能已经生效，也可能没有。|返回");
 }
