@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <set>
 #include <stdexcept>
@@ -565,6 +567,16 @@ bool RunLoop::pass(double maxWait, const std::string& mode) {
         served = true;
     }
     return served;
+}
+
+void assertMainThread(const char* where) {
+#ifndef NDEBUG
+    if (onMainThread()) return;
+    std::fprintf(stderr, "%s: main thread only, called from thread %d\n", where, int(gettid()));
+    std::abort();
+#else
+    (void)where;
+#endif
 }
 
 }  // namespace ns

@@ -153,4 +153,8 @@ private:
     std::atomic<uint64_t> wakeUps_{0};
 };
 
+// What is "main thread only" checks its caller with this: in Debug builds a call from another thread stops the
+// process there, naming `where`, rather than racing unseen. Nothing in other builds.
+void assertMainThread(const char* where);
+
 }  // namespace ns

@@ -32,7 +32,7 @@ void WTFundCancelTableViewController::getSearchResult() {
     const ns::Date now = ns::Date::now();
     const std::string from = WTGB20(WTDateSearchViewController::queryDateText(now.adding(-WTDateSearchViewController::kDefaultRange)));
     const std::string to = WTGB20(WTDateSearchViewController::queryDateText(now));
-    sendListQuery(11908, [=] { return WTEngine().request11908(from, to, first, count, 0); }, [this] { setupEntrustData(); });
+    sendListQuery([=] { return WTEngine().request11908(from, to, first, count, 0); }, [this] { setupEntrustData(); });
 }
 
 void WTFundCancelTableViewController::createListTitles() {
@@ -58,5 +58,5 @@ WTRequest WTFundCancelTableViewController::cancelRequest(const WTRow& order) {
     auto text = [&order](const char* tag) { return WTGB20(WTRowValue(order, tag)); };
     const std::string code = text("1090"), number = wtToGB18030(WTRowValue(order, "1042"), 1023),
                       company = text("1038"), shares = text("1092");
-    return {.function = 11902, .send = [=] { return WTEngine().request11902(code, number, company, shares); }};
+    return {.send = [=] { return WTEngine().request11902(code, number, company, shares); }};
 }

@@ -69,15 +69,14 @@ std::string WTLatestRedeemableShares(const TradeDataEngine& e) {
 }
 
 WTRequest WTCapitalQuery(int tag, std::function<void(const WTOutcome&)> onReply) {
-    return {.function = 11104, .send = [tag] { return WTEngine().request11104("", "1", tag); }, .onReply = std::move(onReply)};
+    return {.send = [tag] { return WTEngine().request11104("", "1", tag); }, .onReply = std::move(onReply)};
 }
 
 WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& account, int tag,
                             std::function<void(const std::string&)> onReply) {
     const std::string market = WTGB20(fund.market), exchange = WTGB20(fund.exchange), price = WTGB20(fund.price),
                       holder = WTGB20(account), code = WTGB20(fund.code);
-    return {.function = 11110,
-            .send = [=] { return WTEngine().request11110(market, holder, exchange, code, price, "0", "0", tag); },
+    return {.send = [=] { return WTEngine().request11110(market, holder, exchange, code, price, "0", "0", tag); },
             .onReply = [take = std::move(onReply)](const WTOutcome& reply) { take(WTReplyText(reply, 1061)); }};
 }
 

@@ -61,8 +61,7 @@ WTConfirmedKind WTFundDividendViewController::changeKind() {
 }
 
 WTRequest WTFundDividendViewController::changeRequest(const Change& c) {
-    return {.function = 11914,
-            .send = [c] { return WTEngine().request11914(c.code, c.mode); },
+    return {.send = [c] { return WTEngine().request11914(c.code, c.mode); },
             .onReply = [](const WTOutcome& reply) { showMessage(WTReplyText(reply, 1208)); }};
 }
 

@@ -17,8 +17,7 @@ WTFundEntrustViewController::WTFundEntrustViewController(const WTFundBuyKind& ki
     listStep_ = trade_.defineStep("requestQueueGetFundList", [this](const std::optional<ns::Value>&) {
         auto [first, count] = gridPageArguments();
         const std::string tag1395 = kind_.listTag1395;
-        trade_.send(gridQuery({.function = 11916,
-                               .send = [first, count, tag1395] { return WTEngine().request11916("", first, count, "1", tag1395, kListKind); },
+        trade_.ask(gridQuery({.send = [first, count, tag1395] { return WTEngine().request11916("", first, count, "1", tag1395, kListKind); },
                                .onReply = [this](const WTOutcome&) { setupListData(); }}));
     });
     infoStep_ = defineFundInfoStep("requestQueueGetFundInfo:", kind_.infoKind, _FundCodeField, [this](const std::string&) {
@@ -27,7 +26,7 @@ WTFundEntrustViewController::WTFundEntrustViewController(const WTFundBuyKind& ki
         return true;
     });
     capitalStep_ = trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
-        trade_.send(WTCapitalQuery(kind_.capitalTag, [this](const WTOutcome&) {
+        trade_.ask(WTCapitalQuery(kind_.capitalTag, [this](const WTOutcome&) {
             if (informed(*_FundCodeField)) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
         }));
     });

@@ -59,8 +59,7 @@ bool WTFundFormPage::checkInformed(const WTTextField& code, const char* words) {
 WTStep WTFundFormPage::defineHoldingsStep(const std::string& name) {
     return trade_.defineStep(name, [this](const std::optional<ns::Value>&) {
         auto [first, count] = gridPageArguments();
-        trade_.send(gridQuery({.function = 11906,
-                               .send = [first, count] { return WTEngine().request11906("-1", first, count, 0); },
+        trade_.ask(gridQuery({.send = [first, count] { return WTEngine().request11906("-1", first, count, 0); },
                                .onReply =
                                    [this](const WTOutcome&) {
                                        const TradeDataEngine& e = WTEngine();  // holds this very reply now
@@ -74,8 +73,7 @@ WTStep WTFundFormPage::defineFundInfoStep(const std::string& name, int kind, con
     const ns::Ref<WTTextField>* field = &code;  // a member of the page, filled when the form is built
     return trade_.defineStep(name, [this, kind, field, take = std::move(take)](const std::optional<ns::Value>& param) {
         const std::string asked = param ? param->stringValue() : "";
-        trade_.send({.function = 11916,
-                     .send = [asked, kind] { return WTEngine().request11916(WTGB20(asked), "0", "1", kind); },
+        trade_.ask({.send = [asked, kind] { return WTEngine().request11916(WTGB20(asked), "0", "1", kind); },
                      .onReply =
                          [this, field, asked, take](const WTOutcome&) {
                              if (!*field || (*field)->text() != asked) return;
@@ -90,8 +88,7 @@ WTStep WTFundFormPage::defineSharesStep(const std::string& name, int kind, const
     const ns::Ref<WTTextField>* into = &shares;
     return trade_.defineStep(name, [this, kind, field, into](const std::optional<ns::Value>& param) {
         const std::string asked = param ? param->stringValue() : "";
-        trade_.send({.function = 11906,
-                     .send = [asked, kind] { return WTEngine().request11906(WTGB20(asked), "0", "1", kind); },
+        trade_.ask({.send = [asked, kind] { return WTEngine().request11906(WTGB20(asked), "0", "1", kind); },
                      .onReply =
                          [this, field, into, asked](const WTOutcome&) {
                              if (*field && *into && informed(**field) && (*field)->text() == asked)
@@ -116,8 +113,7 @@ WTConfirmedKind WTFundFormPage::orderKind() {
 WTRequest WTFundFormPage::orderRequest(const WTRiskChecked<WTFundOrder>& checked) {
     const WTFundOrder& order = checked.order;
     const bool withRiskCheck = checked.withRiskCheck;
-    return {.function = 11900,
-            .send = [order, withRiskCheck] {
+    return {.send = [order, withRiskCheck] {
                 return WTEngine().request11900(order.kind, order.code, order.amount, order.shares, "", order.largeRedemption,
                                                withRiskCheck);
             },

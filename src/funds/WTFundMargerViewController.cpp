@@ -20,8 +20,7 @@ WTFundMargerViewController::WTFundMargerViewController(const WTFundShareKind& ki
     setTitle(WTLocalized(kind.title));
     lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
-        trade_.send({.function = 11102,
-                     .send = [code] { return WTEngine().request11102("0", wtToGB18030(code, 9), 0); },
+        trade_.ask({.send = [code] { return WTEngine().request11102("0", wtToGB18030(code, 9), 0); },
                      .onReply =
                          [this, code](const WTOutcome& reply) {
                              if (code != fundCodeField->text()) return;
@@ -34,7 +33,7 @@ WTFundMargerViewController::WTFundMargerViewController(const WTFundShareKind& ki
         const std::string code = param ? param->stringValue() : "";
         auto account = shareholderAccount();
         if (!account || code != fundCodeField->text()) return;
-        trade_.send(WTHeldSharesQuery(lookedUp_, *account, 0, [this, code](const std::string& shares) {
+        trade_.ask(WTHeldSharesQuery(lookedUp_, *account, 0, [this, code](const std::string& shares) {
             if (code == fundCodeField->text()) maxAmountField->setText(shares);
         }));
     });
@@ -164,8 +163,7 @@ WTConfirmedKind WTFundMargerViewController::orderKind() {
 }
 
 WTRequest WTFundMargerViewController::orderRequest(const Order& o) {
-    return {.function = 11116,
-            .send = [o] { return WTEngine().request11116("70", o.market, o.account, o.exchange, o.code, o.price, "1", o.shares, 70); },
+    return {.send = [o] { return WTEngine().request11116("70", o.market, o.account, o.exchange, o.code, o.price, "1", o.shares, 70); },
             .onReply =
                 [](const WTOutcome& reply) {
                     WTShowAlert(WTLocalized("提示信息"), WTLocalized("  委托请求提交成功。合同号为：") + WTReplyText(reply, 1042),

@@ -64,8 +64,7 @@ void WTFundOpenFormViewController::viewDidLoad() {
 void WTFundOpenFormViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
     trade_.appear();
-    trade_.send({.function = 12052,
-                 .send = [] { return WTEngine().request12052(); },
+    trade_.ask({.send = [] { return WTEngine().request12052(); },
                  .onReply = [this](const WTOutcome& reply) { takeCustomerData(reply); }});
     _AccountTypeField->setText(accountTypeNew);
     _AccountField->setText(WTLocalized("无须填写"));
@@ -189,8 +188,7 @@ WTConfirmedKind WTFundOpenFormViewController::openingKind() {
 }
 
 WTRequest WTFundOpenFormViewController::openingRequest(const Opening& o) {
-    return {.function = 11918,
-            .send =
+    return {.send =
                 [o] {
                     return WTEngine().request11918(o.company, "", o.address, o.zip, o.phone, o.mobile, o.email, "0", o.account,
                                                    o.name, o.idKind, o.id);

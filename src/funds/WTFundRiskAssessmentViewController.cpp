@@ -46,7 +46,7 @@ const std::string* levelCode(const TradeDataEngine& e) {
 
 // The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
 WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
-    return {.function = 12078, .send = [] { return WTEngine().request12078("1"); }, .onReply = std::move(onReply)};
+    return {.send = [] { return WTEngine().request12078("1"); }, .onReply = std::move(onReply)};
 }
 
 }  // namespace
@@ -54,8 +54,7 @@ WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
 WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
     setTitle(WTLocalized("基金风险测评"));
     quizStep_ = trade_.defineStep("requestQueueGetQuizs", [this](const std::optional<ns::Value>&) {
-        trade_.send({.function = 12076,
-                     .send = [] { return WTEngine().request12076("0", "50"); },
+        trade_.ask({.send = [] { return WTEngine().request12076("0", "50"); },
                      .onReply =
                          [this](const WTOutcome&) {
                              _QuizsData = WTEngine().JJTEST12076;
@@ -65,7 +64,7 @@ WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
     });
     // The levels land in the engine, where the scoring reads them.
     scoringStep_ =
-        trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) { trade_.send(levelsQuery({})); });
+        trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) { trade_.ask(levelsQuery({})); });
 }
 
 WTFundRiskAssessmentViewController::~WTFundRiskAssessmentViewController() {
@@ -280,8 +279,7 @@ WTConfirmedKind WTFundRiskAssessmentViewController::resultKind() {
 
 WTRequest WTFundRiskAssessmentViewController::resultRequest(const Result& r) {
     ns::Weak<WTFundRiskAssessmentViewController> weak = ns::self(this);
-    return {.function = 12068,
-            .send = [r] { return WTEngine().request12068("0", r.answers, r.level); },
+    return {.send = [r] { return WTEngine().request12068("0", r.answers, r.level); },
             .onReply =
                 [weak](const WTOutcome&) {
                     WTEngine().Fun11101No1580 = "1";
@@ -344,7 +342,7 @@ void WTFundRiskInfoViewController::loadView() {
 void WTFundRiskInfoViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
     trade_.appear();
-    trade_.send(levelsQuery([this](const WTOutcome&) { showRiskInfoMsg(); }));
+    trade_.ask(levelsQuery([this](const WTOutcome&) { showRiskInfoMsg(); }));
 }
 
 void WTFundRiskInfoViewController::viewWillDisappear(bool animated) {

@@ -32,8 +32,7 @@ void WTFundTraderSelecterViewController::viewDidLoad() {
 void WTFundTraderSelecterViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
     trade_.appear();
-    trade_.send({.function = 11924,
-                 .send = [] { return WTEngine().request11924("", "0", "40"); },
+    trade_.ask({.send = [] { return WTEngine().request11924("", "0", "40"); },
                  .onReply = [this](const WTOutcome&) { setupTraderList(); }});
 }
 

@@ -83,8 +83,7 @@ WTConfirmedKind WTFundTransferViewController::conversionKind() {
 WTRequest WTFundTransferViewController::conversionRequest(const WTRiskChecked<WTFundConversion>& checked) {
     const WTFundConversion& order = checked.order;
     const bool withRiskCheck = checked.withRiskCheck;
-    return {.function = 11904,
-            .send = [order, withRiskCheck] {
+    return {.send = [order, withRiskCheck] {
                 return WTEngine().request11904(order.out, order.in, order.shares, order.shares, withRiskCheck);
             },
             .onReply =

@@ -23,8 +23,7 @@ WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& ki
     lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
         const int kindTag = kind_.lookupKind;
-        trade_.send({.function = 11102,
-                     .send = [code, kindTag] { return WTEngine().request11102("0", WTGB20(code), kindTag); },
+        trade_.ask({.send = [code, kindTag] { return WTEngine().request11102("0", WTGB20(code), kindTag); },
                      .onReply = [this, code](const WTOutcome& reply) { takeLookUp(code, reply); },
                      .onRefusal =
                          [this, code](const WTOutcome&) {
@@ -32,7 +31,7 @@ WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& ki
                          }});
     });
     capitalStep_ = trade_.defineStep("requestQueueGetCapital", [this](const std::optional<ns::Value>&) {
-        trade_.send(WTCapitalQuery(kind_.capitalTag, [this](const WTOutcome&) {
+        trade_.ask(WTCapitalQuery(kind_.capitalTag, [this](const WTOutcome&) {
             if (market_) _AvailableFundsField->setText(WTLatestAvailableFunds(WTEngine()));
         }));
     });
@@ -40,7 +39,7 @@ WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& ki
         const std::string code = param ? param->stringValue() : "";
         if (!market_ || code != _FundCodeField->text() || ShareholdAccountArray.empty()) return;
         const std::string& account = ShareholdAccountArray[size_t(selectedShareholdAccount_)].account;
-        trade_.send(WTHeldSharesQuery(lookedUp_, account, kSharesTag, [this, code](const std::string& shares) {
+        trade_.ask(WTHeldSharesQuery(lookedUp_, account, kSharesTag, [this, code](const std::string& shares) {
             if (market_ && code == _FundCodeField->text()) _AvailableFundsField->setText(shares);
         }));
     });
@@ -162,8 +161,7 @@ WTRequest WTIFundEntrustViewController::orderRequest(const WTIFundOrder& order) 
     const char* direction = kind_.direction;
     const int tag = kind_.orderTag;
     const std::string code = WTFieldText(order.code.data(), order.code.size());
-    return {.function = 12018,
-            .send = [order, direction, tag] {
+    return {.send = [order, direction, tag] {
                 return WTEngine().request12018(direction, order.accountMarket, order.account, order.exchange, order.code, "",
                                                order.amount, tag);
             },

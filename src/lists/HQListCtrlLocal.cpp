@@ -487,8 +487,7 @@ bool HQListCtrl::sendTradeSync(int function, std::function<bool()> send, bool up
         const char* words = !upload ? kDownloadLoggedOut : unknown ? kUploadLoggedOut : kUploadNotSent;
         me->showAlert(ns::localizedString("提示信息"), ns::localizedString(words), {ns::localizedString("确定")}, 0, false);
     };
-    return m_trade.send({.function = function,
-                         .send = std::move(send),
+    return m_trade.send({.send = std::move(send),
                          .onReply =
                              [weak, sync, replied = std::move(replied)](const WTOutcome&) {
                                  auto me = weak.lock();

@@ -75,8 +75,7 @@ void WTBankTransferViewController::viewDidUnload() {
 void WTBankTransferViewController::viewWillAppear(bool animated) {
     WTFormPage::viewWillAppear(animated);
     const int tag = kind_.callerTag;
-    trade_.send({.function = 11130,
-                 .send = [tag] { return WTEngine().request11130(tag); },
+    trade_.ask({.send = [tag] { return WTEngine().request11130(tag); },
                  .onReply = [this](const WTOutcome&) { takeBankList(); }});
 }
 
@@ -150,13 +149,13 @@ void WTBankTransferViewController::submitAction() {
                hasBankPassword() ? _BankPasswordField->wireText() : "", isTransfer() ? _AmountField->wireText() : "",
                choice_.currencyCode()};
     if (!isTransfer()) {
-        trade_.send({.function = 11126,
-                     .send = [t] { return WTEngine().request11126(t.bank, t.fund, t.bankPassword, t.currency); },
-                     .onReply =
-                         [this](const WTOutcome& reply) {
-                             alert(WTReplyText(reply, 1194));
-                             clearPasswords();
-                         }});
+        const bool sent = trade_.send({.send = [t] { return WTEngine().request11126(t.bank, t.fund, t.bankPassword, t.currency); },
+                                       .onReply =
+                                           [this](const WTOutcome& reply) {
+                                               alert(WTReplyText(reply, 1194));
+                                               clearPasswords();
+                                           }});
+        if (!sent) clearPasswords();  // they go with the query, asked or not
         return;
     }
     // One transfer at a time; after one whose result is unknown, the customer is asked first. The passwords
@@ -175,8 +174,7 @@ WTRequest WTBankTransferViewController::transferRequest(const Transfer& t) {
     const char* direction = kind_.direction;
     const int tag = kind_.callerTag;
     ns::Weak<WTBankTransferViewController> weak = ns::self(this);
-    return {.function = 11122,
-            .send = [=] { return WTEngine().request11122(direction, t.bank, t.fund, t.bankPassword, t.amount, t.currency, tag); },
+    return {.send = [=] { return WTEngine().request11122(direction, t.bank, t.fund, t.bankPassword, t.amount, t.currency, tag); },
             .onReply =
                 [weak](const WTOutcome& reply) {
                     auto p = weak.lock();

@@ -71,8 +71,7 @@ void WTCapitalViewController::refreshDataWithDelay(int) { queryAssets("14"); }
 
 void WTCapitalViewController::queryAssets(const char* kind) {
     // Its answer leads to the holdings' query: the holdings grid is asked for from now on.
-    trade_.send(WTGridQuery(listView, {.function = 11104,
-                                       .send = [kind] { return WTEngine().request11104("", kind, 0); },
+    trade_.ask(WTGridQuery(listView, {.send = [kind] { return WTEngine().request11104("", kind, 0); },
                                        .onReply = [this](const WTOutcome&) { takeAssets(); },
                                        .onRefusal = [this](const WTOutcome&) { getSearchResult(); }}));
 }
@@ -150,7 +149,7 @@ std::string WTCapitalViewController::assetsTable(WTAssetsTable&, const std::stri
 void WTCapitalViewController::getSearchResult() {
     auto [first, count] = pageArguments();
     sendListQuery(
-        11146, [first, count] { return WTEngine().request11146("", "", first, count, kCallerTag); },
+        [first, count] { return WTEngine().request11146("", "", first, count, kCallerTag); },
         [this] { setupStockData(); });
 }
 

@@ -24,8 +24,7 @@ WTEntrustTradingViewController::WTEntrustTradingViewController(int tradingType)
     holdingsStep_ = trade_.defineStep("requestQueueGetHoldingStock", [this](const std::optional<ns::Value>&) {
         if (firstIndex < 1) firstIndex = 0;
         const std::string first = WTGB20(WTIntText(firstIndex)), count = WTGB20(WTIntText(maxItemsCount));
-        trade_.send(WTGridQuery(holdingListView, {.function = 11146,
-                                                  .send = [=] { return WTEngine().request11146("", "", first, count, kHoldingsTag); },
+        trade_.ask(WTGridQuery(holdingListView, {.send = [=] { return WTEngine().request11146("", "", first, count, kHoldingsTag); },
                                                   .onReply = [this](const WTOutcome&) { takeHoldings(); }}));
     });
     order_.setHooks({.showMaximum =

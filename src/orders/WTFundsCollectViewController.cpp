@@ -13,8 +13,7 @@
 WTFundsCollectViewController::WTFundsCollectViewController() {
     setTitle(WTLocalized("资金归集"));
     accountsStep_ = trade_.defineStep("requestQueueGetAccountInfo", [this](const std::optional<ns::Value>&) {
-        trade_.send(gridQuery({.function = 12092,
-                               .send = [] { return WTEngine().request12092(); },
+        trade_.ask(gridQuery({.send = [] { return WTEngine().request12092(); },
                                .onReply = [this](const WTOutcome&) { takeAccounts(); },
                                .onRefusal = [this](const WTOutcome&) { cleanData(); }}));
     });
@@ -69,8 +68,7 @@ WTConfirmedKind WTFundsCollectViewController::collectionKind() {
 
 WTRequest WTFundsCollectViewController::collectionRequest(const Collection& c) {
     ns::Weak<WTFundsCollectViewController> weak = ns::self(this);
-    return {.function = 12100,
-            .send = [c] { return WTEngine().request12100(c.account, c.currency, c.password); },
+    return {.send = [c] { return WTEngine().request12100(c.account, c.currency, c.password); },
             .onReply =
                 [weak](const WTOutcome& reply) {
                     auto p = weak.lock();

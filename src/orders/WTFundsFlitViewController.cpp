@@ -49,7 +49,7 @@ void WTFundsFlitViewController::viewWillDisappear(bool animated) {
 }
 
 void WTFundsFlitViewController::getAccountInfo() {
-    trade_.send({.function = 12092, .send = [] { return WTEngine().request12092(); }, .onReply = [this](const WTOutcome&) { takeAccounts(); }});
+    trade_.ask({.send = [] { return WTEngine().request12092(); }, .onReply = [this](const WTOutcome&) { takeAccounts(); }});
 }
 
 void WTFundsFlitViewController::takeAccounts() {
@@ -140,8 +140,7 @@ WTConfirmedKind WTFundsFlitViewController::transferKind() {
 
 WTRequest WTFundsFlitViewController::transferRequest(const Transfer& t) {
     ns::Weak<WTFundsFlitViewController> weak = ns::self(this);
-    return {.function = 12094,
-            .send = [t] { return WTEngine().request12094(t.out.account, t.in.account, t.amount, t.out.currency, t.password); },
+    return {.send = [t] { return WTEngine().request12094(t.out.account, t.in.account, t.amount, t.out.currency, t.password); },
             .onReply =
                 [weak](const WTOutcome& reply) {
                     auto p = weak.lock();

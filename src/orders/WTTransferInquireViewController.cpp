@@ -119,8 +119,7 @@ void WTTransferInquireViewController::setSearchBarType(int type) {
 void WTTransferInquireViewController::viewWillAppear(bool animated) {
     WTDateSearchViewController::viewWillAppear(animated);
     trade_.appear();
-    trade_.send({.function = 11130,
-                 .send = [] { return WTEngine().request11130(kCallerTag); },
+    trade_.ask({.send = [] { return WTEngine().request11130(kCallerTag); },
                  .onReply = [this](const WTOutcome&) { takeBankList(); }});
     createListTitles();
 }
@@ -158,7 +157,7 @@ void WTTransferInquireViewController::getSearchResult() {
     auto [first, count] = pageArguments();
     const std::string currency = WTUTF20(choice_.currencyCode());
     sendListQuery(
-        11124, [=] { return WTEngine().request11124(WTUTF20(bank), from, to, first, count, currency); },
+        [=] { return WTEngine().request11124(WTUTF20(bank), from, to, first, count, currency); },
         [this] { setupTransferData(); });
 }
 

@@ -19,7 +19,7 @@ WTWithdrawalsController::WTWithdrawalsController()
 void WTWithdrawalsController::getSearchResult() {
     auto [first, count] = pageArguments();
     sendListQuery(
-        11132, [first, count] { return WTEngine().request11132(first, count, "", ""); }, [this] { setupTradeData(); });
+        [first, count] { return WTEngine().request11132(first, count, "", ""); }, [this] { setupTradeData(); });
 }
 
 void WTWithdrawalsController::refreshDataWithDelay(int) { getSearchResult(); }
@@ -62,6 +62,5 @@ WTRequest WTWithdrawalsController::cancelRequest(const WTRow& order) {
     auto text = [&order](const char* tag) { return WTUTF20(WTRowValue(order, tag)); };
     const std::string code = text("1036"), name = text("1037"), side = text("1026"), number = text("1042"),
                       account = text("1019"), exchange = text("1003");
-    return {.function = 11114,
-            .send = [=] { return WTEngine().request11114("1", code, name, side, number, account, exchange); }};
+    return {.send = [=] { return WTEngine().request11114("1", code, name, side, number, account, exchange); }};
 }

@@ -94,17 +94,35 @@ TradeEngineTiming TradeDataEngine::timing() {
 
 // ---- send path ---------------------------------------------------------------------------------
 
-uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send, bool confirmed,
+uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* confirmed,
                                std::optional<double> timeout) {
+    ns::assertMainThread("TradeDataEngine::call");
     calling_ = std::move(done);
+    inCall_ = true;
     callingConfirmed_ = confirmed;
     callingTimeout_ = timeout;
     lastAccepted_ = 0;
     const bool accepted = send && send();
     calling_ = nullptr;  // a refused request leaves nothing for the next
-    callingConfirmed_ = false;
+    inCall_ = false;
+    callingConfirmed_ = nullptr;
     callingTimeout_.reset();
     return accepted ? lastAccepted_ : 0;
+}
+
+int32_t TradeDataEngine::writtenFunction(uint64_t id) const {
+    for (const auto& r : open_)
+        if (r.id == id) return r.origin.function;
+    return 0;
+}
+
+bool TradeDataEngine::mayWrite(int32_t function) const {
+    if (!inCall_) return true;
+    if (callingConfirmed_ ? callingConfirmed_->allows(function) : !wtConfirmedOnly(function)) return true;
+    // A fault of the caller's code: refused unwritten, so that nothing goes out by a road its function is not.
+    ns::Log("WT request %d refused: %s", int(function),
+            callingConfirmed_ ? "not among the functions its confirmation names" : "it goes only as a confirmed request");
+    return false;
 }
 
 TradeDataEngine::OpenRequest* TradeDataEngine::findOpen(uint64_t id) {
@@ -121,6 +139,7 @@ bool TradeDataEngine::withdraw(const OpenRequest& r) {
 }
 
 bool TradeDataEngine::giveUp(uint64_t id) {
+    ns::assertMainThread("TradeDataEngine::giveUp");
     OpenRequest* r = findOpen(id);
     if (!r) return false;
     if (withdraw(*r)) {
@@ -197,7 +216,7 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
         r.id = block.id;
         r.origin = origin;
         r.done = std::exchange(calling_, nullptr);
-        r.confirmed = std::exchange(callingConfirmed_, false);
+        r.confirmed = std::exchange(callingConfirmed_, nullptr) != nullptr;
         const double timeout = std::exchange(callingTimeout_, std::nullopt).value_or(timing().requestTimeoutSeconds);
         open_.push_back(std::move(r));
         // Given up at its time-out whoever asked it, so that it never holds anything back for good.
@@ -214,6 +233,7 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
 }
 
 bool TradeDataEngine::requestCBase(const std::string& text) {
+    ns::assertMainThread("TradeDataEngine::requestCBase");
     protecttime = 0;
     std::string_view t(text.c_str());  // the text ends at its first zero byte
     ns::DebugLog("WT request: %s", wtRedactedText(t).c_str());
@@ -221,8 +241,10 @@ bool TradeDataEngine::requestCBase(const std::string& text) {
         ns::Log("WT request too long (%zu bytes): not sent", t.size());
         return false;
     }
+    const int32_t function = functionOf(t);
+    if (!mayWrite(function)) return false;
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
-    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, functionOf(t)});
+    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, function});
     return true;
 }
 
@@ -235,13 +257,16 @@ bool TradeDataEngine::sendRequestText(const std::string& text, size_t bufferSize
 }
 
 bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) {
+    ns::assertMainThread("TradeDataEngine::sendPlainText");
     if (text.size() + 1 > bufferSize) {
         ns::Log("WT request too long (%zu bytes): not sent", text.size());
         return false;
     }
+    const int32_t function = functionOf(text);
+    if (!mayWrite(function)) return false;
     ns::DebugLog("WT request: %s", wtRedactedText(text).c_str());
     sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN,
-                {WTPacketOrigin::Request, functionOf(text)});
+                {WTPacketOrigin::Request, function});
     return true;
 }
 
@@ -944,6 +969,7 @@ void TradeDataEngine::timeout() {
 }
 
 void TradeDataEngine::tradeLogout() {
+    ns::assertMainThread("TradeDataEngine::tradeLogout");
     // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay,
     // and so does the password it was typed with, which its answer puts in the session head.
     const bool session = isTradeLogin();
@@ -969,6 +995,7 @@ void TradeDataEngine::tradeLogout() {
 }
 
 void TradeDataEngine::endLogins() {
+    ns::assertMainThread("TradeDataEngine::endLogins");
     closeSession([](const OpenRequest& r) {
         return r.origin.kind == WTPacketOrigin::Request && r.origin.function == 11100;
     });

@@ -45,7 +45,8 @@
 //
 // Everything runs on the main thread except the socket thread's callbacks, which only append to the
 // receive buffer under its lock and post the rest to the main run loop, and the heartbeat and
-// idle-logout threads, which only count and hand their work to the main thread.
+// idle-logout threads, which only count and hand their work to the main thread. In Debug builds the
+// main-thread members a caller uses (call, giveUp, the request operations, tradeLogout, endLogins) check it.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -64,6 +65,7 @@
 #include "foundation/object.h"
 #include "trade/WTCapitalSlots.h"
 #include "trade/WTColumnLayouts.h"
+#include "trade/WTConfirmedFunctions.h"
 #include "trade/WTDataEngineObserver.h"
 #include "trade/WTFundSlots.h"
 #include "trade/WTLoginSlots.h"
@@ -211,15 +213,20 @@ public:
     // (request11116(...), requestD(...), ...) and answers whether it accepted the request; `done` is then
     // called exactly once, from the main run loop (never from inside this call), with the outcome. Answers
     // the request's id, 0 when the operation refused it at once (`done` is then never called).
-    // A confirmed request (an order, a transfer) is written only while no other request of its function is
-    // open on the link, and none of its function is written while it is: two requests of one function answered
-    // out of order (one dropped by the server) cannot take each other's answers. The later is held back.
+    // A confirmed request (an order, a transfer: `confirmed` set) is written only while no other request of its
+    // function is open on the link, and none of its function is written while it is: two requests of one
+    // function answered out of order (one dropped by the server) cannot take each other's answers. The later is
+    // held back. What the request writes decides, not the road: a confirmed request that writes a function
+    // `confirmed` does not name, or a plain one that writes a confirmed-only function (wtConfirmedOnly), is
+    // refused at once, unwritten.
     // `timeout`: the seconds of ns::clock() its caller awaits the answer (requestTimeoutSeconds when not
     // given). The engine gives the request up then (giveUp) unless its caller did so first: no request holds
     // back later ones of its function, or a new link, for longer than its time-out and the grace, whoever
     // asked it and whether or not its caller gives it up.
-    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed = false,
+    uint64_t call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* confirmed = nullptr,
                   std::optional<double> timeout = std::nullopt);
+    // The function an open request wrote (0 when it is not open): what its caller reads of what it sent.
+    int32_t writtenFunction(uint64_t id) const;
     // The caller stopped waiting for the answer of that request (its time-out). A request not written yet is
     // withdrawn: it never goes out, its outcome (not sent, kWTNotSentWithdrawn) is told before this returns,
     // and true is answered. A written one's outcome is still told when it comes. But pairing by order cannot
@@ -407,7 +414,10 @@ private:
     bool handOverQueued(bool mayRetry);
     bool rotating_ = false;
     WTCompletion calling_;  // the completion of the request call() is sending
-    bool callingConfirmed_ = false;  // and whether it is a confirmed one
+    bool inCall_ = false;   // call() is sending one: what it writes is checked against its road
+    const WTConfirmedFunctions* callingConfirmed_ = nullptr;  // what it may write as a confirmed one; null: plain
+    // Whether the request call() is sending may write `function` (any outside call()).
+    bool mayWrite(int32_t function) const;
     std::optional<double> callingTimeout_;  // and its time-out
     // Takes the open request the answer completes: the oldest of the function (any function for a
     // refusal of the session, function < 0) written on the current link; a handshake for a handshake.

@@ -32,9 +32,10 @@ void WTConfirmedRequests::Ticket::endUnknown() {
     if (id_ != 0) session().close(std::exchange(id_, 0), true);
 }
 
-WTConfirmedRequests::Ticket WTConfirmedRequests::open(int function, std::string what) {
+WTConfirmedRequests::Ticket WTConfirmedRequests::open(std::vector<int> functions, std::string what) {
+    ns::assertMainThread("WTConfirmedRequests::open");
     const uint64_t id = nextId_++;
-    open_.emplace(id, Open{function, std::move(what)});
+    open_.emplace(id, Open{std::move(functions), std::move(what)});
     changed();
     return Ticket(id);
 }
@@ -42,21 +43,20 @@ WTConfirmedRequests::Ticket WTConfirmedRequests::open(int function, std::string 
 void WTConfirmedRequests::close(uint64_t id, bool unknown) {
     auto it = open_.find(id);
     if (it == open_.end()) return;  // ended with the session before
-    if (unknown) unknown_[it->second.function] = {std::move(it->second.what), id};
+    if (unknown)
+        for (int f : it->second.functions) unknown_[f] = {it->second.what, id};
     open_.erase(it);
     changed();
 }
 
 void WTConfirmedRequests::known(uint64_t id) {
-    auto it = std::find_if(unknown_.begin(), unknown_.end(), [id](const auto& u) { return u.second.id == id; });
-    if (it == unknown_.end()) return;
-    unknown_.erase(it);
-    changed();
+    if (std::erase_if(unknown_, [id](const auto& u) { return u.second.id == id; }) > 0) changed();
 }
 
 bool WTConfirmedRequests::open(const std::vector<int>& functions) const {
     return std::any_of(open_.begin(), open_.end(), [&](const auto& o) {
-        return std::find(functions.begin(), functions.end(), o.second.function) != functions.end();
+        return std::find_first_of(functions.begin(), functions.end(), o.second.functions.begin(),
+                                  o.second.functions.end()) != functions.end();
     });
 }
 

@@ -9,7 +9,7 @@
 // it got no answer in time; its ticket ends it, and a ticket dropped unended ends it too, so that nothing
 // stays open by mistake. A result told as unknown (no answer in time, its link lost) is kept for its function
 // until a late outcome makes it known or the customer confirms a new one of the function knowing of it. A
-// logout ends all of it with the session. Main thread only.
+// logout ends all of it with the session. Main thread only (checked in Debug builds).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,8 +47,9 @@ public:
         uint64_t id_ = 0;
     };
 
-    // The customer said "确定" to a request of the function; `what` names it ("委托").
-    Ticket open(int function, std::string what);
+    // The customer said "确定" to a request of one of the functions (its step's: the engine writes it only as
+    // one of them); `what` names it ("委托").
+    Ticket open(std::vector<int> functions, std::string what);
     // The late outcome of a request told as unknown came: its result is known (the ticket's id).
     void known(uint64_t id);
 
@@ -71,7 +72,7 @@ private:
     void changed();
 
     struct Open {
-        int function;
+        std::vector<int> functions;
         std::string what;
     };
     struct Unknown {

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "foundation/log.h"
+#include "foundation/run_loop.h"
 #include "trade_kit/WTTexts.h"
 #include "uikit/button.h"
 
 WTConfirmedStepBase::WTConfirmedStepBase(WTPageRequester& trade, WTConfirmedKind kind)
-    : trade_(trade), kind_(std::make_shared<const WTConfirmedKind>(std::move(kind))), guarded_(kind_->functions) {
+    : trade_(trade), kind_(std::make_shared<const WTConfirmedKind>(std::move(kind))) {
+    ns::assertMainThread("WTConfirmedStep");
     WTConfirmedRequests::session().onChange(alive_, [this] { refresh(); });  // told only while alive_ lives
 }
 
@@ -22,7 +24,7 @@ void WTConfirmedStepBase::setButton(ns::Ref<ui::Button> button) {
     refresh();
 }
 
-bool WTConfirmedStepBase::awaited() const { return kind_->oneAtATime && WTConfirmedRequests::session().open(guarded_); }
+bool WTConfirmedStepBase::awaited() const { return kind_->oneAtATime && WTConfirmedRequests::session().open(kind_->functions); }
 
 bool WTConfirmedStepBase::mayConfirm() const {
     if (!trade_.mayAskIn(trade_.currentSession())) {
@@ -47,14 +49,14 @@ void WTConfirmedStepBase::pageGone(const std::string& what) {
 }
 
 std::string WTConfirmedStepBase::confirmationText(const std::string& text) const {
-    auto unknown = WTConfirmedRequests::session().unknown(guarded_);
+    auto unknown = WTConfirmedRequests::session().unknown(kind_->functions);
     if (!unknown || !kind_->oneAtATime) return text;
     return WTLocalized("注意：上一笔") + *unknown + WTLocalized("结果未知，它可能已经生效。请先查看它的结果，以免重复。") +
            "\n\n" + text;
 }
 
 void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::function<void()> send) {
-    if (!kind_->oneAtATime || !WTConfirmedRequests::session().unknown(guarded_)) return send();
+    if (!kind_->oneAtATime || !WTConfirmedRequests::session().unknown(kind_->functions)) return send();
     std::weak_ptr<int> alive = alive_;
     WTConfirmAlert::show(WTLocalized(title), confirmationText(WTLocalized("仍要提交吗？")), WTLocalized("取消"),
                          WTLocalized("确定"), [alive, send = std::move(send)] {
@@ -63,16 +65,12 @@ void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::functi
 }
 
 void WTConfirmedStepBase::accepted(WTRequest request, uint64_t session) {
-    if (std::find(guarded_.begin(), guarded_.end(), request.function) == guarded_.end()) {
-        // A fault of the page's code: its step did not declare the function. It is guarded from now on.
-        ns::Log("confirmed request %d is not among its step's functions", request.function);
-        guarded_.push_back(request.function);
-    }
+    // Held for the kind's functions: the engine writes the request only as one of them.
     WTConfirmedRequests::Ticket ticket;
     if (kind_->oneAtATime) {
         WTConfirmedRequests& requests = WTConfirmedRequests::session();
-        requests.forgetUnknown(guarded_);
-        ticket = requests.open(request.function, kind_->what);
+        requests.forgetUnknown(kind_->functions);
+        ticket = requests.open(kind_->functions, kind_->what);
     }
     trade_.sendInTurn(WTConfirmedRequest(std::move(request), kind_, std::move(ticket), session));
 }

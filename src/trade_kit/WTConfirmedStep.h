@@ -78,7 +78,6 @@ protected:
 private:
     void refresh();
     std::shared_ptr<const WTConfirmedKind> kind_;
-    std::vector<int> guarded_;  // the kind's functions (and any other a faulty build sent)
     struct Guarded {
         ns::Weak<ui::Button> button;
         std::string title;

@@ -146,8 +146,13 @@ void WTInstallPullViews(WTListView& grid, double width, ns::Ref<WTRefreshTableHe
 WTRequest WTGridQuery(const ns::Ref<WTListView>& grid, WTRequest query) {
     if (!grid) return query;
     const std::string asking = WTLocalized("正在查询…");
-    grid->setEmptyMessage(asking);
     ns::Weak<WTListView> weak = grid;
+    // The grid says it is asking once the query was taken: one refused at once leaves it as it was.
+    query.send = [weak, asking, send = std::move(query.send)] {
+        if (!send || !send()) return false;
+        if (auto g = weak.lock()) g->setEmptyMessage(asking);
+        return true;
+    };
     auto answered = [weak] {
         if (auto g = weak.lock()) g->setEmptyMessage("");
     };

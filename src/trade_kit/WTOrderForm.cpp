@@ -25,8 +25,7 @@ WTOrderForm::WTOrderForm(WTPageRequester& trade, int side, int lookUpTag, int qu
         if (alive.expired()) return;
         const std::string asked = code ? code->stringValue() : std::string();
         const int tag = lookUpTag_;
-        trade_.send({.function = 11102,
-                     .send = [asked, tag] { return WTEngine().request11102("0", wtToGB18030(asked, 9), tag); },
+        trade_.ask({.send = [asked, tag] { return WTEngine().request11102("0", wtToGB18030(asked, 9), tag); },
                      .onReply = [this, alive, asked](const WTOutcome& reply) {
                          if (!alive.expired()) takeLookUp(asked, reply);
                      }});
@@ -39,8 +38,7 @@ WTOrderForm::WTOrderForm(WTPageRequester& trade, int side, int lookUpTag, int qu
             // The market and exchange of the code shown when it was looked up, else none.
             const WTStockLookUp s = showsLookedUpCode() ? lookedUp_ : WTStockLookUp{};
             const std::string price = fields_.price->text();
-            trade_.send({.function = 11110,
-                         .send = [=] {
+            trade_.ask({.send = [=] {
                              return WTEngine().request11110(WTGB20(s.market), WTGB20(account), WTGB20(s.exchange),
                                                             WTGB20(code), WTGB20(price), "0", "0", tag);
                          },
@@ -50,8 +48,7 @@ WTOrderForm::WTOrderForm(WTPageRequester& trade, int side, int lookUpTag, int qu
                          }});
             return;
         }
-        trade_.send({.function = 11146,
-                     .send = [=] { return WTEngine().request11146(WTGB20(account), WTGB20(code), "0", "1", tag); },
+        trade_.ask({.send = [=] { return WTEngine().request11146(WTGB20(account), WTGB20(code), "0", "1", tag); },
                      .onReply = [this, alive, code](const WTOutcome& reply) {
                          if (!alive.expired()) takePosition(code, reply);
                      }});

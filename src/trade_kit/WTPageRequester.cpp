@@ -22,8 +22,11 @@ namespace {
 
 class EnginePort : public WTTradePort {
 public:
-    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed, double timeout) override {
-        return TradeDataEngine::Instance().call(std::move(done), send, confirmed, timeout);
+    WTCalled call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* confirmed,
+                  double timeout) override {
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        const uint64_t id = engine.call(std::move(done), send, confirmed, timeout);
+        return {id, engine.writtenFunction(id)};
     }
     bool giveUp(uint64_t id) override { return TradeDataEngine::Instance().giveUp(id); }
     uint64_t packetsHeard() const override { return TradeDataEngine::Instance().packetsHeard(); }
@@ -168,6 +171,7 @@ public:
     // session it was confirmed in.
     struct Confirmed {
         std::shared_ptr<const WTConfirmedKind> kind;
+        WTConfirmedFunctions functions;  // what the engine may write it as: its kind's
         WTConfirmedRequests::Ticket ticket;
         uint64_t ticketId = 0;  // kept after the ticket ended: a late outcome makes its unknown result known
         uint64_t session = 0;
@@ -181,6 +185,7 @@ public:
         bool ofStep = false;
         uint64_t stepRun = 0;   // the step run it belongs to
         uint64_t id = 0;           // the engine's
+        int32_t function = 0;      // the function it wrote
         uint64_t heardAtSend = 0;  // the server's packets counted when it was sent
         bool timedOut = false;  // the customer was told it got no answer in time
         bool done = false;      // its outcome came
@@ -270,7 +275,7 @@ public:
             showNotice(request.kind().what + L("没有发出，请稍后再试。"), button_);
             return;  // its ticket ends with it
         }
-        ns::DebugLog("Add request %d in its turn", request.request().function);
+        ns::DebugLog("Add a confirmed request (%s) in its turn", request.kind().what.c_str());
         Waiting w;
         w.request.emplace(std::move(request));
         waiting_.push_back(std::move(w));
@@ -297,12 +302,12 @@ public:
             ++stepRun_;
             inStep_ = true;
             if (w.request) {
-                ns::DebugLog("Invoke request %d in its turn", w.request->request().function);
+                ns::DebugLog("Invoke a confirmed request (%s) in its turn", w.request->kind().what.c_str());
                 // Its turn came: the steps after it do not wait for its outcome (a look-up of a code typed
                 // meanwhile is not held up by a slow order).
                 inStep_ = false;
                 WTConfirmedRequest& c = *w.request;
-                Confirmed confirmed{std::move(c.kind_), std::move(c.ticket_), 0, c.session_};
+                Confirmed confirmed{c.kind_, confirmedFunctions(*c.kind_), std::move(c.ticket_), 0, c.session_};
                 confirmed.ticketId = confirmed.ticket.id();
                 // Refused at once (the customer was told so): the page hears it got no answer.
                 std::function<void()> noAnswer = c.request_.onNoAnswer;
@@ -334,7 +339,7 @@ public:
         if (closed_) return false;
         if (!mayAskIn(confirmed ? confirmed->session : 0)) {
             // Nothing built in one session goes in another, nor without one: the customer is told so.
-            ns::Log("request %d not sent: its trade session ended", r.function);
+            ns::Log("a request not sent: its trade session ended");
             if (confirmed) showNotice(WTNotSentWords(WTNotSentWhy::LoggedOut, confirmed->kind->what), button_);
             else if (onScreen()) showNotice(L("已退出交易登录，请重新登录后再试。"), button_);
             return false;  // a confirmed one's ticket ends with it
@@ -350,7 +355,10 @@ public:
         s->heardAtSend = port_.packetsHeard();
         s->watchesSession = watchesSession_;
         s->button = button_;
-        s->id = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send, s->confirmed.has_value(), timeout());
+        const WTCalled called = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send,
+                                           s->confirmed ? &s->confirmed->functions : nullptr, timeout());
+        s->id = called.id;
+        s->function = called.function;
         if (s->id == 0) {
             if (s->confirmed) showNotice(s->kind()->what + L("没有发出，请稍后再试。"), button_);
             return false;  // a confirmed one's ticket ends with it
@@ -418,7 +426,7 @@ public:
 
     static void timedOut(const SentRef& s) {
         if (s->done || s->timedOut) return;
-        ns::Log("no reply to request %d", s->request.function);
+        ns::Log("no reply to request %d", int(s->function));
         auto core = s->core.lock();
         WTTradePort& port = core ? core->port_ : WTTradePort::engine();
         // One the engine had not written yet is withdrawn: its outcome (not sent) was told meanwhile.
@@ -486,9 +494,10 @@ public:
                 break;
             case WTOutcome::Kind::LinkLost:
                 if (late) return;  // a query told already
-                if (!kind && !s->resent) {
-                    // The server never answered it on that link: asked again, once, on the next.
-                    ns::Log("request %d asked again after its link was lost", r.function);
+                if (!kind && !s->resent && !wtConfirmedOnly(s->function)) {
+                    // The server never answered it on that link: asked again, once, on the next. By what it
+                    // writes: a change the customer confirms never goes twice by itself.
+                    ns::Log("request %d asked again after its link was lost", int(s->function));
                     if (send(r, std::nullopt, true, s->ofStep, s->stepRun)) return;
                 }
                 if (kind) showNotice(unknownWords(*kind, "与交易服务器的连接中断，"), button_);
@@ -570,6 +579,7 @@ public:
 // ---- the member ------------------------------------------------------------------------------------------
 
 WTPageRequester::WTPageRequester(WTTradePort& port, Scope scope) : core_(std::make_shared<Core>(port, scope)) {
+    ns::assertMainThread("WTPageRequester");
     ns::Weak<Core> weak = core_;
     ns::NotificationCenter::Default().addObserver(core_.get(), WTEntrustDidLogoutNotification, nullptr,
                                                   [weak](const ns::Notification&) {
@@ -600,21 +610,39 @@ WTStep WTPageRequester::defineStep(std::string name, StepBody body) {
 }
 
 bool WTPageRequester::addStep(const WTStep& step, std::optional<ns::Value> params) {
+    ns::assertMainThread("WTPageRequester::addStep");
     return core_->addStep(step, std::move(params));
 }
 
-void WTPageRequester::sendInTurn(WTConfirmedRequest request) { core_->sendInTurn(std::move(request)); }
+void WTPageRequester::sendInTurn(WTConfirmedRequest request) {
+    ns::assertMainThread("WTPageRequester::sendInTurn");
+    core_->sendInTurn(std::move(request));
+}
 
-bool WTPageRequester::send(WTRequest request) { return core_->send(std::move(request)); }
+bool WTPageRequester::send(WTRequest request) {
+    ns::assertMainThread("WTPageRequester::send");
+    return core_->send(std::move(request));
+}
+
+void WTPageRequester::ask(WTRequest query) {
+    ns::assertMainThread("WTPageRequester::ask");
+    core_->send(std::move(query));
+}
 
 void WTPageRequester::setOutageHandlers(std::function<void(const std::string&)> notCurrent, std::function<void()> linkBack) {
     core_->notCurrent_ = std::move(notCurrent);
     core_->linkBack_ = std::move(linkBack);
 }
 
-void WTPageRequester::appear() { core_->appear(); }
+void WTPageRequester::appear() {
+    ns::assertMainThread("WTPageRequester::appear");
+    core_->appear();
+}
 
-void WTPageRequester::disappear() { core_->disappear(); }
+void WTPageRequester::disappear() {
+    ns::assertMainThread("WTPageRequester::disappear");
+    core_->disappear();
+}
 
 uint64_t WTPageRequester::currentSession() const { return core_->currentSession(); }
 

@@ -12,9 +12,8 @@
 //     class MyPage : public WTViewController {
 //         WTPageRequester m_trade;
 //         WTStep m_lookUp = m_trade.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& code) {
-//             m_trade.send({.function = 11102,
-//                           .send = [c = code->stringValue()] { return WTEngine().request11102("0", c, 0); },
-//                           .onReply = [this](const WTOutcome& reply) { showSecurity(reply); }});
+//             m_trade.ask({.send = [c = code->stringValue()] { return WTEngine().request11102("0", c, 0); },
+//                          .onReply = [this](const WTOutcome& reply) { showSecurity(reply); }});
 //         });
 //         void viewDidLoad() override { m_trade.setSpinner(WTAddSpinner(*view())); }
 //         void viewWillAppear(bool a) override { WTViewController::viewWillAppear(a); m_trade.appear(); }
@@ -34,21 +33,34 @@
 //   --------------------  ----------------------------------------  ------------------------------------------
 //   queued in the page    its turn comes; the page goes off screen  (confirmed) "页面已关闭，委托没有发出。";
 //     (sendInTurn)          or the customer logs out: dropped          "已退出交易登录，委托没有发出。"
+//   refused at once       - (its session ended, or the engine took   (confirmed) "已退出交易登录，委托没有发出。", or
+//     (send: false)         nothing: it writes a function its road     "委托没有发出，请稍后再试。", then onNoAnswer; a
+//                           may not carry, or an operation refused)    query: on screen "已退出交易登录，请重新登录
+//                                                                     后再试。" for a session's end, else nothing
+//                                                                     (send's false is the page's: no handler runs)
 //   held in the engine    the link is free for its function; the    (withdrawn) "委托没有发出：请求在时限内未能
-//                           page's time-out: withdrawn, never sent    发往交易服务器，已经撤回，没有发出。请稍后重试。"
+//                           page's time-out: withdrawn, never sent;   发往交易服务器，已经撤回，没有发出。请稍后重试。"
+//                           logout: withdrawn with the session         (logout) "委托没有发出：已退出交易登录，请求已经
+//                                                                     撤回，没有发出。"
 //   written               its answer, its link ending, the page's
 //                           time-out, or logout
 //   answered              -                                         onReply; off screen: successWords
 //                                                                     ("  委托请求提交成功。合同号为：…")
 //   refused               -                                         the server's words; off screen:
 //                                                                     "委托没有成功：<words>"
+//   refused: session      - (the server no longer knows the session) the session-ended dialog with "重新登录"
+//     ended                                                           (a page that does not watch the session:
+//                                                                     the server's words with "返回")
 //   not sent              -                                         "委托没有发出：<engine's words>"
+//   link lost (a query)   asked again once on the next link (the    nothing until its second outcome
+//                           function it wrote is a query's)
 //   unknown (time-out,    its late answer ("此前结果未知的委托有了    "服务器没有应答，委托结果未知，请到“当日委托”
 //     or link lost)         结果：…"), a new one of its function the   查看。" ("与交易服务器的连接中断，…" for a
 //                           customer confirms knowing of it, logout   link lost)
-//   closed at logout      -                                         "退出登录时委托还没有应答，结果未知，请重新登
-//                                                                     录后到“当日委托”查看。" (a query: nothing,
-//                                                                     its page's handler runs)
+//   closed at logout      - (written: its result unknown)           "退出登录时委托还没有应答，结果未知，请重新登
+//                                                                     录后到“当日委托”查看。" (a query: nothing, its
+//                                                                     page's handler runs: onLoggedOut, else
+//                                                                     onNoAnswer)
 //
 // The bounds: the page's time-out (replyTimeout, 30 s; a requester may set its own) ends every wait of the
 // page; the engine gives a request up at the same time-out if the page did not (TradeDataEngine::call). A
@@ -70,10 +82,11 @@
 //   to the customer and then goes to onNoAnswer. A request that timed out is given up in the engine
 //   (TradeDataEngine::giveUp): one not written yet is withdrawn and told as not sent; a written one's late
 //   answer is still told, and no later request of its function is taken for it.
-// - Queries (send). One whose link was lost is asked again, once, on the next link. One that could not be
-//   sent or went unanswered is told in the link's one dialog (WTShowLinkFailure); the page's `notCurrent`
-//   handler then clears its figures, and after a query that could not be sent, `linkBack` asks again once the
-//   server answers again. A late reply after its time-out still goes to onReply.
+// - Queries (send, ask). One whose link was lost is asked again, once, on the next link, by the function it
+//   wrote: a change the customer confirms (wtConfirmedOnly) never goes again by itself, whatever road it took.
+//   One that could not be sent or went unanswered is told in the link's one dialog (WTShowLinkFailure); the
+//   page's `notCurrent` handler then clears its figures, and after a query that could not be sent, `linkBack`
+//   asks again once the server answers again. A late reply after its time-out still goes to onReply.
 // - Confirmed requests (WTConfirmedRequest, made by a page's WTConfirmedStep), sent in their turn. Never sent
 //   again by themselves. Each holds its function in the session from "确定" until its outcome, also while the
 //   page is off screen or gone. Its outcome is told once in words: the page's handlers while the page is on
@@ -94,7 +107,7 @@
 //   customer the trade session ended (or may have) and offer the login.
 // - A handshake (`handshake` set) awaits its result; onReply takes it whatever it is (a reply, a refusal, not
 //   sent, lost: WTOutcome::kind, handshake, words).
-// - Main thread only.
+// - Main thread only: its members, and the confirmed step's, check it in Debug builds (ns::assertMainThread).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +116,7 @@
 
 #include "foundation/object.h"
 #include "foundation/value.h"
+#include "trade/WTConfirmedFunctions.h"
 #include "trade/WTOutcome.h"
 #include "trade_kit/WTConfirmedRequests.h"
 
@@ -110,14 +124,23 @@ namespace ui {
 class ActivityIndicatorView;
 }
 
+// A request the engine took: its id (0: refused at once, never written) and the function it writes.
+struct WTCalled {
+    uint64_t id = 0;
+    int32_t function = 0;
+};
+
 // What the page kit uses of the trade engine. Tests give a requester a fake one.
 class WTTradePort {
 public:
     virtual ~WTTradePort() = default;
-    // Sends a request and tells `done` its outcome once (TradeDataEngine::call): its id, 0 when refused at once.
-    // A confirmed request is written only while no other request of its function is open on the link; the
-    // engine gives a request up by itself at its time-out (seconds), if its caller did not.
-    virtual uint64_t call(WTCompletion done, const std::function<bool()>& send, bool confirmed, double timeout) = 0;
+    // Sends a request and tells `done` its outcome once (TradeDataEngine::call). A confirmed request (`confirmed`:
+    // the functions its step declared) is written only while no other request of its function is open on the
+    // link; one that writes a function its step did not declare, or a plain one that writes a confirmed-only
+    // function, is refused at once. The engine gives a request up by itself at its time-out (seconds), if its
+    // caller did not.
+    [[nodiscard]] virtual WTCalled call(WTCompletion done, const std::function<bool()>& send,
+                                        const WTConfirmedFunctions* confirmed, double timeout) = 0;
     // The requester stopped waiting for that request's answer (TradeDataEngine::giveUp). True when it was not
     // written yet: it is withdrawn, and its outcome (not sent) was told before this returned.
     virtual bool giveUp(uint64_t id) {
@@ -150,9 +173,9 @@ inline constexpr const char* All[] = {TodayOrders,      HistoryOrders, TransferQ
                                       TodayAllocations, FundHoldings,  FundAccounts,  FundRiskLevel};
 }  // namespace WTResultPage
 
-// One request of a page.
+// One request of a page. Its function is the one its operation writes (its data reply is R + 1, its refusal R):
+// stated once, it is what the engine's hold, the step's guard and the rule of asking again read.
 struct WTRequest {
-    int function = 0;                                   // R: its data reply is R + 1, its refusal R
     std::function<bool()> send{};                       // calls the engine's request operation; false: refused at once
     std::function<void(const WTOutcome&)> onReply{};    // the data reply (a handshake: its result, whatever it is)
     std::function<void(const WTOutcome&)> onRefusal{};  // after the refusal was shown
@@ -262,8 +285,11 @@ public:
     // later one. Dropped before it ran, it is told to the customer as not sent; refused by the engine at once
     // when its turn comes, it goes to onNoAnswer.
     void sendInTurn(WTConfirmedRequest request);
-    // Sends the request now; false when the engine refused it at once.
-    bool send(WTRequest request);
+    // Sends the request now; false when it was refused at once: nothing was written and none of its handlers
+    // runs (a session's end is told on screen in words; the engine's refusal is the page's to undo).
+    [[nodiscard]] bool send(WTRequest request);
+    // Sends a query whose page holds nothing until its outcome: refused at once, there is nothing to undo.
+    void ask(WTRequest query);
 
     // What the page does when its queries cannot reach the trade server: `notCurrent` clears the figures
     // shown and shows the words (why) in their place; `linkBack` asks again once the server answers again.
@@ -286,5 +312,7 @@ public:
 
 private:
     class Core;
+    // What a confirmed request of the kind may be written as (WTConfirmedFunctions: made only here).
+    static WTConfirmedFunctions confirmedFunctions(const WTConfirmedKind& kind) { return WTConfirmedFunctions(kind.functions); }
     ns::Ref<Core> core_;
 };

@@ -67,7 +67,6 @@ template <class Base> void WTQueryListPage<Base>::getSearchResult() {
         std::tie(arguments.from, arguments.to) = this->dateArguments();
     const WTQueryTable* table = &table_;
     this->sendListQuery(
-        table->request,
         [table, arguments] {
             table->send(WTEngine(), arguments);
             return true;

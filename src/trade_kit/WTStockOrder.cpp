@@ -106,7 +106,6 @@ WTRequest WTStockOrder::request(int tag) const {
     WTRequest r;
     r.onReply = [](const WTOutcome& reply) { WTShowAlert(WTLocalized("提示信息"), placedWords(reply), WTLocalized("返回")); };
     if (!isLimit()) {
-        r.function = 12014;
         r.send = [o] {
             return WTEngine().request12014(o.side == 1 ? "1" : "0", WTGB20(o.market), WTGB20(o.account),
                                            WTGB20(o.exchange), WTGB20(o.code), WTIntText(o.entrustType), "1",
@@ -114,7 +113,6 @@ WTRequest WTStockOrder::request(int tag) const {
         };
         return r;
     }
-    r.function = 11116;
     r.send = [o, tag] {
         return WTEngine().request11116(o.side == 1 ? "1" : "0", WTGB20(o.market), WTGB20(o.account), WTGB20(o.exchange),
                                        WTGB20(o.code), WTGB20(o.price), "1", WTGB20(o.quantity), tag);

@@ -61,8 +61,7 @@ void WTCheckCodeSettingViewController::doneAction() {
 void WTCheckCodeSettingViewController::setCheckCode(const std::string& code) {
     if (trade_.busy()) return;  // the code sent waits for its answer
     if (auto d = delegate()) d->checkCodeWillBeginSetting(this);
-    const bool sent = trade_.send({.function = 13068,
-                                   .send = [code] { return WTEngine().requestCheckCodeSetting(code); },
+    const bool sent = trade_.send({.send = [code] { return WTEngine().requestCheckCodeSetting(code); },
                                    .onReply =
                                        [this](const WTOutcome&) {
                                            if (auto d = delegate()) d->checkCodeDidEndSetting(this);

@@ -90,8 +90,7 @@ bool WTDepartmentSelecterController::askForList(int32_t function, std::function<
         dismissLoadingNotice();
         if (function == 12056) _SelectArea = -1;
     };
-    const bool sent = trade_.send({.function = function,
-                                   .send = std::move(send),
+    const bool sent = trade_.send({.send = std::move(send),
                                    .onReply =
                                        [this, onList = std::move(onList)](const WTOutcome&) {
                                            dismissLoadingNotice();

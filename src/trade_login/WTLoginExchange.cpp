@@ -47,14 +47,14 @@ void WTLoginExchange::sendHandshake(wtlogin::LoginRequester& trade, Place place,
     // The server session a login still in flight was asked on is not the one this handshake keys: the login ends
     // first, so that its answer never opens a session the engine does not go on with.
     WTEngine().endLogins();
-    trade.send(std::move(r));
+    // Refused at once, nothing went: the screen hears that it got no answer.
+    auto noAnswer = r.onNoAnswer;
+    if (!trade.send(std::move(r))) noAnswer();
 }
 
-bool WTLoginExchange::send(wtlogin::LoginRequester& trade, const void* owner, int32_t function,
-                           std::function<bool()> sendIt, Answer answer) {
+bool WTLoginExchange::send(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt, Answer answer) {
     const Place place{owner, chain_};
     WTRequest r;
-    r.function = function;
     r.send = std::move(sendIt);
     r.showsRefusal = false;
     r.showsTimeout = answer.showsTimeout;
@@ -103,14 +103,14 @@ bool WTLoginExchange::request13008(wtlogin::LoginRequester& trade, const void* o
                                    const std::string& s2002, const std::string& s2007, const std::string& s32003,
                                    int32_t type, Answer answer) {
     return send(
-        trade, owner, 13008, [=] { return WTEngine().request13008(s1205, s2002, s2007, s32003, type); },
+        trade, owner, [=] { return WTEngine().request13008(s1205, s2002, s2007, s32003, type); },
         std::move(answer));
 }
 
 bool WTLoginExchange::request12010(wtlogin::LoginRequester& trade, const void* owner, const std::string& s1208,
                                    const std::string& s1205, int32_t type, Answer answer) {
     return send(
-        trade, owner, 12010, [=] { return WTEngine().request12010(s1208, s1205, type); }, std::move(answer));
+        trade, owner, [=] { return WTEngine().request12010(s1208, s1205, type); }, std::move(answer));
 }
 
 void WTLoginExchange::checkPhoneOfLogin(wtlogin::LoginRequester& trade, const void* owner, const std::string& phone,

@@ -68,8 +68,7 @@ private:
     void shakeHands(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt, Answer answer);
     void sendHandshake(wtlogin::LoginRequester& trade, Place place, std::function<bool()> sendIt, Answer answer,
                        bool again);
-    bool send(wtlogin::LoginRequester& trade, const void* owner, int32_t function, std::function<bool()> sendIt,
-              Answer answer);
+    bool send(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt, Answer answer);
 
     const void* current_ = nullptr;
     uint64_t chain_ = 0;  // handshakes started so far: each starts a chain

@@ -46,7 +46,7 @@ inline constexpr const char* kTimeoutMessage = "  服务器没有应答，请检
 class LoginRequester {
 public:
     // False when the engine refused the request at once.
-    bool send(WTRequest request);
+    [[nodiscard]] bool send(WTRequest request);
     void appear() { trade_.appear(); }
     void disappear() { trade_.disappear(); }
     bool busy() const { return trade_.busy(); }

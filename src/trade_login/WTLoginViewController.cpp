@@ -446,8 +446,7 @@ void WTLoginViewController::loginAction() {
                                        UTF8Field(saved->phoneNumber, 100), GBField(saved->accountTypeCode, 20), account,
                                        codeKind, code, "", "1", 0);
     };
-    const bool sent = trade_.send({.function = 11100,
-                                   .send = send,
+    const bool sent = trade_.send({.send = send,
                                    .onReply =
                                        [this, saved](const WTOutcome&) {
                                            if (EndLoginAcceptedAway()) return loginEnded(false);

@@ -308,8 +308,7 @@ void WTNewAccountLoginController::login() {
     const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
                       code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
     const bool sent = trade_.send(
-        {.function = 11100,
-         .send = [=] {
+        {.send = [=] {
              return WTEngine().request11100(password, branch, account, "15", phone, typeCode, account, codeKind, code,
                                             "", "1", 1);
          },
@@ -437,8 +436,7 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
     std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     auto entry = CurrentPhoneEntry();
     const bool sent =
-        entry && trade_.send({.function = 12120,
-                              .send = [phone = UTF8Field(entry->mobile, 100), branch = BranchCode(),
+        entry && trade_.send({.send = [phone = UTF8Field(entry->mobile, 100), branch = BranchCode(),
                                        account = enablingAccount_, password = std::exchange(enablingPassword_, {})] {
                                   return WTEngine().request12120("15", "0", phone, branch, account, password);
                               },

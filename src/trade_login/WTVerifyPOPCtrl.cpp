@@ -138,8 +138,7 @@ bool WTVerifyCtrl::textFieldShouldReturn(ui::TextField& field) {
 
 void WTVerifyType1Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
-    ask({.function = 13028,
-         .send = [cell = wtlogin::UTF8Field(phone_, 100)] {
+    ask({.send = [cell = wtlogin::UTF8Field(phone_, 100)] {
              WTEngine().request13028(cell, "0");
              return true;
          },
@@ -155,8 +154,7 @@ void WTVerifyType1Ctrl::onSubmitAction() {
 void WTVerifyType3Ctrl::viewWillAppear(bool animated) {
     WTVerifyCtrl::viewWillAppear(animated);
     // Without the instructions the form stays: a number registered earlier can still be verified.
-    ask({.function = 13056,
-         .send = [] { return WTEngine().request13056(); },
+    ask({.send = [] { return WTEngine().request13056(); },
          .onReply =
              [this](const WTOutcome&) {
                  hideWaiting();
@@ -168,8 +166,7 @@ void WTVerifyType3Ctrl::viewWillAppear(bool animated) {
 
 void WTVerifyType3Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
-    ask({.function = 13054,
-         .send = [cell = wtlogin::UTF8Field(phone_, 100)] { return WTEngine().request13054(cell); },
+    ask({.send = [cell = wtlogin::UTF8Field(phone_, 100)] { return WTEngine().request13054(cell); },
          .onReply = [this](const WTOutcome&) {
              auto& e = WTEngine();
              auto password = wtlogin::DeriveCommunicationPassword(e.STR13055, phone_, wtlogin::kSmsPasswordChars);

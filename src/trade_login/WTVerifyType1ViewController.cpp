@@ -92,8 +92,7 @@ void WTVerifyType1ViewController::getVerifyDataAction() {
     if (!wtlogin::CheckPhoneNumber(phone)) return;
     dismissCodeNotice();
     const bool sent = trade_.send(
-        {.function = 13028,
-         .send = [cell = wtlogin::UTF8Field(phone, 100)] {
+        {.send = [cell = wtlogin::UTF8Field(phone, 100)] {
              WTEngine().request13028(cell, "0");
              return true;
          },

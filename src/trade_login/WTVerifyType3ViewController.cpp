@@ -50,8 +50,7 @@ void WTVerifyType3ViewController::viewWillAppear(bool animated) {
     WTVerifyViewController::viewWillAppear(animated);
     // Without the instructions (refused, or no answer) the customer can still verify a number registered
     // earlier: the screen stays.
-    const bool sent = trade_.send({.function = 13056,
-                                   .send = [] { return WTEngine().request13056(); },
+    const bool sent = trade_.send({.send = [] { return WTEngine().request13056(); },
                                    .onReply =
                                        [this](const WTOutcome&) {
                                            if (_MessageText) _MessageText->setText(InstructionText());
@@ -86,8 +85,7 @@ void WTVerifyType3ViewController::verifyAction() {
     if (!wtlogin::CheckPhoneNumber(phone)) return;
     reportWillVerify();
     const bool sent = trade_.send(
-        {.function = 13054,
-         .send = [cell = wtlogin::UTF8Field(phone, 100)] { return WTEngine().request13054(cell); },
+        {.send = [cell = wtlogin::UTF8Field(phone, 100)] { return WTEngine().request13054(cell); },
          // The server's verification data and the number's digits give the password, kept once verified.
          .onReply = [this, phone](const WTOutcome&) {
              verifyDerivedPassword(WTEngine().STR13055, phone, wtlogin::kSmsPasswordChars);

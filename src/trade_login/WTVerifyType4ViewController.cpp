@@ -7,8 +7,7 @@ void WTVerifyType4ViewController::autoVerify() {
     holdUntilEnd();
     trade_.appear();
     const bool sent = trade_.send(
-        {.function = 13064,
-         .send = [] { return WTEngine().request13064("15"); },
+        {.send = [] { return WTEngine().request13064("15"); },
          // The number is the one the server names, not one typed by the customer; the password derived
          // from it is kept once its handshake holds.
          .onReply =

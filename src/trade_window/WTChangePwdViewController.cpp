@@ -98,7 +98,6 @@ WTChangePwdViewController::WTChangePwdViewController(int function, std::string w
 
 void WTChangePwdViewController::sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply) {
     WTRequest r;
-    r.function = change_.kind().functions.front();
     r.send = std::move(send);
     r.onReply = std::move(onReply);
     change_.sendAsConfirmed(change_.kind().what, std::move(r), [this](const WTRequest&) { cleanAllPwdField(); });

@@ -16,8 +16,14 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/packets.h"
 
+// An order goes as a confirmed request, as the page kit sends it (WTConfirmedFunctions).
+struct WTConfirmedFunctionsForTests {
+    static WTConfirmedFunctions of(std::vector<int32_t> functions) { return WTConfirmedFunctions(std::move(functions)); }
+};
+
 namespace {
 
+const WTConfirmedFunctions kOrder = WTConfirmedFunctionsForTests::of({11116});
 const WTSessionKey kKey = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
 const int kFunctions[] = {11104, 11116, 11146, 0};
 
@@ -59,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint64_t id = nextId++;
         engine->call([&told, id](const WTOutcome&) { ++told[id]; }, [&] {
             return engine->requestCBase("8=QEL1.0\x01" "21004=" + std::to_string(fn) + "\x01");
-        });
+        }, fn == 11116 ? &kOrder : nullptr);
     }
     engine->WT_linkConnected();
     while (s.n > 0) {

@@ -184,6 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
 // choice) is not one at a time: a second submitted while the first awaits its answer is not refused; it goes in
 // its turn, held by the engine until the first's outcome (so that each answer is paired with its request), and
 // each is told its own outcome once. Both reach trade-sim, in the order the customer submitted them.
+// What every confirming page writes goes only as a confirmed request: sent plain it would be refused, and it is
+// never asked again by itself after a lost link. (What it writes being its kind's, the roads above show: the
+// engine refuses a confirmed request that writes another function, and the order would not reach trade-sim.)
+class Kinds : public fundtest::ConfirmingPages {};
+
+TEST_F(Kinds, EveryConfirmingPageWritesAFunctionThatGoesOnlyConfirmed) {
+    for (const auto& [name, d] : drivers()) EXPECT_TRUE(wtConfirmedOnly(d.function)) << name << " " << d.function;
+}
+
 struct Second {
     const char* page;
     std::string secondWords;  // how the second's outcome starts

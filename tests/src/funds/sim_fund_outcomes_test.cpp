@@ -90,7 +90,10 @@ TEST_F(FundOutcomes, AnOrderAnsweredAfterThePageClosedIsToldOnceAtWindowLevel) {
     }
 }
 
-TEST_F(FundOutcomes, ADividendChangeWaitingItsTurnIsNeverReplacedByASecondSubmit) {
+// A dividend choice that waits its turn behind a slow query goes as it was submitted: the code and mode of that
+// moment, once, whatever the form shows meanwhile. (A second choice sent while one awaits its answer goes after
+// it, each told its own outcome: the dividend row of the two-in-a-row table.)
+TEST_F(FundOutcomes, ADividendChangeWaitingItsTurnGoesAsItWasSubmitted) {
     auto page = show<WTFundDividendViewController>("WTFundDividendViewController");
     waitForReply(11906);
     ASSERT_EQ(book().fund("110011")->dividendMode + book().fund("160505")->dividendMode, "14");
@@ -108,26 +111,22 @@ TEST_F(FundOutcomes, ADividendChangeWaitingItsTurnIsNeverReplacedByASecondSubmit
     step(page->dividendsWayField(), 2);
     press(page->submitButton());
     EXPECT_EQ(page->fundCodeField()->text(), "");
-    EXPECT_FALSE(page->submitButton()->isEnabled());
-    EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "发送中…");
+    EXPECT_EQ(alertText(), "");
 
-    // The customer takes the second fund (from the rows still shown) and cash, and submits again: refused
-    // with words, nothing replaced.
+    // The customer takes the second fund and cash meanwhile (its look-up waits behind the slow query too).
     tapFund(*page, "160505");
     step(page->dividendsWayField(), 1);
     ASSERT_EQ(page->dividendsWayField()->text(), "现金分红");
-    press(page->submitButton());
-    EXPECT_EQ(alertText(), "");  // the button is off
-    page->submitAction();
-    EXPECT_EQ(answer(0), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
+    EXPECT_EQ(requestsOf(11914).size(), 0u);
 
-    // The first change goes, alone, with the first fund's code and mode; the second fund keeps its mode.
+    // The change goes, alone, with the first fund's code and mode, and is told once; the second fund keeps its mode.
     server.releaseHeld();
     waitForReply(11906);
     waitForReply(11914);
     EXPECT_EQ(answer(0).rfind("提示信息|", 0), 0u);
     waitForReply(11916);
     runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(alertText(), "");
     ASSERT_EQ(requestsOf(11914).size(), 1u);
     EXPECT_EQ(sentTags(11914, {"1090", "1096"}), "110011|4");
     EXPECT_EQ(book().fund("110011")->dividendMode + book().fund("160505")->dividendMode, "44");

@@ -273,18 +273,18 @@ TEST_F(Engine, APartialPacketOfAClosedConnectionIsDroppedAlone) {
     EXPECT_EQ(rec->c, (std::vector<int>{2, 6}));
 }
 
-// Two orders await their replies on one link: the server answers in order, so the first reply is the first
-// order's, whatever its contents.
+// Two queries of one function await their replies on one link: the server answers in order, so the first reply
+// is the first query's, whatever its contents.
 TEST_F(Engine, RepliesOfOneFunctionCompleteItsRequestsInOrder) {
     handshakeAccepted();
     std::vector<std::string> told;
     for (const char* code : {"600000", "000001"}) {
-        ASSERT_TRUE(engine->call([&told, code](const WTOutcome& o) { told.push_back(std::string(code) + ":" + o.value(1042)); },
-                                 [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }));
+        ASSERT_TRUE(engine->call([&told, code](const WTOutcome& o) { told.push_back(std::string(code) + ":" + o.value(1061)); },
+                                 [&] { return engine->request11110("1", "A123456789", "1", code, "10.00", "0", "0", 0); }));
         ASSERT_TRUE(peer.read());
     }
-    for (const char* contract : {"first", "second"})
-        peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", std::string("1042=") + contract, "21003=0",
+    for (const char* most : {"first", "second"})
+        peer.send(reply(text({"8=QEL1.0", "21004=11111", "21000=1", "21002=0", std::string("1061=") + most, "21003=0",
                               "21001=1"})));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
     EXPECT_EQ(told, (std::vector<std::string>{"600000:first", "000001:second"}));
@@ -301,46 +301,46 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     engine->setTiming(t);
     handshakeAccepted();
     auto order = [](const std::string& contract) {
-        return text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=" + contract, "21003=0", "21001=1"});
+        return text({"8=QEL1.0", "21004=11111", "21000=1", "21002=0", "1061=" + contract, "21003=0", "21001=1"});
     };
     std::vector<std::string> told;
     auto ask = [&](const char* name, int fn) {
         const uint64_t id = engine->call(
             [&told, name](const WTOutcome& o) {
-                told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.value(1042));
+                told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.value(1061));
             },
             [&] { return engine->requestCBase(text({"8=QEL1.0", "21004=" + std::to_string(fn)})); });
         EXPECT_NE(id, 0u);
         return id;
     };
-    // A slow server: the next order waits, the late answer is the given-up one's, and the next follows it on
+    // A slow server: the next of its function waits, the late answer is the given-up one's, and the next follows it on
     // the same link.
     const uint64_t link = engine->currentLink();
-    const uint64_t a = ask("A", 11116);
+    const uint64_t a = ask("A", 11110);
     ASSERT_TRUE(peer.read());
     ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(a) == link; }));  // the engine knows it was written
     EXPECT_FALSE(engine->giveUp(a));
-    ask("B", 11116);
+    ask("B", 11110);
     EXPECT_EQ(engine->requestQueue.size(), 1u);  // B waits in the engine
     peer.send(reply(order("a")));
     auto b = peer.read();  // on the same link
     ASSERT_TRUE(b);
-    ASSERT_NE(openInner(kSessionKey, b->body)->second.find("21004=11116"), std::string::npos);
+    ASSERT_NE(openInner(kSessionKey, b->body)->second.find("21004=11110"), std::string::npos);
     peer.send(reply(order("b")));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
     EXPECT_EQ(told, (std::vector<std::string>{"A:0:a", "B:0:b"}));
     EXPECT_EQ(engine->currentLink(), link);
 
-    // Never answered, while a query of another function is awaited on the link: the next order waits out the
+    // Never answered, while a query of another function is awaited on the link: the next of its function waits out the
     // grace and the query's answer, then a new link.
     told.clear();
-    const uint64_t c = ask("C", 11116);
+    const uint64_t c = ask("C", 11110);
     ASSERT_TRUE(peer.read());
     ask("Q", 11104);
     ASSERT_TRUE(peer.read());
     ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(c) == link; }));
     EXPECT_FALSE(engine->giveUp(c));
-    ask("D", 11116);
+    ask("D", 11110);
     const double graceEnds = ns::clock().now() + t.givenUpGraceSeconds;
     ns::RunLoop::Main().runUntil([&] { return ns::clock().now() > graceEnds + 0.1; }, 10);
     EXPECT_EQ(engine->requestQueue.size(), 1u);  // past the grace, D still waits: the query is awaited
@@ -349,7 +349,7 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     ASSERT_TRUE(peer.accept());  // the link ends once nothing else is awaited: D goes on the next
     auto d = peer.read();
     ASSERT_TRUE(d);
-    ASSERT_NE(openInner(kSessionKey, d->body)->second.find("21004=11116"), std::string::npos);
+    ASSERT_NE(openInner(kSessionKey, d->body)->second.find("21004=11110"), std::string::npos);
     peer.send(reply(order("d")));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 3; }));
     EXPECT_EQ(told, (std::vector<std::string>{"Q:0:", "C:3:", "D:0:d"}));  // C lost with the link it was given up on
@@ -371,18 +371,19 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
         return reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=" + contract, "21003=0", "21001=1"}));
     };
     std::vector<std::string> told;
-    auto place = [&](const char* name, const char* code, bool confirmed) {
+    auto place = [&](const char* name, const char* code) {
         return engine->call(
             [&told, name](const WTOutcome& o) {
                 told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.value(1042));
             },
-            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }, confirmed);
+            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); },
+            &kConfirmedOrder);
     };
 
     // The first dropped by the server.
-    const uint64_t a = place("A", "600000", true);
+    const uint64_t a = place("A", "600000");
     ASSERT_EQ(codeOf(peer.read()), "600000");
-    place("B", "000001", false);  // the quick form's, while the full page's is open
+    place("B", "000001");  // the quick form's, while the full page's is open
     ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));  // another function goes at once
     auto q = peer.read();
     ASSERT_TRUE(q);
@@ -399,9 +400,9 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     // The first answered twice.
     told.clear();
     const uint64_t link = engine->currentLink();
-    place("C", "600000", false);
+    place("C", "600000");
     ASSERT_EQ(codeOf(peer.read()), "600000");
-    place("D", "000001", true);
+    place("D", "000001");
     EXPECT_EQ(engine->requestQueue.size(), 1u);
     Bytes twice = order("c");
     Bytes again = order("c");
@@ -415,6 +416,56 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     EXPECT_EQ(engine->currentLink(), link);
     EXPECT_EQ(engine->openRequests(), 0u);
 }
+
+// What a request is comes from the function it writes, never from the road its caller chose: a confirmed request
+// that writes a function its confirmation does not name, or a plain one that writes an order, a transfer or
+// another change the customer confirms, is refused at once and never written; its caller is never called.
+TEST_F(Engine, ARequestGoesOnlyByTheRoadOfTheFunctionItWrites) {
+    handshakeAccepted();
+    const WTConfirmedFunctions transfer = WTConfirmedFunctionsForTests::of({12094});
+    struct Case {
+        const char* what;
+        const char* function;
+        const WTConfirmedFunctions* confirmed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an order confirmed as an order", "11116", &kConfirmedOrder, true},
+        {"a market order confirmed as a limit order", "12014", &kConfirmedOrder, false},
+        {"an order confirmed as a transfer", "11116", &transfer, false},
+        {"an order sent plain", "11116", nullptr, false},
+        {"a transfer sent plain", "12094", nullptr, false},
+        {"a cancel sent plain", "11114", nullptr, false},
+        {"a query sent plain", "11104", nullptr, true},
+        {"a query confirmed as an order", "11104", &kConfirmedOrder, false},
+    };
+    int called = 0;
+    for (const Case& c : cases) {
+        const size_t open = engine->openRequests();
+        const uint64_t id = engine->call([&](const WTOutcome&) { ++called; },
+                                         [&] { return engine->requestCBase(text({"8=QEL1.0", std::string("21004=") + c.function})); },
+                                         c.confirmed);
+        EXPECT_EQ(id != 0, c.taken) << c.what;
+        EXPECT_EQ(engine->openRequests(), open + (c.taken ? 1 : 0)) << c.what;
+        if (c.taken) {
+            EXPECT_EQ(engine->writtenFunction(id), std::stoi(c.function)) << c.what;
+            auto written = peer.read();
+            ASSERT_TRUE(written) << c.what;
+            EXPECT_NE(openInner(kSessionKey, written->body)->second.find(std::string("21004=") + c.function), std::string::npos);
+        }
+    }
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(called, 0);  // the refused ones are never told anything; the taken ones await their answers
+}
+
+#ifndef NDEBUG
+// "Main thread only" is checked in Debug builds: a request asked from another thread stops the process there.
+TEST_F(Engine, ARequestAskedFromAnotherThreadStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([&] { engine->call([](const WTOutcome&) {}, [] { return false; }); }).join(),
+                 "TradeDataEngine::call: main thread only");
+}
+#endif
 
 // A request whose caller never gives it up (one asked outside call(), or a caller without a time-out of its own)
 // is given up by the engine at its time-out: unanswered, it holds a confirmed request of its function back for its
@@ -431,7 +482,7 @@ TEST_F(Engine, TheEngineGivesUpEveryRequestAtItsTimeOutWhoeverAskedIt) {
     std::vector<std::string> told;
     ASSERT_NE(engine->call([&](const WTOutcome& o) { told.push_back(std::to_string(int(o.kind)) + ":" + o.value(1042)); },
                            [&] { return engine->request11116("1", "1", "A123456789", "", "000001", "10.00", "0", "100", 0); },
-                           true, 30),
+                           &kConfirmedOrder, 30),
               0u);
     ASSERT_TRUE(peer.accept());  // the first's time-out and the grace passed: a new link
     ASSERT_EQ(codeOf(peer.read()), "000001");
@@ -453,7 +504,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     engine->InitSockServerList();
     std::vector<WTOutcome> outcomes;
     const uint64_t x = engine->call([&](const WTOutcome& o) { outcomes.push_back(o); },
-                                    [&] { return engine->request13054("13800138000"); }, true);
+                                    [&] { return engine->request13054("13800138000"); });
     ASSERT_NE(x, 0u);
     EXPECT_TRUE(engine->requestQueue.empty());  // in the socket thread's ring
     EXPECT_TRUE(engine->giveUp(x));
@@ -478,7 +529,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     auto place = [&](const char* name, const char* code) {
         return engine->call([&told, name](const WTOutcome& o) { told.push_back(std::string(name) + ":" + std::to_string(int(o.kind))); },
                             [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); },
-                            true);
+                            &kConfirmedOrder);
     };
     place("A", "600000");
     ASSERT_TRUE(peer.read());
@@ -505,7 +556,7 @@ TEST_F(Engine, LogoutClosesTheOpenRequestsOfTheCustomerWhoLeft) {
     auto place = [&](const char* code) {
         return engine->call([&](const WTOutcome& o) { told.push_back(o); },
                             [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); },
-                            true);
+                            &kConfirmedOrder);
     };
     place("600000");
     ASSERT_TRUE(peer.read());
@@ -577,7 +628,7 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
         const uint64_t link = engine->currentLink();
         std::vector<WTOutcome> first, second;
         ASSERT_TRUE(engine->call([&](const WTOutcome& o) { first.push_back(o); },
-                                 [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }));
+                                 [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }, &kConfirmedOrder));
         ASSERT_TRUE(peer.read());
         switch (row.action) {
             case Answer: peer.send(reply(order("A"))); break;
@@ -656,7 +707,7 @@ TEST_F(Engine, EveryRequestIsToldItsOwnOutcomeWhateverTheLinkDoes) {
 
         // The next order, on the same link or, where the link went, on a new one.
         ASSERT_TRUE(engine->call([&](const WTOutcome& o) { second.push_back(o); },
-                                 [&] { return engine->request11116("1", "0", "A123456789", "", "000001", "10.00", "0", "300", 0); }));
+                                 [&] { return engine->request11116("1", "0", "A123456789", "", "000001", "10.00", "0", "300", 0); }, &kConfirmedOrder));
         if (row.first == K::LinkLost) {  // the link went: the order goes on the next
             ASSERT_TRUE(peer.accept());
         } else {
@@ -693,7 +744,8 @@ TEST_F(Engine, ATypeTwelveBodyNoInnerPacketHasIsDroppedAloneAndTheLinkKept) {
             const std::string contract = "C" + std::to_string(++placed);
             std::vector<WTOutcome> told;
             ASSERT_NE(engine->call([&](const WTOutcome& o) { told.push_back(o); },
-                                   [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }),
+                                   [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); },
+                                   &kConfirmedOrder),
                       0u);
             ASSERT_TRUE(peer.read());
             Bytes body(length);
@@ -728,7 +780,7 @@ TEST_F(Engine, ARequestRefusedByAThreadThatEndedAsItWasHandedOverGoesToANewThrea
     std::vector<WTOutcome> told;
     auto place = [&](const char* code) {
         return engine->call([&](const WTOutcome& o) { told.push_back(o); },
-                            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); });
+                            [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }, &kConfirmedOrder);
     };
     WT_EndAtNextHandOver();
     ASSERT_NE(place("600000"), 0u);
@@ -773,7 +825,7 @@ TEST_F(Engine, ARequestHeldBehindOneNotSentIsHandedOverOnceThatOneIsTold) {
                 [&told, name](const WTOutcome& o) {
                     told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.words + o.value(1042));
                 },
-                [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }, true);
+                [&] { return engine->request11116("1", "1", "A123456789", "", code, "10.00", "0", "100", 0); }, &kConfirmedOrder);
         };
         const uint64_t a = place("A", "600000");
         ASSERT_NE(a, 0u);

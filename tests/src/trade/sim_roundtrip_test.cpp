@@ -45,9 +45,10 @@ protected:
         ASSERT_TRUE(engine->isTradeLogin());
     }
     // Sends a request through the engine's pairing and records every outcome it is told.
-    std::shared_ptr<std::vector<WTOutcome>> ask(const std::function<bool()>& send) {
+    std::shared_ptr<std::vector<WTOutcome>> ask(const std::function<bool()>& send,
+                                                const WTConfirmedFunctions* confirmed = nullptr) {
         auto told = std::make_shared<std::vector<WTOutcome>>();
-        EXPECT_TRUE(engine->call([told](const WTOutcome& o) { told->push_back(o); }, send));
+        EXPECT_TRUE(engine->call([told](const WTOutcome& o) { told->push_back(o); }, send, confirmed));
         return told;
     }
     // The function number heard after the request, or 0 on time-out.
@@ -114,7 +115,8 @@ TEST_F(WithTradeSim, EveryOrderIsToldItsOwnOutcomeWhateverTheLinkDoes) {
     const auto market = engine->GDYD1021.front();
     auto order = [&](const std::string& code, const std::string& quantity) {
         const std::string price = st::money(server.quote(code)->price);  // a buy at the price: carried out
-        return ask([=, this] { return engine->request11116("0", market, account, "", code, price, "1", quantity, 0); });
+        return ask([=, this] { return engine->request11116("0", market, account, "", code, price, "1", quantity, 0); },
+                   &kConfirmedOrder);
     };
     auto orders = [&] { return server.ledger(0).orders.size(); };
     for (const Row& row : rows) {

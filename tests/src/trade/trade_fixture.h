@@ -27,6 +27,13 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/socket_thread.h"
 
+// A confirmed request's functions, as the page kit's confirmed road makes them (WTConfirmedFunctions).
+struct WTConfirmedFunctionsForTests {
+    static WTConfirmedFunctions of(std::vector<int32_t> functions) { return WTConfirmedFunctions(std::move(functions)); }
+};
+// A confirmed stock order (11116).
+inline const WTConfirmedFunctions kConfirmedOrder = WTConfirmedFunctionsForTests::of({11116});
+
 namespace tt {
 
 using Bytes = std::vector<uint8_t>;

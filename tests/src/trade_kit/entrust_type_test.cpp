@@ -118,13 +118,11 @@ TEST_F(EntrustTypes, AnOrderWithoutAPriceChecksAndConfirmsTheType) {
         EXPECT_EQ(order.confirmationText(),
                   "买卖方向：卖出\n股东帐号：A100000001\n股票名称：示范银行\n股票代码：600000\n委托数量：100\n"
                   "委托方式：最优五档即时成交剩余撤销\n   是否交易？\n");
-        EXPECT_EQ(order.request(1).function, 12014);
     }
     // The limit order still wants its price.
     auto empty = field("", WTFieldKind::Price);
     const WTStockOrderForm limit{account.get(), code.get(), empty.get(), quantity.get(), "示范银行", 0, "限价委托"};
     EXPECT_EQ(WTStockOrder::check(limit, lookedUp), std::string("  委托价格必须填写。"));
-    EXPECT_EQ(WTStockOrder::of(limit, lookedUp, 0).request(0).function, 11116);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/notification_center.h"
@@ -18,6 +19,8 @@
 #include "trade_kit/WTConfirmation.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTConfirmedStep.h"
+#include "trade_kit/WTListSupport.h"
+#include "trade_kit/WTListView.h"
 #include "tw_fixture.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/button.h"
@@ -43,12 +46,13 @@ struct FakePort : WTTradePort {
     std::vector<uint64_t> givenUp;
     std::vector<bool> confirmed;  // of each request accepted, in order
     std::vector<double> timeouts;  // of each request accepted, in order
-    uint64_t call(WTCompletion done, const std::function<bool()>& send, bool isConfirmed, double timeout) override {
-        if (!send()) return 0;
+    WTCalled call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* isConfirmed,
+                  double timeout) override {
+        if (!send()) return {};
         open.push_back({sending, std::move(done)});
-        confirmed.push_back(isConfirmed);
+        confirmed.push_back(isConfirmed != nullptr);
         timeouts.push_back(timeout);
-        return ++ids;
+        return {++ids, sending};
     }
     bool giveUp(uint64_t id) override {
         givenUp.push_back(id);
@@ -106,7 +110,6 @@ protected:
     // A request of `function` that logs its send and its outcomes.
     WTRequest request(int function, bool refusedAtOnce = false) {
         WTRequest r;
-        r.function = function;
         r.send = [this, function, refusedAtOnce] {
             if (refusedAtOnce) return false;
             port.sending = function;
@@ -148,10 +151,10 @@ TEST_F(Requester, StepsRunOneAtATimeAQueryStepTakesTheNewestArgumentAConfirmedOn
     WTPageRequester trade(port);
     WTStep lookUp = trade.defineStep("requestQueueGetStockInfo:", [&](const std::optional<ns::Value>& code) {
         log.push_back("look up " + code->stringValue());
-        trade.send(request(11102));
+        trade.ask(request(11102));
     });
     WTStep maximum = trade.defineStep("requestQueueGetMaxQuantity", [&](const std::optional<ns::Value>&) {
-        trade.send(request(11110));
+        trade.ask(request(11110));
     });
     trade.appear();
 
@@ -199,8 +202,8 @@ TEST_F(Requester, EachOutcomeGoesToTheRequestThatAskedAndARefusalShowsTheServers
     trade.setSpinner(spinner);
     trade.appear();
 
-    trade.send(request(11116));
-    trade.send(request(11116));
+    trade.ask(request(11116));
+    trade.ask(request(11116));
     EXPECT_TRUE(spinner->isAnimating());
     port.reply(11116, {{1042, "A1"}});
     port.reply(11116, {{1042, "B2"}});
@@ -208,7 +211,7 @@ TEST_F(Requester, EachOutcomeGoesToTheRequestThatAskedAndARefusalShowsTheServers
     EXPECT_FALSE(spinner->isAnimating());
     EXPECT_EQ(alertText(), "");
 
-    trade.send(request(11116));
+    trade.ask(request(11116));
     take();
     port.refuse(11116, "资金不足");
     EXPECT_EQ(take(), (std::vector<std::string>{"refused 11116"}));
@@ -223,7 +226,7 @@ TEST_F(Requester, ATimedOutRequestIsToldAndItsLateAnswerToo) {
     WTPageRequester trade(port);
     std::vector<std::string> page;
     trade.setOutageHandlers([&](const std::string& words) { page.push_back(words); }, [] {});
-    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.ask(request(11110)); });
     trade.appear();
     trade.addStep(maximum);
     confirmed(trade, 11116, "委托");
@@ -263,18 +266,24 @@ TEST_F(Requester, ALostLinkAsksAQueryAgainOnceAndLeavesAConfirmedRequestsResultU
     std::vector<std::string> page;
     trade.setOutageHandlers([&](const std::string& words) { page.push_back(words); }, [] {});
     trade.appear();
-    trade.send(request(11104));
+    trade.ask(request(11104));
     port.fail(11104, K::LinkLost);
     port.reply(11104);
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11104", "sent 11104", "reply 11104"}));
     EXPECT_EQ(alertText(), "");
 
-    trade.send(request(11104));
+    trade.ask(request(11104));
     port.fail(11104, K::LinkLost);
     port.fail(11104, K::LinkLost);
     EXPECT_EQ(take(), (std::vector<std::string>{"sent 11104", "sent 11104", "no answer 11104"}));
     EXPECT_EQ(alertText(), "提示信息|与交易服务器的连接中断，请稍后再试。|返回");
     EXPECT_EQ(page.size(), 1u);
+    answerAlert(0);
+
+    // What it writes decides, not the road: a change sent plain (the engine refuses that) is never asked again.
+    trade.ask(request(11116));
+    port.fail(11116, K::LinkLost);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116", "no answer 11116"}));
     answerAlert(0);
 
     confirmed(trade, 11116, "委托");
@@ -283,6 +292,29 @@ TEST_F(Requester, ALostLinkAsksAQueryAgainOnceAndLeavesAConfirmedRequestsResultU
     EXPECT_EQ(alertText(), "提示信息|与交易服务器的连接中断，委托结果未知，请到“当日委托”查看。|返回");
     EXPECT_TRUE(port.open.empty());
     EXPECT_EQ(unknown(11116), std::optional<std::string>("委托"));
+}
+
+#ifndef NDEBUG
+// "Main thread only" is checked in Debug builds: a page's request sent from another thread stops the process there.
+TEST_F(Requester, ARequestSentFromAnotherThreadStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WTPageRequester trade(port);
+    EXPECT_DEATH(std::thread([&] { trade.ask(request(11104)); }).join(), "WTPageRequester::ask: main thread only");
+}
+#endif
+
+// A grid says it is asking only for a query that was taken: one refused at once leaves it as it was.
+TEST_F(Requester, AGridQueryRefusedAtOnceNeverSaysItIsAsking) {
+    WTPageRequester trade(port);
+    trade.appear();
+    auto grid = WTListView::create(cg::Rect(0, 0, 600, 300));
+    EXPECT_FALSE(trade.send(WTGridQuery(grid, request(11104, true))));
+    EXPECT_EQ(grid->emptyMessage(), "");
+    EXPECT_FALSE(trade.busy());
+    EXPECT_TRUE(trade.send(WTGridQuery(grid, request(11104))));
+    EXPECT_EQ(grid->emptyMessage(), "正在查询…");
+    port.reply(11104);
+    EXPECT_EQ(grid->emptyMessage(), "");
 }
 
 // A request the engine could not write: a confirmed one says it did not go out; queries share the link's
@@ -294,8 +326,8 @@ TEST_F(Requester, ARequestNotSentIsToldAndQueriesAreAskedAgainWhenTheServerAnswe
                             [&] { page.push_back("ask again"); });
     trade.appear();
     const std::string words = kWTNotSentNoServer;
-    trade.send(request(11104));
-    trade.send(request(11146));
+    trade.ask(request(11104));
+    trade.ask(request(11146));
     port.fail(11104, K::NotSent, words);
     port.fail(11146, K::NotSent, words);
     EXPECT_EQ(ui::AlertView::queuedCount(), 0u);  // none waits behind the one shown
@@ -332,7 +364,7 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
         std::function<void(FakePort&)> answer;
         const char* told;
     } cases[] = {
-        {"placed", [](FakePort& p) { p.reply(11116, {{1042, "77"}}); }, "提示信息|委托成功，合同号：77|确定"},
+        {"placed", [](FakePort& p) { p.reply(11116, {{1042, "77"}}); }, "提示信息|委托成功，合同号：77|返回"},
         {"refused", [](FakePort& p) { p.refuse(11116, "资金不足"); }, "提示信息|委托没有成功：资金不足|确定"},
         {"link lost", [](FakePort& p) { p.fail(11116, K::LinkLost); },
          "提示信息|与交易服务器的连接中断，委托结果未知，请到“当日委托”查看。|确定"},
@@ -346,8 +378,8 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
             WTPageRequester trade(port);
             trade.appear();
             confirmed(trade, 11116, "委托");
-            trade.send(request(11104));
-            trade.send(request(11102));
+            trade.ask(request(11104));
+            trade.ask(request(11102));
             trade.disappear();
         }
         take();
@@ -368,7 +400,7 @@ TEST_F(Requester, TheOutcomeOfAConfirmedRequestIsToldAfterItsPageClosed) {
     // A confirmed request still waiting for its turn when its page closes never goes out, and the customer is
     // told.
     WTPageRequester trade(port);
-    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.ask(request(11110)); });
     trade.appear();
     trade.addStep(maximum);
     WTConfirmedRequests::session().forgetUnknown({11116});
@@ -388,7 +420,7 @@ TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
     WTPageRequester trade(port);
     trade.appear();
     confirmed(trade, 11116, "委托");
-    trade.send(request(11104));
+    trade.ask(request(11104));
     port.refuse(11116, "交易会话已失效,请重新登录", true);
     port.refuse(11104, "交易会话已失效,请重新登录", true);
     EXPECT_EQ(alertText(), "提示信息|交易会话已经结束，委托没有执行。请重新登录后再试。|取消|重新登录");
@@ -396,22 +428,22 @@ TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
     answerAlert(0);
 
     ++port.heard;
-    trade.send(request(11104));
+    trade.ask(request(11104));
     timeOut();
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
     answerAlert(0);
-    trade.send(request(11104));
+    trade.ask(request(11104));
     timeOut();
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，请稍后再试。|返回");
     answerAlert(0);
     EXPECT_EQ(alertText(), "提示信息|交易服务器一直没有应答，交易会话可能已经结束。请重新登录后再试。|取消|重新登录");
     answerAlert(0);
     // The server answers in between: two time-outs are no longer in a row.
-    trade.send(request(11104));
+    trade.ask(request(11104));
     timeOut();
     answerAlert(0);
     ++port.heard;
-    trade.send(request(11104));
+    trade.ask(request(11104));
     timeOut();
     answerAlert(0);
     EXPECT_EQ(alertText(), "");
@@ -433,7 +465,7 @@ TEST_F(Requester, AConfirmedStepKeepsOneConfirmedRequestAtATime) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
     button->setTitle("确定", ui::ControlStateNormal);
     order.setButton(button);
-    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.ask(request(11110)); });
     trade.appear();
     trade.addStep(maximum);
     EXPECT_TRUE(order.mayConfirm());
@@ -567,7 +599,7 @@ TEST_F(Requester, AConfirmedRequestStaysOpenOnEveryPageOfItsFunctionUntilItsOutc
     // The first page's order is answered: told once, in words (its page is gone); every page is free again.
     port.reply(11116, {{1042, "88"}});
     EXPECT_TRUE(take().empty());
-    EXPECT_EQ(alertText(), "提示信息|委托成功，合同号：88|确定");
+    EXPECT_EQ(alertText(), "提示信息|委托成功，合同号：88|返回");
     answerAlert(0);
     pumpAll();
     EXPECT_TRUE(nextButton->isEnabled());
@@ -611,7 +643,7 @@ TEST_F(Requester, AnUnknownResultIsNamedOnEveryPageOfItsFunction) {
 // after logging in.
 TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     WTPageRequester trade(port);
-    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.send(request(11110)); });
+    WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.ask(request(11110)); });
     trade.appear();
     confirmed(trade, 11108, "资金密码修改");  // its result left unknown
     ++port.heard;
@@ -659,7 +691,7 @@ TEST_F(Requester, NothingBuiltInOneSessionGoesInAnother) {
     EXPECT_EQ(alertText(), "提示信息|已退出交易登录，委托没有发出。|返回");
     answerAlert(0);
     // Its page's queries do not go in the new session either; a page made in it sends.
-    page->send(request(11104));
+    EXPECT_FALSE(page->send(request(11104)));
     EXPECT_EQ(alertText(), "提示信息|已退出交易登录，请重新登录后再试。|返回");
     answerAlert(0);
     EXPECT_FALSE(order->confirm("委托信息", "买入 100", "A"));
@@ -753,7 +785,7 @@ TEST_F(Requester, HandshakeResultsAndTheRequestersOwnTimeOut) {
         r.onNoAnswer = [this, name] { log.push_back("no result " + name); };
         return r;
     };
-    trade.send(handshake("a"));
+    trade.ask(handshake("a"));
     WTOutcome refused;
     refused.kind = K::Refusal;
     refused.handshake = 2;
@@ -761,16 +793,16 @@ TEST_F(Requester, HandshakeResultsAndTheRequestersOwnTimeOut) {
     port.complete(-1, refused);
     EXPECT_EQ(alertText(), "");
     EXPECT_EQ(take(), (std::vector<std::string>{"result a 2"}));
-    trade.send(handshake("b"));
+    trade.ask(handshake("b"));
     WTOutcome accepted;
     accepted.handshake = 1;
     port.complete(-1, accepted);
     EXPECT_EQ(take(), (std::vector<std::string>{"result b 1"}));
 
-    trade.send(handshake("c"));
+    trade.ask(handshake("c"));
     auto quiet = handshake("d");
     quiet.showsTimeout = false;
-    trade.send(std::move(quiet));
+    trade.ask(std::move(quiet));
     advance(19.5);
     EXPECT_TRUE(take().empty());
     advance(1);

@@ -25,7 +25,7 @@ public:
     void getSearchResult() override {
         auto [first, size] = pageArguments();
         sendListQuery(
-            11134, [first, size] { return WTEngine().request11134(first, size, "", ""); },
+            [first, size] { return WTEngine().request11134(first, size, "", ""); },
             [this] {
                 listData = WTRowsOfRecords(WTEngine().DRWT11134);
                 totalCount = WTEngine().DRWTCOUNT;

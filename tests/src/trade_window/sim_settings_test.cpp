@@ -142,7 +142,7 @@ TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
     EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|返回");
     EXPECT_TRUE(engine.isTradeLogin());
 
-    // A change whose page has left is still told, once, in words naming it.
+    // A change whose page has left is still told, once, in its page's words.
     answerAlert(0);
     type(*page, "444444", "555555", "555555");
     server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11108}, .times = 1}});
@@ -150,7 +150,7 @@ TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
     ASSERT_TRUE(waitFor([&] { return requestsOf(11108).size() == 3; }));
     page->viewWillDisappear(false);  // before the answer comes
     server.releaseHeld();
-    EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|确定");
+    EXPECT_EQ(waitForAlert(), "提示信息|资金密码修改成功|返回");
     answerAlert(0);
     pumpAll();
     EXPECT_EQ(alertText(), "");
