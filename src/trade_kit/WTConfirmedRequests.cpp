@@ -49,6 +49,13 @@ void WTConfirmedRequests::close(uint64_t id, bool unknown) {
     changed();
 }
 
+void WTConfirmedRequests::wrote(uint64_t id, int function) {
+    auto it = open_.find(id);
+    if (it == open_.end() || it->second.functions == std::vector<int>{function}) return;
+    it->second.functions = {function};
+    changed();
+}
+
 void WTConfirmedRequests::known(uint64_t id) {
     if (std::erase_if(unknown_, [id](const auto& u) { return u.second.id == id; }) > 0) changed();
 }

@@ -50,6 +50,8 @@ public:
     // The customer said "确定" to a request of one of the functions (its step's: the engine writes it only as
     // one of them); `what` names it ("委托").
     Ticket open(std::vector<int> functions, std::string what);
+    // The request of the ticket (its id) was taken by the engine as `function`: from now on it holds that one.
+    void wrote(uint64_t id, int function);
     // The late outcome of a request told as unknown came: its result is known (the ticket's id).
     void known(uint64_t id);
 

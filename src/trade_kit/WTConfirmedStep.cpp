@@ -65,7 +65,7 @@ void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::functi
 }
 
 void WTConfirmedStepBase::accepted(WTRequest request, uint64_t session) {
-    // Held for the kind's functions: the engine writes the request only as one of them.
+    // Held for the kind's functions until the engine takes it as one of them, then for that one.
     WTConfirmedRequests::Ticket ticket;
     if (kind_->oneAtATime) {
         WTConfirmedRequests& requests = WTConfirmedRequests::session();

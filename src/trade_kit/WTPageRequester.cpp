@@ -359,6 +359,9 @@ public:
                                            s->confirmed ? &s->confirmed->functions : nullptr, timeout());
         s->id = called.id;
         s->function = called.function;
+        // The session holds what it wrote, not every function its kind may write.
+        if (s->id != 0 && s->confirmed && s->confirmed->ticketId != 0)
+            WTConfirmedRequests::session().wrote(s->confirmed->ticketId, s->function);
         if (s->id == 0) {
             if (s->confirmed) showNotice(s->kind()->what + L("没有发出，请稍后再试。"), button_);
             return false;  // a confirmed one's ticket ends with it

@@ -17,6 +17,18 @@
 
 namespace testsupport {
 
+PatientLink::PatientLink() : attempts_(WT_getTiming().connectAttempts) {
+    WT_Timing t = WT_getTiming();
+    t.connectAttempts = 100000;
+    WT_setTiming(t);
+}
+
+PatientLink::~PatientLink() {
+    WT_Timing t = WT_getTiming();
+    t.connectAttempts = attempts_;
+    WT_setTiming(t);
+}
+
 void prepareTradeEngine(TradeDataEngine& engine) {
     WT_Timing wt;
     wt.waitMs = 5;

@@ -23,6 +23,20 @@ void prepareTradeEngine(TradeDataEngine& engine);
 // puts back what prepareTradeEngine changed and wipes the trade password.
 void releaseTradeEngine(TradeDataEngine& engine);
 
+// While it lives, a socket thread started keeps trying to connect until the server listens: a request asked again
+// as its link ends at a restart of the trade test server reaches the restarted server however long the restart
+// takes on a busy machine (the few quick attempts prepareTradeEngine sets could all fall in the gap).
+class PatientLink {
+public:
+    PatientLink();
+    ~PatientLink();
+    PatientLink(const PatientLink&) = delete;
+    PatientLink& operator=(const PatientLink&) = delete;
+
+private:
+    int attempts_;
+};
+
 // Logs the trade test server's demo customer in through the engine's own requests (the handshake with the demo
 // phone's entry, then the login of the demo account, TRADEPASS typed), running the main run loop until each
 // answer, at most `seconds` each. An empty text when it is logged in, else what went wrong.

@@ -303,18 +303,35 @@ TEST_F(Requester, ARequestSentFromAnotherThreadStopsADebugBuild) {
 }
 #endif
 
+// The session holds what a confirmed request wrote: a market order (12014) of the order kind keeps its own step
+// waiting, not a page whose kind is the limit order alone.
+TEST_F(Requester, AConfirmedRequestHoldsTheFunctionItWrote) {
+    WTPageRequester trade(port);
+    trade.appear();
+    WTConfirmedStep<int> market(trade, {.functions = {11116, 12014}, .what = "委托"}, [&](int) { return request(12014); });
+    WTConfirmedStep<int> limit(trade, kind(11116, "委托"), [&](int) { return request(11116); });
+    EXPECT_TRUE(market.sendAsConfirmed("委托", 1));
+    EXPECT_EQ(take(), std::vector<std::string>{"sent 12014"});
+    EXPECT_TRUE(market.awaited());
+    EXPECT_FALSE(limit.awaited());
+    port.reply(12014);
+    EXPECT_FALSE(market.awaited());
+}
+
 // A grid says it is asking only for a query that was taken: one refused at once leaves it as it was.
 TEST_F(Requester, AGridQueryRefusedAtOnceNeverSaysItIsAsking) {
     WTPageRequester trade(port);
     trade.appear();
     auto grid = WTListView::create(cg::Rect(0, 0, 600, 300));
+    const std::string idle = grid->emptyMessage();
+    ASSERT_NE(idle, "正在查询…");
     EXPECT_FALSE(trade.send(WTGridQuery(grid, request(11104, true))));
-    EXPECT_EQ(grid->emptyMessage(), "");
+    EXPECT_EQ(grid->emptyMessage(), idle);
     EXPECT_FALSE(trade.busy());
     EXPECT_TRUE(trade.send(WTGridQuery(grid, request(11104))));
     EXPECT_EQ(grid->emptyMessage(), "正在查询…");
     port.reply(11104);
-    EXPECT_EQ(grid->emptyMessage(), "");
+    EXPECT_EQ(grid->emptyMessage(), idle);
 }
 
 // A request the engine could not write: a confirmed one says it did not go out; queries share the link's

@@ -259,6 +259,8 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
         case End::ServerEnded: {
             // Restarted while it holds the answer: the session the login was asked on is gone. Told once; "取消",
             // and one tap on "登录" shakes hands anew and logs in.
+            // The login asked again as its link ends reaches the restarted server, however long the restart takes.
+            const testsupport::PatientLink patient;
             auto button = loginAwaited(road, a);
             ASSERT_TRUE(button);
             trade->restart();

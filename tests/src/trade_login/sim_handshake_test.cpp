@@ -308,6 +308,7 @@ TEST_F(SavedAccount, AfterTheServerRestartedOneLoginTapShakesHandsAnewAndLogsIn)
         const char* what;
         bool whileAwaited;
     } cases[] = {{"restarted before the tap", false}, {"restarted while the login awaits", true}};
+    const testsupport::PatientLink patient;  // the login asked again as its link ends reaches the restarted server
     startWithSavedAccount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
