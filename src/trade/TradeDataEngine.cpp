@@ -111,9 +111,8 @@ uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& s
 }
 
 int32_t TradeDataEngine::writtenFunction(uint64_t id) const {
-    for (const auto& r : open_)
-        if (r.id == id) return r.origin.function;
-    return 0;
+    const OpenRequest* r = findOpen(id);
+    return r ? r->origin.function : 0;
 }
 
 bool TradeDataEngine::mayWrite(int32_t function) const {
@@ -125,7 +124,7 @@ bool TradeDataEngine::mayWrite(int32_t function) const {
     return false;
 }
 
-TradeDataEngine::OpenRequest* TradeDataEngine::findOpen(uint64_t id) {
+const TradeDataEngine::OpenRequest* TradeDataEngine::findOpen(uint64_t id) const {
     auto it = std::find_if(open_.begin(), open_.end(), [id](const OpenRequest& r) { return r.id == id; });
     return it == open_.end() ? nullptr : &*it;
 }

@@ -58,6 +58,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/data.h"
@@ -239,9 +240,8 @@ public:
     size_t openRequests() const { return open_.size(); }
     // The link an open request was written on; 0 while it is not written (or not open).
     uint64_t linkOf(uint64_t id) const {
-        for (const auto& r : open_)
-            if (r.id == id) return r.link;
-        return 0;
+        const OpenRequest* r = findOpen(id);
+        return r ? r->link : 0;
     }
     // The link the socket thread is on (each connection is a new one; 0 before the first) and whether
     // anything came from the server on it yet.
@@ -393,7 +393,8 @@ private:
     // The name of an open request's time-out among the engine's delayed calls.
     static std::string timeoutName(uint64_t id) { return "WTTimeout" + std::to_string(id); }
     std::deque<OpenRequest> open_;
-    OpenRequest* findOpen(uint64_t id);
+    const OpenRequest* findOpen(uint64_t id) const;
+    OpenRequest* findOpen(uint64_t id) { return const_cast<OpenRequest*>(std::as_const(*this).findOpen(id)); }
     // Takes a request not written yet back from the engine's queue or the socket thread: true when it will
     // never be written.
     bool withdraw(const OpenRequest& r);

@@ -6,7 +6,7 @@
 // link was lost. Everything else (queries, the login's exchange, the favourites list) goes as a plain request.
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
+#include <utility>
 #include <vector>
 
 bool wtConfirmedOnly(int32_t function);

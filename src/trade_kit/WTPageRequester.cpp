@@ -171,7 +171,6 @@ public:
     // session it was confirmed in.
     struct Confirmed {
         std::shared_ptr<const WTConfirmedKind> kind;
-        WTConfirmedFunctions functions;  // what the engine may write it as: its kind's
         WTConfirmedRequests::Ticket ticket;
         uint64_t ticketId = 0;  // kept after the ticket ended: a late outcome makes its unknown result known
         uint64_t session = 0;
@@ -307,7 +306,7 @@ public:
                 // meanwhile is not held up by a slow order).
                 inStep_ = false;
                 WTConfirmedRequest& c = *w.request;
-                Confirmed confirmed{c.kind_, confirmedFunctions(*c.kind_), std::move(c.ticket_), 0, c.session_};
+                Confirmed confirmed{std::move(c.kind_), std::move(c.ticket_), 0, c.session_};
                 confirmed.ticketId = confirmed.ticket.id();
                 // Refused at once (the customer was told so): the page hears it got no answer.
                 std::function<void()> noAnswer = c.request_.onNoAnswer;
@@ -355,8 +354,11 @@ public:
         s->heardAtSend = port_.packetsHeard();
         s->watchesSession = watchesSession_;
         s->button = button_;
+        // A confirmed one may be written only as one of its kind's functions.
+        const std::optional<WTConfirmedFunctions> functions =
+            s->confirmed ? std::optional(confirmedFunctions(*s->confirmed->kind)) : std::nullopt;
         const WTCalled called = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send,
-                                           s->confirmed ? &s->confirmed->functions : nullptr, timeout());
+                                           functions ? &*functions : nullptr, timeout());
         s->id = called.id;
         s->function = called.function;
         // The session holds what it wrote, not every function its kind may write.
