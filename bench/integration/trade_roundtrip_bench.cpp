@@ -48,7 +48,6 @@ void BM_TradeRoundTrip(benchmark::State& state) {
     engine->requestD("券商", 0, st::kDemoCell, 2);
     bool ready = pump([&] { return heard->d == 1; }) && engine->Judgekey == 1;
     if (ready) {
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
         engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell,
                              st::kCapitalAccountType, "", "", "-1", "", "", 2);
         ready = pump([&] { return heard->c == 1; }) && engine->isTradeLogin();
@@ -68,7 +67,6 @@ void BM_TradeRoundTrip(benchmark::State& state) {
     engine->tradeLogout();
     WT_EndInstance();
     while (WT_getThreadStatus()) ns::RunLoop::Main().runUntil([] { return false; }, 0.01);
-    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     server.stop();
 }
 BENCHMARK(BM_TradeRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -194,13 +194,15 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool) { close(index, fa
 void AlertView::close(int index, bool clicked) {
     auto keep = ns::self(this);
     auto& q = queue();
-    auto it = std::find(q.begin(), q.end(), keep);
-    if (it == q.end()) return;
-    bool wasFront = it == q.begin();
+    if (std::find(q.begin(), q.end(), keep) == q.end()) return;
     auto d = delegate_.lock();
     if (clicked && d) d->alertViewClickedButtonAtIndex(*this, index);
     if (d) d->alertViewWillDismissWithButtonIndex(*this, index);
-    q.erase(std::find(q.begin(), q.end(), keep));
+    // The delegate may have closed it from code meanwhile (and shown others): it closes once, and only itself.
+    auto it = std::find(q.begin(), q.end(), keep);
+    if (it == q.end()) return;
+    const bool wasFront = it == q.begin();
+    q.erase(it);
     if (overlay_) overlay_->removeFromSuperview();
     overlay_.reset();
     visible_ = false;

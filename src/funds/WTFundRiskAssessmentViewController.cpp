@@ -200,9 +200,11 @@ int WTFundRiskAssessmentViewController::setCurrentQuizAnswer() {
 
 void WTFundRiskAssessmentViewController::onBtnItemClick(int tag) {
     if (tag == 0) {
-        _CancelQuizAlert = WTShowAlert(WTLocalized("提示信息"),
-                                       WTLocalized("尊敬的客户: 系统默认您目前的基金风险承受类型为：保守型，您可以通过重新答题来对此类型进行调整，以便与您的风险承受类型相吻合。"),
-                                       WTLocalized("返回"), WTWeakAs<ui::AlertViewDelegate>(this));
+        // "返回" sends the default result: an answer that comes after the page or the session went sends nothing.
+        _CancelQuizAlert = WTConfirmAlert::show(
+            WTLocalized("提示信息"),
+            WTLocalized("尊敬的客户: 系统默认您目前的基金风险承受类型为：保守型，您可以通过重新答题来对此类型进行调整，以便与您的风险承受类型相吻合。"),
+            WTLocalized("返回"), "", nullptr, whileShown([](WTFundRiskAssessmentViewController& page) { page.quizCancelled(); }));
         return;
     }
     if (tag != 1) return;
@@ -233,8 +235,21 @@ void WTFundRiskAssessmentViewController::quizsDidFinished() {
     const std::string text = "尊敬的客户，\n您的基金风险承受能力测评得分为：" + decimal(_Point) +
                              "，\n，您的基金风险承受类型为：(" + code + ")" + name +
                              "\n选择“接受”完成本次测评，选择“取消”拒绝接受测评结果。\n";
-    _CommitAlert = WTShowAlert(WTLocalized("基金风险承受能力测评"), text, WTLocalized("取消"), WTLocalized("接受"),
-                               WTWeakAs<ui::AlertViewDelegate>(this));
+    // Both answers send a result: one that comes after the page or the session went sends nothing.
+    _CommitAlert = WTConfirmAlert::show(
+        WTLocalized("基金风险承受能力测评"), text, WTLocalized("取消"), WTLocalized("接受"),
+        whileShown([](WTFundRiskAssessmentViewController& page) { page.commitFinishedResult(page._QuizIndex); }),
+        whileShown([](WTFundRiskAssessmentViewController& page) { page.resultRefused(); }));
+}
+
+std::function<void()> WTFundRiskAssessmentViewController::whileShown(
+    std::function<void(WTFundRiskAssessmentViewController&)> answer) {
+    ns::Weak<WTFundRiskAssessmentViewController> weak = ns::self(this);
+    return [weak, answer = std::move(answer)] {
+        if (auto page = weak.lock()) return answer(*page);
+        WTShowAlert(WTLocalized("提示信息"), WTNotSentWords(WTNotSentWhy::PageClosed, WTLocalized("测评结果")),
+                    WTLocalized("返回"));
+    };
 }
 
 std::string WTFundRiskAssessmentViewController::answersText(const std::vector<ns::Ref<JJTestList>>& questions, int n,
@@ -294,17 +309,14 @@ void WTFundRiskAssessmentViewController::loadRiskInfoPage() {
     ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, this, info);
 }
 
-void WTFundRiskAssessmentViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
-    if (&alert != _CommitAlert.lock().get()) return;
-    if (index == 1) return commitFinishedResult(_QuizIndex);
+void WTFundRiskAssessmentViewController::resultRefused() {
     TradeDataEngine& e = WTEngine();
     e.JJDFSTR = "1";
     e.JJVALUE = decimal(_Point);
     commitDefaultResult();
 }
 
-void WTFundRiskAssessmentViewController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int) {
-    if (&alert != _CancelQuizAlert.lock().get()) return;
+void WTFundRiskAssessmentViewController::quizCancelled() {
     commitDefaultResult();
     TradeDataEngine& e = WTEngine();
     e.JJDFSTR = "1";

@@ -28,8 +28,7 @@
 
 class WTFundRiskAssessmentViewController : public WTViewController,
                                            public ui::TableViewDataSource,
-                                           public ui::TableViewDelegate,
-                                           public ui::AlertViewDelegate {
+                                           public ui::TableViewDelegate {
 public:
     static constexpr double kBarHeight = 44, kLabelInset = 20, kLabelHeight = 90, kItemWidth = 80;
 
@@ -64,9 +63,6 @@ public:
     double heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
 
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
-
     int quizIndex() const { return _QuizIndex; }
     int point() const { return _Point; }
     int selectedRow() const { return _SelectedRow; }
@@ -82,6 +78,11 @@ private:
     struct Result {
         std::string answers, level;
     };
+    // The answers of the questionnaire's alerts: the score refused ("取消"), the questionnaire left ("返回").
+    void resultRefused();
+    void quizCancelled();
+    // An alert's answer that runs while the page lives; once it is gone, the customer is told nothing was sent.
+    std::function<void()> whileShown(std::function<void(WTFundRiskAssessmentViewController&)> answer);
     // Sends the result in its turn; its reply opens the information page.
     void commitResult(const std::string& answers, const std::string& level);
     WTRequest resultRequest(const Result& result);

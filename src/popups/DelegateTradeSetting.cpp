@@ -142,9 +142,7 @@ int DelegateTradeSetting::OnTRBtnClick(HGroupTxtBtn* group) {
 }
 
 void DelegateTradeSetting::changeAccount() {
-    // A login still awaiting its answer is the account the customer is changing from: it opens no session.
-    TradeDataEngine::Instance().endLogins();
-    TradeDataEngine::Instance().tradeLogout();
+    TradeDataEngine::Instance().changeAccount();
     // The page stays alive until the timer has fired, even when the settings close meanwhile.
     auto me = ns::self(this);
     ns::Timer::scheduled(kLoginDelay, false, [me](ns::Timer& t) { me->openLoginView(t); });

@@ -244,6 +244,10 @@ bool TradeDataEngine::requestCBase(const std::string& text) {
     if (!mayWrite(function)) return false;
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
     sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, function});
+    // The password a login was typed with goes into the head of the session its answer opens, whatever happens
+    // to the screens meanwhile: it travels with the request, and nothing else keeps it.
+    if (function == 11100)
+        if (OpenRequest* r = findOpen(lastAccepted_)) r->loginPassword = getHead(t, "1030=", 99);
     return true;
 }
 
@@ -967,18 +971,23 @@ void TradeDataEngine::timeout() {
     tradeLogout();
 }
 
+bool TradeDataEngine::sessionHeld() const {
+    const auto* head = reinterpret_cast<const unsigned char*>(&g_head);
+    return std::any_of(head, head + sizeof g_head, [](unsigned char c) { return c != 0; });
+}
+
 void TradeDataEngine::tradeLogout() {
     ns::assertMainThread("TradeDataEngine::tradeLogout");
     // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay,
-    // and so does the password it was typed with, which its answer puts in the session head.
-    const bool session = isTradeLogin();
+    // and so do the slots the login's road filled. A head a login reply wrote without a ticket is a session's
+    // leftovers all the same: it goes.
+    const bool session = isTradeLogin(), held = session || sessionHeld();
     if (session) session_ = 0;
-    std::memset(&g_head, 0, sizeof g_head);
-    std::memset(R11155, 0, sizeof R11155);
-    std::memset(R11103, 0, sizeof R11103);
-    std::memset(PARAM11925, 0, sizeof PARAM11925);
-    std::memset(TRADE_ACCOUNT, 0, sizeof TRADE_ACCOUNT);
-    if (session) std::memset(TRADEPASS, 0, sizeof TRADEPASS);  // the trading password typed at login
+    if (held) {
+        // Everything of his session, whole: a slot added to any area goes with the rest.
+        clearSlots();
+        gSession = {};
+    }
     observer->dataEngineObserverList.clear();
     // The session's heartbeat and idle count end with it.
     {
@@ -989,8 +998,16 @@ void TradeDataEngine::tradeLogout() {
         threadCv_.notify_all();
     }
     protecttime = 0;
-    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, this);
+    auto info = ns::Dictionary::create();
+    info->setObject(kWTSessionEnded, ns::Value(held));
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, this, info);
     if (session) closeSession();
+}
+
+void TradeDataEngine::changeAccount() {
+    ns::assertMainThread("TradeDataEngine::changeAccount");
+    endLogins();
+    tradeLogout();
 }
 
 void TradeDataEngine::endLogins() {

@@ -7,8 +7,13 @@
 // The engine is made of its result-slot areas (WTLoginSlots.h, WTStockSlots.h, ...). Each declares, for
 // its requests, the request operations, the reply decoders and the slots they fill (engine->Headers11105
 // and the like read through to them), and lists its decoders for the dispatcher, which joins the lists.
-// This header keeps the handshake (Judgekey, DType) and what any refusal fills (Str21009, STR1459,
-// requestNotSent); the session globals g_head, R11103 and PROTECTOR are in session.h.
+// This header keeps the handshake (Judgekey, DType); what any refusal fills (Str21009, STR1459,
+// requestNotSent) is WTAnswerSlots (WTSessionSlots.h); the session globals g_head, R11103 and PROTECTOR are in
+// session.h.
+//
+// The customer's session has one owner, the engine: everything his login and his queries fill (every area's
+// slots, the answer slots, the session globals) is cleared whole when it ends (tradeLogout, changeAccount), and
+// the trading password typed at login travels with the login request until its answer puts it in the head.
 //
 // What becomes of a request. Every request the engine accepts (a request operation that answered true,
 // a handshake, a plain login-phase request) ends in exactly one outcome (WTOutcome.h), and nothing of it
@@ -57,6 +62,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -73,6 +79,7 @@
 #include "trade/WTMarginSlots.h"
 #include "trade/WTOutcome.h"
 #include "trade/WTSelfListSlots.h"
+#include "trade/WTSessionSlots.h"
 #include "trade/WTStockSlots.h"
 #include "trade/WTVerificationSlots.h"
 #include "trade/packets.h"
@@ -86,6 +93,9 @@ class RunLoop;
 // Names of the notifications the engine posts (object: the engine).
 inline constexpr const char* WTEntrustDidTimeoutNotification = "WTEntrustDidTimeoutNotification";
 inline constexpr const char* WTEntrustDidLogoutNotification = "WTEntrustDidLogoutNotification";
+// The logout notification's user info: whether a customer's session ended (false for a logout with no one logged
+// in, which leaves what the login's road holds as it is). A notification without it tells of a session's end.
+inline constexpr const char* kWTSessionEnded = "WTSessionEnded";
 // Engine-internal, posted with no object; they drive the network activity indicator.
 inline constexpr const char* WT_kRequestNotification = "WT_kRequestNotification";
 inline constexpr const char* WT_kResponseNotification = "WT_kResponseNotification";
@@ -154,13 +164,8 @@ struct TradeEngineTiming {
 };
 
 class TradeDataEngine : public ns::Object,
-                        public WTLoginSlots,
-                        public WTVerificationSlots,
-                        public WTSelfListSlots,
-                        public WTStockSlots,
-                        public WTCapitalSlots,
-                        public WTFundSlots,
-                        public WTMarginSlots {
+                        public WTSessionSlots<WTAnswerSlots, WTLoginSlots, WTVerificationSlots, WTSelfListSlots,
+                                              WTStockSlots, WTCapitalSlots, WTFundSlots, WTMarginSlots> {
 public:
     // The process-wide engine, created on the main thread at first use and never released.
     static TradeDataEngine& Instance();
@@ -196,17 +201,12 @@ public:
     int32_t m_seq = 0;
     WTSessionKey privatepws{};
     std::shared_ptr<WTDataEngineObserver> observer;
-    std::string Str21009;
     int32_t DType = 0;
     int32_t Judgekey = 0;
     std::atomic<int32_t> protecttime{0};
     std::string entrustName;
     int32_t entrustIndex = 0;
     std::vector<std::shared_ptr<MobileAccountList>> MobileAccountArray;
-    std::string STR1459;
-    // Of the answer being told: true when it is the engine's own refusal of a request it could not write,
-    // false when it is the server's (a reply, a refusal or a handshake result).
-    bool requestNotSent = false;
     bool IS_MARGIN = false;
 
     // ---- requests and their outcomes ----------------------------------------------------------
@@ -303,8 +303,9 @@ public:
     void parseC(const char* text, size_t length, void* userdata);
     // Decodes a reply text into the slots and tells the observers (no pairing).
     void ExplanFixString(const std::string& text);
-    // Fills the slots of reply n from its text (0x01 separators): its decoder's, or a refusal's.
-    void decodeReply(const std::string& raw, int n);
+    // Fills the slots of reply n from its text (0x01 separators): its decoder's, or a refusal's. A login reply
+    // (11101) opens a session whose head carries `loginPassword`, the trading password its login was sent with.
+    void decodeReply(const std::string& raw, int n, std::string_view loginPassword = {});
     // The decoder of reply n, from the slot areas' lists: (engine, first field after the function number
     // within the zero-separated text, bytes from there to the end of the text). Empty for a reply without
     // one, and for 13057 and 13065, whose decoders take the raw text.
@@ -315,8 +316,8 @@ public:
 
     // ---- session head and login ---------------------------------------------------------------
     // Fills g_head from the raw login reply (with 0x01 separators), the mobile of the selected verified
-    // phone and TRADEPASS, then the login reply's single texts (WTLoginSlots).
-    void getDataChars(const std::string& raw);
+    // phone and the trading password the login was sent with, then the login reply's single texts (WTLoginSlots).
+    void getDataChars(const std::string& raw, std::string_view loginPassword);
 
     // ---- amounts as the capital screens show them, with 万 and 亿 (TradeHelper.h) ---------------------
     static std::string getAmountString(const std::string& amount);
@@ -350,9 +351,14 @@ public:
     // The mark (ns::markWipeBegun) of a wipe of the trade data under way.
     static constexpr const char* kWipeMark = "tradedata.wiping";
     void timeout();
-    // Ends the customer's session: clears it, posts WTEntrustDidLogoutNotification and closes what he awaits
-    // (closeSession). With no customer logged in nothing is closed and the link stays.
+    // Ends the customer's session (the application leaving the front, the idle logout, 退出, the server ending
+    // it): clears it whole (every area's slots, the answer slots and the session globals: nothing of his is left
+    // for the next login), posts WTEntrustDidLogoutNotification and closes what he awaits (closeSession). With no
+    // session open nothing of it is cleared or closed: the link stays, and a login in flight keeps its password.
     void tradeLogout();
+    // The customer changes account (选择账号): a login still in flight is of the account he leaves, so it ends
+    // (endLogins) with his session (tradeLogout).
+    void changeAccount();
     // Ends the logins (11100) still awaiting their answer, as a logout ends a session's requests (closeSession):
     // the customer gave them up (he changed account, or the login's screen went), or a handshake is about to key
     // the link anew, after which the server session they were asked on is not the engine's. One not written never
@@ -389,6 +395,7 @@ private:
         double givenUpAt = -1;  // ns::clock() time its caller stopped waiting (giveUp); -1: still awaited
         bool confirmed = false;  // the customer confirmed it (call)
         bool handed = false;     // handed to the socket thread: in its ring, being written or written
+        std::string loginPassword;  // a login's (11100) trading password (tag 1030), for the head its answer opens
     };
     // The name of an open request's time-out among the engine's delayed calls.
     static std::string timeoutName(uint64_t id) { return "WTTimeout" + std::to_string(id); }
@@ -452,6 +459,8 @@ private:
     bool handOverScheduled_ = false;
     // Lines that repeat while the server cannot be reached: each logged once with a count.
     ns::RepeatedLog failureLog_, startLog_, startFailLog_, notSentLog_;
+    // Whether anything of a customer's session is held: a head a login reply wrote (even without a ticket).
+    bool sessionHeld() const;
     void sendHandshake(const std::string& broker, int32_t ver, const std::string& cellnum,
                        const std::string& password, int32_t type);
     void errorCheck(const std::string& raw, const std::string& fields, size_t next);

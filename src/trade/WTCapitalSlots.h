@@ -22,66 +22,66 @@
 #include "trade/account_records.h"
 #include "trade/records.h"
 
-class WTCapitalSlots : public virtual WTColumnLayouts {
+// The slots of this area: the customer's session's, cleared whole when it ends (WTLoginResults says how).
+struct WTCapitalResults {
+    // ---- capital, transfers, bank list ------------------------------------------------------------
+    int32_t TYPE11104 = 0;
+    WTRecordList<CapitalTableList> ZCCX11104;
+    std::string ZJYE1078;  // available funds of the last record, fixed-column branch only
+    int32_t TYPE11122 = 0, TransferType = 0;
+    std::string YZZZ1208;
+    WTRecordList<TransferTableList> ZZCX11124;
+    int32_t ZZCXCOUNT = 0;
+    std::string YHYE1194;
+    int32_t TYPE11130 = 0;
+    WTRecordList<TransferList> CXBA11130;
+    // Every value of its tag over the records; they run parallel to CXBA11130 only while every record
+    // carries each tag once.
+    WTTextList Array1186, Array1187, Array1303, Array1339, Array1340, Array1028;
+    WTRecordList<CheckingTableList> ZJLS11150;
+    int32_t ZJLSCOUNT = 0;
+    // ---- multi-bank fund accounts -------------------------------------------------------------------
+    WTRecordList<FundsFlittingList> ZJDB12093;
+    int32_t COUNT12093 = 0;  // records in the reply (tag 21000)
+    std::string ZJDB1208;
+    WTRecordList<MarketInquiryList> LSZJ12097;
+    int32_t COUNT12097 = 0;
+    WTRecordList<FundsInquiryTableList> DRDB12099;
+    int32_t COUNT12099 = 0;
+    std::string ZJGJ1208;
+
+    bool operator==(const WTCapitalResults&) const = default;
+};
+
+class WTCapitalSlots : public virtual WTColumnLayouts, public WTCapitalResults {
 public:
+    using Results = WTCapitalResults;
     // The decoder of each reply this area fills, for the dispatcher.
     static WTReplyDecoders<WTCapitalSlots> replyDecoders();
 
     // ---- capital, transfers, bank list ------------------------------------------------------------
     bool request11104(Text s1028, Text s1234, int32_t type);
     void ExplanFix11105String(const char* p, int32_t len);
-    int32_t TYPE11104 = 0;
-    WTRecordList<CapitalTableList> ZCCX11104;
-    std::string ZJYE1078;  // available funds of the last record, fixed-column branch only
-
     bool request11122(Text s1193, Text s1186, Text s1031, Text s1189, Text s1192, Text s1028, int32_t type);
     void ExplanFix11123String(const char* p, int32_t len);
-    int32_t TYPE11122 = 0, TransferType = 0;
-    std::string YZZZ1208;
-
     bool request11124(Text s1186, Text s1022, Text s1023, Text s1206, Text s1277, Text s1028);
     void ExplanFix11125String(const char* p, int32_t len);
-    WTRecordList<TransferTableList> ZZCX11124;
-    int32_t ZZCXCOUNT = 0;
-
     bool request11126(Text s1186, Text s1031, Text s1189, Text s1028);
     void ExplanFix11127String(const char* p, int32_t len);
-    std::string YHYE1194;
-
     bool request11130(int32_t type);
     void ExplanFix11131String(const char* p, int32_t len);
-    int32_t TYPE11130 = 0;
-    WTRecordList<TransferList> CXBA11130;
-    // Every value of its tag over the records; they run parallel to CXBA11130 only while every record
-    // carries each tag once.
-    WTTextList Array1186, Array1187, Array1303, Array1339, Array1340, Array1028;
-
     bool request11150(Text s1022, Text s1023, Text s1028, Text s1206, Text s1277);
     void ExplanFix11151String(const char* p, int32_t len);
-    WTRecordList<CheckingTableList> ZJLS11150;
-    int32_t ZJLSCOUNT = 0;
 
     // ---- multi-bank fund accounts -------------------------------------------------------------------
     bool request12092();
     void ExplanFix12093String(const char* p, int32_t len);
-    WTRecordList<FundsFlittingList> ZJDB12093;
-    int32_t COUNT12093 = 0;  // records in the reply (tag 21000)
-
     bool request12094(Text s1405, Text s1406, Text s1192, Text s1028, Text s1031);
     void ExplanFix12095String(const char* p, int32_t len);
-    std::string ZJDB1208;
-
     bool request12096(Text s1028, Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix12097String(const char* p, int32_t len);
-    WTRecordList<MarketInquiryList> LSZJ12097;
-    int32_t COUNT12097 = 0;
-
     bool request12098(Text s1028, Text s1206, Text s1277);
     void ExplanFix12099String(const char* p, int32_t len);
-    WTRecordList<FundsInquiryTableList> DRDB12099;
-    int32_t COUNT12099 = 0;
-
     bool request12100(Text s1406, Text s1028, Text s1031);
     void ExplanFix12101String(const char* p, int32_t len);
-    std::string ZJGJ1208;
 };

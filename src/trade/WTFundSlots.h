@@ -30,8 +30,48 @@
 #include "trade/WTColumnLayouts.h"
 #include "trade/records.h"
 
-class WTFundSlots : public virtual WTColumnLayouts {
+// The slots of this area: the customer's session's, cleared whole when it ends (WTLoginResults says how).
+struct WTFundResults {
+    // ---- orders, cancels, conversion, dividend mode -------------------------------------------------
+    int32_t FundEntrustType = 0;
+    std::string KFJJ1042, KFJJ1208;
+    std::string NSS11903;
+    std::optional<std::string> JJZH1396, JJZH1208;
+    std::string FHFS1208;
+    int32_t TYPE12018 = 0;
+    std::string CNJJ1042;
+    // ---- holdings, orders, trades, fund information ---------------------------------------------------
+    int32_t TYPE11906 = 0;
+    WTRecordList<FundHoldingTableList> FUHO11906;
+    int32_t COUNT11907 = 0;
+    int32_t TYPE11908 = 0;
+    WTRecordList<FundEntrustTableList> JJDR11908;
+    int32_t COUNT11909 = 0;
+    WTRecordList<FundBargainTableList> JJCJ11912;
+    int32_t JJLSCOUNT = 0;
+    int32_t SFundCodeType = 0;
+    WTRecordList<FundMessageTableList> JJXX11917;
+    int32_t JJXXCOUNT = 0;
+    // The last record's values, fixed-column branch only; Str1043 is kept here and not in the record.
+    std::string Str1089, Str1091, Str1094, Str1123, Str1043;
+    // ---- fund companies and fund accounts -----------------------------------------------------------
+    int32_t TYPE11924 = 0;
+    WTTextList Array1089, Array1115;
+    WTRecordList<FundOpenTableList> KHCX11926;
+    int32_t KHCXCOUNT = 0;
+    std::string JJKH1042;
+    std::optional<std::string> KHZL1018, KHZL1025, KHZL1182, KHZL1183, KHZL1184, KHZL1185, KHZL1290, KHZL2002;
+    // ---- risk questionnaire ---------------------------------------------------------------------
+    WTRecordList<JJTestList> JJTEST12076;
+    int32_t TYPE12078 = 0;
+    WTRecordList<JJBZList> JJBZ12078;
+
+    bool operator==(const WTFundResults&) const = default;
+};
+
+class WTFundSlots : public virtual WTColumnLayouts, public WTFundResults {
 public:
+    using Results = WTFundResults;
     // The decoder of each reply this area fills, for the dispatcher.
     static WTReplyDecoders<WTFundSlots> replyDecoders();
 
@@ -39,58 +79,31 @@ public:
     // withRiskCheck sends 1396 "1" and 1515 "0", else 1396 "0" and 1515 "1".
     bool request11900(Text s1088, Text s1090, Text s1093, Text s1092, Text s1097, Text s1583, bool withRiskCheck);
     void ExplanFix11901String(const char* p, int32_t len);
-    int32_t FundEntrustType = 0;
-    std::string KFJJ1042, KFJJ1208;
-
     bool request11902(Text s1090, Text s1042, Text s1038, Text s1092);
     void ExplanFix11903String(const char* p, int32_t len);
-    std::string NSS11903;
-
     bool request11904(Text s1090, Text s1095, Text s1093, Text s1092, bool withRiskCheck);
     void ExplanFix11905String(const char* p, int32_t len);
-    std::optional<std::string> JJZH1396, JJZH1208;
-
     bool request11914(Text s1090, Text s1096);
     void ExplanFix11915String(const char* p, int32_t len);
-    std::string FHFS1208;
-
     bool request12018(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
                       int32_t type);
     void ExplanFix12019String(const char* p, int32_t len);
-    int32_t TYPE12018 = 0;
-    std::string CNJJ1042;
 
     // ---- holdings, orders, trades, fund information ---------------------------------------------------
     // A fund code reading as -1 asks for every fund: 1090 is left out.
     bool request11906(Text s1090, Text s1206, Text s1277, int32_t type);
     void ExplanFix11907String(const char* p, int32_t len);
-    int32_t TYPE11906 = 0;
-    WTRecordList<FundHoldingTableList> FUHO11906;
-    int32_t COUNT11907 = 0;
-
     // Tag 1214 is "1" for caller tag 0, else "0".
     bool request11908(Text s1022, Text s1023, Text s1206, Text s1277, int32_t type);
     void ExplanFix11909String(const char* p, int32_t len);
-    int32_t TYPE11908 = 0;
-    WTRecordList<FundEntrustTableList> JJDR11908;
-    int32_t COUNT11909 = 0;
-
     bool request11912(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix11913String(const char* p, int32_t len);
-    WTRecordList<FundBargainTableList> JJCJ11912;
-    int32_t JJLSCOUNT = 0;
-
     bool request11916(Text s1090, Text s1206, Text s1277, int32_t type);
     bool request11916(Text s1090, Text s1206, Text s1277, Text s1321, Text s1395, int32_t type);
     // Long form carrying the session fields itself; a plain packet.
     bool request11916(Text s1090, Text s1115, Text s1206, Text s1277, Text s1207, Text s1205, Text s1203,
                       Text s1005, Text s1016, Text s1030, Text s21010, int32_t type);
     void ExplanFix11917String(const char* p, int32_t len);
-    int32_t SFundCodeType = 0;
-    WTRecordList<FundMessageTableList> JJXX11917;
-    int32_t JJXXCOUNT = 0;
-    // The last record's values, fixed-column branch only; Str1043 is kept here and not in the record.
-    std::string Str1089, Str1091, Str1094, Str1123, Str1043;
 
     // ---- fund companies and fund accounts -----------------------------------------------------------
     bool request11924(Text s1011, Text s1206, Text s1277);
@@ -98,31 +111,19 @@ public:
     bool request11924(Text s1206, Text s1277, Text s1011, Text s1207, Text s1205, Text s1203, Text s1005,
                       Text s1016, Text s1030, Text s21010, int32_t type);
     void ExplanFix11925String(const char* p, int32_t len);
-    int32_t TYPE11924 = 0;
-    WTTextList Array1089, Array1115;
-
     bool request11926(Text s1206, Text s1277);
     void ExplanFix11927String(const char* p, int32_t len);
-    WTRecordList<FundOpenTableList> KHCX11926;
-    int32_t KHCXCOUNT = 0;
-
     bool request11918(Text s1115, Text s1031, Text s1182, Text s1185, Text s1290, Text s2002, Text s1025,
                       Text s1293, Text s1114, Text s1018, Text s1184, Text s1183);
     void ExplanFix11919String(const char* p, int32_t len);
-    std::string JJKH1042;
-
     bool request12052();
     void ExplanFix12053String(const char* p, int32_t len);
-    std::optional<std::string> KHZL1018, KHZL1025, KHZL1182, KHZL1183, KHZL1184, KHZL1185, KHZL1290, KHZL2002;
 
     // ---- risk questionnaire ---------------------------------------------------------------------
     bool request12068(Text s1334, Text s1333, Text s1322);
     void ExplanFix12069String(const char* p, int32_t len);
     bool request12076(Text s1352, Text s1353);
     void ExplanFix12077String(const char* p, int32_t len);
-    WTRecordList<JJTestList> JJTEST12076;
     bool request12078(Text type);
     void ExplanFix12079String(const char* p, int32_t len);
-    int32_t TYPE12078 = 0;
-    WTRecordList<JJBZList> JJBZ12078;
 };

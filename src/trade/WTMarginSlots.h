@@ -19,8 +19,23 @@
 #include "trade/WTEnginePort.h"
 #include "trade/margin_records.h"
 
-class WTMarginSlots : public virtual WTEnginePort {
+// The slots of this area: the customer's session's, cleared whole when it ends (WTLoginResults says how).
+struct WTMarginResults {
+    int32_t TYPE12134 = 0, TYPE12026 = 0, TYPE12130 = 0, TYPE12150 = 0;
+    std::string Fun12134No1042, Fun12026No1042, Fun12124No1462, Fun12124No1568, Fun12136No1208, Fun12150No1042;
+    // Lists: records and count per request number.
+#define WT_MARGIN_SLOTS(n)          \
+    WTRecordList<List##n> NSMU##n; \
+    int32_t COUNT##n = 0;
+    WT_MARGIN_TABLES(WT_MARGIN_SLOTS)
+#undef WT_MARGIN_SLOTS
+
+    bool operator==(const WTMarginResults&) const = default;
+};
+
+class WTMarginSlots : public virtual WTEnginePort, public WTMarginResults {
 public:
+    using Results = WTMarginResults;
     // The decoder of each reply this area fills, for the dispatcher.
     static WTReplyDecoders<WTMarginSlots> replyDecoders();
 
@@ -37,15 +52,8 @@ public:
     void ExplanFix12137String(const char* p, int32_t len);
     bool request12150(Text s1026, Text s1021, Text s1019, Text s1036, Text s1040, int32_t type);
     void ExplanFix12151String(const char* p, int32_t len);
-    int32_t TYPE12134 = 0, TYPE12026 = 0, TYPE12130 = 0, TYPE12150 = 0;
-    std::string Fun12134No1042, Fun12026No1042, Fun12124No1462, Fun12124No1568, Fun12136No1208, Fun12150No1042;
 
-    // ---- lists: records and count per request number ---------------------------------------------------
-#define WT_MARGIN_SLOTS(n)          \
-    WTRecordList<List##n> NSMU##n; \
-    int32_t COUNT##n = 0;
-    WT_MARGIN_TABLES(WT_MARGIN_SLOTS)
-#undef WT_MARGIN_SLOTS
+    // ---- lists ---------------------------------------------------------------------------------------
     bool request12140(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix12141String(const char* p, int32_t len);
     bool request12132(Text s1028, Text s1234);

@@ -12,14 +12,22 @@
 #include "trade/WTEnginePort.h"
 #include "trade/records.h"
 
-class WTSelfListSlots : public virtual WTEnginePort {
+// The slots of this area: the customer's session's, cleared whole when it ends (WTLoginResults says how).
+struct WTSelfListResults {
+    WTTextList DemandArray;
+    std::string RETURN13081_1208;
+
+    bool operator==(const WTSelfListResults&) const = default;
+};
+
+class WTSelfListSlots : public virtual WTEnginePort, public WTSelfListResults {
 public:
+    using Results = WTSelfListResults;
     // The decoder of each reply this area fills, for the dispatcher.
     static WTReplyDecoders<WTSelfListSlots> replyDecoders();
 
     bool request13074(Text mobile, Text s1016);
     void ExplanFix13075String(const char* p, int32_t len);
-    WTTextList DemandArray;
 
     // types[i] is "0" (Shenzhen) or "1" (Shanghai) for codes[i]. A list too long for one request text
     // is refused whole (false).
@@ -31,5 +39,4 @@ public:
     // the list goes up in one request).
     static size_t fit13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
     void ExplanFix13081String(const char* p, int32_t len);
-    std::string RETURN13081_1208;
 };

@@ -25,15 +25,51 @@
 #include "trade/WTColumnLayouts.h"
 #include "trade/records.h"
 
-class WTStockSlots : public virtual WTColumnLayouts {
+// The slots of this area: the customer's session's, cleared whole when it ends (WTLoginResults says how).
+struct WTStockResults {
+    // ---- look-up, quantity, orders and cancels ------------------------------------------------------
+    int32_t SearchHQType = 0;
+    int32_t TYPE11110 = 0;
+    std::string Str1061;
+    std::string WTCD1208;
+    int32_t TYPE11116 = 0, EntrustType = 0;
+    std::string GPWT1042;  // contract number of the order
+    int32_t TYPE12014 = 0;
+    std::string RETURN12015_1042;
+    std::string QZXQ1042;
+    std::string GFZRWT1042;
+    // ---- paged queries ---------------------------------------------------------------------------
+    WTRecordList<CancelTableList> JYCD11132;
+    int32_t JYCDCOUNT = 0;
+    WTRecordList<EntrustTableList> DRWT11134;
+    int32_t DRWTCOUNT = 0;
+    WTRecordList<HistoryBargainTableHList> LSWT11136;
+    int32_t LSWTCOUNT = 0;
+    WTRecordList<BargainTableList> DRCJ11140;
+    int32_t DRCJCOUNT = 0;
+    WTRecordList<BargainTableHList> LSCJ11142;
+    int32_t LSCJCOUNT = 0;
+    int32_t TYPE11146 = 0;
+    WTRecordList<HoldingTableList> CGMX11146;
+    int32_t CGMXCOUNT = 0;
+    std::string GFCX1061, GFCX1019;  // the last record's values, fixed-column branch only
+    WTRecordList<LuckyTableList> XGPH11148;
+    int32_t COUNT11149 = 0;
+    WTRecordList<MarketInquiryList> GFZR12074;
+    int32_t GFZRCOUNT = 0;
+
+    bool operator==(const WTStockResults&) const = default;
+};
+
+class WTStockSlots : public virtual WTColumnLayouts, public WTStockResults {
 public:
+    using Results = WTStockResults;
     // The decoder of each reply this area fills, for the dispatcher.
     static WTReplyDecoders<WTStockSlots> replyDecoders();
 
     // ---- look-up, quantity, orders and cancels ------------------------------------------------------
     bool request11102(Text s1003, Text s1036, int32_t type);
     void ExplanFix11103String(const char* p, int32_t len);
-    int32_t SearchHQType = 0;
 
     bool request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078, Text s1247,
                       int32_t type);
@@ -41,74 +77,40 @@ public:
     bool request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
                       Text s1247, int32_t type);
     void ExplanFix11111String(const char* p, int32_t len);
-    int32_t TYPE11110 = 0;
-    std::string Str1061;
 
     bool request11114(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019, Text s1003);
     void ExplanFix11115String(const char* p, int32_t len);
-    std::string WTCD1208;
 
     bool request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1029,
                       Text s1040, int32_t type);
     void ExplanFix11117String(const char* p, int32_t len);
-    int32_t TYPE11116 = 0, EntrustType = 0;
-    std::string GPWT1042;  // contract number of the order
 
     bool request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213, Text s1029,
                       Text s1040, int32_t type);
     void ExplanFix12015String(const char* p, int32_t len);
-    int32_t TYPE12014 = 0;
-    std::string RETURN12015_1042;
 
     bool request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040);
     void ExplanFix12021String(const char* p, int32_t len);
-    std::string QZXQ1042;
 
     bool request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1059,
                       Text s1347);
     void ExplanFix12073String(const char* p, int32_t len);
-    std::string GFZRWT1042;
 
     // ---- paged queries ---------------------------------------------------------------------------
     bool request11132(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix11133String(const char* p, int32_t len);
-    WTRecordList<CancelTableList> JYCD11132;
-    int32_t JYCDCOUNT = 0;
-
     bool request11134(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix11135String(const char* p, int32_t len);
-    WTRecordList<EntrustTableList> DRWT11134;
-    int32_t DRWTCOUNT = 0;
-
     bool request11136(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix11137String(const char* p, int32_t len);
-    WTRecordList<HistoryBargainTableHList> LSWT11136;
-    int32_t LSWTCOUNT = 0;
-
     bool request11140(Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
     void ExplanFix11141String(const char* p, int32_t len);
-    WTRecordList<BargainTableList> DRCJ11140;
-    int32_t DRCJCOUNT = 0;
-
     bool request11142(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
     void ExplanFix11143String(const char* p, int32_t len);
-    WTRecordList<BargainTableHList> LSCJ11142;
-    int32_t LSCJCOUNT = 0;
-
     bool request11146(Text s1019, Text s1036, Text s1206, Text s1277, int32_t type);
     void ExplanFix11147String(const char* p, int32_t len);
-    int32_t TYPE11146 = 0;
-    WTRecordList<HoldingTableList> CGMX11146;
-    int32_t CGMXCOUNT = 0;
-    std::string GFCX1061, GFCX1019;  // the last record's values, fixed-column branch only
-
     bool request11148(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix11149String(const char* p, int32_t len);
-    WTRecordList<LuckyTableList> XGPH11148;
-    int32_t COUNT11149 = 0;
-
     bool request12074(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix12075String(const char* p, int32_t len);
-    WTRecordList<MarketInquiryList> GFZR12074;
-    int32_t GFZRCOUNT = 0;
 };

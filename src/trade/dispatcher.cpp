@@ -110,7 +110,7 @@ void TradeDataEngine::parseC(const char* text, size_t length, void*) {
         ns::Log("WT reply %d answers no open request: dropped", *n);
         return;
     }
-    decodeReply(t, *n);
+    decodeReply(t, *n, r->loginPassword);
     WTOutcome outcome;
     outcome.function = r->origin.function;
     if (!sessionRefusal && *n == r->origin.function + 1) {
@@ -146,7 +146,7 @@ void TradeDataEngine::ExplanFixString(const std::string& text) {
     }
 }
 
-void TradeDataEngine::decodeReply(const std::string& raw, int n) {
+void TradeDataEngine::decodeReply(const std::string& raw, int n, std::string_view loginPassword) {
     const size_t len = raw.size();
     std::string z = raw;
     for (auto& c : z)
@@ -154,7 +154,7 @@ void TradeDataEngine::decodeReply(const std::string& raw, int n) {
     const size_t next = std::min(len, 9 + std::strlen(z.c_str() + 9) + 1);
     if (n == 11101) {
         session_ = 0;  // a login reply fills the head anew: a session of its own
-        getDataChars(raw);
+        getDataChars(raw, loginPassword);
     }
     auto d = decoders().find(n);
     if (d != decoders().end()) {
@@ -178,7 +178,7 @@ void TradeDataEngine::errorCheck(const std::string& raw, const std::string& z, s
     if (after < len && startsWith(z.c_str() + after, "21009=")) Str21009 = std::string(z.c_str() + after + 6);
 }
 
-void TradeDataEngine::getDataChars(const std::string& raw) {
+void TradeDataEngine::getDataChars(const std::string& raw, std::string_view loginPassword) {
     std::string mobile;
     if (entrustIndex >= 0 && size_t(entrustIndex) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex)])
         mobile = wtToGB18030(MobileAccountArray[size_t(entrustIndex)]->mobile, 99);
@@ -188,6 +188,6 @@ void TradeDataEngine::getDataChars(const std::string& raw) {
     wtCopyField(g_head.f1203, sizeof g_head.f1203, mobile);
     wtCopyField(g_head.f1005, sizeof g_head.f1005, getHead(raw, "1005=", 19));
     wtCopyField(g_head.f1016, sizeof g_head.f1016, getHead(raw, "1016=", 19));
-    wtCopyField(g_head.f1030, sizeof g_head.f1030, std::string_view(TRADEPASS, strnlen(TRADEPASS, sizeof TRADEPASS)));
+    wtCopyField(g_head.f1030, sizeof g_head.f1030, loginPassword);
     takeLoginTexts(raw);
 }

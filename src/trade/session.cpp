@@ -6,12 +6,7 @@
 #include "foundation/encoding.h"
 #include "foundation/number.h"
 
-WTSessionHead g_head;
-char TRADEPASS[100];
-uint8_t R11103[540];
-uint8_t R11155[40];
-uint8_t PARAM11925[140];
-uint8_t TRADE_ACCOUNT[80];
+WTSessionGlobals gSession;
 
 namespace {
 std::mutex gProtectorMutex;
@@ -31,7 +26,7 @@ void wtCopyField(char* field, size_t size, std::string_view value) {
     std::memset(field, 0, size);
     if (size == 0) return;
     auto cut = wtCutText(value, size - 1);  // only the server's UTF-8 values can be longer than their field
-    std::memcpy(field, cut.data(), cut.size());
+    if (!cut.empty()) std::memcpy(field, cut.data(), cut.size());
 }
 
 void setProtectorMinutesText(std::string_view text) {

@@ -2,8 +2,12 @@
 // Session globals of the trade engine and the session head every request carries.
 //
 // g_head holds the head's seven values; a non-empty 21010 field (the session ticket) means logged
-// in. All of it is main-thread state, except the idle-logout minutes of PROTECTOR, which the
-// idle-logout thread reads, so they are reached only through the functions below.
+// in. The globals of a session are parts of one value, gSession, which the engine gives its default
+// value whole when the session ends (TradeDataEngine::tradeLogout): a global added to it is cleared
+// with the others. The trading password typed at login travels with the login request itself and
+// reaches the head with its answer. All of it is main-thread state, except the idle-logout minutes of
+// PROTECTOR (the device's setting, not the session's), which the idle-logout thread reads, so they
+// are reached only through the functions below.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,12 +24,22 @@ struct WTSessionHead {
 };
 static_assert(sizeof(WTSessionHead) == 1112);
 
-extern WTSessionHead g_head;
-extern char TRADEPASS[100];       // trading password typed at login (GB18030, zero-terminated)
-extern uint8_t R11103[540];       // security record of the last code look-up
-extern uint8_t R11155[40];
-extern uint8_t PARAM11925[140];
-extern uint8_t TRADE_ACCOUNT[80];
+// What one customer's session holds in the process-wide globals.
+struct WTSessionGlobals {
+    WTSessionHead head{};
+    uint8_t R11103[540]{};  // security record of the last code look-up
+    uint8_t R11155[40]{};
+    uint8_t PARAM11925[140]{};
+    uint8_t TRADE_ACCOUNT[80]{};
+};
+extern WTSessionGlobals gSession;
+
+// The globals by the names the protocol gives them.
+inline WTSessionHead& g_head = gSession.head;
+inline uint8_t (&R11103)[540] = gSession.R11103;
+inline uint8_t (&R11155)[40] = gSession.R11155;
+inline uint8_t (&PARAM11925)[140] = gSession.PARAM11925;
+inline uint8_t (&TRADE_ACCOUNT)[80] = gSession.TRADE_ACCOUNT;
 
 // PROTECTOR: two 20-byte text fields; the second holds the idle-logout minutes as decimal text, "0"
 // meaning off. Thread-safe.

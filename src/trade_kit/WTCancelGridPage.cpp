@@ -1,5 +1,7 @@
 #include "trade_kit/WTCancelGridPage.h"
 
+#include <algorithm>
+
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTTexts.h"
 #include "trade_kit/WTViewController.h"
@@ -66,10 +68,15 @@ void WTCancelGridPage::showResult(const WTOutcome& reply) {
         getSearchResult();
         return;
     }
-    result_ = WTShowAlert(texts_.resultTitle, text, WTLocalized("返回"), WTWeakAs<ui::AlertViewDelegate>(this));
+    std::erase_if(results_, [](const ns::Weak<ui::AlertView>& a) { return a.expired(); });
+    results_.push_back(WTShowAlert(texts_.resultTitle, text, WTLocalized("返回"), WTWeakAs<ui::AlertViewDelegate>(this)));
 }
 
-// Reading the cancel's result asks for the grid again.
+// Reading a cancel's result asks for the grid again: each of two cancels in a row, as it is read.
 void WTCancelGridPage::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
-    if (&alert == result_.lock().get()) getSearchResult();
+    const auto read = std::find_if(results_.begin(), results_.end(),
+                                   [&alert](const ns::Weak<ui::AlertView>& a) { return a.lock().get() == &alert; });
+    if (read == results_.end()) return;
+    results_.erase(read);
+    getSearchResult();
 }

@@ -15,6 +15,7 @@
 // (createListTitles), the confirmation's words for a row and the cancel request of a row; its layout on a
 // change of the page's frame (pageDidResize: here the grid is redrawn).
 #include <string>
+#include <vector>
 
 #include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTGridPageController.h"
@@ -61,6 +62,6 @@ private:
     void showResult(const WTOutcome& reply);
 
     const Texts texts_;
-    ns::Weak<ui::AlertView> result_;  // the result alert whose dismissal asks again
+    std::vector<ns::Weak<ui::AlertView>> results_;  // the result alerts not read yet: reading each asks again
     WTConfirmedStep<WTRow> cancel_;
 };

@@ -2,28 +2,11 @@
 
 #include <vector>
 
-#include "foundation/notification_center.h"
 #include "foundation/string_table.h"
-#include "trade/TradeDataEngine.h"
+#include "trade_kit/WTSessionAlerts.h"
 #include "uikit/alert_view.h"
 
 namespace {
-
-// The confirmations up: each belongs to the customer's trade session, and his logout takes them down
-// unanswered (nothing of his is left on screen for whoever comes next, nor confirmed in another session).
-std::vector<ns::Weak<ui::AlertView>>& sessionConfirmations() {
-    static auto* shown = [] {
-        auto* list = new std::vector<ns::Weak<ui::AlertView>>();
-        ns::NotificationCenter::Default().addObserver(list, WTEntrustDidLogoutNotification, nullptr,
-                                                      [list](const ns::Notification&) {
-                                                          for (const auto& weak : std::exchange(*list, {}))
-                                                              if (auto alert = weak.lock())
-                                                                  alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-                                                      });
-        return list;
-    }();
-    return *shown;
-}
 
 class ConfirmDelegate : public ns::Object, public ui::AlertViewDelegate {
 public:
@@ -38,7 +21,8 @@ public:
         else if (index != 1 && cancel) cancel();
     }
     // Dismissed from code, or after a press: nothing keeps it any more.
-    void alertViewWillDismissWithButtonIndex(ui::AlertView&, int) override {
+    void alertViewWillDismissWithButtonIndex(ui::AlertView&, int) override { release(); }
+    void release() {
         onOK = onCancel = nullptr;
         self.reset();
     }
@@ -53,12 +37,14 @@ ns::Ref<ui::AlertView> WTConfirmAlert::show(const std::string& title, const std:
     d->onOK = std::move(onOK);
     d->onCancel = std::move(onCancel);
     d->self = d;
+    std::vector<std::string> others;
+    if (!ok.empty()) others.push_back(ns::localizedString(ok));
     auto alert = std::make_shared<ui::AlertView>(ns::localizedString(title), message, ns::Weak<ui::AlertViewDelegate>(d),
-                                                 ns::localizedString(cancel),
-                                                 std::vector<std::string>{ns::localizedString(ok)});
-    auto& shown = sessionConfirmations();
-    std::erase_if(shown, [](const ns::Weak<ui::AlertView>& a) { return a.expired(); });
-    shown.push_back(alert);
+                                                 ns::localizedString(cancel), others);
+    // The customer's trade session's: its end takes the confirmation down unanswered.
+    WTKeepWithSession(alert, [weak = std::weak_ptr<ConfirmDelegate>(d)] {
+        if (auto delegate = weak.lock()) delegate->release();
+    });
     alert->show();
     return alert;
 }

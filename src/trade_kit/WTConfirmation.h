@@ -26,7 +26,8 @@ class AlertView;
 // The alert of one confirmation, with the action of its "确定".
 class WTConfirmAlert {
 public:
-    // Shows the alert: `cancel` first, then `ok`, whose press runs `onOK` once. A logout takes it down.
+    // Shows the alert: `cancel` first, then `ok` (none when empty), whose press runs `onOK` once; a press of
+    // `cancel` runs `onCancel`. The end of the trade session it was shown in takes it down, running neither.
     static ns::Ref<ui::AlertView> show(const std::string& title, const std::string& message, const std::string& cancel,
                                        const std::string& ok, std::function<void()> onOK,
                                        std::function<void()> onCancel = {});

@@ -58,9 +58,11 @@ std::string WTConfirmedStepBase::confirmationText(const std::string& text) const
 void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::function<void()> send) {
     if (!kind_->oneAtATime || !WTConfirmedRequests::session().unknown(kind_->functions)) return send();
     std::weak_ptr<int> alive = alive_;
+    // A "确定" after the page went sends nothing, and says so.
     WTConfirmAlert::show(WTLocalized(title), confirmationText(WTLocalized("仍要提交吗？")), WTLocalized("取消"),
-                         WTLocalized("确定"), [alive, send = std::move(send)] {
+                         WTLocalized("确定"), [alive, send = std::move(send), what = kind_->what] {
                              if (!alive.expired()) send();
+                             else pageGone(what);
                          });
 }
 

@@ -1,6 +1,7 @@
 #include "trade_kit/WTTexts.h"
 
 #include "foundation/string_table.h"
+#include "trade_kit/WTSessionAlerts.h"
 #include "uikit/alert_view.h"
 
 std::string WTLocalized(std::string_view text) { return ns::localizedString(text); }
@@ -8,6 +9,7 @@ std::string WTLocalized(std::string_view text) { return ns::localizedString(text
 ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& button,
                                    ns::Weak<ui::AlertViewDelegate> delegate) {
     auto alert = std::make_shared<ui::AlertView>(title, message, std::move(delegate), button);
+    WTKeepWithSession(alert);
     alert->show();
     return alert;
 }
@@ -16,6 +18,7 @@ ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& 
                                    const std::string& other, ns::Weak<ui::AlertViewDelegate> delegate) {
     auto alert = std::make_shared<ui::AlertView>(title, message, std::move(delegate), cancel,
                                                  std::vector<std::string>{other});
+    WTKeepWithSession(alert);
     alert->show();
     return alert;
 }

@@ -15,6 +15,7 @@ class AlertViewDelegate;
 // The text of the main bundle's string table under the text itself.
 std::string WTLocalized(std::string_view text);
 
+// The alerts below are the customer's trade session's (WTSessionAlerts.h): its end takes them down unanswered.
 // Shows an alert with one button (an empty title or message is left out) and answers it.
 ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& button,
                                    ns::Weak<ui::AlertViewDelegate> delegate = {});

@@ -98,8 +98,6 @@ void TradeLoginPOPCtrl::tearDown() {
         if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(c.get())) screen->setDelegate({});
     m_quote.close();
     if (_CreateAccountAlert) _CreateAccountAlert->setDelegate({});
-    // A trading password typed for a login that did not get through is not kept once the login is closed.
-    if (!isSessionHeadLoggedIn()) std::memset(TRADEPASS, 0, sizeof TRADEPASS);
 }
 
 void TradeLoginPOPCtrl::loadView() {

@@ -163,7 +163,6 @@ bool EndLoginAcceptedAway() {
 void GiveUpLogin() {
     ns::Log("trade login given up before its answer");
     WTEngine().endLogins();
-    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
 }
 
 void ShowVeil(WTWaitingView* veil) {

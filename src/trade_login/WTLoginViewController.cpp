@@ -436,7 +436,6 @@ void WTLoginViewController::loginAction() {
     if (!_Account || trade_.busy()) return;
     if (auto d = delegate()) d->delegateTradeWillLogin(this);
     const std::string password = GBField(_PasswordTextField->text(), 100);
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
     const std::string account = GBField(_AccountTextField->text(), 100);
     const ns::Ref<WTAccount> saved = _Account;
     const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
@@ -483,8 +482,6 @@ void WTLoginViewController::rememberAccount(const WTAccount& account) {
 
 void WTLoginViewController::loginEnded(bool entered) {
     auto keep = ns::self(this);
-    // The password of a login that did not get through is not kept in memory.
-    if (!entered) std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     if (auto d = delegate()) {
         if (entered) d->delegateTradeDidLogin(this);
         else d->delegateTradeFailedLogin(this);

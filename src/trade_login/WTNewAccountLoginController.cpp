@@ -264,8 +264,6 @@ void WTNewAccountLoginController::accountTextDidChange() {
 // ---- login ------------------------------------------------------------------------------------------------
 
 void WTNewAccountLoginController::fail() {
-    // The password of a login that did not get through is not kept in memory.
-    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     enablingPassword_.clear();
     if (auto d = delegate()) d->newAccountFailedLogin(this);
 }
@@ -304,7 +302,6 @@ void WTNewAccountLoginController::login() {
     const std::string branch = BranchCode();
     const std::string typeCode = GBField(typeCodeOfTypeName(_AccountTypeTextField->text()).value_or(""), 20);
     const std::string account = GBField(accountText, 100), password = GBField(passwordText, 100);
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
     const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
                       code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
     const bool sent = trade_.send(
@@ -433,7 +430,6 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
         return;
     }
     // The login was refused: its password stays only with the enabling request, until that is answered.
-    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     auto entry = CurrentPhoneEntry();
     const bool sent =
         entry && trade_.send({.send = [phone = UTF8Field(entry->mobile, 100), branch = BranchCode(),

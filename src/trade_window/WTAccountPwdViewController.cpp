@@ -8,7 +8,10 @@
 #include "trade_kit/WTTexts.h"
 #include "ui/QELMainCtrlProtocol.h"
 
-WTAccountPwdViewController::WTAccountPwdViewController() : WTChangePwdViewController(11106, WTLocalized("交易密码修改")) {
+// One at a time: the change carries no old password, and the page checks the typed one against the session head,
+// which a change does not update, so a second change typed meanwhile would be taken after the first.
+WTAccountPwdViewController::WTAccountPwdViewController()
+    : WTChangePwdViewController(11106, WTLocalized("交易密码修改"), true) {
     setTitle(WTLocalized("修改交易密码"));
 }
 

@@ -88,12 +88,12 @@ void WTChangePwdViewController::viewWillDisappear(bool animated) {
     trade_.disappear();
 }
 
-WTChangePwdViewController::WTChangePwdViewController(int function, std::string what)
+WTChangePwdViewController::WTChangePwdViewController(int function, std::string what, bool oneAtATime)
     : change_(trade_,
               {.functions = {function},
                .what = std::move(what),
                .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); },
-               .oneAtATime = false},
+               .oneAtATime = oneAtATime},
               [](const WTRequest& r) { return r; }) {}
 
 void WTChangePwdViewController::sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply) {

@@ -115,8 +115,7 @@ void WTContainerViewController::alertViewClickedButtonAtIndex(ui::AlertView& ale
         if (index != 1) return selectCurrentItem();
         auto& nc = ns::NotificationCenter::Default();
         nc.removeObserver(this, WTEntrustDidLogoutNotification, nullptr);
-        WTEngine().endLogins();  // whatever login is still in flight is of the account being changed from
-        WTEngine().tradeLogout();
+        WTEngine().changeAccount();
         if (auto center = theCenterCtrl()) center->CtrlGoBack();
         observeLogout();
         if (auto root = RootCtrl()) root->CreateTraderView();

@@ -14,6 +14,7 @@
 #include "trade_kit/WTTexts.h"
 #include "trade_kit/WTViewController.h"
 #include "ui/HGroupTxtBtn.h"
+#include "uikit/alert_view.h"
 
 namespace {
 constexpr const char* kMenuBegin = "tradeMainMenuBegin";
@@ -180,10 +181,6 @@ void WTContainerViewController::ContentHiddened() {
 
 void WTContainerViewController::killObject() {
     pageDisappear();
-    // The trading password typed at login is not kept in memory once the trade window is gone (the session
-    // head of a session still open carries what its requests need). With no one logged in it is already gone
-    // with the logout, and what it holds now is a login's in flight (a window going after its session ended).
-    if (WTEngine().isTradeLogin()) std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     VCtrlB::killObject();
 }
 
@@ -352,7 +349,10 @@ void WTContainerViewController::jumpToSpecifiedPage(const ns::Notification& note
 }
 
 void WTContainerViewController::entrustDidTimeout(const ns::Notification&) {
-    WTShowAlert(WTLocalized("提示信息"), WTLocalized("委托交易登录已超时"), WTLocalized("取消"));
+    // Shown as the session ends, of its end: it outlives the session (it holds nothing of the customer's).
+    auto alert = std::make_shared<ui::AlertView>(WTLocalized("提示信息"), WTLocalized("委托交易登录已超时"),
+                                                 ns::Weak<ui::AlertViewDelegate>(), WTLocalized("取消"));
+    alert->show();
 }
 
 void WTContainerViewController::entrustDidLogout(const ns::Notification&) {

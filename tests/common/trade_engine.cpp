@@ -67,7 +67,6 @@ void releaseTradeEngine(TradeDataEngine& engine) {
     WT_setTiming(WT_Timing{});
     WT_setProxySource(nullptr);
     WT_ClearServerInfo();
-    std::memset(TRADEPASS, 0, sizeof TRADEPASS);
     engine.MobileAccountArray.clear();
 }
 
@@ -95,7 +94,6 @@ std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::stri
     });
     if (!shake) return "no handshake answer";
     if (shake->kind != WTOutcome::Kind::Reply || shake->handshake != 1) return "handshake refused";
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, c.tradePassword);
     auto login = ask([&] {
         return engine.request11100(c.tradePassword, c.branch, c.account, "15", c.cell, "0", "", "", "-1", "", "", 1);
     });

@@ -38,7 +38,7 @@ private:
 };
 
 // Logs the trade test server's demo customer in through the engine's own requests (the handshake with the demo
-// phone's entry, then the login of the demo account, TRADEPASS typed), running the main run loop until each
+// phone's entry, then the login of the demo account), running the main run loop until each
 // answer, at most `seconds` each. An empty text when it is logged in, else what went wrong.
 std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker = "示范证券", double seconds = 10);
 // The same for a customer of the server's book, with his phone.

@@ -64,7 +64,6 @@ protected:
         engine.requestD("示范证券", 0, st::kDemoCell, 2);
         EXPECT_TRUE(runUntil([&] { return heard->d == 1; }));
         engine.observer->deatchObserver(heard);
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
         engine.request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "0", "",
                             "", "-1", "", "", 1);
         EXPECT_TRUE(runUntil([&] { return engine.isTradeLogin(); }));

@@ -40,7 +40,6 @@ protected:
     }
 
     void login(const std::string& password = kTradePassword) {
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, password);
         ASSERT_TRUE(engine->request11100(password, kBranch, kAccount, "15", kCell, "0", "", "", "-1", "", "", 2));
         ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
     }

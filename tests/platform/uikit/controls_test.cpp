@@ -343,6 +343,32 @@ TEST_F(UiTest, AlertsAreModalQueuedAndNeverBlockTheCaller) {
     EXPECT_EQ(under->log, "BE");
 }
 
+// A delegate that, answering a press, closes the alert from code and shows another (a session ending under the
+// alert that ended it): the alert closes once, and the one shown meanwhile stays up.
+TEST_F(UiTest, AnAlertClosedByItsOwnAnswerLeavesTheOneShownMeanwhile) {
+    struct Answer : ns::Object, AlertViewDelegate {
+        ns::Ref<AlertView> next;
+        int dismissed = 0;
+        void alertViewClickedButtonAtIndex(AlertView& a, int) override {
+            a.dismissWithClickedButtonIndex(0, false);
+            next->show();
+        }
+        void alertViewDidDismissWithButtonIndex(AlertView&, int) override { ++dismissed; }
+    };
+    auto d = std::make_shared<Answer>();
+    d->next = std::make_shared<AlertView>("next", "", ns::Weak<AlertViewDelegate>(), "关闭");
+    auto asked = std::make_shared<AlertView>("asked", "", d, "取消", std::vector<std::string>{"确定"});
+    asked->show();
+    Point p = asked->buttonFrame(1).center();
+    window->sendTouches({{1, TouchPhase::Began, p}});
+    window->sendTouches({{1, TouchPhase::Ended, p}});
+    EXPECT_EQ(d->dismissed, 1);
+    EXPECT_EQ(AlertView::current(), d->next.get());
+    EXPECT_EQ(AlertView::queuedCount(), 0u);
+    d->next->dismissWithClickedButtonIndex(0);
+    EXPECT_EQ(AlertView::current(), nullptr);
+}
+
 // An alert shown while no window is up waits at the front of the queue and goes up with the first window,
 // so it never holds back the alerts behind it.
 TEST_F(UiTest, AnAlertShownBeforeAnyWindowGoesUpWithTheFirstOne) {

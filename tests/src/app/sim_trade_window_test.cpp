@@ -95,10 +95,10 @@ TEST_F(AppTradeWindow, TheWindowALoginLeadsToOpensOnceTheRunningTransitionEnds) 
     EXPECT_NE(std::dynamic_pointer_cast<WTContainerViewController>(top()), nullptr);
 }
 
-// The trading password typed at login does not stay in memory: the window that closes takes it away (the
-// session itself goes on), and so does the logout.
-TEST_F(AppTradeWindow, TheTradingPasswordGoesWhenTheWindowClosesAndAtLogout) {
-    ASSERT_STREQ(TRADEPASS, sim::trade::kDemoTradePassword);  // typed at the login
+// The trading password typed at login is kept only in the head of the session it opened: the window that closes
+// leaves it there (the session goes on), and the logout takes it with the rest of the session.
+TEST_F(AppTradeWindow, TheTradingPasswordStaysInTheSessionHeadUntilTheLogout) {
+    ASSERT_STREQ(g_head.f1030, sim::trade::kDemoTradePassword);  // typed at the login
     main->CreateTraderView();
     advance(1);
     auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
@@ -107,16 +107,15 @@ TEST_F(AppTradeWindow, TheTradingPasswordGoesWhenTheWindowClosesAndAtLogout) {
     tap(back.convertPointTo({back.bounds().width() / 2, back.bounds().height() / 2}, nullptr));
     advance(1);
     EXPECT_NE(top(), tw);
-    EXPECT_EQ(TRADEPASS[0], 0);
-    EXPECT_TRUE(std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; }));
     EXPECT_TRUE(engine.isTradeLogin());
+    EXPECT_STREQ(g_head.f1030, sim::trade::kDemoTradePassword);
 
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, sim::trade::kDemoTradePassword);
     main->CreateTraderView();
     advance(1);
     engine.tradeLogout();
     advance(1);
-    EXPECT_TRUE(std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; }));
+    const auto* head = reinterpret_cast<const unsigned char*>(&g_head);
+    EXPECT_TRUE(std::all_of(head, head + sizeof g_head, [](unsigned char c) { return c == 0; }));
 }
 
 }  // namespace

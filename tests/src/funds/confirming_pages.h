@@ -93,7 +93,12 @@ protected:
             .book = [this] { return book().orders.size(); }};
         d["QuickOrder"] = {
             .function = 11116, .what = "委托", .page = "",
-            .arrived = [this](ui::ViewController&) { waitForReply(11110); },
+            // Up once it knows the customer's shareholder account, whichever of its queries comes last.
+            .arrived =
+                [this](ui::ViewController& v) {
+                    waitForReply(11110);
+                    EXPECT_TRUE(waitFor([&v] { return !as<WTBuyOrSellViewController>(v).shareHolderAccountField()->text().empty(); }));
+                },
             .fill = [this](ui::ViewController& v) { retype(as<WTBuyOrSellViewController>(v).quantityToBuyOrSellField(), "100"); },
             .tap = [this](ui::ViewController& v) { press(as<WTBuyOrSellViewController>(v).submitButton()); },
             .again = [](ui::ViewController& v) { as<WTBuyOrSellViewController>(v).buyAction(nullptr); },
@@ -223,20 +228,25 @@ protected:
             .confirmation = "资金内转",
             .answered = "提示信息|资金调拨成功",
             .answeredApart = "提示信息|资金调拨成功"};
-        d["FundPassword"] = {
-            .function = 11108, .what = "资金密码修改", .page = "FundPwd",
-            .fill =
-                [this](ui::ViewController& v) {
-                    auto& p = as<WTFundPwdViewController>(v);
-                    retype(p.oldPwdField.get(), sim::trade::kDemoFundPassword);
-                    retype(p.otherPwdField.get(), "654321");
-                    retype(p.checkPwdField.get(), "654321");
-                },
-            .tap = [this](ui::ViewController& v) { press(as<WTFundPwdViewController>(v).submitButton.get()); },
-            .again = [](ui::ViewController& v) { as<WTFundPwdViewController>(v).submitAction(nullptr); },
-            .button = [](ui::ViewController& v) { return as<WTFundPwdViewController>(v).submitButton.get(); },
-            .answered = "提示信息|资金密码修改成功",
-            .answeredApart = "提示信息|资金密码修改成功"};
+        // The two password pages share their form (WTChangePwdViewController): the current password, the new one twice.
+        auto password = [this](int function, const char* what, const char* page, const char* current) {
+            auto form = [](ui::ViewController& v) -> WTChangePwdViewController& { return as<WTChangePwdViewController>(v); };
+            const std::string words = std::string("提示信息|") + what + "成功";
+            return Driver{.function = function, .what = what, .page = page,
+                          .fill =
+                              [this, form, current](ui::ViewController& v) {
+                                  retype(form(v).oldPwdField.get(), current);
+                                  retype(form(v).otherPwdField.get(), "654321");
+                                  retype(form(v).checkPwdField.get(), "654321");
+                              },
+                          .tap = [this, form](ui::ViewController& v) { press(form(v).submitButton.get()); },
+                          .again = [form](ui::ViewController& v) { form(v).submitAction(nullptr); },
+                          .button = [form](ui::ViewController& v) { return form(v).submitButton.get(); },
+                          .answered = words,
+                          .answeredApart = words};
+        };
+        d["FundPassword"] = password(11108, "资金密码修改", "FundPwd", sim::trade::kDemoFundPassword);
+        d["AccountPassword"] = password(11106, "交易密码修改", "AccountPwd", sim::trade::kDemoTradePassword);
         d["StockCancel"] = {
             .function = 11114, .what = "撤单", .page = "Withdrawals",
             .prepare =
@@ -315,6 +325,14 @@ protected:
                 },
             .answered = "",  // its page shows the risk information it leads to
             .answeredApart = "提示信息|测评结果已提交。"};
+        // The questionnaire again, its alert ("基金风险承受能力测评": the score and type, "接受" and "取消" both
+        // send a result) taken as its confirmation.
+        d["RiskQuestionnaire"] = d["RiskAssessment"];
+        d["RiskQuestionnaire"].tap = [](ui::ViewController& v) {
+            auto& quiz = as<WTFundRiskAssessmentViewController>(v);
+            for (int i = 0; i < 10; ++i) quiz.nextItem()->perform();
+        };
+        d["RiskQuestionnaire"].confirmation = "基金风险承受能力测评";
         return d;
     }
 

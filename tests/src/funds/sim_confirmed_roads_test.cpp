@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<Case> cases;
         const std::vector<Road> window = {Road::Menu, Road::Window, Road::Over};
         for (const char* page : {"StockOrder", "BankTransfer", "FundPurchase", "FundConversion", "ExchangeFund",
-                                 "FundsCollect", "FundsFlit", "FundAccountOpening", "RiskAssessment"}) {
+                                 "FundsCollect", "FundsFlit", "FundAccountOpening", "RiskAssessment", "AccountPassword"}) {
             for (Road r : window) cases.push_back({page, r, false});
             cases.push_back({page, Road::Menu, true});
         }
@@ -196,6 +196,7 @@ TEST_F(Kinds, EveryConfirmingPageWritesAFunctionThatGoesOnlyConfirmed) {
 struct Second {
     const char* page;
     std::string secondWords;  // how the second's outcome starts
+    int grid = 0;             // the query of the grid each outcome asks again as it is read (a cancel page)
 };
 
 class TwoInARow : public fundtest::ConfirmingPages, public testing::WithParamInterface<Second> {};
@@ -231,7 +232,15 @@ TEST_P(TwoInARow, ASecondGoesInItsTurnAndEachIsToldItsOwnOutcome) {
     ASSERT_TRUE(waitFor([&] { return requestsOf(d.function).size() == before + 2; }));
     waitForReply(d.function);
     waitForReply(d.function);
-    const std::vector<std::string> words = told();
+    // Each outcome read asks for the grid again: the first's does not wait for the second's.
+    std::vector<std::string> words;
+    for (size_t i = 1; GetParam().grid && i <= 2 && ui::AlertView::current(); ++i) {
+        const size_t asked = requestsOf(GetParam().grid).size();
+        words.push_back(answer(0));
+        ASSERT_TRUE(waitFor([&] { return requestsOf(GetParam().grid).size() == asked + 1; })) << "outcome " << i;
+        waitForReply(GetParam().grid);
+    }
+    for (const std::string& w : told()) words.push_back(w);
     ASSERT_EQ(words.size(), 2u) << testing::PrintToString(words);
     EXPECT_TRUE(startsWith(words[0], d.answered)) << words[0];
     EXPECT_TRUE(startsWith(words[1], GetParam().secondWords)) << words[1];
@@ -242,7 +251,8 @@ TEST_P(TwoInARow, ASecondGoesInItsTurnAndEachIsToldItsOwnOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TwoInARow,
-                         testing::Values(Second{"StockCancel", "委托信息|撤单成功"}, Second{"FundCancel", "提示信息|撤单成功"},
+                         testing::Values(Second{"StockCancel", "委托信息|撤单成功", 11132},
+                                         Second{"FundCancel", "提示信息|撤单成功"},  // asks again as each comes
                                          // the second asks the old password, which the first changed
                                          Second{"FundPassword", "提示信息|"},
                                          Second{"FundDividend", "提示信息|分红方式已设为"}),

@@ -13,6 +13,7 @@
 #include "confirming_pages.h"
 #include "uikit/application.h"
 #include "uikit/label.h"
+#include "uikit/text_view.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ struct LeavesTheFront : ui::ApplicationDelegate {
     void willResignActive(ui::Application&) override { TradeDataEngine::Instance().tradeLogout(); }
 };
 
-class SessionEnds : public fundtest::ConfirmingPages, public testing::WithParamInterface<Case> {
+// What the tables of the ends share: the application away and back, and what the first customer's screens show.
+class EndsTest : public fundtest::ConfirmingPages {
 protected:
     void TearDown() override {
         ui::Application::shared().setDelegate(nullptr);
@@ -84,6 +86,7 @@ protected:
             if (v->isHidden() || v->alpha() < 0.01) return;
             if (auto* l = dynamic_cast<ui::Label*>(v)) texts.push_back(l->text());
             if (auto* f = dynamic_cast<ui::TextField*>(v)) texts.push_back(f->text());
+            if (auto* t = dynamic_cast<ui::TextView*>(v)) texts.push_back(t->text());
             for (const auto& sub : v->subviews()) walk(sub.get());
         };
         window->layoutAndDisplay();
@@ -91,11 +94,16 @@ protected:
         if (ui::AlertView* a = ui::AlertView::current()) texts.push_back(a->message());
         return texts;
     }
-    void expectNothingOfTheFirstCustomerShows() {
+    void expectNothingOfTheFirstCustomerShows(const std::string& where = "") {
         const std::vector<std::string> texts = textsOnScreen();
         for (const std::string& his : firstCustomer())
-            for (const std::string& t : texts) EXPECT_EQ(t.find(his), std::string::npos) << "shows " << his << ": " << t;
+            for (const std::string& t : texts)
+                EXPECT_EQ(t.find(his), std::string::npos) << where << " shows " << his << ": " << t;
     }
+};
+
+class SessionEnds : public EndsTest, public testing::WithParamInterface<Case> {
+protected:
 
     // The alerts shown from now on, each answered as the customer would: "确定" to a confirmation of the page
     // (he said yes to what he sees), "重新登录" to the offer of the login, else the first button.
@@ -243,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, SessionEnds,
     testing::ValuesIn([] {
         std::vector<Case> cases;
-        const char* pages[] = {"StockOrder", "QuickOrder", "FundsFlit", "FundPurchase"};
+        const char* pages[] = {"StockOrder", "QuickOrder", "FundsFlit", "FundPurchase", "RiskQuestionnaire"};
         for (End e : {End::Background, End::Idle, End::Server, End::NextCustomer})
             for (const char* p : pages) cases.push_back({e, Open::Confirmation, p});
         for (End e : {End::Background, End::Idle, End::Exit, End::NextCustomer})
@@ -256,5 +264,64 @@ INSTANTIATE_TEST_SUITE_P(
         return cases;
     }()),
     caseName);
+
+// The pages that show a customer's data, opened by the next customer, first while trade-sim holds every answer,
+// then with the answers: nothing of the first customer's shows on any, who had opened each of them in his session
+// (the quick order popover too, and the risk page with his level and score).
+class NextCustomerPages : public EndsTest {};
+
+TEST_F(NextCustomerPages, ShowNothingOfTheFirstBeforeOrAfterTheirAnswers) {
+    const char* pages[] = {"Capital",         "Entrust",          "Bargain",        "Withdrawals",  "EntrustBuy",
+                           "EntrustSell",     "TransferB2T",      "FundsAccountInfo", "FundsFlit", "FundsCollect",
+                           "FundHoldingTable", "FundEntrustTable", "FundAtone",     "FundDividend", "FundTransfer",
+                           "FundCancelTable", "FundOpenTable",    "FundRiskInfo",   "IFundAtone"};
+    const sim::trade::AccountBook& accounts = server.book();
+    size_t second = 0;
+    for (size_t i = 2; i < accounts.customers.size() && !second; ++i)
+        if (!accounts.customers[i].riskAssessed && accounts.customers[i].mobileEntrust) second = i;
+    ASSERT_NE(second, 0u) << "the book has no customer without a risk assessment";
+    const sim::trade::Phone* phone = nullptr;
+    for (const auto& p : accounts.phones)
+        if (p.customer == second) phone = &p;
+    ASSERT_NE(phone, nullptr);
+
+    // The first customer (risk level 3, score 45 on record) opens each page and reads what it shows.
+    openWindow();
+    for (const char* name : pages) {
+        post(name);
+        settle();
+        while (ui::AlertView::current()) answerAlert(0);
+    }
+    openQuick();
+    settle();
+    ASSERT_EQ(engine.JJVALUE, "45");
+    awayAndBack();
+    EXPECT_EQ(quick->contentViewCtrl(), nullptr);
+
+    ASSERT_EQ("", testsupport::loginCustomer(engine, *phone, accounts.customers[second]));
+    engine.observer->attachObserver(heard);
+    seen = heard->c.size();
+    tw.reset();
+    openWindow();
+    settle();
+    // Each page while its queries are held, then with their answers: his own figures, never the first's.
+    auto expectNothingOfTheFirst = [&](const std::string& where) {
+        expectNothingOfTheFirstCustomerShows(where);
+        for (const std::string& t : textsOnScreen())
+            EXPECT_EQ(t.find("当前风险评价得分：45"), std::string::npos) << where << ": " << t;
+    };
+    auto heldThenAnswered = [&](const std::string& where, const std::function<void()>& open) {
+        server.setFaults({{.kind = sim::TradeFaultKind::HoldAside}});
+        open();
+        expectNothingOfTheFirst(where + ", its queries held");
+        server.clearFaults();
+        server.releaseHeld();
+        settle();
+        expectNothingOfTheFirst(where + ", answered");
+        while (ui::AlertView::current()) answerAlert(0);
+    };
+    for (const char* name : pages) heldThenAnswered(name, [&] { post(name); });
+    heldThenAnswered("the quick order popover", [&] { openQuick(); });
+}
 
 }  // namespace

@@ -402,6 +402,8 @@ TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     l->RunTopCommand("同 步");
     sync(*l, "上传");
     EXPECT_EQ(1, frame->busy->m_waitCount);
+    // Written first, whatever the machine's load: a request its time-out finds unwritten is withdrawn, not unknown.
+    ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 13080).size() == 1; }));
     advance(21);
     EXPECT_EQ(0, frame->busy->m_waitCount);
     EXPECT_THAT(told(), Contains("\n自选股上传结果未知：服务器没有及时应答，服务端可能已经保存了这次上传，也可能没有。"
@@ -413,10 +415,10 @@ TEST_F(BrokerSync, NoAnswerEndsTheBusyIndicatorWithAMessage) {
     server.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {13074}}});
     l->RunTopCommand("同 步");
     sync(*l, "下载");
+    ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 13074).size() == 1; }));  // written first
     advance(21);
     EXPECT_EQ(0, frame->busy->m_waitCount);
     EXPECT_THAT(told(), Contains("\n自选股下载没有完成：服务器没有及时应答，本机的自选股没有改变，请稍后重试。"));
-    ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(server, 13074).size() == 1; }));
     const uint64_t heard = TradeDataEngine::Instance().packetsHeard();
     server.releaseHeld();  // the late answer comes
     ASSERT_TRUE(runUntil([&] { return TradeDataEngine::Instance().packetsHeard() > heard; }));

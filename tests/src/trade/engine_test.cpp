@@ -97,7 +97,6 @@ protected:
     std::string login() {
         handshakeAccepted();
         std::string typed = "secret";
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, typed);
         engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2);
         auto p = peer.read();
         EXPECT_TRUE(p);
@@ -234,7 +233,6 @@ TEST_F(Engine, AReplyJustBeforeTheServerClosesIsNeverLost) {
         engine->tradeLogout();
         engine->observer->attachObserver(rec);
         rec->c.clear();
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, "secret");
         ASSERT_TRUE(engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2));
         ASSERT_TRUE(peer.read()) << i;
         peer.send(reply(kLogin));

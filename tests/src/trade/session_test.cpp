@@ -172,14 +172,13 @@ const std::string kLoginBody =
 
 TEST_F(Dispatcher, LoginReplyFillsHeadAccountsAndLayouts) {
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "pw", "broker"));
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, "secret");
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + kLoginBody);
     EXPECT_TRUE(engine->isTradeLogin());
     EXPECT_STREQ(g_head.f21010, "TICKET");
     EXPECT_STREQ(g_head.f1205, "15");
     EXPECT_STREQ(g_head.f1203, "13800138000");
     EXPECT_STREQ(g_head.f1016, "ACC1");
-    EXPECT_STREQ(g_head.f1030, "secret");
+    EXPECT_STREQ(g_head.f1030, "");  // answering no login, it carries no password typed for one
     EXPECT_EQ(engine->JJDFSTR, "R1");
     EXPECT_EQ(engine->STR1017, "C7");
     EXPECT_EQ(engine->GDYD1019, (WTTextList{"A123456789", "B987654321"}));
@@ -370,7 +369,6 @@ TEST_F(Dispatcher, LogoutClearsSessionAndPostsNotification) {
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + kLoginBody);
     ASSERT_TRUE(engine->isTradeLogin());
     R11103[3] = 7;
-    wtCopyField(TRADEPASS, sizeof TRADEPASS, "secret");
     int posted = 0;
     int marker;
     ns::NotificationCenter::Default().addObserver(&marker, WTEntrustDidLogoutNotification, engine.get(),
@@ -381,8 +379,9 @@ TEST_F(Dispatcher, LogoutClearsSessionAndPostsNotification) {
     EXPECT_EQ(posted, 2);
     EXPECT_FALSE(engine->isTradeLogin());
     EXPECT_EQ(R11103[3], 0);
-    // The trading password typed at login goes with the session.
-    EXPECT_TRUE(std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; }));
+    // Every session global goes with the session, the head with the trading password in it.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&gSession);
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof gSession, [](unsigned char c) { return c == 0; }));
     EXPECT_TRUE(engine->observer->dataEngineObserverList.empty());
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11105", "21000=0", "21001=0"}));
     EXPECT_EQ(rec->c, std::vector<int>{11101});  // detached: heard nothing more

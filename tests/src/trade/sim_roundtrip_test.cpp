@@ -1,6 +1,8 @@
 // The engine against trade-sim over loopback: handshake, login, then one request of each function
 // family. Every request must reach the server with a session head it accepts, and be answered, either
 // with its reply or with an error under its own number, never with "not logged in".
+#include <algorithm>
+
 #include "sim/trade/account_book.h"
 #include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_sim.h"
@@ -31,11 +33,32 @@ protected:
         EngineTest::TearDown();
         server.stop();
     }
+    // Logs a customer of the book in with his phone, each step's own outcome awaited.
+    void loginAs(const st::Customer& c) {
+        const st::Phone* phone = nullptr;
+        for (const auto& p : server.book().phones)
+            if (&server.book().customers[p.customer] == &c) phone = &p;
+        ASSERT_TRUE(phone);
+        engine->MobileAccountArray = {std::make_shared<MobileAccountList>(phone->cell, phone->password, "券商")};
+        engine->entrustIndex = 0;
+        auto shake = ask([&] {
+            engine->requestD("券商", 0, phone->cell, 2);
+            return true;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return !shake->empty(); }));
+        ASSERT_EQ(engine->Judgekey, 1);
+        auto login = ask([&] {
+            return engine->request11100(c.tradePassword, c.branch, c.capitalAccount, "15", phone->cell, "0", "", "",
+                                        "-1", "", "", 1);
+        });
+        ASSERT_TRUE(pumpUntil([&] { return !login->empty(); }));
+        ASSERT_EQ(login->front().kind, WTOutcome::Kind::Reply) << login->front().words;
+        ASSERT_TRUE(engine->isTradeLogin());
+    }
     void login() {
         engine->requestD("券商", 0, st::kDemoCell, 2);
         ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
         ASSERT_EQ(engine->Judgekey, 1);
-        wtCopyField(TRADEPASS, sizeof TRADEPASS, st::kDemoTradePassword);
         ASSERT_EQ(answerTo([&] {
                       return engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15",
                                                   st::kDemoCell, "", "", "", "-1", "", "", 1);
@@ -85,6 +108,121 @@ TEST_F(WithTradeSim, LoginThenEveryFamilyIsAnsweredInSession) {
         EXPECT_TRUE(heard == c.fn || heard == c.fn + 1) << c.fn << " heard " << heard;
         EXPECT_NE(engine->STR1459, "-100") << c.fn << ": " << engine->Str21009;
     }
+}
+
+// Whether each area's slots read as a fresh session's: false when any slot of it holds a value.
+std::vector<std::pair<const char*, bool>> freshAreas(const TradeDataEngine& e) {
+    return {{"answer", e.freshSlots<WTAnswerSlots>()},          {"login", e.freshSlots<WTLoginResults>()},
+            {"verification", e.freshSlots<WTVerificationResults>()}, {"self list", e.freshSlots<WTSelfListResults>()},
+            {"stock", e.freshSlots<WTStockResults>()},            {"capital", e.freshSlots<WTCapitalResults>()},
+            {"fund", e.freshSlots<WTFundResults>()},              {"margin", e.freshSlots<WTMarginResults>()}};
+}
+
+bool zeroBytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    return std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
+}
+
+// Everything a customer's road fills is his session's: fed trade-sim's replies of every area, then logged out,
+// every area reads as a fresh session's (each compared whole with its default, so a slot added to an area is
+// covered without a line here), the session globals are zero, and a second customer, whose login leaves tags out
+// (no risk assessment on record, other accounts), reads nothing of the first. Two logins never share a session
+// number.
+TEST_F(WithTradeSim, NothingOfACustomersSessionIsLeftForTheNext) {
+    const auto& customers = server.book().customers;
+    const st::Customer* second = nullptr;
+    for (size_t i = 2; i < customers.size() && !second; ++i)
+        if (!customers[i].riskAssessed && customers[i].mobileEntrust) second = &customers[i];
+    ASSERT_TRUE(second) << "the book has no customer without a risk assessment";
+
+    ASSERT_NO_FATAL_FAILURE(login());  // the demo customer: risk level 3, score 45 on record
+    const uint64_t firstSession = engine->session();
+    EXPECT_NE(firstSession, 0u);
+    EXPECT_EQ(engine->JJDFSTR + "/" + engine->JJVALUE, "3/45");
+    auto& e = *engine;
+    const std::string cell = st::kDemoCell, account = st::kDemoAccount;
+    const std::string shareholder = e.GDYD1019.front(), market = e.GDYD1021.front();
+    const std::string price = st::money(server.quote("600000")->price);
+    const WTConfirmedFunctions order = WTConfirmedFunctionsForTests::of({11116});
+    struct Ask {
+        int fn;
+        std::function<bool()> send;
+        const WTConfirmedFunctions* confirmed = nullptr;
+    } road[] = {
+        // stock orders and their queries
+        {11102, [&] { return e.request11102("1", "600000", 7); }},
+        {11110, [&] { return e.request11110(market, shareholder, "1", "600000", price, "", "", 3); }},
+        {11116, [&] { return e.request11116("0", market, shareholder, "", "600000", price, "1", "100", 4); }, &order},
+        {11132, [&] { return e.request11132("0", "10", "", ""); }},
+        {11134, [&] { return e.request11134("0", "10", "", ""); }},
+        {11136, [&] { return e.request11136("20240101", "20991231", "0", "10"); }},
+        {11140, [&] { return e.request11140("0", "10", "", "", ""); }},
+        {11142, [&] { return e.request11142("20240101", "20991231", "0", "10", "", "", ""); }},
+        {11146, [&] { return e.request11146("", "", "0", "10", 5); }},
+        {11148, [&] { return e.request11148("20240101", "20991231", "0", "10"); }},
+        {12074, [&] { return e.request12074("0", "10", "", ""); }},
+        // capital, banks and fund accounts
+        {11104, [&] { return e.request11104("0", "", 6); }},
+        {11124, [&] { return e.request11124("", "20240101", "20991231", "0", "10", "0"); }},
+        {11130, [&] { return e.request11130(7); }},
+        {11150, [&] { return e.request11150("20240101", "20991231", "0", "0", "10"); }},
+        {12092, [&] { return e.request12092(); }},
+        {12096, [&] { return e.request12096("0", "20240101", "20991231", "0", "10"); }},
+        {12098, [&] { return e.request12098("0", "0", "10"); }},
+        // funds and the questionnaire
+        {11906, [&] { return e.request11906("-1", "0", "10", 8); }},
+        {11908, [&] { return e.request11908("20240101", "20991231", "0", "10", 9); }},
+        {11912, [&] { return e.request11912("20240101", "20991231", "0", "10"); }},
+        {11916, [&] { return e.request11916("", "0", "10", 10); }},
+        {11924, [&] { return e.request11924("", "0", "10"); }},
+        {11926, [&] { return e.request11926("0", "10"); }},
+        {12052, [&] { return e.request12052(); }},
+        {12076, [&] { return e.request12076("0", "100"); }},
+        {12078, [&] { return e.request12078("11"); }},
+        // margin, the favourites kept on the server, the login's own queries and the verification's
+        {12140, [&] { return e.request12140("0", "10", "", ""); }},
+        {12130, [&] { return e.request12130("0", "10", "", "", 12); }},
+        {13080, [&] { return e.request13080(cell, account, {"1"}, {"600000"}); }},
+        {13074, [&] { return e.request13074(cell, account); }},
+        {11154, [&] { return e.request11154("0", "10", 13); }},
+        {12010, [&] { return e.request12010("", "15", 14); }},
+        {12058, [&] { return e.request12058("0", "10", cell); }},
+        {13054, [&] { return e.request13054(cell); }},
+        {13056, [&] { return e.request13056(); }},
+        // a refusal: the words and code of the server
+        {11126, [&] { return e.request11126("", "", "", "0"); }},
+    };
+    server.refuse(11126, -51, "交易所休市", 1);
+    for (const Ask& a : road) {
+        auto told = ask(a.send, a.confirmed);
+        ASSERT_TRUE(pumpUntil([&] { return !told->empty(); })) << a.fn;
+        EXPECT_NE(told->front().kind, WTOutcome::Kind::LinkLost) << a.fn;
+    }
+    for (auto [area, fresh] : freshAreas(e)) EXPECT_FALSE(fresh) << area << ": the road filled none of its slots";
+    EXPECT_FALSE(zeroBytes(R11103, sizeof R11103));
+
+    engine->tradeLogout();
+    for (auto [area, fresh] : freshAreas(e)) EXPECT_TRUE(fresh) << area << " slots kept after the logout";
+    EXPECT_TRUE(zeroBytes(&gSession, sizeof gSession));
+    EXPECT_EQ(engine->session(), 0u);
+
+    ASSERT_NO_FATAL_FAILURE(loginAs(*second));
+    EXPECT_NE(engine->session(), 0u);
+    EXPECT_NE(engine->session(), firstSession);
+    EXPECT_EQ(engine->JJDFSTR, "");  // his login carries no 1322 nor 1393
+    EXPECT_EQ(engine->JJVALUE, "");
+    WTTextList his;
+    for (const auto& s : second->shareholders) his.push_back(s.account);
+    EXPECT_EQ(engine->GDYD1019, his);
+    EXPECT_STREQ(g_head.f1016, second->capitalAccount.c_str());
+    EXPECT_STREQ(g_head.f1030, second->tradePassword.c_str());
+    // Only what his own login filled holds a value.
+    for (auto [area, fresh] : freshAreas(e)) {
+        if (std::string(area) != "login") {
+            EXPECT_TRUE(fresh) << area;
+        }
+    }
+    EXPECT_TRUE(zeroBytes(R11103, sizeof R11103));
 }
 
 }  // namespace

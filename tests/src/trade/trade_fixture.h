@@ -261,7 +261,6 @@ protected:
         WT_setTiming(WT_Timing{});
         WT_setProxySource(nullptr);
         WT_ClearServerInfo();
-        std::memset(TRADEPASS, 0, sizeof TRADEPASS);
         ns::setDocumentsPath("");
         ns::UserDefaults::resetStandard();
     }

@@ -21,6 +21,7 @@
 #include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTListSupport.h"
 #include "trade_kit/WTListView.h"
+#include "trade_kit/WTTexts.h"
 #include "tw_fixture.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/button.h"
@@ -217,6 +218,69 @@ TEST_F(Requester, EachOutcomeGoesToTheRequestThatAskedAndARefusalShowsTheServers
     EXPECT_EQ(take(), (std::vector<std::string>{"refused 11116"}));
     EXPECT_EQ(alertText(), "提示信息|资金不足|返回");
     EXPECT_FALSE(trade.busy());
+}
+
+// A trade page's plain alerts are the session's: the end of a session takes them down, on screen or waiting their
+// turn, without telling their delegates (a dismissal that would send sends nothing); a logout with no one logged
+// in leaves them.
+TEST_F(Requester, APagesAlertsGoWithTheSessionAndOnlyWithIt) {
+    struct Answers : ns::Object, ui::AlertViewDelegate {
+        int told = 0;
+        void alertViewDidDismissWithButtonIndex(ui::AlertView&, int) override { ++told; }
+    };
+    auto d = std::make_shared<Answers>();
+    auto noSession = ns::Dictionary::create();
+    noSession->setObject(kWTSessionEnded, ns::Value(false));
+    WTShowAlert("提示信息", "资金余额：100.00", "返回", ns::Weak<ui::AlertViewDelegate>(d));
+    WTShowAlert("基金风险承受能力测评", "得分：45", "取消", "接受", ns::Weak<ui::AlertViewDelegate>(d));
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr, noSession);
+    EXPECT_EQ(alertText(), "提示信息|资金余额：100.00|返回");
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(ui::AlertView::queuedCount(), 0u);
+    EXPECT_EQ(d->told, 0);
+}
+
+// A form without a confirmation of its own, an earlier result of its function unknown: "仍要提交吗？" answered
+// "确定" after its page went sends nothing, and the customer reads that it was not sent.
+TEST_F(Requester, TheUnknownResultsQuestionAnsweredAfterItsPageWentSaysNothingWasSent) {
+    {
+        WTPageRequester trade(port);
+        trade.appear();
+        confirmed(trade, 11122, "转账");
+        timeOut();
+        answerAlert(0);
+    }
+    ASSERT_EQ(unknown(11122), std::optional<std::string>("转账"));
+    take();
+    auto page = std::make_unique<WTPageRequester>(port);
+    page->appear();
+    auto transfer = std::make_unique<WTConfirmedStep<int>>(*page, kind(11122, "转账"), [&](int) { return request(11122); });
+    ASSERT_TRUE(transfer->sendAsConfirmed("银行转证券", 0));
+    EXPECT_NE(alertText().find("仍要提交吗？"), std::string::npos) << alertText();
+    transfer.reset();
+    page.reset();
+    answerAlert(1);
+    EXPECT_EQ(alertText(), "提示信息|页面已关闭，转账没有发出。|返回");
+    answerAlert(0);
+    EXPECT_TRUE(take().empty());
+}
+
+// A page's success words that begin with blanks (the order pages' "  委托请求提交成功。…"), told late: after
+// "…有了结果：" they read without them.
+TEST_F(Requester, ALateSuccessIsToldWithoutThePagesLeadingBlanks) {
+    WTPageRequester trade(port);
+    trade.appear();
+    WTConfirmedKind k = kind(11116, "委托");
+    k.successWords = [](const WTOutcome& o) { return "  委托请求提交成功。合同号为：" + o.value(1042); };
+    WTConfirmedStep<int> order(trade, k, [&](int) { return request(11116); });
+    ASSERT_TRUE(order.sendAsConfirmed("委托", 0));
+    timeOut();
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，委托结果未知，请到“当日委托”查看。|返回");
+    answerAlert(0);
+    port.reply(11116, {{1042, "C9"}});
+    EXPECT_EQ(alertText(), "提示信息|此前结果未知的委托有了结果：委托请求提交成功。合同号为：C9|返回");
+    answerAlert(0);
 }
 
 // A request whose answer does not come in time: the customer is told, its step ends, and the answer, when it

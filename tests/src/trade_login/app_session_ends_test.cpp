@@ -39,7 +39,9 @@ namespace {
 namespace st = sim::trade;
 using testsupport::tagValue;
 
-enum class End { Background, IdleLogout, Exit, ServerEnded, AnotherCustomer };
+// AnotherCustomer lets the first login's answer go once the next login's screen is up; AnswerBeforeTheNext as soon
+// as the customer changed account, before the next login's handshake goes out.
+enum class End { Background, IdleLogout, Exit, ServerEnded, AnotherCustomer, AnswerBeforeTheNext };
 enum class Road { SavedAccount, NewAccount };
 
 const char* name(End e) {
@@ -49,6 +51,7 @@ const char* name(End e) {
         case End::Exit: return "Exit";
         case End::ServerEnded: return "ServerEnded";
         case End::AnotherCustomer: return "AnotherCustomer";
+        case End::AnswerBeforeTheNext: return "AnswerBeforeTheNext";
     }
     return "";
 }
@@ -201,7 +204,7 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
     const Customer a = first(), b = second();
     // The other customer logs in with his account saved on the device: the new-account login would take the branch
     // the device's verified phone names, the first customer's.
-    if (end == End::AnotherCustomer) saveAccountOf(b);
+    if (end == End::AnotherCustomer || end == End::AnswerBeforeTheNext) saveAccountOf(b);
     if (road == Road::SavedAccount) saveAccountOf(a);  // the last used
     switch (end) {
         case End::Background: {
@@ -279,14 +282,20 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             EXPECT_EQ(sessionOf(from, a.account, a.password), "");
             break;
         }
-        case End::AnotherCustomer: {
+        case End::AnotherCustomer:
+        case End::AnswerBeforeTheNext: {
             // The first customer's answer held, the customer changes account in the settings, and another logs in
             // with his saved account: the first login never opens a session and goes out once, and the second
             // customer's session is his.
             ASSERT_TRUE(loginAwaited(road, a));
             changeAccountInTheSettings();
+            if (end == End::AnswerBeforeTheNext) {
+                trade->releaseHeld();  // before the login screen comes and shakes hands
+                host->advance(0.1);
+                EXPECT_FALSE(engine.isTradeLogin());
+            }
             ASSERT_TRUE(runUntil([&] { return popup() != nullptr; }));  // the login offered afresh
-            trade->releaseHeld();  // on whatever link the first login went
+            if (end == End::AnotherCustomer) trade->releaseHeld();  // on whatever link the first login went
             const size_t from = received();
             auto login = waitFor<WTLoginViewController>();
             ASSERT_TRUE(login);
@@ -306,7 +315,7 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
 INSTANTIATE_TEST_SUITE_P(
     EndsByRoad, SessionEnds,
     ::testing::Combine(::testing::Values(End::Background, End::IdleLogout, End::Exit, End::ServerEnded,
-                                         End::AnotherCustomer),
+                                         End::AnotherCustomer, End::AnswerBeforeTheNext),
                        ::testing::Values(Road::SavedAccount, Road::NewAccount)),
     [](const ::testing::TestParamInfo<std::tuple<End, Road>>& info) {
         return std::string(name(std::get<0>(info.param))) +

@@ -14,8 +14,10 @@ namespace {
 
 using namespace logintest;
 
-bool tradePasswordGone() {
-    return std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; });
+// No session head holds a password, and no login awaits its answer with one.
+bool tradePasswordGone(const TradeDataEngine& engine) {
+    const auto* head = reinterpret_cast<const unsigned char*>(&g_head);
+    return engine.openRequests() == 0 && std::all_of(head, head + sizeof g_head, [](unsigned char c) { return c == 0; });
 }
 
 class Kept : public RoadTest {
@@ -225,7 +227,7 @@ TEST_F(Kept, ARefusedLoginsPasswordIsNotKept) {
     EXPECT_EQ(waitForAlert(), "交易密码错误");
     pressAlert("返回");
     frame->OnCancel(0);
-    EXPECT_TRUE(tradePasswordGone());
+    EXPECT_TRUE(tradePasswordGone(engine));
 
     saveAccount("演示证券", trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword));
     openLogin();
@@ -237,7 +239,7 @@ TEST_F(Kept, ARefusedLoginsPasswordIsNotKept) {
     EXPECT_EQ(waitForAlert(), "交易密码错误");
     pressAlert("返回");
     frame->OnCancel(0);
-    EXPECT_TRUE(tradePasswordGone());
+    EXPECT_TRUE(tradePasswordGone(engine));
     EXPECT_FALSE(frame->entered());
 }
 

@@ -79,7 +79,7 @@ TEST_F(RoadTest, SmsCodeOfANewPhoneThenBranchChoiceThenNewAccountLogin) {
     EXPECT_EQ(tagValue(sent, "1330"), "1");
     EXPECT_FALSE(hasTag(sent, "1332") || hasTag(sent, "1324"));
     EXPECT_TRUE(engine.isTradeLogin());
-    EXPECT_STREQ(TRADEPASS, st::kDemoTradePassword);
+    EXPECT_STREQ(g_head.f1030, st::kDemoTradePassword);  // the password the login went with
 
     // The account is remembered with the branch it logged in with.
     auto saved = WTAccountManager::latestUsedAccount();
