@@ -10,7 +10,7 @@
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "toolkit/util.h"
-#include "trade/TradeDataEngine.h"
+#include "trade/WTTradeSession.h"
 #include "ui/LoadingCtrl.h"
 #include "ui/MenuTreeCtrl.h"
 #include "ui/ScreenProtocols.h"
@@ -211,7 +211,7 @@ void FuturesHalvoraMainCtrl::CreateDetailView(std::optional<std::string> classid
 }
 
 bool FuturesHalvoraMainCtrl::needShowTradePopupWin() {
-    if (!TradeDataEngine::Instance().isTradeLogin()) return false;
+    if (!wtTradeLoggedIn()) return false;
     const int top = static_cast<int>(theCenterCtrl_->AppCtrLib->count()) - 1;
     auto* detail = dynamic_cast<StockDetailCtrlProtocol*>(theCenterCtrl_->pageAt(top).get());
     return detail && detail->isTradeAble();
@@ -228,7 +228,7 @@ void FuturesHalvoraMainCtrl::CreateTraderView() {
 void FuturesHalvoraMainCtrl::CreateEntrustTraderView(const std::string& classid, std::optional<std::string> appDNA,
                                                      std::optional<std::string> atitle) {
     // Without a session the trade login opens; after a successful login it asks for the trade entry again.
-    if (!TradeDataEngine::Instance().isTradeLogin()) {
+    if (!wtTradeLoggedIn()) {
         PopWinCreate(kTradeLoginPopup, std::nullopt);
         return;
     }

@@ -8,7 +8,7 @@
 #include "quote/QuoteItems.h"
 #include "quote/QuoteRequests.h"
 #include "toolkit/hq_util.h"
-#include "trade/TradeDataEngine.h"
+#include "trade/WTTradeSession.h"
 #include "trade/WTConfigLoader.h"
 #include "popups/SimpleTradeMenuPopController.h"
 #include "trade_window/WTQuickEntrustViewController.h"
@@ -81,7 +81,7 @@ void StockDetailCtrl::OnRowSelect(AidTable& table, int row) {
             ns::DebugLog("非法委托:%s-%d", m_SBI->code.c_str(), int(m_SBI->type));
             return;
         }
-        if (!TradeDataEngine::Instance().isTradeLogin()) {
+        if (!wtTradeLoggedIn()) {
             ns::Log("未登陆委托！");
             if (auto root = RootCtrl()) root->PopWinCreate(kTradeLoginPopup, std::nullopt);
             return;

@@ -56,8 +56,7 @@ WTConfirmedKind WTFundDividendViewController::changeKind() {
     return {.functions = {11914},
             .what = WTLocalized("分红方式设置"),
             .lookIn = WTLocalized(WTResultPage::FundHoldings),
-            .successWords = WTServerWordsOr("分红方式设置成功。"),
-            .oneAtATime = false};  // a second choice goes after the first: the later one stands
+            .successWords = WTServerWordsOr("分红方式设置成功。")};
 }
 
 WTRequest WTFundDividendViewController::changeRequest(const Change& c) {

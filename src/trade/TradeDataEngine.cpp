@@ -881,6 +881,9 @@ void TradeDataEngine::requestheart() {
 
 bool TradeDataEngine::isTradeLogin() const { return isSessionHeadLoggedIn(); }
 
+bool wtTradeLoggedIn() { return TradeDataEngine::Instance().isTradeLogin(); }
+uint64_t wtTradeSession() { return TradeDataEngine::Instance().session(); }
+
 uint64_t TradeDataEngine::session() const {
     if (!isTradeLogin()) return session_ = 0;
     if (session_ == 0) session_ = ++sessionsOpened_;

@@ -81,6 +81,7 @@
 #include "trade/WTSelfListSlots.h"
 #include "trade/WTSessionSlots.h"
 #include "trade/WTStockSlots.h"
+#include "trade/WTTradeSession.h"
 #include "trade/WTVerificationSlots.h"
 #include "trade/packets.h"
 #include "trade/records.h"
@@ -89,19 +90,6 @@
 namespace ns {
 class RunLoop;
 }
-
-// Names of the notifications the engine posts (object: the engine).
-inline constexpr const char* WTEntrustDidTimeoutNotification = "WTEntrustDidTimeoutNotification";
-inline constexpr const char* WTEntrustDidLogoutNotification = "WTEntrustDidLogoutNotification";
-// The logout notification's user info: whether a customer's session ended (false for a logout with no one logged
-// in, which leaves what the login's road holds as it is). A notification without it tells of a session's end.
-inline constexpr const char* kWTSessionEnded = "WTSessionEnded";
-// Engine-internal, posted with no object; they drive the network activity indicator.
-inline constexpr const char* WT_kRequestNotification = "WT_kRequestNotification";
-inline constexpr const char* WT_kResponseNotification = "WT_kResponseNotification";
-// Posted (object: the engine) after each batch of packets the trade server sent was handled: the link is
-// up, whatever the packets answered (a page's request, the heartbeat).
-inline constexpr const char* WTTradeServerDidAnswerNotification = "WTTradeServerDidAnswerNotification";
 
 // Str21009 of a request that was not written (requestNotSent): no trade server could be reached, or the
 // link to it ended first. Either way the server never saw the request, so trying again is safe.

@@ -1,15 +1,12 @@
 #pragma once
-// What a request is, read from the function it writes, never from the road its caller chose.
-//
-// A confirmed-only function changes the customer's orders, money, accounts or passwords: it goes only as a
-// confirmed request (TradeDataEngine::call refuses it otherwise) and is never asked again by itself after its
-// link was lost. Everything else (queries, the login's exchange, the favourites list) goes as a plain request.
+// The key of a confirmed request: the functions it may write. What a function is (a change the customer
+// confirms or a query) is the table's (WTTradeFunctions.h).
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-bool wtConfirmedOnly(int32_t function);
+#include "trade/WTTradeFunctions.h"
 
 // The functions a confirmed request may be written as: the confirmed step's kind declares them, and the engine
 // refuses a confirmed request that writes another, so that what goes out is what the step guards. Only the page

@@ -12,8 +12,7 @@ WTCancelGridPage::WTCancelGridPage(Texts texts)
               {.functions = {texts_.function},
                .what = WTLocalized("撤单"),
                .lookIn = WTLocalized(texts_.lookIn),
-               .successWords = WTServerWordsOr(texts_.successWords),
-               .oneAtATime = false},
+               .successWords = WTServerWordsOr(texts_.successWords)},
               [this](const WTRow& order) { return cancelOf(order); }) {
     maxItemsCount = kPageSize;
 }

@@ -4,7 +4,7 @@
 
 #include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
-#include "trade/TradeDataEngine.h"
+#include "trade/WTTradeSession.h"
 
 WTConfirmedRequests& WTConfirmedRequests::session() {
     static auto* requests = new WTConfirmedRequests();

@@ -24,7 +24,7 @@ void WTConfirmedStepBase::setButton(ns::Ref<ui::Button> button) {
     refresh();
 }
 
-bool WTConfirmedStepBase::awaited() const { return kind_->oneAtATime && WTConfirmedRequests::session().open(kind_->functions); }
+bool WTConfirmedStepBase::awaited() const { return kind_->oneAtATime() && WTConfirmedRequests::session().open(kind_->functions); }
 
 bool WTConfirmedStepBase::mayConfirm() const {
     if (!trade_.mayAskIn(trade_.currentSession())) {
@@ -50,13 +50,13 @@ void WTConfirmedStepBase::pageGone(const std::string& what) {
 
 std::string WTConfirmedStepBase::confirmationText(const std::string& text) const {
     auto unknown = WTConfirmedRequests::session().unknown(kind_->functions);
-    if (!unknown || !kind_->oneAtATime) return text;
+    if (!unknown || !kind_->oneAtATime()) return text;
     return WTLocalized("注意：上一笔") + *unknown + WTLocalized("结果未知，它可能已经生效。请先查看它的结果，以免重复。") +
            "\n\n" + text;
 }
 
 void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::function<void()> send) {
-    if (!kind_->oneAtATime || !WTConfirmedRequests::session().unknown(kind_->functions)) return send();
+    if (!kind_->oneAtATime() || !WTConfirmedRequests::session().unknown(kind_->functions)) return send();
     std::weak_ptr<int> alive = alive_;
     // A "确定" after the page went sends nothing, and says so.
     WTConfirmAlert::show(WTLocalized(title), confirmationText(WTLocalized("仍要提交吗？")), WTLocalized("取消"),
@@ -69,7 +69,7 @@ void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::functi
 void WTConfirmedStepBase::accepted(WTRequest request, uint64_t session) {
     // Held for the kind's functions until the engine takes it as one of them, then for that one.
     WTConfirmedRequests::Ticket ticket;
-    if (kind_->oneAtATime) {
+    if (kind_->oneAtATime()) {
         WTConfirmedRequests& requests = WTConfirmedRequests::session();
         requests.forgetUnknown(kind_->functions);
         ticket = requests.open(kind_->functions, kind_->what);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "trade/TradeDataEngine.h"
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTTexts.h"
 

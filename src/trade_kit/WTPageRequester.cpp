@@ -499,7 +499,7 @@ public:
                 break;
             case WTOutcome::Kind::LinkLost:
                 if (late) return;  // a query told already
-                if (!kind && !s->resent && !wtConfirmedOnly(s->function)) {
+                if (!kind && !s->resent && wtAskedAgain(s->function)) {
                     // The server never answered it on that link: asked again, once, on the next. By what it
                     // writes: a change the customer confirms never goes twice by itself.
                     ns::Log("request %d asked again after its link was lost", int(s->function));

@@ -196,11 +196,10 @@ struct WTConfirmedKind {
     // Its success as told at window level, in its page's words ("  委托请求提交成功。合同号为：…"), or as a late
     // answer; what + "成功" when not set.
     std::function<std::string(const WTOutcome&)> successWords{};
-    // One at a time in the customer's session, where a second could double or undo the first (an order, a
-    // transfer, an account opened, a risk result): from "确定" until its outcome a second is refused with words,
-    // and a result left unknown is named before the next. Otherwise (a cancel of another order, a password, a
-    // dividend choice) a second goes in its turn: the engine holds it until the first's outcome.
-    bool oneAtATime = true;
+    // Whether its requests go one at a time in the customer's session is the table's (wtOneAtATime): from "确定"
+    // until its outcome a second is refused with words, and a result left unknown is named before the next;
+    // otherwise a second goes in its turn, held by the engine until the first's outcome.
+    bool oneAtATime() const { return wtOneAtATime(functions); }
 };
 
 // A request the customer confirmed. Only a confirmed step makes one (WTConfirmedStep), from the customer's

@@ -5,7 +5,7 @@
 
 #include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
-#include "trade/TradeDataEngine.h"
+#include "trade/WTTradeSession.h"
 #include "uikit/alert_view.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <typeinfo>
 
-#include "trade/TradeDataEngine.h"
 #include "trade_kit/WTEngineText.h"
 #include "uikit/application.h"
 

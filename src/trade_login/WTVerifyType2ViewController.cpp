@@ -10,7 +10,6 @@
 #include "quote/NetDataCenter.h"
 #include "quote/QuoteMessages.h"
 #include "quote/WTTrader.h"
-#include "trade/TradeDataEngine.h"
 #include "trade_kit/WTEngineText.h"
 #include "uikit/button.h"
 

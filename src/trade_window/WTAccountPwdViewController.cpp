@@ -8,10 +8,9 @@
 #include "trade_kit/WTTexts.h"
 #include "ui/QELMainCtrlProtocol.h"
 
-// One at a time: the change carries no old password, and the page checks the typed one against the session head,
-// which a change does not update, so a second change typed meanwhile would be taken after the first.
-WTAccountPwdViewController::WTAccountPwdViewController()
-    : WTChangePwdViewController(11106, WTLocalized("交易密码修改"), true) {
+// One at a time (its row): the change carries no old password, and the page checks the typed one against the
+// session head, which a change does not update, so a second change typed meanwhile would be taken after the first.
+WTAccountPwdViewController::WTAccountPwdViewController() : WTChangePwdViewController(11106, WTLocalized("交易密码修改")) {
     setTitle(WTLocalized("修改交易密码"));
 }
 

@@ -6,7 +6,6 @@
 #include "foundation/notification_center.h"
 #include "foundation/number.h"
 #include "graphics/font.h"
-#include "trade/TradeDataEngine.h"
 #include "trade/session.h"
 #include "trade_kit/WTButtonFactroy.h"
 #include "trade_kit/WTStockOrder.h"

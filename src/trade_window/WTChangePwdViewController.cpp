@@ -88,12 +88,11 @@ void WTChangePwdViewController::viewWillDisappear(bool animated) {
     trade_.disappear();
 }
 
-WTChangePwdViewController::WTChangePwdViewController(int function, std::string what, bool oneAtATime)
+WTChangePwdViewController::WTChangePwdViewController(int function, std::string what)
     : change_(trade_,
               {.functions = {function},
                .what = std::move(what),
-               .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); },
-               .oneAtATime = oneAtATime},
+               .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); }},
               [](const WTRequest& r) { return r; }) {}
 
 void WTChangePwdViewController::sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply) {

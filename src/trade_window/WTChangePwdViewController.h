@@ -42,13 +42,13 @@ public:
 
 protected:
     // `function` is the page's change request; `what` names it ("交易密码修改"): no page shows whether it took
-    // effect, so a time-out says that its result is unknown. `oneAtATime`: a second change is refused with words
-    // while the first awaits its answer; else it goes in its turn after the first's outcome.
-    WTChangePwdViewController(int function, std::string what, bool oneAtATime);
+    // effect, so a time-out says that its result is unknown.
+    WTChangePwdViewController(int function, std::string what);
 
-    // Sends the page's change request (after the first's outcome, or refused while it awaits: oneAtATime): the
-    // spinner turns until the answer, the password fields are emptied as it goes; the data reply runs onReply, a
-    // refusal shows the server's words and the form can be sent again.
+    // Sends the page's change request (refused with words while one awaits its answer, or in its turn after the
+    // first's outcome, as the function's row says: WTTradeFunctions.h): the spinner turns until the answer, the
+    // password fields are emptied as it goes; the data reply runs onReply, a refusal shows the server's words and
+    // the form can be sent again.
     void sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply);
 
     // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is

@@ -4,9 +4,9 @@
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTTexts.h"
 
-// In its turn: a second change typed while the first awaits fails on its old password once the first took effect.
-WTFundPwdViewController::WTFundPwdViewController()
-    : WTChangePwdViewController(11108, WTLocalized("资金密码修改"), false) {
+// In its turn (its row): a second change typed while the first awaits fails on its old password once the first
+// took effect.
+WTFundPwdViewController::WTFundPwdViewController() : WTChangePwdViewController(11108, WTLocalized("资金密码修改")) {
     setTitle(WTLocalized("修改资金密码"));
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
-#include "trade/TradeDataEngine.h"
+#include "trade/WTTradeSession.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_kit/WTButtonFactroy.h"
 #include "trade_window/WTBuyOrSellViewController.h"

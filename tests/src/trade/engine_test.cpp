@@ -456,6 +456,31 @@ TEST_F(Engine, ARequestGoesOnlyByTheRoadOfTheFunctionItWrites) {
     EXPECT_EQ(called, 0);  // the refused ones are never told anything; the taken ones await their answers
 }
 
+// Every change of the table sent plain is refused unwritten, and taken confirmed as itself: the engine's check
+// reads the table and nothing else.
+TEST_F(Engine, EveryChangeOfTheTableGoesOnlyConfirmed) {
+    handshakeAccepted();
+    int called = 0, changes = 0;
+    for (const WTTradeFunction& f : wtTradeFunctions()) {
+        if (f.kind != WTFunctionKind::Change) continue;
+        ++changes;
+        const std::string t = text({"8=QEL1.0", "21004=" + std::to_string(f.number)});
+        const size_t open = engine->openRequests();
+        EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, [&] { return engine->requestCBase(t); }), 0u) << f.number;
+        EXPECT_EQ(engine->openRequests(), open) << f.number;
+        const WTConfirmedFunctions itself = WTConfirmedFunctionsForTests::of({f.number});
+        const uint64_t id = engine->call([&](const WTOutcome&) { ++called; }, [&] { return engine->requestCBase(t); }, &itself);
+        ASSERT_NE(id, 0u) << f.number;
+        auto written = peer.read();
+        ASSERT_TRUE(written) << f.number;
+        EXPECT_NE(openInner(kSessionKey, written->body)->second.find("21004=" + std::to_string(f.number)), std::string::npos);
+        peer.send(reply(text({"8=QEL1.0", "21004=" + std::to_string(f.reply)})));
+        ASSERT_TRUE(pumpUntil([&] { return engine->openRequests() == open; })) << f.number;
+    }
+    EXPECT_GT(changes, 20);
+    EXPECT_EQ(called, changes);  // each confirmed one told its answer; no refused one told anything
+}
+
 #ifndef NDEBUG
 // "Main thread only" is checked in Debug builds: a request asked from another thread stops the process there.
 TEST_F(Engine, ARequestAskedFromAnotherThreadStopsADebugBuild) {

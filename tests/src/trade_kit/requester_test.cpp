@@ -141,7 +141,7 @@ protected:
     }
     static std::optional<std::string> unknown(int function) { return WTConfirmedRequests::session().unknown({function}); }
     // A confirmed request of the tests' functions waits for its turn or its answer.
-    static bool confirmedOpen() { return WTConfirmedRequests::session().open({11108, 11116, 11122}); }
+    static bool confirmedOpen() { return WTConfirmedRequests::session().open({11106, 11116, 11122}); }
     // The steps confirmed() made: they outlive their pages, as nothing of theirs is called after.
     std::vector<std::unique_ptr<WTConfirmedStep<int>>> steps;
     std::vector<std::string> take() { return std::exchange(log, {}); }
@@ -592,37 +592,37 @@ TEST_F(Requester, AConfirmedStepKeepsOneConfirmedRequestAtATime) {
 TEST_F(Requester, ASecondConfirmationAnsweredWhileTheFirstIsSentSendsNothing) {
     WTPageRequester trade(port);
     auto build = [&](const std::string& n) {
-        WTRequest r = request(11902);
+        WTRequest r = request(11900);
         r.send = [this, n, send = r.send] {
-            log.push_back("cancel " + n);
+            log.push_back("order " + n);
             return send();
         };
         return r;
     };
-    WTConfirmedStep<std::string> cancel(trade, kind(11902, "撤单"), build), other(trade, kind(11902, "撤单"), build);
+    WTConfirmedStep<std::string> order(trade, kind(11900, "委托"), build), other(trade, kind(11900, "委托"), build);
     auto first = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
     auto second = ui::Button::buttonWithType(ui::ButtonType::Custom, cg::Rect(0, 0, 80, 30));
-    first->setTitle("撤单", ui::ControlStateNormal);
+    first->setTitle("委托", ui::ControlStateNormal);
     second->setTitle("确定", ui::ControlStateNormal);
-    cancel.setButton(first);
+    order.setButton(first);
     other.setButton(second);
     trade.appear();
-    ASSERT_TRUE(cancel.confirm("撤单确认信息", "1", "1"));
-    ASSERT_TRUE(cancel.confirm("撤单确认信息", "2", "2"));
+    ASSERT_TRUE(order.confirm("委托确认信息", "1", "1"));
+    ASSERT_TRUE(order.confirm("委托确认信息", "2", "2"));
     answerAlert(1);
-    EXPECT_EQ(alertText(), "撤单确认信息|2|返回|确定");
+    EXPECT_EQ(alertText(), "委托确认信息|2|返回|确定");
     answerAlert(1);
     EXPECT_EQ(alertText(), "提示信息|上一笔请求正在发送，请等待它的结果后再提交。|返回");
     answerAlert(0);
     pumpAll();
-    EXPECT_EQ(take(), (std::vector<std::string>{"cancel 1", "sent 11902"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"order 1", "sent 11900"}));
     for (auto* b : {first.get(), second.get()}) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_EQ(b->titleForState(ui::ControlStateDisabled), "发送中…");
     }
-    port.reply(11902);
+    port.reply(11900);
     pumpAll();
-    EXPECT_EQ(first->titleForState(ui::ControlStateNormal), "撤单");
+    EXPECT_EQ(first->titleForState(ui::ControlStateNormal), "委托");
     EXPECT_EQ(second->titleForState(ui::ControlStateNormal), "确定");
     EXPECT_TRUE(first->isEnabled() && second->isEnabled());
 }
@@ -726,11 +726,11 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     WTPageRequester trade(port);
     WTStep maximum = trade.defineStep("max", [&](const std::optional<ns::Value>&) { trade.ask(request(11110)); });
     trade.appear();
-    confirmed(trade, 11108, "资金密码修改");  // its result left unknown
+    confirmed(trade, 11106, "交易密码修改");  // its result left unknown
     ++port.heard;
     timeOut();
     answerAlert(0);
-    ASSERT_TRUE(unknown(11108));
+    ASSERT_TRUE(unknown(11106));
     take();
     confirmed(trade, 11122, "转账");
     trade.addStep(maximum);
@@ -748,7 +748,7 @@ TEST_F(Requester, ALogoutEndsThePagesStepsAndTellsWhatWasAwaitedInWords) {
     EXPECT_FALSE(trade.busy());
     EXPECT_FALSE(confirmedOpen());
     EXPECT_FALSE(WTConfirmedRequests::session().open({11116, 11122}));
-    EXPECT_FALSE(unknown(11108));  // nothing of his session is named to the next customer
+    EXPECT_FALSE(unknown(11106));  // nothing of his session is named to the next customer
     port.open.clear();
 }
 
@@ -813,14 +813,14 @@ TEST_F(Requester, NothingBuiltInOneSessionGoesInAnother) {
     EXPECT_FALSE(WTConfirmedRequests::session().open({11116}));
 
     // An unknown result alone, nothing open: the logout forgets it.
-    confirmed(next, 11108, "资金密码修改");
+    confirmed(next, 11106, "交易密码修改");
     ++port.heard;
     timeOut();
     answerAlert(0);
-    ASSERT_TRUE(unknown(11108));
-    ASSERT_FALSE(WTConfirmedRequests::session().open({11108}));
+    ASSERT_TRUE(unknown(11106));
+    ASSERT_FALSE(WTConfirmedRequests::session().open({11106}));
     ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
-    EXPECT_FALSE(unknown(11108));
+    EXPECT_FALSE(unknown(11106));
     port.open.clear();
 }
 

@@ -1,0 +1,80 @@
+// The table of trade functions against what the engine can write and what the protocol says a function does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "trade/TradeDataEngine.h"
+#include "trade/WTTradeFunctions.h"
+
+namespace {
+
+// The function numbers of the engine's request operations, read from its headers: an operation added without a
+// row fails here.
+std::set<int> requestOperations() {
+    std::set<int> numbers;
+    const std::regex declaration(R"(\b(?:bool|void)\s+request(\d{5})\s*\()");
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QEL_SOURCE_DIR) / "src/trade")) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (std::sregex_iterator m(s.begin(), s.end(), declaration), end; m != end; ++m) numbers.insert(std::stoi((*m)[1]));
+        if (s.find("requestCheckCodeSetting(") != std::string::npos) numbers.insert(13068);
+    }
+    return numbers;
+}
+
+TEST(TradeFunctions, EveryRequestOperationHasOneRowAndEveryDecodedReplyItsFunction) {
+    const std::set<int> operations = requestOperations();
+    ASSERT_GT(operations.size(), 70u);
+    for (int n : operations) EXPECT_NE(wtTradeFunction(n), nullptr) << n << ": a request operation without a row";
+    std::set<int> rows;
+    for (const WTTradeFunction& f : wtTradeFunctions()) {
+        EXPECT_TRUE(rows.insert(f.number).second) << f.number << ": two rows";
+        EXPECT_TRUE(operations.count(f.number)) << f.number << ": a row without a request operation";
+        EXPECT_EQ(f.reply, f.number + 1) << f.number;
+    }
+    std::set<int> replies;
+    for (const WTTradeFunction& f : wtTradeFunctions()) replies.insert(f.reply);
+    for (int reply : TradeDataEngine::decodedReplies())
+        EXPECT_TRUE(replies.count(reply)) << reply << ": a reply the engine decodes answers no function of the table";
+}
+
+// What the protocol says a reply carries makes its request a change the customer confirms: a contract number
+// (an order), money moved, a password changed, an order cancelled, a fund choice, an account opened, a risk
+// result. Written out here from the reply tables, not from the table under test.
+TEST(TradeFunctions, EveryFunctionThatChangesWhatTheCustomerHasGoesOnlyConfirmed) {
+    const std::vector<int> contracts = {11116, 11900, 11918, 12014, 12018, 12020, 12072, 12026, 12134, 12150};
+    const std::vector<int> moneyMoved = {11122, 12094, 12100};
+    const std::vector<int> passwords = {11106, 11108};
+    const std::vector<int> others = {11114, 11902, 12136, 11904, 11914, 12068};
+    for (const std::vector<int>& list : {contracts, moneyMoved}) {
+        for (int n : list) {
+            ASSERT_NE(wtTradeFunction(n), nullptr) << n;
+            EXPECT_TRUE(wtConfirmedOnly(n)) << n << " " << wtTradeFunction(n)->name;
+            EXPECT_TRUE(wtOneAtATime({n})) << n << ": a second could double it";
+            EXPECT_FALSE(wtAskedAgain(n)) << n;
+        }
+    }
+    for (int n : passwords) EXPECT_TRUE(wtConfirmedOnly(n)) << n;
+    for (int n : others) EXPECT_TRUE(wtConfirmedOnly(n)) << n;
+    // A cancel, the fund password, a dividend choice: a second goes in its turn; the trading password's change
+    // carries no old one, so it goes one at a time.
+    for (int n : {11114, 11902, 12136, 11108, 11914}) EXPECT_FALSE(wtOneAtATime({n})) << n;
+    EXPECT_TRUE(wtOneAtATime({11106}));
+    // Queries and the login's exchange go plain and are asked again after a lost link.
+    for (int n : {11100, 11104, 11146, 12120, 13080}) {
+        EXPECT_FALSE(wtConfirmedOnly(n)) << n;
+        EXPECT_TRUE(wtAskedAgain(n)) << n;
+    }
+    EXPECT_FALSE(wtConfirmedOnly(99999));  // no row: not a change, and never asked again
+    EXPECT_FALSE(wtAskedAgain(99999));
+}
+
+}  // namespace
