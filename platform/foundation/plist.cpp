@@ -282,6 +282,7 @@ bool isTemporaryName(const std::string& name) {
 
 std::mutex g_hookMutex;
 std::function<void(const std::string&)> g_storeOperationHook;
+std::function<bool(const std::string&)> g_storeRefusal;
 
 // The entries of `folder` whose names pass `wanted` (regular files only with `regularOnly`), in name order: what store
 // operations on them do comes out in the same order on every file system.
@@ -322,17 +323,27 @@ void setStoreOperationHook(std::function<void(const std::string&)> hook) {
     g_storeOperationHook = std::move(hook);
 }
 
-void beforeStoreOperation(const std::string& what) {
+void setStoreRefusal(std::function<bool(const std::string&)> refuses) {
+    std::lock_guard lock(g_hookMutex);
+    g_storeRefusal = std::move(refuses);
+}
+
+bool beforeStoreOperation(const std::string& what) {
     std::function<void(const std::string&)> hook;
+    std::function<bool(const std::string&)> refuses;
     {
         std::lock_guard lock(g_hookMutex);
         hook = g_storeOperationHook;
+        refuses = g_storeRefusal;
     }
     if (hook) hook(what);
+    if (!refuses || !refuses(what)) return true;
+    errno = EROFS;
+    return false;
 }
 
 bool writeFileAtomically(const std::string& path, const Data& bytes, unsigned mode) {
-    beforeStoreOperation("write " + fileNameOf(path));
+    if (!beforeStoreOperation("write " + fileNameOf(path))) return false;
     std::string tmp = path + std::string(kTemporaryMark) + std::string(kTemporarySuffix, 'X');
     // Held from before the file exists until it is renamed or removed.
     std::unique_lock lock(g_writingMutex);
@@ -372,7 +383,7 @@ size_t removeWriteLeftovers(const std::string& folder) {
             std::lock_guard lock(g_writingMutex);
             if (g_writing.count(name)) continue;
         }
-        beforeStoreOperation("remove " + name);
+        if (!beforeStoreOperation("remove " + name)) continue;
         std::error_code kind;
         std::lock_guard lock(g_writingMutex);
         if (!g_writing.count(name) && std::filesystem::remove(path, kind)) ++removed;
@@ -407,9 +418,9 @@ std::string setAsideUnreadable(const std::string& path, bool copy) {
     }
     std::string aside = path + ".unreadable";
     for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".unreadable-" + std::to_string(n);
-    beforeStoreOperation("set aside " + fileNameOf(path));
     std::error_code ec;
-    if (copy) std::filesystem::copy_file(path, aside, ec);
+    if (!beforeStoreOperation("set aside " + fileNameOf(path))) ec = std::make_error_code(std::errc::read_only_file_system);
+    else if (copy) std::filesystem::copy_file(path, aside, ec);
     else std::filesystem::rename(path, aside, ec);
     if (ec) {
         Log("%s cannot be read and cannot be set aside (%s): it is left as it is", fileNameOf(path).c_str(),
@@ -453,9 +464,9 @@ bool removeSetAside(const std::string& path) {
 bool removeStoredFile(const std::string& path) {
     struct stat st{};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0) return true;
-    beforeStoreOperation("remove " + fileNameOf(path));
     std::error_code ec;
-    if (std::filesystem::remove(path, ec) || !ec) return true;
+    if (!beforeStoreOperation("remove " + fileNameOf(path))) ec = std::make_error_code(std::errc::read_only_file_system);
+    else if (std::filesystem::remove(path, ec) || !ec) return true;
     Log("%s cannot be removed (%s)", fileNameOf(path).c_str(), ec.message().c_str());
     DebugLog("(%s)", path.c_str());
     return false;

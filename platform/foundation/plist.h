@@ -57,6 +57,11 @@ bool syncFolder(const std::string& folder);
 // Test seam: while set, called with a short name ("write defaults.plist", "remove mobileaccount.qel") before each
 // operation a store makes on the disk, on the thread that makes it. A test ends a wipe there as a kill would.
 void setStoreOperationHook(std::function<void(const std::string& what)> hook);
-void beforeStoreOperation(const std::string& what);
+// Test seam: while set, asked before each such operation whether the disk refuses it (true): a read-only disk
+// refuses every one, a disk with no free inode the ones that make a file ("write ...", "mark ..."). A refused
+// operation fails as the disk would fail it, and changes nothing.
+void setStoreRefusal(std::function<bool(const std::string& what)> refuses);
+// Runs the hook; false when the operation is refused.
+bool beforeStoreOperation(const std::string& what);
 
 }  // namespace ns

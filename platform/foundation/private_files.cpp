@@ -44,28 +44,47 @@ std::vector<std::string> removeSnapshots() {
     return stayed;
 }
 
+namespace {
+
+// The mark's names: its own, and a second where something else (a folder) stands at the first.
+std::vector<std::string> markNames(std::string_view mark) { return {std::string(mark), std::string(mark) + ".1"}; }
+
+bool isRegularFile(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 bool markWipeBegun(std::string_view mark) {
     if (!ensureDocumentsFolder()) return false;
-    const std::string path = documentPath(mark);
-    beforeStoreOperation("mark " + std::string(mark));
-    // Empty: a full disk still takes it.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced && syncFolder(documentsPath());
+    for (const std::string& name : markNames(mark)) {
+        const std::string path = documentPath(name);
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) continue;  // a folder stands at this name
+        // Empty: a full disk still takes it.
+        const int fd = beforeStoreOperation("mark " + name) ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) : -1;
+        if (fd < 0) continue;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced && syncFolder(documentsPath());
+    }
+    return false;
 }
 
 bool wipeBegun(std::string_view mark) {
-    struct stat st{};
-    return ::lstat(documentPath(mark).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::vector<std::string> names = markNames(mark);
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return isRegularFile(documentPath(name)); });
 }
 
 bool markWipeFinished(std::string_view mark) {
     // What was removed stays removed after a power cut before the mark goes: else the next start would find the
     // mark gone and the data back.
-    const bool synced = syncFolder(documentsPath()) && syncFolder(preferencesFolder()) && syncFolder(snapshotsFolder());
-    return synced && removeStoredFile(documentPath(mark)) && syncFolder(documentsPath());
+    if (!syncFolder(documentsPath()) || !syncFolder(preferencesFolder()) || !syncFolder(snapshotsFolder())) return false;
+    bool gone = true;
+    for (const std::string& name : markNames(mark))
+        if (isRegularFile(documentPath(name))) gone = removeStoredFile(documentPath(name)) && gone;
+    return gone && syncFolder(documentsPath());
 }
 
 }  // namespace ns

@@ -24,9 +24,9 @@ std::string snapshotsFolder();
 // Removes the pictures kept there (a picture being written included); answers those that stayed.
 std::vector<std::string> removeSnapshots();
 
-// A wipe that a stop (a kill, a power cut) must not leave half done: its mark, the empty file "<Documents>/<mark>",
-// is made durable before the wipe's first removal and removed after its last, so that the next start knows to
-// finish it. False when the mark could not be made.
+// A wipe that a stop (a kill, a power cut) must not leave half done: its mark, the empty file "<Documents>/<mark>"
+// (or "<mark>.1" where something else stands at that name), is made durable before the wipe's first removal and
+// removed after its last, so that the next start knows to finish it. False when the mark could not be made.
 bool markWipeBegun(std::string_view mark);
 bool wipeBegun(std::string_view mark);
 // Makes the wipe's removals durable (the stores' folders synced), then removes the mark.

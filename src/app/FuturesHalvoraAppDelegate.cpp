@@ -13,6 +13,7 @@
 #include "toolkit/global.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTTradeStore.h"
 #include "trade/WTConfigLoader.h"
 #include "uikit/alert_view.h"
 #include "uikit/window.h"
@@ -62,7 +63,8 @@ bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
     window->addSubview(BackView);
     RestartApp();
     WTConfigLoader loader;
-    ns::UserDefaults::standard().setObject("QelIsCommonVersion", ns::Value(loader.isCommonVersion()));
+    // From the bundle, at every start: nothing of the customer's, so it is written even while a wipe stands.
+    ns::UserDefaults::standard().setObject(kWTCommonVersionKey, ns::Value(loader.isCommonVersion()));
     DelegateTradeSetting::TellWhatStayed(cutWipe);
     return true;
 }

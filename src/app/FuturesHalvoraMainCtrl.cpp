@@ -14,6 +14,7 @@
 #include "quote/NetDataCenter.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTTradeStore.h"
 #include "ui/AidTxtBtn01.h"
 #include "ui/LoadingCtrl.h"
 #include "ui/POPCtrlB.h"
@@ -253,7 +254,7 @@ void FuturesHalvoraMainCtrl::OnNetState(int32_t state) {
             ns::Log("正在请求内置数据...");
             m_quote.send(&NetDataCenter::RequestMerchandiseMenu);
             m_quote.send(&NetDataCenter::RequestMarketStockList);
-            if (!ns::UserDefaults::standard().boolForKey("QelIsCommonVersion"))
+            if (!ns::UserDefaults::standard().boolForKey(kWTCommonVersionKey))
                 TradeDataEngine::Instance().InitSockServerList();
         }
         m_NetStateMes = 1;

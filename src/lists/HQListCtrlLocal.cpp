@@ -18,6 +18,7 @@
 #include "quote/NetDataCenter.h"
 #include "quote/StockBasicInf.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTTradeStore.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/records.h"
@@ -139,7 +140,7 @@ void HQListCtrl::alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int i
     case kDownloadAlert:
     case kMergeAlert: {
         const int which = alert.tag - kUploadAlert;  // 0 upload, 1 download, 2 merge
-        if (ns::UserDefaults::standard().boolForKey("QelIsCommonVersion")) runSync(which == 0 ? 1 : which == 1 ? 0 : -1);
+        if (ns::UserDefaults::standard().boolForKey(kWTCommonVersionKey)) runSync(which == 0 ? 1 : which == 1 ? 0 : -1);
         else managedInterestedStock(which + 1);
         break;
     }

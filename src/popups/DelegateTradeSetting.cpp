@@ -36,70 +36,6 @@ struct EndOnAnswer : ui::AlertViewDelegate {
     }
 };
 
-const std::vector<std::string> kAccountKeys = {kWTAccountGroupsKey, kWTLatestUsedAccountKey, kWTAccountGroupsAsideKey};
-
-bool isAccountKey(const std::string& key) {
-    return std::find(kAccountKeys.begin(), kAccountKeys.end(), key) != kAccountKeys.end();
-}
-
-// What the saved account groups on the disk hold: accounts, or a broker's verified phone and its code.
-void readGroups(const ns::Value& stored, DelegateTradeSetting::WipeLeft& left) {
-    auto list = stored.array();
-    if (!list) {
-        left.accounts = left.accounts || !stored.isNull();  // not a list: nothing tells what it holds
-        return;
-    }
-    for (const ns::Value& item : *list) {
-        const ns::Data* bytes = item.data();
-        auto group = bytes ? WTAccountGroup::initWithCoder(ns::unarchiveDictionary(*bytes, "WTAccountGroup")) : nullptr;
-        if (!group) {
-            left.accounts = true;
-            continue;
-        }
-        left.accounts = left.accounts || !group->accounts->empty() || !group->unreadableAccounts.empty();
-        left.phones = left.phones || !group->phoneNumber.empty() || !group->verifyCode.empty();
-    }
-}
-
-// A file of the settings that cannot be read as one (a copy set aside, a cut write): the trade keys it names.
-void scanSettingsBytes(const std::string& path, DelegateTradeSetting::WipeLeft& left) {
-    const auto bytes = ns::readFile(path);
-    if (!bytes) {
-        left.accounts = true;  // a file that stays unread may hold anything the settings held
-        return;
-    }
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    for (const char* key : DelegateTradeSetting::kTradeKeys) {
-        if (text.find(key) == std::string_view::npos) continue;
-        (isAccountKey(key) ? left.accounts : left.settings) = true;
-    }
-}
-
-// The trade data the disk holds after a wipe: every file of the phones and of the settings read as it is.
-DelegateTradeSetting::WipeLeft whatStayed() {
-    DelegateTradeSetting::WipeLeft left;
-    for (const std::string& file : TradeDataEngine::userDataFilesLeft()) {
-        std::error_code ec;
-        left.phones = left.phones || std::filesystem::file_size(file, ec) > 0 || ec;
-    }
-    const std::string settings = ns::UserDefaults::standardPath();
-    if (std::filesystem::exists(std::filesystem::symlink_status(settings))) {
-        if (auto stored = ns::readPropertyList(settings).dictionary()) {
-            for (const char* key : DelegateTradeSetting::kTradeKeys) {
-                const ns::Value value = stored->objectForKey(key);
-                if (value.isNull()) continue;
-                if (key == std::string_view(kWTAccountGroupsKey)) readGroups(value, left);
-                else (isAccountKey(key) ? left.accounts : left.settings) = true;
-            }
-        } else {
-            scanSettingsBytes(settings, left);
-        }
-    }
-    for (const std::string& copy : ns::setAsideCopies(settings)) scanSettingsBytes(copy, left);
-    for (const std::string& cut : ns::writeLeftoversOf(settings)) scanSettingsBytes(cut, left);
-    return left;
-}
-
 }  // namespace
 
 ns::Ref<DelegateTradeSetting> DelegateTradeSetting::create(const cg::Rect& frame) {
@@ -178,31 +114,6 @@ void DelegateTradeSetting::WipeAndExit() {
     auto alert = std::make_shared<ui::AlertView>(localized("数据清除"), LeftAfterWipe(left, false),
                                                  ns::Weak<ui::AlertViewDelegate>(endOnAnswer), localized("确定"));
     alert->show();
-}
-
-DelegateTradeSetting::WipeLeft DelegateTradeSetting::WipeTradeStores(TradeDataEngine* engine) {
-    // Durable before the first removal: a wipe stopped anywhere after it is finished at the next start.
-    const bool marked = ns::markWipeBegun(TradeDataEngine::kWipeMark);
-    // What logs in first: the phones with their communication passwords, then the saved accounts, which carry
-    // them too, with every other trade key in the same write.
-    if (engine) engine->clearUserData();
-    else TradeDataEngine::removeUserDataFiles();
-    ns::UserDefaults::standard().removeObjectsForKeys(std::vector<std::string>(std::begin(kTradeKeys), std::end(kTradeKeys)));
-    // A settings file that could not be read was set aside whole: it holds the saved accounts too.
-    ns::removeSetAside(ns::UserDefaults::standardPath());
-    ns::removeStoreLeftovers();  // writes cut short: copies of either store
-    const bool picturesStayed = !ns::removeSnapshots().empty();
-    WipeLeft left = whatStayed();
-    left.pictures = picturesStayed;
-    left.marked = marked;
-    if (!left.any() && marked) left.marked = !ns::markWipeFinished(TradeDataEngine::kWipeMark);
-    return left;
-}
-
-DelegateTradeSetting::WipeLeft DelegateTradeSetting::FinishCutWipe() {
-    if (!ns::wipeBegun(TradeDataEngine::kWipeMark)) return {};
-    ns::Log("a wipe of the trade data was stopped before its end: it is finished now");
-    return WipeTradeStores(nullptr);
 }
 
 void DelegateTradeSetting::TellWhatStayed(const WipeLeft& left) {

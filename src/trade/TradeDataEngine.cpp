@@ -1,4 +1,5 @@
 #include "trade/TradeDataEngine.h"
+#include "trade/WTTradeStore.h"
 #include "trade/TradeHelper.h"
 
 #include <algorithm>
@@ -897,9 +898,10 @@ bool TradeDataEngine::isVerified() const {
 }
 
 bool TradeDataEngine::saveUserData() {
-    std::string path = ns::documentPath("mobileaccount.qel");
+    std::string path = ns::documentPath(kWTPhonesFile);
     ns::DebugLog("保存路径: %s", path.c_str());
-    if (path.empty()) return false;
+    // A wipe that stands unfinished is finished first: the next start's would take these phones too.
+    if (path.empty() || !wtMayWriteTradeData()) return false;
     auto array = ns::Array::create();
     for (const auto& e : MobileAccountArray) {
         array->addObject(e ? e->mobile : std::string());
@@ -907,14 +909,14 @@ bool TradeDataEngine::saveUserData() {
         array->addObject(e ? e->qsname : std::string());
     }
     // Written whole through a temporary file, readable by the owner only: it holds passwords.
-    if (ns::writePrivatePropertyList("mobileaccount.qel", ns::Value(array))) return true;
-    ns::Log("保存失败: %s", "mobileaccount.qel");
+    if (ns::writePrivatePropertyList(kWTPhonesFile, ns::Value(array))) return true;
+    ns::Log("保存失败: %s", kWTPhonesFile);
     return false;
 }
 
 void TradeDataEngine::loadUserData() {
-    std::string path = ns::documentPath("mobileaccount.qel");
-    if (ns::wipeBegun(kWipeMark)) {
+    std::string path = ns::documentPath(kWTPhonesFile);
+    if (ns::wipeBegun(kWTWipeMark)) {
         ns::Log("a wipe of the trade data is unfinished: the stored phones are not read");
     } else if (!path.empty()) {
         if (auto array = ns::readPropertyList(path).array()) {
@@ -937,10 +939,10 @@ void TradeDataEngine::loadUserData() {
         }
     }
     auto& defaults = ns::UserDefaults::standard();
-    ns::Value minutes = defaults.objectForKey("QelWTTimeoutValue");
+    ns::Value minutes = defaults.objectForKey(kWTTimeoutValueKey);
     if (minutes.isNull()) {
         minutes = ns::Value(5);
-        defaults.setObject("QelWTTimeoutValue", minutes);
+        defaults.setObject(kWTTimeoutValueKey, minutes);  // the default, nothing the customer chose
     }
     setProtectorMinutesText(wtToGB18030(std::to_string(minutes.longLongValue()), 19));
 }
@@ -954,14 +956,14 @@ bool TradeDataEngine::clearUserData() {
 bool TradeDataEngine::removeUserDataFiles() {
     // The file goes rather than being written empty: removing it needs no free space. The copies set aside of it
     // when it could not be read hold the same phones and passwords: they go too, after it.
-    const std::string path = ns::documentPath("mobileaccount.qel");
+    const std::string path = ns::documentPath(kWTPhonesFile);
     if (path.empty()) return true;
     const bool fileGone = ns::removeStoredFile(path);
     return ns::removeSetAside(path) && fileGone;
 }
 
 std::vector<std::string> TradeDataEngine::userDataFilesLeft() {
-    const std::string path = ns::documentPath("mobileaccount.qel");
+    const std::string path = ns::documentPath(kWTPhonesFile);
     if (path.empty()) return {};
     std::vector<std::string> left = ns::setAsideCopies(path);
     for (const std::string& cut : ns::writeLeftoversOf(path)) left.push_back(cut);

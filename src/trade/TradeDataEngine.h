@@ -324,9 +324,10 @@ public:
     // page built in one session (a confirmed order, a form's accounts) is never sent in another.
     uint64_t session() const;
     bool isVerified() const;
-    // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer).
+    // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer), or a wipe of the
+    // trade data stands that cannot be finished (wtMayWriteTradeData).
     bool saveUserData();
-    // Reads nothing while a wipe of the trade data is unfinished (kWipeMark): the start could not remove all of it.
+    // Reads nothing while a wipe of the trade data is unfinished (kWTWipeMark): the start could not remove all of it.
     void loadUserData();
     // Forgets every stored phone and removes "mobileaccount.qel" with the copies set aside of it when it could not
     // be read; false (logged) when one of them stayed.
@@ -336,8 +337,6 @@ public:
     static bool removeUserDataFiles();
     // The phone file and the copies of it still on the disk.
     static std::vector<std::string> userDataFilesLeft();
-    // The mark (ns::markWipeBegun) of a wipe of the trade data under way.
-    static constexpr const char* kWipeMark = "tradedata.wiping";
     void timeout();
     // Ends the customer's session (the application leaving the front, the idle logout, 退出, the server ending
     // it): clears it whole (every area's slots, the answer slots and the session globals: nothing of his is left

@@ -123,7 +123,7 @@ WTAccountManager::WTAccountManager() {
     if (!list) {
         // Not a list: nothing can be read from it, and the next save would write over it.
         if (!stored.isNull() && defaults().objectForKey(kWTAccountGroupsAsideKey).isNull()) {
-            defaults().setObject(kWTAccountGroupsAsideKey, stored);
+            wtSetTradeKey(kWTAccountGroupsAsideKey, stored);
             ns::Log("WTAccountManager: the stored accounts cannot be read: a copy is kept under %s",
                     kWTAccountGroupsAsideKey);
         }
@@ -154,7 +154,7 @@ bool WTAccountManager::saveAccountList() {
         if (auto bytes = ns::archivedData(*g)) list->addObject(std::move(*bytes));
     }
     for (const auto& item : m_unreadableGroups) list->addObject(item);
-    unsaved_ = !defaults().setObject(kWTAccountGroupsKey, list);
+    unsaved_ = !wtSetTradeKey(kWTAccountGroupsKey, list);
     if (unsaved_) ns::Log("WTAccountManager: the accounts were not saved");
     return !unsaved_;
 }
@@ -303,7 +303,7 @@ ns::Ref<WTAccount> WTAccountManager::latestUsedAccount() {
 bool WTAccountManager::setLatestUsedAccount(const WTAccount& account) {
     // Not taken by the disk, the stored one stays in memory too: the next login shows what the next start would.
     auto bytes = ns::archivedData(account);
-    if (bytes && defaults().setObjectOrKeep(kWTLatestUsedAccountKey, std::move(*bytes))) return true;
+    if (bytes && wtStoreTradeKey(kWTLatestUsedAccountKey, std::move(*bytes))) return true;
     ns::Log("WTAccountManager: the last used account was not saved");
     return false;
 }

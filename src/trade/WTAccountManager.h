@@ -13,12 +13,8 @@
 #include "foundation/archive.h"
 #include "foundation/object.h"
 #include "foundation/value.h"
+#include "trade/WTTradeStore.h"
 
-inline constexpr const char* kCurrentGroupName = "kWTCurrentGroupName";
-inline constexpr const char* kWTAccountGroupsKey = "qelAccountGroups";
-inline constexpr const char* kWTLatestUsedAccountKey = "qelLatestUsedAccount";
-// Where a stored value under kWTAccountGroupsKey that is not a list is kept as it was.
-inline constexpr const char* kWTAccountGroupsAsideKey = "qelAccountGroups.unreadable";
 
 class WTAccount : public ns::Object, public ns::Archivable {
 public:

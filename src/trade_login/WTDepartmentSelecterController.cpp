@@ -6,6 +6,7 @@
 #include "foundation/user_defaults.h"
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTTradeStore.h"
 #include "trade_login/WTTraderDirectory.h"
 #include "trade_kit/WTEngineText.h"
 
@@ -180,7 +181,7 @@ void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& tabl
     const std::string code = _DepartmentCodes[size_t(path.row)];
     wtlogin::SetBranchCode(wtlogin::GBField(code, sizeof PARAM12057));
     // The login goes on with the chosen branch; a stored code the disk did not take stays as it was.
-    if (!ns::UserDefaults::standard().setObjectOrKeep(wtlogin::kDepartmentCodeKey, code))
+    if (!wtStoreTradeKey(kWTDepartmentCodeKey, code))
         ns::Log("the chosen branch was not stored");
     if (auto d = delegate()) d->departmentDidSelect(this);
 }

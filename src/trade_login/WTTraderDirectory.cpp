@@ -7,6 +7,7 @@
 #include "quote/DataPool.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTTradeStore.h"
 #include "trade_kit/WTEngineText.h"
 
 namespace wtlogin {
@@ -17,9 +18,9 @@ ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
 
 }  // namespace
 
-bool IsCommonVersion() { return defaults().boolForKey(kCommonVersionKey); }
+bool IsCommonVersion() { return defaults().boolForKey(kWTCommonVersionKey); }
 
-uint16_t StoredDirectoryCRC() { return uint16_t(defaults().integerForKey(kTraderCRCKey) & 0xFFFF); }
+uint16_t StoredDirectoryCRC() { return uint16_t(defaults().integerForKey(kWTTraderCRCKey) & 0xFFFF); }
 
 bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) {
     if (crc == 0 || !traders) return false;
@@ -29,14 +30,15 @@ bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) {
         if (!trader) continue;
         if (auto bytes = ns::archivedData(*trader)) stored->addObject(std::move(*bytes));
     }
-    defaults().setObject(kTraderListKey, stored);
-    defaults().setObject(kTraderCRCKey, int64_t(crc));
+    if (!wtMayWriteTradeData()) return false;  // a wipe that stands unfinished would take it at the next start
+    defaults().setObject(kWTTraderListKey, stored);
+    defaults().setObject(kWTTraderCRCKey, int64_t(crc));
     return true;
 }
 
 std::vector<ns::Ref<WTTrader>> StoredTraders() {
     std::vector<ns::Ref<WTTrader>> out;
-    auto list = defaults().arrayForKey(kTraderListKey);
+    auto list = defaults().arrayForKey(kWTTraderListKey);
     if (!list) return out;
     for (const ns::Value& v : *list) {
         const ns::Data* bytes = v.data();

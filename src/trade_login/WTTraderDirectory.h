@@ -12,11 +12,6 @@ class WTTrader;
 
 namespace wtlogin {
 
-inline constexpr const char* kTraderListKey = "QelTraderList";
-inline constexpr const char* kTraderCRCKey = "QelTraderCRC";
-inline constexpr const char* kCommonVersionKey = "QelIsCommonVersion";
-inline constexpr const char* kDepartmentCodeKey = "QelWTDepartmentCode";
-
 // Whether this build serves every broker of the directory (the user default the application writes at
 // start-up from the trade configuration).
 bool IsCommonVersion();
@@ -24,7 +19,8 @@ bool IsCommonVersion();
 // The CRC of the stored directory, low 16 bits; 0 when none is stored.
 uint16_t StoredDirectoryCRC();
 // A reply's directory replaces the stored one, whole and in reply order, together with its CRC. A CRC of
-// 0 or no directory stores nothing (the stored one stays in use). Answers whether it stored.
+// 0 or no directory stores nothing (the stored one stays in use), nor does a wipe of the trade data that stands
+// unfinished (wtMayWriteTradeData). Answers whether it stored.
 bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders);
 // The stored brokers in stored order; entries that do not restore are left out.
 std::vector<ns::Ref<WTTrader>> StoredTraders();

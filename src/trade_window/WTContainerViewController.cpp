@@ -7,6 +7,7 @@
 #include "foundation/user_defaults.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
+#include "trade/WTTradeStore.h"
 #include "trade/session.h"
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTPageProtocols.h"
@@ -100,7 +101,7 @@ cg::Rect WTContainerViewController::contentFrameForMenu(bool shown) {
 
 ns::Ref<ns::Array> WTContainerViewController::getConfigMainMenuItems() const {
     WTConfigLoader config;
-    return ns::UserDefaults::standard().integerForKey(kWTEntrustType) == 1 ? config.marginMainMenuItems()
+    return ns::UserDefaults::standard().integerForKey(kWTEntrustTypeKey) == 1 ? config.marginMainMenuItems()
                                                                            : config.mainMenuItems();
 }
 
@@ -275,7 +276,7 @@ std::string WTContainerViewController::pageNameOfClass(const std::string& classN
 void WTContainerViewController::selectCurrentItem() { selectMenuItem(pageNameOfClass(currentClassName_)); }
 
 void WTContainerViewController::loadDefaultPage() {
-    const std::string first = ns::UserDefaults::standard().integerForKey(kWTEntrustType) == 1 ? "MarginCapital" : "Capital";
+    const std::string first = ns::UserDefaults::standard().integerForKey(kWTEntrustTypeKey) == 1 ? "MarginCapital" : "Capital";
     actionForCMD(first, nullptr);
     selectMenuItem(first);
 }

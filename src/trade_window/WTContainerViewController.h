@@ -34,7 +34,6 @@ class WTContainerViewController : public VCtrlB,
 public:
     static constexpr double kMenuWidth = 180, kHeaderHeight = 44, kMenuSlide = 0.3, kPageSlide = 0.4, kGap = 1;
     // The user default that selects the margin menu (1).
-    static constexpr const char* kWTEntrustType = "WTEntrustType";
 
     // Made with its menu tree (the tree reports to the window).
     static ns::Ref<WTContainerViewController> create();

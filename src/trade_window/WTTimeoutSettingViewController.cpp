@@ -27,10 +27,10 @@ void WTTimeoutSettingViewController::loadView() {
     view()->addSubview(_TimeListView);
 
     auto& defaults = ns::UserDefaults::standard();
-    ns::Value stored = defaults.objectForKey(kQelWTTimeoutValue);
+    ns::Value stored = defaults.objectForKey(kWTTimeoutValueKey);
     if (stored.isNull()) {
         _TimeoutValue = 5;
-        defaults.setObject(kQelWTTimeoutValue, _TimeoutValue);
+        defaults.setObject(kWTTimeoutValueKey, _TimeoutValue);  // the default, nothing the customer chose
     } else {
         _TimeoutValue = stored.longLongValue();
     }
@@ -74,7 +74,7 @@ ns::Ref<ui::TableViewCell> WTTimeoutSettingViewController::cellForRowAtIndexPath
 
 void WTTimeoutSettingViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     if (path.row < 0 || size_t(path.row) >= _TimeoutData.size()) return;
-    if (!ns::UserDefaults::standard().setObjectOrKeep(kQelWTTimeoutValue, _TimeoutData[size_t(path.row)])) {
+    if (!wtStoreTradeKey(kWTTimeoutValueKey, _TimeoutData[size_t(path.row)])) {
         // Kept only for this run, the minutes would be gone at the next start: they stay as they were.
         table.deselectRowAtIndexPath(path, true);
         TellNotSaved();

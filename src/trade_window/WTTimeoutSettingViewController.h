@@ -5,10 +5,9 @@
 // minutes (PROTECTOR), and choosing restarts the idle count.
 #include <vector>
 
+#include "trade/WTTradeStore.h"
 #include "uikit/table_view.h"
 #include "uikit/view_controller.h"
-
-inline constexpr const char* kQelWTTimeoutValue = "QelWTTimeoutValue";
 
 class WTTimeoutSettingViewController : public ui::ViewController,
                                        public ui::TableViewDataSource,

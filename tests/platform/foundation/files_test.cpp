@@ -68,6 +68,53 @@ TEST(Files, LeftoversOfCutWritesAreRemovedAndNothingElse) {
     EXPECT_EQ(ns::removeStoreLeftovers(), 0u);
 }
 
+// Unreadable bytes are set aside once: the same bytes again find their copy, but bytes of the same length that
+// differ get a copy of their own. A copy that cannot be removed stays and is named, and the others still go.
+TEST(Files, UnreadableBytesGetACopyOfTheirOwnAndAStuckCopyLeavesTheOthersToGo) {
+    testutil::ScratchDocuments docs;
+    std::filesystem::create_directories(docs.root / "Documents");
+    const std::string store = (docs.root / "Documents" / "mobileaccount.qel").string();
+    auto write = [&](const std::string& bytes) { std::ofstream(store, std::ios::binary) << bytes; };
+    write("13800138000 aaaa");
+    const std::string first = ns::setAsideUnreadable(store, true);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(ns::setAsideUnreadable(store, true), first);  // the same bytes: kept already
+    write("13800138000 bbbb");                                // the same length, other bytes
+    const std::string second = ns::setAsideUnreadable(store, true);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(testsupport::readText(second), "13800138000 bbbb");
+    EXPECT_EQ(ns::setAsideCopies(store).size(), 2u);
+
+    // The first copy cannot be removed (a folder stands in its place): the second goes all the same.
+    std::filesystem::remove(first);
+    std::filesystem::create_directories(first + "/in-use");
+    EXPECT_FALSE(ns::removeSetAside(store));
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(std::filesystem::exists(first));
+}
+
+// The wipe's mark takes its second name where a folder stands at its first; the wipe counts as begun by either, and
+// finishing it removes whichever stands.
+TEST(Files, TheWipesMarkTakesItsSecondNameWhereAFolderStands) {
+    testutil::ScratchDocuments docs;
+    const auto documents = docs.root / "Documents";
+    std::filesystem::create_directories(documents / "wipe.mark" / "in-use");
+    EXPECT_FALSE(ns::wipeBegun("wipe.mark"));
+    ASSERT_TRUE(ns::markWipeBegun("wipe.mark"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(documents / "wipe.mark.1"));
+    EXPECT_TRUE(ns::wipeBegun("wipe.mark"));
+    ASSERT_TRUE(ns::markWipeFinished("wipe.mark"));
+    EXPECT_FALSE(ns::wipeBegun("wipe.mark"));
+    EXPECT_TRUE(std::filesystem::is_directory(documents / "wipe.mark"));
+    // A disk that makes no new file: no mark, at either name.
+    std::filesystem::remove_all(documents / "wipe.mark");
+    ns::setStoreRefusal([](const std::string& what) { return what.rfind("mark ", 0) == 0; });
+    EXPECT_FALSE(ns::markWipeBegun("wipe.mark"));
+    ns::setStoreRefusal(nullptr);
+    EXPECT_FALSE(ns::wipeBegun("wipe.mark"));
+}
+
 // A sweep while this process writes a store leaves that write's own temporary file alone: every write lands.
 TEST(Files, ASweepSparesAWriteUnderWay) {
     testutil::ScratchDocuments docs;

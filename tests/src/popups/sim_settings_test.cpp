@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "trade/WTTradeStore.h"
 #include "common/cut_writes.h"
 #include "foundation/encoding.h"
 #include "foundation/notification_center.h"
@@ -102,12 +103,13 @@ protected:
         aside->setObject("phoneNumber", phone);
         aside->setObject("verifyCode", password);
         defaults.setObject(kWTAccountGroupsAsideKey, aside);
-        defaults.setObject("QelWTDepartmentCode", "0101");
-        defaults.setObject("QelTraderCRC", 12345);
-        defaults.setObject("QelTraderList", ns::Array::create({"演示证券"}));
-        defaults.setObject("QelCurrentTrader", "演示证券");
-        defaults.setObject("QelWTTimeoutValue", 5);
-        defaults.setObject("QelIsCommonVersion", true);
+        defaults.setObject(kWTDepartmentCodeKey, "0101");
+        defaults.setObject(kWTTraderCRCKey, 12345);
+        defaults.setObject(kWTTraderListKey, ns::Array::create({"演示证券"}));
+        defaults.setObject(kWTCurrentTraderKey, "演示证券");
+        defaults.setObject(kWTTimeoutValueKey, 5);
+        defaults.setObject(kWTCommonVersionKey, true);
+        defaults.setObject(kWTEntrustTypeKey, 1);
         defaults.setObject("keptKey", "kept");
         ASSERT_TRUE(defaults.synchronize());
         ns::UserDefaults::resetStandard();
@@ -435,7 +437,7 @@ TEST_F(Settings, ChangingTheTradeAccountLogsOutThenOpensTheTradeEntry) {
 
 TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     auto& defaults = ns::UserDefaults::standard();
-    for (const char* key : DelegateTradeSetting::kTradeKeys) defaults.setObject(key, ns::Value("x"));
+    for (const char* key : kWTTradeKeys) defaults.setObject(key, ns::Value("x"));
     defaults.setObject("keptKey", ns::Value("kept"));
     defaults.synchronize();
     {
@@ -454,7 +456,7 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
     confirmWipeInAChild();
     ns::UserDefaults::resetStandard();
-    for (const char* key : DelegateTradeSetting::kTradeKeys)
+    for (const char* key : kWTTradeKeys)
         EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(key).isNull()) << key;
     EXPECT_EQ("kept", ns::UserDefaults::standard().objectForKey("keptKey").stringValue());
     EXPECT_FALSE(std::filesystem::exists(ns::documentPath("mobileaccount.qel")));  // removed, not rewritten
@@ -465,12 +467,14 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
 // it before anything reads the stores: the data folder, read as bytes, then holds none of the customer's phone,
 // communication password or account, the login offers none of them, and he is told nothing, the wipe being done.
 // A stop before the mark leaves all as it was: nothing was taken. Stopped before the settings file was written, and
-// the next start finding the disk full, he is told at that start what stayed; the login offers nothing of it even
-// then, and the start after, with room, finishes the wipe.
+// the next start finding the disk full or read-only, he is told at that start what stayed and that the next start
+// finishes it (the mark stands); the login offers nothing of it even then, and the start after, with room, finishes
+// the wipe. The same table with a folder at the mark's name (the mark takes its second name), and with no free
+// inode (no mark can be made: the wipe removes nothing, whatever the stop).
 TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextStart) {
     // The wipe's store operations on this folder, in their order: the mark first; the phones and passwords, then
     // the saved accounts with every other trade key in one write; the copies; the pictures; the mark last.
-    const std::vector<std::string> operations = {
+    const std::vector<std::string> wipe = {
         "mark tradedata.wiping",
         "remove mobileaccount.qel",
         "remove mobileaccount.qel.unreadable",
@@ -482,18 +486,40 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
         "remove screen.png",
         "remove screen.png.tmp",
         "remove tradedata.wiping"};
+    // A folder at the mark's name: the mark takes its second name. No free inode: no mark can be made, and the
+    // wipe removes nothing (the customer is told all stayed, in the wipe's alert).
+    std::vector<std::string> secondName = wipe;
+    secondName.front() = "mark tradedata.wiping.1";
+    secondName.back() = "remove tradedata.wiping.1";
+    // (The alert's "确定" takes the pictures of the screen behind it, as it ends the process.)
+    const std::vector<std::string> noInode = {"mark tradedata.wiping", "mark tradedata.wiping.1", "remove screen.png",
+                                              "remove screen.png.tmp"};
+    enum class Disk { Room, FolderAtTheMark, NoInode };
     const size_t settingsWrite = 4;
     struct Row {
+        Disk disk;
         size_t stop;  // the operation the wipe is stopped before; operations.size(): none
         bool fullDiskAtStart;
         std::string told;  // at the next start
+        bool readOnlyAtStart = false;
     };
     std::vector<Row> rows;
-    for (size_t stop = 0; stop <= operations.size(); ++stop) rows.push_back({stop, false, ""});
-    rows.push_back({settingsWrite, true,
+    for (Disk disk : {Disk::Room, Disk::FolderAtTheMark, Disk::NoInode}) {
+        const size_t all = (disk == Disk::NoInode ? noInode : wipe).size();
+        for (size_t stop = 0; stop <= all; ++stop) rows.push_back({disk, stop, false, ""});
+    }
+    rows.push_back({Disk::Room, settingsWrite, true,
                     "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
                     "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
                     "\n请清理存储空间，程序下次启动时将再次清除。|确定"});
+    // A read-only disk at the next start: nothing can be removed nor marked anew, but the mark stands on the disk,
+    // so the start after finishes the wipe, and the words say so.
+    rows.push_back({Disk::Room, settingsWrite, false,
+                    "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
+                    "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。"
+                    "\n请清理存储空间，程序下次启动时将再次清除。|确定",
+                    true});
+    const std::string mark = ns::documentPath(kWTWipeMark);
 
     auto s = open103();
     s->OpenWin("委托设置");
@@ -501,9 +527,14 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
     ASSERT_TRUE(trade);
     TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
     for (const Row& row : rows) {
+        const std::vector<std::string>& operations =
+            row.disk == Disk::NoInode ? noInode : row.disk == Disk::FolderAtTheMark ? secondName : wipe;
         SCOPED_TRACE("stopped before " + (row.stop < operations.size() ? operations[row.stop] : "nothing") +
-                     (row.fullDiskAtStart ? ", the disk full at the next start" : ""));
+                     (row.fullDiskAtStart ? ", the disk full at the next start" : "") +
+                     (row.disk == Disk::NoInode ? ", no free inode" : row.disk == Disk::FolderAtTheMark ? ", a folder at the mark's name" : ""));
         layCustomerFolder();
+        std::filesystem::remove_all(mark);
+        if (row.disk == Disk::FolderAtTheMark) std::filesystem::create_directories(mark + "/in-use");
         const auto laid = dataFolder();
         tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
         ASSERT_TRUE(ui::AlertView::current());
@@ -521,27 +552,46 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
                 ending->done = &done;
                 ending->all = operations.size();
                 ui::Application::shared().setDelegate(ending);
+                if (row.disk == Disk::NoInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
                 tap({confirm.midX(), confirm.midY()});
+                // Nothing could mark it: the wipe's alert says all stayed, and "确定" ends the process.
+                if (row.disk == Disk::NoInode && alertMessage().find("仍保存在本手机上：保存的账号") != std::string::npos)
+                    pressAlert("确定");
                 std::_Exit(3);
             },
             ::testing::ExitedWithCode(row.stop < operations.size() ? 7 : 0), "");
         closeAlerts();
+        if (row.disk == Disk::NoInode) {
+            // No mark: the next start has nothing to finish, and the stores are as they were, whatever the stop.
+            ns::UserDefaults::resetStandard();
+            DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
+            EXPECT_EQ(alertText(), "");
+            auto stores = [](std::map<std::string, std::string> files) {
+                std::erase_if(files, [](const auto& f) { return f.first.find("/snapshots/") != std::string::npos; });
+                return files;
+            };
+            EXPECT_EQ(stores(dataFolder()), stores(laid));
+            continue;
+        }
 
         // The next start.
         ns::UserDefaults::resetStandard();
         {
             std::optional<testsupport::CutWrites> full;
             if (row.fullDiskAtStart) full.emplace(0);
+            if (row.readOnlyAtStart) ns::setStoreRefusal([](const std::string&) { return true; });
             DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
+            ns::setStoreRefusal(nullptr);
         }
         EXPECT_EQ(alertText(), row.told);
         closeAlerts();
         if (row.stop == 0) {
             EXPECT_EQ(dataFolder(), laid);
+            std::filesystem::remove_all(mark);
             continue;
         }
         offersNothing();
-        if (row.fullDiskAtStart) {
+        if (row.fullDiskAtStart || row.readOnlyAtStart) {
             ns::UserDefaults::resetStandard();
             DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
             EXPECT_EQ(alertText(), "");
@@ -556,49 +606,62 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
 // but keeps it as it was; a phone file, a copy set aside of it or of the settings file, or a picture of the screen
 // that cannot be removed stays. The customer, told the data would be gone, reads exactly what stayed (saved
 // accounts only when the settings file that stayed holds one, with the phones and passwords they carry) and that
-// the next start clears again; his "确定" ends the process. Without the wipe's mark the next start would not: he
-// reads that he must clear again, and that a saved account that stayed still logs in.
+// the next start clears again; his "确定" ends the process. A folder at the mark's name leaves it its second name.
+// Where no mark can be made (no free inode, folders at both names) the wipe removes nothing, so that a stop in it
+// cannot leave him untold: he reads that all stayed, that he must clear again, and that a saved account still logs
+// in.
 TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
     TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
     const std::string phones = ns::documentPath("mobileaccount.qel");
     const std::string settings = ns::UserDefaults::standardPath();
-    const std::string mark = ns::documentPath(TradeDataEngine::kWipeMark);
-    const std::vector<std::string> allKeys(std::begin(DelegateTradeSetting::kTradeKeys),
-                                           std::end(DelegateTradeSetting::kTradeKeys));
+    const std::string mark = ns::documentPath(kWTWipeMark);
+    const std::vector<std::string> allKeys(std::begin(kWTTradeKeys),
+                                           std::end(kWTTradeKeys));
     // What every start writes: a customer who never logged in has these and no account.
-    const std::vector<std::string> startKeys = {"QelWTTimeoutValue", "QelIsCommonVersion"};
+    const std::vector<std::string> startKeys = {kWTTimeoutValueKey, kWTCommonVersionKey};
     struct Case {
         const char* what;
         bool fullDisk;
         std::vector<std::string> keys;  // the trade keys the settings file holds
-        std::string stuck;              // a file that cannot be removed (a folder that is not empty), or none
-        const char* told;               // the alert's title, message and button
+        std::vector<std::string> stuck;  // files that cannot be removed (a folder that is not empty)
+        const char* told;                // the alert's title, message and button
+        bool noInode = false;            // the disk makes no new file (no free inode)
+        bool phoneOnlyGroup = false;     // the saved accounts are a real group holding a broker's phone alone
     };
     const char* const nextStart = "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定";
     const std::string head = "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：";
     const std::string accountsLeft = head + "保存的账号（含其手机号码及通信密码）、委托设置。" + nextStart;
     const std::string phonesLeft = head + "验证过的手机号码及通信密码。" + nextStart;
+    // Nothing could mark the wipe: it removed nothing, and the customer is told all stayed.
+    const std::string allLeft = head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
+                                       "\n程序下次启动时，保存的账号仍可不经手机验证直接登录。\n请清理存储空间后重新启动程序再次清除。"
+                                       "点击“确定”退出程序。|确定";
     const Case cases[] = {
-        {"a full disk", true, allKeys, "", accountsLeft.c_str()},
-        {"a full disk, the settings file holding no account", true, startKeys, "",
+        {"a full disk", true, allKeys, {}, accountsLeft.c_str()},
+        {"a full disk, the settings file holding no account", true, startKeys, {},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：委托设置。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a phone file that cannot be removed", false, allKeys, phones, phonesLeft.c_str()},
-        {"a copy of the phone file that cannot be removed", false, allKeys, phones + ".unreadable", phonesLeft.c_str()},
+        {"a phone file that cannot be removed", false, allKeys, {phones}, phonesLeft.c_str()},
+        {"a copy of the phone file that cannot be removed", false, allKeys, {phones + ".unreadable"}, phonesLeft.c_str()},
         {"a copy of the settings file that cannot be removed (whatever it holds)", false, allKeys,
-         settings + ".unreadable-2",
+         {settings + ".unreadable-2"},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a picture of the screen that cannot be removed", false, allKeys, ns::snapshotsFolder() + "/screen.png",
+        {"a picture of the screen that cannot be removed", false, allKeys, {ns::snapshotsFolder() + "/screen.png"},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：程序保存的屏幕截图。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a full disk and a phone file that cannot be removed", true, allKeys, phones,
+        {"a full disk and a phone file that cannot be removed", true, allKeys, {phones},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）、"
          "验证过的手机号码及通信密码、委托设置。\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a full disk and a mark that cannot be made", true, allKeys, mark,
-         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）、"
-         "委托设置。\n程序下次启动时，保存的账号仍可不经手机验证直接登录。\n请清理存储空间后重新启动程序再次清除。"
-         "点击“确定”退出程序。|确定"}};
+        // A folder at the mark's name: the mark takes its second name, and the next start finishes the wipe.
+        {"a full disk and a folder at the mark's name", true, allKeys, {mark}, accountsLeft.c_str()},
+        {"folders at both of the mark's names", false, allKeys, {mark, mark + ".1"}, allLeft.c_str()},
+        {"no free inode", false, allKeys, {}, allLeft.c_str(), true},
+        {"a full disk, the saved accounts a broker's verified phone alone", true,
+         {kWTAccountGroupsKey, kWTTimeoutValueKey, kWTCommonVersionKey}, {},
+         "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：验证过的手机号码及通信密码、委托设置。"
+         "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定",
+         false, true}};
     auto s = open103();
     s->OpenWin("委托设置");
     auto* trade = page<DelegateTradeSetting>(*s);
@@ -609,11 +672,17 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
         auto& defaults = ns::UserDefaults::standard();
         defaults.removeObjectsForKeys(allKeys);
         for (const std::string& key : c.keys) defaults.setObject(key, ns::Value("13800000000"));
+        if (c.phoneOnlyGroup) {
+            WTAccountGroup group("演示证券");
+            group.phoneNumber = "13800000000";
+            group.verifyCode = "123456";
+            defaults.setObject(kWTAccountGroupsKey, ns::Array::create({*ns::archivedData(group)}));
+        }
         std::filesystem::remove_all(phones);
         ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
-        if (!c.stuck.empty()) {
-            std::filesystem::remove_all(c.stuck);
-            std::filesystem::create_directories(c.stuck + "/in-use");
+        for (const std::string& stuck : c.stuck) {
+            std::filesystem::remove_all(stuck);
+            std::filesystem::create_directories(stuck + "/in-use");
         }
         tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
         ASSERT_TRUE(ui::AlertView::current());
@@ -633,24 +702,31 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
                 ui::Application::shared().setDelegate(ending);
                 std::optional<testsupport::CutWrites> full;
                 if (c.fullDisk) full.emplace();
+                if (c.noInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
                 tap({confirm.midX(), confirm.midY()});
                 if (alertText() != told) std::_Exit(4);
+                // A host without a display pictures the screen behind the alert: that picture goes too.
+                std::filesystem::create_directories(ns::snapshotsFolder());
+                std::ofstream(ns::snapshotsFolder() + "/behind.png") << "\x89PNG 数据清除";
                 ending->read = true;
                 pressAlert("确定");
                 std::_Exit(3);
             },
             ::testing::ExitedWithCode(0), "");
         ns::UserDefaults::resetStandard();
+        EXPECT_FALSE(std::filesystem::exists(ns::snapshotsFolder() + "/behind.png"));
+        const bool unmarked = c.noInode || c.stuck.size() == 2;  // nothing could mark it: nothing was removed
         for (const std::string& key : c.keys)
-            EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk) << key;
-        EXPECT_EQ(std::filesystem::exists(phones), c.stuck == phones);
+            EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk && !unmarked) << key;
+        EXPECT_EQ(std::filesystem::exists(phones), unmarked || c.stuck == std::vector<std::string>{phones});
         // The mark stands for the next start, unless nothing could mark the wipe.
-        EXPECT_EQ(ns::wipeBegun(TradeDataEngine::kWipeMark), c.stuck != mark);
-        if (!c.stuck.empty()) {
-            EXPECT_TRUE(std::filesystem::exists(c.stuck));
-            std::filesystem::remove_all(c.stuck);
+        EXPECT_EQ(ns::wipeBegun(kWTWipeMark), !unmarked);
+        for (const std::string& stuck : c.stuck) {
+            EXPECT_TRUE(std::filesystem::exists(stuck));
+            std::filesystem::remove_all(stuck);
         }
         std::filesystem::remove(mark);
+        std::filesystem::remove(mark + ".1");
         closeAlerts();
     }
     std::filesystem::remove_all(phones);

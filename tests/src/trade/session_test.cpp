@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "trade/WTTradeStore.h"
 #include "common/cut_writes.h"
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
@@ -523,10 +524,10 @@ TEST_F(EngineTest, APhoneFileReadInPartIsSetAsideOnceHoweverOftenItStarts) {
 // phone from it; once the wipe is done, it reads the file again.
 TEST_F(EngineTest, NoPhoneIsReadWhileAWipeStandsUnfinished) {
     ASSERT_TRUE(ns::writePrivatePropertyList("mobileaccount.qel", ns::Array::create({"13800000000", "123456", "演示证券"})));
-    ASSERT_TRUE(ns::markWipeBegun(TradeDataEngine::kWipeMark));
+    ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
     makeEngine();
     EXPECT_TRUE(engine->MobileAccountArray.empty());
-    ASSERT_TRUE(ns::markWipeFinished(TradeDataEngine::kWipeMark));
+    ASSERT_TRUE(ns::markWipeFinished(kWTWipeMark));
     makeEngine();
     ASSERT_EQ(engine->MobileAccountArray.size(), 1u);
     EXPECT_EQ(engine->MobileAccountArray[0]->mobile, "13800000000");

@@ -766,7 +766,7 @@ TEST_F(Requester, NothingBuiltInOneSessionGoesInAnother) {
 
     // Shown in session 1, answered in session 2: nothing goes, and the customer reads why.
     ASSERT_TRUE(order->confirm("委托信息", "买入 100", "A"));
-    ui::AlertView* shown = ui::AlertView::current();
+    const ns::Weak<ui::AlertView> shown = ns::self(ui::AlertView::current());
     ++port.number;
     answerAlert(1);
     EXPECT_EQ(alertText(), "提示信息|已退出交易登录，委托没有发出。|返回");
@@ -803,7 +803,7 @@ TEST_F(Requester, NothingBuiltInOneSessionGoesInAnother) {
     order = std::make_unique<WTConfirmedStep<std::string>>(*page, kind(11116, "委托"), [&](const std::string&) { return request(11116); });
     page->appear();
     ASSERT_TRUE(order->confirm("委托信息", "买入 100", "A")) << alertText();
-    EXPECT_NE(ui::AlertView::current(), shown);
+    EXPECT_NE(ui::AlertView::current(), shown.lock().get());  // another confirmation (the earlier one is gone)
     order.reset();
     page.reset();
     answerAlert(1);

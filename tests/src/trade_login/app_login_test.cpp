@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "trade/WTTradeStore.h"
 #include "app_login_fixture.h"
 
 #include "app/FuturesHalvoraAppDelegate.h"
@@ -327,12 +328,12 @@ protected:
         ns::UserDefaults::resetStandard();
         std::filesystem::create_directories(ns::snapshotsFolder());
         std::ofstream(picture) << "capital of " << st::kDemoAccount;
-        ASSERT_TRUE(ns::markWipeBegun(TradeDataEngine::kWipeMark));
+        ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
     }
 };
 
 TEST_F(CutWipeAtStart, IsFinishedBeforeTheStoresAreReadAndTheLoginOffersNoAccount) {
-    EXPECT_FALSE(ns::wipeBegun(TradeDataEngine::kWipeMark));
+    EXPECT_FALSE(ns::wipeBegun(kWTWipeMark));
     EXPECT_FALSE(std::filesystem::exists(phones));
     EXPECT_FALSE(std::filesystem::exists(picture));
     EXPECT_EQ(testsupport::readText(ns::UserDefaults::standardPath()).find(st::kDemoAccount), std::string::npos);
@@ -342,6 +343,25 @@ TEST_F(CutWipeAtStart, IsFinishedBeforeTheStoresAreReadAndTheLoginOffersNoAccoun
     ASSERT_TRUE(login);
     EXPECT_FALSE(login->_Account);
     EXPECT_EQ(login->_AccountTextField->text(), "");
+}
+
+// The same cut wipe with a copy of the phone file that cannot be removed (a folder stands in its place): the start
+// finishes what it can, and names at once what stayed and that the next start clears again.
+class CutWipeThatStaysAtStart : public CutWipeAtStart {
+protected:
+    void beforeLaunch() override {
+        CutWipeAtStart::beforeLaunch();
+        std::filesystem::create_directories(phones + ".unreadable/in-use");
+    }
+};
+
+TEST_F(CutWipeThatStaysAtStart, TheStartNamesWhatStayed) {
+    EXPECT_TRUE(ns::wipeBegun(kWTWipeMark));
+    EXPECT_FALSE(std::filesystem::exists(phones));
+    EXPECT_EQ(testsupport::readText(ns::UserDefaults::standardPath()).find(st::kDemoAccount), std::string::npos);
+    EXPECT_EQ(alertText(), "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
+                           "验证过的手机号码及通信密码。\n请清理存储空间，程序下次启动时将再次清除。|确定");
+    std::filesystem::remove_all(phones + ".unreadable");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "trade/WTTradeStore.h"
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
 #include "common/scratch_app.h"
@@ -124,7 +125,7 @@ protected:
         tradePort = trade.start(tradeOptions);
         std::ofstream(res + "/EntrustTrade/WTConfig.plist")
             << testsupport::replaceAll(wtConfig, "@TRADEPORT@", std::to_string(tradePort));
-        ns::UserDefaults::standard().setObject(wtlogin::kCommonVersionKey, WTConfigLoaderIsCommon());
+        ns::UserDefaults::standard().setObject(kWTCommonVersionKey, WTConfigLoaderIsCommon());
         testsupport::prepareTradeEngine(engine);
         std::memset(PARAM12057, 0, sizeof PARAM12057);
         // The quote test server starts only for the tests that connect (connectQuotes gives the pool its port).

@@ -3,10 +3,14 @@
 // copies of the stores that writes cut short left behind.
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "common/cut_writes.h"
 #include "common/scratch.h"
 #include "login_fixture.h"
+#include "foundation/plist.h"
+#include "foundation/private_files.h"
+#include "trade/WTTradeStore.h"
 #include "trade/session.h"
 #include "trade_login/WTDeleteAccountViewController.h"
 
@@ -195,7 +199,7 @@ TEST_F(Kept, ALastUsedAccountTheDiskDidNotTakeIsToldWhenTheNextLoginShowsAnother
 // holds, in memory too, so that nothing later writes a choice the customer was not told of as kept.
 TEST_F(Kept, ABranchTheDiskDidNotTakeLeavesTheStoredCodeAsItWas) {
     start();
-    ns::UserDefaults::standard().setObject(wtlogin::kDepartmentCodeKey, "0999");
+    ns::UserDefaults::standard().setObject(kWTDepartmentCodeKey, "0999");
     chooseBroker("演示证券");
     smsVerify("13912345678");  // a phone the server does not know: the branch is chosen
     auto branches = waitForScreen<WTDepartmentSelecterController>();
@@ -213,9 +217,9 @@ TEST_F(Kept, ABranchTheDiskDidNotTakeLeavesTheStoredCodeAsItWas) {
     }
     EXPECT_EQ(wtlogin::BranchCode(), st::kDemoBranch);
     EXPECT_TRUE(waitForScreen<WTNewAccountLoginController>());
-    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(wtlogin::kDepartmentCodeKey), "0999");
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(kWTDepartmentCodeKey), "0999");
     ns::UserDefaults::resetStandard();
-    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(wtlogin::kDepartmentCodeKey), "0999");
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(kWTDepartmentCodeKey), "0999");
 }
 
 // A refused login leaves no trading password in memory, on either login screen, once the popup is closed.
@@ -260,6 +264,84 @@ TEST_F(Kept, DeletingAnAccountRemovesTheCopiesWritesLeftBehind) {
     for (const auto& path : left) EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券")->empty());
     EXPECT_TRUE(fs::exists(ns::UserDefaults::standardPath()));
+}
+
+// The keys of the settings file as it stands on the disk.
+std::set<std::string> keysOnDisk() {
+    std::set<std::string> keys;
+    if (auto stored = ns::readPropertyList(ns::UserDefaults::standardPath()).dictionary())
+        for (const std::string& key : stored->allKeys()) keys.insert(key);
+    return keys;
+}
+
+// Every key the customer's road writes (a broker chosen, a phone verified, a branch, a new account logged in and
+// remembered), seen at every write of the settings file, is a trade key of the one list, or the broker the login
+// shows first, which a wipe keeps by design; after a wipe none of the list is left, on the disk or in memory, and
+// no phone file.
+TEST_F(Kept, EveryKeyTheRoadWritesIsOfTheTradeKeysAndTheWipeLeavesNoneOfThem) {
+    std::set<std::string> written;
+    ns::setStoreOperationHook([&](const std::string& what) {
+        if (what != "write defaults.plist") return;
+        for (const std::string& key : keysOnDisk()) written.insert(key);
+    });
+    start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    ns::setStoreOperationHook(nullptr);
+    for (const std::string& key : keysOnDisk()) written.insert(key);
+    const std::set<std::string> tradeKeys(std::begin(kWTTradeKeys), std::end(kWTTradeKeys));
+    for (const std::string& key : written)
+        EXPECT_TRUE(tradeKeys.count(key) || key == kCurrentGroupName) << key << ": a key not named in the trade keys";
+    for (const char* key : {kWTAccountGroupsKey, kWTLatestUsedAccountKey, kWTTraderListKey, kWTTraderCRCKey})
+        EXPECT_TRUE(written.count(key)) << key << ": the road no longer writes it";
+    ASSERT_TRUE(fs::exists(root + "/Documents/" + kWTPhonesFile));
+
+    const WTWipeLeft left = wtWipeTradeData(&engine);
+    EXPECT_FALSE(left.any());
+    EXPECT_FALSE(left.marked);
+    for (const std::string& key : keysOnDisk()) EXPECT_FALSE(tradeKeys.count(key)) << key << " stayed on the disk";
+    for (const char* key : kWTTradeKeys) EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(key).isNull()) << key;
+    EXPECT_FALSE(fs::exists(root + "/Documents/" + kWTPhonesFile));
+}
+
+// A start that could not finish a wipe (the disk read-only) tells the customer so; what he saves once the disk
+// takes writes again (a phone verified, an account remembered) is written after that wipe is finished, so that no
+// later start removes it with the old data. While the wipe cannot be finished, nothing new is written: his save is
+// told as not made.
+TEST_F(Kept, WhatIsSavedAfterAStartThatCouldNotFinishAWipeIsNeverRemovedByALaterStart) {
+    // The old data the wipe is to take: a phone of another broker, a branch.
+    ASSERT_TRUE(ns::writePrivatePropertyList(kWTPhonesFile, ns::Array::create({"13900000000", "654321", "旧券商"})));
+    ASSERT_TRUE(ns::UserDefaults::standard().setObject(kWTDepartmentCodeKey, "0999"));
+    ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
+    {
+        ns::setStoreRefusal([](const std::string&) { return true; });  // read-only
+        const WTWipeLeft left = wtFinishCutWipe();
+        EXPECT_TRUE(left.any());
+        EXPECT_TRUE(left.marked);  // the mark stands: the next start finishes the wipe
+        EXPECT_FALSE(wtStoreTradeKey(kWTDepartmentCodeKey, "0042"));  // not taken: the wipe cannot be finished
+        ns::setStoreRefusal(nullptr);
+    }
+    ns::UserDefaults::resetStandard();
+    start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_FALSE(ns::wipeBegun(kWTWipeMark));  // finished before the first save
+
+    // The next start: nothing to finish, and what he saved is there; the old data is gone.
+    ns::UserDefaults::resetStandard();
+    EXPECT_FALSE(wtFinishCutWipe().any());
+    ns::UserDefaults::resetStandard();
+    auto accounts = WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{});
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0]->accountID, st::kDemoAccount);
+    ASSERT_TRUE(storedPhoneOf("演示证券"));
+    EXPECT_EQ(storedPhoneOf("演示证券")->first, st::kDemoCell);
+    EXPECT_FALSE(storedPhoneOf("旧券商"));
+    EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(kWTDepartmentCodeKey).isNull());
 }
 
 }  // namespace

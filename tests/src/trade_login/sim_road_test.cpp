@@ -2,6 +2,7 @@
 // kind of phone verification; the saved-account login that follows; a verification repeated with saved
 // phone data; the enabling of entrust trading offered by a refused login; and the saved account on the next
 // start of the application, when the trade server has moved.
+#include "trade/WTTradeStore.h"
 #include "login_fixture.h"
 
 #include "trade/WTAccountManager.h"
@@ -58,7 +59,7 @@ TEST_F(RoadTest, SmsCodeOfANewPhoneThenBranchChoiceThenNewAccountLogin) {
     ASSERT_TRUE(row);
     tapView(*row);
     EXPECT_EQ(wtlogin::BranchCode(), st::kDemoBranch);
-    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(wtlogin::kDepartmentCodeKey), st::kDemoBranch);
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(kWTDepartmentCodeKey), st::kDemoBranch);
 
     auto login = waitForScreen<WTNewAccountLoginController>();
     ASSERT_TRUE(login);
@@ -111,7 +112,7 @@ TEST_F(RoadTest, TheVerificationNamesTheBranchOfAKnownPhone) {
     EXPECT_TRUE(requestsOf(12058).empty());
     EXPECT_EQ(login->_DepartmentTextField->text(), "证券交易中心");  // no branch list was asked for
     // A stale branch of an earlier run must not end up in the saved account.
-    ns::UserDefaults::standard().setObject(wtlogin::kDepartmentCodeKey, "0042");
+    ns::UserDefaults::standard().setObject(kWTDepartmentCodeKey, "0042");
     newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
     ASSERT_TRUE(enteredTrade());
     EXPECT_EQ(WTAccountManager::latestUsedAccount()->departmentCode, st::kDemoBranch);

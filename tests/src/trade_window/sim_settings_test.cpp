@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "trade/WTTradeStore.h"
 #include "common/cut_writes.h"
 #include "common/scratch.h"
 #include "foundation/user_defaults.h"
@@ -252,7 +253,7 @@ TEST_F(IdleLogout, FirstVisitTakesFiveMinutes) {
     EXPECT_EQ(page->title(), "超时保护");
     EXPECT_EQ(page->timeoutData(), (std::vector<int64_t>{0, 5, 10, 15, 30, 60}));
     EXPECT_EQ(marks(), ".x....");
-    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 5);
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kWTTimeoutValueKey), 5);
     EXPECT_EQ(protectorMinutesText(), "5");
     EXPECT_EQ(page->timeListView()->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "不保护");
     EXPECT_EQ(page->timeListView()->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "10 分钟");
@@ -263,7 +264,7 @@ TEST_F(IdleLogout, FirstVisitTakesFiveMinutes) {
     EXPECT_EQ(engine.protecttime.load(), 0);
     choose(0);
     EXPECT_EQ(marks(), "x.....");
-    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 0);
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kWTTimeoutValueKey), 0);
     EXPECT_EQ(protectorMinutesText(), "0");
 }
 
@@ -280,7 +281,7 @@ TEST_F(IdleLogout, MinutesTheDiskDoesNotTakeAreUndoneAndTold) {
     EXPECT_EQ(alertText(), std::string("提示信息|") + kSettingNotSaved + "|确定");
     pressAlert("确定");
     EXPECT_EQ(marks(), ".x....");
-    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 5);
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kWTTimeoutValueKey), 5);
     EXPECT_EQ(protectorMinutesText(), "5");
     EXPECT_EQ(stored, testsupport::readText(file));
     choose(2);
@@ -288,11 +289,11 @@ TEST_F(IdleLogout, MinutesTheDiskDoesNotTakeAreUndoneAndTold) {
     EXPECT_EQ(marks(), "..x...");
     EXPECT_EQ(protectorMinutesText(), "10");
     ns::UserDefaults::resetStandard();
-    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kQelWTTimeoutValue), 10);
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(kWTTimeoutValueKey), 10);
 }
 
 TEST_F(IdleLogout, AStoredValueNoLongerOfferedMarksNothing) {
-    ns::UserDefaults::standard().setObject(kQelWTTimeoutValue, 7);
+    ns::UserDefaults::standard().setObject(kWTTimeoutValueKey, 7);
     show();
     EXPECT_EQ(marks(), "......");
     EXPECT_EQ(protectorMinutesText(), "7");

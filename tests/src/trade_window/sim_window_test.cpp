@@ -112,9 +112,9 @@ TEST_F(TradeWindow, SwitchesPagesByMenuHeaderAndNotification) {
 // The credit menu (the user default "WTEntrustType" 1): its first page "MarginCapital" has no page, so the
 // window opens on the credit menu with its content area empty under the header menu, and says nothing.
 TEST_F(TradeWindow, TheCreditMenuOpensWithAnEmptyContentArea) {
-    ns::UserDefaults::standard().setObject(WTContainerViewController::kWTEntrustType, 1);
+    ns::UserDefaults::standard().setObject(kWTEntrustTypeKey, 1);
     openWindow();
-    ns::UserDefaults::standard().removeObjectForKey(WTContainerViewController::kWTEntrustType);
+    ns::UserDefaults::standard().removeObjectForKey(kWTEntrustTypeKey);
     EXPECT_EQ(tw->currentViewCtrl(), nullptr);
     EXPECT_EQ(alertText(), "");
     EXPECT_TRUE(tw->headerMenuShowStatus);
