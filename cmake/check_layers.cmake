@@ -166,6 +166,12 @@ foreach(from IN LISTS areas)
   foreach(f IN LISTS files)
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     file(RELATIVE_PATH rel ${ROOT} ${f})
+    # The tests' maker of a confirmed request's functions is theirs alone: the application makes one only from the
+    # customer's "确定", in the page kit's confirmed step.
+    file(STRINGS ${f} spare REGEX "WTConfirmedFunctionsForTests")
+    if(spare AND NOT rel STREQUAL "src/trade/WTConfirmedFunctions.h")  # the key's own header befriends it
+      list(APPEND violations "${rel}: names WTConfirmedFunctionsForTests, the tests' maker of a confirmed request")
+    endif()
     foreach(line IN LISTS includes)
       if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
         continue()

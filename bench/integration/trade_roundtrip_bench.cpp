@@ -45,11 +45,11 @@ void BM_TradeRoundTrip(benchmark::State& state) {
     auto heard = std::make_shared<Heard>();
     engine->observer->attachObserver(heard);
 
-    engine->requestD("券商", 0, st::kDemoCell, 2);
+    engine->call(nullptr, [&] { return engine->requestD("券商", 0, st::kDemoCell, 2); });
     bool ready = pump([&] { return heard->d == 1; }) && engine->Judgekey == 1;
     if (ready) {
-        engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell,
-                             st::kCapitalAccountType, "", "", "-1", "", "", 2);
+        engine->call(nullptr, [&] { return engine->request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell,
+                             st::kCapitalAccountType, "", "", "-1", "", "", 2); });
         ready = pump([&] { return heard->c == 1; }) && engine->isTradeLogin();
     }
     if (!ready) {
@@ -57,7 +57,7 @@ void BM_TradeRoundTrip(benchmark::State& state) {
     } else {
         for (auto _ : state) {
             int before = heard->c;
-            engine->request12064();
+            engine->call(nullptr, [&] { return engine->request12064(); });
             if (!pump([&] { return heard->c > before; })) {
                 state.SkipWithError("reply timed out");
                 break;

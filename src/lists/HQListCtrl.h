@@ -29,6 +29,7 @@
 #include "lists/SmallDetailWindow.h"
 #include "quote/DataPoolProtocol.h"
 #include "quote/QuoteRequester.h"
+#include "trade/WTRequestText.h"
 #include "trade_kit/WTPageRequester.h"
 #include "ui/GroBtnDialog.h"
 #include "ui/QELMainCtrlProtocol.h"
@@ -205,7 +206,7 @@ private:
     void onSyncReply(const ns::Ref<ns::Dictionary>& params);
     // Sends a favourites request to the trade server; `replied` takes its answer while its synchronisation
     // lasts. False when the engine refused it at once.
-    bool sendTradeSync(int function, std::function<bool()> send, bool upload, std::function<void()> replied);
+    bool sendTradeSync(int function, WTMakeRequest send, bool upload, std::function<void()> replied);
     void endTradeSync();  // the busy indicator off; an answer still to come changes nothing
     // Saves the device's lists; a failure is told to the user.
     bool saveLocal();

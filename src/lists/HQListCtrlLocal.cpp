@@ -466,7 +466,7 @@ void HQListCtrl::downloadIntrestStocks(const std::string& account, const std::st
 // after kTradeSyncTimeout: the synchronisation ends each time, so the busy indicator never stays. An upload
 // that got no answer went out and may have been kept by the server, so its result is unknown; a download
 // changes nothing on the device unless its answer comes while its synchronisation lasts.
-bool HQListCtrl::sendTradeSync(int function, std::function<bool()> send, bool upload, std::function<void()> replied) {
+bool HQListCtrl::sendTradeSync(int function, WTMakeRequest send, bool upload, std::function<void()> replied) {
     const uint64_t sync = ++m_tradeSync;
     m_trade.setReplyTimeout(kTradeSyncTimeout);
     m_trade.setWatchesSession(false);  // a refusal is the server's own words, with "返回"

@@ -7,13 +7,13 @@ namespace {
 // Neither query filters by code or side; the trades query always carries 1217 "1".
 const WTQueryTable kEntrust{
     "当日委托", 11134, 11135, WTQueryCellStyle::BySide,
-    [](TradeDataEngine& e, const WTQueryArguments& a) { e.request11134(a.first, a.count, "", ""); },
+    [](TradeDataEngine& e, const WTQueryArguments& a) { return e.request11134(a.first, a.count, "", ""); },
     [](const TradeDataEngine& e) { return WTRowsOfRecords(e.DRWT11134); },
     [](const TradeDataEngine& e) { return int(e.DRWTCOUNT); }};
 
 const WTQueryTable kBargain{
     "当日成交", 11140, 11141, WTQueryCellStyle::BySide,
-    [](TradeDataEngine& e, const WTQueryArguments& a) { e.request11140(a.first, a.count, "1", "", ""); },
+    [](TradeDataEngine& e, const WTQueryArguments& a) { return e.request11140(a.first, a.count, "1", "", ""); },
     [](const TradeDataEngine& e) { return WTRowsOfRecords(e.DRCJ11140); },
     [](const TradeDataEngine& e) { return int(e.DRCJCOUNT); }};
 

@@ -95,20 +95,12 @@ TradeEngineTiming TradeDataEngine::timing() {
 
 // ---- send path ---------------------------------------------------------------------------------
 
-uint64_t TradeDataEngine::call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* confirmed,
-                               std::optional<double> timeout) {
+uint64_t TradeDataEngine::call(WTCompletion done, const std::function<WTRequestText()>& make,
+                               const WTConfirmedFunctions* confirmed, std::optional<double> timeout) {
     ns::assertMainThread("TradeDataEngine::call");
-    calling_ = std::move(done);
-    inCall_ = true;
-    callingConfirmed_ = confirmed;
-    callingTimeout_ = timeout;
-    lastAccepted_ = 0;
-    const bool accepted = send && send();
-    calling_ = nullptr;  // a refused request leaves nothing for the next
-    inCall_ = false;
-    callingConfirmed_ = nullptr;
-    callingTimeout_.reset();
-    return accepted ? lastAccepted_ : 0;
+    const WTRequestText request = make ? make() : WTRequestText();
+    if (!request) return 0;  // made nothing (too long): refused at once
+    return write(request, CallArgs{std::move(done), confirmed, timeout});
 }
 
 int32_t TradeDataEngine::writtenFunction(uint64_t id) const {
@@ -116,13 +108,35 @@ int32_t TradeDataEngine::writtenFunction(uint64_t id) const {
     return r ? r->origin.function : 0;
 }
 
-bool TradeDataEngine::mayWrite(int32_t function) const {
-    if (!inCall_) return true;
-    if (callingConfirmed_ ? callingConfirmed_->allows(function) : !wtConfirmedOnly(function)) return true;
+bool TradeDataEngine::mayWrite(int32_t function, const WTConfirmedFunctions* confirmed) {
+    if (confirmed ? confirmed->allows(function) : !wtConfirmedOnly(function)) return true;
     // A fault of the caller's code: refused unwritten, so that nothing goes out by a road its function is not.
     ns::Log("WT request %d refused: %s", int(function),
-            callingConfirmed_ ? "not among the functions its confirmation names" : "it goes only as a confirmed request");
+            confirmed ? "not among the functions its confirmation names" : "it goes only as a confirmed request");
     return false;
+}
+
+uint64_t TradeDataEngine::write(const WTRequestText& request, CallArgs args) {
+    uint64_t id = 0;
+    switch (request.kind()) {
+        case WTRequestText::Kind::None: return 0;
+        case WTRequestText::Kind::Handshake:
+            // A handshake changes no order or money: it goes by either road.
+            id = sendHandshake(request.handshakeOf(), std::move(args));
+            break;
+        case WTRequestText::Kind::Encrypted: id = requestCBase(request.text(), std::move(args)); break;
+        case WTRequestText::Kind::Plain: {
+            const std::string& text = request.text();
+            const int32_t function = functionOf(text);
+            if (!mayWrite(function, args.confirmed)) return 0;
+            ns::DebugLog("WT request: %s", wtRedactedText(text).c_str());
+            id = sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN,
+                             {WTPacketOrigin::Request, function}, std::move(args));
+            break;
+        }
+    }
+    if (id) request.applyTags();
+    return id;
 }
 
 const TradeDataEngine::OpenRequest* TradeDataEngine::findOpen(uint64_t id) const {
@@ -202,8 +216,9 @@ bool TradeDataEngine::heldBack(const _DataBlock& b) {
     return true;
 }
 
-void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin) {
-    if (length < 0) return;
+uint64_t TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin,
+                                      CallArgs args) {
+    if (length < 0) return 0;
     ns::NotificationCenter::Default().post(WT_kRequestNotification);
     _DataBlock block;
     block.data = wtBuildOuterPacket(uint8_t(packtype), m_cookie, body, size_t(length), m_compressed, m_synID);
@@ -211,13 +226,12 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
     block.origin = origin;
     if (origin.kind != WTPacketOrigin::Heartbeat) {
         block.id = nextRequestId_++;
-        lastAccepted_ = block.id;
         OpenRequest r;
         r.id = block.id;
         r.origin = origin;
-        r.done = std::exchange(calling_, nullptr);
-        r.confirmed = std::exchange(callingConfirmed_, nullptr) != nullptr;
-        const double timeout = std::exchange(callingTimeout_, std::nullopt).value_or(timing().requestTimeoutSeconds);
+        r.done = std::move(args.done);
+        r.confirmed = args.confirmed != nullptr;
+        const double timeout = args.timeout.value_or(timing().requestTimeoutSeconds);
         open_.push_back(std::move(r));
         // Given up at its time-out whoever asked it, so that it never holds anything back for good.
         std::weak_ptr<TradeDataEngine> w = weakSelf();
@@ -226,52 +240,33 @@ void TradeDataEngine::sendRequest(const uint8_t* body, int32_t length, int32_t p
             if (auto e = w.lock()) e->giveUp(id);
         });
     }
+    const uint64_t id = block.id;
     if (packetTap) packetTap(block);
     requestQueue.push_back(std::move(block));
     addRequestObserver(_RequestData{88888888, ns::clock().wallTime()});
     doSendRequest();
+    return id;
 }
 
-bool TradeDataEngine::requestCBase(const std::string& text) {
+uint64_t TradeDataEngine::requestCBase(std::string_view text, CallArgs args) {
     ns::assertMainThread("TradeDataEngine::requestCBase");
-    protecttime = 0;
-    std::string_view t(text.c_str());  // the text ends at its first zero byte
+    std::string_view t(text.data(), strnlen(text.data(), text.size()));  // the text ends at its first zero byte
     ns::DebugLog("WT request: %s", wtRedactedText(t).c_str());
     if (t.size() > kMaxRequestText) {
         ns::Log("WT request too long (%zu bytes): not sent", t.size());
-        return false;
+        return 0;
     }
     const int32_t function = functionOf(t);
-    if (!mayWrite(function)) return false;
+    if (!mayWrite(function, args.confirmed)) return 0;
+    protecttime = 0;
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
-    sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, function});
+    const uint64_t id =
+        sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, function}, std::move(args));
     // The password a login was typed with goes into the head of the session its answer opens, whatever happens
     // to the screens meanwhile: it travels with the request, and nothing else keeps it.
     if (function == 11100)
-        if (OpenRequest* r = findOpen(lastAccepted_)) r->loginPassword = getHead(t, "1030=", 99);
-    return true;
-}
-
-bool TradeDataEngine::sendRequestText(const std::string& text, size_t bufferSize) {
-    if (text.size() + 1 > bufferSize) {  // refused whole rather than cut into an invalid field
-        ns::Log("WT request too long (%zu bytes): not sent", text.size());
-        return false;
-    }
-    return requestCBase(text);
-}
-
-bool TradeDataEngine::sendPlainText(const std::string& text, size_t bufferSize) {
-    ns::assertMainThread("TradeDataEngine::sendPlainText");
-    if (text.size() + 1 > bufferSize) {
-        ns::Log("WT request too long (%zu bytes): not sent", text.size());
-        return false;
-    }
-    const int32_t function = functionOf(text);
-    if (!mayWrite(function)) return false;
-    ns::DebugLog("WT request: %s", wtRedactedText(text).c_str());
-    sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN,
-                {WTPacketOrigin::Request, function});
-    return true;
+        if (OpenRequest* r = findOpen(id)) r->loginPassword = getHead(t, "1030=", 99);
+    return id;
 }
 
 bool TradeDataEngine::startSocketThread() {
@@ -722,28 +717,30 @@ void TradeDataEngine::alertView_clickedButtonAtIndex(int) {
 
 // ---- handshake ---------------------------------------------------------------------------------
 
-void TradeDataEngine::sendHandshake(const std::string& broker, int32_t ver, const std::string& cellnum,
-                                    const std::string& password, int32_t type) {
+uint64_t TradeDataEngine::sendHandshake(const WTRequestText::Handshake& h, CallArgs args) {
     m_compressed = 0;
     m_cookie = 0;
     m_synID = 0;
-    wtCopyField(pws, sizeof pws, wtToGB18030(password, sizeof pws - 1));
+    wtCopyField(pws, sizeof pws, wtToGB18030(h.password, sizeof pws - 1));
     m_rs.fill(0);
-    auto record = wtBuildHandshakeRecord(broker, ver, cellnum, m_rs);
-    sendRequest(record.data(), int32_t(record.size()), WT_PACKTYPE_HANDSHAKE, {WTPacketOrigin::Handshake, type});
-    DType = type;
+    auto record = wtBuildHandshakeRecord(h.broker, h.version, h.cell, m_rs);
+    const uint64_t id = sendRequest(record.data(), int32_t(record.size()), WT_PACKTYPE_HANDSHAKE,
+                                    {WTPacketOrigin::Handshake, h.type}, std::move(args));
+    DType = h.type;
+    return id;
 }
 
-void TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum, int32_t type) {
+WTRequestText TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
+                                        int32_t type) const {
     std::string password;
     if (entrustIndex >= 0 && size_t(entrustIndex) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex)])
         password = MobileAccountArray[size_t(entrustIndex)]->password;
-    sendHandshake(broker, ver, cellnum, password, type);
+    return requestD(broker, ver, cellnum, password, type);
 }
 
-void TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
-                               const std::string& verifyCode, int32_t type) {
-    sendHandshake(broker, ver, cellnum, verifyCode, type);
+WTRequestText TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
+                                        const std::string& verifyCode, int32_t type) {
+    return WTRequestText::handshake({broker, ver, cellnum, verifyCode, type});
 }
 
 bool TradeDataEngine::procD(const uint8_t* body, size_t length, void*) {

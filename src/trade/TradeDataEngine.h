@@ -15,7 +15,7 @@
 // slots, the answer slots, the session globals) is cleared whole when it ends (tradeLogout, changeAccount), and
 // the trading password typed at login travels with the login request until its answer puts it in the head.
 //
-// What becomes of a request. Every request the engine accepts (a request operation that answered true,
+// What becomes of a request. Every request the engine accepts (a request its call took,
 // a handshake, a plain login-phase request) ends in exactly one outcome (WTOutcome.h), and nothing of it
 // stays behind to go out with a later request:
 //   - it is written to the trade server once, after every request of its function accepted before it: the
@@ -44,14 +44,14 @@
 // that was not sent as a refusal of its function: Str21009 holds a message in words (kWTNotSentNoServer
 // or kWTNotSentLinkLost), STR1459 is empty, requestNotSent is true (responseD with Judgekey 2 for a
 // handshake). A heartbeat has no outcome.
-// A request refused at once (its text longer than its buffer) is not accepted: the request operation
-// answers false and nothing is reported. The network alert (showNetWorkTip) reports transport failures
+// A request refused at once (its text longer than its buffer, or written by a road its function is not) is not
+// accepted: call answers 0 and nothing is reported. The network alert (showNetWorkTip) reports transport failures
 // besides, as it always has.
 //
 // Everything runs on the main thread except the socket thread's callbacks, which only append to the
 // receive buffer under its lock and post the rest to the main run loop, and the heartbeat and
 // idle-logout threads, which only count and hand their work to the main thread. In Debug builds the
-// main-thread members a caller uses (call, giveUp, the request operations, tradeLogout, endLogins) check it.
+// main-thread members a caller uses (call, giveUp, tradeLogout, endLogins) check it.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -106,6 +106,14 @@ inline constexpr const char* kWTNotSentWithdrawn = "请求在时限内未能发�
 inline constexpr const char* kWTNotSentLoggedOut = "已退出交易登录，请求已经撤回，没有发出。";
 inline constexpr const char* kWTUnansweredAtLogout = "退出交易登录时请求已发出，还没有收到应答。";
 
+// The arguments of one request (TradeDataEngine::call): its caller's completion, what it may write as a confirmed
+// one (null: a plain one) and the seconds its caller awaits the answer.
+struct WTCallArgs {
+    WTCompletion done;
+    const WTConfirmedFunctions* confirmed = nullptr;
+    std::optional<double> timeout;
+};
+
 // What a packet was sent for: a request of a function, a handshake or the heartbeat. A packet that
 // cannot be written is reported by it.
 struct WTPacketOrigin {
@@ -147,7 +155,7 @@ struct TradeEngineTiming {
     // How long a request given up on (giveUp) keeps a later one of its function from its link, in ns::clock()
     // seconds, before the link is ended for it: time for the answer of a slow server to come after all.
     double givenUpGraceSeconds = 5;
-    // The time-out of a request accepted without one (its request operation called outside call()).
+    // The time-out of a request whose caller gave none.
     double requestTimeoutSeconds = 30;
 };
 
@@ -198,10 +206,12 @@ public:
     bool IS_MARGIN = false;
 
     // ---- requests and their outcomes ----------------------------------------------------------
-    // Sends one request and tells its caller what became of it. `send` calls one request operation
-    // (request11116(...), requestD(...), ...) and answers whether it accepted the request; `done` is then
-    // called exactly once, from the main run loop (never from inside this call), with the outcome. Answers
-    // the request's id, 0 when the operation refused it at once (`done` is then never called).
+    // The one door to the wire: sends one request and tells its caller what became of it. `make` calls one request
+    // operation (request11116(...), requestD(...), ...), which makes the request and writes nothing; the request
+    // goes with `done`, `confirmed` and `timeout` as its own arguments. `done` is then called exactly once, from the
+    // main run loop (never from inside this call), with the outcome. Answers the request's id, 0 when it was
+    // refused at once (made empty: too long; or written by a road its function is not; `done` is then never
+    // called).
     // A confirmed request (an order, a transfer: `confirmed` set) is written only while no other request of its
     // function is open on the link, and none of its function is written while it is: two requests of one
     // function answered out of order (one dropped by the server) cannot take each other's answers. The later is
@@ -212,8 +222,8 @@ public:
     // given). The engine gives the request up then (giveUp) unless its caller did so first: no request holds
     // back later ones of its function, or a new link, for longer than its time-out and the grace, whoever
     // asked it and whether or not its caller gives it up.
-    uint64_t call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* confirmed = nullptr,
-                  std::optional<double> timeout = std::nullopt);
+    uint64_t call(WTCompletion done, const std::function<WTRequestText()>& make,
+                  const WTConfirmedFunctions* confirmed = nullptr, std::optional<double> timeout = std::nullopt);
     // The function an open request wrote (0 when it is not open): what its caller reads of what it sent.
     int32_t writtenFunction(uint64_t id) const;
     // The caller stopped waiting for the answer of that request (its time-out). A request not written yet is
@@ -239,20 +249,9 @@ public:
     uint64_t packetsHeard() const { return packetsHeard_; }
 
     // ---- send path ----------------------------------------------------------------------------
-    // Frames the body in an outer packet, queues it and hands what the socket thread can take.
-    void sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin);
-    // The encrypted send path of every request text: restarts the idle count and sends the text as an
-    // inner packet. False (nothing sent) for a text longer than the inner work buffer allows.
-    bool requestCBase(const std::string& text);
     // The session head of g_head in the engine's form (margin form when IS_MARGIN).
     std::string loginhead() const override { return ::loginhead(IS_MARGIN); }
     bool marginMode() const override { return IS_MARGIN; }
-    // Sends a request text through requestCBase unless it is longer than a request buffer of
-    // bufferSize bytes allows (then it is refused whole and false is answered).
-    bool sendRequestText(const std::string& text, size_t bufferSize) override;
-    // Sends a plain request (packet type 15, no encryption) of at most bufferSize - 1 bytes; refused whole
-    // when longer. It leaves the pending requests and the idle count alone.
-    bool sendPlainText(const std::string& text, size_t bufferSize) override;
     // Starts the socket thread when it must be (re)started, then hands it the queued packets in order.
     void doSendRequest();
     void InitSockServerList();
@@ -278,10 +277,10 @@ public:
 
     // ---- handshake ----------------------------------------------------------------------------
     // With the password of the selected verified phone.
-    void requestD(const std::string& broker, int32_t ver, const std::string& cellnum, int32_t type);
+    WTRequestText requestD(const std::string& broker, int32_t ver, const std::string& cellnum, int32_t type) const;
     // With a verification code as the password.
-    void requestD(const std::string& broker, int32_t ver, const std::string& cellnum, const std::string& verifyCode,
-                  int32_t type);
+    static WTRequestText requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
+                                  const std::string& verifyCode, int32_t type);
     // False when the reply is shorter than its head: it is then ignored.
     bool procD(const uint8_t* body, size_t length, void* userdata);
 
@@ -398,7 +397,6 @@ private:
     void scheduleHandOver();
     bool handOverOffered_ = false;
     uint64_t nextRequestId_ = 1;
-    uint64_t lastAccepted_ = 0;  // the id of the request sendRequest took last
     // A packet of a request that must not be handed to the socket thread yet (held back): another of its
     // function is open and one of the two is confirmed (held until the other's outcome), or one of its function
     // was given up on the link (the grace time, then a new link); a rotation of the link was asked for and its
@@ -408,12 +406,9 @@ private:
     // a request and `mayRetry`: the request is back in its place, to go to a new thread.
     bool handOverQueued(bool mayRetry);
     bool rotating_ = false;
-    WTCompletion calling_;  // the completion of the request call() is sending
-    bool inCall_ = false;   // call() is sending one: what it writes is checked against its road
-    const WTConfirmedFunctions* callingConfirmed_ = nullptr;  // what it may write as a confirmed one; null: plain
-    // Whether the request call() is sending may write `function` (any outside call()).
-    bool mayWrite(int32_t function) const;
-    std::optional<double> callingTimeout_;  // and its time-out
+    // Whether a request of those arguments may write `function`: a change of the table only as a confirmed one
+    // that names it, and a confirmed one only what it names.
+    static bool mayWrite(int32_t function, const WTConfirmedFunctions* confirmed);
     // Takes the open request the answer completes: the oldest of the function (any function for a
     // refusal of the session, function < 0) written on the current link; a handshake for a handshake.
     std::optional<OpenRequest> takeAnswered(WTPacketOrigin::Kind kind, int32_t function);
@@ -448,8 +443,18 @@ private:
     ns::RepeatedLog failureLog_, startLog_, startFailLog_, notSentLog_;
     // Whether anything of a customer's session is held: a head a login reply wrote (even without a ticket).
     bool sessionHeld() const;
-    void sendHandshake(const std::string& broker, int32_t ver, const std::string& cellnum,
-                       const std::string& password, int32_t type);
+    using CallArgs = WTCallArgs;
+    // The writing part of every request, private to the engine: the function read from the bytes checked against
+    // the road (mayWrite), then framed and queued as an open request with its arguments. The request's id, 0 when
+    // it was refused.
+    uint64_t write(const WTRequestText& request, CallArgs args);
+    // The encrypted send path: restarts the idle count and sends the text as an inner packet; 0 (nothing sent) for
+    // a text longer than the inner work buffer allows.
+    uint64_t requestCBase(std::string_view text, CallArgs args);
+    // Frames the body in an outer packet, queues it and hands what the socket thread can take; answers the open
+    // request's id (0 for the heartbeat, which has none).
+    uint64_t sendRequest(const uint8_t* body, int32_t length, int32_t packtype, WTPacketOrigin origin, CallArgs args = {});
+    uint64_t sendHandshake(const WTRequestText::Handshake& h, CallArgs args);
     void errorCheck(const std::string& raw, const std::string& fields, size_t next);
 
     ns::RunLoop* mainLoop_;

@@ -13,9 +13,8 @@ constexpr auto B = WTHeadForm::B;
 
 // ---- capital, transfers, bank list ----------------------------------------------------------------
 
-bool WTCapitalSlots::request11104(Text s1028, Text s1234, int32_t type) {
-    return sendTagged(wtRequestText(11104, A, loginhead(), {{"1028", s1028}, {"1234", s1234}}), kWTRequestBuffer,
-                      TYPE11104, type);
+WTRequestText WTCapitalSlots::request11104(Text s1028, Text s1234, int32_t type) {
+    return WTRequestText::encrypted(wtRequestText(11104, A, loginhead(), {{"1028", s1028}, {"1234", s1234}}), kWTRequestBuffer).tags(TYPE11104, type);
 }
 
 void WTCapitalSlots::ExplanFix11105String(const char* p, int32_t len) {
@@ -37,20 +36,18 @@ void WTCapitalSlots::ExplanFix11105String(const char* p, int32_t len) {
         [&](int) { ZCCX11104.push_back(r); });
 }
 
-bool WTCapitalSlots::request11122(Text s1193, Text s1186, Text s1031, Text s1189, Text s1192, Text s1028,
+WTRequestText WTCapitalSlots::request11122(Text s1193, Text s1186, Text s1031, Text s1189, Text s1192, Text s1028,
                                   int32_t type) {
     std::string t = wtRequestText(11122, A, loginhead(),
                                   {{"1193", s1193}, {"1186", s1186}, {"1031", s1031}, {"1189", s1189}, {"1192", s1192},
                                    {"1028", s1028}});
-    if (!sendTagged(t, kWTRequestBuffer, TYPE11122, type)) return false;
-    TransferType = ns::intValue(s1193);
-    return true;
+    return WTRequestText::encrypted(t, kWTRequestBuffer).tags(TYPE11122, type).tags(TransferType, ns::intValue(s1193));
 }
 
 void WTCapitalSlots::ExplanFix11123String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, YZZZ1208); }
 
-bool WTCapitalSlots::request11124(Text s1186, Text s1022, Text s1023, Text s1206, Text s1277, Text s1028) {
-    return sendRequestText(wtRequestText(11124, A, loginhead(),
+WTRequestText WTCapitalSlots::request11124(Text s1186, Text s1022, Text s1023, Text s1206, Text s1277, Text s1028) {
+    return WTRequestText::encrypted(wtRequestText(11124, A, loginhead(),
                                          {{"1186", s1186}, {"1022", s1022}, {"1023", s1023}, {"1206", s1206},
                                           {"1277", s1277}, {"1028", s1028}}),
                            kWTRequestBuffer);
@@ -62,16 +59,16 @@ void WTCapitalSlots::ExplanFix11125String(const char* p, int32_t len) {
                        {1028, 1042, 1083, 1187, 1191, 1192, 1193, 1195, 1196, 1274}, wt::noExtra, 1000);
 }
 
-bool WTCapitalSlots::request11126(Text s1186, Text s1031, Text s1189, Text s1028) {
-    return sendRequestText(
+WTRequestText WTCapitalSlots::request11126(Text s1186, Text s1031, Text s1189, Text s1028) {
+    return WTRequestText::encrypted(
         wtRequestText(11126, B, loginhead(), {{"1186", s1186}, {"1031", s1031}, {"1189", s1189}, {"1028", s1028}}),
         kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix11127String(const char* p, int32_t len) { wt::readOneValue(p, len, 1194, YHYE1194); }
 
-bool WTCapitalSlots::request11130(int32_t type) {
-    return sendTagged(wtRequestText(11130, A, loginhead() + "\x01", {}), kWTRequestBuffer, TYPE11130, type);
+WTRequestText WTCapitalSlots::request11130(int32_t type) {
+    return WTRequestText::encrypted(wtRequestText(11130, A, loginhead() + "\x01", {}), kWTRequestBuffer).tags(TYPE11130, type);
 }
 
 void WTCapitalSlots::ExplanFix11131String(const char* p, int32_t len) {
@@ -96,8 +93,8 @@ void WTCapitalSlots::ExplanFix11131String(const char* p, int32_t len) {
         [&](int) { CXBA11130.push_back(r); });
 }
 
-bool WTCapitalSlots::request11150(Text s1022, Text s1023, Text s1028, Text s1206, Text s1277) {
-    return sendRequestText(wtRequestText(11150, B, loginhead(),
+WTRequestText WTCapitalSlots::request11150(Text s1022, Text s1023, Text s1028, Text s1206, Text s1277) {
+    return WTRequestText::encrypted(wtRequestText(11150, B, loginhead(),
                                          {{"1022", s1022}, {"1023", s1023}, {"1028", s1028}, {"1206", s1206},
                                           {"1277", s1277}}),
                            kWTRequestBuffer);
@@ -109,8 +106,8 @@ void WTCapitalSlots::ExplanFix11151String(const char* p, int32_t len) {
 
 // ---- multi-bank fund accounts -----------------------------------------------------------------------
 
-bool WTCapitalSlots::request12092() {
-    return sendRequestText(wtRequestText(12092, B, loginhead(), {}), kWTRequestBuffer);
+WTRequestText WTCapitalSlots::request12092() {
+    return WTRequestText::encrypted(wtRequestText(12092, B, loginhead(), {}), kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix12093String(const char* p, int32_t len) {
@@ -119,8 +116,8 @@ void WTCapitalSlots::ExplanFix12093String(const char* p, int32_t len) {
     wt::readGenericList(c, ZJDB12093, &COUNT12093, true);
 }
 
-bool WTCapitalSlots::request12094(Text s1405, Text s1406, Text s1192, Text s1028, Text s1031) {
-    return sendRequestText(wtRequestText(12094, B, loginhead(),
+WTRequestText WTCapitalSlots::request12094(Text s1405, Text s1406, Text s1192, Text s1028, Text s1031) {
+    return WTRequestText::encrypted(wtRequestText(12094, B, loginhead(),
                                          {{"1405", s1405}, {"1406", s1406}, {"1192", s1192}, {"1028", s1028},
                                           {"1031", s1031}}),
                            kWTRequestBuffer);
@@ -128,8 +125,8 @@ bool WTCapitalSlots::request12094(Text s1405, Text s1406, Text s1192, Text s1028
 
 void WTCapitalSlots::ExplanFix12095String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, ZJDB1208); }
 
-bool WTCapitalSlots::request12096(Text s1028, Text s1022, Text s1023, Text s1206, Text s1277) {
-    return sendRequestText(wtRequestText(12096, B, loginhead(),
+WTRequestText WTCapitalSlots::request12096(Text s1028, Text s1022, Text s1023, Text s1206, Text s1277) {
+    return WTRequestText::encrypted(wtRequestText(12096, B, loginhead(),
                                          {{"1028", s1028}, {"1022", s1022}, {"1023", s1023}, {"1206", s1206},
                                           {"1277", s1277}}),
                            kWTRequestBuffer);
@@ -139,8 +136,8 @@ void WTCapitalSlots::ExplanFix12097String(const char* p, int32_t len) {
     wt::readTotalledList(p, len, LSZJ12097, COUNT12097);
 }
 
-bool WTCapitalSlots::request12098(Text s1028, Text s1206, Text s1277) {
-    return sendRequestText(wtRequestText(12098, B, loginhead(), {{"1028", s1028}, {"1206", s1206}, {"1277", s1277}}),
+WTRequestText WTCapitalSlots::request12098(Text s1028, Text s1206, Text s1277) {
+    return WTRequestText::encrypted(wtRequestText(12098, B, loginhead(), {{"1028", s1028}, {"1206", s1206}, {"1277", s1277}}),
                            kWTRequestBuffer);
 }
 
@@ -148,8 +145,8 @@ void WTCapitalSlots::ExplanFix12099String(const char* p, int32_t len) {
     wt::readTotalledList(p, len, DRDB12099, COUNT12099);
 }
 
-bool WTCapitalSlots::request12100(Text s1406, Text s1028, Text s1031) {
-    return sendRequestText(wtRequestText(12100, B, loginhead(), {{"1406", s1406}, {"1028", s1028}, {"1031", s1031}}),
+WTRequestText WTCapitalSlots::request12100(Text s1406, Text s1028, Text s1031) {
+    return WTRequestText::encrypted(wtRequestText(12100, B, loginhead(), {{"1406", s1406}, {"1028", s1028}, {"1031", s1031}}),
                            kWTRequestBuffer);
 }
 

@@ -60,28 +60,28 @@ public:
     static WTReplyDecoders<WTCapitalSlots> replyDecoders();
 
     // ---- capital, transfers, bank list ------------------------------------------------------------
-    bool request11104(Text s1028, Text s1234, int32_t type);
+    WTRequestText request11104(Text s1028, Text s1234, int32_t type);
     void ExplanFix11105String(const char* p, int32_t len);
-    bool request11122(Text s1193, Text s1186, Text s1031, Text s1189, Text s1192, Text s1028, int32_t type);
+    WTRequestText request11122(Text s1193, Text s1186, Text s1031, Text s1189, Text s1192, Text s1028, int32_t type);
     void ExplanFix11123String(const char* p, int32_t len);
-    bool request11124(Text s1186, Text s1022, Text s1023, Text s1206, Text s1277, Text s1028);
+    WTRequestText request11124(Text s1186, Text s1022, Text s1023, Text s1206, Text s1277, Text s1028);
     void ExplanFix11125String(const char* p, int32_t len);
-    bool request11126(Text s1186, Text s1031, Text s1189, Text s1028);
+    WTRequestText request11126(Text s1186, Text s1031, Text s1189, Text s1028);
     void ExplanFix11127String(const char* p, int32_t len);
-    bool request11130(int32_t type);
+    WTRequestText request11130(int32_t type);
     void ExplanFix11131String(const char* p, int32_t len);
-    bool request11150(Text s1022, Text s1023, Text s1028, Text s1206, Text s1277);
+    WTRequestText request11150(Text s1022, Text s1023, Text s1028, Text s1206, Text s1277);
     void ExplanFix11151String(const char* p, int32_t len);
 
     // ---- multi-bank fund accounts -------------------------------------------------------------------
-    bool request12092();
+    WTRequestText request12092();
     void ExplanFix12093String(const char* p, int32_t len);
-    bool request12094(Text s1405, Text s1406, Text s1192, Text s1028, Text s1031);
+    WTRequestText request12094(Text s1405, Text s1406, Text s1192, Text s1028, Text s1031);
     void ExplanFix12095String(const char* p, int32_t len);
-    bool request12096(Text s1028, Text s1022, Text s1023, Text s1206, Text s1277);
+    WTRequestText request12096(Text s1028, Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix12097String(const char* p, int32_t len);
-    bool request12098(Text s1028, Text s1206, Text s1277);
+    WTRequestText request12098(Text s1028, Text s1206, Text s1277);
     void ExplanFix12099String(const char* p, int32_t len);
-    bool request12100(Text s1406, Text s1028, Text s1031);
+    WTRequestText request12100(Text s1406, Text s1028, Text s1031);
     void ExplanFix12101String(const char* p, int32_t len);
 };

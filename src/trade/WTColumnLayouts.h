@@ -58,6 +58,6 @@ public:
     void appendLayout(const std::string& layoutText, bool only12065);
 
     // 12064: asks for the layouts of 18 tables (no screen sends it).
-    bool request12064();
+    WTRequestText request12064();
     void ExplanFix12065String(const char* p, int32_t len);
 };

@@ -18,7 +18,7 @@ public:
 
 private:
     friend class WTPageRequester;
-    friend struct WTConfirmedFunctionsForTests;
+    friend struct WTConfirmedFunctionsForTests;  // the tests' (tests/common/send_request.h): no file of src/ names it
     explicit WTConfirmedFunctions(std::vector<int32_t> functions) : functions_(std::move(functions)) {}
     std::vector<int32_t> functions_;
 };

@@ -77,53 +77,53 @@ public:
 
     // ---- orders, cancels, conversion, dividend mode -------------------------------------------------
     // withRiskCheck sends 1396 "1" and 1515 "0", else 1396 "0" and 1515 "1".
-    bool request11900(Text s1088, Text s1090, Text s1093, Text s1092, Text s1097, Text s1583, bool withRiskCheck);
+    WTRequestText request11900(Text s1088, Text s1090, Text s1093, Text s1092, Text s1097, Text s1583, bool withRiskCheck);
     void ExplanFix11901String(const char* p, int32_t len);
-    bool request11902(Text s1090, Text s1042, Text s1038, Text s1092);
+    WTRequestText request11902(Text s1090, Text s1042, Text s1038, Text s1092);
     void ExplanFix11903String(const char* p, int32_t len);
-    bool request11904(Text s1090, Text s1095, Text s1093, Text s1092, bool withRiskCheck);
+    WTRequestText request11904(Text s1090, Text s1095, Text s1093, Text s1092, bool withRiskCheck);
     void ExplanFix11905String(const char* p, int32_t len);
-    bool request11914(Text s1090, Text s1096);
+    WTRequestText request11914(Text s1090, Text s1096);
     void ExplanFix11915String(const char* p, int32_t len);
-    bool request12018(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
+    WTRequestText request12018(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
                       int32_t type);
     void ExplanFix12019String(const char* p, int32_t len);
 
     // ---- holdings, orders, trades, fund information ---------------------------------------------------
     // A fund code reading as -1 asks for every fund: 1090 is left out.
-    bool request11906(Text s1090, Text s1206, Text s1277, int32_t type);
+    WTRequestText request11906(Text s1090, Text s1206, Text s1277, int32_t type);
     void ExplanFix11907String(const char* p, int32_t len);
     // Tag 1214 is "1" for caller tag 0, else "0".
-    bool request11908(Text s1022, Text s1023, Text s1206, Text s1277, int32_t type);
+    WTRequestText request11908(Text s1022, Text s1023, Text s1206, Text s1277, int32_t type);
     void ExplanFix11909String(const char* p, int32_t len);
-    bool request11912(Text s1022, Text s1023, Text s1206, Text s1277);
+    WTRequestText request11912(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix11913String(const char* p, int32_t len);
-    bool request11916(Text s1090, Text s1206, Text s1277, int32_t type);
-    bool request11916(Text s1090, Text s1206, Text s1277, Text s1321, Text s1395, int32_t type);
+    WTRequestText request11916(Text s1090, Text s1206, Text s1277, int32_t type);
+    WTRequestText request11916(Text s1090, Text s1206, Text s1277, Text s1321, Text s1395, int32_t type);
     // Long form carrying the session fields itself; a plain packet.
-    bool request11916(Text s1090, Text s1115, Text s1206, Text s1277, Text s1207, Text s1205, Text s1203,
+    WTRequestText request11916(Text s1090, Text s1115, Text s1206, Text s1277, Text s1207, Text s1205, Text s1203,
                       Text s1005, Text s1016, Text s1030, Text s21010, int32_t type);
     void ExplanFix11917String(const char* p, int32_t len);
 
     // ---- fund companies and fund accounts -----------------------------------------------------------
-    bool request11924(Text s1011, Text s1206, Text s1277);
+    WTRequestText request11924(Text s1011, Text s1206, Text s1277);
     // Long form carrying the session fields itself; a plain packet.
-    bool request11924(Text s1206, Text s1277, Text s1011, Text s1207, Text s1205, Text s1203, Text s1005,
+    WTRequestText request11924(Text s1206, Text s1277, Text s1011, Text s1207, Text s1205, Text s1203, Text s1005,
                       Text s1016, Text s1030, Text s21010, int32_t type);
     void ExplanFix11925String(const char* p, int32_t len);
-    bool request11926(Text s1206, Text s1277);
+    WTRequestText request11926(Text s1206, Text s1277);
     void ExplanFix11927String(const char* p, int32_t len);
-    bool request11918(Text s1115, Text s1031, Text s1182, Text s1185, Text s1290, Text s2002, Text s1025,
+    WTRequestText request11918(Text s1115, Text s1031, Text s1182, Text s1185, Text s1290, Text s2002, Text s1025,
                       Text s1293, Text s1114, Text s1018, Text s1184, Text s1183);
     void ExplanFix11919String(const char* p, int32_t len);
-    bool request12052();
+    WTRequestText request12052();
     void ExplanFix12053String(const char* p, int32_t len);
 
     // ---- risk questionnaire ---------------------------------------------------------------------
-    bool request12068(Text s1334, Text s1333, Text s1322);
+    WTRequestText request12068(Text s1334, Text s1333, Text s1322);
     void ExplanFix12069String(const char* p, int32_t len);
-    bool request12076(Text s1352, Text s1353);
+    WTRequestText request12076(Text s1352, Text s1353);
     void ExplanFix12077String(const char* p, int32_t len);
-    bool request12078(Text type);
+    WTRequestText request12078(Text type);
     void ExplanFix12079String(const char* p, int32_t len);
 };

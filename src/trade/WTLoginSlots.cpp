@@ -23,7 +23,7 @@ const std::string kLayoutTablesMargin =
 
 // ---- login ---------------------------------------------------------------------------------------
 
-bool WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
+WTRequestText WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
                                 Text a10, Text a11, int32_t type) {
     std::string t;
     if (marginMode()) {
@@ -43,10 +43,10 @@ bool WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Tex
                                          {"1021", a6}, {"1019", a7}, {"1332", a8}, {"1324", a9},
                                          {"1325", kLayoutTablesMain}, {"1329", a10}, {"1330", a11}});
     }
-    return sendTagged(t, kWTLoginBuffer, LoginWTType, type);
+    return WTRequestText::encrypted(t, kWTLoginBuffer).tags(LoginWTType, type);
 }
 
-bool WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
+WTRequestText WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
                                 const std::string* version, const std::string* deviceId, int32_t type) {
     std::string ver = version ? wtToGB18030(*version, 9) : std::string();
     std::string dev = deviceId ? wtToGB18030(*deviceId, 99) : std::string();
@@ -54,7 +54,7 @@ bool WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Tex
                                   {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5}, {"1021", a6},
                                    {"1019", a7}, {"1325", kLayoutTablesMain}, {"1329", a8}, {"1330", a9},
                                    {"1202", ver}, {"19006", dev}});
-    return sendTagged(t, kWTLoginBuffer, LoginWTType, type);
+    return WTRequestText::encrypted(t, kWTLoginBuffer).tags(LoginWTType, type);
 }
 
 void WTLoginSlots::takeLoginTexts(const std::string& raw) {
@@ -120,14 +120,14 @@ void WTLoginSlots::ExplanFix11101String(const char* p, int32_t len) {
 
 // ---- passwords -----------------------------------------------------------------------------------
 
-bool WTLoginSlots::request11106(Text s1032) {
-    return sendRequestText(wtRequestText(11106, B, loginhead(), {{"1032", s1032}}), kWTRequestBuffer);
+WTRequestText WTLoginSlots::request11106(Text s1032) {
+    return WTRequestText::encrypted(wtRequestText(11106, B, loginhead(), {{"1032", s1032}}), kWTRequestBuffer);
 }
 
 void WTLoginSlots::ExplanFix11107String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, XGMM1208); }
 
-bool WTLoginSlots::request11108(Text s1349, Text s1031, Text s1033) {
-    return sendRequestText(wtRequestText(11108, B, loginhead(), {{"1349", s1349}, {"1031", s1031}, {"1033", s1033}}),
+WTRequestText WTLoginSlots::request11108(Text s1349, Text s1031, Text s1033) {
+    return WTRequestText::encrypted(wtRequestText(11108, B, loginhead(), {{"1349", s1349}, {"1031", s1031}, {"1033", s1033}}),
                            kWTRequestBuffer);
 }
 
@@ -135,18 +135,16 @@ void WTLoginSlots::ExplanFix11109String(const char* p, int32_t len) { wt::readOn
 
 // ---- shareholder accounts, account types, areas and branches ---------------------------------------
 
-bool WTLoginSlots::request11154(Text s1206, Text s1277, int32_t type) {
-    return sendTagged(wtRequestText(11154, B, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer,
-                      GDSearchType, type);
+WTRequestText WTLoginSlots::request11154(Text s1206, Text s1277, int32_t type) {
+    return WTRequestText::encrypted(wtRequestText(11154, B, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer).tags(GDSearchType, type);
 }
 
 void WTLoginSlots::ExplanFix11155String(const char* p, int32_t len) {
     wt::readStrictValueList(p, len, 1019, GDYD1019, 1021, GDYD1021);
 }
 
-bool WTLoginSlots::request12010(Text s1208, Text s1205, int32_t type) {
-    return sendTagged(wtRequestText(12010, A, loginhead(), {{"1208", s1208}, {"1205", s1205}}), kWTRequestBuffer,
-                      TYPE12011, type);
+WTRequestText WTLoginSlots::request12010(Text s1208, Text s1205, int32_t type) {
+    return WTRequestText::encrypted(wtRequestText(12010, A, loginhead(), {{"1208", s1208}, {"1205", s1205}}), kWTRequestBuffer).tags(TYPE12011, type);
 }
 
 void WTLoginSlots::ExplanFix12011String(const char* p, int32_t len) {
@@ -156,8 +154,8 @@ void WTLoginSlots::ExplanFix12011String(const char* p, int32_t len) {
     });
 }
 
-bool WTLoginSlots::request12056(Text s1206, Text s1277, Text s1203, Text s1295) {
-    return sendRequestText(
+WTRequestText WTLoginSlots::request12056(Text s1206, Text s1277, Text s1203, Text s1295) {
+    return WTRequestText::encrypted(
         wtRequestText(12056, C, "", {{"1206", s1206}, {"1277", s1277}, {"1203", s1203}, {"1295", s1295}}),
         kWTLoginBuffer);
 }
@@ -166,8 +164,8 @@ void WTLoginSlots::ExplanFix12057String(const char* p, int32_t len) {
     wt::readValueList(p, len, 1005, DepartArray1005, 1006, Array1006, 100);  // only the first 100 branches
 }
 
-bool WTLoginSlots::request12058(Text s1206, Text s1277, Text s1203) {
-    return sendRequestText(wtRequestText(12058, C, "", {{"1206", s1206}, {"1277", s1277}, {"1203", s1203}}),
+WTRequestText WTLoginSlots::request12058(Text s1206, Text s1277, Text s1203) {
+    return WTRequestText::encrypted(wtRequestText(12058, C, "", {{"1206", s1206}, {"1277", s1277}, {"1203", s1203}}),
                            kWTLoginBuffer);
 }
 
@@ -177,21 +175,21 @@ void WTLoginSlots::ExplanFix12059String(const char* p, int32_t len) {
 
 // ---- account check after the phone verification, new-account login ---------------------------------
 
-bool WTLoginSlots::request13006(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005) {
-    return sendRequestText(wtRequestText(13006, C, "",
+WTRequestText WTLoginSlots::request13006(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005) {
+    return WTRequestText::encrypted(wtRequestText(13006, C, "",
                                          {{"2002", s2002}, {"2007", s2007}, {"1021", s1021}, {"1016", s1016},
                                           {"1019", s1019}, {"1005", s1005}}),
                            kWTLoginBuffer);
 }
 
-bool WTLoginSlots::request13008(Text s1205, Text s2002, Text s2007, Text s32003, int32_t type) {
-    return sendTagged(
+WTRequestText WTLoginSlots::request13008(Text s1205, Text s2002, Text s2007, Text s32003, int32_t type) {
+    return WTRequestText::encrypted(
         wtRequestText(13008, C, "", {{"1205", s1205}, {"2002", s2002}, {"2007", s2007}, {"32003", s32003}}),
-        kWTLoginBuffer, AccoMsgType, type);
+        kWTLoginBuffer).tags(AccoMsgType, type);
 }
 
-bool WTLoginSlots::request13010(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005) {
-    return sendRequestText(wtRequestText(13010, C, "",
+WTRequestText WTLoginSlots::request13010(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005) {
+    return WTRequestText::encrypted(wtRequestText(13010, C, "",
                                          {{"2002", s2002}, {"2007", s2007}, {"1021", s1021}, {"1016", s1016},
                                           {"1019", s1019}, {"1005", s1005}}),
                            kWTRequestBuffer);
@@ -229,8 +227,8 @@ void WTLoginSlots::ExplanFix13009String(const char* p, int32_t len) {
     JUDGE13008 = {judge};
 }
 
-bool WTLoginSlots::request12120(Text s1205, Text s1207, Text s1203, Text s1005, Text s1016, Text s1030) {
-    return sendRequestText(wtRequestText(12120, C, "",
+WTRequestText WTLoginSlots::request12120(Text s1205, Text s1207, Text s1203, Text s1005, Text s1016, Text s1030) {
+    return WTRequestText::encrypted(wtRequestText(12120, C, "",
                                          {{"1205", s1205}, {"1207", s1207}, {"1203", s1203}, {"1005", s1005},
                                           {"1016", s1016}, {"1030", s1030}}),
                            kWTRequestBuffer);

@@ -65,11 +65,11 @@ public:
     // ---- login ---------------------------------------------------------------------------------
     // Login request 11100: a1..a11 are the values of 1030, 1005, 1016, 1205, 1203, 1021, 1019, 1332,
     // 1324, 1329 and 1330 (GB18030 or ASCII texts); a9 "-1" leaves out 1324 and 1332, a8 "-1" 1332.
-    // In margin mode the margin form is sent. False when the text is too long and was refused.
-    bool request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9, Text a10,
+    // In margin mode the margin form is made. Empty (refused whole) when the text is too long.
+    WTRequestText request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9, Text a10,
                       Text a11, int32_t type);
     // The login variant with the version (at most 9 bytes) and device id (at most 99 bytes).
-    bool request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
+    WTRequestText request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
                       const std::string* version, const std::string* deviceId, int32_t type);
 
     // Reply 11101: the shareholder accounts and the column layouts of its record blocks. The session
@@ -77,27 +77,27 @@ public:
     void ExplanFix11101String(const char* p, int32_t len);
 
     // ---- passwords -----------------------------------------------------------------------------
-    bool request11106(Text s1032);
+    WTRequestText request11106(Text s1032);
     void ExplanFix11107String(const char* p, int32_t len);
-    bool request11108(Text s1349, Text s1031, Text s1033);
+    WTRequestText request11108(Text s1349, Text s1031, Text s1033);
     void ExplanFix11109String(const char* p, int32_t len);
 
     // ---- shareholder accounts, account types, areas and branches ---------------------------------
-    bool request11154(Text s1206, Text s1277, int32_t type);
+    WTRequestText request11154(Text s1206, Text s1277, int32_t type);
     void ExplanFix11155String(const char* p, int32_t len);
-    bool request12010(Text s1208, Text s1205, int32_t type);
+    WTRequestText request12010(Text s1208, Text s1205, int32_t type);
     void ExplanFix12011String(const char* p, int32_t len);
-    bool request12056(Text s1206, Text s1277, Text s1203, Text s1295);
+    WTRequestText request12056(Text s1206, Text s1277, Text s1203, Text s1295);
     void ExplanFix12057String(const char* p, int32_t len);
-    bool request12058(Text s1206, Text s1277, Text s1203);
+    WTRequestText request12058(Text s1206, Text s1277, Text s1203);
     void ExplanFix12059String(const char* p, int32_t len);
 
     // ---- account check after the phone verification, new-account login ---------------------------
-    bool request13006(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005);
-    bool request13008(Text s1205, Text s2002, Text s2007, Text s32003, int32_t type);
-    bool request13010(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005);
+    WTRequestText request13006(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005);
+    WTRequestText request13008(Text s1205, Text s2002, Text s2007, Text s32003, int32_t type);
+    WTRequestText request13010(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005);
     void ExplanFix13009String(const char* p, int32_t len);
-    bool request12120(Text s1205, Text s1207, Text s1203, Text s1005, Text s1016, Text s1030);
+    WTRequestText request12120(Text s1205, Text s1207, Text s1203, Text s1005, Text s1016, Text s1030);
     void ExplanFix12121String(const char* p, int32_t len);
 
 protected:

@@ -40,50 +40,50 @@ public:
     static WTReplyDecoders<WTMarginSlots> replyDecoders();
 
     // ---- one-value results ------------------------------------------------------------------------
-    bool request12134(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
+    WTRequestText request12134(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
                       int32_t type);
     void ExplanFix12135String(const char* p, int32_t len);
-    bool request12026(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1028,
+    WTRequestText request12026(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1028,
                       Text s1558, int32_t type);
     void ExplanFix12027String(const char* p, int32_t len);
-    bool request12124(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1028);
+    WTRequestText request12124(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1028);
     void ExplanFix12125String(const char* p, int32_t len);
-    bool request12136(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019, Text s1003);
+    WTRequestText request12136(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019, Text s1003);
     void ExplanFix12137String(const char* p, int32_t len);
-    bool request12150(Text s1026, Text s1021, Text s1019, Text s1036, Text s1040, int32_t type);
+    WTRequestText request12150(Text s1026, Text s1021, Text s1019, Text s1036, Text s1040, int32_t type);
     void ExplanFix12151String(const char* p, int32_t len);
 
     // ---- lists ---------------------------------------------------------------------------------------
-    bool request12140(Text s1206, Text s1277, Text s1036, Text s1026);
+    WTRequestText request12140(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix12141String(const char* p, int32_t len);
-    bool request12132(Text s1028, Text s1234);
+    WTRequestText request12132(Text s1028, Text s1234);
     void ExplanFix12133String(const char* p, int32_t len);
-    bool request12130(Text s1206, Text s1277, Text s1036, Text s1019, int32_t type);
+    WTRequestText request12130(Text s1206, Text s1277, Text s1036, Text s1019, int32_t type);
     void ExplanFix12131String(const char* p, int32_t len);
-    bool request12138(Text s1206, Text s1277, Text s1036, Text s1026);
+    WTRequestText request12138(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix12139String(const char* p, int32_t len);
-    bool request12142(Text s1206, Text s1277, Text s1036, Text s1026, Text s1217);
+    WTRequestText request12142(Text s1206, Text s1277, Text s1036, Text s1026, Text s1217);
     void ExplanFix12143String(const char* p, int32_t len);
-    bool request12122(Text s1028);
+    WTRequestText request12122(Text s1028);
     void ExplanFix12123String(const char* p, int32_t len);
-    bool request12126(Text s1206, Text s1277, Text s1028);
+    WTRequestText request12126(Text s1206, Text s1277, Text s1028);
     void ExplanFix12127String(const char* p, int32_t len);
-    bool request12028(Text s1206, Text s1277, Text s1036, Text s1019);
+    WTRequestText request12028(Text s1206, Text s1277, Text s1036, Text s1019);
     void ExplanFix12029String(const char* p, int32_t len);
-    bool request12050(Text s1206, Text s1277, Text s1036, Text s1026);
+    WTRequestText request12050(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix12051String(const char* p, int32_t len);
-    bool request12024(Text s1022, Text s1023, Text s1206, Text s1277);
+    WTRequestText request12024(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix12025String(const char* p, int32_t len);
-    bool request12154(Text s1206, Text s1277);
+    WTRequestText request12154(Text s1206, Text s1277);
     void ExplanFix12155String(const char* p, int32_t len);
-    bool request12152(Text s1206, Text s1277);
+    WTRequestText request12152(Text s1206, Text s1277);
     void ExplanFix12153String(const char* p, int32_t len);
-    bool request12144(Text s1022, Text s1023, Text s1206, Text s1277);
+    WTRequestText request12144(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix12145String(const char* p, int32_t len);
-    bool request13082(Text s1206, Text s1277);
+    WTRequestText request13082(Text s1206, Text s1277);
     void ExplanFix13083String(const char* p, int32_t len);
-    bool request12146(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
+    WTRequestText request12146(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
     void ExplanFix12147String(const char* p, int32_t len);
-    bool request12148(Text s1022, Text s1023, Text s1206, Text s1277, Text s1028);
+    WTRequestText request12148(Text s1022, Text s1023, Text s1206, Text s1277, Text s1028);
     void ExplanFix12149String(const char* p, int32_t len);
 };

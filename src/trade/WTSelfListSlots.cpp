@@ -8,8 +8,8 @@
 
 using wt::FieldCursor;
 
-bool WTSelfListSlots::request13074(Text mobile, Text s1016) {
-    return sendRequestText(wtRequestText(13074, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}}),
+WTRequestText WTSelfListSlots::request13074(Text mobile, Text s1016) {
+    return WTRequestText::encrypted(wtRequestText(13074, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}}),
                            kWTRequestBuffer);
 }
 
@@ -61,8 +61,8 @@ size_t WTSelfListSlots::fit13080(Text mobile, Text s1016, const WTTextList& type
     return 0;
 }
 
-bool WTSelfListSlots::request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
-    return sendRequestText(text13080(mobile, s1016, types, codes, 0), kWTRequestBuffer);
+WTRequestText WTSelfListSlots::request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
+    return WTRequestText::encrypted(text13080(mobile, s1016, types, codes, 0), kWTRequestBuffer);
 }
 
 void WTSelfListSlots::ExplanFix13081String(const char* p, int32_t len) {

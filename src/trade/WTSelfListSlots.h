@@ -26,12 +26,12 @@ public:
     // The decoder of each reply this area fills, for the dispatcher.
     static WTReplyDecoders<WTSelfListSlots> replyDecoders();
 
-    bool request13074(Text mobile, Text s1016);
+    WTRequestText request13074(Text mobile, Text s1016);
     void ExplanFix13075String(const char* p, int32_t len);
 
     // types[i] is "0" (Shenzhen) or "1" (Shanghai) for codes[i]. A list too long for one request text
     // is refused whole (false).
-    bool request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
+    WTRequestText request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
     // The request text of the entries from index `from` on.
     static std::string text13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes,
                                  size_t from);

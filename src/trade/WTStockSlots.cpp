@@ -19,9 +19,8 @@ constexpr int kR11103Tags[27] = {1021, 1003, 1181, 1178, 1037, 1172, 1173, 1156,
 
 // ---- look-up, quantity, orders and cancels --------------------------------------------------------
 
-bool WTStockSlots::request11102(Text s1003, Text s1036, int32_t type) {
-    return sendTagged(wtRequestText(11102, A, loginhead(), {{"1003", s1003}, {"1036", s1036}}), kWTRequestBuffer,
-                      SearchHQType, type);
+WTRequestText WTStockSlots::request11102(Text s1003, Text s1036, int32_t type) {
+    return WTRequestText::encrypted(wtRequestText(11102, A, loginhead(), {{"1003", s1003}, {"1036", s1036}}), kWTRequestBuffer).tags(SearchHQType, type);
 }
 
 void WTStockSlots::ExplanFix11103String(const char* p, int32_t len) {
@@ -33,27 +32,27 @@ void WTStockSlots::ExplanFix11103String(const char* p, int32_t len) {
     });
 }
 
-bool WTStockSlots::request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078, Text s1247,
+WTRequestText WTStockSlots::request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078, Text s1247,
                                 int32_t type) {
-    return sendTagged(wtRequestText(11110, A, loginhead(),
+    return WTRequestText::encrypted(wtRequestText(11110, A, loginhead(),
                                     {{"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
                                      {"1041", s1041}, {"1078", s1078}, {"1247", s1247}}),
-                      kWTRequestBuffer, TYPE11110, type);
+                      kWTRequestBuffer).tags(TYPE11110, type);
 }
 
-bool WTStockSlots::request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
+WTRequestText WTStockSlots::request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
                                 Text s1247, int32_t type) {
-    return sendTagged(wtRequestText(11110, A, loginhead(),
+    return WTRequestText::encrypted(wtRequestText(11110, A, loginhead(),
                                     {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
                                      {"1036", s1036}, {"1041", s1041}, {"1078", s1078}, {"1247", s1247}}),
-                      kWTRequestBuffer, TYPE11110, type);
+                      kWTRequestBuffer).tags(TYPE11110, type);
 }
 
 void WTStockSlots::ExplanFix11111String(const char* p, int32_t len) { wt::readOneValue(p, len, 1061, Str1061); }
 
-bool WTStockSlots::request11114(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019,
+WTRequestText WTStockSlots::request11114(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019,
                                 Text s1003) {
-    return sendRequestText(wtRequestText(11114, B, loginhead(),
+    return WTRequestText::encrypted(wtRequestText(11114, B, loginhead(),
                                          {{"1212", s1212}, {"1036", s1036}, {"1037", s1037}, {"1026", s1026},
                                           {"1042", s1042}, {"1019", s1019}, {"1003", s1003}}),
                            kWTRequestBuffer);
@@ -61,31 +60,29 @@ bool WTStockSlots::request11114(Text s1212, Text s1036, Text s1037, Text s1026, 
 
 void WTStockSlots::ExplanFix11115String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, WTCD1208); }
 
-bool WTStockSlots::request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1029,
+WTRequestText WTStockSlots::request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1029,
                                 Text s1040, int32_t type) {
     std::string t = wtRequestText(11116, A, loginhead(),
                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
                                    {"1041", s1041}, {"1029", s1029}, {"1040", s1040}});
-    if (!sendTagged(t, kWTRequestBuffer, TYPE11116, type)) return false;
-    EntrustType = ns::intValue(s1026);
-    return true;
+    return WTRequestText::encrypted(t, kWTRequestBuffer).tags(TYPE11116, type).tags(EntrustType, ns::intValue(s1026));
 }
 
 void WTStockSlots::ExplanFix11117String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, GPWT1042); }
 
-bool WTStockSlots::request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213, Text s1029,
+WTRequestText WTStockSlots::request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213, Text s1029,
                                 Text s1040, int32_t type) {
-    return sendTagged(wtRequestText(12014, A, loginhead(),
+    return WTRequestText::encrypted(wtRequestText(12014, A, loginhead(),
                                     {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
                                      {"1036", s1036}, {"1213", s1213}, {"1029", s1029}, {"1040", s1040}}),
-                      kWTRequestBuffer, TYPE12014, type);
+                      kWTRequestBuffer).tags(TYPE12014, type);
 }
 
 // Cleared first, like every one-value reply: a reply without the tag must not show an earlier order's number.
 void WTStockSlots::ExplanFix12015String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, RETURN12015_1042); }
 
-bool WTStockSlots::request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040) {
-    return sendRequestText(wtRequestText(12020, B, loginhead(),
+WTRequestText WTStockSlots::request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040) {
+    return WTRequestText::encrypted(wtRequestText(12020, B, loginhead(),
                                          {{"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
                                           {"1041", s1041}, {"1040", s1040}}),
                            kWTRequestBuffer);
@@ -93,9 +90,9 @@ bool WTStockSlots::request12020(Text s1021, Text s1019, Text s1003, Text s1036, 
 
 void WTStockSlots::ExplanFix12021String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, QZXQ1042); }
 
-bool WTStockSlots::request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1059,
+WTRequestText WTStockSlots::request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1059,
                                 Text s1347) {
-    return sendRequestText(wtRequestText(12072, A, loginhead(),
+    return WTRequestText::encrypted(wtRequestText(12072, A, loginhead(),
                                          {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
                                           {"1041", s1041}, {"1040", s1040}, {"1059", s1059}, {"1347", s1347}}),
                            kWTRequestBuffer);
@@ -105,8 +102,8 @@ void WTStockSlots::ExplanFix12073String(const char* p, int32_t len) { wt::readOn
 
 // ---- paged queries -------------------------------------------------------------------------------
 
-bool WTStockSlots::request11132(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return sendRequestText(
+WTRequestText WTStockSlots::request11132(Text s1206, Text s1277, Text s1036, Text s1026) {
+    return WTRequestText::encrypted(
         wtRequestText(11132, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }
@@ -116,8 +113,8 @@ void WTStockSlots::ExplanFix11133String(const char* p, int32_t len) {
                        {1003, 1019, 1026, 1036, 1037, 1039, 1040, 1041, 1042}, wt::noExtra);
 }
 
-bool WTStockSlots::request11134(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return sendRequestText(
+WTRequestText WTStockSlots::request11134(Text s1206, Text s1277, Text s1036, Text s1026) {
+    return WTRequestText::encrypted(
         wtRequestText(11134, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }
@@ -127,8 +124,8 @@ void WTStockSlots::ExplanFix11135String(const char* p, int32_t len) {
                        {1026, 1036, 1037, 1039, 1040, 1041, 1042, 1043, 1047, 1048}, wt::noExtra);
 }
 
-bool WTStockSlots::request11136(Text s1022, Text s1023, Text s1206, Text s1277) {
-    return sendRequestText(
+WTRequestText WTStockSlots::request11136(Text s1022, Text s1023, Text s1206, Text s1277) {
+    return WTRequestText::encrypted(
         wtRequestText(11136, B, loginhead(), {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer);
 }
@@ -138,8 +135,8 @@ void WTStockSlots::ExplanFix11137String(const char* p, int32_t len) {
                        {1026, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1047, 1048}, wt::noExtra);
 }
 
-bool WTStockSlots::request11140(Text s1206, Text s1277, Text s1217, Text s1036, Text s1026) {
-    return sendRequestText(wtRequestText(11140, A, loginhead(),
+WTRequestText WTStockSlots::request11140(Text s1206, Text s1277, Text s1217, Text s1036, Text s1026) {
+    return WTRequestText::encrypted(wtRequestText(11140, A, loginhead(),
                                          {{"1206", s1206}, {"1277", s1277}, {"1217", s1217}, {"1036", s1036},
                                           {"1026", s1026}}),
                            kWTRequestBuffer);
@@ -150,9 +147,9 @@ void WTStockSlots::ExplanFix11141String(const char* p, int32_t len) {
                        wt::noExtra);
 }
 
-bool WTStockSlots::request11142(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036,
+WTRequestText WTStockSlots::request11142(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036,
                                 Text s1026) {
-    return sendRequestText(wtRequestText(11142, A, loginhead(),
+    return WTRequestText::encrypted(wtRequestText(11142, A, loginhead(),
                                          {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
                                           {"1217", s1217}, {"1036", s1036}, {"1026", s1026}}),
                            kWTRequestBuffer);
@@ -163,10 +160,10 @@ void WTStockSlots::ExplanFix11143String(const char* p, int32_t len) {
                        wt::noExtra);
 }
 
-bool WTStockSlots::request11146(Text s1019, Text s1036, Text s1206, Text s1277, int32_t type) {
-    return sendTagged(
+WTRequestText WTStockSlots::request11146(Text s1019, Text s1036, Text s1206, Text s1277, int32_t type) {
+    return WTRequestText::encrypted(
         wtRequestText(11146, A, loginhead(), {{"1019", s1019}, {"1036", s1036}, {"1206", s1206}, {"1277", s1277}}),
-        kWTRequestBuffer, TYPE11146, type);
+        kWTRequestBuffer).tags(TYPE11146, type);
 }
 
 void WTStockSlots::ExplanFix11147String(const char* p, int32_t len) {
@@ -179,8 +176,8 @@ void WTStockSlots::ExplanFix11147String(const char* p, int32_t len) {
                        });
 }
 
-bool WTStockSlots::request11148(Text s1022, Text s1023, Text s1206, Text s1277) {
-    return sendRequestText(
+WTRequestText WTStockSlots::request11148(Text s1022, Text s1023, Text s1206, Text s1277) {
+    return WTRequestText::encrypted(
         wtRequestText(11148, A, loginhead(), {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer);
 }
@@ -189,8 +186,8 @@ void WTStockSlots::ExplanFix11149String(const char* p, int32_t len) {
     wt::readPagedTable(p, len, XGPH11148, COUNT11149, Headers11149, {1036, 1037, 1056, 1057, 1058}, wt::noExtra);
 }
 
-bool WTStockSlots::request12074(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return sendRequestText(
+WTRequestText WTStockSlots::request12074(Text s1206, Text s1277, Text s1036, Text s1026) {
+    return WTRequestText::encrypted(
         wtRequestText(12074, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }

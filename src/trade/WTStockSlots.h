@@ -68,49 +68,49 @@ public:
     static WTReplyDecoders<WTStockSlots> replyDecoders();
 
     // ---- look-up, quantity, orders and cancels ------------------------------------------------------
-    bool request11102(Text s1003, Text s1036, int32_t type);
+    WTRequestText request11102(Text s1003, Text s1036, int32_t type);
     void ExplanFix11103String(const char* p, int32_t len);
 
-    bool request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078, Text s1247,
+    WTRequestText request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078, Text s1247,
                       int32_t type);
     // The variant with the direction first.
-    bool request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
+    WTRequestText request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
                       Text s1247, int32_t type);
     void ExplanFix11111String(const char* p, int32_t len);
 
-    bool request11114(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019, Text s1003);
+    WTRequestText request11114(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019, Text s1003);
     void ExplanFix11115String(const char* p, int32_t len);
 
-    bool request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1029,
+    WTRequestText request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1029,
                       Text s1040, int32_t type);
     void ExplanFix11117String(const char* p, int32_t len);
 
-    bool request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213, Text s1029,
+    WTRequestText request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213, Text s1029,
                       Text s1040, int32_t type);
     void ExplanFix12015String(const char* p, int32_t len);
 
-    bool request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040);
+    WTRequestText request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040);
     void ExplanFix12021String(const char* p, int32_t len);
 
-    bool request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1059,
+    WTRequestText request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1059,
                       Text s1347);
     void ExplanFix12073String(const char* p, int32_t len);
 
     // ---- paged queries ---------------------------------------------------------------------------
-    bool request11132(Text s1206, Text s1277, Text s1036, Text s1026);
+    WTRequestText request11132(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix11133String(const char* p, int32_t len);
-    bool request11134(Text s1206, Text s1277, Text s1036, Text s1026);
+    WTRequestText request11134(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix11135String(const char* p, int32_t len);
-    bool request11136(Text s1022, Text s1023, Text s1206, Text s1277);
+    WTRequestText request11136(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix11137String(const char* p, int32_t len);
-    bool request11140(Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
+    WTRequestText request11140(Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
     void ExplanFix11141String(const char* p, int32_t len);
-    bool request11142(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
+    WTRequestText request11142(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036, Text s1026);
     void ExplanFix11143String(const char* p, int32_t len);
-    bool request11146(Text s1019, Text s1036, Text s1206, Text s1277, int32_t type);
+    WTRequestText request11146(Text s1019, Text s1036, Text s1206, Text s1277, int32_t type);
     void ExplanFix11147String(const char* p, int32_t len);
-    bool request11148(Text s1022, Text s1023, Text s1206, Text s1277);
+    WTRequestText request11148(Text s1022, Text s1023, Text s1206, Text s1277);
     void ExplanFix11149String(const char* p, int32_t len);
-    bool request12074(Text s1206, Text s1277, Text s1036, Text s1026);
+    WTRequestText request12074(Text s1206, Text s1277, Text s1036, Text s1026);
     void ExplanFix12075String(const char* p, int32_t len);
 };

@@ -11,9 +11,9 @@ namespace {
 constexpr auto C = WTHeadForm::C;
 }
 
-void WTVerificationSlots::request13028(Text cellnum, Text type) {
-    TYPE13028 = ns::intValue(type);
-    sendPlainText(wtRequestText(13028, C, "", {{"2002", cellnum}}), kWTLoginBuffer);
+WTRequestText WTVerificationSlots::request13028(Text cellnum, Text type) {
+    return WTRequestText::plain(wtRequestText(13028, C, "", {{"2002", cellnum}}), kWTLoginBuffer)
+        .tags(TYPE13028, ns::intValue(type));
 }
 
 void WTVerificationSlots::ExplanFix13029String(const char* p, int32_t len) {
@@ -22,8 +22,8 @@ void WTVerificationSlots::ExplanFix13029String(const char* p, int32_t len) {
     NSS13029 = c.valueFrom(5);
 }
 
-bool WTVerificationSlots::request13054(Text mobile) {
-    return sendPlainText(wtRequestText(13054, C, "", {{"2002", mobile}}), kWTLoginBuffer);
+WTRequestText WTVerificationSlots::request13054(Text mobile) {
+    return WTRequestText::plain(wtRequestText(13054, C, "", {{"2002", mobile}}), kWTLoginBuffer);
 }
 
 void WTVerificationSlots::ExplanFix13055String(const char* p, int32_t len) {
@@ -32,7 +32,7 @@ void WTVerificationSlots::ExplanFix13055String(const char* p, int32_t len) {
     if (c.startsWith("2007=")) STR13055 = c.valueFrom(5);
 }
 
-bool WTVerificationSlots::request13056() { return sendPlainText(wtRequestText(13056, C, "", {}), kWTLoginBuffer); }
+WTRequestText WTVerificationSlots::request13056() { return WTRequestText::plain(wtRequestText(13056, C, "", {}), kWTLoginBuffer); }
 
 void WTVerificationSlots::ExplanFix13057String(const std::string& raw) {
     STR13057.clear();
@@ -63,8 +63,8 @@ void WTVerificationSlots::ExplanFix13057String(const std::string& raw) {
     ns::DebugLog("13057 code = %s", code->c_str());
 }
 
-bool WTVerificationSlots::request13064(Text s1205) {
-    return sendPlainText(wtRequestText(13064, C, "", {{"1205", s1205}}), kWTLoginBuffer);
+WTRequestText WTVerificationSlots::request13064(Text s1205) {
+    return WTRequestText::plain(wtRequestText(13064, C, "", {{"1205", s1205}}), kWTLoginBuffer);
 }
 
 void WTVerificationSlots::ExplanFix13065String(const std::string& raw) {
@@ -77,8 +77,8 @@ void WTVerificationSlots::ExplanFix13065String(const std::string& raw) {
     STR13065 = *data;
 }
 
-bool WTVerificationSlots::requestCheckCodeSetting(Text type) {
-    return sendPlainText(wtRequestText(13068, C, "", {{"1324", type}}), kWTLoginBuffer);
+WTRequestText WTVerificationSlots::requestCheckCodeSetting(Text type) {
+    return WTRequestText::plain(wtRequestText(13068, C, "", {{"1324", type}}), kWTLoginBuffer);
 }
 
 WTReplyDecoders<WTVerificationSlots> WTVerificationSlots::replyDecoders() {

@@ -38,15 +38,15 @@ public:
     static WTReplyDecoders<WTVerificationSlots> replyDecoders();
 
     // The cell number and the caller tag as decimal text.
-    void request13028(Text cellnum, Text type);
+    WTRequestText request13028(Text cellnum, Text type);
     void ExplanFix13029String(const char* p, int32_t len);
-    bool request13054(Text mobile);
+    WTRequestText request13054(Text mobile);
     void ExplanFix13055String(const char* p, int32_t len);
-    bool request13056();
+    WTRequestText request13056();
     // Takes the raw reply text with its 0x01 separators.
     void ExplanFix13057String(const std::string& raw);
-    bool request13064(Text s1205);
+    WTRequestText request13064(Text s1205);
     // Takes the raw reply text with its 0x01 separators.
     void ExplanFix13065String(const std::string& raw);
-    bool requestCheckCodeSetting(Text type);  // function 13068
+    WTRequestText requestCheckCodeSetting(Text type);  // function 13068
 };

@@ -82,7 +82,7 @@ std::pair<std::string, std::string> WTGridPageController::pageArguments() {
     return {WTGB20(WTIntText(firstIndex)), WTGB20(WTIntText(maxItemsCount))};
 }
 
-bool WTGridPageController::sendListQuery(std::function<bool()> send, std::function<void()> setupListData) {
+bool WTGridPageController::sendListQuery(WTMakeRequest send, std::function<void()> setupListData) {
     // Until the answer comes (it may wait behind a slow order), an empty grid says it is asking, not that
     // there is nothing; without an answer it says why (showNotCurrent).
     const bool sent = trade_.send(WTGridQuery(listView, {.send = std::move(send),

@@ -57,7 +57,7 @@ public:
     // listData and totalCount from the engine's slots, which hold that very reply then) and reloads the grid;
     // its refusal is shown in the server's words, the rows staying. While it is awaited an empty grid says
     // "正在查询…". False when it was refused at once (the grid stays as it was).
-    bool sendListQuery(std::function<bool()> send, std::function<void()> setupListData);
+    bool sendListQuery(WTMakeRequest send, std::function<void()> setupListData);
 
     // ---- grid ------------------------------------------------------------------------------------
     int numberOfRowsInListView(WTListView& list) override;

@@ -147,11 +147,12 @@ WTRequest WTGridQuery(const ns::Ref<WTListView>& grid, WTRequest query) {
     if (!grid) return query;
     const std::string asking = WTLocalized("正在查询…");
     ns::Weak<WTListView> weak = grid;
-    // The grid says it is asking once the query was taken: one refused at once leaves it as it was.
+    // The grid says it is asking once the query was made: one refused at once (too long) leaves it as it was.
     query.send = [weak, asking, send = std::move(query.send)] {
-        if (!send || !send()) return false;
-        if (auto g = weak.lock()) g->setEmptyMessage(asking);
-        return true;
+        WTRequestText made = send ? send() : WTRequestText();
+        if (made)
+            if (auto g = weak.lock()) g->setEmptyMessage(asking);
+        return made;
     };
     auto answered = [weak] {
         if (auto g = weak.lock()) g->setEmptyMessage("");

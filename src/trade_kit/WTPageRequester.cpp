@@ -22,7 +22,7 @@ namespace {
 
 class EnginePort : public WTTradePort {
 public:
-    WTCalled call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* confirmed,
+    WTCalled call(WTCompletion done, const WTMakeRequest& send, const WTConfirmedFunctions* confirmed,
                   double timeout) override {
         TradeDataEngine& engine = TradeDataEngine::Instance();
         const uint64_t id = engine.call(std::move(done), send, confirmed, timeout);

@@ -118,6 +118,7 @@
 #include "foundation/value.h"
 #include "trade/WTConfirmedFunctions.h"
 #include "trade/WTOutcome.h"
+#include "trade/WTRequestText.h"
 #include "trade_kit/WTConfirmedRequests.h"
 
 namespace ui {
@@ -139,7 +140,7 @@ public:
     // link; one that writes a function its step did not declare, or a plain one that writes a confirmed-only
     // function, is refused at once. The engine gives a request up by itself at its time-out (seconds), if its
     // caller did not.
-    [[nodiscard]] virtual WTCalled call(WTCompletion done, const std::function<bool()>& send,
+    [[nodiscard]] virtual WTCalled call(WTCompletion done, const WTMakeRequest& send,
                                         const WTConfirmedFunctions* confirmed, double timeout) = 0;
     // The requester stopped waiting for that request's answer (TradeDataEngine::giveUp). True when it was not
     // written yet: it is withdrawn, and its outcome (not sent) was told before this returned.
@@ -176,7 +177,7 @@ inline constexpr const char* All[] = {TodayOrders,      HistoryOrders, TransferQ
 // One request of a page. Its function is the one its operation writes (its data reply is R + 1, its refusal R):
 // stated once, it is what the engine's hold, the step's guard and the rule of asking again read.
 struct WTRequest {
-    std::function<bool()> send{};                       // calls the engine's request operation; false: refused at once
+    WTMakeRequest send{};  // makes its request with one of the engine's request operations; empty: refused at once
     std::function<void(const WTOutcome&)> onReply{};    // the data reply (a handshake: its result, whatever it is)
     std::function<void(const WTOutcome&)> onRefusal{};  // after the refusal was shown
     std::function<void()> onNoAnswer{};                 // after the customer was told it got no answer

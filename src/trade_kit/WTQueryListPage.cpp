@@ -67,10 +67,7 @@ template <class Base> void WTQueryListPage<Base>::getSearchResult() {
         std::tie(arguments.from, arguments.to) = this->dateArguments();
     const WTQueryTable* table = &table_;
     this->sendListQuery(
-        [table, arguments] {
-            table->send(WTEngine(), arguments);
-            return true;
-        },
+        [table, arguments] { return table->send(WTEngine(), arguments); },
         [this, table] {
             const TradeDataEngine& e = WTEngine();
             this->totalCount = table->total(e);

@@ -46,7 +46,7 @@ struct WTQueryTable {
     int layoutTable;       // the reply whose column layout the login brought
     WTQueryCellStyle style;
     // Sends the query (GB18030 texts of zero-filled 20-byte fields are in the arguments).
-    std::function<void(TradeDataEngine&, const WTQueryArguments&)> send;
+    std::function<WTRequestText(TradeDataEngine&, const WTQueryArguments&)> send;
     // The rows of the latest data reply, and the total of rows the server reports for the query.
     std::function<WTRows(const TradeDataEngine&)> rows;
     std::function<int(const TradeDataEngine&)> total;

@@ -82,7 +82,7 @@ void WTDepartmentSelecterController::dismissLoadingNotice() {
     message.reset();
 }
 
-bool WTDepartmentSelecterController::askForList(int32_t function, std::function<bool()> send,
+bool WTDepartmentSelecterController::askForList(int32_t function, WTMakeRequest send,
                                                 std::function<void()> onList) {
     showLoadingNotice();
     // The loading notice goes before the refusal or the failure is told; an area whose branches did not

@@ -49,7 +49,7 @@ private:
     void dismissLoadingNotice();
     std::string phoneNumber() const;
     // Asks for a list (12058 areas, 12056 branches) under the loading notice; onList takes the reply.
-    bool askForList(int32_t function, std::function<bool()> send, std::function<void()> onList);
+    bool askForList(int32_t function, WTMakeRequest send, std::function<void()> onList);
 
     wtlogin::LoginRequester trade_;
 };

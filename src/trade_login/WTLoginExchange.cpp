@@ -13,13 +13,13 @@ WTLoginExchange& WTLoginExchange::Instance() {
     return *instance;
 }
 
-void WTLoginExchange::shakeHands(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt,
+void WTLoginExchange::shakeHands(wtlogin::LoginRequester& trade, const void* owner, WTMakeRequest sendIt,
                                  Answer answer) {
     current_ = owner;
     sendHandshake(trade, {owner, ++chain_}, std::move(sendIt), std::move(answer), false);
 }
 
-void WTLoginExchange::sendHandshake(wtlogin::LoginRequester& trade, Place place, std::function<bool()> sendIt,
+void WTLoginExchange::sendHandshake(wtlogin::LoginRequester& trade, Place place, WTMakeRequest sendIt,
                                     Answer answer, bool again) {
     WTRequest r;
     r.send = sendIt;
@@ -52,7 +52,7 @@ void WTLoginExchange::sendHandshake(wtlogin::LoginRequester& trade, Place place,
     if (!trade.send(std::move(r))) noAnswer();
 }
 
-bool WTLoginExchange::send(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt, Answer answer) {
+bool WTLoginExchange::send(wtlogin::LoginRequester& trade, const void* owner, WTMakeRequest sendIt, Answer answer) {
     const Place place{owner, chain_};
     WTRequest r;
     r.send = std::move(sendIt);
@@ -80,10 +80,7 @@ void WTLoginExchange::requestD(wtlogin::LoginRequester& trade, const void* owner
                                int32_t ver, const std::string& cell, int32_t type, Answer answer) {
     shakeHands(
         trade, owner,
-        [=] {
-            WTEngine().requestD(broker, ver, cell, type);
-            return true;
-        },
+        [=] { return WTEngine().requestD(broker, ver, cell, type); },
         std::move(answer));
 }
 
@@ -92,10 +89,7 @@ void WTLoginExchange::requestD(wtlogin::LoginRequester& trade, const void* owner
                                Answer answer) {
     shakeHands(
         trade, owner,
-        [=] {
-            WTEngine().requestD(broker, ver, cell, verifyCode, type);
-            return true;
-        },
+        [=] { return TradeDataEngine::requestD(broker, ver, cell, verifyCode, type); },
         std::move(answer));
 }
 

@@ -65,10 +65,10 @@ private:
         uint64_t chain = 0;
     };
     bool live(const Place& place) const { return place.owner && place.owner == current_ && place.chain == chain_; }
-    void shakeHands(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt, Answer answer);
-    void sendHandshake(wtlogin::LoginRequester& trade, Place place, std::function<bool()> sendIt, Answer answer,
+    void shakeHands(wtlogin::LoginRequester& trade, const void* owner, WTMakeRequest sendIt, Answer answer);
+    void sendHandshake(wtlogin::LoginRequester& trade, Place place, WTMakeRequest sendIt, Answer answer,
                        bool again);
-    bool send(wtlogin::LoginRequester& trade, const void* owner, std::function<bool()> sendIt, Answer answer);
+    bool send(wtlogin::LoginRequester& trade, const void* owner, WTMakeRequest sendIt, Answer answer);
 
     const void* current_ = nullptr;
     uint64_t chain_ = 0;  // handshakes started so far: each starts a chain

@@ -138,10 +138,7 @@ bool WTVerifyCtrl::textFieldShouldReturn(ui::TextField& field) {
 
 void WTVerifyType1Ctrl::onSubmitAction() {
     phone_ = phoneNumTextField->text();
-    ask({.send = [cell = wtlogin::UTF8Field(phone_, 100)] {
-             WTEngine().request13028(cell, "0");
-             return true;
-         },
+    ask({.send = [cell = wtlogin::UTF8Field(phone_, 100)] { return WTEngine().request13028(cell, "0"); },
          .onReply =
              [this](const WTOutcome&) {
                  if (auto entry = wtlogin::CurrentPhoneEntry()) entry->mobile = phone_;

@@ -92,10 +92,7 @@ void WTVerifyType1ViewController::getVerifyDataAction() {
     if (!wtlogin::CheckPhoneNumber(phone)) return;
     dismissCodeNotice();
     const bool sent = trade_.send(
-        {.send = [cell = wtlogin::UTF8Field(phone, 100)] {
-             WTEngine().request13028(cell, "0");
-             return true;
-         },
+        {.send = [cell = wtlogin::UTF8Field(phone, 100)] { return WTEngine().request13028(cell, "0"); },
          .onReply =
              [this](const WTOutcome&) {
                  dismissCodeNotice();

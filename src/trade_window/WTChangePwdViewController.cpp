@@ -95,7 +95,7 @@ WTChangePwdViewController::WTChangePwdViewController(int function, std::string w
                .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); }},
               [](const WTRequest& r) { return r; }) {}
 
-void WTChangePwdViewController::sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply) {
+void WTChangePwdViewController::sendChange(WTMakeRequest send, std::function<void(const WTOutcome&)> onReply) {
     WTRequest r;
     r.send = std::move(send);
     r.onReply = std::move(onReply);

@@ -49,7 +49,7 @@ protected:
     // first's outcome, as the function's row says: WTTradeFunctions.h): the spinner turns until the answer, the
     // password fields are emptied as it goes; the data reply runs onReply, a refusal shows the server's words and
     // the form can be sent again.
-    void sendChange(std::function<bool()> send, std::function<void(const WTOutcome&)> onReply);
+    void sendChange(WTMakeRequest send, std::function<void(const WTOutcome&)> onReply);
 
     // The new password (and, where it is sent, the current one) fit their 20-byte fields; a password is
     // refused whole with a message rather than cut.

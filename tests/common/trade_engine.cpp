@@ -80,7 +80,7 @@ std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::stri
     // Each step's own outcome, as the engine pairs it: nothing another request left behind is taken for it.
     // The completion owns what it fills: a step given up on is still told its outcome later (its answer, or
     // its link ended at the tear-down), after this function returned.
-    auto ask = [&](const std::function<bool()>& send) -> std::optional<WTOutcome> {
+    auto ask = [&](const WTMakeRequest& send) -> std::optional<WTOutcome> {
         auto outcome = std::make_shared<std::optional<WTOutcome>>();
         if (!engine.call([outcome](const WTOutcome& o) { *outcome = o; }, send)) return std::nullopt;
         ns::RunLoop::Main().runUntil([&] { return outcome->has_value(); }, seconds);
@@ -89,8 +89,7 @@ std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::stri
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(c.cell, c.phonePassword, broker)};
     engine.entrustIndex = 0;
     auto shake = ask([&] {
-        engine.requestD(broker, 0, c.cell, 2);
-        return true;
+        return engine.requestD(broker, 0, c.cell, 2);
     });
     if (!shake) return "no handshake answer";
     if (shake->kind != WTOutcome::Kind::Reply || shake->handshake != 1) return "handshake refused";

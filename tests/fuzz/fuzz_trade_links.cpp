@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int fn = kFunctions[s.byte() % 3];
         const uint64_t id = nextId++;
         engine->call([&told, id](const WTOutcome&) { ++told[id]; }, [&] {
-            return engine->requestCBase("8=QEL1.0\x01" "21004=" + std::to_string(fn) + "\x01");
+            return WTRequestText::encrypted("8=QEL1.0\x01" "21004=" + std::to_string(fn) + "\x01", kWTRequestBuffer);
         }, fn == 11116 ? &kOrder : nullptr);
     }
     engine->WT_linkConnected();

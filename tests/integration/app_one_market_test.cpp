@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/send_request.h"
 #include "app/FuturesHalvoraMainCtrl.h"
 #include "chart/MinLineCtrl.h"
 #include "common/running_app.h"
@@ -61,11 +62,11 @@ protected:
         engine.MobileAccountArray = {
             std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "示范证券")};
         engine.entrustIndex = 0;
-        engine.requestD("示范证券", 0, st::kDemoCell, 2);
+        testsupport::send(engine, [&] { return engine.requestD("示范证券", 0, st::kDemoCell, 2); });
         EXPECT_TRUE(runUntil([&] { return heard->d == 1; }));
         engine.observer->deatchObserver(heard);
-        engine.request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "0", "",
-                            "", "-1", "", "", 1);
+        testsupport::send(engine, [&] { return engine.request11100(st::kDemoTradePassword, st::kDemoBranch, st::kDemoAccount, "15", st::kDemoCell, "0", "",
+                            "", "-1", "", "", 1); });
         EXPECT_TRUE(runUntil([&] { return engine.isTradeLogin(); }));
         main()->CreateTraderView();
         auto stack = main()->theCenterCtrl();

@@ -1,6 +1,7 @@
 // The trade engine against the trade test server over loopback: handshake, login, refusals and a
 // session that outlives its TCP connection. The server is an independent peer: it shares only the
 // digest, cipher and checksum primitives with the client.
+#include "common/send_request.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_fixture.h"
 
@@ -35,12 +36,12 @@ protected:
     void handshake(const std::string& password = kCommPassword) {
         engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>(kCell, password, "券商"));
         engine->entrustIndex = 0;
-        engine->requestD("券商", 0, kCell, 2);
+        testsupport::send(*engine, [&] { return engine->requestD("券商", 0, kCell, 2); });
         ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     }
 
     void login(const std::string& password = kTradePassword) {
-        ASSERT_TRUE(engine->request11100(password, kBranch, kAccount, "15", kCell, "0", "", "", "-1", "", "", 2));
+        ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11100(password, kBranch, kAccount, "15", kCell, "0", "", "", "-1", "", "", 2); }));
         ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
     }
 
@@ -109,7 +110,7 @@ TEST_F(TradeWithSim, SessionOutlivesADroppedConnection) {
     server.dropConnections();
     ASSERT_TRUE(pumpUntil([&] { return engine->nNetWorkStatus == NET_NOTIFY_LINKERROR; }));
     rec->c.clear();
-    ASSERT_TRUE(engine->request12064());
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request12064(); }));
     ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
     EXPECT_EQ(rec->c.front(), 12065);
     EXPECT_GE(server.connections(), 2);

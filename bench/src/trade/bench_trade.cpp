@@ -109,7 +109,7 @@ void BM_RoundTripSmallRequest(benchmark::State& state) {
     const std::string request = "8=QEL1.0\x01" "21004=11104\x01" "1028=0\x01";
     for (auto _ : state) {
         int before = counter->replies;
-        engine->requestCBase(request);
+        engine->call(nullptr, [&] { return WTRequestText::encrypted(request, kWTRequestBuffer); });
         if (!ns::RunLoop::Main().runUntil([&] { return counter->replies > before; }, 10.0)) {
             state.SkipWithError("no reply");
             break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/send_request.h"
 #include "funds/WTFundCancelTableViewController.h"
 #include "funds/WTFundDividendViewController.h"
 #include "funds/WTFundEntrustViewController.h"
@@ -252,7 +253,7 @@ protected:
             .prepare =
                 [this] {
                     for (int i = 0; i < 2; ++i) {
-                        engine.request11116("0", "3", "A100000001", "1", "600000", "9.00", "1", "100", 0);
+                        testsupport::sendConfirmed(engine, 11116, [&] { return engine.request11116("0", "3", "A100000001", "1", "600000", "9.00", "1", "100", 0); });
                         waitForReply(11116);
                     }
                 },

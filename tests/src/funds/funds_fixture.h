@@ -3,6 +3,7 @@
 // pages registered as well, and a few helpers to drive a form.
 #include <string>
 
+#include "common/send_request.h"
 #include "../orders/orders_fixture.h"
 #include "funds/RegisterFundScreens.h"
 #include "funds/WTFundFormPage.h"
@@ -51,7 +52,7 @@ protected:
     }
     // A purchase that stays open (cancellable) until the fund company confirms it; its contract.
     std::string placePurchase(const std::string& amount) {
-        engine.request11900("1", "110011", amount, "", "", "", false);
+        testsupport::sendConfirmed(engine, 11900, [&] { return engine.request11900("1", "110011", amount, "", "", "", false); });
         waitForReply(11900);
         return engine.KFJJ1042;
     }

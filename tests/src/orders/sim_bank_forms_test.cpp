@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/send_request.h"
 #include "orders/WTBankTransferViewController.h"
 #include "orders_fixture.h"
 
@@ -106,7 +107,7 @@ TEST_F(BankForms, BrokerToBankAsksTheFundPasswordAndHearsOnlyItsOwnTransfers) {
     EXPECT_EQ(book().capital[0].balance, before.capital[0].balance - 50000);
 
     // A transfer into the broker (another page's) is not this page's to report.
-    engine.request11122("0", "1", "", "333333", "1", "0", 0);
+    testsupport::sendConfirmed(engine, 11122, [&] { return engine.request11122("0", "1", "", "333333", "1", "0", 0); });
     waitForReply(11122);
     EXPECT_EQ(alertText(), "");
     // A refusal of its own is.

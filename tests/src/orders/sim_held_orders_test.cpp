@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/send_request.h"
 #include "common/refusing_port.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders_fixture.h"
@@ -140,7 +141,7 @@ TEST_F(HeldOrders, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLat
     gone.reset();
     server.start(back);
     ASSERT_TRUE(waitFor([&] { return server.connections() > 0; }));
-    engine.request11104("0", "", 0);  // a query goes on the new link
+    testsupport::send(engine, [&] { return engine.request11104("0", "", 0); });  // a query goes on the new link
     waitForReply(11104);
     settle();
     EXPECT_TRUE(requestsOf(11116).empty());

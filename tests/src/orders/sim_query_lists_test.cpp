@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/send_request.h"
 #include "common/trade_engine.h"
 #include "orders/WTFundsInquiryPages.h"
 #include "orders/WTHistoryListPages.h"
@@ -21,7 +22,7 @@ class QueryLists : public ordtest::OrdersTest {};
 
 TEST_F(QueryLists, EachPageSendsItsQueryAndShowsTheRows) {
     // Yesterday's trades and orders are in the range of the history pages; one order of today.
-    engine.request11116("0", "3", "A100000001", "1", "600000", "11.00", "1", "100", 0);
+    testsupport::sendConfirmed(engine, 11116, [&] { return engine.request11116("0", "3", "A100000001", "1", "600000", "11.00", "1", "100", 0); });
     waitForReply(11116);
     // The pages' range comes from the screens' clock, the server's "today" from its market's.
     const double now = ns::Date::now().seconds;
@@ -89,10 +90,10 @@ TEST_F(QueryLists, EachPageSendsItsQueryAndShowsTheRows) {
 // market's price. The funds flow shows each movement with the balance it left under 资金余额; today's orders
 // show the market's time of the order.
 TEST_F(QueryLists, TheFundsFlowShowsTheBalanceAfterEachMovement) {
-    engine.request11122("0", "1", "", "333333", "1000", "0", 0);
+    testsupport::sendConfirmed(engine, 11122, [&] { return engine.request11122("0", "1", "", "333333", "1000", "0", 0); });
     waitForReply(11122);
     const testsupport::QuotedPrice price = testsupport::quotedPrice(server, "600000");
-    engine.request11116("0", "3", "A100000001", "1", "600000", price.text(), "1", "100", 0);
+    testsupport::sendConfirmed(engine, 11116, [&] { return engine.request11116("0", "3", "A100000001", "1", "600000", price.text(), "1", "100", 0); });
     waitForReply(11116);
     // "123.45" from cents, written here.
     auto yuan = [](long long cents) {

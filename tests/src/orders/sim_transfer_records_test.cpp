@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/send_request.h"
 #include "orders/WTTransferInquireViewController.h"
 #include "orders_fixture.h"
 
@@ -22,7 +23,7 @@ protected:
 };
 
 TEST_F(TransferRecords, BankListThenTheRecordsOfTheChosenBankAndCurrency) {
-    engine.request11122("0", "1", "", "333333", "1000", "0", 0);
+    testsupport::sendConfirmed(engine, 11122, [&] { return engine.request11122("0", "1", "", "333333", "1000", "0", 0); });
     waitForReply(11122);
     open();
     EXPECT_EQ(page->title(), "转账查询");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/send_request.h"
 #include "common/trade_engine.h"
 #include "orders_fixture.h"
 #include "trade_kit/WTDateSearchViewController.h"
@@ -73,7 +74,7 @@ TEST_F(WindowPages, DateRangePagesRefitTheirGridWhenTurned) {
     // Today's trades fill the funds flow past a landscape page.
     const std::string price = testsupport::quotedPrice(server, "600000").text();
     for (int i = 0; i < 24; ++i) {
-        engine.request11116("0", "3", "A100000001", "1", "600000", price, "1", "100", 0);
+        testsupport::sendConfirmed(engine, 11116, [&] { return engine.request11116("0", "3", "A100000001", "1", "600000", price, "1", "100", 0); });
         waitForReply(11116);
     }
     openWindow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/send_request.h"
 #include "orders/WTWithdrawalsController.h"
 #include "orders_fixture.h"
 
@@ -16,7 +17,7 @@ protected:
 
     // A buy below the market price, which stays open; its contract number.
     std::string placeOpenOrder(const std::string& price) {
-        engine.request11116("0", "3", "A100000001", "1", "600000", price, "1", "100", 0);
+        testsupport::sendConfirmed(engine, 11116, [&] { return engine.request11116("0", "3", "A100000001", "1", "600000", price, "1", "100", 0); });
         waitForReply(11116);
         return engine.GPWT1042;
     }

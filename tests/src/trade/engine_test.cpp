@@ -1,5 +1,6 @@
 // The engine end to end against a scripted trade peer on loopback: handshake, login, replies, faults,
 // reconnects, heartbeat and idle logout.
+#include "common/send_request.h"
 #include "foundation/clock.h"
 #include "foundation/notification_center.h"
 #include "trade_fixture.h"
@@ -76,8 +77,9 @@ protected:
     }
 
     // Sends the handshake and returns the packet the server read.
-    Packet handshake() {
-        engine->requestD("券商", 0, "13800138000", 2);
+    // A handshake sent through the engine's door (its outcome told to `done`), and the packet the peer read.
+    Packet handshake(WTCompletion done = nullptr) {
+        engine->call(std::move(done), [&] { return engine->requestD("券商", 0, "13800138000", 2); });
         if (peer.fd < 0) {
             EXPECT_TRUE(peer.accept());
         }
@@ -97,7 +99,7 @@ protected:
     std::string login() {
         handshakeAccepted();
         std::string typed = "secret";
-        engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2);
+        testsupport::send(*engine, [&] { return engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2); });
         auto p = peer.read();
         EXPECT_TRUE(p);
         if (!p) return {};
@@ -140,10 +142,7 @@ TEST_F(Engine, RefusalsAndRejectedReplies) {
     engine->Judgekey = 7;
     std::vector<WTOutcome> results;
     auto refusedWith = [&](const Bytes& reply, int heard) {
-        engine->call([&](const WTOutcome& o) { results.push_back(o); }, [&] {
-            handshake();
-            return true;
-        });
+        handshake([&](const WTOutcome& o) { results.push_back(o); });
         peer.send(reply);
         return pumpUntil([&] { return rec->d == heard; });
     };
@@ -180,7 +179,7 @@ TEST_F(Engine, LoginEndToEnd) {
     EXPECT_EQ(engine->fields11147, (WTTextList{"1036", "1037"}));
 
     // The next request carries the session head and the following sequence number.
-    engine->requestCBase(text({"8=QEL1.0", "21004=11104"}) + loginhead(false).substr(1) + "1028=0\x01");
+    testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}) + loginhead(false).substr(1) + "1028=0\x01", kWTRequestBuffer); });
     auto p = peer.read();
     ASSERT_TRUE(p);
     auto opened = openInner(kSessionKey, p->body);
@@ -201,7 +200,7 @@ TEST_F(Engine, RepliesInAnyChunksReachTheirRequests) {
     handshakeAccepted();
     auto err = [](int n) { return text({"8=QEL1.0", "21004=" + std::to_string(n), "21008=-1", "21009=m"}); };
     auto ask = [&](int n) {
-        ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=" + std::to_string(n)})));
+        ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=" + std::to_string(n)}), kWTRequestBuffer); }));
         ASSERT_TRUE(peer.read());
     };
     // Two replies in one chunk, the second compressed twice over.
@@ -233,7 +232,7 @@ TEST_F(Engine, AReplyJustBeforeTheServerClosesIsNeverLost) {
         engine->tradeLogout();
         engine->observer->attachObserver(rec);
         rec->c.clear();
-        ASSERT_TRUE(engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2));
+        ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11100("secret", "001", "ACC1", "15", "13800138000", "1", "", "", "-1", "", "", 2); }));
         ASSERT_TRUE(peer.read()) << i;
         peer.send(reply(kLogin));
         peer.closeClient();
@@ -252,7 +251,7 @@ TEST_F(Engine, APartialPacketOfAClosedConnectionIsDroppedAlone) {
     std::vector<WTOutcome::Kind> told;
     auto ask = [&](int n) {
         ASSERT_TRUE(engine->call([&](const WTOutcome& o) { told.push_back(o.kind); },
-                                 [&] { return engine->requestCBase(text({"8=QEL1.0", "21004=" + std::to_string(n)})); }));
+                                 [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=" + std::to_string(n)}), kWTRequestBuffer); }));
         ASSERT_TRUE(peer.read());
     };
     ask(2);
@@ -307,7 +306,7 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
             [&told, name](const WTOutcome& o) {
                 told.push_back(std::string(name) + ":" + std::to_string(int(o.kind)) + ":" + o.value(1061));
             },
-            [&] { return engine->requestCBase(text({"8=QEL1.0", "21004=" + std::to_string(fn)})); });
+            [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=" + std::to_string(fn)}), kWTRequestBuffer); });
         EXPECT_NE(id, 0u);
         return id;
     };
@@ -382,7 +381,7 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     const uint64_t a = place("A", "600000");
     ASSERT_EQ(codeOf(peer.read()), "600000");
     place("B", "000001");  // the quick form's, while the full page's is open
-    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));  // another function goes at once
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); }));  // another function goes at once
     auto q = peer.read();
     ASSERT_TRUE(q);
     EXPECT_NE(openInner(kSessionKey, q->body)->second.find("21004=11104"), std::string::npos);
@@ -441,7 +440,7 @@ TEST_F(Engine, ARequestGoesOnlyByTheRoadOfTheFunctionItWrites) {
     for (const Case& c : cases) {
         const size_t open = engine->openRequests();
         const uint64_t id = engine->call([&](const WTOutcome&) { ++called; },
-                                         [&] { return engine->requestCBase(text({"8=QEL1.0", std::string("21004=") + c.function})); },
+                                         [&] { return WTRequestText::encrypted(text({"8=QEL1.0", std::string("21004=") + c.function}), kWTRequestBuffer); },
                                          c.confirmed);
         EXPECT_EQ(id != 0, c.taken) << c.what;
         EXPECT_EQ(engine->openRequests(), open + (c.taken ? 1 : 0)) << c.what;
@@ -466,10 +465,10 @@ TEST_F(Engine, EveryChangeOfTheTableGoesOnlyConfirmed) {
         ++changes;
         const std::string t = text({"8=QEL1.0", "21004=" + std::to_string(f.number)});
         const size_t open = engine->openRequests();
-        EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, [&] { return engine->requestCBase(t); }), 0u) << f.number;
+        EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, [&] { return WTRequestText::encrypted(t, kWTRequestBuffer); }), 0u) << f.number;
         EXPECT_EQ(engine->openRequests(), open) << f.number;
         const WTConfirmedFunctions itself = WTConfirmedFunctionsForTests::of({f.number});
-        const uint64_t id = engine->call([&](const WTOutcome&) { ++called; }, [&] { return engine->requestCBase(t); }, &itself);
+        const uint64_t id = engine->call([&](const WTOutcome&) { ++called; }, [&] { return WTRequestText::encrypted(t, kWTRequestBuffer); }, &itself);
         ASSERT_NE(id, 0u) << f.number;
         auto written = peer.read();
         ASSERT_TRUE(written) << f.number;
@@ -485,7 +484,7 @@ TEST_F(Engine, EveryChangeOfTheTableGoesOnlyConfirmed) {
 // "Main thread only" is checked in Debug builds: a request asked from another thread stops the process there.
 TEST_F(Engine, ARequestAskedFromAnotherThreadStopsADebugBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(std::thread([&] { engine->call([](const WTOutcome&) {}, [] { return false; }); }).join(),
+    EXPECT_DEATH(std::thread([&] { engine->call([](const WTOutcome&) {}, [] { return WTRequestText(); }); }).join(),
                  "TradeDataEngine::call: main thread only");
 }
 #endif
@@ -500,7 +499,7 @@ TEST_F(Engine, TheEngineGivesUpEveryRequestAtItsTimeOutWhoeverAskedIt) {
     t.requestTimeoutSeconds = 0.3;
     engine->setTiming(t);
     handshakeAccepted();
-    ASSERT_TRUE(engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0));  // never answered
+    ASSERT_TRUE(testsupport::sendConfirmed(*engine, 11116, [&] { return engine->request11116("1", "1", "A123456789", "", "600000", "10.00", "0", "100", 0); }));  // never answered
     ASSERT_EQ(codeOf(peer.read()), "600000");
     std::vector<std::string> told;
     ASSERT_NE(engine->call([&](const WTOutcome& o) { told.push_back(std::to_string(int(o.kind)) + ":" + o.value(1042)); },
@@ -536,7 +535,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     EXPECT_EQ(outcomes[0].words, "请求在时限内未能发往交易服务器，已经撤回，没有发出。请稍后重试。");
     EXPECT_EQ(rec->c, std::vector<int>{13054});
     away.listen();  // the server is back
-    ASSERT_TRUE(engine->request13056());
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request13056(); }));
     ASSERT_TRUE(away.accept());
     auto first = away.read();  // the first thing it reads is the later request
     ASSERT_TRUE(first);
@@ -563,7 +562,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     EXPECT_EQ(told, std::vector<std::string>{"B:2"});
     peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=a", "21003=0", "21001=1"})));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
-    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); }));
     auto next = peer.read();  // the next thing the server reads is the later query, never B
     ASSERT_TRUE(next);
     EXPECT_NE(openInner(kSessionKey, next->body)->second.find("21004=11104"), std::string::npos);
@@ -880,7 +879,7 @@ TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {
     handshakeAccepted();
     peer.closeClient();  // the link drops: the socket thread reports it and reconnects by itself
     ASSERT_TRUE(peer.accept());
-    engine->requestCBase(text({"8=QEL1.0", "21004=11146"}));
+    testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11146"}), kWTRequestBuffer); });
     auto p = peer.read();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->type, 12);
@@ -896,10 +895,10 @@ TEST_F(Engine, ReconnectKeepsTheSessionWithoutANewHandshake) {
 // cancels another that is not written yet.
 TEST_F(Engine, RequestsGoOutOnceInTheOrderTheyWereMade) {
     handshakeAccepted();
-    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));
-    ASSERT_TRUE(engine->request13054("13800138000"));
-    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11146"})));
-    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11132"})));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); }));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request13054("13800138000"); }));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11146"}), kWTRequestBuffer); }));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11132"}), kWTRequestBuffer); }));
     std::vector<std::string> got;
     while (got.size() < 4) {
         auto p = peer.read();
@@ -926,14 +925,14 @@ TEST_F(Engine, ARequestThatCouldNotBeWrittenIsToldAndNeverGoesOutLater) {
     fast.restartPauseMs = 1;
     engine->setTiming(fast);
     WT_ClearServerInfo();
-    ASSERT_TRUE(engine->request13054("13800138000"));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request13054("13800138000"); }));
     ASSERT_TRUE(pumpUntil([&] { return !rec->c.empty(); }));
     EXPECT_EQ(rec->c, std::vector<int>{13054});
     EXPECT_TRUE(engine->requestNotSent);
     EXPECT_EQ(engine->Str21009, kWTNotSentNoServer);
 
     engine->InitSockServerList();  // the peer again
-    ASSERT_TRUE(engine->request13056());
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request13056(); }));
     ASSERT_TRUE(peer.accept());
     auto p = peer.read();
     ASSERT_TRUE(p);
@@ -949,7 +948,7 @@ TEST_F(Engine, AHandshakeNoServerTakesIsToldAsNotSent) {
     engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
     engine->InitSockServerList();
     engine->Judgekey = 1;
-    engine->requestD("券商", 0, "13800138000", 2);
+    testsupport::send(*engine, [&] { return engine->requestD("券商", 0, "13800138000", 2); });
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     EXPECT_EQ(engine->Judgekey, 2);
     EXPECT_TRUE(engine->requestNotSent);
@@ -965,7 +964,7 @@ TEST_F(Engine, ARegistrationWithoutTheServerInUseMovesTheNextRequest) {
     const std::string address = moved.address();
     engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
     engine->InitSockServerList();
-    ASSERT_TRUE(engine->requestCBase(text({"8=QEL1.0", "21004=11104"})));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); }));
     ASSERT_TRUE(moved.accept());
     auto p = moved.read();
     ASSERT_TRUE(p);
@@ -990,7 +989,7 @@ TEST_F(Engine, HeartbeatAndIdleLogout) {
     });
     nc.addObserver(&marker, WTEntrustDidLogoutNotification, engine.get(), [&](const ns::Notification&) { loggedOut = true; });
 
-    engine->requestCBase(text({"8=QEL1.0", "21004=11104"}));  // the first send while logged in starts both threads
+    testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); });  // the first send while logged in starts both threads
     EXPECT_TRUE(engine->heartbeatRunning());
     EXPECT_TRUE(engine->idleLogoutRunning());
     int heartbeats = 0;
@@ -1034,10 +1033,10 @@ TEST_F(Engine, AUserRequestRestartsTheIdleCount) {
         clock->advance(seconds);
         return pumpUntil([&] { return engine->protecttime.load() == seconds || timedOut; });
     };
-    ASSERT_TRUE(engine->request11104("0", "", 1));  // the first send while logged in starts the count
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11104("0", "", 1); }));  // the first send while logged in starts the count
     ASSERT_TRUE(engine->idleLogoutRunning());
     ASSERT_TRUE(advanceTo(59)) << engine->protecttime.load();
-    ASSERT_TRUE(engine->request11146("", "", "0", "10", 1));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11146("", "", "0", "10", 1); }));
     EXPECT_EQ(engine->protecttime.load(), 0);
     engine->requestheart();  // a heartbeat is no user request
     ASSERT_TRUE(advanceTo(59));
@@ -1055,7 +1054,7 @@ TEST_F(Engine, IdleTimeOffEndsTheIdleThread) {
     engine->setTiming(t);
     setProtectorMinutesText("5");
     login();
-    engine->requestCBase(text({"8=QEL1.0", "21004=11104"}));
+    testsupport::send(*engine, [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); });
     EXPECT_TRUE(engine->idleLogoutRunning());
     setProtectorMinutesText("0");
     ASSERT_TRUE(pumpUntil([&] { return !engine->idleLogoutRunning(); }));

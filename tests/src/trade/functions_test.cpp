@@ -6,6 +6,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "trade/TradeDataEngine.h"
@@ -17,7 +19,7 @@ namespace {
 // row fails here.
 std::set<int> requestOperations() {
     std::set<int> numbers;
-    const std::regex declaration(R"(\b(?:bool|void)\s+request(\d{5})\s*\()");
+    const std::regex declaration(R"(\bWTRequestText\s+request(\d{5})\s*\()");
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QEL_SOURCE_DIR) / "src/trade")) {
         if (entry.path().extension() != ".h") continue;
         std::ifstream in(entry.path());
@@ -76,5 +78,23 @@ TEST(TradeFunctions, EveryFunctionThatChangesWhatTheCustomerHasGoesOnlyConfirmed
     EXPECT_FALSE(wtConfirmedOnly(99999));  // no row: not a change, and never asked again
     EXPECT_FALSE(wtAskedAgain(99999));
 }
+
+// The one door to the wire: a request operation makes a request and writes nothing, and nothing outside the engine
+// reaches its writing part (it does not compile): a request goes only through call, with its completion, its
+// confirmed functions and its time-out as its own arguments.
+template <class Engine>
+concept WritesOutsideTheDoor = requires(Engine& e, const WTRequestText& request, std::string_view text) {
+    e.write(request, {});
+} || requires(Engine& e, std::string_view text) { e.requestCBase(text, {}); };
+static_assert(!WritesOutsideTheDoor<TradeDataEngine>, "the engine's writing part is its own");
+// The same calls compile where they are public, so the check above fails the build when the engine's become so.
+struct PublicWriter {
+    uint64_t write(const WTRequestText&, WTCallArgs);
+    uint64_t requestCBase(std::string_view, WTCallArgs);
+};
+static_assert(WritesOutsideTheDoor<PublicWriter>);
+static_assert(std::is_same_v<decltype(std::declval<TradeDataEngine&>().request11116("", "", "", "", "", "", "", "", 0)),
+                             WTRequestText>,
+              "a request operation makes its request and writes nothing");
 
 }  // namespace

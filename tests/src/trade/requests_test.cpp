@@ -44,6 +44,15 @@ protected:
         return std::string(p.begin() + 22, p.end());
     }
     static std::string pre(int fn) { return "8=QEL1.0\x01" "21004=" + std::to_string(fn); }
+    // Sends what the operation made through the engine's door, as a confirmed request where its function is a
+    // change the customer confirms: the bytes written are then what this file reads.
+    uint64_t sendIt(const WTMakeRequest& make) {
+        const WTRequestText made = make();
+        const size_t at = made.text().find("21004=");
+        const int function = at == std::string::npos ? 0 : std::atoi(made.text().c_str() + at + 6);
+        const WTConfirmedFunctions key = WTConfirmedFunctionsForTests::of({function});
+        return engine->call(nullptr, [&] { return made; }, wtConfirmedOnly(function) ? &key : nullptr);
+    }
 };
 
 // The function number of each operation is the one its reply table pairs it with, written out here
@@ -51,7 +60,7 @@ protected:
 TEST_F(Requests, HeadFormsAndFieldOrder) {
     struct Case {
         int fn;
-        std::function<bool(TradeDataEngine&)> call;
+        std::function<WTRequestText(TradeDataEngine&)> call;
         std::string expected;  // the form, "|", then what follows the head
     };
     std::vector<Case> cases = {
@@ -82,7 +91,7 @@ TEST_F(Requests, HeadFormsAndFieldOrder) {
          "11907,11927\x01"},
     };
     for (auto& c : cases) {
-        ASSERT_TRUE(c.call(*engine)) << c.fn;
+        ASSERT_TRUE(sendIt([&] { return c.call(*engine); })) << c.fn;
         size_t bar = c.expected.find('|');
         char form = c.expected[0];
         std::string head = form == 'A' ? "\x01" + H : form == 'B' ? H : std::string("\x01");
@@ -99,7 +108,7 @@ TEST_F(Requests, TagsFollowTheirArguments) {
     struct Case {
         int fn;
         char form;
-        std::function<bool(E&)> call;
+        std::function<WTRequestText(E&)> call;
         std::vector<std::string> tags;
     };
     std::vector<Case> cases = {
@@ -177,7 +186,7 @@ TEST_F(Requests, TagsFollowTheirArguments) {
         {12148, 'A', [&](E& x) { return x.request12148(a, b, c, d, e); }, {"1022", "1023", "1206", "1277", "1028"}},
     };
     for (auto& cs : cases) {
-        ASSERT_TRUE(cs.call(*engine)) << cs.fn;
+        ASSERT_TRUE(sendIt([&] { return cs.call(*engine); })) << cs.fn;
         // form 'b': the head directly, then one empty field.
         std::string head = cs.form == 'A' ? "\x01" + H : cs.form == 'B' ? H : cs.form == 'b' ? H + "\x01" : "\x01";
         std::string expected = pre(cs.fn) + head;
@@ -188,38 +197,38 @@ TEST_F(Requests, TagsFollowTheirArguments) {
 
 TEST_F(Requests, ArgumentDerivedValues) {
     // A fund code of -1 asks for all funds: 1090 is left out.
-    ASSERT_TRUE(engine->request11906("-1", "0", "10", 5));
+    ASSERT_TRUE(sendIt([&] { return engine->request11906("-1", "0", "10", 5); }));
     EXPECT_EQ(sent(), pre(11906) + "\x01" + H + "1206=0\x01" "1277=10\x01");
     EXPECT_EQ(engine->TYPE11906, 5);
-    ASSERT_TRUE(engine->request11906("F1", "0", "10", 5));
+    ASSERT_TRUE(sendIt([&] { return engine->request11906("F1", "0", "10", 5); }));
     EXPECT_EQ(sent(), pre(11906) + "\x01" + H + "1090=F1\x01" "1206=0\x01" "1277=10\x01");
 
-    ASSERT_TRUE(engine->request11908("a", "b", "0", "10", 0));
+    ASSERT_TRUE(sendIt([&] { return engine->request11908("a", "b", "0", "10", 0); }));
     EXPECT_NE(sent().find("\x01" "1277=10\x01" "1214=1\x01"), std::string::npos);
-    ASSERT_TRUE(engine->request11908("a", "b", "0", "10", 2));
+    ASSERT_TRUE(sendIt([&] { return engine->request11908("a", "b", "0", "10", 2); }));
     EXPECT_NE(sent().find("\x01" "1214=0\x01"), std::string::npos);
     EXPECT_EQ(engine->TYPE11908, 2);
 
-    ASSERT_TRUE(engine->request11900("2", "F1", "100", "0", "1", "R", true));
+    ASSERT_TRUE(sendIt([&] { return engine->request11900("2", "F1", "100", "0", "1", "R", true); }));
     EXPECT_EQ(sent(), pre(11900) + "\x01" + H +
                           "1088=2\x01" "1090=F1\x01" "1093=100\x01" "1092=0\x01" "1097=1\x01" "1396=1\x01" "1515=0\x01"
                           "1583=R\x01");
     EXPECT_EQ(engine->FundEntrustType, 2);
-    ASSERT_TRUE(engine->request11904("F1", "F2", "10", "0", false));
+    ASSERT_TRUE(sendIt([&] { return engine->request11904("F1", "F2", "10", "0", false); }));
     EXPECT_NE(sent().find("1396=0\x01" "1515=1\x01"), std::string::npos);
 
-    ASSERT_TRUE(engine->request11116("1", "SH", "A1", "1", "600000", "9.8", "0", "100", 6));
+    ASSERT_TRUE(sendIt([&] { return engine->request11116("1", "SH", "A1", "1", "600000", "9.8", "0", "100", 6); }));
     EXPECT_EQ(engine->EntrustType, 1);
     EXPECT_EQ(engine->TYPE11116, 6);
-    ASSERT_TRUE(engine->request11122("2", "B1", "fp", "bp", "100", "0", 8));
+    ASSERT_TRUE(sendIt([&] { return engine->request11122("2", "B1", "fp", "bp", "100", "0", 8); }));
     EXPECT_EQ(engine->TransferType, 2);
     EXPECT_EQ(engine->TYPE11122, 8);
 
-    ASSERT_TRUE(engine->request12078("x"));
+    ASSERT_TRUE(sendIt([&] { return engine->request12078("x"); }));
     EXPECT_EQ(engine->TYPE12078, 0);
-    ASSERT_TRUE(engine->request12078("2"));
+    ASSERT_TRUE(sendIt([&] { return engine->request12078("2"); }));
     EXPECT_EQ(engine->TYPE12078, 2);
-    ASSERT_TRUE(engine->request12134("1", "SH", "A1", "1", "600000", "9.8", "100", 3));
+    ASSERT_TRUE(sendIt([&] { return engine->request12134("1", "SH", "A1", "1", "600000", "9.8", "100", 3); }));
     EXPECT_EQ(engine->TYPE12134, 3);
     EXPECT_EQ(sent(), pre(12134) + "\x01" + H +
                           "1026=1\x01" "1021=SH\x01" "1019=A1\x01" "1003=1\x01" "1036=600000\x01" "1041=9.8\x01"
@@ -227,34 +236,34 @@ TEST_F(Requests, ArgumentDerivedValues) {
 }
 
 TEST_F(Requests, SelfListUploadBlock) {
-    ASSERT_TRUE(engine->request13080("138", "C7", {"0", "1"}, {"000001", "600000"}));
+    ASSERT_TRUE(sendIt([&] { return engine->request13080("138", "C7", {"0", "1"}, {"000001", "600000"}); }));
     EXPECT_EQ(sent(), pre(13080) + "\x01" "2002=138\x01" "1016=C7\x01" "1289=2\x01" "21000=2\x01" "21002=0\x01"
                                    "1003=0\x01" "1036=000001\x01" "21003=0\x01" "21002=1\x01" "1003=1\x01"
                                    "1036=600000\x01" "21003=1\x01" "21001=2\x01");
-    ASSERT_TRUE(engine->request13080("138", "C7", {}, {}));
+    ASSERT_TRUE(sendIt([&] { return engine->request13080("138", "C7", {}, {}); }));
     EXPECT_EQ(sent(), pre(13080) + "\x01" "2002=138\x01" "1016=C7\x01" "1289=0\x01" "21000=0\x01" "21001=0\x01");
     // A list too long for one request is refused whole, not cut inside a field.
     WTTextList types(60, "0"), codes(60, "000001");
     tapped.clear();
-    EXPECT_FALSE(engine->request13080("138", "C7", types, codes));
+    EXPECT_FALSE(sendIt([&] { return engine->request13080("138", "C7", types, codes); }));
     EXPECT_TRUE(tapped.empty());
 }
 
 TEST_F(Requests, VerificationPhaseGoesInClear) {
-    ASSERT_TRUE(engine->request13054(""));
+    ASSERT_TRUE(sendIt([&] { return engine->request13054(""); }));
     EXPECT_EQ(sentPlain(), pre(13054) + "\x01" "2002=\x01");
-    ASSERT_TRUE(engine->request13056());
+    ASSERT_TRUE(sendIt([&] { return engine->request13056(); }));
     EXPECT_EQ(sentPlain(), pre(13056) + "\x01");
-    ASSERT_TRUE(engine->request13064("15"));
+    ASSERT_TRUE(sendIt([&] { return engine->request13064("15"); }));
     EXPECT_EQ(sentPlain(), pre(13064) + "\x01" "1205=15\x01");
-    ASSERT_TRUE(engine->requestCheckCodeSetting("2"));
+    ASSERT_TRUE(sendIt([&] { return engine->requestCheckCodeSetting("2"); }));
     EXPECT_EQ(sentPlain(), pre(13068) + "\x01" "1324=2\x01");
-    ASSERT_TRUE(engine->request11924("0", "10", "C", "S7", "15", "138", "001", "ACC", "pw", "TK", 9));
+    ASSERT_TRUE(sendIt([&] { return engine->request11924("0", "10", "C", "S7", "15", "138", "001", "ACC", "pw", "TK", 9); }));
     EXPECT_EQ(sentPlain(), pre(11924) + "\x01" "1206=0\x01" "1277=10\x01" "1011=C\x01" "1207=S7\x01" "1205=15\x01"
                                         "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01" "21010=TK\x01");
     EXPECT_EQ(engine->TYPE11924, 9);
     // The long form of 11916 carries the session fields as its own.
-    ASSERT_TRUE(engine->request11916("F1", "C", "0", "10", "S7", "15", "138", "001", "ACC", "pw", "TK", 6));
+    ASSERT_TRUE(sendIt([&] { return engine->request11916("F1", "C", "0", "10", "S7", "15", "138", "001", "ACC", "pw", "TK", 6); }));
     EXPECT_EQ(sentPlain(), pre(11916) + "\x01" "1090=F1\x01" "1115=C\x01" "1206=0\x01" "1277=10\x01" "1207=S7\x01"
                                         "1205=15\x01" "1203=138\x01" "1005=001\x01" "1016=ACC\x01" "1030=pw\x01"
                                         "21010=TK\x01");
@@ -274,7 +283,7 @@ TEST_F(Requests, SecretsNeverReachTheLog) {
     const std::string version = "1.0", device = "D1";
     struct Case {
         const char* what;
-        std::function<bool(E&)> call;
+        std::function<WTRequestText(E&)> call;
         std::vector<std::string> masked;
     };
     std::vector<Case> cases = {
@@ -307,13 +316,13 @@ TEST_F(Requests, SecretsNeverReachTheLog) {
          [&](E& e) {
              std::string t = pre(13065) + "\x01" "2002=138\x01" "2007=" + s + "\x01";
              e.parseC(t.c_str(), t.size(), nullptr);
-             return true;
+             return e.request11104("0", "", 0);  // a query with the secret head, masked too
          },
          {}},
     };
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
-        bool sentOk = c.call(*engine);
+        const bool sentOk = sendIt([&] { return c.call(*engine); }) != 0;
         std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(sentOk) << c.what;
         EXPECT_EQ(log.find(s), std::string::npos) << c.what << "\n" << log;
@@ -322,20 +331,20 @@ TEST_F(Requests, SecretsNeverReachTheLog) {
 }
 
 TEST_F(Requests, ArgumentsEndAtTheirFirstZeroByte) {
-    ASSERT_TRUE(engine->request11102(std::string("1\0" "1036=x", 8), "600000", 1));
+    ASSERT_TRUE(sendIt([&] { return engine->request11102(std::string("1\0" "1036=x", 8), "600000", 1); }));
     EXPECT_EQ(sent(), pre(11102) + "\x01" + H + "1003=1\x01" "1036=600000\x01");
 }
 
 TEST_F(Requests, OverlongTextsAreRefusedWhole) {
     engine->TYPE11146 = 1;
-    EXPECT_FALSE(engine->request11146(std::string(1000, '9'), "", "", "", 2));
+    EXPECT_FALSE(sendIt([&] { return engine->request11146(std::string(1000, '9'), "", "", "", 2); }));
     EXPECT_TRUE(tapped.empty());
     EXPECT_EQ(engine->TYPE11146, 1);  // the caller tag of a refused request is not kept
     // The login-phase texts have 512-byte buffers; 13010 has 1024.
     std::string v(480, '1');
-    EXPECT_FALSE(engine->request13006(v, "", "", "", "", ""));
-    EXPECT_TRUE(engine->request13010(v, "", "", "", "", ""));
-    EXPECT_FALSE(engine->request13054(std::string(500, '1')));
+    EXPECT_FALSE(sendIt([&] { return engine->request13006(v, "", "", "", "", ""); }));
+    EXPECT_TRUE(sendIt([&] { return engine->request13010(v, "", "", "", "", ""); }));
+    EXPECT_FALSE(sendIt([&] { return engine->request13054(std::string(500, '1')); }));
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <fstream>
 
-#include "trade/WTTradeStore.h"
 #include "common/cut_writes.h"
+#include "common/send_request.h"
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
 #include "foundation/private_files.h"
+#include "trade/WTTradeStore.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -46,9 +47,9 @@ TEST_F(Dispatcher, LinkEventsAreTakenInOrderWhenAnOutcomeRunsTheLoop) {
             engine->WT_linkConnected();
             engine->WT_parserData();
         },
-        [&] { return engine->sendPlainText(a, kWTLoginBuffer); });
+        [&] { return WTRequestText::plain(a, kWTLoginBuffer); });
     const uint64_t second = engine->call([&](const WTOutcome& o) { told.push_back("B:" + std::to_string(int(o.kind))); },
-                                         [&] { return engine->sendPlainText(b, kWTLoginBuffer); });
+                                         [&] { return WTRequestText::plain(b, kWTLoginBuffer); });
     ASSERT_TRUE(first && second);
     const std::string reply = text({"8=QEL1.0", "21004=13055"});
     const ns::Data packet =
@@ -248,7 +249,7 @@ TEST_F(Dispatcher, LoginRequestForms) {
     };
     for (auto& c : cases) {
         engine->IS_MARGIN = c.margin;
-        ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", c.a8, c.a9, "x", "y", 4));
+        ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", c.a8, c.a9, "x", "y", 4); }));
         EXPECT_EQ(sentText(), c.expected) << c.margin << c.a8 << c.a9;
     }
     engine->IS_MARGIN = false;
@@ -256,17 +257,17 @@ TEST_F(Dispatcher, LoginRequestForms) {
 
     // The variant with the version (at most 9 bytes) and the device id; either may be missing.
     const std::string version = "1.2.3.4.5.6", device = "DEV-1";
-    ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", "x", "y", &version, &device, 5));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", "x", "y", &version, &device, 5); }));
     EXPECT_EQ(sentText(), "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01"
                           "1203=138\x01" "1021=1\x01" "1019=A1\x01" + layouts22 + "1329=x\x01" "1330=y\x01"
                           "1202=1.2.3.4.5\x01" "19006=DEV-1\x01");
     EXPECT_EQ(engine->LoginWTType, 5);
-    ASSERT_TRUE(engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", "x", "y", nullptr, nullptr, 5));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11100("pw", "001", "ACC", "15", "138", "1", "A1", "x", "y", nullptr, nullptr, 5); }));
     EXPECT_EQ(sentText(), "8=QEL1.0\x01" "21004=11100\x01" "1030=pw\x01" "1005=001\x01" "1016=ACC\x01" "1205=15\x01"
                           "1203=138\x01" "1021=1\x01" "1019=A1\x01" + layouts22 + "1329=x\x01" "1330=y\x01"
                           "1202=\x01" "19006=\x01");
 
-    EXPECT_FALSE(engine->request11100(std::string(600, 'p'), "", "", "", "", "", "", "", "", "", "", 1));
+    EXPECT_FALSE(testsupport::send(*engine, [&] { return engine->request11100(std::string(600, 'p'), "", "", "", "", "", "", "", "", "", "", 1); }));
 }
 
 // Without a trade server nothing can be written: every request is dropped at once, nothing of it stays to
@@ -279,13 +280,13 @@ TEST_F(Dispatcher, WithoutAServerEveryRequestIsToldAndNoneStaysQueued) {
     fast.restartPauseMs = 1;
     engine->setTiming(fast);
     engine->protecttime = 42;
-    ASSERT_TRUE(engine->requestCBase("8=QEL1.0\x01" "21004=11104\x01"));
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted("8=QEL1.0\x01" "21004=11104\x01", kWTRequestBuffer); }));
     EXPECT_EQ(engine->protecttime.load(), 0);
     engine->protecttime = 42;
     engine->requestheart();
     EXPECT_EQ(engine->protecttime.load(), 42);
-    ASSERT_TRUE(engine->request13054("13800138000"));
-    engine->requestD("券商", 0, "13800138000", "code", 2);
+    ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request13054("13800138000"); }));
+    testsupport::send(*engine, [&] { return engine->requestD("券商", 0, "13800138000", "code", 2); });
     EXPECT_TRUE(engine->requestQueue.empty());
     EXPECT_TRUE(rec->c.empty());  // told from the run loop, never inside the request call
     EXPECT_TRUE(engine->isCreatNewSockCtx.load());  // no server to start the thread with
@@ -303,7 +304,7 @@ TEST_F(Dispatcher, WithoutAServerEveryRequestIsToldAndNoneStaysQueued) {
 }
 
 TEST_F(Dispatcher, VerificationCodeRequestGoesInClear) {
-    engine->request13028("13800138000", "3");
+    testsupport::send(*engine, [&] { return engine->request13028("13800138000", "3"); });
     EXPECT_EQ(engine->TYPE13028, 3);
     ASSERT_EQ(tapped.size(), 1u);
     const ns::Data& p = tapped.front().data;

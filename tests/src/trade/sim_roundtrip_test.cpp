@@ -3,6 +3,7 @@
 // with its reply or with an error under its own number, never with "not logged in".
 #include <algorithm>
 
+#include "common/send_request.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_sim.h"
@@ -42,8 +43,7 @@ protected:
         engine->MobileAccountArray = {std::make_shared<MobileAccountList>(phone->cell, phone->password, "券商")};
         engine->entrustIndex = 0;
         auto shake = ask([&] {
-            engine->requestD("券商", 0, phone->cell, 2);
-            return true;
+            return engine->requestD("券商", 0, phone->cell, 2);
         });
         ASSERT_TRUE(pumpUntil([&] { return !shake->empty(); }));
         ASSERT_EQ(engine->Judgekey, 1);
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(engine->isTradeLogin());
     }
     void login() {
-        engine->requestD("券商", 0, st::kDemoCell, 2);
+        testsupport::send(*engine, [&] { return engine->requestD("券商", 0, st::kDemoCell, 2); });
         ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
         ASSERT_EQ(engine->Judgekey, 1);
         ASSERT_EQ(answerTo([&] {
@@ -68,16 +68,16 @@ protected:
         ASSERT_TRUE(engine->isTradeLogin());
     }
     // Sends a request through the engine's pairing and records every outcome it is told.
-    std::shared_ptr<std::vector<WTOutcome>> ask(const std::function<bool()>& send,
+    std::shared_ptr<std::vector<WTOutcome>> ask(const WTMakeRequest& send,
                                                 const WTConfirmedFunctions* confirmed = nullptr) {
         auto told = std::make_shared<std::vector<WTOutcome>>();
         EXPECT_TRUE(engine->call([told](const WTOutcome& o) { told->push_back(o); }, send, confirmed));
         return told;
     }
     // The function number heard after the request, or 0 on time-out.
-    int answerTo(const std::function<bool()>& request) {
+    int answerTo(const WTMakeRequest& request) {
         rec->c.clear();
-        if (!request()) return -1;
+        if (!testsupport::send(*engine, request)) return -1;
         if (!pumpUntil([&] { return !rec->c.empty(); })) return 0;
         return rec->c.front();
     }
@@ -90,7 +90,7 @@ TEST_F(WithTradeSim, LoginThenEveryFamilyIsAnsweredInSession) {
     auto& e = *engine;
     struct Case {
         int fn;
-        std::function<bool()> call;
+        WTMakeRequest call;
     } cases[] = {
         {11104, [&] { return e.request11104("0", "", 1); }},
         {11146, [&] { return e.request11146("", "", "0", "10", 1); }},
@@ -146,7 +146,7 @@ TEST_F(WithTradeSim, NothingOfACustomersSessionIsLeftForTheNext) {
     const WTConfirmedFunctions order = WTConfirmedFunctionsForTests::of({11116});
     struct Ask {
         int fn;
-        std::function<bool()> send;
+        WTMakeRequest send;
         const WTConfirmedFunctions* confirmed = nullptr;
     } road[] = {
         // stock orders and their queries

@@ -21,16 +21,13 @@
 #include <vector>
 
 #include "common/scratch.h"
+#include "common/send_request.h"
 #include "foundation/paths.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/socket_thread.h"
 
-// A confirmed request's functions, as the page kit's confirmed road makes them (WTConfirmedFunctions).
-struct WTConfirmedFunctionsForTests {
-    static WTConfirmedFunctions of(std::vector<int32_t> functions) { return WTConfirmedFunctions(std::move(functions)); }
-};
 // A confirmed stock order (11116).
 inline const WTConfirmedFunctions kConfirmedOrder = WTConfirmedFunctionsForTests::of({11116});
 

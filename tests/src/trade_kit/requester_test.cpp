@@ -33,6 +33,11 @@ using K = WTOutcome::Kind;
 
 // The engine as the kit sees it: each accepted request waits here until the test completes it, as the
 // engine pairs: the oldest open request of the function.
+// A request of the function, as an operation makes it (the fake takes any; the engine would read its function).
+WTRequestText textOf(int function) {
+    return WTRequestText::encrypted(wtRequestText(function, WTHeadForm::C, "", {}), kWTRequestBuffer);
+}
+
 struct FakePort : WTTradePort {
     struct Open {
         int function;
@@ -47,7 +52,7 @@ struct FakePort : WTTradePort {
     std::vector<uint64_t> givenUp;
     std::vector<bool> confirmed;  // of each request accepted, in order
     std::vector<double> timeouts;  // of each request accepted, in order
-    WTCalled call(WTCompletion done, const std::function<bool()>& send, const WTConfirmedFunctions* isConfirmed,
+    WTCalled call(WTCompletion done, const WTMakeRequest& send, const WTConfirmedFunctions* isConfirmed,
                   double timeout) override {
         if (!send()) return {};
         open.push_back({sending, std::move(done)});
@@ -112,10 +117,10 @@ protected:
     WTRequest request(int function, bool refusedAtOnce = false) {
         WTRequest r;
         r.send = [this, function, refusedAtOnce] {
-            if (refusedAtOnce) return false;
+            if (refusedAtOnce) return WTRequestText();
             port.sending = function;
             log.push_back(cat("sent ", std::to_string(function)));
-            return true;
+            return textOf(function);
         };
         r.onReply = [this, function](const WTOutcome& o) {
             log.push_back(cat("reply ", std::to_string(function), o.value(1042).empty() ? "" : " " + o.value(1042)));
@@ -860,7 +865,7 @@ TEST_F(Requester, HandshakeResultsAndTheRequestersOwnTimeOut) {
         r.handshake = true;
         r.send = [this] {
             port.sending = -1;
-            return true;
+            return TradeDataEngine::requestD("券商", 0, "13800138000", "", 0);
         };
         r.onReply = [this, name](const WTOutcome& o) { log.push_back("result " + name + " " + std::to_string(o.handshake)); };
         r.onNoAnswer = [this, name] { log.push_back("no result " + name); };

@@ -1,5 +1,6 @@
 // The trade engine's own display: the network alert of a failed trade connection (its button goes back
 // to the engine) and the status-bar spinner while a request waits.
+#include "common/send_request.h"
 #include "common/refusing_port.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
 #include "uikit/window.h"
@@ -20,7 +21,7 @@ protected:
 };
 
 TEST_F(EngineDisplay, SpinnerShowsWhileARequestWaits) {
-    ASSERT_TRUE(engine.request11104("", "", 0));
+    ASSERT_TRUE(testsupport::send(engine, [&] { return engine.request11104("", "", 0); }));
     EXPECT_TRUE(window->isNetworkActivityIndicatorVisible());  // the status bar's, at its left end
     waitForReply(11104);
     EXPECT_FALSE(window->isNetworkActivityIndicatorVisible());
@@ -37,7 +38,7 @@ TEST_F(EngineDisplay, AnUnreachableTradeServerIsShownAndAnswered) {
     engine.InitSockServerList();
     engine.isCreatNewSockCtx = true;
     engine.requestFailureCount = engine.requestMaxFailCount;  // failures enough for the alert
-    ASSERT_TRUE(engine.request11104("", "", 0));
+    ASSERT_TRUE(testsupport::send(engine, [&] { return engine.request11104("", "", 0); }));
     ASSERT_TRUE(waitFor([] { return ui::AlertView::current() != nullptr; }));
     pumpAll();
     EXPECT_EQ(alertText().substr(0, alertText().find('|', 7)), "提示|似乎无法连接到服务器,正在尝试切换服务器,请检查网络是否畅通");

@@ -3,6 +3,7 @@
 // pulling past either end, and the pull panels' texts.
 #include <string>
 
+#include "common/send_request.h"
 #include "trade_kit/WTListViewController.h"
 #include "sim_fixture.h"
 
@@ -39,7 +40,7 @@ protected:
 
     void placeOrders(int n) {
         for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(engine.request11116("0", "3", "A100000001", "1", "600000", "10.00", "1", "100", 9));
+            ASSERT_TRUE(testsupport::sendConfirmed(engine, 11116, [&] { return engine.request11116("0", "3", "A100000001", "1", "600000", "10.00", "1", "100", 9); }));
             waitForReply(11116);
         }
     }

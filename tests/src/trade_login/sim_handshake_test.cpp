@@ -3,6 +3,7 @@
 // handshake's result, a login reply sent twice, and a link that ends under each request of the road.
 #include <algorithm>
 
+#include "common/send_request.h"
 #include "login_fixture.h"
 
 #include "trade_kit/WTTradeEngineDisplay.h"
@@ -204,7 +205,7 @@ TEST_F(SavedAccount, ALoginReplySentTwiceOpensTheTradeWindowOnceAndTheNextReques
     EXPECT_TRUE(engine.isTradeLogin());
     EXPECT_EQ(engine.openRequests(), 0u);
 
-    ASSERT_TRUE(engine.request11104("0", "", 1));
+    ASSERT_TRUE(testsupport::send(engine, [&] { return engine.request11104("0", "", 1); }));
     ASSERT_TRUE(settles([&] { return !heard->replies.empty() && heard->replies.back() != 11101; }));
     engine.observer->deatchObserver(heard.get());
     std::erase(heard->replies, 13009);  // the account check the login screen sends after its handshake

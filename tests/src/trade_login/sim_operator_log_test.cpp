@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/send_request.h"
 #include "foundation/log.h"
 #include "login_fixture.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
@@ -69,11 +70,11 @@ TEST_F(OperatorLog, AWholeRoadNamesNoneOfTheCustomersNumbers) {
     engine.observer->attachObserver(listener);
     const st::Customer& demo = trade.book().customers.at(0);
     // An order as the buy page sends it: the shareholder account of the market, code, price, quantity.
-    ASSERT_TRUE(engine.request11116("0", demo.shareholders[0].type, demo.shareholders[0].account, "1", "600000",
-                                    "10.00", "100", "0", 1));
+    ASSERT_TRUE(testsupport::sendConfirmed(engine, 11116, [&] { return engine.request11116("0", demo.shareholders[0].type, demo.shareholders[0].account, "1", "600000",
+                                    "10.00", "100", "0", 1); }));
     ASSERT_TRUE(answered(11116));
     // A bank-to-broker transfer with the bank's and the fund password.
-    ASSERT_TRUE(engine.request11122("0", "1", st::kDemoFundPassword, "333333", "100.50", "0", 1));
+    ASSERT_TRUE(testsupport::sendConfirmed(engine, 11122, [&] { return engine.request11122("0", "1", st::kDemoFundPassword, "333333", "100.50", "0", 1); }));
     ASSERT_TRUE(answered(11122));
 
     // The trade server goes away (the engine hears of it); the capital page refreshes a few times.
@@ -81,7 +82,7 @@ TEST_F(OperatorLog, AWholeRoadNamesNoneOfTheCustomersNumbers) {
     ASSERT_TRUE(runUntil([&] { return engine.nNetWorkStatus != 0; }));
     for (int i = 0; i < 4; ++i) {
         told = 0;
-        ASSERT_TRUE(engine.request11104("0", "", 1));
+        ASSERT_TRUE(testsupport::send(engine, [&] { return engine.request11104("0", "", 1); }));
         ASSERT_TRUE(answered(11104)) << i;
         EXPECT_EQ(told, 11104);
         EXPECT_TRUE(engine.requestNotSent);

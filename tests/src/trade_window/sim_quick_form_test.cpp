@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/send_request.h"
 #include "trade_window/WTBuyOrSellViewController.h"
 #include "../trade_kit/sim_fixture.h"
 
@@ -320,7 +321,7 @@ TEST_F(QuickForm, OtherPagesLookUpsAndEmptyHoldings) {
     show(1);
     EXPECT_FALSE(form->submitButton()->isHidden());
     EXPECT_EQ(form->submitButton()->currentTitle(), "卖出");
-    engine.request11102("0", "600519", 0);  // another page's look-up
+    testsupport::send(engine, [&] { return engine.request11102("0", "600519", 0); });  // another page's look-up
     waitForReply(11102);
     EXPECT_EQ(form->securitiesNameField()->text(), "");
     EXPECT_EQ(form->shareHolderAccountField()->text(), "");

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "common/send_request.h"
 #include "common/scratch.h"
 #include "foundation/user_defaults.h"
 #include "trade/TradeDataEngine.h"
@@ -202,7 +203,7 @@ public:
     RecentOrdersPage() : WTQueryListPage(kTable) {}
     static inline const WTQueryTable kTable{
         "近期委托", 11136, 11137, WTQueryCellStyle::BySide,
-        [](TradeDataEngine& e, const WTQueryArguments& a) { e.request11136(a.from, a.to, a.first, a.count); },
+        [](TradeDataEngine& e, const WTQueryArguments& a) { return e.request11136(a.from, a.to, a.first, a.count); },
         [](const TradeDataEngine& e) { return WTRowsOfRecords(e.LSWT11136); },
         [](const TradeDataEngine& e) { return int(e.LSWTCOUNT); }};
 };
