@@ -455,8 +455,8 @@ TEST_F(Engine, ARequestGoesOnlyByTheRoadOfTheFunctionItWrites) {
     EXPECT_EQ(called, 0);  // the refused ones are never told anything; the taken ones await their answers
 }
 
-// Every change of the table sent plain is refused unwritten, and taken confirmed as itself: the engine's check
-// reads the table and nothing else.
+// Every change of the table sent plain, as an encrypted text or a plain packet, is refused unwritten, and taken
+// confirmed as itself: the engine's check reads the table and nothing else.
 TEST_F(Engine, EveryChangeOfTheTableGoesOnlyConfirmed) {
     handshakeAccepted();
     int called = 0, changes = 0;
@@ -465,14 +465,17 @@ TEST_F(Engine, EveryChangeOfTheTableGoesOnlyConfirmed) {
         ++changes;
         const std::string t = text({"8=QEL1.0", "21004=" + std::to_string(f.number)});
         const size_t open = engine->openRequests();
-        EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, [&] { return WTRequestText::encrypted(t, kWTRequestBuffer); }), 0u) << f.number;
+        for (auto make : {&WTRequestText::encrypted, &WTRequestText::plain})  // by either packet type
+            EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, [&] { return make(t, kWTRequestBuffer); }), 0u) << f.number;
         EXPECT_EQ(engine->openRequests(), open) << f.number;
         const WTConfirmedFunctions itself = WTConfirmedFunctionsForTests::of({f.number});
         const uint64_t id = engine->call([&](const WTOutcome&) { ++called; }, [&] { return WTRequestText::encrypted(t, kWTRequestBuffer); }, &itself);
         ASSERT_NE(id, 0u) << f.number;
         auto written = peer.read();
         ASSERT_TRUE(written) << f.number;
-        EXPECT_NE(openInner(kSessionKey, written->body)->second.find("21004=" + std::to_string(f.number)), std::string::npos);
+        const auto inner = openInner(kSessionKey, written->body);
+        ASSERT_TRUE(inner) << f.number << ": the first written is not the confirmed one";
+        EXPECT_NE(inner->second.find("21004=" + std::to_string(f.number)), std::string::npos);
         peer.send(reply(text({"8=QEL1.0", "21004=" + std::to_string(f.reply)})));
         ASSERT_TRUE(pumpUntil([&] { return engine->openRequests() == open; })) << f.number;
     }
