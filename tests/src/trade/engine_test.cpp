@@ -492,7 +492,7 @@ TEST_F(Engine, ARequestAskedFromAnotherThreadStopsADebugBuild) {
 }
 #endif
 
-// A request whose caller never gives it up (one asked outside call(), or a caller without a time-out of its own)
+// A request whose caller never gives it up (a caller without a time-out of its own)
 // is given up by the engine at its time-out: unanswered, it holds a confirmed request of its function back for its
 // time-out and the grace only; then the link is renewed and the confirmed one goes, with its own answer.
 TEST_F(Engine, TheEngineGivesUpEveryRequestAtItsTimeOutWhoeverAskedIt) {
