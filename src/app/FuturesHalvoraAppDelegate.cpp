@@ -13,8 +13,8 @@
 #include "toolkit/global.h"
 #include "toolkit/util.h"
 #include "trade/TradeDataEngine.h"
-#include "trade/WTTradeStore.h"
 #include "trade/WTConfigLoader.h"
+#include "trade/WTTradeStore.h"
 #include "uikit/alert_view.h"
 #include "uikit/window.h"
 
@@ -49,7 +49,7 @@ void ShowDataPoolAlert(const std::string& title, const std::string& message, con
 
 bool FuturesHalvoraAppDelegate::didFinishLaunching(ui::Application&) {
     // A wipe of the trade data that a stop cut short is finished before anything reads the stores.
-    const DelegateTradeSetting::WipeLeft cutWipe = DelegateTradeSetting::FinishCutWipe();
+    const WTWipeLeft cutWipe = wtFinishCutWipe();
     // A run killed while it wrote a store left copies of it (phone passwords and codes among them).
     ns::removeStoreLeftovers();
     RegisterScreens();

@@ -107,7 +107,7 @@ void DelegateTradeSetting::alertViewClickedButtonAtIndex(ui::AlertView& alert, i
 void DelegateTradeSetting::WipeAndExit() {
     // The engine first: made now, its start-up defaults are written before the wipe, not after it.
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    const WipeLeft left = WipeTradeStores(&engine);
+    const WTWipeLeft left = wtWipeTradeData(&engine);
     if (!left.any()) endProcess();
     // The customer was told the data would be gone: what stayed is named, and what becomes of it.
     static const auto endOnAnswer = std::make_shared<EndOnAnswer>();
@@ -116,14 +116,14 @@ void DelegateTradeSetting::WipeAndExit() {
     alert->show();
 }
 
-void DelegateTradeSetting::TellWhatStayed(const WipeLeft& left) {
+void DelegateTradeSetting::TellWhatStayed(const WTWipeLeft& left) {
     if (!left.any()) return;
     auto alert = std::make_shared<ui::AlertView>(localized("数据清除"), LeftAfterWipe(left, true),
                                                  ns::Weak<ui::AlertViewDelegate>(), localized("确定"));
     alert->show();
 }
 
-std::string DelegateTradeSetting::LeftAfterWipe(const WipeLeft& left, bool atStart) {
+std::string DelegateTradeSetting::LeftAfterWipe(const WTWipeLeft& left, bool atStart) {
     std::string what;
     auto name = [&what](bool stayed, const char* words) {
         if (stayed) what += (what.empty() ? "" : "、") + localized(words);

@@ -31,19 +31,14 @@ public:
     // Answers NO.
     int OnTRBtnClick(HGroupTxtBtn* group);
 
-    // What a wipe of the trade data left on the device (WTTradeStore.h: the wipe itself and its keys).
-    using WipeLeft = WTWipeLeft;
-
     // Wipes the stores (wtWipeTradeData), tells the application it terminates, then ends the process with status 0.
     // What the disk kept (a full disk, a folder that cannot be written) is told first, and the process ends once
     // the customer has read it.
     static void WipeAndExit();
-    static WipeLeft WipeTradeStores(TradeDataEngine* engine) { return wtWipeTradeData(engine); }
-    static WipeLeft FinishCutWipe() { return wtFinishCutWipe(); }
     // Tells at start what a cut wipe finished then left (an alert; the application goes on).
-    static void TellWhatStayed(const WipeLeft& left);
+    static void TellWhatStayed(const WTWipeLeft& left);
     // The words that name what a wipe left on the device, and what the next start does about it.
-    static std::string LeftAfterWipe(const WipeLeft& left, bool atStart);
+    static std::string LeftAfterWipe(const WTWipeLeft& left, bool atStart);
 
 private:
     void build();

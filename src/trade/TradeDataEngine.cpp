@@ -1,5 +1,4 @@
 #include "trade/TradeDataEngine.h"
-#include "trade/WTTradeStore.h"
 #include "trade/TradeHelper.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "foundation/private_files.h"
 #include "foundation/run_loop.h"
 #include "foundation/user_defaults.h"
+#include "trade/WTTradeStore.h"
 #include "trade/handshake.h"
 #include "trade/socket_thread.h"
 #include "trade/wt_log.h"

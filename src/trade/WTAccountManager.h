@@ -15,7 +15,6 @@
 #include "foundation/value.h"
 #include "trade/WTTradeStore.h"
 
-
 class WTAccount : public ns::Object, public ns::Archivable {
 public:
     std::string accountID;        // login account number

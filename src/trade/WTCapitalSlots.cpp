@@ -14,7 +14,8 @@ constexpr auto B = WTHeadForm::B;
 // ---- capital, transfers, bank list ----------------------------------------------------------------
 
 WTRequestText WTCapitalSlots::request11104(Text s1028, Text s1234, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11104, A, loginhead(), {{"1028", s1028}, {"1234", s1234}}), kWTRequestBuffer).tags(TYPE11104, type);
+    return encrypted(wtRequestText(11104, A, loginhead(), {{"1028", s1028}, {"1234", s1234}}), kWTRequestBuffer)
+        .tags(TYPE11104, type);
 }
 
 void WTCapitalSlots::ExplanFix11105String(const char* p, int32_t len) {
@@ -37,20 +38,20 @@ void WTCapitalSlots::ExplanFix11105String(const char* p, int32_t len) {
 }
 
 WTRequestText WTCapitalSlots::request11122(Text s1193, Text s1186, Text s1031, Text s1189, Text s1192, Text s1028,
-                                  int32_t type) {
+                                           int32_t type) {
     std::string t = wtRequestText(11122, A, loginhead(),
                                   {{"1193", s1193}, {"1186", s1186}, {"1031", s1031}, {"1189", s1189}, {"1192", s1192},
                                    {"1028", s1028}});
-    return WTRequestText::encrypted(t, kWTRequestBuffer).tags(TYPE11122, type).tags(TransferType, ns::intValue(s1193));
+    return encrypted(t, kWTRequestBuffer).tags(TYPE11122, type).tags(TransferType, ns::intValue(s1193));
 }
 
 void WTCapitalSlots::ExplanFix11123String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, YZZZ1208); }
 
 WTRequestText WTCapitalSlots::request11124(Text s1186, Text s1022, Text s1023, Text s1206, Text s1277, Text s1028) {
-    return WTRequestText::encrypted(wtRequestText(11124, A, loginhead(),
-                                         {{"1186", s1186}, {"1022", s1022}, {"1023", s1023}, {"1206", s1206},
-                                          {"1277", s1277}, {"1028", s1028}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(11124, A, loginhead(),
+                                   {{"1186", s1186}, {"1022", s1022}, {"1023", s1023}, {"1206", s1206},
+                                    {"1277", s1277}, {"1028", s1028}}),
+                     kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix11125String(const char* p, int32_t len) {
@@ -60,7 +61,7 @@ void WTCapitalSlots::ExplanFix11125String(const char* p, int32_t len) {
 }
 
 WTRequestText WTCapitalSlots::request11126(Text s1186, Text s1031, Text s1189, Text s1028) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11126, B, loginhead(), {{"1186", s1186}, {"1031", s1031}, {"1189", s1189}, {"1028", s1028}}),
         kWTRequestBuffer);
 }
@@ -68,7 +69,7 @@ WTRequestText WTCapitalSlots::request11126(Text s1186, Text s1031, Text s1189, T
 void WTCapitalSlots::ExplanFix11127String(const char* p, int32_t len) { wt::readOneValue(p, len, 1194, YHYE1194); }
 
 WTRequestText WTCapitalSlots::request11130(int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11130, A, loginhead() + "\x01", {}), kWTRequestBuffer).tags(TYPE11130, type);
+    return encrypted(wtRequestText(11130, A, loginhead() + "\x01", {}), kWTRequestBuffer).tags(TYPE11130, type);
 }
 
 void WTCapitalSlots::ExplanFix11131String(const char* p, int32_t len) {
@@ -94,10 +95,10 @@ void WTCapitalSlots::ExplanFix11131String(const char* p, int32_t len) {
 }
 
 WTRequestText WTCapitalSlots::request11150(Text s1022, Text s1023, Text s1028, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(11150, B, loginhead(),
-                                         {{"1022", s1022}, {"1023", s1023}, {"1028", s1028}, {"1206", s1206},
-                                          {"1277", s1277}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(11150, B, loginhead(),
+                                   {{"1022", s1022}, {"1023", s1023}, {"1028", s1028}, {"1206", s1206},
+                                    {"1277", s1277}}),
+                     kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix11151String(const char* p, int32_t len) {
@@ -107,7 +108,7 @@ void WTCapitalSlots::ExplanFix11151String(const char* p, int32_t len) {
 // ---- multi-bank fund accounts -----------------------------------------------------------------------
 
 WTRequestText WTCapitalSlots::request12092() {
-    return WTRequestText::encrypted(wtRequestText(12092, B, loginhead(), {}), kWTRequestBuffer);
+    return encrypted(wtRequestText(12092, B, loginhead(), {}), kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix12093String(const char* p, int32_t len) {
@@ -117,19 +118,19 @@ void WTCapitalSlots::ExplanFix12093String(const char* p, int32_t len) {
 }
 
 WTRequestText WTCapitalSlots::request12094(Text s1405, Text s1406, Text s1192, Text s1028, Text s1031) {
-    return WTRequestText::encrypted(wtRequestText(12094, B, loginhead(),
-                                         {{"1405", s1405}, {"1406", s1406}, {"1192", s1192}, {"1028", s1028},
-                                          {"1031", s1031}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12094, B, loginhead(),
+                                   {{"1405", s1405}, {"1406", s1406}, {"1192", s1192}, {"1028", s1028},
+                                    {"1031", s1031}}),
+                     kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix12095String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, ZJDB1208); }
 
 WTRequestText WTCapitalSlots::request12096(Text s1028, Text s1022, Text s1023, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(12096, B, loginhead(),
-                                         {{"1028", s1028}, {"1022", s1022}, {"1023", s1023}, {"1206", s1206},
-                                          {"1277", s1277}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12096, B, loginhead(),
+                                   {{"1028", s1028}, {"1022", s1022}, {"1023", s1023}, {"1206", s1206},
+                                    {"1277", s1277}}),
+                     kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix12097String(const char* p, int32_t len) {
@@ -137,8 +138,8 @@ void WTCapitalSlots::ExplanFix12097String(const char* p, int32_t len) {
 }
 
 WTRequestText WTCapitalSlots::request12098(Text s1028, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(12098, B, loginhead(), {{"1028", s1028}, {"1206", s1206}, {"1277", s1277}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12098, B, loginhead(), {{"1028", s1028}, {"1206", s1206}, {"1277", s1277}}),
+                     kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix12099String(const char* p, int32_t len) {
@@ -146,8 +147,8 @@ void WTCapitalSlots::ExplanFix12099String(const char* p, int32_t len) {
 }
 
 WTRequestText WTCapitalSlots::request12100(Text s1406, Text s1028, Text s1031) {
-    return WTRequestText::encrypted(wtRequestText(12100, B, loginhead(), {{"1406", s1406}, {"1028", s1028}, {"1031", s1031}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12100, B, loginhead(), {{"1406", s1406}, {"1028", s1028}, {"1031", s1031}}),
+                     kWTRequestBuffer);
 }
 
 void WTCapitalSlots::ExplanFix12101String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, ZJGJ1208); }

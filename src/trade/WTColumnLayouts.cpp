@@ -76,7 +76,7 @@ void WTColumnLayouts::appendLayout(const std::string& layoutText, bool only12065
 }
 
 WTRequestText WTColumnLayouts::request12064() {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12064, WTHeadForm::A, loginhead(),
                       {{"1325", wtLayoutTablesText({11105, 11133, 11135, 11141, 11143, 11137, 11147, 11151, 11153,
                                                     12025, 11125, 12075, 11149, 11917, 11909, 11913, 11907, 11927})}}),

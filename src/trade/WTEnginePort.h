@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "trade/WTRequestText.h"
 
@@ -38,4 +39,11 @@ public:
 
 protected:
     ~WTEnginePort() = default;
+    // What a request operation makes of its text (WTRequestText): encrypted, or a plain packet.
+    static WTRequestText encrypted(std::string text, size_t bufferSize) {
+        return WTRequestText::encrypted(std::move(text), bufferSize);
+    }
+    static WTRequestText plain(std::string text, size_t bufferSize) {
+        return WTRequestText::plain(std::move(text), bufferSize);
+    }
 };

@@ -15,12 +15,12 @@ constexpr auto C = WTHeadForm::C;
 // ---- orders, cancels, conversion, dividend mode -----------------------------------------------------
 
 WTRequestText WTFundSlots::request11900(Text s1088, Text s1090, Text s1093, Text s1092, Text s1097, Text s1583,
-                               bool withRiskCheck) {
+                                        bool withRiskCheck) {
     std::string t = wtRequestText(11900, A, loginhead(),
                                   {{"1088", s1088}, {"1090", s1090}, {"1093", s1093}, {"1092", s1092}, {"1097", s1097},
                                    {"1396", withRiskCheck ? "1" : "0"}, {"1515", withRiskCheck ? "0" : "1"},
                                    {"1583", s1583}});
-    return WTRequestText::encrypted(t, kWTRequestBuffer).tags(FundEntrustType, ns::intValue(s1088));
+    return encrypted(t, kWTRequestBuffer).tags(FundEntrustType, ns::intValue(s1088));
 }
 
 void WTFundSlots::ExplanFix11901String(const char* p, int32_t len) {
@@ -33,7 +33,7 @@ void WTFundSlots::ExplanFix11901String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request11902(Text s1090, Text s1042, Text s1038, Text s1092) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11902, B, loginhead(), {{"1090", s1090}, {"1042", s1042}, {"1038", s1038}, {"1092", s1092}}),
         kWTRequestBuffer);
 }
@@ -41,10 +41,10 @@ WTRequestText WTFundSlots::request11902(Text s1090, Text s1042, Text s1038, Text
 void WTFundSlots::ExplanFix11903String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, NSS11903); }
 
 WTRequestText WTFundSlots::request11904(Text s1090, Text s1095, Text s1093, Text s1092, bool withRiskCheck) {
-    return WTRequestText::encrypted(wtRequestText(11904, B, loginhead(),
-                                         {{"1090", s1090}, {"1095", s1095}, {"1093", s1093}, {"1092", s1092},
-                                          {"1396", withRiskCheck ? "1" : "0"}, {"1515", withRiskCheck ? "0" : "1"}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(11904, B, loginhead(),
+                                   {{"1090", s1090}, {"1095", s1095}, {"1093", s1093}, {"1092", s1092},
+                                    {"1396", withRiskCheck ? "1" : "0"}, {"1515", withRiskCheck ? "0" : "1"}}),
+                     kWTRequestBuffer);
 }
 
 void WTFundSlots::ExplanFix11905String(const char* p, int32_t len) {
@@ -57,18 +57,18 @@ void WTFundSlots::ExplanFix11905String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request11914(Text s1090, Text s1096) {
-    return WTRequestText::encrypted(wtRequestText(11914, B, loginhead(), {{"1090", s1090}, {"1096", s1096}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(11914, B, loginhead(), {{"1090", s1090}, {"1096", s1096}}),
+                     kWTRequestBuffer);
 }
 
 void WTFundSlots::ExplanFix11915String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, FHFS1208); }
 
-WTRequestText WTFundSlots::request12018(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
-                               int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(12018, A, loginhead(),
-                                    {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
-                                     {"1036", s1036}, {"1041", s1041}, {"1040", s1040}}),
-                      kWTRequestBuffer).tags(TYPE12018, type);
+WTRequestText WTFundSlots::request12018(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041,
+                                        Text s1040, int32_t type) {
+    return encrypted(wtRequestText(12018, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
+                                    {"1036", s1036}, {"1041", s1041}, {"1040", s1040}}),
+                     kWTRequestBuffer).tags(TYPE12018, type);
 }
 
 void WTFundSlots::ExplanFix12019String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, CNJJ1042); }
@@ -79,7 +79,7 @@ WTRequestText WTFundSlots::request11906(Text s1090, Text s1206, Text s1277, int3
     std::string t = ns::intValue(s1090) == -1
                         ? wtRequestText(11906, A, loginhead(), {{"1206", s1206}, {"1277", s1277}})
                         : wtRequestText(11906, A, loginhead(), {{"1090", s1090}, {"1206", s1206}, {"1277", s1277}});
-    return WTRequestText::encrypted(t, kWTRequestBuffer).tags(TYPE11906, type);
+    return encrypted(t, kWTRequestBuffer).tags(TYPE11906, type);
 }
 
 void WTFundSlots::ExplanFix11907String(const char* p, int32_t len) {
@@ -88,10 +88,10 @@ void WTFundSlots::ExplanFix11907String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request11908(Text s1022, Text s1023, Text s1206, Text s1277, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11908, A, loginhead(),
-                                    {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
-                                     {"1214", type == 0 ? "1" : "0"}}),
-                      kWTRequestBuffer).tags(TYPE11908, type);
+    return encrypted(wtRequestText(11908, A, loginhead(),
+                                   {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
+                                    {"1214", type == 0 ? "1" : "0"}}),
+                     kWTRequestBuffer).tags(TYPE11908, type);
 }
 
 void WTFundSlots::ExplanFix11909String(const char* p, int32_t len) {
@@ -100,7 +100,7 @@ void WTFundSlots::ExplanFix11909String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request11912(Text s1022, Text s1023, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11912, A, loginhead(), {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer);
 }
@@ -110,24 +110,24 @@ void WTFundSlots::ExplanFix11913String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request11916(Text s1090, Text s1206, Text s1277, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11916, A, loginhead(), {{"1090", s1090}, {"1206", s1206}, {"1277", s1277}}),
-                      kWTRequestBuffer).tags(SFundCodeType, type);
+    return encrypted(wtRequestText(11916, A, loginhead(), {{"1090", s1090}, {"1206", s1206}, {"1277", s1277}}),
+                     kWTRequestBuffer).tags(SFundCodeType, type);
 }
 
 WTRequestText WTFundSlots::request11916(Text s1090, Text s1206, Text s1277, Text s1321, Text s1395, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11916, A, loginhead(),
-                                    {{"1090", s1090}, {"1206", s1206}, {"1277", s1277}, {"1321", s1321},
-                                     {"1395", s1395}}),
-                      kWTRequestBuffer).tags(SFundCodeType, type);
+    return encrypted(wtRequestText(11916, A, loginhead(),
+                                   {{"1090", s1090}, {"1206", s1206}, {"1277", s1277}, {"1321", s1321},
+                                    {"1395", s1395}}),
+                     kWTRequestBuffer).tags(SFundCodeType, type);
 }
 
-WTRequestText WTFundSlots::request11916(Text s1090, Text s1115, Text s1206, Text s1277, Text s1207, Text s1205, Text s1203,
-                               Text s1005, Text s1016, Text s1030, Text s21010, int32_t type) {
+WTRequestText WTFundSlots::request11916(Text s1090, Text s1115, Text s1206, Text s1277, Text s1207, Text s1205,
+                                        Text s1203, Text s1005, Text s1016, Text s1030, Text s21010, int32_t type) {
     std::string t = wtRequestText(11916, C, "",
                                   {{"1090", s1090}, {"1115", s1115}, {"1206", s1206}, {"1277", s1277}, {"1207", s1207},
                                    {"1205", s1205}, {"1203", s1203}, {"1005", s1005}, {"1016", s1016}, {"1030", s1030},
                                    {"21010", s21010}});
-    return WTRequestText::plain(t, kWTLoginBuffer).tags(SFundCodeType, type);
+    return plain(t, kWTLoginBuffer).tags(SFundCodeType, type);
 }
 
 void WTFundSlots::ExplanFix11917String(const char* p, int32_t len) {
@@ -149,17 +149,17 @@ void WTFundSlots::ExplanFix11917String(const char* p, int32_t len) {
 // ---- fund companies and fund accounts -----------------------------------------------------------------
 
 WTRequestText WTFundSlots::request11924(Text s1011, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(11924, A, loginhead(), {{"1011", s1011}, {"1206", s1206}, {"1277", s1277}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(11924, A, loginhead(), {{"1011", s1011}, {"1206", s1206}, {"1277", s1277}}),
+                     kWTRequestBuffer);
 }
 
-WTRequestText WTFundSlots::request11924(Text s1206, Text s1277, Text s1011, Text s1207, Text s1205, Text s1203, Text s1005,
-                               Text s1016, Text s1030, Text s21010, int32_t type) {
+WTRequestText WTFundSlots::request11924(Text s1206, Text s1277, Text s1011, Text s1207, Text s1205, Text s1203,
+                                        Text s1005, Text s1016, Text s1030, Text s21010, int32_t type) {
     std::string t = wtRequestText(11924, C, "",
                                   {{"1206", s1206}, {"1277", s1277}, {"1011", s1011}, {"1207", s1207}, {"1205", s1205},
                                    {"1203", s1203}, {"1005", s1005}, {"1016", s1016}, {"1030", s1030},
                                    {"21010", s21010}});
-    return WTRequestText::plain(t, kWTLoginBuffer).tags(TYPE11924, type);
+    return plain(t, kWTLoginBuffer).tags(TYPE11924, type);
 }
 
 void WTFundSlots::ExplanFix11925String(const char* p, int32_t len) {
@@ -167,26 +167,26 @@ void WTFundSlots::ExplanFix11925String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request11926(Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(11926, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
+    return encrypted(wtRequestText(11926, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
 }
 
 void WTFundSlots::ExplanFix11927String(const char* p, int32_t len) {
     wt::readPagedTable(p, len, KHCX11926, KHCXCOUNT, Headers11927, {1020, 1089, 1114, 1288}, wt::noExtra);
 }
 
-WTRequestText WTFundSlots::request11918(Text s1115, Text s1031, Text s1182, Text s1185, Text s1290, Text s2002, Text s1025,
-                               Text s1293, Text s1114, Text s1018, Text s1184, Text s1183) {
-    return WTRequestText::encrypted(wtRequestText(11918, B, loginhead(),
-                                         {{"1115", s1115}, {"1031", s1031}, {"1182", s1182}, {"1185", s1185},
-                                          {"1290", s1290}, {"2002", s2002}, {"1025", s1025}, {"1293", s1293},
-                                          {"1114", s1114}, {"1018", s1018}, {"1184", s1184}, {"1183", s1183}}),
-                           kWTRequestBuffer);
+WTRequestText WTFundSlots::request11918(Text s1115, Text s1031, Text s1182, Text s1185, Text s1290, Text s2002,
+                                        Text s1025, Text s1293, Text s1114, Text s1018, Text s1184, Text s1183) {
+    return encrypted(wtRequestText(11918, B, loginhead(),
+                                   {{"1115", s1115}, {"1031", s1031}, {"1182", s1182}, {"1185", s1185},
+                                    {"1290", s1290}, {"2002", s2002}, {"1025", s1025}, {"1293", s1293},
+                                    {"1114", s1114}, {"1018", s1018}, {"1184", s1184}, {"1183", s1183}}),
+                     kWTRequestBuffer);
 }
 
 void WTFundSlots::ExplanFix11919String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, JJKH1042); }
 
 WTRequestText WTFundSlots::request12052() {
-    return WTRequestText::encrypted(wtRequestText(12052, A, loginhead() + "\x01", {}), kWTRequestBuffer);
+    return encrypted(wtRequestText(12052, A, loginhead() + "\x01", {}), kWTRequestBuffer);
 }
 
 void WTFundSlots::ExplanFix12053String(const char* p, int32_t len) {
@@ -203,7 +203,7 @@ void WTFundSlots::ExplanFix12053String(const char* p, int32_t len) {
 // ---- risk questionnaire ---------------------------------------------------------------------------
 
 WTRequestText WTFundSlots::request12068(Text s1334, Text s1333, Text s1322) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12068, B, loginhead() + "\x01", {{"1334", s1334}, {"1333", s1333}, {"1322", s1322}}),
         kWTRequestBuffer);
 }
@@ -213,8 +213,8 @@ void WTFundSlots::ExplanFix12069String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request12076(Text s1352, Text s1353) {
-    return WTRequestText::encrypted(wtRequestText(12076, B, loginhead() + "\x01", {{"1352", s1352}, {"1353", s1353}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12076, B, loginhead() + "\x01", {{"1352", s1352}, {"1353", s1353}}),
+                     kWTRequestBuffer);
 }
 
 void WTFundSlots::ExplanFix12077String(const char* p, int32_t len) {
@@ -224,7 +224,7 @@ void WTFundSlots::ExplanFix12077String(const char* p, int32_t len) {
 }
 
 WTRequestText WTFundSlots::request12078(Text type) {
-    return WTRequestText::encrypted(wtRequestText(12078, B, loginhead() + "\x01", {}), kWTRequestBuffer)
+    return encrypted(wtRequestText(12078, B, loginhead() + "\x01", {}), kWTRequestBuffer)
         .tags(TYPE12078, ns::intValue(type));
 }
 

@@ -77,7 +77,8 @@ public:
 
     // ---- orders, cancels, conversion, dividend mode -------------------------------------------------
     // withRiskCheck sends 1396 "1" and 1515 "0", else 1396 "0" and 1515 "1".
-    WTRequestText request11900(Text s1088, Text s1090, Text s1093, Text s1092, Text s1097, Text s1583, bool withRiskCheck);
+    WTRequestText request11900(Text s1088, Text s1090, Text s1093, Text s1092, Text s1097, Text s1583,
+                               bool withRiskCheck);
     void ExplanFix11901String(const char* p, int32_t len);
     WTRequestText request11902(Text s1090, Text s1042, Text s1038, Text s1092);
     void ExplanFix11903String(const char* p, int32_t len);
@@ -86,7 +87,7 @@ public:
     WTRequestText request11914(Text s1090, Text s1096);
     void ExplanFix11915String(const char* p, int32_t len);
     WTRequestText request12018(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
-                      int32_t type);
+                               int32_t type);
     void ExplanFix12019String(const char* p, int32_t len);
 
     // ---- holdings, orders, trades, fund information ---------------------------------------------------
@@ -102,19 +103,19 @@ public:
     WTRequestText request11916(Text s1090, Text s1206, Text s1277, Text s1321, Text s1395, int32_t type);
     // Long form carrying the session fields itself; a plain packet.
     WTRequestText request11916(Text s1090, Text s1115, Text s1206, Text s1277, Text s1207, Text s1205, Text s1203,
-                      Text s1005, Text s1016, Text s1030, Text s21010, int32_t type);
+                               Text s1005, Text s1016, Text s1030, Text s21010, int32_t type);
     void ExplanFix11917String(const char* p, int32_t len);
 
     // ---- fund companies and fund accounts -----------------------------------------------------------
     WTRequestText request11924(Text s1011, Text s1206, Text s1277);
     // Long form carrying the session fields itself; a plain packet.
     WTRequestText request11924(Text s1206, Text s1277, Text s1011, Text s1207, Text s1205, Text s1203, Text s1005,
-                      Text s1016, Text s1030, Text s21010, int32_t type);
+                               Text s1016, Text s1030, Text s21010, int32_t type);
     void ExplanFix11925String(const char* p, int32_t len);
     WTRequestText request11926(Text s1206, Text s1277);
     void ExplanFix11927String(const char* p, int32_t len);
     WTRequestText request11918(Text s1115, Text s1031, Text s1182, Text s1185, Text s1290, Text s2002, Text s1025,
-                      Text s1293, Text s1114, Text s1018, Text s1184, Text s1183);
+                               Text s1293, Text s1114, Text s1018, Text s1184, Text s1183);
     void ExplanFix11919String(const char* p, int32_t len);
     WTRequestText request12052();
     void ExplanFix12053String(const char* p, int32_t len);

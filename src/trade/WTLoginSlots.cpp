@@ -23,8 +23,8 @@ const std::string kLayoutTablesMargin =
 
 // ---- login ---------------------------------------------------------------------------------------
 
-WTRequestText WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
-                                Text a10, Text a11, int32_t type) {
+WTRequestText WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8,
+                                         Text a9, Text a10, Text a11, int32_t type) {
     std::string t;
     if (marginMode()) {
         t = wtRequestText(11100, C, "", {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5},
@@ -43,18 +43,19 @@ WTRequestText WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Tex
                                          {"1021", a6}, {"1019", a7}, {"1332", a8}, {"1324", a9},
                                          {"1325", kLayoutTablesMain}, {"1329", a10}, {"1330", a11}});
     }
-    return WTRequestText::encrypted(t, kWTLoginBuffer).tags(LoginWTType, type);
+    return encrypted(t, kWTLoginBuffer).tags(LoginWTType, type);
 }
 
-WTRequestText WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
-                                const std::string* version, const std::string* deviceId, int32_t type) {
+WTRequestText WTLoginSlots::request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8,
+                                         Text a9, const std::string* version, const std::string* deviceId,
+                                         int32_t type) {
     std::string ver = version ? wtToGB18030(*version, 9) : std::string();
     std::string dev = deviceId ? wtToGB18030(*deviceId, 99) : std::string();
     std::string t = wtRequestText(11100, C, "",
                                   {{"1030", a1}, {"1005", a2}, {"1016", a3}, {"1205", a4}, {"1203", a5}, {"1021", a6},
                                    {"1019", a7}, {"1325", kLayoutTablesMain}, {"1329", a8}, {"1330", a9},
                                    {"1202", ver}, {"19006", dev}});
-    return WTRequestText::encrypted(t, kWTLoginBuffer).tags(LoginWTType, type);
+    return encrypted(t, kWTLoginBuffer).tags(LoginWTType, type);
 }
 
 void WTLoginSlots::takeLoginTexts(const std::string& raw) {
@@ -121,14 +122,14 @@ void WTLoginSlots::ExplanFix11101String(const char* p, int32_t len) {
 // ---- passwords -----------------------------------------------------------------------------------
 
 WTRequestText WTLoginSlots::request11106(Text s1032) {
-    return WTRequestText::encrypted(wtRequestText(11106, B, loginhead(), {{"1032", s1032}}), kWTRequestBuffer);
+    return encrypted(wtRequestText(11106, B, loginhead(), {{"1032", s1032}}), kWTRequestBuffer);
 }
 
 void WTLoginSlots::ExplanFix11107String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, XGMM1208); }
 
 WTRequestText WTLoginSlots::request11108(Text s1349, Text s1031, Text s1033) {
-    return WTRequestText::encrypted(wtRequestText(11108, B, loginhead(), {{"1349", s1349}, {"1031", s1031}, {"1033", s1033}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(11108, B, loginhead(), {{"1349", s1349}, {"1031", s1031}, {"1033", s1033}}),
+                     kWTRequestBuffer);
 }
 
 void WTLoginSlots::ExplanFix11109String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, STR11109); }
@@ -136,7 +137,8 @@ void WTLoginSlots::ExplanFix11109String(const char* p, int32_t len) { wt::readOn
 // ---- shareholder accounts, account types, areas and branches ---------------------------------------
 
 WTRequestText WTLoginSlots::request11154(Text s1206, Text s1277, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11154, B, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer).tags(GDSearchType, type);
+    return encrypted(wtRequestText(11154, B, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer)
+        .tags(GDSearchType, type);
 }
 
 void WTLoginSlots::ExplanFix11155String(const char* p, int32_t len) {
@@ -144,7 +146,8 @@ void WTLoginSlots::ExplanFix11155String(const char* p, int32_t len) {
 }
 
 WTRequestText WTLoginSlots::request12010(Text s1208, Text s1205, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(12010, A, loginhead(), {{"1208", s1208}, {"1205", s1205}}), kWTRequestBuffer).tags(TYPE12011, type);
+    return encrypted(wtRequestText(12010, A, loginhead(), {{"1208", s1208}, {"1205", s1205}}), kWTRequestBuffer)
+        .tags(TYPE12011, type);
 }
 
 void WTLoginSlots::ExplanFix12011String(const char* p, int32_t len) {
@@ -155,7 +158,7 @@ void WTLoginSlots::ExplanFix12011String(const char* p, int32_t len) {
 }
 
 WTRequestText WTLoginSlots::request12056(Text s1206, Text s1277, Text s1203, Text s1295) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12056, C, "", {{"1206", s1206}, {"1277", s1277}, {"1203", s1203}, {"1295", s1295}}),
         kWTLoginBuffer);
 }
@@ -165,8 +168,8 @@ void WTLoginSlots::ExplanFix12057String(const char* p, int32_t len) {
 }
 
 WTRequestText WTLoginSlots::request12058(Text s1206, Text s1277, Text s1203) {
-    return WTRequestText::encrypted(wtRequestText(12058, C, "", {{"1206", s1206}, {"1277", s1277}, {"1203", s1203}}),
-                           kWTLoginBuffer);
+    return encrypted(wtRequestText(12058, C, "", {{"1206", s1206}, {"1277", s1277}, {"1203", s1203}}),
+                     kWTLoginBuffer);
 }
 
 void WTLoginSlots::ExplanFix12059String(const char* p, int32_t len) {
@@ -176,23 +179,23 @@ void WTLoginSlots::ExplanFix12059String(const char* p, int32_t len) {
 // ---- account check after the phone verification, new-account login ---------------------------------
 
 WTRequestText WTLoginSlots::request13006(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005) {
-    return WTRequestText::encrypted(wtRequestText(13006, C, "",
-                                         {{"2002", s2002}, {"2007", s2007}, {"1021", s1021}, {"1016", s1016},
-                                          {"1019", s1019}, {"1005", s1005}}),
-                           kWTLoginBuffer);
+    return encrypted(wtRequestText(13006, C, "",
+                                   {{"2002", s2002}, {"2007", s2007}, {"1021", s1021}, {"1016", s1016},
+                                    {"1019", s1019}, {"1005", s1005}}),
+                     kWTLoginBuffer);
 }
 
 WTRequestText WTLoginSlots::request13008(Text s1205, Text s2002, Text s2007, Text s32003, int32_t type) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(13008, C, "", {{"1205", s1205}, {"2002", s2002}, {"2007", s2007}, {"32003", s32003}}),
         kWTLoginBuffer).tags(AccoMsgType, type);
 }
 
 WTRequestText WTLoginSlots::request13010(Text s2002, Text s2007, Text s1021, Text s1016, Text s1019, Text s1005) {
-    return WTRequestText::encrypted(wtRequestText(13010, C, "",
-                                         {{"2002", s2002}, {"2007", s2007}, {"1021", s1021}, {"1016", s1016},
-                                          {"1019", s1019}, {"1005", s1005}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(13010, C, "",
+                                   {{"2002", s2002}, {"2007", s2007}, {"1021", s1021}, {"1016", s1016},
+                                    {"1019", s1019}, {"1005", s1005}}),
+                     kWTRequestBuffer);
 }
 
 void WTLoginSlots::ExplanFix13009String(const char* p, int32_t len) {
@@ -228,10 +231,10 @@ void WTLoginSlots::ExplanFix13009String(const char* p, int32_t len) {
 }
 
 WTRequestText WTLoginSlots::request12120(Text s1205, Text s1207, Text s1203, Text s1005, Text s1016, Text s1030) {
-    return WTRequestText::encrypted(wtRequestText(12120, C, "",
-                                         {{"1205", s1205}, {"1207", s1207}, {"1203", s1203}, {"1005", s1005},
-                                          {"1016", s1016}, {"1030", s1030}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12120, C, "",
+                                   {{"1205", s1205}, {"1207", s1207}, {"1203", s1203}, {"1005", s1005},
+                                    {"1016", s1016}, {"1030", s1030}}),
+                     kWTRequestBuffer);
 }
 
 // Cleared first, so a reply without the tag never shows the previous answer as the new one.

@@ -66,11 +66,11 @@ public:
     // Login request 11100: a1..a11 are the values of 1030, 1005, 1016, 1205, 1203, 1021, 1019, 1332,
     // 1324, 1329 and 1330 (GB18030 or ASCII texts); a9 "-1" leaves out 1324 and 1332, a8 "-1" 1332.
     // In margin mode the margin form is made. Empty (refused whole) when the text is too long.
-    WTRequestText request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9, Text a10,
-                      Text a11, int32_t type);
+    WTRequestText request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
+                               Text a10, Text a11, int32_t type);
     // The login variant with the version (at most 9 bytes) and device id (at most 99 bytes).
     WTRequestText request11100(Text a1, Text a2, Text a3, Text a4, Text a5, Text a6, Text a7, Text a8, Text a9,
-                      const std::string* version, const std::string* deviceId, int32_t type);
+                               const std::string* version, const std::string* deviceId, int32_t type);
 
     // Reply 11101: the shareholder accounts and the column layouts of its record blocks. The session
     // head and the single texts are taken from the whole text first (TradeDataEngine::getDataChars).

@@ -12,26 +12,26 @@ constexpr auto A = WTHeadForm::A;
 // ---- one-value results ----------------------------------------------------------------------------
 // The caller tags are kept before the text is sent.
 
-WTRequestText WTMarginSlots::request12134(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
-                                 int32_t type) {
+WTRequestText WTMarginSlots::request12134(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041,
+                                          Text s1040, int32_t type) {
     TYPE12134 = type;
-    return WTRequestText::encrypted(wtRequestText(12134, A, loginhead(),
-                                         {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
-                                          {"1036", s1036}, {"1041", s1041}, {"1040", s1040}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12134, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
+                                    {"1036", s1036}, {"1041", s1041}, {"1040", s1040}}),
+                     kWTRequestBuffer);
 }
 
 void WTMarginSlots::ExplanFix12135String(const char* p, int32_t len) {
     wt::readOneValue(p, len, 1042, Fun12134No1042);
 }
 
-WTRequestText WTMarginSlots::request12026(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1028,
-                                 Text s1558, int32_t type) {
+WTRequestText WTMarginSlots::request12026(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040,
+                                          Text s1028, Text s1558, int32_t type) {
     TYPE12026 = type;
-    return WTRequestText::encrypted(wtRequestText(12026, A, loginhead(),
-                                         {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
-                                          {"1041", s1041}, {"1040", s1040}, {"1028", s1028}, {"1558", s1558}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12026, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
+                                    {"1041", s1041}, {"1040", s1040}, {"1028", s1028}, {"1558", s1558}}),
+                     kWTRequestBuffer);
 }
 
 void WTMarginSlots::ExplanFix12027String(const char* p, int32_t len) {
@@ -39,10 +39,10 @@ void WTMarginSlots::ExplanFix12027String(const char* p, int32_t len) {
 }
 
 WTRequestText WTMarginSlots::request12124(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1028) {
-    return WTRequestText::encrypted(wtRequestText(12124, A, loginhead(),
-                                         {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
-                                          {"1041", s1041}, {"1028", s1028}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12124, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
+                                    {"1041", s1041}, {"1028", s1028}}),
+                     kWTRequestBuffer);
 }
 
 void WTMarginSlots::ExplanFix12125String(const char* p, int32_t len) {
@@ -55,11 +55,11 @@ void WTMarginSlots::ExplanFix12125String(const char* p, int32_t len) {
 }
 
 WTRequestText WTMarginSlots::request12136(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019,
-                                 Text s1003) {
-    return WTRequestText::encrypted(wtRequestText(12136, A, loginhead(),
-                                         {{"1212", s1212}, {"1036", s1036}, {"1037", s1037}, {"1026", s1026},
-                                          {"1042", s1042}, {"1019", s1019}, {"1003", s1003}}),
-                           kWTRequestBuffer);
+                                          Text s1003) {
+    return encrypted(wtRequestText(12136, A, loginhead(),
+                                   {{"1212", s1212}, {"1036", s1036}, {"1037", s1037}, {"1026", s1026},
+                                    {"1042", s1042}, {"1019", s1019}, {"1003", s1003}}),
+                     kWTRequestBuffer);
 }
 
 void WTMarginSlots::ExplanFix12137String(const char* p, int32_t len) {
@@ -68,10 +68,10 @@ void WTMarginSlots::ExplanFix12137String(const char* p, int32_t len) {
 
 WTRequestText WTMarginSlots::request12150(Text s1026, Text s1021, Text s1019, Text s1036, Text s1040, int32_t type) {
     TYPE12150 = type;
-    return WTRequestText::encrypted(wtRequestText(12150, A, loginhead(),
-                                         {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
-                                          {"1040", s1040}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12150, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
+                                    {"1040", s1040}}),
+                     kWTRequestBuffer);
 }
 
 void WTMarginSlots::ExplanFix12151String(const char* p, int32_t len) {
@@ -81,93 +81,93 @@ void WTMarginSlots::ExplanFix12151String(const char* p, int32_t len) {
 // ---- lists ---------------------------------------------------------------------------------------
 
 WTRequestText WTMarginSlots::request12140(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12140, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12132(Text s1028, Text s1234) {
-    return WTRequestText::encrypted(wtRequestText(12132, A, loginhead(), {{"1028", s1028}, {"1234", s1234}}), kWTRequestBuffer);
+    return encrypted(wtRequestText(12132, A, loginhead(), {{"1028", s1028}, {"1234", s1234}}), kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12130(Text s1206, Text s1277, Text s1036, Text s1019, int32_t type) {
     TYPE12130 = type;
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12130, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1019", s1019}}),
         kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12138(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12138, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12142(Text s1206, Text s1277, Text s1036, Text s1026, Text s1217) {
-    return WTRequestText::encrypted(wtRequestText(12142, A, loginhead(),
-                                         {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026},
-                                          {"1217", s1217}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12142, A, loginhead(),
+                                   {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026},
+                                    {"1217", s1217}}),
+                     kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12122(Text s1028) {
-    return WTRequestText::encrypted(wtRequestText(12122, A, loginhead(), {{"1028", s1028}}), kWTRequestBuffer);
+    return encrypted(wtRequestText(12122, A, loginhead(), {{"1028", s1028}}), kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12126(Text s1206, Text s1277, Text s1028) {
-    return WTRequestText::encrypted(wtRequestText(12126, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1028", s1028}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12126, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1028", s1028}}),
+                     kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12028(Text s1206, Text s1277, Text s1036, Text s1019) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12028, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1019", s1019}}),
         kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12050(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12050, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12024(Text s1022, Text s1023, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12024, A, loginhead(), {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12154(Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(12154, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
+    return encrypted(wtRequestText(12154, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12152(Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(12152, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
+    return encrypted(wtRequestText(12152, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12144(Text s1022, Text s1023, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12144, A, loginhead(), {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request13082(Text s1206, Text s1277) {
-    return WTRequestText::encrypted(wtRequestText(13082, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
+    return encrypted(wtRequestText(13082, A, loginhead(), {{"1206", s1206}, {"1277", s1277}}), kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12146(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036,
-                                 Text s1026) {
-    return WTRequestText::encrypted(wtRequestText(12146, A, loginhead(),
-                                         {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
-                                          {"1217", s1217}, {"1036", s1036}, {"1026", s1026}}),
-                           kWTRequestBuffer);
+                                          Text s1026) {
+    return encrypted(wtRequestText(12146, A, loginhead(),
+                                   {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
+                                    {"1217", s1217}, {"1036", s1036}, {"1026", s1026}}),
+                     kWTRequestBuffer);
 }
 
 WTRequestText WTMarginSlots::request12148(Text s1022, Text s1023, Text s1206, Text s1277, Text s1028) {
-    return WTRequestText::encrypted(wtRequestText(12148, A, loginhead(),
-                                         {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
-                                          {"1028", s1028}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12148, A, loginhead(),
+                                   {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
+                                    {"1028", s1028}}),
+                     kWTRequestBuffer);
 }
 
 #define WT_MARGIN_TOTALLED(reply, request)                                      \

@@ -41,10 +41,10 @@ public:
 
     // ---- one-value results ------------------------------------------------------------------------
     WTRequestText request12134(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040,
-                      int32_t type);
+                               int32_t type);
     void ExplanFix12135String(const char* p, int32_t len);
     WTRequestText request12026(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1028,
-                      Text s1558, int32_t type);
+                               Text s1558, int32_t type);
     void ExplanFix12027String(const char* p, int32_t len);
     WTRequestText request12124(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1028);
     void ExplanFix12125String(const char* p, int32_t len);

@@ -9,8 +9,8 @@
 using wt::FieldCursor;
 
 WTRequestText WTSelfListSlots::request13074(Text mobile, Text s1016) {
-    return WTRequestText::encrypted(wtRequestText(13074, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(13074, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}}),
+                     kWTRequestBuffer);
 }
 
 void WTSelfListSlots::ExplanFix13075String(const char* p, int32_t len) {
@@ -62,7 +62,7 @@ size_t WTSelfListSlots::fit13080(Text mobile, Text s1016, const WTTextList& type
 }
 
 WTRequestText WTSelfListSlots::request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
-    return WTRequestText::encrypted(text13080(mobile, s1016, types, codes, 0), kWTRequestBuffer);
+    return encrypted(text13080(mobile, s1016, types, codes, 0), kWTRequestBuffer);
 }
 
 void WTSelfListSlots::ExplanFix13081String(const char* p, int32_t len) {

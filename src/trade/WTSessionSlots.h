@@ -28,8 +28,6 @@ public:
     template <class Results> bool freshSlots() const {
         return static_cast<const Results&>(*this) == Results{};
     }
-    // Whether every area's slots read as a fresh session's.
-    bool slotsFresh() const { return (freshSlots<typename Areas::Results>() && ...); }
 
 protected:
     // Gives every area's slots their default value: the session they held has ended.

@@ -20,7 +20,8 @@ constexpr int kR11103Tags[27] = {1021, 1003, 1181, 1178, 1037, 1172, 1173, 1156,
 // ---- look-up, quantity, orders and cancels --------------------------------------------------------
 
 WTRequestText WTStockSlots::request11102(Text s1003, Text s1036, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11102, A, loginhead(), {{"1003", s1003}, {"1036", s1036}}), kWTRequestBuffer).tags(SearchHQType, type);
+    return encrypted(wtRequestText(11102, A, loginhead(), {{"1003", s1003}, {"1036", s1036}}), kWTRequestBuffer)
+        .tags(SearchHQType, type);
 }
 
 void WTStockSlots::ExplanFix11103String(const char* p, int32_t len) {
@@ -32,70 +33,70 @@ void WTStockSlots::ExplanFix11103String(const char* p, int32_t len) {
     });
 }
 
-WTRequestText WTStockSlots::request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078, Text s1247,
-                                int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11110, A, loginhead(),
-                                    {{"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
-                                     {"1041", s1041}, {"1078", s1078}, {"1247", s1247}}),
-                      kWTRequestBuffer).tags(TYPE11110, type);
+WTRequestText WTStockSlots::request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
+                                         Text s1247, int32_t type) {
+    return encrypted(wtRequestText(11110, A, loginhead(),
+                                   {{"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
+                                    {"1041", s1041}, {"1078", s1078}, {"1247", s1247}}),
+                     kWTRequestBuffer).tags(TYPE11110, type);
 }
 
-WTRequestText WTStockSlots::request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
-                                Text s1247, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(11110, A, loginhead(),
-                                    {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
-                                     {"1036", s1036}, {"1041", s1041}, {"1078", s1078}, {"1247", s1247}}),
-                      kWTRequestBuffer).tags(TYPE11110, type);
+WTRequestText WTStockSlots::request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041,
+                                         Text s1078, Text s1247, int32_t type) {
+    return encrypted(wtRequestText(11110, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
+                                    {"1036", s1036}, {"1041", s1041}, {"1078", s1078}, {"1247", s1247}}),
+                     kWTRequestBuffer).tags(TYPE11110, type);
 }
 
 void WTStockSlots::ExplanFix11111String(const char* p, int32_t len) { wt::readOneValue(p, len, 1061, Str1061); }
 
 WTRequestText WTStockSlots::request11114(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019,
-                                Text s1003) {
-    return WTRequestText::encrypted(wtRequestText(11114, B, loginhead(),
-                                         {{"1212", s1212}, {"1036", s1036}, {"1037", s1037}, {"1026", s1026},
-                                          {"1042", s1042}, {"1019", s1019}, {"1003", s1003}}),
-                           kWTRequestBuffer);
+                                         Text s1003) {
+    return encrypted(wtRequestText(11114, B, loginhead(),
+                                   {{"1212", s1212}, {"1036", s1036}, {"1037", s1037}, {"1026", s1026},
+                                    {"1042", s1042}, {"1019", s1019}, {"1003", s1003}}),
+                     kWTRequestBuffer);
 }
 
 void WTStockSlots::ExplanFix11115String(const char* p, int32_t len) { wt::readOneValue(p, len, 1208, WTCD1208); }
 
-WTRequestText WTStockSlots::request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1029,
-                                Text s1040, int32_t type) {
+WTRequestText WTStockSlots::request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041,
+                                         Text s1029, Text s1040, int32_t type) {
     std::string t = wtRequestText(11116, A, loginhead(),
                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
                                    {"1041", s1041}, {"1029", s1029}, {"1040", s1040}});
-    return WTRequestText::encrypted(t, kWTRequestBuffer).tags(TYPE11116, type).tags(EntrustType, ns::intValue(s1026));
+    return encrypted(t, kWTRequestBuffer).tags(TYPE11116, type).tags(EntrustType, ns::intValue(s1026));
 }
 
 void WTStockSlots::ExplanFix11117String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, GPWT1042); }
 
-WTRequestText WTStockSlots::request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213, Text s1029,
-                                Text s1040, int32_t type) {
-    return WTRequestText::encrypted(wtRequestText(12014, A, loginhead(),
-                                    {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
-                                     {"1036", s1036}, {"1213", s1213}, {"1029", s1029}, {"1040", s1040}}),
-                      kWTRequestBuffer).tags(TYPE12014, type);
+WTRequestText WTStockSlots::request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213,
+                                         Text s1029, Text s1040, int32_t type) {
+    return encrypted(wtRequestText(12014, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1003", s1003},
+                                    {"1036", s1036}, {"1213", s1213}, {"1029", s1029}, {"1040", s1040}}),
+                     kWTRequestBuffer).tags(TYPE12014, type);
 }
 
 // Cleared first, like every one-value reply: a reply without the tag must not show an earlier order's number.
 void WTStockSlots::ExplanFix12015String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, RETURN12015_1042); }
 
 WTRequestText WTStockSlots::request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040) {
-    return WTRequestText::encrypted(wtRequestText(12020, B, loginhead(),
-                                         {{"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
-                                          {"1041", s1041}, {"1040", s1040}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(12020, B, loginhead(),
+                                   {{"1021", s1021}, {"1019", s1019}, {"1003", s1003}, {"1036", s1036},
+                                    {"1041", s1041}, {"1040", s1040}}),
+                     kWTRequestBuffer);
 }
 
 void WTStockSlots::ExplanFix12021String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, QZXQ1042); }
 
-WTRequestText WTStockSlots::request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1059,
-                                Text s1347) {
-    return WTRequestText::encrypted(wtRequestText(12072, A, loginhead(),
-                                         {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
-                                          {"1041", s1041}, {"1040", s1040}, {"1059", s1059}, {"1347", s1347}}),
-                           kWTRequestBuffer);
+WTRequestText WTStockSlots::request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040,
+                                         Text s1059, Text s1347) {
+    return encrypted(wtRequestText(12072, A, loginhead(),
+                                   {{"1026", s1026}, {"1021", s1021}, {"1019", s1019}, {"1036", s1036},
+                                    {"1041", s1041}, {"1040", s1040}, {"1059", s1059}, {"1347", s1347}}),
+                     kWTRequestBuffer);
 }
 
 void WTStockSlots::ExplanFix12073String(const char* p, int32_t len) { wt::readOneValue(p, len, 1042, GFZRWT1042); }
@@ -103,7 +104,7 @@ void WTStockSlots::ExplanFix12073String(const char* p, int32_t len) { wt::readOn
 // ---- paged queries -------------------------------------------------------------------------------
 
 WTRequestText WTStockSlots::request11132(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11132, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }
@@ -114,7 +115,7 @@ void WTStockSlots::ExplanFix11133String(const char* p, int32_t len) {
 }
 
 WTRequestText WTStockSlots::request11134(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11134, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }
@@ -125,7 +126,7 @@ void WTStockSlots::ExplanFix11135String(const char* p, int32_t len) {
 }
 
 WTRequestText WTStockSlots::request11136(Text s1022, Text s1023, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11136, B, loginhead(), {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer);
 }
@@ -136,10 +137,10 @@ void WTStockSlots::ExplanFix11137String(const char* p, int32_t len) {
 }
 
 WTRequestText WTStockSlots::request11140(Text s1206, Text s1277, Text s1217, Text s1036, Text s1026) {
-    return WTRequestText::encrypted(wtRequestText(11140, A, loginhead(),
-                                         {{"1206", s1206}, {"1277", s1277}, {"1217", s1217}, {"1036", s1036},
-                                          {"1026", s1026}}),
-                           kWTRequestBuffer);
+    return encrypted(wtRequestText(11140, A, loginhead(),
+                                   {{"1206", s1206}, {"1277", s1277}, {"1217", s1217}, {"1036", s1036},
+                                    {"1026", s1026}}),
+                     kWTRequestBuffer);
 }
 
 void WTStockSlots::ExplanFix11141String(const char* p, int32_t len) {
@@ -148,11 +149,11 @@ void WTStockSlots::ExplanFix11141String(const char* p, int32_t len) {
 }
 
 WTRequestText WTStockSlots::request11142(Text s1022, Text s1023, Text s1206, Text s1277, Text s1217, Text s1036,
-                                Text s1026) {
-    return WTRequestText::encrypted(wtRequestText(11142, A, loginhead(),
-                                         {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
-                                          {"1217", s1217}, {"1036", s1036}, {"1026", s1026}}),
-                           kWTRequestBuffer);
+                                         Text s1026) {
+    return encrypted(wtRequestText(11142, A, loginhead(),
+                                   {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277},
+                                    {"1217", s1217}, {"1036", s1036}, {"1026", s1026}}),
+                     kWTRequestBuffer);
 }
 
 void WTStockSlots::ExplanFix11143String(const char* p, int32_t len) {
@@ -161,7 +162,7 @@ void WTStockSlots::ExplanFix11143String(const char* p, int32_t len) {
 }
 
 WTRequestText WTStockSlots::request11146(Text s1019, Text s1036, Text s1206, Text s1277, int32_t type) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11146, A, loginhead(), {{"1019", s1019}, {"1036", s1036}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer).tags(TYPE11146, type);
 }
@@ -177,7 +178,7 @@ void WTStockSlots::ExplanFix11147String(const char* p, int32_t len) {
 }
 
 WTRequestText WTStockSlots::request11148(Text s1022, Text s1023, Text s1206, Text s1277) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(11148, A, loginhead(), {{"1022", s1022}, {"1023", s1023}, {"1206", s1206}, {"1277", s1277}}),
         kWTRequestBuffer);
 }
@@ -187,7 +188,7 @@ void WTStockSlots::ExplanFix11149String(const char* p, int32_t len) {
 }
 
 WTRequestText WTStockSlots::request12074(Text s1206, Text s1277, Text s1036, Text s1026) {
-    return WTRequestText::encrypted(
+    return encrypted(
         wtRequestText(12074, A, loginhead(), {{"1206", s1206}, {"1277", s1277}, {"1036", s1036}, {"1026", s1026}}),
         kWTRequestBuffer);
 }

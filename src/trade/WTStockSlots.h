@@ -72,28 +72,28 @@ public:
     void ExplanFix11103String(const char* p, int32_t len);
 
     WTRequestText request11110(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078, Text s1247,
-                      int32_t type);
+                               int32_t type);
     // The variant with the direction first.
     WTRequestText request11110(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1078,
-                      Text s1247, int32_t type);
+                               Text s1247, int32_t type);
     void ExplanFix11111String(const char* p, int32_t len);
 
     WTRequestText request11114(Text s1212, Text s1036, Text s1037, Text s1026, Text s1042, Text s1019, Text s1003);
     void ExplanFix11115String(const char* p, int32_t len);
 
     WTRequestText request11116(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1029,
-                      Text s1040, int32_t type);
+                               Text s1040, int32_t type);
     void ExplanFix11117String(const char* p, int32_t len);
 
     WTRequestText request12014(Text s1026, Text s1021, Text s1019, Text s1003, Text s1036, Text s1213, Text s1029,
-                      Text s1040, int32_t type);
+                               Text s1040, int32_t type);
     void ExplanFix12015String(const char* p, int32_t len);
 
     WTRequestText request12020(Text s1021, Text s1019, Text s1003, Text s1036, Text s1041, Text s1040);
     void ExplanFix12021String(const char* p, int32_t len);
 
     WTRequestText request12072(Text s1026, Text s1021, Text s1019, Text s1036, Text s1041, Text s1040, Text s1059,
-                      Text s1347);
+                               Text s1347);
     void ExplanFix12073String(const char* p, int32_t len);
 
     // ---- paged queries ---------------------------------------------------------------------------

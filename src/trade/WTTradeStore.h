@@ -2,7 +2,7 @@
 // The trade data the device keeps, named once: the user-defaults keys, the phone file and the mark of a wipe.
 // Every writer of trade data takes its key from here, and the wipe removes what kWTTradeKeys holds.
 //
-// A wipe (WTWipeTradeData) marks itself begun on the disk before its first removal and unmarks itself after its
+// A wipe (wtWipeTradeData) marks itself begun on the disk before its first removal and unmarks itself after its
 // last: a start that finds the mark finishes it before anything reads the stores. While a wipe stands unfinished
 // (a start that could not finish it told the customer so), trade data is written only once the wipe is finished
 // first: what the customer saves then is never removed later with the old data (wtStoreTradeKey,

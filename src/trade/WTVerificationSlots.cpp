@@ -12,7 +12,7 @@ constexpr auto C = WTHeadForm::C;
 }
 
 WTRequestText WTVerificationSlots::request13028(Text cellnum, Text type) {
-    return WTRequestText::plain(wtRequestText(13028, C, "", {{"2002", cellnum}}), kWTLoginBuffer)
+    return plain(wtRequestText(13028, C, "", {{"2002", cellnum}}), kWTLoginBuffer)
         .tags(TYPE13028, ns::intValue(type));
 }
 
@@ -23,7 +23,7 @@ void WTVerificationSlots::ExplanFix13029String(const char* p, int32_t len) {
 }
 
 WTRequestText WTVerificationSlots::request13054(Text mobile) {
-    return WTRequestText::plain(wtRequestText(13054, C, "", {{"2002", mobile}}), kWTLoginBuffer);
+    return plain(wtRequestText(13054, C, "", {{"2002", mobile}}), kWTLoginBuffer);
 }
 
 void WTVerificationSlots::ExplanFix13055String(const char* p, int32_t len) {
@@ -32,7 +32,7 @@ void WTVerificationSlots::ExplanFix13055String(const char* p, int32_t len) {
     if (c.startsWith("2007=")) STR13055 = c.valueFrom(5);
 }
 
-WTRequestText WTVerificationSlots::request13056() { return WTRequestText::plain(wtRequestText(13056, C, "", {}), kWTLoginBuffer); }
+WTRequestText WTVerificationSlots::request13056() { return plain(wtRequestText(13056, C, "", {}), kWTLoginBuffer); }
 
 void WTVerificationSlots::ExplanFix13057String(const std::string& raw) {
     STR13057.clear();
@@ -64,7 +64,7 @@ void WTVerificationSlots::ExplanFix13057String(const std::string& raw) {
 }
 
 WTRequestText WTVerificationSlots::request13064(Text s1205) {
-    return WTRequestText::plain(wtRequestText(13064, C, "", {{"1205", s1205}}), kWTLoginBuffer);
+    return plain(wtRequestText(13064, C, "", {{"1205", s1205}}), kWTLoginBuffer);
 }
 
 void WTVerificationSlots::ExplanFix13065String(const std::string& raw) {
@@ -78,7 +78,7 @@ void WTVerificationSlots::ExplanFix13065String(const std::string& raw) {
 }
 
 WTRequestText WTVerificationSlots::requestCheckCodeSetting(Text type) {
-    return WTRequestText::plain(wtRequestText(13068, C, "", {{"1324", type}}), kWTLoginBuffer);
+    return plain(wtRequestText(13068, C, "", {{"1324", type}}), kWTLoginBuffer);
 }
 
 WTReplyDecoders<WTVerificationSlots> WTVerificationSlots::replyDecoders() {

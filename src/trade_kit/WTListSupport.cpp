@@ -150,8 +150,7 @@ WTRequest WTGridQuery(const ns::Ref<WTListView>& grid, WTRequest query) {
     // The grid says it is asking once the query was made: one refused at once (too long) leaves it as it was.
     query.send = [weak, asking, send = std::move(query.send)] {
         WTRequestText made = send ? send() : WTRequestText();
-        if (made)
-            if (auto g = weak.lock()) g->setEmptyMessage(asking);
+        if (auto g = weak.lock(); g && made) g->setEmptyMessage(asking);
         return made;
     };
     auto answered = [weak] {

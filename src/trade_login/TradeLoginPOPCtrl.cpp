@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -18,7 +17,6 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
-#include "trade/session.h"
 #include "trade_login/WTCheckCodeSettingViewController.h"
 #include "trade_login/WTDeleteAccountViewController.h"
 #include "trade_login/WTDepartmentSelecterController.h"

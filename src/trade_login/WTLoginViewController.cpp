@@ -1,6 +1,5 @@
 #include "trade_login/WTLoginViewController.h"
 
-#include <cstring>
 #include <utility>
 
 #include "foundation/log.h"
@@ -10,7 +9,6 @@
 #include "trade_kit/WTTradeEngineDisplay.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
-#include "trade/session.h"
 #include "trade_login/WTTraderDirectory.h"
 #include "trade_kit/WTEngineText.h"
 #include "uikit/button.h"

@@ -1,6 +1,5 @@
 #include "trade_login/WTNewAccountLoginController.h"
 
-#include <cstring>
 #include <utility>
 
 #include "foundation/encoding.h"
@@ -11,7 +10,6 @@
 #include "trade/TradeHelper.h"
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
-#include "trade/session.h"
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
 #include "trade_login/WTLoginExchange.h"

@@ -1,6 +1,5 @@
 #include "trade_window/WTContainerViewController.h"
 
-#include <cstring>
 
 #include "foundation/log.h"
 #include "foundation/text.h"
@@ -8,7 +7,6 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/WTTradeStore.h"
-#include "trade/session.h"
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTPageProtocols.h"
 #include "trade_kit/WTStyle.h"

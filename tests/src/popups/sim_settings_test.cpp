@@ -564,7 +564,7 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
         if (row.disk == Disk::NoInode) {
             // No mark: the next start has nothing to finish, and the stores are as they were, whatever the stop.
             ns::UserDefaults::resetStandard();
-            DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
+            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
             EXPECT_EQ(alertText(), "");
             auto stores = [](std::map<std::string, std::string> files) {
                 std::erase_if(files, [](const auto& f) { return f.first.find("/snapshots/") != std::string::npos; });
@@ -580,7 +580,7 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
             std::optional<testsupport::CutWrites> full;
             if (row.fullDiskAtStart) full.emplace(0);
             if (row.readOnlyAtStart) ns::setStoreRefusal([](const std::string&) { return true; });
-            DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
+            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
             ns::setStoreRefusal(nullptr);
         }
         EXPECT_EQ(alertText(), row.told);
@@ -593,7 +593,7 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
         offersNothing();
         if (row.fullDiskAtStart || row.readOnlyAtStart) {
             ns::UserDefaults::resetStandard();
-            DelegateTradeSetting::TellWhatStayed(DelegateTradeSetting::FinishCutWipe());
+            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
             EXPECT_EQ(alertText(), "");
             closeAlerts();
         }
