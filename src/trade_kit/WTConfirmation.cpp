@@ -32,9 +32,12 @@ public:
 
 namespace {
 
+// Keeps the alert made with the session's alerts; `release` lets its delegate go.
+using Keep = std::function<void(const ns::Ref<ui::AlertView>&, std::function<void()> release)>;
+
 ns::Ref<ui::AlertView> made(const std::string& title, const std::string& message, const std::string& cancel,
                             const std::string& ok, std::function<void()> onOK, std::function<void()> onCancel,
-                            const std::function<void(const ns::Ref<ui::AlertView>&, std::function<void()> release)>& keep) {
+                            const Keep& keep) {
     auto d = std::make_shared<ConfirmDelegate>();
     d->onOK = std::move(onOK);
     d->onCancel = std::move(onCancel);

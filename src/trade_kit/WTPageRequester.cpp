@@ -46,8 +46,10 @@ void showNotice(const std::string& text, const std::string& button) {
 // A confirmed request's outcome in the kit's words (its page gone, or its result known late). Nothing takes it
 // down: it is his to read, and a success's reading does what its kind says (successRead).
 void tellOutcome(const WTConfirmedKind& k, const WTOutcome& o, const std::string& words, const std::string& button) {
-    if (o.kind == WTOutcome::Kind::Reply && k.successRead) WTOutcomeAlert::show(L("提示信息"), words, button, k.successRead);
-    else showNotice(words, button);
+    if (o.kind == WTOutcome::Kind::Reply && k.successRead)
+        WTOutcomeAlert::show(L("提示信息"), words, button, k.successRead);
+    else
+        showNotice(words, button);
 }
 
 // ---- the trade session as the pages see it ------------------------------------------------------------
@@ -119,7 +121,7 @@ std::string WTNotSentWords(WTNotSentWhy why, const std::string& what) {
 std::string WTUnknownResultWords(const std::string& what) {
     // A request the customer's words name by its result ("测评结果") says "结果" once.
     static const std::string result = L("结果");
-    const bool named = what.size() >= result.size() && what.compare(what.size() - result.size(), result.size(), result) == 0;
+    const bool named = what.ends_with(result);
     return what + (named ? std::string() : result) + L("未知");
 }
 

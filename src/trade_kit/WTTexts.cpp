@@ -25,7 +25,8 @@ ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& 
 
 ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& cancel,
                                    const std::string& other, ns::Weak<ui::AlertViewDelegate> delegate) {
-    return shown(std::make_shared<ui::AlertView>(title, message, std::move(delegate), cancel, std::vector<std::string>{other}));
+    return shown(
+        std::make_shared<ui::AlertView>(title, message, std::move(delegate), cancel, std::vector<std::string>{other}));
 }
 
 std::string WTIntText(long long v) { return std::to_string(v); }
