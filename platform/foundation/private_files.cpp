@@ -32,14 +32,18 @@ size_t removeStoreLeftovers() { return removeWriteLeftovers(documentsPath()) + r
 
 std::string snapshotsFolder() { return documentPath("snapshots"); }
 
-std::vector<std::string> removeSnapshots() {
-    std::vector<std::string> stayed;
+std::vector<std::string> snapshots() {
     std::error_code ec;
     std::vector<std::string> pictures;
     for (std::filesystem::directory_iterator it(snapshotsFolder(), ec), end; !ec && it != end; it.increment(ec))
         pictures.push_back(it->path().string());
     std::sort(pictures.begin(), pictures.end());
-    for (const std::string& picture : pictures)
+    return pictures;
+}
+
+std::vector<std::string> removeSnapshots() {
+    std::vector<std::string> stayed;
+    for (const std::string& picture : snapshots())
         if (!removeStoredFile(picture)) stayed.push_back(picture);
     return stayed;
 }

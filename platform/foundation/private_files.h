@@ -21,7 +21,9 @@ size_t removeStoreLeftovers();
 // Where a host without a display keeps its last screen ("<Documents>/snapshots/screen.png"): pictures of what the
 // customer saw, his figures among them.
 std::string snapshotsFolder();
-// Removes the pictures kept there (a picture being written included); answers those that stayed.
+// The pictures kept there (a picture being written included), in name order.
+std::vector<std::string> snapshots();
+// Removes them; answers those that stayed.
 std::vector<std::string> removeSnapshots();
 
 // A wipe that a stop (a kill, a power cut) must not leave half done: its mark, the empty file "<Documents>/<mark>"

@@ -53,7 +53,8 @@ void scanSettingsBytes(const std::string& path, WTWipeLeft& left) {
     }
 }
 
-// The trade data the disk holds after a wipe: every file of the phones and of the settings read as it is.
+// The trade data the disk holds after a wipe: every file of the phones and of the settings read as it is, and the
+// screen pictures.
 WTWipeLeft whatStayed() {
     WTWipeLeft left;
     for (const std::string& file : TradeDataEngine::userDataFilesLeft()) {
@@ -75,6 +76,7 @@ WTWipeLeft whatStayed() {
     }
     for (const std::string& copy : ns::setAsideCopies(settings)) scanSettingsBytes(copy, left);
     for (const std::string& cut : ns::writeLeftoversOf(settings)) scanSettingsBytes(cut, left);
+    left.pictures = !ns::snapshots().empty();
     return left;
 }
 
@@ -95,9 +97,8 @@ WTWipeLeft wtWipeTradeData(TradeDataEngine* engine) {
     // A settings file that could not be read was set aside whole: it holds the saved accounts too.
     ns::removeSetAside(ns::UserDefaults::standardPath());
     ns::removeStoreLeftovers();  // writes cut short: copies of either store
-    const bool picturesStayed = !ns::removeSnapshots().empty();
+    ns::removeSnapshots();
     WTWipeLeft left = whatStayed();
-    left.pictures = picturesStayed;
     if (!left.any()) ns::markWipeFinished(kWTWipeMark);
     // What the customer reads of the next start follows the mark on the disk, whatever could be written.
     left.marked = ns::wipeBegun(kWTWipeMark);

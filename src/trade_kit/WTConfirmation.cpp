@@ -30,9 +30,14 @@ public:
 
 }  // namespace
 
-ns::Ref<ui::AlertView> WTConfirmAlert::show(const std::string& title, const std::string& message, const std::string& cancel,
-                                            const std::string& ok, std::function<void()> onOK,
-                                            std::function<void()> onCancel) {
+namespace {
+
+// Keeps the alert made with the session's alerts; `release` lets its delegate go.
+using Keep = std::function<void(const ns::Ref<ui::AlertView>&, std::function<void()> release)>;
+
+ns::Ref<ui::AlertView> made(const std::string& title, const std::string& message, const std::string& cancel,
+                            const std::string& ok, std::function<void()> onOK, std::function<void()> onCancel,
+                            const Keep& keep) {
     auto d = std::make_shared<ConfirmDelegate>();
     d->onOK = std::move(onOK);
     d->onCancel = std::move(onCancel);
@@ -41,10 +46,24 @@ ns::Ref<ui::AlertView> WTConfirmAlert::show(const std::string& title, const std:
     if (!ok.empty()) others.push_back(ns::localizedString(ok));
     auto alert = std::make_shared<ui::AlertView>(ns::localizedString(title), message, ns::Weak<ui::AlertViewDelegate>(d),
                                                  ns::localizedString(cancel), others);
-    // The customer's trade session's: its end takes the confirmation down unanswered.
-    WTKeepWithSession(alert, [weak = std::weak_ptr<ConfirmDelegate>(d)] {
+    keep(alert, [weak = std::weak_ptr<ConfirmDelegate>(d)] {
         if (auto delegate = weak.lock()) delegate->release();
     });
     alert->show();
     return alert;
+}
+
+}  // namespace
+
+ns::Ref<ui::AlertView> WTConfirmAlert::show(const std::string& title, const std::string& message, const std::string& cancel,
+                                            const std::string& ok, std::function<void()> onOK,
+                                            std::function<void()> onCancel) {
+    // The customer's trade session's: its end takes the confirmation down unanswered.
+    return made(title, message, cancel, ok, std::move(onOK), std::move(onCancel), WTKeepWithSession);
+}
+
+ns::Ref<ui::AlertView> WTOutcomeAlert::show(const std::string& title, const std::string& message,
+                                            const std::string& button, std::function<void()> onRead) {
+    // His to read whatever ends meanwhile; from his session's end on, its button only closes it.
+    return made(title, message, button, "", nullptr, std::move(onRead), WTKeepOutcome);
 }

@@ -33,6 +33,15 @@ public:
                                        std::function<void()> onCancel = {});
 };
 
+// The alert of a confirmed request's outcome whose reading does something (the trading password's success ends
+// the session): it stays through the end of the session until it is read (WTKeepOutcome); `onRead` runs on its
+// button, unless the session ended first.
+class WTOutcomeAlert {
+public:
+    static ns::Ref<ui::AlertView> show(const std::string& title, const std::string& message, const std::string& button,
+                                       std::function<void()> onRead);
+};
+
 template <class Request> class WTConfirmation {
 public:
     using Send = std::function<void(const Request&)>;

@@ -51,8 +51,8 @@ void WTConfirmedStepBase::pageGone(const std::string& what) {
 std::string WTConfirmedStepBase::confirmationText(const std::string& text) const {
     auto unknown = WTConfirmedRequests::session().unknown(kind_->functions);
     if (!unknown || !kind_->oneAtATime()) return text;
-    return WTLocalized("注意：上一笔") + *unknown + WTLocalized("结果未知，它可能已经生效。请先查看它的结果，以免重复。") +
-           "\n\n" + text;
+    return WTLocalized("注意：上一笔") + WTUnknownResultWords(*unknown) +
+           WTLocalized("，它可能已经生效。请先查看它的结果，以免重复。") + "\n\n" + text;
 }
 
 void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::function<void()> send) {

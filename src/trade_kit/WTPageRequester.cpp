@@ -12,6 +12,8 @@
 #include "foundation/run_loop.h"
 #include "foundation/string_table.h"
 #include "trade/TradeDataEngine.h"
+#include "trade_kit/WTConfirmation.h"
+#include "trade_kit/WTSessionAlerts.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/alert_view.h"
@@ -39,6 +41,15 @@ std::string L(std::string_view text) { return ns::localizedString(text); }
 void showNotice(const std::string& text, const std::string& button) {
     auto alert = std::make_shared<ui::AlertView>(L("提示信息"), text, ns::Weak<ui::AlertViewDelegate>(), L(button));
     alert->show();
+}
+
+// A confirmed request's outcome in the kit's words (its page gone, or its result known late). Nothing takes it
+// down: it is his to read, and a success's reading does what its kind says (successRead).
+void tellOutcome(const WTConfirmedKind& k, const WTOutcome& o, const std::string& words, const std::string& button) {
+    if (o.kind == WTOutcome::Kind::Reply && k.successRead)
+        WTOutcomeAlert::show(L("提示信息"), words, button, k.successRead);
+    else
+        showNotice(words, button);
 }
 
 // ---- the trade session as the pages see it ------------------------------------------------------------
@@ -107,6 +118,13 @@ std::string WTNotSentWords(WTNotSentWhy why, const std::string& what) {
     return L(why == WTNotSentWhy::PageClosed ? "页面已关闭，" : "已退出交易登录，") + what + L("没有发出。");
 }
 
+std::string WTUnknownResultWords(const std::string& what) {
+    // A request the customer's words name by its result ("测评结果") says "结果" once.
+    static const std::string result = L("结果");
+    const bool named = what.ends_with(result);
+    return what + (named ? std::string() : result) + L("未知");
+}
+
 const std::string& WTStep::name() const {
     static const std::string none;
     return name_ ? *name_ : none;
@@ -117,8 +135,9 @@ const std::string& WTStep::name() const {
 namespace {
 
 std::string unknownWords(const WTConfirmedKind& k, const char* why) {
-    if (k.lookIn.empty()) return L(why) + k.what + L("结果未知，可能已经生效，也可能没有。");
-    return L(why) + k.what + L("结果未知，请到“") + k.lookIn + L("”查看。");
+    const std::string unknown = L(why) + WTUnknownResultWords(k.what);
+    if (k.lookIn.empty()) return unknown + L("，可能已经生效，也可能没有。");
+    return unknown + L("，请到“") + k.lookIn + L("”查看。");
 }
 
 // A confirmed request still unanswered when the customer logged out: he can look only after logging in again.
@@ -410,7 +429,7 @@ public:
         if (o.sessionEnded) return SessionNotice::shared().offerLogin(sessionEndedWords(kind));
         const std::string words = confirmedWords(*kind, o, s->timedOut);
         const bool success = o.kind == WTOutcome::Kind::Reply && !s->timedOut;
-        if (!words.empty()) showNotice(words, success ? s->button : "确定");
+        if (!words.empty()) tellOutcome(*kind, o, words, success ? s->button : "确定");
     }
 
     // Closed with the customer's session at logout. A confirmed request is told in words naming it, as when its
@@ -457,7 +476,11 @@ public:
             else linkFailed(timeoutText_.value_or(L("服务器没有应答，请稍后再试。")), false);
         }
         const uint64_t run = stepRun_;
-        if (r.onNoAnswer && !closed_) r.onNoAnswer();
+        if (r.onNoAnswer && !closed_) {
+            std::optional<WTTellingOutcome> telling;
+            if (s->confirmed) telling.emplace();
+            r.onNoAnswer();
+        }
         if (run == stepRun_) stepRequestEnded(*s);
     }
 
@@ -473,7 +496,7 @@ public:
         if (late && kind) {
             // Its result was told as unknown: now it is known (a link lost adds nothing).
             if (o.sessionEnded) SessionNotice::shared().offerLogin(sessionEndedWords(kind));
-            else if (auto words = confirmedWords(*kind, o, true); !words.empty()) showNotice(words, button_);
+            else if (auto words = confirmedWords(*kind, o, true); !words.empty()) tellOutcome(*kind, o, words, button_);
             return;
         }
         if (r.handshake) {
@@ -483,6 +506,9 @@ public:
             if (!late && run == stepRun_) stepRequestEnded(*s);
             return;
         }
+        // A confirmed request's handlers tell its outcome: what they show is his to read.
+        std::optional<WTTellingOutcome> telling;
+        if (kind) telling.emplace();
         switch (o.kind) {
             case WTOutcome::Kind::Reply:
                 if (r.onReply) r.onReply(o);
@@ -510,6 +536,7 @@ public:
                 if (r.onNoAnswer && !closed_) r.onNoAnswer();
                 break;
         }
+        telling.reset();  // the steps after it are the page's own
         if (!late && run == stepRun_) stepRequestEnded(*s);
     }
 

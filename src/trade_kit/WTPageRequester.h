@@ -93,7 +93,8 @@
 //   screen; at window level (words naming what it was) once the page went off screen. A request that could not
 //   go out says so; one that got no answer (time-out, link lost) says its result is unknown and where to look
 //   (`lookIn`, a page of the trade menu), or that it may or may not have taken effect. A late answer of such a
-//   request is told when it comes.
+//   request is told when it comes. The outcome is his to read: the end of his session does not take it down,
+//   whether the kit tells it or its page's handlers do (what they show then is kept so: WTTellingOutcome).
 // - Logout. The customer's session ends with it: the page's waiting steps are dropped, and what the engine
 //   closes with the session (TradeDataEngine::tradeLogout) is told in words for a confirmed request (not sent,
 //   or its result unknown and where to look after logging in again); a query ends in its page's handler
@@ -197,6 +198,9 @@ struct WTConfirmedKind {
     // Its success as told at window level, in its page's words ("  委托请求提交成功。合同号为：…"), or as a late
     // answer; what + "成功" when not set.
     std::function<std::string(const WTOutcome&)> successWords{};
+    // What the customer's reading of its success does when the kit tells it (off its page, or late), as its page's
+    // own alert does on its page: the trading password's ends the session. Nothing once his session ended.
+    std::function<void()> successRead{};
     // Whether its requests go one at a time in the customer's session is the table's (wtOneAtATime): from "确定"
     // until its outcome a second is refused with words, and a result left unknown is named before the next;
     // otherwise a second goes in its turn, held by the engine until the first's outcome.
@@ -228,6 +232,8 @@ private:
 // Why a confirmed request never went out, in the customer's words: "页面已关闭，委托没有发出。".
 enum class WTNotSentWhy { PageClosed, LoggedOut };
 std::string WTNotSentWords(WTNotSentWhy why, const std::string& what);
+// That a confirmed request's result is unknown, in the customer's words: "委托结果未知", "测评结果未知".
+std::string WTUnknownResultWords(const std::string& what);
 
 // Shows the refusal of a request: the server's words in "提示信息" with one button, "返回" unless the page's
 // convention names another.

@@ -12,7 +12,8 @@ namespace {
 
 struct Kept {
     ns::Weak<ui::AlertView> alert;
-    std::function<void()> takenDown;
+    std::function<void()> atEnd;  // run as the session ends: taken down, or (an outcome) deaf from then on
+    bool outcome = false;         // stays through the session's end
 };
 
 // The alerts kept, until a session ends. One shown while no one is logged in is answered before the next login
@@ -27,8 +28,9 @@ std::vector<Kept>& keptAlerts() {
                 auto alert = k.alert.lock();
                 if (!alert) continue;
                 alert->setDelegate({});
-                alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-                if (k.takenDown) k.takenDown();
+                // An outcome is his to read: it stays, and its button only closes it.
+                if (!k.outcome) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+                if (k.atEnd) k.atEnd();
             }
         });
         return list;
@@ -36,12 +38,32 @@ std::vector<Kept>& keptAlerts() {
     return *kept;
 }
 
+void keep(const ns::Ref<ui::AlertView>& alert, std::function<void()> atEnd, bool outcome) {
+    if (!alert) return;
+    auto& kept = keptAlerts();
+    std::erase_if(kept, [](const Kept& k) { return k.alert.expired(); });
+    kept.push_back({alert, std::move(atEnd), outcome});
+}
+
+int telling = 0;  // WTTellingOutcome's that live (main thread)
+
 }  // namespace
 
 void WTKeepWithSession(const ns::Ref<ui::AlertView>& alert, std::function<void()> takenDown) {
     ns::assertMainThread("WTKeepWithSession");
-    if (!alert) return;
-    auto& kept = keptAlerts();
-    std::erase_if(kept, [](const Kept& k) { return k.alert.expired(); });
-    kept.push_back({alert, std::move(takenDown)});
+    keep(alert, std::move(takenDown), false);
 }
+
+void WTKeepOutcome(const ns::Ref<ui::AlertView>& alert, std::function<void()> deaf) {
+    ns::assertMainThread("WTKeepOutcome");
+    keep(alert, std::move(deaf), true);
+}
+
+WTTellingOutcome::WTTellingOutcome() {
+    ns::assertMainThread("WTTellingOutcome");
+    ++telling;
+}
+
+WTTellingOutcome::~WTTellingOutcome() { --telling; }
+
+bool WTTellingOutcome::now() { return telling > 0; }

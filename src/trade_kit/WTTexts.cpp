@@ -6,21 +6,27 @@
 
 std::string WTLocalized(std::string_view text) { return ns::localizedString(text); }
 
-ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& button,
-                                   ns::Weak<ui::AlertViewDelegate> delegate) {
-    auto alert = std::make_shared<ui::AlertView>(title, message, std::move(delegate), button);
-    WTKeepWithSession(alert);
+namespace {
+
+// The session's, unless it tells a confirmed request's outcome: that one is the customer's to read.
+ns::Ref<ui::AlertView> shown(ns::Ref<ui::AlertView> alert) {
+    if (WTTellingOutcome::now()) WTKeepOutcome(alert);
+    else WTKeepWithSession(alert);
     alert->show();
     return alert;
 }
 
+}  // namespace
+
+ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& button,
+                                   ns::Weak<ui::AlertViewDelegate> delegate) {
+    return shown(std::make_shared<ui::AlertView>(title, message, std::move(delegate), button));
+}
+
 ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& cancel,
                                    const std::string& other, ns::Weak<ui::AlertViewDelegate> delegate) {
-    auto alert = std::make_shared<ui::AlertView>(title, message, std::move(delegate), cancel,
-                                                 std::vector<std::string>{other});
-    WTKeepWithSession(alert);
-    alert->show();
-    return alert;
+    return shown(
+        std::make_shared<ui::AlertView>(title, message, std::move(delegate), cancel, std::vector<std::string>{other}));
 }
 
 std::string WTIntText(long long v) { return std::to_string(v); }

@@ -15,7 +15,8 @@ class AlertViewDelegate;
 // The text of the main bundle's string table under the text itself.
 std::string WTLocalized(std::string_view text);
 
-// The alerts below are the customer's trade session's (WTSessionAlerts.h): its end takes them down unanswered.
+// The alerts below are the customer's trade session's (WTSessionAlerts.h): its end takes them down unanswered;
+// those that tell a confirmed request's outcome to its page (WTTellingOutcome) stay until he reads them.
 // Shows an alert with one button (an empty title or message is left out) and answers it.
 ns::Ref<ui::AlertView> WTShowAlert(const std::string& title, const std::string& message, const std::string& button,
                                    ns::Weak<ui::AlertViewDelegate> delegate = {});

@@ -1,5 +1,8 @@
 #include "trade_login/WTTraderDirectory.h"
 
+#include <optional>
+#include <string>
+
 #include "foundation/archive.h"
 #include "foundation/log.h"
 #include "foundation/user_defaults.h"
@@ -16,11 +19,29 @@ namespace {
 
 ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
 
+// A directory the quote service sent this run that could not be written, a wipe of the trade data standing
+// unfinished: it is downloaded, nothing the customer saved, so the login lists its brokers for the run; only its
+// writing waits for the wipe. It stands in for what the settings file it was meant for would hold.
+struct RunDirectory {
+    uint16_t crc = 0;
+    ns::Ref<ns::Array> stored;
+    std::string settings;  // that file's path
+};
+std::optional<RunDirectory> runDirectory;
+
+const RunDirectory* unwritten() {
+    if (runDirectory && runDirectory->settings != ns::UserDefaults::standardPath()) runDirectory.reset();
+    return runDirectory ? &*runDirectory : nullptr;
+}
+
 }  // namespace
 
 bool IsCommonVersion() { return defaults().boolForKey(kWTCommonVersionKey); }
 
-uint16_t StoredDirectoryCRC() { return uint16_t(defaults().integerForKey(kWTTraderCRCKey) & 0xFFFF); }
+uint16_t StoredDirectoryCRC() {
+    if (const RunDirectory* run = unwritten()) return run->crc;
+    return uint16_t(defaults().integerForKey(kWTTraderCRCKey) & 0xFFFF);
+}
 
 bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) {
     if (crc == 0 || !traders) return false;
@@ -30,7 +51,11 @@ bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) {
         if (!trader) continue;
         if (auto bytes = ns::archivedData(*trader)) stored->addObject(std::move(*bytes));
     }
-    if (!wtMayWriteTradeData()) return false;  // a wipe that stands unfinished would take it at the next start
+    if (!wtMayWriteTradeData()) {  // a wipe that stands unfinished would take it at the next start
+        runDirectory = RunDirectory{crc, stored, ns::UserDefaults::standardPath()};
+        return false;
+    }
+    runDirectory.reset();
     defaults().setObject(kWTTraderListKey, stored);
     defaults().setObject(kWTTraderCRCKey, int64_t(crc));
     return true;
@@ -38,7 +63,8 @@ bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) {
 
 std::vector<ns::Ref<WTTrader>> StoredTraders() {
     std::vector<ns::Ref<WTTrader>> out;
-    auto list = defaults().arrayForKey(kWTTraderListKey);
+    const RunDirectory* run = unwritten();
+    auto list = run ? run->stored : defaults().arrayForKey(kWTTraderListKey);
     if (!list) return out;
     for (const ns::Value& v : *list) {
         const ns::Data* bytes = v.data();

@@ -8,9 +8,21 @@
 #include "trade_kit/WTTexts.h"
 #include "ui/QELMainCtrlProtocol.h"
 
+namespace {
+
+// The broker took the new password: the session, opened with the old one, ends once the customer has read so,
+// wherever he reads it (its page's alert, or the kit's words once the page went), and the login is offered.
+void endSessionOnceRead() {
+    WTEngine().tradeLogout();
+    if (auto root = RootCtrl()) root->CreateTraderView();
+}
+
+}  // namespace
+
 // One at a time (its row): the change carries no old password, and the page checks the typed one against the
 // session head, which a change does not update, so a second change typed meanwhile would be taken after the first.
-WTAccountPwdViewController::WTAccountPwdViewController() : WTChangePwdViewController(11106, WTLocalized("交易密码修改")) {
+WTAccountPwdViewController::WTAccountPwdViewController()
+    : WTChangePwdViewController(11106, WTLocalized("交易密码修改"), endSessionOnceRead) {
     setTitle(WTLocalized("修改交易密码"));
 }
 
@@ -35,6 +47,5 @@ void WTAccountPwdViewController::alertViewClickedButtonAtIndex(ui::AlertView& al
     if (&alert != _ChangedPwdMessage.get()) return;
     _ChangedPwdMessage.reset();
     auto keep = shared_from_this();
-    WTEngine().tradeLogout();
-    if (auto root = RootCtrl()) root->CreateTraderView();
+    endSessionOnceRead();
 }

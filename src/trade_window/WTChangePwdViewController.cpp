@@ -88,11 +88,12 @@ void WTChangePwdViewController::viewWillDisappear(bool animated) {
     trade_.disappear();
 }
 
-WTChangePwdViewController::WTChangePwdViewController(int function, std::string what)
+WTChangePwdViewController::WTChangePwdViewController(int function, std::string what, std::function<void()> successRead)
     : change_(trade_,
               {.functions = {function},
                .what = std::move(what),
-               .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); }},
+               .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); },
+               .successRead = std::move(successRead)},
               [](const WTRequest& r) { return r; }) {}
 
 void WTChangePwdViewController::sendChange(WTMakeRequest send, std::function<void(const WTOutcome&)> onReply) {

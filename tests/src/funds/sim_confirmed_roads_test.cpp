@@ -109,7 +109,7 @@ TEST_P(Roads, TheRequestStaysOpenOnThePageMetOnReturnAndItsOutcomeIsToldOnce) {
     confirm(d, *page);
     waitUntilHeld();
     ASSERT_EQ(requestsOf(d.function).size(), before + 1);
-    const std::string unknownWords = "提示信息|服务器没有应答，" + d.what + "结果未知";
+    const std::string unknownWords = "提示信息|服务器没有应答，" + WTUnknownResultWords(d.what);
     if (c.unknown) {
         advance(WTPageRequester::replyTimeout);
         std::vector<std::string> words = told();
@@ -133,7 +133,8 @@ TEST_P(Roads, TheRequestStaysOpenOnThePageMetOnReturnAndItsOutcomeIsToldOnce) {
             EXPECT_TRUE(d.button(*page)->isEnabled());
         }
         d.tap(*page);
-        EXPECT_NE(alertText().find("注意：上一笔" + d.what + "结果未知，它可能已经生效。"), std::string::npos) << alertText();
+        EXPECT_NE(alertText().find("注意：上一笔" + WTUnknownResultWords(d.what) + "，它可能已经生效。"), std::string::npos)
+            << alertText();
         answer(0);
     }
 

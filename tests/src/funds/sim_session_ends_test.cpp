@@ -5,6 +5,7 @@
 // key by key against trade-sim, each end with each thing open: nothing of his reaches trade-sim after the end,
 // he is told once in words, no busy sign stays, and nothing of his shows on screen, to him or to the next
 // customer, whose own order goes in his own session.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -264,6 +265,97 @@ INSTANTIATE_TEST_SUITE_P(
         return cases;
     }()),
     caseName);
+
+// The outcome of what the customer confirmed is his to read, however his session ends: on screen as it ends, or
+// come while the end's question is up ("退出委托交易？", "更换登录账号？") and waiting behind it, he reads it once
+// after the end, in his page's words, before anyone can log in. Its button then only closes it: a cancel's result
+// asks for no grid, a transfer's for no balance, the trading password's opens no login, nothing reaches trade-sim.
+enum class OutcomeEnd {
+    Background,     // the outcome on screen, the application leaves the front and comes back
+    Idle,           // the outcome on screen, the idle count runs out
+    Exit,           // 退出 asked, the outcome comes behind the question, "确定"
+    ChangeAccount,  // 选择账号 asked, the outcome comes behind the question, "确定"
+};
+
+struct OutcomeCase {
+    OutcomeEnd end;
+    const char* page;
+};
+
+std::string outcomeCaseName(const testing::TestParamInfo<OutcomeCase>& info) {
+    static const char* ends[] = {"Background", "Idle", "Exit", "ChangeAccount"};
+    return std::string(ends[int(info.param.end)]) + "_" + info.param.page;
+}
+
+class OutcomesOutliveTheSession : public EndsTest, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndItsButtonOnlyClosesIt) {
+    const OutcomeCase c = GetParam();
+    const Driver& d = driverNamed(c.page);
+    if (d.prepare) d.prepare();
+    ui::ViewController* page = enter(d);
+    ASSERT_NE(page, nullptr);
+    if (d.fill) d.fill(*page);
+    holdAnswer(d.function);
+    confirm(d, *page);
+    waitUntilHeld();
+    const bool behind = c.end == OutcomeEnd::Exit || c.end == OutcomeEnd::ChangeAccount;
+    const std::string question = c.end == OutcomeEnd::Exit ? "退出委托交易？" : "更换登录账号？";
+    if (behind) {
+        post(c.end == OutcomeEnd::Exit ? "Logout" : "ChangeAccount");
+        ASSERT_EQ(alertText(), "提示消息|" + question + "|取消|确定");
+    }
+    server.releaseHeld();
+    waitForReply(d.function);
+    // What the page asks as its outcome comes (the grid, the balance) is answered before the end.
+    ASSERT_TRUE(waitFor([&] { return engine.openRequests() == 0; }));
+    pumpAll();
+    if (behind) {
+        ASSERT_EQ(alertText(), "提示消息|" + question + "|取消|确定");
+    } else {
+        ASSERT_TRUE(startsWith(alertText(), d.answered)) << alertText();
+    }
+    const size_t asked = server.requests().size();
+    const size_t logins = std::count(main->log.begin(), main->log.end(), "CreateTraderView");
+    switch (c.end) {
+        case OutcomeEnd::Background: awayAndBack(); break;
+        case OutcomeEnd::Idle: engine.timeout(); break;
+        case OutcomeEnd::Exit: answer(1); break;
+        case OutcomeEnd::ChangeAccount: answer(1); break;
+    }
+    advance(0.6);
+    EXPECT_FALSE(engine.isTradeLogin());
+    const size_t loginsAtEnd = std::count(main->log.begin(), main->log.end(), "CreateTraderView");
+    EXPECT_EQ(loginsAtEnd, logins + (c.end == OutcomeEnd::ChangeAccount ? 1 : 0));
+
+    const std::vector<std::string> words = told();
+    ASSERT_EQ(words.size(), c.end == OutcomeEnd::Idle ? 2u : 1u) << testing::PrintToString(words);
+    EXPECT_TRUE(startsWith(words[0], d.answered)) << words[0];
+    if (c.end == OutcomeEnd::Idle) {
+        EXPECT_EQ(words[1], "提示信息|委托交易登录已超时|取消");
+    }
+    settle();
+    EXPECT_EQ(told(), std::vector<std::string>{});  // once
+    EXPECT_EQ(server.requests().size(), asked);
+    EXPECT_EQ(std::count(main->log.begin(), main->log.end(), "CreateTraderView"), long(loginsAtEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, OutcomesOutliveTheSession,
+    testing::ValuesIn([] {
+        std::vector<OutcomeCase> cases;
+        const char* inWindow[] = {"StockOrder",   "BankTransfer", "FundPurchase", "FundDividend",    "ExchangeFund",
+                                  "FundsCollect", "FundsFlit",    "FundPassword", "AccountPassword", "StockCancel",
+                                  "FundCancel",   "FundAccountOpening"};
+        for (const char* p : inWindow) cases.push_back({OutcomeEnd::Background, p});
+        for (const char* p : {"QuickOrder", "FundMerge"}) cases.push_back({OutcomeEnd::Background, p});
+        for (const char* p : inWindow) cases.push_back({OutcomeEnd::Exit, p});
+        for (const char* p : {"StockOrder", "FundsFlit", "StockCancel", "AccountPassword"})
+            cases.push_back({OutcomeEnd::Idle, p});
+        for (const char* p : {"StockOrder", "BankTransfer", "FundPassword"}) cases.push_back({OutcomeEnd::ChangeAccount, p});
+        return cases;
+    }()),
+    outcomeCaseName);
 
 // The pages that show a customer's data, opened by the next customer, first while trade-sim holds every answer,
 // then with the answers: nothing of the first customer's shows on any, who had opened each of them in his session

@@ -627,15 +627,18 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
         const char* told;                // the alert's title, message and button
         bool noInode = false;            // the disk makes no new file (no free inode)
         bool phoneOnlyGroup = false;     // the saved accounts are a real group holding a broker's phone alone
+        bool picture = false;            // a picture of the screen is kept before the wipe
     };
     const char* const nextStart = "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定";
     const std::string head = "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：";
     const std::string accountsLeft = head + "保存的账号（含其手机号码及通信密码）、委托设置。" + nextStart;
     const std::string phonesLeft = head + "验证过的手机号码及通信密码。" + nextStart;
     // Nothing could mark the wipe: it removed nothing, and the customer is told all stayed.
-    const std::string allLeft = head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
-                                       "\n程序下次启动时，保存的账号仍可不经手机验证直接登录。\n请清理存储空间后重新启动程序再次清除。"
-                                       "点击“确定”退出程序。|确定";
+    const std::string allLeftButPictures = "\n程序下次启动时，保存的账号仍可不经手机验证直接登录。\n请清理存储空间后重新启动程序再次清除。"
+                                           "点击“确定”退出程序。|确定";
+    const std::string allLeft = head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。" + allLeftButPictures;
+    const std::string allAndPicturesLeft =
+        head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。" + allLeftButPictures;
     const Case cases[] = {
         {"a full disk", true, allKeys, {}, accountsLeft.c_str()},
         {"a full disk, the settings file holding no account", true, startKeys, {},
@@ -657,6 +660,7 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
         {"a full disk and a folder at the mark's name", true, allKeys, {mark}, accountsLeft.c_str()},
         {"folders at both of the mark's names", false, allKeys, {mark, mark + ".1"}, allLeft.c_str()},
         {"no free inode", false, allKeys, {}, allLeft.c_str(), true},
+        {"no free inode, a picture of the screen kept", false, allKeys, {}, allAndPicturesLeft.c_str(), true, false, true},
         {"a full disk, the saved accounts a broker's verified phone alone", true,
          {kWTAccountGroupsKey, kWTTimeoutValueKey, kWTCommonVersionKey}, {},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：验证过的手机号码及通信密码、委托设置。"
@@ -683,6 +687,10 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
         for (const std::string& stuck : c.stuck) {
             std::filesystem::remove_all(stuck);
             std::filesystem::create_directories(stuck + "/in-use");
+        }
+        if (c.picture) {
+            std::filesystem::create_directories(ns::snapshotsFolder());
+            std::ofstream(ns::snapshotsFolder() + "/screen.png") << "\x89PNG 账号 A100000001";
         }
         tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
         ASSERT_TRUE(ui::AlertView::current());

@@ -246,6 +246,103 @@ TEST_F(Requester, APagesAlertsGoWithTheSessionAndOnlyWithIt) {
     EXPECT_EQ(d->told, 0);
 }
 
+// The outcome of a request the customer confirmed is his to read, whoever tells it and whatever ends meanwhile: the
+// alert its page shows from the request's handler (here with the page as its delegate, as a cancel grid asks
+// again when its result is read), on screen or waiting behind another, stays through the session's end, and from
+// then on its button only closes it. A plain alert the page shows apart from an outcome still goes.
+TEST_F(Requester, AConfirmedRequestsOutcomeStaysThroughTheSessionsEndAndItsButtonThenOnlyClosesIt) {
+    struct Answers : ns::Object, ui::AlertViewDelegate {
+        int told = 0;
+        void alertViewClickedButtonAtIndex(ui::AlertView&, int) override { ++told; }
+    };
+    auto page = std::make_shared<Answers>();
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "behind another alert" : "on screen");
+        WTPageRequester trade(port);
+        trade.appear();
+        steps.push_back(std::make_unique<WTConfirmedStep<int>>(trade, kind(11116, "委托"), [&](int) {
+            WTRequest r = request(11116);
+            r.onReply = [&](const WTOutcome& o) {
+                WTShowAlert("提示信息", "委托成功，合同号：" + o.value(1042), "返回", ns::Weak<ui::AlertViewDelegate>(page));
+            };
+            return r;
+        }));
+        ASSERT_TRUE(steps.back()->sendAsConfirmed("委托", 0));
+        if (behind) WTShowAlert("提示消息", "退出委托交易？", "取消", "确定", {});
+        port.reply(11116, {{1042, "C7"}});
+        ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+        port.loggedInNow = false;
+        EXPECT_EQ(alertText(), "提示信息|委托成功，合同号：C7|返回");  // the question went with the session
+        answerAlert(0);
+        EXPECT_EQ(page->told, 0);
+        EXPECT_EQ(alertText(), "");
+        port.loggedInNow = true;
+        ++port.number;
+    }
+    WTShowAlert("提示信息", "资金余额：100.00", "返回");
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    EXPECT_EQ(alertText(), "");
+}
+
+// A success whose reading does something (the trading password's ends the session) does it when the customer reads
+// it told apart from its page, late or not; once his session ended first, reading it does nothing.
+TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSessionEndedFirst) {
+    int read = 0;
+    WTConfirmedKind k = kind(11106, "交易密码修改");
+    k.successWords = [](const WTOutcome&) { return std::string("交易密码修改成功"); };
+    k.successRead = [&read] { ++read; };
+    struct Case {
+        const char* name;
+        bool late, endsFirst;
+        const char* words;
+        int read;
+    } cases[] = {
+        {"read", false, false, "提示信息|交易密码修改成功|返回", 1},
+        {"read late", true, false, "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改成功|确定", 1},
+        {"the session ended first", false, true, "提示信息|交易密码修改成功|返回", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        read = 0;
+        {
+            WTPageRequester trade(port);
+            trade.appear();
+            WTConfirmedStep<int> change(trade, k, [&](int) { return request(11106); });
+            ASSERT_TRUE(change.sendAsConfirmed("交易密码修改", 0));
+            if (c.late) {
+                timeOut();
+                answerAlert(0);
+            }
+        }
+        port.reply(11106);
+        if (c.endsFirst) ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+        EXPECT_EQ(alertText(), c.words);
+        EXPECT_EQ(read, 0);  // not before it is read
+        answerAlert(0);
+        EXPECT_EQ(read, c.read);
+        take();
+    }
+}
+
+// "结果" once in the words of an unknown result, also of a request the customer's words name by its result.
+TEST_F(Requester, AnUnknownResultSaysResultOnce) {
+    EXPECT_EQ(WTUnknownResultWords("委托"), "委托结果未知");
+    EXPECT_EQ(WTUnknownResultWords("测评结果"), "测评结果未知");
+    WTPageRequester trade(port);
+    trade.appear();
+    WTConfirmedKind k = kind(12068, "测评结果");
+    k.lookIn = "风险等级";
+    WTConfirmedStep<int> result(trade, k, [&](int) { return request(12068); });
+    ASSERT_TRUE(result.sendAsConfirmed("基金风险承受能力测评", 0));
+    timeOut();
+    EXPECT_EQ(alertText(), "提示信息|服务器没有应答，测评结果未知，请到“风险等级”查看。|返回");
+    answerAlert(0);
+    ASSERT_TRUE(result.sendAsConfirmed("基金风险承受能力测评", 0));
+    EXPECT_NE(alertText().find("注意：上一笔测评结果未知，它可能已经生效。"), std::string::npos) << alertText();
+    answerAlert(0);
+    take();
+}
+
 // A form without a confirmation of its own, an earlier result of its function unknown: "仍要提交吗？" answered
 // "确定" after its page went sends nothing, and the customer reads that it was not sent.
 TEST_F(Requester, TheUnknownResultsQuestionAnsweredAfterItsPageWentSaysNothingWasSent) {

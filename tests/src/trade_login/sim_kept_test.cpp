@@ -344,4 +344,21 @@ TEST_F(Kept, WhatIsSavedAfterAStartThatCouldNotFinishAWipeIsNeverRemovedByALater
     EXPECT_TRUE(ns::UserDefaults::standard().objectForKey(kWTDepartmentCodeKey).isNull());
 }
 
+// While a wipe stands that cannot be finished (a copy of the phone file that cannot be removed), the broker
+// directory the quote service sends is not written, which the next start's wipe would take, but kept for the run:
+// "添加账号" lists its brokers, and the customer can verify his phone there.
+TEST_F(Kept, TheBrokerDirectoryIsKeptForTheRunWhileAWipeStandsUnfinished) {
+    const std::string stuck = root + "/Documents/" + kWTPhonesFile + ".unreadable";
+    fs::create_directories(stuck + "/in-use");
+    ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
+    ASSERT_FALSE(wtMayWriteTradeData());
+    start();
+    chooseBroker("演示证券");
+    EXPECT_TRUE(smsCodeTyped(st::kDemoCell));
+    EXPECT_TRUE(ns::wipeBegun(kWTWipeMark));
+    const auto onDisk = ns::readPropertyList(ns::UserDefaults::standardPath()).dictionary();
+    EXPECT_TRUE(!onDisk || onDisk->objectForKey(kWTTraderListKey).isNull());
+    fs::remove_all(stuck);
+}
+
 }  // namespace

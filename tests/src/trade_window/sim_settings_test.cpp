@@ -128,6 +128,29 @@ TEST_F(Passwords, TradingPasswordIsCheckedHereThenChangedAndTheSessionEnds) {
     EXPECT_FALSE(engine.isTradeLogin());
 }
 
+// Read wherever it is told, the trading password's change ends the session: answered after the page went off
+// screen or closed, the customer reads it in the kit's words, and his "返回" ends the session as the page's "确定"
+// does (the session's head keeps the old password: the page would refuse the new one and take the old one).
+TEST_F(Passwords, ATradingPasswordChangeReadOffItsPageEndsTheSessionToo) {
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "page closed" : "page off screen");
+        if (!engine.isTradeLogin()) login();
+        auto page = show<WTAccountPwdViewController>();
+        server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {11106}, .times = 1}});
+        type(*page, sim::trade::kDemoTradePassword, "111111", "111111");  // (the same: the next row logs in with it)
+        submit(*page);
+        ASSERT_TRUE(waitFor([&] { return server.held() == 1; }));
+        page->viewWillDisappear(false);
+        page->view()->removeFromSuperview();
+        if (closed) page.reset();
+        server.releaseHeld();
+        EXPECT_EQ(waitForAlert(), "提示信息|交易密码修改成功|返回");
+        EXPECT_TRUE(engine.isTradeLogin());  // not before he read it
+        answerAlert(0);
+        EXPECT_FALSE(engine.isTradeLogin());
+    }
+}
+
 TEST_F(Passwords, FundPasswordIsCheckedByTheBroker) {
     auto page = show<WTFundPwdViewController>();
     type(*page, "999999", "444444", "444444");
@@ -200,14 +223,21 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         EXPECT_EQ(alertText(), twtest::cat("提示信息|服务器没有应答，", what, "结果未知，可能已经生效，也可能没有。|返回"));
         EXPECT_FALSE(page->indicatorView->isAnimating());
         answerAlert(0);
-        // The late answer is told when it comes.
+        // The late answer is told when it comes. The trading password's ends the session as it is read: the
+        // session's head keeps the password typed at login, which is no longer his.
         server.releaseHeld();
         EXPECT_EQ(waitForAlert(), twtest::cat("提示信息|此前结果未知的", what, "有了结果：", what, "成功|返回"));
+        EXPECT_TRUE(engine.isTradeLogin());
         answerAlert(0);
+        EXPECT_EQ(engine.isTradeLogin(), !c.trading);
+        if (c.trading) {
+            page->viewWillDisappear(false);
+            page->view()->removeFromSuperview();
+            continue;
+        }
 
-        // The unanswered change was made: the broker now checks the fund password against it (the trading
-        // one is checked here against the one typed at login).
-        const std::string old = c.trading ? c.old : "246802";
+        // The unanswered change was made: the broker now checks the fund password against it.
+        const std::string old = "246802";
         type(*page, old, "086420", "086420");
         submit(*page);
         EXPECT_EQ(waitForAlert(), c.done);
