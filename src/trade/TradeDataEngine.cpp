@@ -449,6 +449,11 @@ void TradeDataEngine::linkFault(const char* why) {
     showNetWorkTip();
 }
 
+void TradeDataEngine::renewLink() {
+    ns::assertMainThread("TradeDataEngine::renewLink");
+    WT_ResetLink();
+}
+
 void TradeDataEngine::InitSockServerList() {
     auto list = getServerAddressList();
     if (list.empty()) {
@@ -733,8 +738,8 @@ uint64_t TradeDataEngine::sendHandshake(const WTRequestText::Handshake& h, CallA
 WTRequestText TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
                                         int32_t type) const {
     std::string password;
-    if (entrustIndex >= 0 && size_t(entrustIndex) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex)])
-        password = MobileAccountArray[size_t(entrustIndex)]->password;
+    if (entrustIndex_ >= 0 && size_t(entrustIndex_) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex_)])
+        password = MobileAccountArray[size_t(entrustIndex_)]->password;
     return requestD(broker, ver, cellnum, password, type);
 }
 
@@ -889,8 +894,8 @@ uint64_t TradeDataEngine::session() const {
 }
 
 bool TradeDataEngine::isVerified() const {
-    if (entrustIndex < 0 || size_t(entrustIndex) >= MobileAccountArray.size()) return false;
-    const auto& e = MobileAccountArray[size_t(entrustIndex)];
+    if (entrustIndex_ < 0 || size_t(entrustIndex_) >= MobileAccountArray.size()) return false;
+    const auto& e = MobileAccountArray[size_t(entrustIndex_)];
     return e && !e->mobile.empty() && !e->password.empty();
 }
 

@@ -64,7 +64,7 @@ protected:
         engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine->InitSockServerList();
         engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "123456", "券商"));
-        engine->entrustIndex = 0;
+        engine->selectVerifiedPhone(0);
         engine->observer->attachObserver(rec);
     }
 
@@ -123,9 +123,9 @@ TEST_F(Engine, HandshakeRecordAndAcceptedKey) {
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     EXPECT_EQ(engine->Judgekey, 1);
     EXPECT_EQ(engine->DType, 2);
-    EXPECT_EQ(engine->privatepws, kSessionKey);
-    EXPECT_EQ(engine->m_cookie, kCookie);
-    EXPECT_EQ(engine->m_seq, 100);
+    EXPECT_EQ(WTEngineWireForTests::sessionKey(*engine), kSessionKey);
+    EXPECT_EQ(WTEngineWireForTests::cookie(*engine), kCookie);
+    EXPECT_EQ(WTEngineWireForTests::sequence(*engine), 100);
 }
 
 TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
@@ -134,7 +134,7 @@ TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
     peer.send(acceptReply(100));
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     EXPECT_EQ(engine->Judgekey, 0);
-    EXPECT_EQ(engine->privatepws, WTSessionKey{});
+    EXPECT_EQ(WTEngineWireForTests::sessionKey(*engine), WTSessionKey{});
 }
 
 // Each handshake reply answers a handshake of its own: a refusal, empty or not, is told as one.
@@ -318,7 +318,7 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(a) == link; }));  // the engine knows it was written
     EXPECT_FALSE(engine->giveUp(a));
     ask("B", 11110);
-    EXPECT_EQ(engine->requestQueue.size(), 1u);  // B waits in the engine
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // B waits in the engine
     peer.send(reply(order("a")));
     auto b = peer.read();  // on the same link
     ASSERT_TRUE(b);
@@ -340,7 +340,7 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     ask("D", 11110);
     const double graceEnds = ns::clock().now() + t.givenUpGraceSeconds;
     ns::RunLoop::Main().runUntil([&] { return ns::clock().now() > graceEnds + 0.1; }, 10);
-    EXPECT_EQ(engine->requestQueue.size(), 1u);  // past the grace, D still waits: the query is awaited
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // past the grace, D still waits: the query is awaited
     EXPECT_EQ(engine->currentLink(), link);
     peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));  // the query's answer
     ASSERT_TRUE(peer.accept());  // the link ends once nothing else is awaited: D goes on the next
@@ -385,7 +385,7 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     auto q = peer.read();
     ASSERT_TRUE(q);
     EXPECT_NE(openInner(kSessionKey, q->body)->second.find("21004=11104"), std::string::npos);
-    EXPECT_EQ(engine->requestQueue.size(), 1u);  // B waits
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // B waits
     peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
     EXPECT_FALSE(engine->giveUp(a));  // its caller's time-out
     ASSERT_TRUE(peer.accept());       // after the grace the link ends, A with it
@@ -400,7 +400,7 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     place("C", "600000");
     ASSERT_EQ(codeOf(peer.read()), "600000");
     place("D", "000001");
-    EXPECT_EQ(engine->requestQueue.size(), 1u);
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);
     Bytes twice = order("c");
     Bytes again = order("c");
     twice.insert(twice.end(), again.begin(), again.end());
@@ -531,7 +531,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     const uint64_t x = engine->call([&](const WTOutcome& o) { outcomes.push_back(o); },
                                     [&] { return engine->request13054("13800138000"); });
     ASSERT_NE(x, 0u);
-    EXPECT_TRUE(engine->requestQueue.empty());  // in the socket thread's ring
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);  // in the socket thread's ring
     EXPECT_TRUE(engine->giveUp(x));
     ASSERT_EQ(outcomes.size(), 1u);  // told before giveUp returned
     EXPECT_EQ(outcomes[0].kind, WTOutcome::Kind::NotSent);
@@ -559,9 +559,9 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     place("A", "600000");
     ASSERT_TRUE(peer.read());
     const uint64_t b = place("B", "000001");
-    EXPECT_EQ(engine->requestQueue.size(), 1u);
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);
     EXPECT_TRUE(engine->giveUp(b));
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);
     EXPECT_EQ(told, std::vector<std::string>{"B:2"});
     peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=a", "21003=0", "21001=1"})));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
@@ -596,7 +596,7 @@ TEST_F(Engine, LogoutClosesTheOpenRequestsOfTheCustomerWhoLeft) {
     EXPECT_EQ(told[1].words, "已退出交易登录，请求已经撤回，没有发出。");
     EXPECT_TRUE(told[1].loggedOut);
     EXPECT_EQ(engine->openRequests(), 0u);
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);
 
     // The next customer: a new link, his own answers.
     told.clear();
@@ -857,13 +857,13 @@ TEST_F(Engine, ARequestHeldBehindOneNotSentIsHandedOverOnceThatOneIsTold) {
         wt.connectAttempts = 1000000;  // the threads after the first keep trying
         WT_setTiming(wt);
         ASSERT_NE(place("B", "000001"), 0u);
-        EXPECT_EQ(engine->requestQueue.size(), 1u);  // B is held in the engine
+        EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // B is held in the engine
         if (how == Withdrawn) {
             EXPECT_TRUE(engine->giveUp(a));
         }
         ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
         EXPECT_EQ(told[0], std::string("A:2:") + (how == Withdrawn ? kWTNotSentWithdrawn : kWTNotSentNoServer));
-        ASSERT_TRUE(pumpUntil([&] { return engine->requestQueue.empty(); }));  // B went to the socket thread
+        ASSERT_TRUE(pumpUntil([&] { return WTEngineWireForTests::queued(*engine) == 0; }));  // B went to the socket thread
         EXPECT_EQ(WT_getAskNum(), 1);
         away.listen();
         ASSERT_TRUE(away.accept());
@@ -917,7 +917,7 @@ TEST_F(Engine, RequestsGoOutOnceInTheOrderTheyWereMade) {
     EXPECT_EQ(got, (std::vector<std::string>{text({"8=QEL1.0", "21004=11104"}),
                                              text({"8=QEL1.0", "21004=13054", "2002=13800138000"}),
                                              text({"8=QEL1.0", "21004=11146"}), text({"8=QEL1.0", "21004=11132"})}));
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);
 }
 
 // A request that cannot be written (no server registered) is told to the observers as a refusal the server
@@ -1009,9 +1009,9 @@ TEST_F(Engine, HeartbeatAndIdleLogout) {
     EXPECT_FALSE(engine->isTradeLogin());
     // After the logout both threads end and nothing more is sent.
     ASSERT_TRUE(pumpUntil([&] { return !engine->heartbeatRunning() && !engine->idleLogoutRunning(); }));
-    uint64_t seqBefore = uint64_t(engine->m_seq);
+    uint64_t seqBefore = uint64_t(WTEngineWireForTests::sequence(*engine));
     ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
-    EXPECT_EQ(uint64_t(engine->m_seq), seqBefore);
+    EXPECT_EQ(uint64_t(WTEngineWireForTests::sequence(*engine)), seqBefore);
 }
 
 // The idle count runs on the engine clock, driven by hand here: a user request at second 59 of a
@@ -1041,7 +1041,7 @@ TEST_F(Engine, AUserRequestRestartsTheIdleCount) {
     ASSERT_TRUE(advanceTo(59)) << engine->protecttime.load();
     ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11146("", "", "0", "10", 1); }));
     EXPECT_EQ(engine->protecttime.load(), 0);
-    engine->requestheart();  // a heartbeat is no user request
+    WTEngineWireForTests::sendHeartbeat(*engine);  // a heartbeat is no user request
     ASSERT_TRUE(advanceTo(59));
     EXPECT_FALSE(timedOut);
     clock->advance(1);
