@@ -44,14 +44,15 @@
 // that was not sent as a refusal of its function: Str21009 holds a message in words (kWTNotSentNoServer
 // or kWTNotSentLinkLost), STR1459 is empty, requestNotSent is true (responseD with Judgekey 2 for a
 // handshake). A heartbeat has no outcome.
-// A request refused at once (its text longer than its buffer, or written by a road its function is not) is not
-// accepted: call answers 0 and nothing is reported. The network alert (showNetWorkTip) reports transport failures
+// A request refused at once (its text longer than its buffer, written by a road its function is not, or naming no
+// function of the table: none, more than one, one without a row, or a value that held the field separator) is not
+// accepted: call answers 0, the operator's log says why, and nothing else is reported. The network alert (showNetWorkTip) reports transport failures
 // besides, as it always has.
 //
 // Everything runs on the main thread except the socket thread's callbacks, which only append to the
 // receive buffer under its lock and post the rest to the main run loop, and the heartbeat and
 // idle-logout threads, which only count and hand their work to the main thread. In Debug builds the
-// main-thread members a caller uses (call, giveUp, tradeLogout, endLogins) check it.
+// main-thread members a caller uses (call, giveUp, tradeLogout, endLogins, renewLink) check it.
 #include <array>
 #include <atomic>
 #include <condition_variable>

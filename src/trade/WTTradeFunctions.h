@@ -125,7 +125,7 @@ struct WTTradeFunction {
 std::span<const WTTradeFunction> wtTradeFunctions();
 // The row of a function number; null for a number no request operation writes.
 const WTTradeFunction* wtTradeFunction(int32_t number);
-// A change the customer confirms: it goes only confirmed (a function without a row never goes).
+// A change the customer confirms: it goes only confirmed (a function without a row never goes: the engine refuses it).
 bool wtConfirmedOnly(int32_t function);
 // Whether any of the functions goes one at a time in the customer's session.
 bool wtOneAtATime(std::initializer_list<int32_t> functions);

@@ -1,5 +1,9 @@
 // The engine end to end against a scripted trade peer on loopback: handshake, login, replies, faults,
 // reconnects, heartbeat and idle logout.
+#include <algorithm>
+#include <mutex>
+
+#include "common/engine_wire.h"
 #include "common/send_request.h"
 #include "foundation/clock.h"
 #include "foundation/notification_center.h"
@@ -204,22 +208,22 @@ TEST_F(Engine, RepliesInAnyChunksReachTheirRequests) {
         ASSERT_TRUE(peer.read());
     };
     // Two replies in one chunk, the second compressed twice over.
-    ask(12);
-    ask(14);
-    Bytes both = reply(err(12));
-    Bytes zipped = reply(err(14) + std::string(200, 'z'), true, true);
+    ask(11104);
+    ask(11146);
+    Bytes both = reply(err(11104));
+    Bytes zipped = reply(err(11146) + std::string(200, 'z'), true, true);
     both.insert(both.end(), zipped.begin(), zipped.end());
     peer.send(both);
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
-    EXPECT_EQ(rec->c, (std::vector<int>{12, 14}));
+    EXPECT_EQ(rec->c, (std::vector<int>{11104, 11146}));
     // A reply in tiny chunks: 2 bytes, 20 bytes, then the rest byte by byte.
-    ask(16);
-    Bytes split = reply(err(16));
+    ask(11132);
+    Bytes split = reply(err(11132));
     peer.send(Bytes(split.begin(), split.begin() + 2));
     peer.send(Bytes(split.begin() + 2, split.begin() + 22));
     for (size_t i = 22; i < split.size(); ++i) peer.send(Bytes{split[i]});
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 3; }));
-    EXPECT_EQ(rec->c.back(), 16);
+    EXPECT_EQ(rec->c.back(), 11132);
     EXPECT_EQ(engine->openRequests(), 0u);
 }
 
@@ -254,20 +258,20 @@ TEST_F(Engine, APartialPacketOfAClosedConnectionIsDroppedAlone) {
                                  [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=" + std::to_string(n)}), kWTRequestBuffer); }));
         ASSERT_TRUE(peer.read());
     };
-    ask(2);
-    ask(4);
-    Bytes bytes = reply(err(2));
-    Bytes cut = reply(err(4));
+    ask(11104);
+    ask(11146);
+    Bytes bytes = reply(err(11104));
+    Bytes cut = reply(err(11146));
     bytes.insert(bytes.end(), cut.begin(), cut.begin() + 30);
     peer.send(bytes);
     peer.closeClient();
     ASSERT_TRUE(peer.accept(false));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
     EXPECT_EQ(told, (std::vector<WTOutcome::Kind>{WTOutcome::Kind::Refusal, WTOutcome::Kind::LinkLost}));
-    ask(6);
-    peer.send(reply(err(6)));
+    ask(11132);
+    peer.send(reply(err(11132)));
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
-    EXPECT_EQ(rec->c, (std::vector<int>{2, 6}));
+    EXPECT_EQ(rec->c, (std::vector<int>{11104, 11132}));
 }
 
 // Two queries of one function await their replies on one link: the server answers in order, so the first reply
@@ -453,6 +457,77 @@ TEST_F(Engine, ARequestGoesOnlyByTheRoadOfTheFunctionItWrites) {
     }
     ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(called, 0);  // the refused ones are never told anything; the taken ones await their answers
+}
+
+// The table fails closed: a text that does not name exactly one function of the table is refused at once, unwritten,
+// and the operator's log says why (never the value): a function without a row, no function field, an empty one or
+// one that is no number, two of them (a server that reads the other one carries out another request than the one
+// checked), and a value that holds the field separator, which would write fields of its own: a request's value, a
+// code of the favourites list, a value of the session head.
+TEST_F(Engine, ATextThatDoesNotNameOneFunctionOfTheTableIsRefusedUnwritten) {
+    handshakeAccepted();
+    std::mutex m;
+    std::vector<std::string> logged;
+    ns::setLogObserver([&](const std::string& line) {
+        std::lock_guard lk(m);
+        logged.push_back(line);
+    });
+    const auto encrypted = [](std::initializer_list<std::string> fields) {
+        return [t = text(fields)] { return WTRequestText::encrypted(t, kWTRequestBuffer); };
+    };
+    const std::string injected = "0\x01" "21004=11116";
+    struct Case {
+        const char* what;
+        WTMakeRequest make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a function without a row", encrypted({"8=QEL1.0", "21004=99999", "1028=0"}),
+         "WT request 99999 refused: no function of the table"},
+        {"no function", encrypted({"8=QEL1.0", "1028=0"}), "WT request 0 refused: its text names no one function"},
+        {"an empty function", encrypted({"8=QEL1.0", "21004=", "1028=0"}), "WT request 0 refused: its text names no one"},
+        {"a function that is no number", encrypted({"8=QEL1.0", "21004=11104x", "1028=0"}), "WT request 0 refused"},
+        {"a query, then an order", encrypted({"8=QEL1.0", "21004=11104", "21004=11116"}), "WT request 0 refused"},
+        {"an order first, then a query", encrypted({"21004=11116", "8=QEL1.0", "21004=11104"}), "WT request 0 refused"},
+        {"two functions in a plain packet", [] { return WTRequestText::plain(text({"8=QEL1.0", "21004=13054", "21004=13028"}), kWTLoginBuffer); },
+         "WT request 0 refused"},
+        {"a request's value with the separator", [&] { return engine->request11104(injected, "", 1); },
+         "WT request 11104 not made: its value of 1028 holds the field separator"},
+        {"a code of the favourites with the separator",
+         [&] { return engine->request13080("13800138000", "ACC1", {"1", "1"}, {"600000", "600001\x01" "1036=000001"}); },
+         "WT request 13080 not made: a code of the list holds the field separator"},
+        {"a value of the session head with the separator",
+         [&] {
+             wtCopyField(g_head.f1203, sizeof g_head.f1203, "13800138000\x01" "1016=ACC2");
+             WTRequestText made = engine->request11104("0", "", 1);
+             gSession = {};
+             return made;
+         },
+         "WT request 11104 not made: a value of its session head holds the field separator"},
+    };
+    int called = 0;
+    for (const Case& c : cases) {
+        {
+            std::lock_guard lk(m);
+            logged.clear();
+        }
+        EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, c.make), 0u) << c.what;
+        EXPECT_EQ(engine->openRequests(), 0u) << c.what;
+        std::lock_guard lk(m);
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& l) { return l.find(c.says) == 0; }))
+            << c.what << ": the log says " << ::testing::PrintToString(logged);
+        for (const std::string& l : logged) EXPECT_EQ(l.find("ACC2"), std::string::npos) << c.what << ": " << l;
+    }
+    ns::setLogObserver(nullptr);
+    // Nothing of them was written: the first packet the server reads is the next request's, and no refused one is
+    // ever told anything.
+    const std::string capital = text({"8=QEL1.0", "21004=11104", "1028=0"});
+    ASSERT_NE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(capital, kWTRequestBuffer); }), 0u);
+    auto written = peer.read();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(openInner(kSessionKey, written->body)->second, capital);
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(called, 0);
 }
 
 // Every change of the table sent plain, as an encrypted text or a plain packet, is refused unwritten, and taken
