@@ -72,12 +72,26 @@ TEST(TradeFunctions, EveryFunctionThatChangesWhatTheCustomerHasGoesOnlyConfirmed
     for (int n : {11114, 11902, 12136, 11108, 11914}) EXPECT_FALSE(wtOneAtATime({n})) << n;
     EXPECT_TRUE(wtOneAtATime({11106}));
     // Queries and the login's exchange go plain and are asked again after a lost link.
-    for (int n : {11100, 11104, 11146, 12120, 13080}) {
+    for (int n : {11100, 11104, 11146, 13080}) {
         EXPECT_FALSE(wtConfirmedOnly(n)) << n;
         EXPECT_TRUE(wtAskedAgain(n)) << n;
     }
-    EXPECT_FALSE(wtConfirmedOnly(99999));  // no row: not a change, and never asked again
+    // A function without a row is never asked again; it never goes at all (Engine.ATextThatDoesNotNameOneFunction...).
+    EXPECT_EQ(wtTradeFunction(99999), nullptr);
     EXPECT_FALSE(wtAskedAgain(99999));
+}
+
+// Two plain requests that a repeat would harm: enabling entrust from the phone changes the account and carries the
+// trading password (a repeat the server refuses would tell the customer it failed when it was done), and each SMS
+// code request sends a message whose code replaces the one before. They go plain, one after another, and are never
+// asked again by themselves after a lost link.
+TEST(TradeFunctions, EnablingEntrustAndTheSmsCodeGoPlainAndAreNeverAskedAgain) {
+    for (int n : {12120, 13028}) {
+        ASSERT_NE(wtTradeFunction(n), nullptr) << n;
+        EXPECT_FALSE(wtConfirmedOnly(n)) << n;
+        EXPECT_FALSE(wtOneAtATime({n})) << n;
+        EXPECT_FALSE(wtAskedAgain(n)) << n;
+    }
 }
 
 // The one door to the wire: a request operation makes a request and writes nothing, and nothing outside the engine
