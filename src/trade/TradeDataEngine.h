@@ -46,8 +46,8 @@
 // handshake). A heartbeat has no outcome.
 // A request refused at once (its text longer than its buffer, written by a road its function is not, or naming no
 // function of the table: none, more than one, one without a row, or a value that held the field separator) is not
-// accepted: call answers 0, the operator's log says why, and nothing else is reported. The network alert (showNetWorkTip) reports transport failures
-// besides, as it always has.
+// accepted: call answers 0, the operator's log says why, and nothing else is reported. The network alert
+// (showNetWorkTip) reports transport failures besides, as it always has.
 //
 // Everything runs on the main thread except the socket thread's callbacks, which only append to the
 // receive buffer under its lock and post the rest to the main run loop, and the heartbeat and
@@ -362,7 +362,7 @@ private:
     int32_t m_synID = 0;
     int32_t m_seq = 0;
     WTSessionKey privatepws{};
-    int32_t entrustIndex_ = 0;
+    int32_t entrustIndex_ = 0;  // the verified phone in use (entrustIndex, selectVerifiedPhone)
     // Starts the socket thread when it must be (re)started, then hands it the queued packets in order.
     void doSendRequest();
     bool addRequestObserver(const _RequestData& r);

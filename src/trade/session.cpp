@@ -129,7 +129,8 @@ namespace {
 // Whether a head holds the session's fields alone, each once: a value of it that held the field separator would
 // have written a field of its own.
 bool headWhole(std::string_view head) {
-    static constexpr std::string_view kTags[] = {"21010=", "1205=", "1207=", "1203=", "1005=", "1016=", "1030=", "1552="};
+    static constexpr std::string_view kTags[] = {"21010=", "1205=", "1207=", "1203=",
+                                                 "1005=",  "1016=", "1030=", "1552="};
     bool seen[std::size(kTags)] = {};
     for (size_t pos = 0; pos < head.size();) {
         size_t end = std::min(head.find('\x01', pos), head.size());

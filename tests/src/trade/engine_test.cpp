@@ -489,7 +489,8 @@ TEST_F(Engine, ATextThatDoesNotNameOneFunctionOfTheTableIsRefusedUnwritten) {
         {"a function that is no number", encrypted({"8=QEL1.0", "21004=11104x", "1028=0"}), "WT request 0 refused"},
         {"a query, then an order", encrypted({"8=QEL1.0", "21004=11104", "21004=11116"}), "WT request 0 refused"},
         {"an order first, then a query", encrypted({"21004=11116", "8=QEL1.0", "21004=11104"}), "WT request 0 refused"},
-        {"two functions in a plain packet", [] { return WTRequestText::plain(text({"8=QEL1.0", "21004=13054", "21004=13028"}), kWTLoginBuffer); },
+        {"two functions in a plain packet",
+         [] { return WTRequestText::plain(text({"8=QEL1.0", "21004=13054", "21004=13028"}), kWTLoginBuffer); },
          "WT request 0 refused"},
         {"a request's value with the separator", [&] { return engine->request11104(injected, "", 1); },
          "WT request 11104 not made: its value of 1028 holds the field separator"},
@@ -514,8 +515,8 @@ TEST_F(Engine, ATextThatDoesNotNameOneFunctionOfTheTableIsRefusedUnwritten) {
         EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, c.make), 0u) << c.what;
         EXPECT_EQ(engine->openRequests(), 0u) << c.what;
         std::lock_guard lk(m);
-        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& l) { return l.find(c.says) == 0; }))
-            << c.what << ": the log says " << ::testing::PrintToString(logged);
+        const auto says = [&](const std::string& l) { return l.find(c.says) == 0; };
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), says)) << c.what << ": " << ::testing::PrintToString(logged);
         for (const std::string& l : logged) EXPECT_EQ(l.find("ACC2"), std::string::npos) << c.what << ": " << l;
     }
     ns::setLogObserver(nullptr);

@@ -354,7 +354,8 @@ TEST_F(Requester, ALostLinkAsksAQueryAgainOnceAndLeavesAConfirmedRequestsResultU
     for (int n : {11116, 12120, 13028}) {
         trade.ask(request(n));
         port.fail(n, K::LinkLost);
-        EXPECT_EQ(take(), (std::vector<std::string>{cat("sent ", std::to_string(n)), cat("no answer ", std::to_string(n))}));
+        const std::string number = std::to_string(n);
+        EXPECT_EQ(take(), (std::vector<std::string>{cat("sent ", number), cat("no answer ", number)}));
         EXPECT_EQ(alertText(), "提示信息|与交易服务器的连接中断，请稍后再试。|返回") << n;
         answerAlert(0);
     }
