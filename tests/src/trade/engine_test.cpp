@@ -475,7 +475,7 @@ TEST_F(Engine, ATextThatDoesNotNameOneFunctionOfTheTableIsRefusedUnwritten) {
     const auto encrypted = [](std::initializer_list<std::string> fields) {
         return [t = text(fields)] { return WTRequestText::encrypted(t, kWTRequestBuffer); };
     };
-    const std::string injected = "0\x01" "21004=11116";
+    const std::string injected = "0\x01" "1016=ACC2";  // another account
     struct Case {
         const char* what;
         WTMakeRequest make;
