@@ -25,6 +25,10 @@
 # of their libraries (those their CMakeLists files make with add_library or qel_test_support). Their own
 # files are not judged here.
 #
+# Within the trade layer, only the trade engine reaches the wire: no other file of platform/ or src/ includes the
+# socket thread, and none names the tests' seams (the maker of a confirmed request's functions, the way into the
+# engine's transport) but the header that befriends each.
+#
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake (run by ctest as "layering").
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -133,6 +137,35 @@ function(area_of_include file form path out)
   endforeach()
 endfunction()
 
+# The file of the tree an include of `file` names (relative to the tree), found as area_of_include finds it; "" when
+# it names none of ours.
+function(header_of_include file form path out)
+  get_filename_component(here ${file} DIRECTORY)
+  set(${out} "" PARENT_SCOPE)
+  set(roots ${ROOT}/platform ${ROOT}/src ${ROOT})
+  if(form STREQUAL "\"")
+    list(PREPEND roots ${here})
+  endif()
+  foreach(root IN LISTS roots)
+    cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY ${root} NORMALIZE OUTPUT_VARIABLE under)
+    if(EXISTS ${under})
+      file(RELATIVE_PATH rel ${ROOT} ${under})
+      set(${out} "${rel}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# The socket thread writes what it is handed to the trade server: only the engine hands it packets (the door every
+# request goes through, which checks it against the table of trade functions), so only the engine includes it.
+set(socket_thread_users src/trade/socket_thread.cpp src/trade/TradeDataEngine.cpp)
+# The tests' seams, each with the one header that befriends it and what it is.
+set(test_seams WTConfirmedFunctionsForTests WTEngineWireForTests)
+set(friend_of_WTConfirmedFunctionsForTests src/trade/WTConfirmedFunctions.h)
+set(what_of_WTConfirmedFunctionsForTests "the tests' maker of a confirmed request")
+set(friend_of_WTEngineWireForTests src/trade/TradeDataEngine.h)
+set(what_of_WTEngineWireForTests "the tests' way into the trade engine's transport")
+
 # Judges one use (an include or a link) of area `to` by area `from`; `where` says what and where it is.
 macro(judge from to verb where)
   if(layer_${to} GREATER layer_${from})
@@ -166,26 +199,33 @@ foreach(from IN LISTS areas)
   foreach(f IN LISTS files)
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     file(RELATIVE_PATH rel ${ROOT} ${f})
-    # The tests' maker of a confirmed request's functions is theirs alone: the application makes one only from the
-    # customer's "确定", in the page kit's confirmed step.
-    file(STRINGS ${f} spare REGEX "WTConfirmedFunctionsForTests")
-    if(spare AND NOT rel STREQUAL "src/trade/WTConfirmedFunctions.h")  # the key's own header befriends it
-      list(APPEND violations "${rel}: names WTConfirmedFunctionsForTests, the tests' maker of a confirmed request")
-    endif()
+    # The tests' seams are theirs alone: the maker of a confirmed request's functions (the application makes one
+    # only from the customer's "确定", in the page kit's confirmed step) and the way into the trade engine's
+    # transport (only the engine writes to the wire). Only the header that befriends a seam names it.
+    foreach(seam IN LISTS test_seams)
+      file(STRINGS ${f} named REGEX "${seam}")
+      if(named AND NOT rel STREQUAL "${friend_of_${seam}}")
+        list(APPEND violations "${rel}: names ${seam}, ${what_of_${seam}}")
+      endif()
+    endforeach()
     foreach(line IN LISTS includes)
       if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
         continue()
       endif()
       set(form "${CMAKE_MATCH_1}")
       set(path "${CMAKE_MATCH_2}")
-      area_of_include(${f} "${form}" "${path}" to)
-      if(NOT to OR to STREQUAL from)
-        continue()
-      endif()
       if(form STREQUAL "<")
         set(shown "<${path}>")
       else()
         set(shown "\"${path}\"")
+      endif()
+      header_of_include(${f} "${form}" "${path}" header)
+      if(header STREQUAL "src/trade/socket_thread.h" AND NOT rel IN_LIST socket_thread_users)
+        list(APPEND violations "${rel} includes the socket thread (${shown}): only the trade engine writes to the wire")
+      endif()
+      area_of_include(${f} "${form}" "${path}" to)
+      if(NOT to OR to STREQUAL from)
+        continue()
       endif()
       judge(${from} ${to} include "${rel} includes ${shown}")
     endforeach()

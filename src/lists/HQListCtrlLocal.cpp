@@ -376,9 +376,9 @@ void HQListCtrl::managedInterestedStock(int command) {
     if (engine.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
         engine.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
-        engine.entrustIndex = 0;
+        engine.selectVerifiedPhone(0);
     }
-    const int index = engine.entrustIndex;
+    const int index = engine.entrustIndex();
     if (index < 0 || size_t(index) >= engine.MobileAccountArray.size()) {
         ns::Log("没有选定的手机号码,无法同步自选股");
         removeWait();

@@ -35,10 +35,26 @@ void pauseMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The function number of a request text ("…\x01" "21004=<n>\x01" …), 0 when it has none.
+// The function a request text writes: its one 21004 field ("…\x01" "21004=<n>\x01" …). 0, which no function of the
+// table has, for a text with no such field, with more than one (a server that reads another one than the engine
+// would carry out another request than the one checked), or with one that is not a number.
 int32_t functionOf(std::string_view text) {
-    size_t p = text.find("\x01" "21004=");
-    return p == std::string_view::npos ? 0 : ns::intValue(std::string(text.substr(p + 7, 12)));
+    constexpr std::string_view kTag = "21004=";
+    int32_t function = 0;
+    int fields = 0;
+    for (size_t pos = 0; pos <= text.size();) {
+        size_t end = text.find('\x01', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view field = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!field.starts_with(kTag)) continue;
+        const std::string_view value = field.substr(kTag.size());
+        const bool number = !value.empty() && value.size() <= 9 &&
+                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        function = number ? int32_t(ns::intValue(std::string(value))) : 0;
+        ++fields;
+    }
+    return fields == 1 ? function : 0;
 }
 
 }  // namespace
@@ -109,8 +125,14 @@ int32_t TradeDataEngine::writtenFunction(uint64_t id) const {
 }
 
 bool TradeDataEngine::mayWrite(int32_t function, const WTConfirmedFunctions* confirmed) {
+    // A fault of the caller's code: refused unwritten, so that nothing goes out that the table does not know, or by a
+    // road its function is not.
+    if (!wtTradeFunction(function)) {
+        ns::Log("WT request %d refused: %s", int(function),
+                function ? "no function of the table" : "its text names no one function");
+        return false;
+    }
     if (confirmed ? confirmed->allows(function) : !wtConfirmedOnly(function)) return true;
-    // A fault of the caller's code: refused unwritten, so that nothing goes out by a road its function is not.
     ns::Log("WT request %d refused: %s", int(function),
             confirmed ? "not among the functions its confirmation names" : "it goes only as a confirmed request");
     return false;
@@ -449,6 +471,11 @@ void TradeDataEngine::linkFault(const char* why) {
     showNetWorkTip();
 }
 
+void TradeDataEngine::renewLink() {
+    ns::assertMainThread("TradeDataEngine::renewLink");
+    WT_ResetLink();
+}
+
 void TradeDataEngine::InitSockServerList() {
     auto list = getServerAddressList();
     if (list.empty()) {
@@ -733,8 +760,8 @@ uint64_t TradeDataEngine::sendHandshake(const WTRequestText::Handshake& h, CallA
 WTRequestText TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
                                         int32_t type) const {
     std::string password;
-    if (entrustIndex >= 0 && size_t(entrustIndex) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex)])
-        password = MobileAccountArray[size_t(entrustIndex)]->password;
+    if (entrustIndex_ >= 0 && size_t(entrustIndex_) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex_)])
+        password = MobileAccountArray[size_t(entrustIndex_)]->password;
     return requestD(broker, ver, cellnum, password, type);
 }
 
@@ -889,8 +916,8 @@ uint64_t TradeDataEngine::session() const {
 }
 
 bool TradeDataEngine::isVerified() const {
-    if (entrustIndex < 0 || size_t(entrustIndex) >= MobileAccountArray.size()) return false;
-    const auto& e = MobileAccountArray[size_t(entrustIndex)];
+    if (entrustIndex_ < 0 || size_t(entrustIndex_) >= MobileAccountArray.size()) return false;
+    const auto& e = MobileAccountArray[size_t(entrustIndex_)];
     return e && !e->mobile.empty() && !e->password.empty();
 }
 

@@ -44,14 +44,15 @@
 // that was not sent as a refusal of its function: Str21009 holds a message in words (kWTNotSentNoServer
 // or kWTNotSentLinkLost), STR1459 is empty, requestNotSent is true (responseD with Judgekey 2 for a
 // handshake). A heartbeat has no outcome.
-// A request refused at once (its text longer than its buffer, or written by a road its function is not) is not
-// accepted: call answers 0 and nothing is reported. The network alert (showNetWorkTip) reports transport failures
-// besides, as it always has.
+// A request refused at once (its text longer than its buffer, written by a road its function is not, or naming no
+// function of the table: none, more than one, one without a row, or a value that held the field separator) is not
+// accepted: call answers 0, the operator's log says why, and nothing else is reported. The network alert
+// (showNetWorkTip) reports transport failures besides, as it always has.
 //
 // Everything runs on the main thread except the socket thread's callbacks, which only append to the
 // receive buffer under its lock and post the rest to the main run loop, and the heartbeat and
 // idle-logout threads, which only count and hand their work to the main thread. In Debug builds the
-// main-thread members a caller uses (call, giveUp, tradeLogout, endLogins) check it.
+// main-thread members a caller uses (call, giveUp, tradeLogout, endLogins, renewLink) check it.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -178,40 +179,33 @@ public:
     // Sees every packet the engine accepts, as it is queued (tests, tools).
     std::function<void(const _DataBlock&)> packetTap;
 
-    // ---- transport and session fields ---------------------------------------------------------
-    // Accepted packets not yet handed to the socket thread, oldest first: they wait while its ring
-    // holds more than 10.
-    std::deque<_DataBlock> requestQueue;
-    std::atomic<bool> isCreatNewSockCtx{true};
-    std::vector<_RequestData> requestObserver;
+    // ---- session fields and the network alert ---------------------------------------------------
+    // (The transport's own fields, which frame a packet and hand it to the socket thread, are private: only the
+    // engine writes to the wire.)
     int32_t requestFailureCount = 0;
     int32_t requestMaxFailCount = 1;
     int32_t nNetWorkStatus = 0;
     bool alertNetworkVisible = false;  // the network alert is on screen
     std::string alertNetworkMessage;   // its current message
-    char pws[100] = {};                // GB18030 password of the last handshake
-    std::array<uint8_t, 16> m_rs{};    // client block of the last handshake
-    uint8_t m_compressed = 0;
-    int32_t m_cookie = 0;
-    int32_t m_synID = 0;
-    int32_t m_seq = 0;
-    WTSessionKey privatepws{};
     std::shared_ptr<WTDataEngineObserver> observer;
     int32_t DType = 0;
     int32_t Judgekey = 0;
     std::atomic<int32_t> protecttime{0};
     std::string entrustName;
-    int32_t entrustIndex = 0;
     std::vector<std::shared_ptr<MobileAccountList>> MobileAccountArray;
     bool IS_MARGIN = false;
+    // The verified phone in use: its place in MobileAccountArray (-1 or out of range: none). Its password keys the
+    // handshake, its number goes into the session head.
+    int32_t entrustIndex() const { return entrustIndex_; }
+    void selectVerifiedPhone(int32_t index) { entrustIndex_ = index; }
 
     // ---- requests and their outcomes ----------------------------------------------------------
     // The one door to the wire: sends one request and tells its caller what became of it. `make` calls one request
     // operation (request11116(...), requestD(...), ...), which makes the request and writes nothing; the request
     // goes with `done`, `confirmed` and `timeout` as its own arguments. `done` is then called exactly once, from the
     // main run loop (never from inside this call), with the outcome. Answers the request's id, 0 when it was
-    // refused at once (made empty: too long; or written by a road its function is not; `done` is then never
-    // called).
+    // refused at once (made empty: too long; written by a road its function is not; or its text does not name
+    // exactly one function, one of the table: `done` is then never called).
     // A confirmed request (an order, a transfer: `confirmed` set) is written only while no other request of its
     // function is open on the link, and none of its function is written while it is: two requests of one
     // function answered out of order (one dropped by the server) cannot take each other's answers. The later is
@@ -252,12 +246,11 @@ public:
     // The session head of g_head in the engine's form (margin form when IS_MARGIN).
     std::string loginhead() const override { return ::loginhead(IS_MARGIN); }
     bool marginMode() const override { return IS_MARGIN; }
-    // Starts the socket thread when it must be (re)started, then hands it the queued packets in order.
-    void doSendRequest();
     void InitSockServerList();
     std::vector<std::string> getServerAddressList();
-    bool addRequestObserver(const _RequestData& r);
-    void clearRequestObserver(int32_t reason);
+    // Ends the link the socket thread is on and connects again (a login that got no answer: the next goes on a
+    // fresh link). What was written on it and is still unanswered is lost with it; what waits goes on the next.
+    void renewLink();
 
     // ---- receive path -------------------------------------------------------------------------
     // The socket thread's callback (any thread).
@@ -311,8 +304,6 @@ public:
     static std::string FormatNum(float amount);
 
     // ---- heartbeat and idle logout ------------------------------------------------------------
-    void doHeart();
-    void requestheart();
     void setprotecttime(int32_t seconds) { protecttime = seconds; }
     bool heartbeatRunning() const { return heartrun_.load(); }
     bool idleLogoutRunning() const { return running_.load(); }
@@ -354,6 +345,31 @@ public:
     static std::string prefixWithExchangeCode(const std::string& text);
 
 private:
+    // The tests' seam into the transport (tests/common/engine_wire.h): the layering check refuses a file of src/ or
+    // platform/ that names it.
+    friend struct WTEngineWireForTests;
+
+    // ---- the transport: only the engine frames a packet and hands it to the socket thread ----------------------
+    // Accepted packets not yet handed to the socket thread, oldest first: they wait while its ring
+    // holds more than 10.
+    std::deque<_DataBlock> requestQueue;
+    std::atomic<bool> isCreatNewSockCtx{true};
+    std::vector<_RequestData> requestObserver;
+    char pws[100] = {};                // GB18030 password of the last handshake
+    std::array<uint8_t, 16> m_rs{};    // client block of the last handshake
+    uint8_t m_compressed = 0;
+    int32_t m_cookie = 0;
+    int32_t m_synID = 0;
+    int32_t m_seq = 0;
+    WTSessionKey privatepws{};
+    int32_t entrustIndex_ = 0;  // the verified phone in use (entrustIndex, selectVerifiedPhone)
+    // Starts the socket thread when it must be (re)started, then hands it the queued packets in order.
+    void doSendRequest();
+    bool addRequestObserver(const _RequestData& r);
+    void clearRequestObserver(int32_t reason);
+    void doHeart();
+    void requestheart();
+
     void startSessionThreads();
     // Thread bodies; `start` is the engine clock's time of the send that started them.
     void heartcheck(uint64_t generation, const std::weak_ptr<TradeDataEngine>& self, double start);

@@ -7,6 +7,10 @@
 //     engine.call(done, [&] { return engine.request11104("0", "", 1); });   // made, then taken or refused
 //
 // A text longer than its buffer allows is refused whole when it is made: it reads false, and call takes nothing.
+//
+// A request made and not handed to call sends nothing: the type is [[nodiscard]], so that a request operation called
+// as a statement of its own (`engine.request11104("0", "", 1);`) is a warning, and an error in the builds that turn
+// warnings into errors.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,7 +20,7 @@
 
 #include "foundation/log.h"
 
-class WTRequestText {
+class [[nodiscard]] WTRequestText {
 public:
     enum class Kind : uint8_t { None, Encrypted, Plain, Handshake };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/log.h"
 #include "foundation/number.h"
 #include "trade/reply_readers.h"
 #include "trade/session.h"
@@ -38,6 +39,12 @@ std::string WTSelfListSlots::text13080(Text mobile, Text s1016, const WTTextList
     from = std::min(from, end);
     const size_t n = end - from;
     std::string t = wtRequestText(13080, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}});
+    const auto separated = [](const std::string& v) { return v.find('\x01') != std::string::npos; };
+    if (std::any_of(types.begin() + long(from), types.begin() + long(end), separated) ||
+        std::any_of(codes.begin() + long(from), codes.begin() + long(end), separated)) {
+        ns::Log("WT request 13080 not made: a code of the list holds the field separator");
+        return {};  // refused by the engine: it names no function
+    }
     auto add = [&t](const std::string& field) {
         t += field;
         t += '\x01';

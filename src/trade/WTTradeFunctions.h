@@ -9,7 +9,9 @@
 // A change (orders and their cancels, transfers, passwords, fund orders and choices, accounts, the risk result)
 // goes only as a request the customer confirmed and is never asked again by itself: it may have been carried out.
 // Everything else (the queries, the login's and the phone verification's exchange, the favourites list) goes plain,
-// and is asked again once after its link was lost.
+// and is asked again once after its link was lost, but for two that a repeat would harm: enabling entrust from the
+// phone (it changes the account, and a repeat refused would tell the customer it failed when it was done) and the
+// SMS code (each sends a message, and a second code replaces the first).
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -43,10 +45,10 @@ struct WTTradeFunction {
     X(13006, "phone account request 13006", 13007, Change, true, false)               \
     X(13008, "account check", 13009, Query, false, true)                              \
     X(13010, "phone account request 13010", 13011, Change, true, false)               \
-    X(12120, "enable entrust from the phone", 12121, Query, false, true)              \
+    X(12120, "enable entrust from the phone", 12121, Query, false, false)             \
     X(12064, "column layouts", 12065, Query, false, true)                             \
     /* phone verification and the favourites kept on the server */                    \
-    X(13028, "verification code by SMS", 13029, Query, false, true)                   \
+    X(13028, "verification code by SMS", 13029, Query, false, false)                  \
     X(13054, "check a mobile number", 13055, Query, false, true)                      \
     X(13056, "registration method", 13057, Query, false, true)                        \
     X(13064, "automatic verification", 13065, Query, false, true)                     \
@@ -125,7 +127,7 @@ struct WTTradeFunction {
 std::span<const WTTradeFunction> wtTradeFunctions();
 // The row of a function number; null for a number no request operation writes.
 const WTTradeFunction* wtTradeFunction(int32_t number);
-// A change the customer confirms: it goes only confirmed (a function without a row never goes).
+// A change the customer confirms: it goes only confirmed (a function without a row never goes: the engine refuses it).
 bool wtConfirmedOnly(int32_t function);
 // Whether any of the functions goes one at a time in the customer's session.
 bool wtOneAtATime(std::initializer_list<int32_t> functions);

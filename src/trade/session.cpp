@@ -1,9 +1,11 @@
 #include "trade/session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "foundation/encoding.h"
+#include "foundation/log.h"
 #include "foundation/number.h"
 
 WTSessionGlobals gSession;
@@ -123,8 +125,42 @@ std::string wtRedactedText(std::string_view text) {
     return out;
 }
 
+namespace {
+// Whether a head holds the session's fields alone, each once: a value of it that held the field separator would
+// have written a field of its own.
+bool headWhole(std::string_view head) {
+    static constexpr std::string_view kTags[] = {"21010=", "1205=", "1207=", "1203=",
+                                                 "1005=",  "1016=", "1030=", "1552="};
+    bool seen[std::size(kTags)] = {};
+    for (size_t pos = 0; pos < head.size();) {
+        size_t end = std::min(head.find('\x01', pos), head.size());
+        const std::string_view field = head.substr(pos, end - pos);
+        pos = end + 1;
+        if (field.empty()) continue;
+        size_t k = 0;
+        while (k < std::size(kTags) && !field.starts_with(kTags[k])) ++k;
+        if (k == std::size(kTags) || seen[k]) return false;
+        seen[k] = true;
+    }
+    return true;
+}
+}  // namespace
+
 std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
                           std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
+    // A value holding the field separator would write fields of its own (another function, another account): no
+    // text is made, and the engine refuses the empty one, which names no function.
+    if (!headWhole(head)) {
+        ns::Log("WT request %d not made: a value of its session head holds the field separator", function);
+        return {};
+    }
+    for (auto& [tag, value] : fields) {
+        if (value.substr(0, value.find('\0')).find('\x01') != std::string_view::npos) {
+            ns::Log("WT request %d not made: its value of %.*s holds the field separator", function, int(tag.size()),
+                    tag.data());
+            return {};
+        }
+    }
     std::string t = "8=QEL1.0\x01" "21004=" + std::to_string(function);
     if (form == WTHeadForm::A) t += '\x01';
     if (form == WTHeadForm::C) t += '\x01';

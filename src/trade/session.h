@@ -69,7 +69,8 @@ std::string loginhead(bool margin);
 // Head forms of request texts after "8=QEL1.0\x01" "21004=<fn>": A an empty field then the head, B the
 // head directly, C no head (one 0x01).
 enum class WTHeadForm { A, B, C };
-// "8=QEL1.0\x01" "21004=<fn>", the head in its form, then "tag=value\x01" for each field in order.
+// "8=QEL1.0\x01" "21004=<fn>", the head in its form, then "tag=value\x01" for each field in order. Empty (a text the
+// engine refuses, as it names no function) when a value, of the fields or of the head, holds the separator 0x01.
 std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
                           std::initializer_list<std::pair<std::string_view, std::string_view>> fields);
 bool isSessionHeadLoggedIn();

@@ -72,7 +72,7 @@ TradeLoginPOPCtrl::TradeLoginPOPCtrl()
     if (!config.isCommonVersion() && engine.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
         engine.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
-        engine.entrustIndex = 0;
+        engine.selectVerifiedPhone(0);
     }
 }
 

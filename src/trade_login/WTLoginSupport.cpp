@@ -10,7 +10,6 @@
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/session.h"
-#include "trade/socket_thread.h"
 #include "trade_kit/WTButtonFactroy.h"
 #include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTPageRequester.h"
@@ -32,7 +31,7 @@ void UseLoginTimings(LoginRequester& requester) {
 
 bool LoginRequester::send(WTRequest request) {
     request.onNoAnswer = [then = std::move(request.onNoAnswer)] {
-        WT_ResetLink();
+        WTEngine().renewLink();
         if (then) then();
     };
     return trade_.send(std::move(request));
@@ -50,8 +49,8 @@ bool ReplyTimer::running() const { return ns::RunLoop::Main().hasPendingPerform(
 
 ns::Ref<MobileAccountList> CurrentPhoneEntry() {
     auto& e = WTEngine();
-    if (e.entrustIndex < 0 || size_t(e.entrustIndex) >= e.MobileAccountArray.size()) return nullptr;
-    return e.MobileAccountArray[size_t(e.entrustIndex)];
+    if (e.entrustIndex() < 0 || size_t(e.entrustIndex()) >= e.MobileAccountArray.size()) return nullptr;
+    return e.MobileAccountArray[size_t(e.entrustIndex())];
 }
 
 ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) {
@@ -59,13 +58,13 @@ ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) {
     auto& list = e.MobileAccountArray;
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i] && list[i]->qsname == brokerName) {
-            e.entrustIndex = int32_t(i);
+            e.selectVerifiedPhone(int32_t(i));
             return list[i];
         }
     }
     auto entry = std::make_shared<MobileAccountList>("", "", brokerName);
     list.push_back(entry);
-    e.entrustIndex = int32_t(list.size() - 1);
+    e.selectVerifiedPhone(int32_t(list.size() - 1));
     return entry;
 }
 

@@ -104,7 +104,7 @@ void WTTraderSelecterController::loadTraderData() {
     for (size_t i = 0; i < old.size(); ++i)
         if (!used[i] && old[i] && (!old[i]->mobile.empty() || !old[i]->password.empty())) entries.push_back(old[i]);
     e.MobileAccountArray = std::move(entries);
-    if (e.entrustIndex >= int32_t(e.MobileAccountArray.size())) e.entrustIndex = -1;
+    if (e.entrustIndex() >= int32_t(e.MobileAccountArray.size())) e.selectVerifiedPhone(-1);
     setTraders(traders);
     _TraderLists = WTTraderGroup::groupsWithTraders(_Traders);
     _FilteredListContent.clear();
@@ -180,7 +180,7 @@ void WTTraderSelecterController::didSelectRowAtIndexPath(ui::TableView& table, u
     _SelectedTrade = trader;
     auto& e = WTEngine();
     auto it = std::find(_Traders.begin(), _Traders.end(), trader);
-    e.entrustIndex = trader && it != _Traders.end() ? int32_t(it - _Traders.begin()) : -1;
+    e.selectVerifiedPhone(trader && it != _Traders.end() ? int32_t(it - _Traders.begin()) : -1);
     if (!trader) {
         ns::Log("Warning!!!, No trader selected!");
         return;

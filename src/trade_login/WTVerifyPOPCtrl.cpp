@@ -68,7 +68,7 @@ void WTVerifyCtrl::viewDidLoad() {
     if (!entry || entry->qsname != name) {
         auto& e = WTEngine();
         e.MobileAccountArray = {std::make_shared<MobileAccountList>("", "", name)};
-        e.entrustIndex = 0;
+        e.selectVerifiedPhone(0);
     }
 }
 
@@ -188,7 +188,7 @@ WTVerifyPOPCtrl::WTVerifyPOPCtrl() {
     if (!config.isCommonVersion() && e.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
         e.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
-        e.entrustIndex = 0;
+        e.selectVerifiedPhone(0);
     }
 }
 

@@ -77,8 +77,8 @@ void WTContainerViewController::showChangeAccountAlert() {
 
 std::string WTContainerViewController::currentBrokerName() {
     TradeDataEngine& e = WTEngine();
-    if (e.entrustIndex < 0 || size_t(e.entrustIndex) >= e.MobileAccountArray.size()) return {};
-    const auto& entry = e.MobileAccountArray[size_t(e.entrustIndex)];
+    if (e.entrustIndex() < 0 || size_t(e.entrustIndex()) >= e.MobileAccountArray.size()) return {};
+    const auto& entry = e.MobileAccountArray[size_t(e.entrustIndex())];
     return entry ? entry->qsname : std::string();
 }
 

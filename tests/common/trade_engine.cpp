@@ -44,7 +44,7 @@ void prepareTradeEngine(TradeDataEngine& engine) {
     engine.setTiming(et);
     engine.serverAddressSource = nullptr;
     engine.MobileAccountArray.clear();
-    engine.entrustIndex = 0;
+    engine.selectVerifiedPhone(0);
     engine.DepartArray1005.clear();
     engine.Array1006.clear();
     engine.NSMA12011.clear();
@@ -87,7 +87,7 @@ std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::stri
         return *outcome;
     };
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(c.cell, c.phonePassword, broker)};
-    engine.entrustIndex = 0;
+    engine.selectVerifiedPhone(0);
     auto shake = ask([&] {
         return engine.requestD(broker, 0, c.cell, 2);
     });

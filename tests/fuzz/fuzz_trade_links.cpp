@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/engine_wire.h"
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
 #include "trade/TradeDataEngine.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     timing.startAttempts = 1;
     timing.restartPauseMs = 0;
     engine->setTiming(timing);
-    engine->privatepws = kKey;
+    WTEngineWireForTests::sessionKey(*engine) = kKey;
 
     std::map<uint64_t, int> told;  // request id -> outcomes told
     uint64_t nextId = 1, written = 0;

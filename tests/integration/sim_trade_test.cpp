@@ -1,6 +1,7 @@
 // The trade engine against the trade test server over loopback: handshake, login, refusals and a
 // session that outlives its TCP connection. The server is an independent peer: it shares only the
 // digest, cipher and checksum primitives with the client.
+#include "common/engine_wire.h"
 #include "common/send_request.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_fixture.h"
@@ -35,7 +36,7 @@ protected:
 
     void handshake(const std::string& password = kCommPassword) {
         engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>(kCell, password, "券商"));
-        engine->entrustIndex = 0;
+        engine->selectVerifiedPhone(0);
         testsupport::send(*engine, [&] { return engine->requestD("券商", 0, kCell, 2); });
         ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     }
@@ -73,7 +74,7 @@ TEST_F(TradeWithSim, WrongCommunicationPasswordFailsTheKeyCheck) {
     start();
     handshake("654321");
     EXPECT_EQ(engine->Judgekey, 0);
-    EXPECT_EQ(engine->privatepws, WTSessionKey{});
+    EXPECT_EQ(WTEngineWireForTests::sessionKey(*engine), WTSessionKey{});
 }
 
 TEST_F(TradeWithSim, RefusedHandshakeCarriesTheServerText) {

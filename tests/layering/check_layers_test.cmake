@@ -13,6 +13,9 @@
 # through "../../sim/", detail naming it from the top of the tree, the app including a test bed through
 # "../../tests/", the platform a benchmark's header (bracketed); the page kit linking the test servers and the
 # quote lists a test bed; while the test servers' own includes of the application are not judged.
+# The trade engine's own: the socket thread included by a file of the trade folder that is not the engine (beside
+# it), by a login file (bracketed) and by a page (through "../"), while the engine and the thread include it and so
+# may the tests; the tests' seams named by a page and by the page kit, while the engine's header befriends its own.
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_LIST_DIR}/tree -P ${CHECK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(expected
@@ -38,7 +41,12 @@ set(expected
     "platform/foundation/clock.h includes <bench/common/timer.h>: foundation (platform) may not include bench"
     "src/trade_kit/CMakeLists.txt links sim: trade_kit (feature areas) may not link sim"
     "src/lists/CMakeLists.txt links app_testbed: lists (feature areas) may not link tests"
-    "layering: 22 upward, sideways or circular include(s) or link(s)")
+    "src/trade/WTStockSlots.cpp includes the socket thread (\"socket_thread.h\"): only the trade engine writes to the wire"
+    "src/trade_login/Login.cpp includes the socket thread (<trade/socket_thread.h>): only the trade engine writes"
+    "src/orders/Wire.cpp includes the socket thread (\"../trade/socket_thread.h\"): only the trade engine writes"
+    "src/funds/Seam.cpp: names WTEngineWireForTests, the tests' way into the trade engine's transport"
+    "src/trade_kit/Key.cpp: names WTConfirmedFunctionsForTests, the tests' maker of a confirmed request"
+    "layering: 27 upward, sideways or circular include(s) or link(s)")
 if(rc EQUAL 0)
   message(FATAL_ERROR "the check passed a tree with upward includes and links:\n${out}")
 endif()

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "common/engine_wire.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/run_loop.h"
@@ -103,7 +104,7 @@ void BM_RoundTripSmallRequest(benchmark::State& state) {
     auto engine = std::make_shared<TradeDataEngine>();
     engine->serverAddressSource = [&] { return std::vector<std::string>{"127.0.0.1:" + std::to_string(peer.port)}; };
     engine->InitSockServerList();
-    engine->privatepws = kKey;
+    WTEngineWireForTests::sessionKey(*engine) = kKey;
     auto counter = std::make_shared<Counter>();
     engine->observer->attachObserver(counter);
     const std::string request = "8=QEL1.0\x01" "21004=11104\x01" "1028=0\x01";

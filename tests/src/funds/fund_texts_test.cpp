@@ -137,14 +137,14 @@ TEST(FundRiskInformation, TextForEachKindOfRecord) {
 TEST(FundRiskInformation, BrokerNameOfThePhoneInUseOrNone) {
     TradeDataEngine& e = TradeDataEngine::Instance();
     e.MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "x", "示范证券")};
-    e.entrustIndex = 0;
+    e.selectVerifiedPhone(0);
     EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "示范证券");
     for (int index : {1, -1}) {
-        e.entrustIndex = index;
+        e.selectVerifiedPhone(index);
         EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "") << index;
     }
     e.MobileAccountArray.clear();
-    e.entrustIndex = 0;
+    e.selectVerifiedPhone(0);
     EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "");
 }
 

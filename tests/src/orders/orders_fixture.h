@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/engine_wire.h"
 #include "../trade_window/window_fixture.h"
 #include "orders/RegisterOrderScreens.h"
 #include "trade/TradeDataEngine.h"
@@ -147,7 +148,7 @@ protected:
     void hearTheServer() {
         TradeDataEngine& engine = TradeDataEngine::Instance();
         const uint64_t heard = engine.packetsHeard();
-        engine.requestheart();
+        WTEngineWireForTests::sendHeartbeat(engine);
         ASSERT_TRUE(waitFor([&] { return engine.packetsHeard() > heard; }));
     }
     // The page the trade window shows once asked for it by its name (null when it is not one of that class).

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/send_request.h"
+#include "common/engine_wire.h"
 #include "common/refusing_port.h"
+#include "common/send_request.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders_fixture.h"
 #include "trade/socket_thread.h"
@@ -127,7 +128,7 @@ TEST_F(HeldOrders, AnOrderNoServerTookBeforeItsTimeOutIsWithdrawnAndNeverGoesLat
     WT_setTiming(keepTrying);
     alertsShown();
     confirm(*page);
-    ASSERT_TRUE(waitFor([&] { return engine.openRequests() > 0 && engine.requestQueue.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return engine.openRequests() > 0 && WTEngineWireForTests::queued(engine) == 0; }));
     advance(WTPageRequester::replyTimeout + 1);
     const std::vector<std::string> told = alertsShown();
     EXPECT_NE(std::find(told.begin(), told.end(),

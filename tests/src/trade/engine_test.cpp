@@ -1,5 +1,9 @@
 // The engine end to end against a scripted trade peer on loopback: handshake, login, replies, faults,
 // reconnects, heartbeat and idle logout.
+#include <algorithm>
+#include <mutex>
+
+#include "common/engine_wire.h"
 #include "common/send_request.h"
 #include "foundation/clock.h"
 #include "foundation/notification_center.h"
@@ -64,7 +68,7 @@ protected:
         engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine->InitSockServerList();
         engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "123456", "券商"));
-        engine->entrustIndex = 0;
+        engine->selectVerifiedPhone(0);
         engine->observer->attachObserver(rec);
     }
 
@@ -123,9 +127,9 @@ TEST_F(Engine, HandshakeRecordAndAcceptedKey) {
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     EXPECT_EQ(engine->Judgekey, 1);
     EXPECT_EQ(engine->DType, 2);
-    EXPECT_EQ(engine->privatepws, kSessionKey);
-    EXPECT_EQ(engine->m_cookie, kCookie);
-    EXPECT_EQ(engine->m_seq, 100);
+    EXPECT_EQ(WTEngineWireForTests::sessionKey(*engine), kSessionKey);
+    EXPECT_EQ(WTEngineWireForTests::cookie(*engine), kCookie);
+    EXPECT_EQ(WTEngineWireForTests::sequence(*engine), 100);
 }
 
 TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
@@ -134,7 +138,7 @@ TEST_F(Engine, WrongPasswordZeroesTheKeyAndStillNotifies) {
     peer.send(acceptReply(100));
     ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     EXPECT_EQ(engine->Judgekey, 0);
-    EXPECT_EQ(engine->privatepws, WTSessionKey{});
+    EXPECT_EQ(WTEngineWireForTests::sessionKey(*engine), WTSessionKey{});
 }
 
 // Each handshake reply answers a handshake of its own: a refusal, empty or not, is told as one.
@@ -204,22 +208,22 @@ TEST_F(Engine, RepliesInAnyChunksReachTheirRequests) {
         ASSERT_TRUE(peer.read());
     };
     // Two replies in one chunk, the second compressed twice over.
-    ask(12);
-    ask(14);
-    Bytes both = reply(err(12));
-    Bytes zipped = reply(err(14) + std::string(200, 'z'), true, true);
+    ask(11104);
+    ask(11146);
+    Bytes both = reply(err(11104));
+    Bytes zipped = reply(err(11146) + std::string(200, 'z'), true, true);
     both.insert(both.end(), zipped.begin(), zipped.end());
     peer.send(both);
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
-    EXPECT_EQ(rec->c, (std::vector<int>{12, 14}));
+    EXPECT_EQ(rec->c, (std::vector<int>{11104, 11146}));
     // A reply in tiny chunks: 2 bytes, 20 bytes, then the rest byte by byte.
-    ask(16);
-    Bytes split = reply(err(16));
+    ask(11132);
+    Bytes split = reply(err(11132));
     peer.send(Bytes(split.begin(), split.begin() + 2));
     peer.send(Bytes(split.begin() + 2, split.begin() + 22));
     for (size_t i = 22; i < split.size(); ++i) peer.send(Bytes{split[i]});
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 3; }));
-    EXPECT_EQ(rec->c.back(), 16);
+    EXPECT_EQ(rec->c.back(), 11132);
     EXPECT_EQ(engine->openRequests(), 0u);
 }
 
@@ -254,20 +258,20 @@ TEST_F(Engine, APartialPacketOfAClosedConnectionIsDroppedAlone) {
                                  [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=" + std::to_string(n)}), kWTRequestBuffer); }));
         ASSERT_TRUE(peer.read());
     };
-    ask(2);
-    ask(4);
-    Bytes bytes = reply(err(2));
-    Bytes cut = reply(err(4));
+    ask(11104);
+    ask(11146);
+    Bytes bytes = reply(err(11104));
+    Bytes cut = reply(err(11146));
     bytes.insert(bytes.end(), cut.begin(), cut.begin() + 30);
     peer.send(bytes);
     peer.closeClient();
     ASSERT_TRUE(peer.accept(false));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
     EXPECT_EQ(told, (std::vector<WTOutcome::Kind>{WTOutcome::Kind::Refusal, WTOutcome::Kind::LinkLost}));
-    ask(6);
-    peer.send(reply(err(6)));
+    ask(11132);
+    peer.send(reply(err(11132)));
     ASSERT_TRUE(pumpUntil([&] { return rec->c.size() == 2; }));
-    EXPECT_EQ(rec->c, (std::vector<int>{2, 6}));
+    EXPECT_EQ(rec->c, (std::vector<int>{11104, 11132}));
 }
 
 // Two queries of one function await their replies on one link: the server answers in order, so the first reply
@@ -318,7 +322,7 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(a) == link; }));  // the engine knows it was written
     EXPECT_FALSE(engine->giveUp(a));
     ask("B", 11110);
-    EXPECT_EQ(engine->requestQueue.size(), 1u);  // B waits in the engine
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // B waits in the engine
     peer.send(reply(order("a")));
     auto b = peer.read();  // on the same link
     ASSERT_TRUE(b);
@@ -340,7 +344,7 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     ask("D", 11110);
     const double graceEnds = ns::clock().now() + t.givenUpGraceSeconds;
     ns::RunLoop::Main().runUntil([&] { return ns::clock().now() > graceEnds + 0.1; }, 10);
-    EXPECT_EQ(engine->requestQueue.size(), 1u);  // past the grace, D still waits: the query is awaited
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // past the grace, D still waits: the query is awaited
     EXPECT_EQ(engine->currentLink(), link);
     peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));  // the query's answer
     ASSERT_TRUE(peer.accept());  // the link ends once nothing else is awaited: D goes on the next
@@ -385,7 +389,7 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     auto q = peer.read();
     ASSERT_TRUE(q);
     EXPECT_NE(openInner(kSessionKey, q->body)->second.find("21004=11104"), std::string::npos);
-    EXPECT_EQ(engine->requestQueue.size(), 1u);  // B waits
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // B waits
     peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
     EXPECT_FALSE(engine->giveUp(a));  // its caller's time-out
     ASSERT_TRUE(peer.accept());       // after the grace the link ends, A with it
@@ -400,7 +404,7 @@ TEST_F(Engine, AConfirmedRequestKeepsTheNextOfItsFunctionOffTheLinkUntilItsOutco
     place("C", "600000");
     ASSERT_EQ(codeOf(peer.read()), "600000");
     place("D", "000001");
-    EXPECT_EQ(engine->requestQueue.size(), 1u);
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);
     Bytes twice = order("c");
     Bytes again = order("c");
     twice.insert(twice.end(), again.begin(), again.end());
@@ -453,6 +457,78 @@ TEST_F(Engine, ARequestGoesOnlyByTheRoadOfTheFunctionItWrites) {
     }
     ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(called, 0);  // the refused ones are never told anything; the taken ones await their answers
+}
+
+// The table fails closed: a text that does not name exactly one function of the table is refused at once, unwritten,
+// and the operator's log says why (never the value): a function without a row, no function field, an empty one or
+// one that is no number, two of them (a server that reads the other one carries out another request than the one
+// checked), and a value that holds the field separator, which would write fields of its own: a request's value, a
+// code of the favourites list, a value of the session head.
+TEST_F(Engine, ATextThatDoesNotNameOneFunctionOfTheTableIsRefusedUnwritten) {
+    handshakeAccepted();
+    std::mutex m;
+    std::vector<std::string> logged;
+    ns::setLogObserver([&](const std::string& line) {
+        std::lock_guard lk(m);
+        logged.push_back(line);
+    });
+    const auto encrypted = [](std::initializer_list<std::string> fields) {
+        return [t = text(fields)] { return WTRequestText::encrypted(t, kWTRequestBuffer); };
+    };
+    const std::string injected = "0\x01" "1016=ACC2";  // another account
+    struct Case {
+        const char* what;
+        WTMakeRequest make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a function without a row", encrypted({"8=QEL1.0", "21004=99999", "1028=0"}),
+         "WT request 99999 refused: no function of the table"},
+        {"no function", encrypted({"8=QEL1.0", "1028=0"}), "WT request 0 refused: its text names no one function"},
+        {"an empty function", encrypted({"8=QEL1.0", "21004=", "1028=0"}), "WT request 0 refused: its text names no one"},
+        {"a function that is no number", encrypted({"8=QEL1.0", "21004=11104x", "1028=0"}), "WT request 0 refused"},
+        {"a query, then an order", encrypted({"8=QEL1.0", "21004=11104", "21004=11116"}), "WT request 0 refused"},
+        {"an order first, then a query", encrypted({"21004=11116", "8=QEL1.0", "21004=11104"}), "WT request 0 refused"},
+        {"two functions in a plain packet",
+         [] { return WTRequestText::plain(text({"8=QEL1.0", "21004=13054", "21004=13028"}), kWTLoginBuffer); },
+         "WT request 0 refused"},
+        {"a request's value with the separator", [&] { return engine->request11104(injected, "", 1); },
+         "WT request 11104 not made: its value of 1028 holds the field separator"},
+        {"a code of the favourites with the separator",
+         [&] { return engine->request13080("13800138000", "ACC1", {"1", "1"}, {"600000", "600001\x01" "1036=000001"}); },
+         "WT request 13080 not made: a code of the list holds the field separator"},
+        {"a value of the session head with the separator",
+         [&] {
+             wtCopyField(g_head.f1203, sizeof g_head.f1203, "13800138000\x01" "1016=ACC2");
+             WTRequestText made = engine->request11104("0", "", 1);
+             gSession = {};
+             return made;
+         },
+         "WT request 11104 not made: a value of its session head holds the field separator"},
+    };
+    int called = 0;
+    for (const Case& c : cases) {
+        {
+            std::lock_guard lk(m);
+            logged.clear();
+        }
+        EXPECT_EQ(engine->call([&](const WTOutcome&) { ++called; }, c.make), 0u) << c.what;
+        EXPECT_EQ(engine->openRequests(), 0u) << c.what;
+        std::lock_guard lk(m);
+        const auto says = [&](const std::string& l) { return l.find(c.says) == 0; };
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), says)) << c.what << ": " << ::testing::PrintToString(logged);
+        for (const std::string& l : logged) EXPECT_EQ(l.find("ACC2"), std::string::npos) << c.what << ": " << l;
+    }
+    ns::setLogObserver(nullptr);
+    // Nothing of them was written: the first packet the server reads is the next request's, and no refused one is
+    // ever told anything.
+    const std::string capital = text({"8=QEL1.0", "21004=11104", "1028=0"});
+    ASSERT_NE(testsupport::send(*engine, [&] { return WTRequestText::encrypted(capital, kWTRequestBuffer); }), 0u);
+    auto written = peer.read();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(openInner(kSessionKey, written->body)->second, capital);
+    ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(called, 0);
 }
 
 // Every change of the table sent plain, as an encrypted text or a plain packet, is refused unwritten, and taken
@@ -531,7 +607,7 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     const uint64_t x = engine->call([&](const WTOutcome& o) { outcomes.push_back(o); },
                                     [&] { return engine->request13054("13800138000"); });
     ASSERT_NE(x, 0u);
-    EXPECT_TRUE(engine->requestQueue.empty());  // in the socket thread's ring
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);  // in the socket thread's ring
     EXPECT_TRUE(engine->giveUp(x));
     ASSERT_EQ(outcomes.size(), 1u);  // told before giveUp returned
     EXPECT_EQ(outcomes[0].kind, WTOutcome::Kind::NotSent);
@@ -559,9 +635,9 @@ TEST_F(Engine, ARequestGivenUpBeforeItIsWrittenIsWithdrawnAndNeverGoesOut) {
     place("A", "600000");
     ASSERT_TRUE(peer.read());
     const uint64_t b = place("B", "000001");
-    EXPECT_EQ(engine->requestQueue.size(), 1u);
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);
     EXPECT_TRUE(engine->giveUp(b));
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);
     EXPECT_EQ(told, std::vector<std::string>{"B:2"});
     peer.send(reply(text({"8=QEL1.0", "21004=11117", "21000=1", "21002=0", "1042=a", "21003=0", "21001=1"})));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
@@ -596,7 +672,7 @@ TEST_F(Engine, LogoutClosesTheOpenRequestsOfTheCustomerWhoLeft) {
     EXPECT_EQ(told[1].words, "已退出交易登录，请求已经撤回，没有发出。");
     EXPECT_TRUE(told[1].loggedOut);
     EXPECT_EQ(engine->openRequests(), 0u);
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);
 
     // The next customer: a new link, his own answers.
     told.clear();
@@ -857,13 +933,13 @@ TEST_F(Engine, ARequestHeldBehindOneNotSentIsHandedOverOnceThatOneIsTold) {
         wt.connectAttempts = 1000000;  // the threads after the first keep trying
         WT_setTiming(wt);
         ASSERT_NE(place("B", "000001"), 0u);
-        EXPECT_EQ(engine->requestQueue.size(), 1u);  // B is held in the engine
+        EXPECT_EQ(WTEngineWireForTests::queued(*engine), 1u);  // B is held in the engine
         if (how == Withdrawn) {
             EXPECT_TRUE(engine->giveUp(a));
         }
         ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
         EXPECT_EQ(told[0], std::string("A:2:") + (how == Withdrawn ? kWTNotSentWithdrawn : kWTNotSentNoServer));
-        ASSERT_TRUE(pumpUntil([&] { return engine->requestQueue.empty(); }));  // B went to the socket thread
+        ASSERT_TRUE(pumpUntil([&] { return WTEngineWireForTests::queued(*engine) == 0; }));  // B went to the socket thread
         EXPECT_EQ(WT_getAskNum(), 1);
         away.listen();
         ASSERT_TRUE(away.accept());
@@ -917,7 +993,7 @@ TEST_F(Engine, RequestsGoOutOnceInTheOrderTheyWereMade) {
     EXPECT_EQ(got, (std::vector<std::string>{text({"8=QEL1.0", "21004=11104"}),
                                              text({"8=QEL1.0", "21004=13054", "2002=13800138000"}),
                                              text({"8=QEL1.0", "21004=11146"}), text({"8=QEL1.0", "21004=11132"})}));
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);
 }
 
 // A request that cannot be written (no server registered) is told to the observers as a refusal the server
@@ -1009,9 +1085,9 @@ TEST_F(Engine, HeartbeatAndIdleLogout) {
     EXPECT_FALSE(engine->isTradeLogin());
     // After the logout both threads end and nothing more is sent.
     ASSERT_TRUE(pumpUntil([&] { return !engine->heartbeatRunning() && !engine->idleLogoutRunning(); }));
-    uint64_t seqBefore = uint64_t(engine->m_seq);
+    uint64_t seqBefore = uint64_t(WTEngineWireForTests::sequence(*engine));
     ns::RunLoop::Main().runUntil([] { return false; }, 0.05);
-    EXPECT_EQ(uint64_t(engine->m_seq), seqBefore);
+    EXPECT_EQ(uint64_t(WTEngineWireForTests::sequence(*engine)), seqBefore);
 }
 
 // The idle count runs on the engine clock, driven by hand here: a user request at second 59 of a
@@ -1041,7 +1117,7 @@ TEST_F(Engine, AUserRequestRestartsTheIdleCount) {
     ASSERT_TRUE(advanceTo(59)) << engine->protecttime.load();
     ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request11146("", "", "0", "10", 1); }));
     EXPECT_EQ(engine->protecttime.load(), 0);
-    engine->requestheart();  // a heartbeat is no user request
+    WTEngineWireForTests::sendHeartbeat(*engine);  // a heartbeat is no user request
     ASSERT_TRUE(advanceTo(59));
     EXPECT_FALSE(timedOut);
     clock->advance(1);

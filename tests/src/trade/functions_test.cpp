@@ -1,6 +1,7 @@
 // The table of trade functions against what the engine can write and what the protocol says a function does.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -71,12 +72,26 @@ TEST(TradeFunctions, EveryFunctionThatChangesWhatTheCustomerHasGoesOnlyConfirmed
     for (int n : {11114, 11902, 12136, 11108, 11914}) EXPECT_FALSE(wtOneAtATime({n})) << n;
     EXPECT_TRUE(wtOneAtATime({11106}));
     // Queries and the login's exchange go plain and are asked again after a lost link.
-    for (int n : {11100, 11104, 11146, 12120, 13080}) {
+    for (int n : {11100, 11104, 11146, 13080}) {
         EXPECT_FALSE(wtConfirmedOnly(n)) << n;
         EXPECT_TRUE(wtAskedAgain(n)) << n;
     }
-    EXPECT_FALSE(wtConfirmedOnly(99999));  // no row: not a change, and never asked again
+    // A function without a row is never asked again; it never goes at all (Engine.ATextThatDoesNotNameOneFunction...).
+    EXPECT_EQ(wtTradeFunction(99999), nullptr);
     EXPECT_FALSE(wtAskedAgain(99999));
+}
+
+// Two plain requests that a repeat would harm: enabling entrust from the phone changes the account and carries the
+// trading password (a repeat the server refuses would tell the customer it failed when it was done), and each SMS
+// code request sends a message whose code replaces the one before. They go plain, one after another, and are never
+// asked again by themselves after a lost link.
+TEST(TradeFunctions, EnablingEntrustAndTheSmsCodeGoPlainAndAreNeverAskedAgain) {
+    for (int n : {12120, 13028}) {
+        ASSERT_NE(wtTradeFunction(n), nullptr) << n;
+        EXPECT_FALSE(wtConfirmedOnly(n)) << n;
+        EXPECT_FALSE(wtOneAtATime({n})) << n;
+        EXPECT_FALSE(wtAskedAgain(n)) << n;
+    }
 }
 
 // The one door to the wire: a request operation makes a request and writes nothing, and nothing outside the engine
@@ -93,6 +108,41 @@ struct PublicWriter {
     uint64_t requestCBase(std::string_view, WTCallArgs);
 };
 static_assert(WritesOutsideTheDoor<PublicWriter>);
+// Nor does anything outside the engine reach its transport: the queue of framed packets and their hand-over to the
+// socket thread, the fields a packet is framed with (the cookie, the sequence, the session key), the flag that
+// starts a new socket thread, the heartbeat; and a page selects the verified phone through the engine, never by
+// writing its index. One concept for each, so that any one of them made public again fails the build.
+template <class E> concept QueuesAPacket = requires(E& e) { e.requestQueue.push_back(_DataBlock{}); };
+template <class E> concept HandsTheQueueOver = requires(E& e) { e.doSendRequest(); };
+template <class E> concept SendsAHeartbeat = requires(E& e) { e.requestheart(); } || requires(E& e) { e.doHeart(); };
+template <class E> concept ReadsTheCookie = requires(E& e) { e.m_cookie; };
+template <class E> concept ReadsTheSequence = requires(E& e) { e.m_seq; };
+template <class E> concept ReadsTheSessionKey = requires(E& e) { e.privatepws; };
+template <class E> concept StartsASocketThread = requires(E& e) { e.isCreatNewSockCtx = true; };
+template <class E> concept WritesThePhoneIndex = requires(E& e) { e.entrustIndex = 0; };
+struct OpenTransport {
+    std::deque<_DataBlock> requestQueue;
+    void doSendRequest();
+    void requestheart();
+    int32_t m_cookie = 0, m_seq = 0;
+    WTSessionKey privatepws{};
+    bool isCreatNewSockCtx = false;
+    int32_t entrustIndex = 0;
+};
+#define WT_ONLY_THE_ENGINE(reach)                                              \
+    static_assert(!reach<TradeDataEngine>, #reach ": the engine's own");       \
+    static_assert(reach<OpenTransport>, #reach ": the check must see a public one")
+WT_ONLY_THE_ENGINE(QueuesAPacket);
+WT_ONLY_THE_ENGINE(HandsTheQueueOver);
+WT_ONLY_THE_ENGINE(SendsAHeartbeat);
+WT_ONLY_THE_ENGINE(ReadsTheCookie);
+WT_ONLY_THE_ENGINE(ReadsTheSequence);
+WT_ONLY_THE_ENGINE(ReadsTheSessionKey);
+WT_ONLY_THE_ENGINE(StartsASocketThread);
+WT_ONLY_THE_ENGINE(WritesThePhoneIndex);
+#undef WT_ONLY_THE_ENGINE
+static_assert(requires(TradeDataEngine& e) { e.selectVerifiedPhone(0); e.entrustIndex(); });
+
 static_assert(std::is_same_v<decltype(std::declval<TradeDataEngine&>().request11116("", "", "", "", "", "", "", "", 0)),
                              WTRequestText>,
               "a request operation makes its request and writes nothing");

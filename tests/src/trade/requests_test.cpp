@@ -1,6 +1,7 @@
 // Request texts of the trade functions, compared byte for byte: head forms, the special values some
 // functions derive from their arguments, caller tags, plain packets and over-long texts.
 #include "common/debug_trace.h"
+#include "common/engine_wire.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
         if (tapped.empty()) return "<nothing sent>";
         auto& block = tapped.back();
         tt::Bytes body(block.data.begin() + 22, block.data.end());
-        auto opened = tt::openInner(engine->privatepws, body);
+        auto opened = tt::openInner(WTEngineWireForTests::sessionKey(*engine), body);
         return opened ? opened->second : "<unreadable>";
     }
     std::string sentPlain() {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/cut_writes.h"
+#include "common/engine_wire.h"
 #include "common/send_request.h"
 #include "foundation/notification_center.h"
 #include "foundation/plist.h"
@@ -222,7 +223,7 @@ TEST_F(Dispatcher, LoginRequestForms) {
         _DataBlock block = tapped.front();
         tapped.clear();
         tt::Bytes body(block.data.begin() + 22, block.data.end());
-        auto opened = tt::openInner(engine->privatepws, body);
+        auto opened = tt::openInner(WTEngineWireForTests::sessionKey(*engine), body);
         return opened ? opened->second : "<unreadable>";
     };
     const std::string layouts22 =
@@ -283,13 +284,13 @@ TEST_F(Dispatcher, WithoutAServerEveryRequestIsToldAndNoneStaysQueued) {
     ASSERT_TRUE(testsupport::send(*engine, [&] { return WTRequestText::encrypted("8=QEL1.0\x01" "21004=11104\x01", kWTRequestBuffer); }));
     EXPECT_EQ(engine->protecttime.load(), 0);
     engine->protecttime = 42;
-    engine->requestheart();
+    WTEngineWireForTests::sendHeartbeat(*engine);
     EXPECT_EQ(engine->protecttime.load(), 42);
     ASSERT_TRUE(testsupport::send(*engine, [&] { return engine->request13054("13800138000"); }));
     testsupport::send(*engine, [&] { return engine->requestD("券商", 0, "13800138000", "code", 2); });
-    EXPECT_TRUE(engine->requestQueue.empty());
+    EXPECT_EQ(WTEngineWireForTests::queued(*engine), 0u);
     EXPECT_TRUE(rec->c.empty());  // told from the run loop, never inside the request call
-    EXPECT_TRUE(engine->isCreatNewSockCtx.load());  // no server to start the thread with
+    EXPECT_TRUE(WTEngineWireForTests::newThreadNeeded(*engine).load());  // no server to start the thread with
     engine->Judgekey = 1;
     ASSERT_TRUE(ns::RunLoop::Main().runUntil([&] { return rec->c.size() == 2 && rec->d == 1; }, 5.0));
     EXPECT_EQ(rec->c, (std::vector<int>{11104, 13054}));
@@ -322,9 +323,9 @@ TEST_F(EngineTest, ServerRegistrationReplacesTheTable) {
 
 TEST_F(Dispatcher, OnlyLinkErrorsLeaveTheSocketThreadRunning) {
     for (uint32_t status : {1u, 2u, 3u, 4u, 5u}) {
-        engine->isCreatNewSockCtx = false;
+        WTEngineWireForTests::newThreadNeeded(*engine) = false;
         engine->WT_recvDataFunc(nullptr, status);
-        EXPECT_EQ(engine->isCreatNewSockCtx.load(), status >= 1 && status <= 3) << status;
+        EXPECT_EQ(WTEngineWireForTests::newThreadNeeded(*engine).load(), status >= 1 && status <= 3) << status;
     }
     ns::RunLoop::Main().runUntil([] { return false; }, 0.01);
     EXPECT_EQ(engine->nNetWorkStatus, 4);  // an unknown status is only logged
@@ -395,7 +396,7 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     EXPECT_TRUE(engine->MobileAccountArray.empty());
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("138", "pw1", "券商甲"));
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("139", "", "B"));
-    engine->entrustIndex = 0;
+    engine->selectVerifiedPhone(0);
     EXPECT_TRUE(engine->isVerified());
     engine->saveUserData();
     std::string path = ns::documentPath("mobileaccount.qel");
@@ -408,7 +409,7 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     EXPECT_EQ(engine->MobileAccountArray[0]->qsname, "券商甲");
     EXPECT_EQ(engine->MobileAccountArray[1]->mobile, "139");
     for (int idx : {-1, 1, 2}) {
-        engine->entrustIndex = idx;
+        engine->selectVerifiedPhone(idx);
         EXPECT_FALSE(engine->isVerified()) << idx;
     }
     // Cleared, the file goes: that needs no room, and a full disk does not keep the phones.

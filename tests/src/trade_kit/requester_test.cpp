@@ -446,11 +446,16 @@ TEST_F(Requester, ALostLinkAsksAQueryAgainOnceAndLeavesAConfirmedRequestsResultU
     EXPECT_EQ(page.size(), 1u);
     answerAlert(0);
 
-    // What it writes decides, not the road: a change sent plain (the engine refuses that) is never asked again.
-    trade.ask(request(11116));
-    port.fail(11116, K::LinkLost);
-    EXPECT_EQ(take(), (std::vector<std::string>{"sent 11116", "no answer 11116"}));
-    answerAlert(0);
+    // What it writes decides, not the road: a change sent plain (the engine refuses that) is never asked again, nor
+    // are the two plain requests a repeat would harm (enabling entrust from the phone, an SMS code).
+    for (int n : {11116, 12120, 13028}) {
+        trade.ask(request(n));
+        port.fail(n, K::LinkLost);
+        const std::string number = std::to_string(n);
+        EXPECT_EQ(take(), (std::vector<std::string>{cat("sent ", number), cat("no answer ", number)}));
+        EXPECT_EQ(alertText(), "提示信息|与交易服务器的连接中断，请稍后再试。|返回") << n;
+        answerAlert(0);
+    }
 
     confirmed(trade, 11116, "委托");
     port.fail(11116, K::LinkLost);

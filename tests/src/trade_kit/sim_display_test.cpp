@@ -1,7 +1,8 @@
 // The trade engine's own display: the network alert of a failed trade connection (its button goes back
 // to the engine) and the status-bar spinner while a request waits.
-#include "common/send_request.h"
+#include "common/engine_wire.h"
 #include "common/refusing_port.h"
+#include "common/send_request.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
 #include "uikit/window.h"
 #include "sim_fixture.h"
@@ -36,7 +37,7 @@ TEST_F(EngineDisplay, AnUnreachableTradeServerIsShownAndAnswered) {
     const std::string nowhere = twtest::cat("127.0.0.1:", std::to_string(refusing.port()));
     engine.serverAddressSource = [nowhere] { return std::vector<std::string>{nowhere}; };
     engine.InitSockServerList();
-    engine.isCreatNewSockCtx = true;
+    WTEngineWireForTests::newThreadNeeded(engine) = true;
     engine.requestFailureCount = engine.requestMaxFailCount;  // failures enough for the alert
     ASSERT_TRUE(testsupport::send(engine, [&] { return engine.request11104("", "", 0); }));
     ASSERT_TRUE(waitFor([] { return ui::AlertView::current() != nullptr; }));

@@ -144,6 +144,46 @@ INSTANTIATE_TEST_SUITE_P(
                (i.param.times == 1 ? "Once" : "Always");
     });
 
+// Two plain requests that a repeat would harm are never asked again by themselves when their link ends before their
+// answer (the server carried them out and closed the link in place of the answer): an SMS code, whose second message
+// would replace the code of the first, and enabling entrust from the phone, which changes the account and carries
+// the trading password. The customer is told at once; the server read one of each.
+TEST_F(RoadTest, AnSmsCodeLostWithItsLinkIsToldAndNotAskedAgain) {
+    start();
+    chooseBroker("演示证券");
+    trade.setFaults({{.kind = sim::TradeFaultKind::Reset, .functions = {13028}, .times = 1}});
+    auto v = waitForScreen<WTVerifyType1ViewController>();
+    ASSERT_TRUE(v);
+    type(*v->_PhoneNumTextField, kNewCell);
+    tapView(*v->_GetCodeBtn);
+    // Asked again, its answer would have been told as the code sent.
+    ASSERT_TRUE(runUntil([] { return alertMessage() == "与交易服务器的连接中断，请稍后再试。"; })) << alertMessage();
+    EXPECT_EQ(requestsOf(13028).size(), 1u);
+    pressAlert("返回");
+    // The customer asks again himself: his is the second code the server sends.
+    tapView(*v->_GetCodeBtn);
+    ASSERT_TRUE(runUntil([] { return alertMessage().find("验证码") != std::string::npos && alertMessage() != "正在申请手机验证码……"; }))
+        << alertMessage();
+    EXPECT_EQ(requestsOf(13028).size(), 2u);
+}
+
+TEST_F(RoadTest, EnablingEntrustLostWithItsLinkIsToldAndNotAskedAgain) {
+    const st::Customer c = [&] { return trade.book().customers.at(1); }();
+    start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    wtlogin::SetBranchCode(c.branch);
+    newAccountLogin(c.capitalAccount, c.tradePassword);
+    EXPECT_EQ(waitForAlert(), "该账号尚未开通手机委托,是否立即开通?");
+    trade.setFaults({{.kind = sim::TradeFaultKind::Reset, .functions = {12120}, .times = 1}});
+    pressAlert("确定");
+    // Asked again, its answer would have been told as the account confirmed.
+    ASSERT_TRUE(runUntil([] { return alertMessage() == "与交易服务器的连接中断，请稍后再试。"; })) << alertMessage();
+    EXPECT_EQ(requestsOf(12120).size(), 1u);
+    EXPECT_FALSE(frame->entered());
+}
+
 TEST_F(RoadTest, AutomaticVerificationIsRetriedABoundedNumberOfTimes) {
     start();
     trade.setFaults({{.kind = sim::TradeFaultKind::Silence, .functions = {13064}}});
@@ -238,7 +278,7 @@ TEST_P(DerivedPassword, IsKeptOnlyOnceItsHandshakeHolds) {
     start();
     const std::pair<std::string, std::string> other{"13700000000", "777777"};
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(other.first, other.second, "竹汀证券")};
-    engine.entrustIndex = 0;
+    engine.selectVerifiedPhone(0);
     engine.saveUserData();
     ASSERT_EQ(storedPhoneOf(c.broker), std::nullopt);
     trade.setFaults({{.kind = c.handshake, .functions = {st::kHandshakeFunction}, .message = "系统维护中"}});
@@ -325,7 +365,7 @@ TEST_F(RoadTest, AnSmsCodeWithoutAnAnswerIsNotKept) {
 TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券"),
                                  std::make_shared<MobileAccountList>("13700000000", "777777", "竹汀证券")};
-    engine.entrustIndex = 0;
+    engine.selectVerifiedPhone(0);
     engine.saveUserData();
     ASSERT_EQ(storedPhoneOf("竹汀证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
     openLogin();
@@ -396,7 +436,7 @@ protected:
         accounts.groupOfName("演示证券")->verifyCode = otherCode;
         ASSERT_TRUE(accounts.saveAccountList());
         engine.MobileAccountArray = {std::make_shared<MobileAccountList>(otherCell, otherCode, "演示证券")};
-        engine.entrustIndex = 0;
+        engine.selectVerifiedPhone(0);
         ASSERT_TRUE(engine.saveUserData());
         saveAccount("演示证券", demoCode);
     }
@@ -654,7 +694,7 @@ TEST_F(FixedBroker, EachScreenHearsOnlyTheHandshakeItAskedFor) {
     engine.InitSockServerList();
     saveAccount("演示证券", st::kDemoPhonePassword);
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券")};
-    engine.entrustIndex = 0;
+    engine.selectVerifiedPhone(0);
     openLogin();
     ASSERT_TRUE(shown<WTLoginViewController>());
     EXPECT_EQ(quoteRequestsOf(1003), 0u);  // no directory in a fixed-broker build
@@ -679,7 +719,7 @@ TEST_F(FixedBroker, APhoneVerifiedForAnAddedAccountLeavesTheEarlierAccountItsOwn
     engine.InitSockServerList();
     saveAccount("演示证券", "654321");  // a code the server no longer takes
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, "654321", "演示证券")};
-    engine.entrustIndex = 0;
+    engine.selectVerifiedPhone(0);
     openLogin();
     ASSERT_TRUE(shown<WTLoginViewController>());
     EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");

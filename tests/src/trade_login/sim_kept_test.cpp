@@ -103,7 +103,7 @@ TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
     frame->OnCancel(0);
     fs::remove_all(file);
     engine.MobileAccountArray.clear();
-    engine.entrustIndex = 0;
+    engine.selectVerifiedPhone(0);
     ns::UserDefaults::resetStandard();
     openLogin();
     chooseBroker("演示证券");

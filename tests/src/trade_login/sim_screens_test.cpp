@@ -149,7 +149,7 @@ TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {
     ui::TableView* results = list->_SearchController->searchResultsTableView();
     ASSERT_EQ(list->numberOfSectionsInTableView(*results), 1);
     list->didSelectRowAtIndexPath(*results, {0, 0});
-    EXPECT_EQ(engine.entrustIndex, 2);
+    EXPECT_EQ(engine.entrustIndex(), 2);
     EXPECT_EQ(pool->IO_IndexServerINF->wtserverAddrlist, std::vector<std::string>{"127.0.0.1:7300"});
     EXPECT_EQ(p->_CurrentTrader->name, "耕原证券");
 }

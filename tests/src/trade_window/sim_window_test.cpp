@@ -351,7 +351,7 @@ TEST_F(TradeWindow, FundAccountNoticesLeadOn) {
 
     // No phone verification in use: the texts name no broker rather than reading past the list.
     for (int index : {-1, 5}) {
-        engine.entrustIndex = index;
+        engine.selectVerifiedPhone(index);
         EXPECT_EQ(WTContainerViewController::currentBrokerName(), "") << index;
     }
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The tests' way into the engine's transport, which nothing of the application reaches: the queue of packets
+// not yet handed to the socket thread, the framing fields a handshake sets, the heartbeat. Only tests name it:
+// the layering check refuses a file of src/ or platform/ that does.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "trade/TradeDataEngine.h"
+
+struct WTEngineWireForTests {
+    // Packets accepted and not yet handed to the socket thread.
+    static size_t queued(const TradeDataEngine& e) { return e.requestQueue.size(); }
+    static WTSessionKey& sessionKey(TradeDataEngine& e) { return e.privatepws; }
+    static int32_t cookie(const TradeDataEngine& e) { return e.m_cookie; }
+    static int32_t sequence(const TradeDataEngine& e) { return e.m_seq; }
+    // Set when the next send must start a new socket thread.
+    static std::atomic<bool>& newThreadNeeded(TradeDataEngine& e) { return e.isCreatNewSockCtx; }
+    static void sendHeartbeat(TradeDataEngine& e) { e.requestheart(); }
+};

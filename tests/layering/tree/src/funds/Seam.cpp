@@ -1,0 +1,2 @@
+#include "trade/TradeDataEngine.h"
+int queued() { return WTEngineWireForTests::queued(); }

@@ -1,0 +1,2 @@
+#include "trade/TradeDataEngine.h"
+#include "socket_thread.h"

@@ -1,0 +1,1 @@
+#include "socket_thread.h"

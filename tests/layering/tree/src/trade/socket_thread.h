@@ -1,0 +1,2 @@
+#pragma once
+bool WT_SendNetAsk(const unsigned char* data, int length);

@@ -1,0 +1,1 @@
+auto key = WTConfirmedFunctionsForTests::of({11116});

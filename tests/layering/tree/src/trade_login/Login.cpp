@@ -1,0 +1,1 @@
+#include <trade/socket_thread.h>

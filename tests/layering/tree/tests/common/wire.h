@@ -1,0 +1,3 @@
+#pragma once
+#include "trade/socket_thread.h"
+struct WTEngineWireForTests {};
