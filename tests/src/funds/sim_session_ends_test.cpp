@@ -268,23 +268,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The outcome of what the customer confirmed is his to read, however his session ends: on screen as it ends, or
 // come while the end's question is up ("退出委托交易？", "更换登录账号？") and waiting behind it, he reads it once
-// after the end, in his page's words, before anyone can log in. Its button then only closes it: a cancel's result
-// asks for no grid, a transfer's for no balance, the trading password's opens no login, nothing reaches trade-sim.
+// after the end, in his page's words, before anyone can log in, its success as its refusal. Its button then only
+// closes it: a cancel's result asks for no grid, a transfer's for no balance, the trading password's opens no
+// login, nothing reaches trade-sim. When trade-sim ends the session (restarted) under the outcome, he reads the
+// outcome, then the offer of the login, and takes it.
 enum class OutcomeEnd {
     Background,     // the outcome on screen, the application leaves the front and comes back
     Idle,           // the outcome on screen, the idle count runs out
     Exit,           // 退出 asked, the outcome comes behind the question, "确定"
     ChangeAccount,  // 选择账号 asked, the outcome comes behind the question, "确定"
+    Server,         // the outcome on screen, trade-sim restarted: what is asked after it is read is refused
 };
 
 struct OutcomeCase {
     OutcomeEnd end;
     const char* page;
+    bool refused = false;  // trade-sim refuses the request: the refusal is the outcome
 };
 
+// What trade-sim says of a refused request, its outcome then.
+const std::string kRefusedWords = "暂停受理";
+
 std::string outcomeCaseName(const testing::TestParamInfo<OutcomeCase>& info) {
-    static const char* ends[] = {"Background", "Idle", "Exit", "ChangeAccount"};
-    return std::string(ends[int(info.param.end)]) + "_" + info.param.page;
+    static const char* ends[] = {"Background", "Idle", "Exit", "ChangeAccount", "Server"};
+    return std::string(ends[int(info.param.end)]) + "_" + info.param.page + (info.param.refused ? "_Refused" : "");
 }
 
 class OutcomesOutliveTheSession : public EndsTest, public testing::WithParamInterface<OutcomeCase> {};
@@ -297,8 +304,13 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
     ASSERT_NE(page, nullptr);
     if (d.fill) d.fill(*page);
     holdAnswer(d.function);
+    if (c.refused) server.refuse(d.function, -990, kRefusedWords, 1);
     confirm(d, *page);
     waitUntilHeld();
+    // His outcome as his page tells it: its success, or trade-sim's words of its refusal.
+    auto isHisOutcome = [&](const std::string& text) {
+        return c.refused ? text.find(kRefusedWords) != std::string::npos : startsWith(text, d.answered);
+    };
     const bool behind = c.end == OutcomeEnd::Exit || c.end == OutcomeEnd::ChangeAccount;
     const std::string question = c.end == OutcomeEnd::Exit ? "退出委托交易？" : "更换登录账号？";
     if (behind) {
@@ -313,15 +325,28 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
     if (behind) {
         ASSERT_EQ(alertText(), "提示消息|" + question + "|取消|确定");
     } else {
-        ASSERT_TRUE(startsWith(alertText(), d.answered)) << alertText();
+        ASSERT_TRUE(isHisOutcome(alertText())) << alertText();
     }
-    const size_t asked = server.requests().size();
+    size_t asked = server.requests().size();
     const size_t logins = std::count(main->log.begin(), main->log.end(), "CreateTraderView");
     switch (c.end) {
         case OutcomeEnd::Background: awayAndBack(); break;
         case OutcomeEnd::Idle: engine.timeout(); break;
         case OutcomeEnd::Exit: answer(1); break;
         case OutcomeEnd::ChangeAccount: answer(1); break;
+        case OutcomeEnd::Server: {
+            server.restart();
+            const std::string outcome = answer(0);  // read before trade-sim's end is known
+            ASSERT_TRUE(isHisOutcome(outcome)) << outcome;
+            // What the page asks as its outcome is read, else his capital he goes on to, is refused.
+            ASSERT_TRUE(waitFor([&] { return engine.openRequests() == 0; }));
+            pumpAll();
+            if (alertText().find("|重新登录") == std::string::npos) post("Capital");
+            ASSERT_TRUE(waitFor([] { return alertText().find("|重新登录") != std::string::npos; })) << alertText();
+            ASSERT_EQ(answer(1), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
+            asked = server.requests().size();
+            break;
+        }
     }
     advance(0.6);
     EXPECT_FALSE(engine.isTradeLogin());
@@ -329,8 +354,11 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
     EXPECT_EQ(loginsAtEnd, logins + (c.end == OutcomeEnd::ChangeAccount ? 1 : 0));
 
     const std::vector<std::string> words = told();
-    ASSERT_EQ(words.size(), c.end == OutcomeEnd::Idle ? 2u : 1u) << testing::PrintToString(words);
-    EXPECT_TRUE(startsWith(words[0], d.answered)) << words[0];
+    const size_t toldAfter = c.end == OutcomeEnd::Idle ? 2 : c.end == OutcomeEnd::Server ? 0 : 1;
+    ASSERT_EQ(words.size(), toldAfter) << testing::PrintToString(words);
+    if (toldAfter > 0) {
+        EXPECT_TRUE(isHisOutcome(words[0])) << words[0];
+    }
     if (c.end == OutcomeEnd::Idle) {
         EXPECT_EQ(words[1], "提示信息|委托交易登录已超时|取消");
     }
@@ -353,6 +381,16 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* p : {"StockOrder", "FundsFlit", "StockCancel", "AccountPassword"})
             cases.push_back({OutcomeEnd::Idle, p});
         for (const char* p : {"StockOrder", "BankTransfer", "FundPassword"}) cases.push_back({OutcomeEnd::ChangeAccount, p});
+        // Refused: the refusal is his outcome (the risk result's too, whose success his page shows as a page).
+        const char* refusing[] = {"StockOrder", "BankTransfer", "FundPurchase", "FundsFlit",     "FundPassword",
+                                  "StockCancel", "FundCancel",  "AccountPassword", "RiskAssessment"};
+        for (const char* p : refusing) cases.push_back({OutcomeEnd::Exit, p, true});
+        for (const char* p : {"StockOrder", "FundCancel", "AccountPassword", "RiskAssessment"})
+            cases.push_back({OutcomeEnd::Background, p, true});
+        cases.push_back({OutcomeEnd::Idle, "BankTransfer", true});
+        cases.push_back({OutcomeEnd::ChangeAccount, "FundsFlit", true});
+        for (const char* p : {"StockOrder", "StockCancel", "BankTransfer", "FundsFlit", "FundPurchase"})
+            cases.push_back({OutcomeEnd::Server, p});
         return cases;
     }()),
     outcomeCaseName);
