@@ -193,13 +193,15 @@ TEST_F(Dispatcher, LoginReplyFillsHeadAccountsAndLayouts) {
     EXPECT_EQ(rec->c, std::vector<int>{11101});
 }
 
-TEST_F(Dispatcher, LoginReplyWithBadNumberingKeepsPreviousLists) {
+// A reply whose first block is numbered wrong is read no further: no list is taken from it. The layouts are the
+// device's and stay; the shareholder accounts were the session's before, and the login opens a fresh one.
+TEST_F(Dispatcher, LoginReplyWithBadNumberingTakesNoList) {
     engine->GDYD1019 = {"old"};
     engine->Headers11147 = {"old"};
     std::string body = kLoginBody;
     body.replace(body.find("21002=0"), 7, "21002=1");
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + body);
-    EXPECT_EQ(engine->GDYD1019, WTTextList{"old"});
+    EXPECT_EQ(engine->GDYD1019, WTTextList{});
     EXPECT_EQ(engine->Headers11147, WTTextList{"old"});
 }
 
