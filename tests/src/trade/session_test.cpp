@@ -205,6 +205,42 @@ TEST_F(Dispatcher, LoginReplyWithBadNumberingTakesNoList) {
     EXPECT_EQ(engine->Headers11147, WTTextList{"old"});
 }
 
+// A login reply that writes the head without a ticket opens no session, but what it wrote (his account, branch,
+// risk figures) is a session's all the same: a logout clears it and tells a session ended, so that the next
+// customer reads none of it before his own login answers.
+TEST_F(Dispatcher, AHeadWrittenWithoutATicketGoesAtTheLogout) {
+    const std::string rest = text({"1207=X", "1005=001", "1016=ACC1", "1322=R1", "1393=57", "1403=1", "21003=0",
+                                   "21001=1"});
+    const struct {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"no ticket", text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0"}) + rest},
+        {"an empty ticket", text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "21010="}) + rest},
+    };
+    for (const auto& c : cases) {
+        engine->ExplanFixString(c.reply);
+        ASSERT_FALSE(engine->isTradeLogin()) << c.name;
+        ASSERT_STREQ(g_head.f1016, "ACC1") << c.name;
+        ASSERT_EQ(engine->JJDFSTR, "R1") << c.name;
+        bool ended = false;
+        int marker;
+        ns::NotificationCenter::Default().addObserver(
+            &marker, WTEntrustDidLogoutNotification, engine.get(), [&](const ns::Notification& n) {
+                ended = n.userInfo && n.userInfo->boolForKey(kWTSessionEnded);
+            });
+        engine->tradeLogout();
+        ns::NotificationCenter::Default().removeObserver(&marker);
+        EXPECT_TRUE(ended) << c.name;
+        EXPECT_STREQ(g_head.f1016, "") << c.name;
+        EXPECT_STREQ(g_head.f1005, "") << c.name;
+        EXPECT_EQ(loginhead(false).find("ACC1"), std::string::npos) << c.name;
+        EXPECT_TRUE(engine->freshSlots<WTLoginResults>()) << c.name << ": his risk figures stay";
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&gSession);
+        EXPECT_TRUE(std::all_of(bytes, bytes + sizeof gSession, [](unsigned char b) { return b == 0; })) << c.name;
+    }
+}
+
 TEST_F(Dispatcher, LoginReplyValuesNeverOverflowTheirFields) {
     std::string big(3000, 'T');
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101", "21000=0", "21010=" + big, "1207=" + std::string(25, 'y'),
