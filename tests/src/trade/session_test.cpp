@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "common/cut_writes.h"
 #include "common/engine_wire.h"
@@ -571,6 +572,53 @@ TEST_F(EngineTest, NoPhoneIsReadWhileAWipeStandsUnfinished) {
     makeEngine();
     ASSERT_EQ(engine->MobileAccountArray.size(), 1u);
     EXPECT_EQ(engine->MobileAccountArray[0]->mobile, "13800000000");
+}
+
+// Each writer of the customer's trade data finishes a wipe that stands unfinished before it writes: what he saves
+// then is never taken with the old data by the next start's wipe. While the wipe cannot be finished (a copy of the
+// phone file that cannot be removed), the writer writes nothing and says so.
+TEST_F(EngineTest, EachWriterOfTradeDataFinishesAStandingWipeFirst) {
+    const std::string stuck = ns::documentPath(kWTPhonesFile) + ".unreadable";
+    auto branchKept = [] { return ns::UserDefaults::standard().objectForKey(kWTDepartmentCodeKey).stringValue() == "0042"; };
+    const struct {
+        const char* writer;
+        std::function<bool()> save;  // his save
+        std::function<bool()> kept;  // it is there, read as a start reads it
+    } writers[] = {
+        {"wtSetTradeKey", [] { return wtSetTradeKey(kWTDepartmentCodeKey, "0042"); }, branchKept},
+        {"wtStoreTradeKey", [] { return wtStoreTradeKey(kWTDepartmentCodeKey, "0042"); }, branchKept},
+        {"the phone file",
+         [this] {
+             engine->MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "123456", "演示证券")};
+             return engine->saveUserData();
+         },
+         [this] {
+             makeEngine();
+             return engine->MobileAccountArray.size() == 1 && engine->MobileAccountArray[0]->mobile == "13800000000";
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        // The old data the wipe is to take, under the mark of a wipe a stop cut short.
+        ASSERT_TRUE(ns::writePrivatePropertyList(kWTPhonesFile, ns::Array::create({"13900000000", "654321", "旧券商"})));
+        ASSERT_TRUE(ns::UserDefaults::standard().setObject(kWTDepartmentCodeKey, "0999"));
+        ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
+        EXPECT_TRUE(w.save());
+        EXPECT_FALSE(ns::wipeBegun(kWTWipeMark)) << "written while the wipe stood";
+        // The next start: nothing left to finish, and his save is there.
+        ns::UserDefaults::resetStandard();
+        EXPECT_FALSE(wtFinishCutWipe().any());
+        ns::UserDefaults::resetStandard();
+        EXPECT_TRUE(w.kept()) << "the next start took his save";
+
+        // A wipe that cannot be finished: nothing is written.
+        std::filesystem::create_directories(stuck + "/in-use");
+        ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
+        EXPECT_FALSE(w.save()) << "written while a wipe stands";
+        std::filesystem::remove_all(stuck);
+        EXPECT_FALSE(wtFinishCutWipe().any());
+        ns::UserDefaults::resetStandard();
+    }
 }
 
 TEST(ObserverList, OrderAndDetachDuringBroadcast) {
