@@ -324,7 +324,7 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             ASSERT_NE(engine.call([&](const WTOutcome&) { heard = true; }, ask), 0u);
             trade->releaseHeld();
             ASSERT_TRUE(runUntil([&] { return heard; }));
-            EXPECT_FALSE(engine.isTradeLogin());
+            ASSERT_FALSE(engine.isTradeLogin()) << "the answer opened a session nobody looks at";
             EXPECT_EQ(loginsOf(a), 1u);
             main()->OnCancel(0);
             host->advance(0.5);

@@ -317,7 +317,7 @@ TEST_F(TradeWindow, ASessionEndingUnderAnotherScreenTakesTheWindowFromUnderIt) {
         EXPECT_FALSE(engine.isTradeLogin());
         const CenterCtrl& stack = *main->stack;
         ASSERT_EQ(stack.AppCtrLib->count(), pages);  // the window out, the screen over it in
-        EXPECT_EQ(stack.pageAt(int(pages) - 1), over);
+        EXPECT_EQ(stack.pageAt(int(pages) - 1).get(), over.get());
         for (size_t i = 0; i < pages; ++i) EXPECT_NE(stack.pageAt(int(i)).get(), tw.get()) << i;
     }
 }
