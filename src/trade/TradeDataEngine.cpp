@@ -1005,6 +1005,12 @@ bool TradeDataEngine::sessionHeld() const {
     return std::any_of(head, head + sizeof g_head, [](unsigned char c) { return c != 0; });
 }
 
+void TradeDataEngine::clearSession() {
+    // Everything of his session, whole: a slot added to any area goes with the rest.
+    clearSlots();
+    gSession = {};
+}
+
 void TradeDataEngine::tradeLogout() {
     ns::assertMainThread("TradeDataEngine::tradeLogout");
     // With no customer logged in there is no session to close: the link, and what the login awaits on it, stay,
@@ -1012,11 +1018,7 @@ void TradeDataEngine::tradeLogout() {
     // leftovers all the same: it goes.
     const bool session = isTradeLogin(), held = session || sessionHeld();
     if (session) session_ = 0;
-    if (held) {
-        // Everything of his session, whole: a slot added to any area goes with the rest.
-        clearSlots();
-        gSession = {};
-    }
+    if (held) clearSession();
     observer->dataEngineObserverList.clear();
     // The session's heartbeat and idle count end with it.
     {

@@ -12,8 +12,9 @@
 // session.h.
 //
 // The customer's session has one owner, the engine: everything his login and his queries fill (every area's
-// slots, the answer slots, the session globals) is cleared whole when it ends (tradeLogout, changeAccount), and
-// the trading password typed at login travels with the login request until its answer puts it in the head.
+// slots, the answer slots, the session globals) is cleared whole when it ends (tradeLogout, changeAccount) and when
+// a login answer opens the next one (clearSession), and the trading password typed at login travels with the login
+// request until its answer puts it in the head.
 //
 // What becomes of a request. Every request the engine accepts (a request its call took,
 // a handshake, a plain login-phase request) ends in exactly one outcome (WTOutcome.h), and nothing of it
@@ -284,7 +285,8 @@ public:
     // Decodes a reply text into the slots and tells the observers (no pairing).
     void ExplanFixString(const std::string& text);
     // Fills the slots of reply n from its text (0x01 separators): its decoder's, or a refusal's. A login reply
-    // (11101) opens a session whose head carries `loginPassword`, the trading password its login was sent with.
+    // (11101) opens a fresh session (nothing of the one before stays) whose head carries `loginPassword`, the
+    // trading password its login was sent with.
     void decodeReply(const std::string& raw, int n, std::string_view loginPassword = {});
     // The decoder of reply n, from the slot areas' lists: (engine, first field after the function number
     // within the zero-separated text, bytes from there to the end of the text). Empty for a reply without
@@ -459,6 +461,11 @@ private:
     ns::RepeatedLog failureLog_, startLog_, startFailLog_, notSentLog_;
     // Whether anything of a customer's session is held: a head a login reply wrote (even without a ticket).
     bool sessionHeld() const;
+    // Gives everything of a customer's session its default value whole: every area's slots, the answer slots and
+    // the session globals. A session's end clears it (tradeLogout), and so does a login answer before it fills the
+    // head: a session that opens starts fresh whatever came before it (a late answer of a login given up, no
+    // logout between two accounts).
+    void clearSession();
     using CallArgs = WTCallArgs;
     // The writing part of every request, private to the engine: the function read from the bytes checked against
     // the road (mayWrite), then framed and queued as an open request with its arguments. The request's id, 0 when

@@ -25,8 +25,8 @@
 #include "trade/records.h"
 
 // The slots of this area: the customer's session's. Every member is one the session owns: the engine gives the
-// whole struct its default value when the session ends (TradeDataEngine::tradeLogout), so a slot added here is
-// cleared with the others.
+// whole struct its default value when the session ends and when a login answer opens the next
+// (TradeDataEngine::clearSession), so a slot added here is cleared with the others.
 struct WTLoginResults {
     // ---- login (11101) ---------------------------------------------------------------------------
     int32_t LoginWTType = 0;

@@ -3,8 +3,8 @@
 //
 // Each result-slot area (WTLoginSlots, WTStockSlots, ...) keeps every slot its replies fill, and the caller tags
 // its requests set, in one struct of its own, named by its `Results`; the area derives from it. The engine is
-// made of the areas it lists here, and ending a session gives each area's struct its default value whole
-// (clearSlots): a slot added to an area's struct is the session's without a line anywhere else, and an area added
+// made of the areas it lists here, and ending a session or opening one gives each area's struct its default value
+// whole (clearSlots): a slot added to an area's struct is the session's without a line anywhere else, and an area added
 // to the list cannot be left out (it must name its Results). What belongs to the device (the verified phones, the
 // column layouts, the settings) is kept outside these structs.
 #include <string>
@@ -30,6 +30,6 @@ public:
     }
 
 protected:
-    // Gives every area's slots their default value: the session they held has ended.
+    // Gives every area's slots their default value: the session they held has ended, or another opens.
     void clearSlots() { ((static_cast<typename Areas::Results&>(*this) = typename Areas::Results{}), ...); }
 };

@@ -153,7 +153,12 @@ void TradeDataEngine::decodeReply(const std::string& raw, int n, std::string_vie
         if (c == '\x01') c = '\0';
     const size_t next = std::min(len, 9 + std::strlen(z.c_str() + 9) + 1);
     if (n == 11101) {
-        session_ = 0;  // a login reply fills the head anew: a session of its own
+        // A login reply opens a session of its own, fresh: nothing of the one before (a login given up and answered
+        // late, another account with no logout between) is left for it. The login's caller tag is this answer's.
+        const int32_t loginType = LoginWTType;
+        clearSession();
+        LoginWTType = loginType;
+        session_ = 0;
         getDataChars(raw, loginPassword);
     }
     auto d = decoders().find(n);

@@ -3,11 +3,11 @@
 //
 // g_head holds the head's seven values; a non-empty 21010 field (the session ticket) means logged
 // in. The globals of a session are parts of one value, gSession, which the engine gives its default
-// value whole when the session ends (TradeDataEngine::tradeLogout): a global added to it is cleared
-// with the others. The trading password typed at login travels with the login request itself and
-// reaches the head with its answer. All of it is main-thread state, except the idle-logout minutes of
-// PROTECTOR (the device's setting, not the session's), which the idle-logout thread reads, so they
-// are reached only through the functions below.
+// value whole when the session ends and when a login answer opens the next (TradeDataEngine::clearSession):
+// a global added to it is cleared with the others. The trading password typed at login travels with the
+// login request itself and reaches the head with its answer. All of it is main-thread state, except the
+// idle-logout minutes of PROTECTOR (the device's setting, not the session's), which the idle-logout thread
+// reads, so they are reached only through the functions below.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -29,6 +29,16 @@ void UseLoginTimings(LoginRequester& requester) {
     requester.requester().setTimeoutText(kTimeoutMessage);
 }
 
+namespace {
+
+WTTradePort* loginPort = nullptr;  // main thread only
+
+}  // namespace
+
+void LoginRequester::setPort(WTTradePort* port) { loginPort = port; }
+
+WTTradePort& LoginRequester::port() { return loginPort ? *loginPort : WTTradePort::engine(); }
+
 bool LoginRequester::send(WTRequest request) {
     request.onNoAnswer = [then = std::move(request.onNoAnswer)] {
         WTEngine().renewLink();

@@ -45,6 +45,9 @@ inline constexpr const char* kTimeoutMessage = "  服务器没有应答，请检
 // be taken for the dropped one.
 class LoginRequester {
 public:
+    // The port the login requesters made from now on send through: the engine's, unless another is set (tests give
+    // one that refuses what it is handed). It must outlive them; null gives the engine's again.
+    static void setPort(WTTradePort* port);
     // False when the engine refused the request at once.
     [[nodiscard]] bool send(WTRequest request);
     void appear() { trade_.appear(); }
@@ -53,7 +56,8 @@ public:
     WTPageRequester& requester() { return trade_; }
 
 private:
-    WTPageRequester trade_{WTTradePort::engine(), WTPageRequester::Scope::Login};
+    static WTTradePort& port();
+    WTPageRequester trade_{port(), WTPageRequester::Scope::Login};
 };
 
 // A login screen's requester waits kReplyTimeout and tells a time-out with kTimeoutMessage.

@@ -81,6 +81,11 @@ void RunningAppTest::TearDown() {
 }
 
 void RunningAppTest::minimise() {
+    deactivate();
+    ui::Application::shared().enterBackground();
+}
+
+void RunningAppTest::deactivate() {
     auto& shared = ui::Application::shared();
     if (shared.state() == ui::Application::State::NotRunning) {
         // In front as after its launch; the launch itself was the fresh delegate's, in SetUp.
@@ -88,10 +93,14 @@ void RunningAppTest::minimise() {
         shared.launch();
         shared.setDelegate(app);
     }
-    shared.enterBackground();
+    shared.resignActive();
 }
 
-void RunningAppTest::restore() { ui::Application::shared().enterForeground(); }
+void RunningAppTest::restore() {
+    auto& shared = ui::Application::shared();
+    if (shared.state() == ui::Application::State::Inactive) shared.enterBackground();
+    shared.enterForeground();
+}
 
 ns::Ref<FuturesHalvoraMainCtrl> RunningAppTest::main() {
     return std::dynamic_pointer_cast<FuturesHalvoraMainCtrl>(RootCtrl());

@@ -110,6 +110,9 @@ public:
     // the trade session out); and restored, back in front.
     void minimise();
     void restore();
+    // The application no longer active but not in the background (another window over it): it resigns, as it does
+    // before it leaves the front. restore() brings it back, by the background as the host's life cycle allows.
+    void deactivate();
 
     sim::QuoteSim server;
     std::unique_ptr<sim::TradeSim> trade;

@@ -357,6 +357,41 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
     EXPECT_EQ(engine->openRequests(), 0u);
 }
 
+// A login its caller gave up on at its time-out is answered late, and opens the first customer's session; another
+// account logs in with no logout between. His session is his own from its start: nothing of the first one's (the
+// risk level and score, and tag 1403, which a login reply carries only when the server has them) is read as his.
+TEST_F(Engine, AnotherAccountsLoginAfterALateLoginAnswerStartsFresh) {
+    handshakeAccepted();
+    auto login = [&](const char* account, std::vector<WTOutcome>& told) {
+        return engine->call([&told](const WTOutcome& o) { told.push_back(o); }, [&] {
+            return engine->request11100("secret", "001", account, "15", "13800138000", "1", "", "", "-1", "", "", 2);
+        });
+    };
+    std::vector<WTOutcome> first, second;
+    const uint64_t a = login("ACC1", first);
+    ASSERT_NE(a, 0u);
+    ASSERT_TRUE(peer.read());
+    ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(a) != 0; }));  // the engine knows it was written
+    EXPECT_FALSE(engine->giveUp(a));
+    peer.send(reply(text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "21010=T1", "1207=X", "1005=001",
+                          "1016=ACC1", "1322=R1", "1393=57", "1403=1", "21003=0", "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return !first.empty(); }));
+    ASSERT_TRUE(engine->isTradeLogin());
+    ASSERT_EQ(engine->JJDFSTR, "R1");
+
+    ASSERT_NE(login("ACC2", second), 0u);
+    ASSERT_TRUE(peer.read());
+    peer.send(reply(text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "21010=T2", "1207=Y", "1005=002",
+                          "1016=ACC2", "21003=0", "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return !second.empty(); }));
+    EXPECT_EQ(second[0].kind, WTOutcome::Kind::Reply);
+    EXPECT_STREQ(g_head.f1016, "ACC2");
+    EXPECT_STREQ(g_head.f1005, "002");
+    EXPECT_EQ(engine->JJDFSTR, "");
+    EXPECT_EQ(engine->JJVALUE, "");
+    EXPECT_EQ(engine->str1403, "");
+}
+
 // Two orders of one function from two pages: answers are paired by their order, so while a confirmed one is
 // open the other is not written; it is held back, and only requests of its function wait behind it. A server
 // that drops the first: its caller gives up, the grace passes, the link ends and the second goes on the next

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "common/cut_writes.h"
 #include "common/engine_wire.h"
@@ -193,14 +194,52 @@ TEST_F(Dispatcher, LoginReplyFillsHeadAccountsAndLayouts) {
     EXPECT_EQ(rec->c, std::vector<int>{11101});
 }
 
-TEST_F(Dispatcher, LoginReplyWithBadNumberingKeepsPreviousLists) {
+// A reply whose first block is numbered wrong is read no further: no list is taken from it. The layouts are the
+// device's and stay; the shareholder accounts were the session's before, and the login opens a fresh one.
+TEST_F(Dispatcher, LoginReplyWithBadNumberingTakesNoList) {
     engine->GDYD1019 = {"old"};
     engine->Headers11147 = {"old"};
     std::string body = kLoginBody;
     body.replace(body.find("21002=0"), 7, "21002=1");
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + body);
-    EXPECT_EQ(engine->GDYD1019, WTTextList{"old"});
+    EXPECT_EQ(engine->GDYD1019, WTTextList{});
     EXPECT_EQ(engine->Headers11147, WTTextList{"old"});
+}
+
+// A login reply that writes the head without a ticket opens no session, but what it wrote (his account, branch,
+// risk figures) is a session's all the same: a logout clears it and tells a session ended, so that the next
+// customer reads none of it before his own login answers.
+TEST_F(Dispatcher, AHeadWrittenWithoutATicketGoesAtTheLogout) {
+    const std::string rest = text({"1207=X", "1005=001", "1016=ACC1", "1322=R1", "1393=57", "1403=1", "21003=0",
+                                   "21001=1"});
+    const struct {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"no ticket", text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0"}) + rest},
+        {"an empty ticket", text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "21010="}) + rest},
+    };
+    for (const auto& c : cases) {
+        engine->ExplanFixString(c.reply);
+        ASSERT_FALSE(engine->isTradeLogin()) << c.name;
+        ASSERT_STREQ(g_head.f1016, "ACC1") << c.name;
+        ASSERT_EQ(engine->JJDFSTR, "R1") << c.name;
+        bool ended = false;
+        int marker;
+        ns::NotificationCenter::Default().addObserver(
+            &marker, WTEntrustDidLogoutNotification, engine.get(), [&](const ns::Notification& n) {
+                ended = n.userInfo && n.userInfo->boolForKey(kWTSessionEnded);
+            });
+        engine->tradeLogout();
+        ns::NotificationCenter::Default().removeObserver(&marker);
+        EXPECT_TRUE(ended) << c.name;
+        EXPECT_STREQ(g_head.f1016, "") << c.name;
+        EXPECT_STREQ(g_head.f1005, "") << c.name;
+        EXPECT_EQ(loginhead(false).find("ACC1"), std::string::npos) << c.name;
+        EXPECT_TRUE(engine->freshSlots<WTLoginResults>()) << c.name << ": his risk figures stay";
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&gSession);
+        EXPECT_TRUE(std::all_of(bytes, bytes + sizeof gSession, [](unsigned char b) { return b == 0; })) << c.name;
+    }
 }
 
 TEST_F(Dispatcher, LoginReplyValuesNeverOverflowTheirFields) {
@@ -533,6 +572,53 @@ TEST_F(EngineTest, NoPhoneIsReadWhileAWipeStandsUnfinished) {
     makeEngine();
     ASSERT_EQ(engine->MobileAccountArray.size(), 1u);
     EXPECT_EQ(engine->MobileAccountArray[0]->mobile, "13800000000");
+}
+
+// Each writer of the customer's trade data finishes a wipe that stands unfinished before it writes: what he saves
+// then is never taken with the old data by the next start's wipe. While the wipe cannot be finished (a copy of the
+// phone file that cannot be removed), the writer writes nothing and says so.
+TEST_F(EngineTest, EachWriterOfTradeDataFinishesAStandingWipeFirst) {
+    const std::string stuck = ns::documentPath(kWTPhonesFile) + ".unreadable";
+    auto branchKept = [] { return ns::UserDefaults::standard().objectForKey(kWTDepartmentCodeKey).stringValue() == "0042"; };
+    const struct {
+        const char* writer;
+        std::function<bool()> save;  // his save
+        std::function<bool()> kept;  // it is there, read as a start reads it
+    } writers[] = {
+        {"wtSetTradeKey", [] { return wtSetTradeKey(kWTDepartmentCodeKey, "0042"); }, branchKept},
+        {"wtStoreTradeKey", [] { return wtStoreTradeKey(kWTDepartmentCodeKey, "0042"); }, branchKept},
+        {"the phone file",
+         [this] {
+             engine->MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "123456", "演示证券")};
+             return engine->saveUserData();
+         },
+         [this] {
+             makeEngine();
+             return engine->MobileAccountArray.size() == 1 && engine->MobileAccountArray[0]->mobile == "13800000000";
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        // The old data the wipe is to take, under the mark of a wipe a stop cut short.
+        ASSERT_TRUE(ns::writePrivatePropertyList(kWTPhonesFile, ns::Array::create({"13900000000", "654321", "旧券商"})));
+        ASSERT_TRUE(ns::UserDefaults::standard().setObject(kWTDepartmentCodeKey, "0999"));
+        ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
+        EXPECT_TRUE(w.save());
+        EXPECT_FALSE(ns::wipeBegun(kWTWipeMark)) << "written while the wipe stood";
+        // The next start: nothing left to finish, and his save is there.
+        ns::UserDefaults::resetStandard();
+        EXPECT_FALSE(wtFinishCutWipe().any());
+        ns::UserDefaults::resetStandard();
+        EXPECT_TRUE(w.kept()) << "the next start took his save";
+
+        // A wipe that cannot be finished: nothing is written.
+        std::filesystem::create_directories(stuck + "/in-use");
+        ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
+        EXPECT_FALSE(w.save()) << "written while a wipe stands";
+        std::filesystem::remove_all(stuck);
+        EXPECT_FALSE(wtFinishCutWipe().any());
+        ns::UserDefaults::resetStandard();
+    }
 }
 
 TEST(ObserverList, OrderAndDetachDuringBroadcast) {

@@ -204,11 +204,12 @@ TEST_F(RunningApp, TheOtherScreensOfTheLogin) {
     bothOrientations("login_new_account_check_code");
 }
 
-// The window minimised while the trade server holds the login's answer. Leaving the front logs the trade session
-// out, and with no customer logged in that leaves the link and the login alone: the answer comes on the link the
-// login went on. Come while the window is away, it opens no session: the one it opened is ended, and the customer
-// reads why when he is back, on the login screen, where one tap logs him in. Come once he is back, it opens the
-// trade window, whose session carries the password typed. Neither leaves the popup under its veil.
+// The window minimised while the trade server holds the login's answer, or only inactive (another window over it,
+// not in the background: away all the same). Leaving the front logs the trade session out, and with no customer
+// logged in that leaves the link and the login alone: the answer comes on the link the login went on. Come while the
+// window is away, it opens no session: the one it opened is ended, and the customer reads why when he is back, on
+// the login screen, where one tap logs him in. Come once he is back, it opens the trade window, whose session
+// carries the password typed. Neither leaves the popup under its veil.
 TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesThePopupWaiting) {
     WTAccount a;
     a.accountID = st::kDemoAccount;
@@ -230,7 +231,10 @@ TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesTheP
     struct Case {
         const char* what;
         bool backBeforeTheAnswer;
-    } cases[] = {{"answered while away", false}, {"answered once back", true}};
+        bool inactiveOnly;  // not in the background: another window lies over it
+    } cases[] = {{"answered while away", false, false},
+                 {"answered while inactive", false, true},
+                 {"answered once back", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         main()->CreateTraderView();  // the trade entry, with no session: the login
@@ -250,7 +254,8 @@ TEST_F(RunningApp, TheWindowMinimisedWhileTheLoginAwaitsItsAnswerNeverLeavesTheP
         tapView(*login->_LoginBtn);
         ASSERT_TRUE(runUntil([&] { return trade->held() == 1; }));
         EXPECT_TRUE(popup()->isWaitingViewShown());
-        minimise();
+        if (c.inactiveOnly) deactivate();
+        else minimise();
         if (c.backBeforeTheAnswer) restore();
         trade->releaseHeld();
         ASSERT_TRUE(runUntil([&] { return !popup() || !popup()->isWaitingViewShown(); })) << "the popup waits for ever";

@@ -41,7 +41,8 @@ using testsupport::tagValue;
 
 // AnotherCustomer lets the first login's answer go once the next login's screen is up; AnswerBeforeTheNext as soon
 // as the customer changed account, before the next login's handshake goes out.
-enum class End { Background, IdleLogout, Exit, ServerEnded, AnotherCustomer, AnswerBeforeTheNext };
+// OtherItem: he taps another item of the bottom bar while the login awaits its answer.
+enum class End { Background, IdleLogout, Exit, ServerEnded, AnotherCustomer, AnswerBeforeTheNext, OtherItem };
 enum class Road { SavedAccount, NewAccount };
 
 const char* name(End e) {
@@ -52,6 +53,7 @@ const char* name(End e) {
         case End::ServerEnded: return "ServerEnded";
         case End::AnotherCustomer: return "AnotherCustomer";
         case End::AnswerBeforeTheNext: return "AnswerBeforeTheNext";
+        case End::OtherItem: return "OtherItem";
     }
     return "";
 }
@@ -309,13 +311,38 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             EXPECT_EQ(sessionOf(from, b.account, b.password), "");
             break;
         }
+        case End::OtherItem: {
+            // 系统设置 tapped while trade-sim holds the answer: the login screen goes, and its own give-up ends the
+            // login it awaited (nothing else does). The answer opens no session nobody looks at: a request asked after
+            // the login hears its own answer, and no one is logged in. Back on the trade item, one login opens his
+            // session, whole.
+            ASSERT_TRUE(loginAwaited(road, a));
+            tapBottomItem(64);
+            ASSERT_TRUE(runUntil([&] { return dynamic_cast<SysConfigPOPCtrl*>(main()->thePopWinCtrl().get()); }));
+            bool heard = false;
+            const auto ask = [&] { return engine.request12010("", "15", 0); };
+            ASSERT_NE(engine.call([&](const WTOutcome&) { heard = true; }, ask), 0u);
+            trade->releaseHeld();
+            ASSERT_TRUE(runUntil([&] { return heard; }));
+            ASSERT_FALSE(engine.isTradeLogin()) << "the answer opened a session nobody looks at";
+            EXPECT_EQ(loginsOf(a), 1u);
+            main()->OnCancel(0);
+            host->advance(0.5);
+            ASSERT_TRUE(loginAwaited(road, a));
+            const size_t from = received();
+            trade->releaseHeld();
+            ASSERT_EQ(inTheTradeWindow(), "");
+            EXPECT_EQ(alertText(), "");
+            EXPECT_EQ(sessionOf(from, a.account, a.password), "");
+            break;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EndsByRoad, SessionEnds,
     ::testing::Combine(::testing::Values(End::Background, End::IdleLogout, End::Exit, End::ServerEnded,
-                                         End::AnotherCustomer, End::AnswerBeforeTheNext),
+                                         End::AnotherCustomer, End::AnswerBeforeTheNext, End::OtherItem),
                        ::testing::Values(Road::SavedAccount, Road::NewAccount)),
     [](const ::testing::TestParamInfo<std::tuple<End, Road>>& info) {
         return std::string(name(std::get<0>(info.param))) +

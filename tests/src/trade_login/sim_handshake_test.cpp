@@ -115,6 +115,28 @@ TEST_F(SavedAccount, AHandshakeWithoutAnAnswerOffersToTryAgainOnce) {
     engine.ui = {};
 }
 
+// A handshake the screen's requester refuses at once (nothing went out) is told as one without an answer: the
+// screen waits for nothing, and the customer is offered another try at once.
+TEST_F(SavedAccount, AHandshakeRefusedAtOnceOffersToTryAgain) {
+    startWithSavedAccount();
+    frame->OnCancel(0);
+    // Lives as long as the screens made with it may.
+    struct Refusing : WTTradePort {
+        WTCalled call(WTCompletion, const WTMakeRequest&, const WTConfirmedFunctions*, double) override { return {}; }
+    };
+    static Refusing refusing;
+    struct PortBack {
+        ~PortBack() { wtlogin::LoginRequester::setPort(nullptr); }
+    } portBack;
+    wtlogin::LoginRequester::setPort(&refusing);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->handshakeState(), H::Unreachable);
+    EXPECT_EQ(alertText(), kRetryOffer);
+    EXPECT_EQ(handshakes(), 0u);
+}
+
 // The server closes the link right after its handshake result, and the customer taps the login the moment the
 // result is in: the account check and the login are written as the link closes. Each completes without a
 // time-out: written into the closing link, it is lost with it and goes out again on the new one; not yet

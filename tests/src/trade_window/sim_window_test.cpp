@@ -1,6 +1,7 @@
 // The trade window after a login: opening from the main frame on the capital page, its menu tree and
 // header menu, switching pages by menu, header button and notification, the page registry, the menu
 // slide, the confirmation alerts, the time-out and the logout that takes the window away.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,35 @@ TEST_F(TradeWindow, LogoutTakesTheWindowAway) {
     advance(0.6);
     EXPECT_FALSE(engine.isTradeLogin());
     EXPECT_EQ(main->stack->AppCtrLib->count(), pages - 1);
+}
+
+// A session that ends while another screen lies over the trade window takes the window from under it: the screen
+// over it stays in front, and going back from it never shows the customer's pages again.
+TEST_F(TradeWindow, ASessionEndingUnderAnotherScreenTakesTheWindowFromUnderIt) {
+    const struct {
+        const char* how;
+        const char* screen;  // the class of the screen over the window
+        std::function<void()> end;
+    } ends[] = {
+        {"the idle time-out", "OverIdle", [&] { engine.timeout(); }},
+        {"the application leaving the front", "OverAway", [&] { engine.tradeLogout(); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.how);
+        if (!engine.isTradeLogin()) login();
+        openWindow();
+        auto over = std::make_shared<VCtrlB>();
+        main->stack->AddViewCtrl(over, e.screen, nullptr, e.screen, true);
+        advance(0.6);
+        e.end();
+        advance(0.6);
+        closeAlerts();
+        EXPECT_FALSE(engine.isTradeLogin());
+        const CenterCtrl& stack = *main->stack;
+        ASSERT_EQ(stack.AppCtrLib->count(), pages);  // the window out, the screen over it in
+        EXPECT_EQ(stack.pageAt(int(pages) - 1).get(), over.get());
+        for (size_t i = 0; i < pages; ++i) EXPECT_NE(stack.pageAt(int(i)).get(), tw.get()) << i;
+    }
 }
 
 TEST_F(TradeWindow, ChangeOfAccountOffersTheLoginAgain) {
