@@ -46,7 +46,25 @@ void ManualClock::sleepFor(double seconds) {
     --sleepers_;
 }
 
+void ManualClock::setBeforeAdvance(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(hookMutex_);
+    beforeAdvance_ = std::move(fn);
+}
+
 void ManualClock::advance(double seconds) {
+    std::function<void()> before;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex_);
+        if (!inHook_ && beforeAdvance_) {
+            before = beforeAdvance_;
+            inHook_ = true;
+        }
+    }
+    if (before) {
+        before();
+        std::lock_guard<std::mutex> lock(hookMutex_);
+        inHook_ = false;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (seconds > 0) now_ += seconds;

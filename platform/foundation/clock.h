@@ -2,6 +2,7 @@
 // Time sources. Everything that asks "what time is it" goes through ns::clock(), so tests and the
 // headless host can drive time by hand with a ManualClock.
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -39,6 +40,9 @@ public:
     bool advancesByItself() const override { return false; }
 
     void advance(double seconds);
+    // Called at the start of each advance, on the advancing thread, before the clock moves (not again from inside
+    // itself): a test lets what runs in real time (a server on loopback) catch up first. Empty: none.
+    void setBeforeAdvance(std::function<void()> fn);
     // Number of threads currently blocked in sleepFor(); lets a test wait until a worker sleeps.
     int sleepers() const;
 
@@ -48,6 +52,9 @@ private:
     double now_;
     double wallOffset_;
     int sleepers_ = 0;
+    std::mutex hookMutex_;
+    std::function<void()> beforeAdvance_;
+    bool inHook_ = false;  // guarded by hookMutex_
 };
 
 // The process-wide clock (a SystemClock unless replaced).

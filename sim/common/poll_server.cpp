@@ -113,7 +113,9 @@ std::vector<WriteStep> PollServer::journal() const {
     return journal_;
 }
 
-void PollServer::write(ConnId id, ns::Data bytes, Millis delay) { queue(id, Step{std::move(bytes), delay, false}); }
+void PollServer::write(ConnId id, ns::Data bytes, Millis delay, std::function<void()> written) {
+    queue(id, Step{std::move(bytes), delay, false, false, std::move(written)});
+}
 
 void PollServer::writeHeld(ConnId id, ns::Data bytes) { queue(id, Step{std::move(bytes), Millis(0), false, true}); }
 
@@ -234,8 +236,10 @@ void PollServer::flush(ConnId id, Clock::time_point now) {
                 return;
             }
         }
+        std::function<void()> written = std::move(s.written);
         c.out.pop_front();
         armFront(c, Clock::now());
+        if (written) written();
     }
 }
 

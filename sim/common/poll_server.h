@@ -61,7 +61,9 @@ protected:
 
     // Server thread only.
     ConnId connectLoopback(uint16_t port);  // non-blocking; onConnected follows
-    void write(ConnId id, ns::Data bytes, Millis delay = Millis(0));
+    // `written`, when given, runs on the server thread once the step has gone out whole (never when the
+    // connection closes first).
+    void write(ConnId id, ns::Data bytes, Millis delay = Millis(0), std::function<void()> written = {});
     // Queued as write() is, but it starts only once releaseHeld() let it go, however long that takes: a test
     // decides when a reply comes, and the steps after it on the connection wait behind it.
     void writeHeld(ConnId id, ns::Data bytes);
@@ -79,6 +81,7 @@ private:
         Millis delay{0};
         bool close = false;
         bool held = false;
+        std::function<void()> written{};
     };
     struct Conn {
         int fd = -1;

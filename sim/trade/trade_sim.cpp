@@ -1,6 +1,7 @@
 #include "sim/trade/trade_sim.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -48,11 +49,28 @@ public:
         return heldCount_;
     }
 
+    std::vector<int> kept() const {
+        std::lock_guard lock(mutex_);
+        std::vector<int> all;
+        for (const auto& [id, k] : kept_) {
+            all.insert(all.end(), k.unanswered.begin(), k.unanswered.end());
+            all.insert(all.end(), k.aside.begin(), k.aside.end());
+            all.insert(all.end(), k.blocked.begin(), k.blocked.end());
+        }
+        return all;
+    }
+
     void releaseHeld() {
         {
             std::lock_guard lock(mutex_);
             for (auto& a : armed_)
                 if (a.fault.kind == TradeFaultKind::Hold || a.fault.kind == TradeFaultKind::HoldAside) a.left = 0;
+            // Let go from now on: a test that waits for them after this call waits until they came.
+            for (auto& [id, k] : kept_) {
+                k.aside.clear();
+                k.held = false;
+                if (k.delays == 0) k.blocked.clear();
+            }
         }
         post([this] {
             for (auto& [id, bytes] : heldAside_)
@@ -71,7 +89,10 @@ public:
 
     void dropConnections() {
         post([this] {
-            for (ConnId id : open_) closeNow(id);
+            for (ConnId id : open_) {
+                closeNow(id);
+                forget(id);
+            }
             open_.clear();
         });
     }
@@ -83,7 +104,10 @@ protected:
         ++connections_;
     }
 
-    void onClosed(ConnId id) override { open_.erase(id); }
+    void onClosed(ConnId id) override {
+        open_.erase(id);
+        forget(id);
+    }
 
     void onData(ConnId id, ns::Data& in) override {
         for (;;) {
@@ -98,6 +122,7 @@ protected:
                 record(std::move(seen));
                 open_.erase(id);
                 closeNow(id);
+                forget(id);
                 return;
             }
             if (!serve(id, packet)) return;  // the connection is gone, and `in` with it
@@ -109,6 +134,51 @@ private:
         TradeFault fault;
         int left;
     };
+
+    // What a connection keeps of its requests' answers (TradeSim::kept), by function.
+    struct Kept {
+        std::vector<int> unanswered;  // never answered: Silence, a packet dropped
+        std::vector<int> aside;       // HoldAside, until releaseHeld
+        std::vector<int> blocked;     // a Hold's or Delay's answer, and those queued behind it
+        bool held = false;            // a Hold's answer waits for releaseHeld
+        int delays = 0;               // Delay answers not written yet
+        bool blocking() const { return held || delays > 0; }
+    };
+
+    void forget(ConnId id) {
+        std::lock_guard lock(mutex_);
+        kept_.erase(id);
+    }
+
+    // The answer to a request of `function` just queued (or not) on the connection, as `fault` left it.
+    void keep(ConnId id, int function, const std::optional<TradeFault>& fault, bool answered) {
+        std::lock_guard lock(mutex_);
+        Kept& k = kept_[id];
+        if (!answered || (fault && fault->kind == TradeFaultKind::Silence)) {
+            k.unanswered.push_back(function);
+        } else if (fault && fault->kind == TradeFaultKind::HoldAside) {
+            k.aside.push_back(function);
+        } else if (fault && fault->kind == TradeFaultKind::Hold) {
+            k.held = true;
+            k.blocked.push_back(function);
+        } else if (fault && fault->kind == TradeFaultKind::Delay) {
+            ++k.delays;
+            k.blocked.push_back(function);
+        } else if (k.blocking()) {
+            k.blocked.push_back(function);
+        }
+        if (k.unanswered.empty() && k.aside.empty() && k.blocked.empty() && !k.blocking()) kept_.erase(id);
+    }
+
+    // A Delay's answer went out: what waited behind it goes too, unless a Hold or another Delay still stands.
+    void delayWritten(ConnId id) {
+        std::lock_guard lock(mutex_);
+        auto it = kept_.find(id);
+        if (it == kept_.end()) return;
+        Kept& k = it->second;
+        if (k.delays > 0) --k.delays;
+        if (!k.blocking()) k.blocked.clear();
+    }
 
     void record(trade::SeenPacket seen) {
         std::lock_guard lock(mutex_);
@@ -173,6 +243,7 @@ private:
             reply = service_->answer(packet, seen, [this](int function) { return refusalOf(function); });
         }
         if (!reply) {
+            keep(id, seen.function, std::nullopt, false);
             record(std::move(seen));
             return true;
         }
@@ -180,8 +251,14 @@ private:
         if (fault && (fault->kind == TradeFaultKind::Silence || fault->kind == TradeFaultKind::Reset ||
                       fault->kind == TradeFaultKind::Abort || fault->kind == TradeFaultKind::Oversize))
             seen.disposition = trade::Disposition::Withheld;
+        const int function = seen.function;
         record(std::move(seen));
-        return send(id, *reply, fault);
+        if (!send(id, *reply, fault)) {
+            forget(id);
+            return false;
+        }
+        keep(id, function, fault, true);
+        return true;
     }
 
     ns::Data frame(const Reply& r, bool outerZlib, bool innerZlib, int32_t seq) const {
@@ -249,7 +326,9 @@ private:
                 write(id, frame(r, false, false, r.seq));
                 break;
             case TradeFaultKind::Silence: break;
-            case TradeFaultKind::Delay: write(id, frame(r, false, false, r.seq), pause); break;
+            case TradeFaultKind::Delay:
+                write(id, frame(r, false, false, r.seq), pause, [this, id] { delayWritten(id); });
+                break;
             case TradeFaultKind::Hold:
                 writeHeld(id, frame(r, false, false, r.seq));
                 countHeld();
@@ -293,6 +372,7 @@ private:
     std::vector<trade::SeenPacket> seen_;
     int connections_ = 0;
     size_t heldCount_ = 0;
+    std::map<ConnId, Kept> kept_;
 };
 
 TradeSim::TradeSim() = default;
@@ -363,6 +443,10 @@ std::vector<trade::SeenPacket> TradeSim::requests() const {
 int TradeSim::connections() const { return impl_ ? impl_->connections() : 0; }
 
 size_t TradeSim::held() const { return impl_ ? impl_->held() : 0; }
+
+std::vector<int> TradeSim::kept() const { return running() ? impl_->kept() : std::vector<int>{}; }
+
+bool TradeSim::running() const { return impl_ && impl_->running(); }
 
 void TradeSim::releaseHeld() {
     if (impl_) impl_->releaseHeld();

@@ -119,6 +119,14 @@ public:
     // answered at once. Thread-safe.
     size_t held() const;
     void releaseHeld();
+    // The function numbers (trade::kHandshakeFunction for a handshake, -1 for a packet it could not read) of the
+    // requests received that it does not answer of itself while it runs: the answers a Hold, HoldAside or Delay
+    // fault keeps and those waiting behind a Hold or Delay on their connection, and the requests it never answers
+    // on a connection still open (Silence, a packet it drops). Every other request it received is answered, its
+    // reply written or being written: a test that waits until the client awaits nothing but these lets no answer
+    // meet a time-out that passed on the client's clock alone. Thread-safe.
+    std::vector<int> kept() const;
+    bool running() const;
     // Closes every open connection now, as a server-side outage would; sessions live on.
     void dropConnections();
     // Restarts on the same port as a server process would: every connection closed, every session

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "trade/TradeDataEngine.h"
 
@@ -17,4 +18,12 @@ struct WTEngineWireForTests {
     // Set when the next send must start a new socket thread.
     static std::atomic<bool>& newThreadNeeded(TradeDataEngine& e) { return e.isCreatNewSockCtx; }
     static void sendHeartbeat(TradeDataEngine& e) { e.requestheart(); }
+    // What the open requests handed to the socket thread are (in its ring, being written, or written and awaiting
+    // their answer): those on their way to the server or back, unless the server keeps their answers.
+    static std::vector<WTPacketOrigin> handed(const TradeDataEngine& e) {
+        std::vector<WTPacketOrigin> all;
+        for (const auto& r : e.open_)
+            if (r.handed) all.push_back(r.origin);
+        return all;
+    }
 };

@@ -54,6 +54,7 @@ void RunningAppTest::SetUp() {
                                    : replaceAll(readText(options.config), "@NAVPORT@", nav));
     beforeLaunch();
     host = std::make_unique<host::HeadlessHost>();
+    if (trade) waitForTheServerBeforeClockSteps([this] { return tradeSimOwes(*trade, TradeDataEngine::Instance()); });
     app = std::make_shared<FuturesHalvoraAppDelegate>();
     ui::Application::shared().setDelegate(app);
     // The shared application launches once per process; each test runs the launch of a fresh delegate.
@@ -64,6 +65,7 @@ void RunningAppTest::SetUp() {
 }
 
 void RunningAppTest::TearDown() {
+    stopWaitingForTheServer();
     dismissAlerts();
     if (trade) releaseTradeEngine(TradeDataEngine::Instance());
     dismissAlerts();  // what the release told of requests left open

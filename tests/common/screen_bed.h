@@ -4,6 +4,8 @@
 // for a person to look at. Two ways of driving the interface build on it: a window of the UI tests on the
 // manual clock (WindowBed, below) and the whole application in the headless host (RunningAppTest).
 // The quote test server and a data pool connected to it: quotetest::connectPool (src/quote/quote_test_support.h).
+// A bed whose interface talks to a server on its own real clock (trade-sim) makes the interface's clock wait for
+// it before each step (waitForTheServerBeforeClockSteps).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/clock.h"
 #include "foundation/run_loop.h"
 #include "src/ui/ui_fixture.h"
 #include "uikit/alert_view.h"
@@ -94,6 +97,36 @@ public:
         return true;
     }
 
+    // From now on, until stopWaitingForTheServer(), each step of the interface's clock (the process's manual clock,
+    // whoever moves it) first lets the server catch up: the network runs in real time until `owed` answers "" (what
+    // the server still owes, else), at most kServerCatchUpLimit: a wait that outlasts it fails the test, and the
+    // clock goes on without waiting from then on. A server on a real clock of its own may still be answering a
+    // request the screens sent; a time-out that passed on the interface's clock alone would meet its answer.
+    void waitForTheServerBeforeClockSteps(std::function<std::string()> owed) {
+        stopWaitingForTheServer();
+        waitingClock_ = dynamic_cast<ns::ManualClock*>(&ns::clock());
+        ASSERT_NE(waitingClock_, nullptr) << "the interface's clock is not a manual one";
+        waitingClock_->setBeforeAdvance([this, owed = std::move(owed)] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kServerCatchUpLimit);
+            for (std::string what = owed(); !what.empty(); what = owed()) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ADD_FAILURE() << "the clock moves on while the server still owes " << what;
+                    stopWaitingForTheServer();
+                    return;
+                }
+                ns::RunLoop::Current().runOnce(0.005);
+            }
+        });
+    }
+    // Before the clock goes (the tear-down).
+    void stopWaitingForTheServer() {
+        if (waitingClock_) waitingClock_->setBeforeAdvance(nullptr);
+        waitingClock_ = nullptr;
+    }
+    // A bound for a failure only: an answer takes milliseconds, and seconds on a machine running four times as
+    // many jobs as it has cores.
+    static constexpr double kServerCatchUpLimit = 60;
+
 protected:
     double waitLimit = 10;
 
@@ -106,6 +139,8 @@ protected:
     virtual void afterRun() {}
 
 private:
+    ns::ManualClock* waitingClock_ = nullptr;
+
     void pressButton(ui::AlertView& a, int index) {
         const ui::Rect r = a.buttonFrame(index);
         tapScreen({r.midX(), r.midY()});

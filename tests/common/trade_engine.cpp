@@ -1,5 +1,6 @@
 #include "common/trade_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/engine_wire.h"
 #include "foundation/run_loop.h"
 #include "sim/trade/account_book.h"
 #include "sim/trade/reply_blocks.h"
@@ -113,6 +115,23 @@ std::string loginCustomer(TradeDataEngine& engine, const sim::trade::Phone& phon
                           const std::string& broker) {
     return logIn(engine, {phone.cell, phone.password, customer.branch, customer.capitalAccount, customer.tradePassword},
                  broker, 10);
+}
+
+std::string tradeSimOwes(const sim::TradeSim& server, const TradeDataEngine& engine) {
+    if (!server.running()) return "";
+    std::vector<int> kept = server.kept();
+    std::string owed;
+    for (const WTPacketOrigin& o : WTEngineWireForTests::handed(engine)) {
+        const int function = o.kind == WTPacketOrigin::Handshake ? sim::trade::kHandshakeFunction : int(o.function);
+        auto k = std::find(kept.begin(), kept.end(), function);
+        if (k == kept.end()) k = std::find(kept.begin(), kept.end(), -1);  // a packet it could not read
+        if (k != kept.end()) {
+            kept.erase(k);
+            continue;
+        }
+        owed += (owed.empty() ? "the answer to " : ", ") + std::to_string(function);
+    }
+    return owed;
 }
 
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {

@@ -45,6 +45,13 @@ std::string loginDemoCustomer(TradeDataEngine& engine, const std::string& broker
 std::string loginCustomer(TradeDataEngine& engine, const sim::trade::Phone& phone, const sim::trade::Customer& customer,
                           const std::string& broker = "示范证券");
 
+// What trade-sim still owes the engine, "" when nothing: the requests the engine handed to its socket thread and
+// awaits (on their way to the server, being answered, or their answers on their way back), less those whose answers
+// the server keeps on purpose (TradeSim::kept: a held, delayed or withheld answer, a packet it drops). A stopped
+// server owes nothing: what was on its way ends with its link. For the screen test beds, which make the
+// interface's clock wait for it (ScreenBed::waitForTheServerBeforeClockSteps).
+std::string tradeSimOwes(const sim::TradeSim& server, const TradeDataEngine& engine);
+
 // The protocol texts of one function the trade server received, in order.
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function);
 

@@ -217,6 +217,7 @@ protected:
         const std::string address = "127.0.0.1:" + std::to_string(port);
         engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine.InitSockServerList();
+        waitForTheServerBeforeClockSteps([this] { return testsupport::tradeSimOwes(server, engine); });
         ASSERT_EQ("", testsupport::loginDemoCustomer(engine));
         WTAccount last;
         last.phoneNumber = sim::trade::kDemoCell;
@@ -225,6 +226,7 @@ protected:
         brokerConfig(1);
     }
     void TearDown() override {
+        stopWaitingForTheServer();
         testsupport::releaseTradeEngine(engine);
         server.stop();
         Sync::TearDown();

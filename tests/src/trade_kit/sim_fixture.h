@@ -40,10 +40,12 @@ protected:
         std::string address = cat("127.0.0.1:", std::to_string(port));
         engine.serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine.InitSockServerList();
+        waitForTheServerBeforeClockSteps([this] { return testsupport::tradeSimOwes(server, engine); });
         login();
         engine.observer->attachObserver(heard);
     }
     void TearDown() override {
+        stopWaitingForTheServer();
         testsupport::releaseTradeEngine(engine);
         server.stop();
         TwTest::TearDown();

@@ -127,6 +127,7 @@ protected:
             << testsupport::replaceAll(wtConfig, "@TRADEPORT@", std::to_string(tradePort));
         ns::UserDefaults::standard().setObject(kWTCommonVersionKey, WTConfigLoaderIsCommon());
         testsupport::prepareTradeEngine(engine);
+        waitForTheServerBeforeClockSteps([this] { return testsupport::tradeSimOwes(trade, engine); });
         std::memset(PARAM12057, 0, sizeof PARAM12057);
         // The quote test server starts only for the tests that connect (connectQuotes gives the pool its port).
         std::ofstream(res + "/Config.xml")
@@ -143,6 +144,7 @@ protected:
         RegisterTradeLoginScreens();
     }
     void TearDown() override {
+        stopWaitingForTheServer();
         dismissAlerts();
         if (frame->popup) frame->OnCancel(0);
         pumpAll();
