@@ -13,7 +13,8 @@
 namespace testsupport {
 
 // A fresh folder of the running test under the test folder (QEL_TEST_TMP, else /tmp):
-// <area>/<suite>.<test>. Test programs running side by side never share one.
+// <area>/<suite>.<test>. Test programs running side by side never share one, nor copies of one program run by
+// hand (each has a test folder of its own, test_main.cpp).
 inline std::string scratchFolder(const std::string& area) {
     const char* base = std::getenv("QEL_TEST_TMP");
     auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

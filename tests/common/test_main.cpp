@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,13 +27,24 @@ extern "C" const char* __tsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
-    // ctest names the test folder; a program run by hand uses the build's, never the working folder.
-    setenv("QEL_TEST_TMP", QEL_BUILD_DIR "/test-tmp", 0);
-    const std::string home = std::string(std::getenv("QEL_TEST_TMP")) + "/process-" + std::to_string(getpid());
+    // ctest names the test folder, one test at a time. A program run by hand has one of its own under the build's
+    // (never the working folder): copies of it side by side never share a test's scratch folder. It goes when
+    // every test passed, and stays to be looked into when one failed.
+    const std::string pid = std::to_string(getpid());
+    std::string byHand;
+    if (!std::getenv("QEL_TEST_TMP")) {
+        byHand = QEL_BUILD_DIR "/test-tmp/by-hand-" + pid;
+        setenv("QEL_TEST_TMP", byHand.c_str(), 1);
+    }
+    const std::string home = std::string(std::getenv("QEL_TEST_TMP")) + "/process-" + pid;
     setenv("QEL_DOCUMENTS", (home + "/Documents").c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
+    if (!byHand.empty()) {
+        if (result == 0) std::filesystem::remove_all(byHand, ignored);
+        else std::fprintf(stderr, "scratch files of this run: %s\n", byHand.c_str());
+    }
     return result;
 }
