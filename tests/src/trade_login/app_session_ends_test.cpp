@@ -105,6 +105,15 @@ protected:
         ASSERT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; }));
     }
     size_t received() const { return trade->requests().size(); }
+    // trade-sim lets the login answer it holds go: it opens the customer's whole session, in the trade window,
+    // with no word.
+    void theHeldLoginOpensAWholeSession(const Customer& c) {
+        const size_t from = received();
+        trade->releaseHeld();
+        ASSERT_EQ(inTheTradeWindow(), "");
+        EXPECT_EQ(alertText(), "");
+        EXPECT_EQ(sessionOf(from, c.account, c.password), "");
+    }
     size_t held() const { return trade->held(); }
     void holdTheLogin() { trade->setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11100}, .times = 1}}); }
 
@@ -254,11 +263,7 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             ASSERT_TRUE(button);
             for (int f : functionsFrom(atTheEnd))
                 EXPECT_TRUE(f == 11100 || f == 13008 || f == 12010 || f == 13028 || f == st::kHandshakeFunction) << f;
-            const size_t from = received();
-            trade->releaseHeld();
-            ASSERT_EQ(inTheTradeWindow(), "");
-            EXPECT_EQ(alertText(), "");
-            EXPECT_EQ(sessionOf(from, a.account, a.password), "");
+            theHeldLoginOpensAWholeSession(a);
             break;
         }
         case End::ServerEnded: {
@@ -329,11 +334,7 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             main()->OnCancel(0);
             host->advance(0.5);
             ASSERT_TRUE(loginAwaited(road, a));
-            const size_t from = received();
-            trade->releaseHeld();
-            ASSERT_EQ(inTheTradeWindow(), "");
-            EXPECT_EQ(alertText(), "");
-            EXPECT_EQ(sessionOf(from, a.account, a.password), "");
+            theHeldLoginOpensAWholeSession(a);
             break;
         }
     }
