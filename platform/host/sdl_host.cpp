@@ -5,9 +5,11 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <set>
 
 #include "foundation/log.h"
 #include "foundation/run_loop.h"
+#include "host/picture_fit.h"
 #include "uikit/application.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -22,8 +24,11 @@ struct SdlHost::Impl {
     SDL_Texture* texture = nullptr;
     cairo_surface_t* surface = nullptr;
     int width = 0, height = 0;
+    // Where the picture was last put in the window: touches are read back through it.
+    PictureFit shown;
     ns::Weak<ui::Window> attached;
     bool mouseDown = false;
+    std::set<SDL_FingerID> fingersDown;  // those that went down on the picture
     bool running = false;
     uint64_t renders = 0;
 
@@ -48,8 +53,9 @@ struct SdlHost::Impl {
         if (w) w->setUpdateHandler([this] { render(); });
     }
 
-    // Keeps the window, texture and surface at the screen's size as seen.
-    void fit(int w, int h) {
+    // Asks for the window at the screen's size as seen (a window manager may give it another) and keeps the
+    // texture and surface at that size.
+    void sizeTo(int w, int h) {
         if (w == width && h == height && texture) return;
         width = w;
         height = h;
@@ -65,20 +71,34 @@ struct SdlHost::Impl {
         ui::Window* w = uiWindow();
         if (!w) return;
         ui::Size s = w->screenSize();
-        fit(int(s.width), int(s.height));
+        sizeTo(int(s.width), int(s.height));
         cairo_t* cr = cairo_create(surface);
         w->render(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
         SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        present();
         ++renders;
     }
 
-    void touch(uint64_t id, ui::TouchPhase phase, double x, double y) {
-        if (ui::Window* w = uiWindow()) w->sendTouches({{id, phase, ui::Point(x, y)}});
+    // Shows the picture at the window's size as it is now, in the screen's shape, with bars around it.
+    void present() {
+        if (!texture) return;
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0) pw = ww, ph = wh;
+        shown = PictureFit(ui::Size(ww, wh), ui::Size(pw, ph), ui::Size(width, height));
+        const cg::Rect& r = shown.picture();
+        const SDL_Rect to{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (!r.isEmpty()) SDL_RenderCopy(renderer, texture, nullptr, &to);
+        SDL_RenderPresent(renderer);
+    }
+
+    // A position in window coordinates, as the screen point drawn there.
+    void touch(uint64_t id, ui::TouchPhase phase, ui::Point inWindow) {
+        if (ui::Window* w = uiWindow()) w->sendTouches({{id, phase, shown.toScreen(inWindow)}});
     }
 
     static bool mapKey(SDL_Keycode k, ui::Key& out) {
@@ -107,23 +127,27 @@ struct SdlHost::Impl {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED && w) w->setNeedsUpdate();
+            // Sized by the window manager (or after a turn): the picture is fitted anew before the next touch.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) present();
             // Minimising stands for leaving the foreground; focus changes alone do not.
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) ui::Application::shared().enterBackground();
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) ui::Application::shared().enterForeground();
             break;
         case SDL_MOUSEBUTTONDOWN:
+            // A press on a bar beside the picture touches nothing; one on the picture is followed wherever it goes.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (!shown.shows(ui::Point(e.button.x, e.button.y))) break;
             mouseDown = true;
-            touch(0, ui::TouchPhase::Began, e.button.x, e.button.y);
+            touch(0, ui::TouchPhase::Began, ui::Point(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-            touch(0, ui::TouchPhase::Moved, e.motion.x, e.motion.y);
+            touch(0, ui::TouchPhase::Moved, ui::Point(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
             mouseDown = false;
-            touch(0, ui::TouchPhase::Ended, e.button.x, e.button.y);
+            touch(0, ui::TouchPhase::Ended, ui::Point(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID || !w) break;
@@ -134,10 +158,11 @@ struct SdlHost::Impl {
 #else
             SDL_GetMouseState(&x, &y);
 #endif
+            if (!shown.shows(ui::Point(x, y))) break;
             const SDL_Keymod mods = SDL_GetModState();
             const unsigned modifiers = (mods & KMOD_SHIFT ? ui::ModifierShift : 0u) |
                                        (mods & KMOD_CTRL ? ui::ModifierControl : 0u);
-            w->sendWheel(ui::Point(x, y), flip * e.wheel.preciseX, flip * e.wheel.preciseY, modifiers);
+            w->sendWheel(shown.toScreen(ui::Point(x, y)), flip * e.wheel.preciseX, flip * e.wheel.preciseY, modifiers);
             break;
         }
         case SDL_FINGERDOWN:
@@ -146,7 +171,14 @@ struct SdlHost::Impl {
             ui::TouchPhase phase = e.type == SDL_FINGERDOWN   ? ui::TouchPhase::Began
                                    : e.type == SDL_FINGERUP ? ui::TouchPhase::Ended
                                                             : ui::TouchPhase::Moved;
-            touch(1000 + uint64_t(e.tfinger.fingerId), phase, e.tfinger.x * width, e.tfinger.y * height);
+            // Fingers come as fractions of the window.
+            const ui::Point at(e.tfinger.x * shown.window().width, e.tfinger.y * shown.window().height);
+            const SDL_FingerID id = e.tfinger.fingerId;
+            if (phase == ui::TouchPhase::Began ? !shown.shows(at) || !fingersDown.insert(id).second
+                                               : !fingersDown.contains(id))
+                break;
+            if (phase == ui::TouchPhase::Ended) fingersDown.erase(id);
+            touch(1000 + uint64_t(id), phase, at);
             break;
         }
         case SDL_TEXTINPUT:
@@ -181,6 +213,8 @@ bool SdlHost::open(const std::string& title, bool visibleOnly) {
     // Software rendering throughout: no GL driver is loaded for a window that only shows pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // A picture scaled to the window is filtered, so that small text stays legible.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return false;
@@ -204,7 +238,8 @@ bool SdlHost::open(const std::string& title, bool visibleOnly) {
         error_ = SDL_GetError();
         return false;
     }
-    impl_->fit(int(s.width), int(s.height));
+    impl_->sizeTo(int(s.width), int(s.height));
+    impl_->present();  // blank until the first render; input is read through this fit meanwhile
     SDL_StartTextInput();
     // Wake on the display connection where there is one; otherwise look for input 30 times a
     // second. Events already read into the client library's queue are caught by the interval.
@@ -238,9 +273,12 @@ void SdlHost::dispatch() { impl_->dispatch(); }
 
 uint64_t SdlHost::renders() const { return impl_->renders; }
 
+uint32_t SdlHost::windowID() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
 bool SdlHost::screenshot(const std::string& path) {
     if (!impl_->renderer) return false;
-    int w = impl_->width, h = impl_->height;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0) return false;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_surface_flush(s);
     int rc = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),

@@ -1,9 +1,12 @@
 #pragma once
-// Shows the key window in a real window at one pixel per point. The mouse (left button) and touch
-// fingers become touches, the wheel (with Shift and Ctrl) goes to the view under the pointer, typed
-// text and editing keys go to the first responder, F11 turns the screen between portrait and
-// landscape. The host renders only when the window says something
-// changed, and waits for input on the display connection inside the run loop (no busy waiting).
+// Shows the key window in a real window, which asks for the screen's size: one pixel per point. In a
+// window of another size (a window manager's choice) the picture is scaled to the largest size with the
+// screen's shape that fits, centred between bars, and every position is read back through that same fit.
+// The mouse (left button) and touch fingers become touches (a press on a bar touches nothing), the wheel
+// (with Shift and Ctrl) goes to the view under the pointer, typed text and editing keys go to the first
+// responder, F11 turns the screen between portrait and landscape. The host renders only when the window
+// says something changed, and waits for input on the display connection inside the run loop (no busy waiting).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,8 +27,10 @@ public:
     // Runs the main run loop until the window is closed or quit() is called.
     void run();
     void quit();
-    // Reads back what the window shows now into a PNG file.
+    // Reads back what the window shows now (bars included) into a PNG file.
     bool screenshot(const std::string& path);
+    // The SDL window's id (0 before open).
+    uint32_t windowID() const;
     // Handles the input waiting now and renders if needed (also what run() does on each wake).
     void dispatch();
     uint64_t renders() const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "foundation/notification_center.h"
 #include "foundation/run_loop.h"
@@ -73,6 +74,7 @@ TEST(SdlHost, TypesIntoATextFieldAndPressesAButton) {
     ns::RunLoop::Current().runOnce(0);
     sdl.dispatch();
     const char* dir = std::getenv("QEL_TEST_TMP");
+    std::filesystem::create_directories(dir ? dir : "/tmp");
     EXPECT_TRUE(sdl.screenshot(std::string(dir ? dir : "/tmp") + "/sdl-controls.png"));
     ns::NotificationCenter::Default().removeObserver(&changes);
     field->resignFirstResponder();

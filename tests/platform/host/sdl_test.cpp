@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "foundation/run_loop.h"
 #include "graphics/image.h"
@@ -118,6 +119,61 @@ TEST(SdlHost, MapsInputRendersAndRotates) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->size(), Size(1024, 768));
     EXPECT_EQ(shot->pixel(500, 400) & 0xFFFFFF, 0x0080FFu);
+
+    // Back in portrait, the window sized square by a window manager: the picture at 750 x 1000 between bars
+    // 125 wide (125 window points for 128 screen points), and every position read back through that fit.
+    push(e);
+    sdl.dispatch();
+    ns::RunLoop::Current().runUntil([&] { return !View::hasRunningAnimations(); }, 5);
+    SDL_SetWindowSize(SDL_GetWindowFromID(sdl.windowID()), 1000, 1000);
+    sdl.dispatch();
+    ns::RunLoop::Current().runOnce(0);
+    ASSERT_TRUE(sdl.screenshot(path));
+    shot = cg::Image::fromPNGFile(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->size(), Size(1000, 1000));
+    for (auto [x, y, colour] : {std::tuple{60, 500, 0u}, {124, 500, 0u}, {125, 500, 0x0080FFu}, {874, 990, 0x0080FFu},
+                                {875, 990, 0u}, {940, 500, 0u}})
+        EXPECT_EQ(shot->pixel(x, y) & 0xFFFFFF, colour) << x << "," << y;
+    view->log.clear();
+    auto mouse = [&](Uint32 type, int x, int y) {
+        e = {};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        if (type == SDL_MOUSEMOTION) e.motion.x = x, e.motion.y = y;
+        else e.button.x = x, e.button.y = y;
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        e = {};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x, e.tfinger.y = y;
+        push(e);
+    };
+    auto wheel = [&](int x, int y) {
+        e = {};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = 1, e.wheel.preciseY = 1;
+        e.wheel.mouseX = x, e.wheel.mouseY = y;
+        push(e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 60, 500);  // on a bar: nothing
+    mouse(SDL_MOUSEMOTION, 250, 250);
+    mouse(SDL_MOUSEBUTTONUP, 250, 250);
+    wheel(940, 500);
+    finger(SDL_FINGERDOWN, 7, 0.06f, 0.5f);
+    finger(SDL_FINGERUP, 7, 0.25f, 0.25f);
+    sdl.dispatch();
+    EXPECT_EQ(view->log, "");
+    mouse(SDL_MOUSEBUTTONDOWN, 250, 250);
+    mouse(SDL_MOUSEMOTION, 375, 500);
+    mouse(SDL_MOUSEBUTTONUP, 60, 500);  // followed off the picture
+    wheel(375, 500);
+    finger(SDL_FINGERDOWN, 8, 0.375f, 0.5f);
+    finger(SDL_FINGERUP, 8, 0.25f, 0.25f);
+    sdl.dispatch();
+    EXPECT_EQ(view->log, "B(128,256)M(256,512)E(-66,512)W0,1@256,512B(256,512)E(128,256)");
 }
 
 // Under a real X display only (e.g. xvfb-run): the demonstration scene on the real clock, a page
