@@ -26,8 +26,9 @@
 # files are not judged here.
 #
 # Within the trade layer, only the trade engine reaches the wire: no other file of platform/ or src/ includes the
-# socket thread, and none names the tests' seams (the maker of a confirmed request's functions, the way into the
-# engine's transport) but the header that befriends each.
+# socket thread or names its send or the key the send takes (a file that declared them for itself could write
+# without the header), and none names the tests' seams (the maker of a confirmed request's functions, the way into
+# the engine's transport) but the header that befriends each.
 #
 # Usage: cmake -DROOT=<source tree> -P check_layers.cmake (run by ctest as "layering").
 cmake_minimum_required(VERSION 3.25)
@@ -159,6 +160,10 @@ endfunction()
 # The socket thread writes what it is handed to the trade server: only the engine hands it packets (the door every
 # request goes through, which checks it against the table of trade functions), so only the engine includes it.
 set(socket_thread_users src/trade/socket_thread.cpp src/trade/TradeDataEngine.cpp)
+# The send and its key, by name in any form (a declaration, a call, a symbol's mangled name in an asm label): only the
+# thread's own files and the engine's, whose header declares the key's maker.
+set(socket_send_names WT_SendNetAsk WTSocketSendKey)
+set(socket_send_users ${socket_thread_users} src/trade/socket_thread.h src/trade/TradeDataEngine.h)
 # The tests' seams, each with the one header that befriends it and what it is.
 set(test_seams WTConfirmedFunctionsForTests WTEngineWireForTests)
 set(friend_of_WTConfirmedFunctionsForTests src/trade/WTConfirmedFunctions.h)
@@ -208,6 +213,15 @@ foreach(from IN LISTS areas)
         list(APPEND violations "${rel}: names ${seam}, ${what_of_${seam}}")
       endif()
     endforeach()
+    if(NOT rel IN_LIST socket_send_users)
+      foreach(name IN LISTS socket_send_names)
+        file(STRINGS ${f} named REGEX "${name}")
+        if(named)
+          list(APPEND violations
+               "${rel} names ${name}, the socket thread's send: only the trade engine writes to the wire")
+        endif()
+      endforeach()
+    endif()
     foreach(line IN LISTS includes)
       if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
         continue()

@@ -327,6 +327,8 @@ bool TradeDataEngine::startSocketThread() {
     return false;
 }
 
+WTSocketSendKey TradeDataEngine::socketSendKey() { return WTSocketSendKey(); }
+
 void TradeDataEngine::doSendRequest() {
     // A thread that ends between the check below and the hand-over took nothing of it: what it refused goes to a
     // new thread, once, which tells what it cannot send in its own words (no server, or the link lost).
@@ -351,7 +353,7 @@ bool TradeDataEngine::handOverQueued(bool mayRetry) {
         }
         _DataBlock b = std::move(*it);
         it = requestQueue.erase(it);
-        if (WT_SendNetAsk(b.data.data(), b.length, b.id)) {
+        if (WT_SendNetAsk(socketSendKey(), b.data.data(), b.length, b.id)) {
             if (OpenRequest* r = findOpen(b.id)) r->handed = true;
             continue;
         }
@@ -924,18 +926,35 @@ bool TradeDataEngine::isVerified() const {
 bool TradeDataEngine::saveUserData() {
     std::string path = ns::documentPath(kWTPhonesFile);
     ns::DebugLog("保存路径: %s", path.c_str());
-    // A wipe that stands unfinished is finished first: the next start's would take these phones too.
-    if (path.empty() || !wtMayWriteTradeData()) return false;
     auto array = ns::Array::create();
     for (const auto& e : MobileAccountArray) {
-        array->addObject(e ? e->mobile : std::string());
-        array->addObject(e ? e->password : std::string());
+        array->addObject(!e ? std::string() : e->heldBack ? e->storedMobile : e->mobile);
+        array->addObject(!e ? std::string() : e->heldBack ? e->storedPassword : e->password);
         array->addObject(e ? e->qsname : std::string());
     }
-    // Written whole through a temporary file, readable by the owner only: it holds passwords.
-    if (ns::writePrivatePropertyList(kWTPhonesFile, ns::Value(array))) return true;
-    ns::Log("保存失败: %s", kWTPhonesFile);
-    return false;
+    bool written = false;
+    // A wipe that stands unfinished is finished first: the next start's would take these phones too.
+    if (!path.empty() && wtMayWriteTradeData()) {
+        // Written whole through a temporary file, readable by the owner only: it holds passwords.
+        written = ns::writePrivatePropertyList(kWTPhonesFile, ns::Value(array));
+        if (!written) ns::Log("保存失败: %s", kWTPhonesFile);
+    }
+    for (const auto& e : MobileAccountArray) {
+        if (!e || e->heldBack) continue;
+        if (written) {
+            e->storedMobile = e->mobile;
+            e->storedPassword = e->password;
+        } else {
+            // Told as not kept: a later write, for another broker's phone, writes what the file holds.
+            e->heldBack = e->mobile != e->storedMobile || e->password != e->storedPassword;
+        }
+    }
+    return written;
+}
+
+bool TradeDataEngine::savePhone(MobileAccountList& entry) {
+    entry.heldBack = false;
+    return saveUserData();
 }
 
 void TradeDataEngine::loadUserData() {
@@ -951,7 +970,10 @@ void TradeDataEngine::loadUserData() {
                 whole = whole && item.string();
                 group.push_back(item.stringValue());
                 if (group.size() == 3) {
-                    MobileAccountArray.push_back(std::make_shared<MobileAccountList>(group[0], group[1], group[2]));
+                    auto entry = std::make_shared<MobileAccountList>(group[0], group[1], group[2]);
+                    entry->storedMobile = group[0];
+                    entry->storedPassword = group[1];
+                    MobileAccountArray.push_back(std::move(entry));
                     group.clear();
                 }
             }

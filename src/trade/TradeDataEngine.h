@@ -92,6 +92,7 @@
 namespace ns {
 class RunLoop;
 }
+class WTSocketSendKey;
 
 // Str21009 of a request that was not written (requestNotSent): no trade server could be reached, or the
 // link to it ended first. Either way the server never saw the request, so trying again is safe.
@@ -316,9 +317,12 @@ public:
     // page built in one session (a confirmed order, a form's accounts) is never sent in another.
     uint64_t session() const;
     bool isVerified() const;
-    // False when "mobileaccount.qel" could not be written (logged; the caller tells the customer), or a wipe of the
-    // trade data stands that cannot be finished (wtMayWriteTradeData).
+    // Writes every phone entry to "mobileaccount.qel", an entry held back as the file holds it. False when the file
+    // could not be written (logged; the caller tells the customer), or a wipe of the trade data stands that cannot
+    // be finished (wtMayWriteTradeData): then every entry the file does not hold as it stands is held back.
     bool saveUserData();
+    // A phone just verified: saveUserData with `entry` written as it stands (no longer held back).
+    bool savePhone(MobileAccountList& entry);
     // Reads nothing while a wipe of the trade data is unfinished (kWTWipeMark): the start could not remove all of it.
     void loadUserData();
     // Forgets every stored phone and removes "mobileaccount.qel" with the copies set aside of it when it could not
@@ -367,6 +371,8 @@ private:
     int32_t entrustIndex_ = 0;  // the verified phone in use (entrustIndex, selectVerifiedPhone)
     // Starts the socket thread when it must be (re)started, then hands it the queued packets in order.
     void doSendRequest();
+    // What hands a packet to the socket thread: made by the engine alone (and the tests' seam through it).
+    static WTSocketSendKey socketSendKey();
     bool addRequestObserver(const _RequestData& r);
     void clearRequestObserver(int32_t reason);
     void doHeart();

@@ -117,7 +117,11 @@ void WTAccountGroup::accountGroupLog() const {
 
 // ---- WTAccountManager -----------------------------------------------------------------------------
 
-WTAccountManager::WTAccountManager() {
+WTAccountManager::WTAccountManager() { load(); }
+
+void WTAccountManager::load() {
+    _AccountGroups.clear();
+    m_unreadableGroups.clear();
     const ns::Value stored = defaults().objectForKey(kWTAccountGroupsKey);
     auto list = stored.array();
     if (!list) {
@@ -154,9 +158,13 @@ bool WTAccountManager::saveAccountList() {
         if (auto bytes = ns::archivedData(*g)) list->addObject(std::move(*bytes));
     }
     for (const auto& item : m_unreadableGroups) list->addObject(item);
-    unsaved_ = !wtSetTradeKey(kWTAccountGroupsKey, list);
-    if (unsaved_) ns::Log("WTAccountManager: the accounts were not saved");
-    return !unsaved_;
+    // Not taken by the disk, the change is told as not kept: neither the settings in memory nor this manager keep
+    // it, so that no later save of any key writes it after all.
+    unsaved_ = !wtStoreTradeKey(kWTAccountGroupsKey, list);
+    if (!unsaved_) return true;
+    ns::Log("WTAccountManager: the accounts were not saved");
+    load();
+    return false;
 }
 
 bool WTAccountManager::addNewAccount(const WTAccount& account) {

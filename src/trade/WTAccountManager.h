@@ -5,7 +5,8 @@
 //
 // Stored in the user defaults: "qelAccountGroups" (one keyed archive per group, in list order),
 // "qelLatestUsedAccount" (keyed archive of the last account used) and "kWTCurrentGroupName". A
-// manager loads the groups once, when it is made; every change it makes is saved at once. Main thread.
+// manager loads the groups when it is made; every change it makes is saved at once, or undone where the disk
+// did not take it. Main thread.
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,7 +76,8 @@ public:
 
     // The last account of the last group that holds accounts.
     ns::Ref<WTAccount> lastAccount() const;
-    // Stores the groups; false (logged) when the user defaults could not be written.
+    // Stores the groups; false (logged) when the user defaults could not be written: then the change is undone,
+    // and this manager holds the groups read anew from the store (objects taken from it before are no longer its).
     bool saveAccountList();
     // Whether the last save of this manager did not reach the disk.
     bool unsaved() const { return unsaved_; }
@@ -126,6 +128,7 @@ public:
     WTAccountGroupArray _AccountGroups;
 
 private:
+    void load();
     std::vector<ns::Value> m_unreadableGroups;  // stored items no group could be read from, as they were
     bool unsaved_ = false;
 };

@@ -43,10 +43,12 @@ inline constexpr const char* kWTWipeMark = "tradedata.wiping";
 // is written, so that the next start's wipe takes nothing the customer saved since (his save is told as not made).
 bool wtMayWriteTradeData();
 // Stores a trade key (ns::UserDefaults::setObjectOrKeep) once wtMayWriteTradeData: false (the key keeps its
-// value) when a wipe stands that cannot be finished, or the settings file did not take the write.
+// value) when a wipe stands that cannot be finished, or the settings file did not take the write. For what the
+// customer is told of: a save told as not made is not written later by another key's write.
 bool wtStoreTradeKey(std::string_view key, ns::Value value);
-// The same with ns::UserDefaults::setObject (the value stays in memory when the file did not take it); false and
-// nothing set when a wipe stands that cannot be finished.
+// The same with ns::UserDefaults::setObject (the value stays in memory when the file did not take it, and the next
+// write of any key takes it along), for what the customer is not told of; false and nothing set when a wipe stands
+// that cannot be finished.
 bool wtSetTradeKey(std::string_view key, ns::Value value);
 
 // ---- the wipe ------------------------------------------------------------------------------------------------

@@ -125,6 +125,11 @@ public:
     std::string mobile;
     std::string password;
     std::string qsname;  // the broker the entry belongs to
+    // What the phone file holds of the entry (empty: nothing), and whether the entry is held back: a write of it
+    // the disk did not take was told as not kept, so the file keeps what it holds of the entry until the entry
+    // itself is saved again (TradeDataEngine::savePhone), whatever other entry's save writes the file.
+    std::string storedMobile, storedPassword;
+    bool heldBack = false;
 
     MobileAccountList() = default;
     MobileAccountList(std::string m, std::string p, std::string q)

@@ -59,6 +59,9 @@ std::string getHead(std::string_view text, std::string_view tag, size_t maxBytes
 std::string getDataHead(std::string_view v21010, std::string_view v1205, std::string_view v1207,
                         std::string_view v1203, std::string_view v1005, std::string_view v1016,
                         std::string_view v1030, bool margin) {
+    // A value holding the separator would write a field of its own: no head is made, and no request takes none.
+    for (std::string_view v : {v21010, v1205, v1207, v1203, v1005, v1016, v1030})
+        if (v.find('\x01') != std::string_view::npos) return {};
     std::string h;
     auto add = [&](const char* tag, std::string_view v) {
         h += '\x01';
@@ -126,23 +129,20 @@ std::string wtRedactedText(std::string_view text) {
 }
 
 namespace {
-// Whether a head holds the session's fields alone, each once: a value of it that held the field separator would
-// have written a field of its own.
+// Whether a head is the session's as getDataHead writes it: its seven fields in their order, then the margin flag or
+// not, then at most the one empty field a request may write after it. A value of it that held the field separator
+// would have written a field of its own, or an empty one, where the head has none.
 bool headWhole(std::string_view head) {
-    static constexpr std::string_view kTags[] = {"21010=", "1205=", "1207=", "1203=",
-                                                 "1005=",  "1016=", "1030=", "1552="};
-    bool seen[std::size(kTags)] = {};
-    for (size_t pos = 0; pos < head.size();) {
-        size_t end = std::min(head.find('\x01', pos), head.size());
-        const std::string_view field = head.substr(pos, end - pos);
-        pos = end + 1;
-        if (field.empty()) continue;
-        size_t k = 0;
-        while (k < std::size(kTags) && !field.starts_with(kTags[k])) ++k;
-        if (k == std::size(kTags) || seen[k]) return false;
-        seen[k] = true;
+    static constexpr std::string_view kTags[] = {"21010=", "1205=", "1207=", "1203=", "1005=", "1016=", "1030="};
+    if (!head.starts_with('\x01')) return false;
+    head.remove_prefix(1);
+    for (std::string_view tag : kTags) {
+        const size_t end = head.find('\x01');
+        if (end == std::string_view::npos || !head.substr(0, end).starts_with(tag)) return false;
+        head.remove_prefix(end + 1);
     }
-    return true;
+    if (head.starts_with("1552=1\x01")) head.remove_prefix(7);
+    return head.empty() || head == "\x01";
 }
 }  // namespace
 
@@ -150,7 +150,7 @@ std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
                           std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
     // A value holding the field separator would write fields of its own (another function, another account): no
     // text is made, and the engine refuses the empty one, which names no function.
-    if (!headWhole(head)) {
+    if (form != WTHeadForm::C && !headWhole(head)) {
         ns::Log("WT request %d not made: a value of its session head holds the field separator", function);
         return {};
     }

@@ -59,7 +59,7 @@ std::string_view wtCutText(std::string_view value, size_t maxBytes);
 std::string getHead(std::string_view text, std::string_view tag, size_t maxBytes);
 
 // The head text written into requests: "\x01" "21010=…\x01" "1205=…\x01" … "1030=…\x01", with
-// "1552=1\x01" added in margin mode.
+// "1552=1\x01" added in margin mode. Empty, a head that no request takes, when a value holds the separator 0x01.
 std::string getDataHead(std::string_view v21010, std::string_view v1205, std::string_view v1207,
                         std::string_view v1203, std::string_view v1005, std::string_view v1016,
                         std::string_view v1030, bool margin);
@@ -70,7 +70,9 @@ std::string loginhead(bool margin);
 // head directly, C no head (one 0x01).
 enum class WTHeadForm { A, B, C };
 // "8=QEL1.0\x01" "21004=<fn>", the head in its form, then "tag=value\x01" for each field in order. Empty (a text the
-// engine refuses, as it names no function) when a value, of the fields or of the head, holds the separator 0x01.
+// engine refuses, as it names no function) when a value of the fields holds the separator 0x01, or, for forms A and
+// B, when the head is not one getDataHead wrote (then followed by one empty field or not): a value of it held the
+// separator.
 std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
                           std::initializer_list<std::pair<std::string_view, std::string_view>> fields);
 bool isSessionHeadLoggedIn();

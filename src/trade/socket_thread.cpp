@@ -677,7 +677,7 @@ int WT_EndInstance() {
 
 bool WT_getThreadStatus() { return WT_gbStart.load(); }
 
-bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag) {
+bool WT_SendNetAsk(WTSocketSendKey, const uint8_t* data, int32_t length, uint64_t tag) {
     WT_TRACE("WT_sendNetAsk1");
     if (gEndAtHandOver.exchange(false)) endThreadAndWait();
     std::lock_guard lk(WT_gMutexNetAsk);

@@ -64,9 +64,16 @@ bool WT_InitialInstance(const char* host, uint16_t port, WT_RecvCallback callbac
 void WT_ResetLink();
 int WT_EndInstance();
 bool WT_getThreadStatus();
+// What the thread writes is handed to it by the trade engine alone, whose door checks every request against the table
+// of trade functions first: the send takes this key, which only the engine makes, so that a file that declares the
+// send for itself names a function no library has. (The layering check refuses any other file that names either.)
+class WTSocketSendKey {
+    friend class TradeDataEngine;
+    WTSocketSendKey() = default;
+};
 // Queues a copy of one packet with the caller's tag. False without a thread, for an empty packet, and
 // when the ring's 16 places are taken: nothing queued is ever pushed out by a later packet.
-bool WT_SendNetAsk(const uint8_t* data, int32_t length, uint64_t tag = 0);
+bool WT_SendNetAsk(WTSocketSendKey, const uint8_t* data, int32_t length, uint64_t tag = 0);
 int32_t WT_getAskNum();
 // A seam for tests: the next WT_SendNetAsk first ends the running thread and waits (bounded) until it has ended,
 // told what it held and given up its block; the packet is then refused as by a thread that ended just as the

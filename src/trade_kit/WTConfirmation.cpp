@@ -32,8 +32,9 @@ public:
 
 namespace {
 
-// Keeps the alert made with the session's alerts; `release` lets its delegate go.
-using Keep = std::function<void(const ns::Ref<ui::AlertView>&, std::function<void()> release)>;
+// Keeps the alert made with the session's alerts; `release` lets its delegate go, and says whether it still awaited
+// an answer.
+using Keep = std::function<void(const ns::Ref<ui::AlertView>&, std::function<bool()> release)>;
 
 ns::Ref<ui::AlertView> made(const std::string& title, const std::string& message, const std::string& cancel,
                             const std::string& ok, std::function<void()> onOK, std::function<void()> onCancel,
@@ -47,7 +48,9 @@ ns::Ref<ui::AlertView> made(const std::string& title, const std::string& message
     auto alert = std::make_shared<ui::AlertView>(ns::localizedString(title), message, ns::Weak<ui::AlertViewDelegate>(d),
                                                  ns::localizedString(cancel), others);
     keep(alert, [weak = std::weak_ptr<ConfirmDelegate>(d)] {
-        if (auto delegate = weak.lock()) delegate->release();
+        auto delegate = weak.lock();  // gone once the alert was answered or closed
+        if (delegate) delegate->release();
+        return delegate != nullptr;
     });
     alert->show();
     return alert;
@@ -58,8 +61,15 @@ ns::Ref<ui::AlertView> made(const std::string& title, const std::string& message
 ns::Ref<ui::AlertView> WTConfirmAlert::show(const std::string& title, const std::string& message, const std::string& cancel,
                                             const std::string& ok, std::function<void()> onOK,
                                             std::function<void()> onCancel) {
-    // The customer's trade session's: its end takes the confirmation down unanswered.
-    return made(title, message, cancel, ok, std::move(onOK), std::move(onCancel), WTKeepWithSession);
+    // The customer's trade session's: its end takes the confirmation down unanswered. One asked as a confirmed
+    // request's outcome is told (the fund's risk warning) is that outcome: its words are left in its place.
+    std::function<void()> left = WTTellingOutcome::leftIfTakenDown();
+    return made(title, message, cancel, ok, std::move(onOK), std::move(onCancel),
+                [left](const ns::Ref<ui::AlertView>& alert, std::function<bool()> release) {
+                    WTKeepWithSession(alert, [release = std::move(release), left] {
+                        if (release() && left) left();  // taken unanswered
+                    });
+                });
 }
 
 ns::Ref<ui::AlertView> WTOutcomeAlert::show(const std::string& title, const std::string& message,

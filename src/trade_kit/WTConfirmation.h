@@ -12,7 +12,8 @@
 //
 // Each shown confirmation holds its own copy; "返回"/"取消" drops it. The member owns nothing that outlives
 // the page: a confirmation answered after its page is gone sends nothing (its `gone` tells the customer so).
-// A confirmation is the customer's trade session's: his logout takes every one still up down, unanswered.
+// A confirmation is the customer's trade session's: his logout takes every one still up down, unanswered (one that
+// is itself the answer to a request he confirmed leaves that answer's words in its place).
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ class AlertView;
 class WTConfirmAlert {
 public:
     // Shows the alert: `cancel` first, then `ok` (none when empty), whose press runs `onOK` once; a press of
-    // `cancel` runs `onCancel`. The end of the trade session it was shown in takes it down, running neither.
+    // `cancel` runs `onCancel`. The end of the trade session it was shown in takes it down, running neither; one
+    // asked as a confirmed request's outcome (WTTellingOutcome) leaves that outcome's words in its place.
     static ns::Ref<ui::AlertView> show(const std::string& title, const std::string& message, const std::string& cancel,
                                        const std::string& ok, std::function<void()> onOK,
                                        std::function<void()> onCancel = {});

@@ -51,8 +51,9 @@ void WTConfirmedStepBase::pageGone(const std::string& what) {
 std::string WTConfirmedStepBase::confirmationText(const std::string& text) const {
     auto unknown = WTConfirmedRequests::session().unknown(kind_->functions);
     if (!unknown || !kind_->oneAtATime()) return text;
-    return WTLocalized("注意：上一笔") + WTUnknownResultWords(*unknown) +
-           WTLocalized("，它可能已经生效。请先查看它的结果，以免重复。") + "\n\n" + text;
+    // A kind no page shows the result of is not sent to look it up.
+    const char* after = kind_->lookIn.empty() ? "，它可能已经生效，也可能没有。" : "，它可能已经生效。请先查看它的结果，以免重复。";
+    return WTLocalized("注意：上一笔") + WTUnknownResultWords(*unknown) + WTLocalized(after) + "\n\n" + text;
 }
 
 void WTConfirmedStepBase::confirmIfUnknown(const std::string& title, std::function<void()> send) {

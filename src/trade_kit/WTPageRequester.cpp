@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "ui/POPCtrlB.h"
 #include "ui/QELMainCtrlProtocol.h"
 #include "foundation/clock.h"
 #include "foundation/log.h"
@@ -43,13 +44,17 @@ void showNotice(const std::string& text, const std::string& button) {
     alert->show();
 }
 
+// The button of a confirmed request's success told by the kit: its page's success alert's.
+std::string successButton(const WTConfirmedKind& k, const std::string& pageButton) {
+    return k.successButton.empty() ? pageButton : k.successButton;
+}
+
 // A confirmed request's outcome in the kit's words (its page gone, or its result known late). Nothing takes it
 // down: it is his to read, and a success's reading does what its kind says (successRead).
 void tellOutcome(const WTConfirmedKind& k, const WTOutcome& o, const std::string& words, const std::string& button) {
-    if (o.kind == WTOutcome::Kind::Reply && k.successRead)
-        WTOutcomeAlert::show(L("提示信息"), words, button, k.successRead);
-    else
-        showNotice(words, button);
+    if (o.kind != WTOutcome::Kind::Reply) return showNotice(words, button);
+    if (k.successRead) WTOutcomeAlert::show(L("提示信息"), words, successButton(k, button), k.successRead);
+    else showNotice(words, successButton(k, button));
 }
 
 // ---- the trade session as the pages see it ------------------------------------------------------------
@@ -97,7 +102,9 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
         if (&alert != alert_.get() || index == alert.cancelButtonIndex()) return;
         TradeDataEngine::Instance().tradeLogout();  // the trade window closes
-        if (auto root = RootCtrl()) root->PopWinCreate(kTradeLoginPopup, std::nullopt);
+        // The login opens, never closes: one open stays (asked for again, a popup closes).
+        if (auto root = RootCtrl(); root && POPCtrlB::GetAppType() != kTradeLoginPopup)
+            root->PopWinCreate(kTradeLoginPopup, std::nullopt);
     }
 
 private:
@@ -118,12 +125,18 @@ std::string WTNotSentWords(WTNotSentWhy why, const std::string& what) {
     return L(why == WTNotSentWhy::PageClosed ? "页面已关闭，" : "已退出交易登录，") + what + L("没有发出。");
 }
 
-std::string WTUnknownResultWords(const std::string& what) {
-    // A request the customer's words name by its result ("测评结果") says "结果" once.
+namespace {
+
+// The request itself, in words that speak of its result apart: one the customer's words name by its result
+// ("测评结果") is named without it ("测评"), so that "结果" is said once.
+std::string requestNamed(const std::string& what) {
     static const std::string result = L("结果");
-    const bool named = what.ends_with(result);
-    return what + (named ? std::string() : result) + L("未知");
+    return what.ends_with(result) ? what.substr(0, what.size() - result.size()) : what;
 }
+
+}  // namespace
+
+std::string WTUnknownResultWords(const std::string& what) { return requestNamed(what) + L("结果未知"); }
 
 const std::string& WTStep::name() const {
     static const std::string none;
@@ -142,13 +155,19 @@ std::string unknownWords(const WTConfirmedKind& k, const char* why) {
 
 // A confirmed request still unanswered when the customer logged out: he can look only after logging in again.
 std::string loggedOutWords(const WTConfirmedKind& k) {
-    const std::string before = L("退出登录时") + k.what + L("还没有应答，结果未知，");
+    const std::string before = L("退出登录时") + requestNamed(k.what) + L("还没有应答，结果未知，");
     if (k.lookIn.empty()) return before + L("可能已经生效，也可能没有。");
     return before + L("请重新登录后到“") + k.lookIn + L("”查看。");
 }
 
 std::string successWords(const WTConfirmedKind& k, const WTOutcome& o) {
     return k.successWords ? k.successWords(o) : k.what + L("成功。");
+}
+
+// The words of an outcome the page's handlers alone tell (the kit shows those of a refusal, of a request not sent
+// and of a link lost itself).
+std::string untoldWords(const WTConfirmedKind& k, const WTOutcome& o) {
+    return o.kind == WTOutcome::Kind::Reply ? successWords(k, o) : std::string();
 }
 
 std::string refusalWords(const WTConfirmedKind& k, const WTOutcome& o) { return k.what + L("没有成功：") + o.words; }
@@ -165,7 +184,7 @@ std::string sessionEndedWords(const WTConfirmedKind* k) {
 // after its time-out); empty when there is nothing new to tell.
 std::string confirmedWords(const WTConfirmedKind& k, const WTOutcome& o, bool late) {
     if (o.loggedOut && o.kind == WTOutcome::Kind::LinkLost) return late ? std::string() : loggedOutWords(k);
-    const std::string before = late ? L("此前结果未知的") + k.what + L("有了结果：") : std::string();
+    const std::string before = late ? L("此前结果未知的") + requestNamed(k.what) + L("有了结果：") : std::string();
     switch (o.kind) {
         case WTOutcome::Kind::Reply: {
             const std::string words = successWords(k, o);  // its page's words, which may start with blanks
@@ -506,9 +525,10 @@ public:
             if (!late && run == stepRun_) stepRequestEnded(*s);
             return;
         }
-        // A confirmed request's handlers tell its outcome: what they show is his to read.
+        // A confirmed request's handlers tell its outcome: what they show is his to read, and a question they ask
+        // or a page they open in its place leaves the kit's words of it should his session take it first.
         std::optional<WTTellingOutcome> telling;
-        if (kind) telling.emplace();
+        if (kind) telling.emplace(untoldWords(*kind, o), successButton(*kind, button_));
         switch (o.kind) {
             case WTOutcome::Kind::Reply:
                 if (r.onReply) r.onReply(o);

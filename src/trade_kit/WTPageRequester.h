@@ -94,7 +94,8 @@
 //   go out says so; one that got no answer (time-out, link lost) says its result is unknown and where to look
 //   (`lookIn`, a page of the trade menu), or that it may or may not have taken effect. A late answer of such a
 //   request is told when it comes. The outcome is his to read: the end of his session does not take it down,
-//   whether the kit tells it or its page's handlers do (what they show then is kept so: WTTellingOutcome).
+//   whether the kit tells it or its page's handlers do (what they show then is kept so: WTTellingOutcome; a
+//   question they ask or a page they open as the outcome goes with the session, leaving the kit's words of it).
 // - Logout. The customer's session ends with it: the page's waiting steps are dropped, and what the engine
 //   closes with the session (TradeDataEngine::tradeLogout) is told in words for a confirmed request (not sent,
 //   or its result unknown and where to look after logging in again); a query ends in its page's handler
@@ -201,6 +202,9 @@ struct WTConfirmedKind {
     // What the customer's reading of its success does when the kit tells it (off its page, or late), as its page's
     // own alert does on its page: the trading password's ends the session. Nothing once his session ended.
     std::function<void()> successRead{};
+    // The button of its success as the kit tells it, as its page's own success alert has it (the trading
+    // password's: "确定"); the page's alert button when empty.
+    std::string successButton{};
     // Whether its requests go one at a time in the customer's session is the table's (wtOneAtATime): from "确定"
     // until its outcome a second is refused with words, and a result left unknown is named before the next;
     // otherwise a second goes in its turn, held by the engine until the first's outcome.

@@ -16,9 +16,11 @@
 //     WTKeepWithSession(alert);  // WTShowAlert and WTConfirmAlert do this for every alert they show
 //     alert->show();
 //
-//     WTTellingOutcome telling;  // the page kit, around a confirmed request's handlers:
-//     r.onReply(outcome);        // WTShowAlert keeps what they show as its outcome (WTKeepOutcome)
+//     WTTellingOutcome telling(words, button);  // the page kit, around a confirmed request's handlers:
+//     r.onReply(outcome);  // WTShowAlert keeps what they show as its outcome (WTKeepOutcome); a question they ask
+//                          // or a page they open, which the session's end takes, leaves `words` in its place
 #include <functional>
+#include <string>
 
 #include "foundation/object.h"
 
@@ -35,12 +37,20 @@ void WTKeepWithSession(const ns::Ref<ui::AlertView>& alert, std::function<void()
 void WTKeepOutcome(const ns::Ref<ui::AlertView>& alert, std::function<void()> deaf = {});
 
 // While one lives, a confirmed request's outcome is being told to its page: the plain alerts shown meanwhile
-// (WTShowAlert) are that outcome's words, kept with WTKeepOutcome. Main thread only; nests.
+// (WTShowAlert) are that outcome's words, kept with WTKeepOutcome. A question asked meanwhile (WTConfirmAlert: the
+// fund's risk warning, which sends nothing until answered) or a page opened meanwhile behind alerts
+// (WTLoadSpecifiedPageNotification: the risk result's level page) tells that outcome too, but goes with the
+// session: when the session's end takes the question unanswered, or the page before the alerts in front of it were
+// closed, and no words told the outcome meanwhile, the customer reads `unread` in its place (the words that tell
+// the outcome apart from its page, with `button`), kept as an outcome. Empty `unread`: the kit told it in words.
+// Main thread only; nests.
 class WTTellingOutcome {
 public:
-    WTTellingOutcome();
+    explicit WTTellingOutcome(std::string unread = {}, std::string button = {});
     ~WTTellingOutcome();
     WTTellingOutcome(const WTTellingOutcome&) = delete;
     WTTellingOutcome& operator=(const WTTellingOutcome&) = delete;
     static bool now();
+    // For a question shown now: what its end with the session leaves in its place (nothing outside an outcome).
+    static std::function<void()> leftIfTakenDown();
 };

@@ -62,8 +62,15 @@ void WTDeleteAccountViewController::commitEditingStyle(ui::TableView& table, ui:
     if (path.row < 0 || size_t(path.row) >= accounts.size()) return;
     accounts.erase(accounts.begin() + path.row);
     // The shown groups are the manager's own: storing all of them keeps the groups not shown.
-    if (!manager_->saveAccountList()) wtlogin::NotSaved(wtlogin::kDeletionNotSaved);
+    const bool saved = manager_->saveAccountList();
     // Copies of the stores that writes cut short left behind hold the deleted account's phone and code too.
     ns::removeStoreLeftovers();
-    table.deleteRowsAtIndexPaths({path}, ui::TableViewRowAnimation::Top);
+    if (saved) {
+        table.deleteRowsAtIndexPaths({path}, ui::TableViewRowAnimation::Top);
+        return;
+    }
+    // Not deleted, as he is told: the list shows again what the store holds, the account with it.
+    _AccountGroups = manager_->allValidGroups();
+    table.reloadData();
+    wtlogin::NotSaved(wtlogin::kDeletionNotSaved);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The trading accounts saved on the device, one section per broker, each row with the table's delete
 // control. Every deletion is written at once; the groups of other brokers, and a broker's verified phone
-// data, stay stored as they were.
+// data, stay stored as they were. A deletion the disk did not take is undone: its account shows again.
 #include "trade/WTAccountManager.h"
 #include "trade_login/WTTradeLoginDelegate.h"
 #include "uikit/table_view.h"
@@ -13,7 +13,7 @@ class WTDeleteAccountViewController : public ui::ViewController,
                                       public ui::TableViewDelegate {
 public:
     ns::Ref<ui::TableView> _AccountListView;
-    // The groups shown: those that held accounts when the screen opened.
+    // The groups shown: those that held accounts when the screen opened, or after a deletion the disk did not take.
     WTAccountGroupArray _AccountGroups;
 
     void loadView() override;

@@ -7,6 +7,7 @@
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTTradeStore.h"
+#include "trade_login/WTLoginExchange.h"
 #include "trade_login/WTTraderDirectory.h"
 #include "trade_kit/WTEngineText.h"
 
@@ -17,7 +18,12 @@ constexpr cg::Color kOrange = 0xFFFF8000;
 
 }  // namespace
 
-WTDepartmentSelecterController::WTDepartmentSelecterController() { wtlogin::UseLoginTimings(trade_); }
+WTDepartmentSelecterController::WTDepartmentSelecterController() {
+    wtlogin::UseLoginTimings(trade_);
+    wtlogin::TakeUnknownKeys(trade_);
+}
+
+WTDepartmentSelecterController::~WTDepartmentSelecterController() { WTLoginExchange::Instance().cancel(this); }
 
 void WTDepartmentSelecterController::loadView() {
     setTitle("营业部");
@@ -91,21 +97,38 @@ bool WTDepartmentSelecterController::askForList(int32_t function, WTMakeRequest 
         dismissLoadingNotice();
         if (function == 12056) _SelectArea = -1;
     };
-    const bool sent = trade_.send({.send = std::move(send),
-                                   .onReply =
-                                       [this, onList = std::move(onList)](const WTOutcome&) {
-                                           dismissLoadingNotice();
-                                           onList();
-                                       },
-                                   .onRefusal =
-                                       [ended](const WTOutcome& refusal) {
-                                           ended();
-                                           WTShowRefusal(refusal.words);
-                                       },
-                                   .onNoAnswer = ended,  // the requester's words take the notice's place
-                                   .showsRefusal = false});
+    WTRequest request{.send = std::move(send),
+                      .onReply =
+                          [this, onList = std::move(onList)](const WTOutcome&) {
+                              dismissLoadingNotice();
+                              onList();
+                          },
+                      .onRefusal =
+                          [ended](const WTOutcome& refusal) {
+                              ended();
+                              WTShowRefusal(refusal.words);
+                          },
+                      .onNoAnswer = ended,  // the requester's words take the notice's place
+                      .showsRefusal = false};
+    const bool sent = wtlogin::SendKeyedAgainOnce([this](WTRequest r) { return trade_.send(std::move(r)); },
+                                                  std::move(request), [this, ended](std::function<bool()> again) {
+                                                      keyAgainFor(std::move(again), ended);
+                                                  });
     if (!sent) dismissLoadingNotice();
     return sent;
+}
+
+void WTDepartmentSelecterController::keyAgainFor(std::function<bool()> sendAgain, std::function<void()> ended) {
+    // The server could not read the list's request: it no longer knows the key the verification made (it restarted
+    // since), so nothing of it was carried out. The verified phone keys anew, as at the new-account login, and the
+    // same request follows under the loading notice.
+    ns::Weak<WTDepartmentSelecterController> weak =
+        std::static_pointer_cast<WTDepartmentSelecterController>(ns::self(this));
+    const bool keying = WTLoginExchange::Instance().keyWithVerifiedPhone(
+        trade_, this, [weak, sendAgain = std::move(sendAgain), ended](bool keyed) {
+            if (weak.lock() && (!keyed || !sendAgain())) ended();
+        });
+    if (!keying) ended();
 }
 
 void WTDepartmentSelecterController::viewWillAppear(bool) {
@@ -119,6 +142,7 @@ void WTDepartmentSelecterController::viewWillAppear(bool) {
 }
 
 void WTDepartmentSelecterController::viewWillDisappear(bool) {
+    WTLoginExchange::Instance().cancel(this);
     trade_.disappear();
     dismissLoadingNotice();
 }

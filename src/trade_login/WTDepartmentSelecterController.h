@@ -4,7 +4,10 @@
 // branches of the area tapped (12056) and shows them on the right. The branch tapped is recorded in
 // PARAM12057 and the user default "QelWTDepartmentCode", and the popup opens the new-account login.
 // A loading notice stands while a list is asked for; a refusal shows the server's text, and no answer
-// within the time-out says so.
+// within the time-out says so. No one is logged in: a list's request the server could not read, as it no longer knows
+// the key the verification made (it restarted since), goes again once after a new handshake of the verified phone,
+// with no word of a session (wtlogin::SendKeyedAgainOnce); if the server cannot be reached, the handshake's words
+// say so.
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ class WTDepartmentSelecterController : public ui::ViewController,
                                        public ui::TableViewDelegate {
 public:
     WTDepartmentSelecterController();
+    ~WTDepartmentSelecterController() override;
 
     ns::Ref<ui::TableView> _DepartmentTable;
     ns::Ref<ui::TableView> _AreaTable;
@@ -50,6 +54,9 @@ private:
     std::string phoneNumber() const;
     // Asks for a list (12058 areas, 12056 branches) under the loading notice; onList takes the reply.
     bool askForList(int32_t function, WTMakeRequest send, std::function<void()> onList);
+    // The server could not read a list's request (it no longer knows its key): a new handshake, then `sendAgain`
+    // sends it again; `ended` ends the wait when it cannot go.
+    void keyAgainFor(std::function<bool()> sendAgain, std::function<void()> ended);
 
     wtlogin::LoginRequester trade_;
 };

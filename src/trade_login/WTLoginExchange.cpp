@@ -6,6 +6,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_kit/WTEngineText.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
 
 WTLoginExchange& WTLoginExchange::Instance() {
     // Never destroyed: nothing of it must outlive the run loop at exit.
@@ -67,7 +68,9 @@ bool WTLoginExchange::send(wtlogin::LoginRequester& trade, const void* owner, WT
     };
     r.onRefusal = [this, place, f = std::move(answer.onRefusal)](const WTOutcome& o) {
         if (!live(place)) return;
-        if (!o.sessionEnded) WTShowRefusal(o.words);  // the requester told a session's end already
+        // One of a key the server no longer knows: told by the requester as a session's end, or its screen's to take
+        // (TakeUnknownKeys).
+        if (!o.sessionEnded) WTShowRefusal(o.words);
         if (f) f(o);
     };
     r.onNoAnswer = [this, place, f = std::move(answer.onNoAnswer)] {
@@ -105,6 +108,25 @@ bool WTLoginExchange::request12010(wtlogin::LoginRequester& trade, const void* o
                                    const std::string& s1205, int32_t type, Answer answer) {
     return send(
         trade, owner, [=] { return WTEngine().request12010(s1208, s1205, type); }, std::move(answer));
+}
+
+bool WTLoginExchange::keyWithVerifiedPhone(wtlogin::LoginRequester& trade, const void* owner,
+                                           std::function<void(bool keyed)> done) {
+    auto phone = wtlogin::CurrentPhoneEntry();
+    if (!phone) return false;
+    requestD(trade, owner, wtlogin::UTF8Field(phone->qsname, 100), 0, wtlogin::UTF8Field(phone->mobile, 100), 2,
+             {.onReply =
+                  [done](const WTOutcome& result) {
+                      const bool keyed = result.kind == WTOutcome::Kind::Reply && result.handshake == 1;
+                      // Told as the saved-account login tells it; the next attempt shakes hands again.
+                      if (keyed) return done(true);
+                      if (result.kind == WTOutcome::Kind::NotSent) WTShowLinkFailure(result.words);
+                      else if (result.kind == WTOutcome::Kind::Reply) wtlogin::Notice("  通信密码错误。", "返回");
+                      else wtlogin::Notice(result.words, "返回");
+                      done(false);
+                  },
+              .onNoAnswer = [done] { done(false); }});
+    return true;
 }
 
 void WTLoginExchange::checkPhoneOfLogin(wtlogin::LoginRequester& trade, const void* owner, const std::string& phone,

@@ -46,6 +46,12 @@ public:
                       Answer answer);
     bool request12010(wtlogin::LoginRequester& trade, const void* owner, const std::string& s1208,
                       const std::string& s1205, int32_t type, Answer answer);
+    // The handshake of a screen after the verification (the branch selection, the new-account login) whose key the
+    // server no longer knows: keyed with the verified phone (the selected phone entry), as the verification left it.
+    // `done` hears whether it keyed; one that did not was told first (no server reached, a password that no longer
+    // opens a session, the server's refusal; no answer in time by the requester). False when there is no verified
+    // phone: nothing went, and `done` is not called.
+    bool keyWithVerifiedPhone(wtlogin::LoginRequester& trade, const void* owner, std::function<void(bool keyed)> done);
     // The phone's account check (13008, type 2) a login sends after its handshake: its answer is not waited for,
     // the login that follows tells what the server does. `sessionEnded` hears a refusal of it that says the server
     // no longer knows the session (it is called with the refusal).

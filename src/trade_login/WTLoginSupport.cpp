@@ -29,6 +29,10 @@ void UseLoginTimings(LoginRequester& requester) {
     requester.requester().setTimeoutText(kTimeoutMessage);
 }
 
+void TakeUnknownKeys(LoginRequester& requester) { requester.requester().setWatchesSession(false); }
+
+void LogKeyAgain() { ns::Log("trade login request refused as of a key the server no longer knows: shaken hands anew"); }
+
 namespace {
 
 WTTradePort* loginPort = nullptr;  // main thread only

@@ -62,6 +62,35 @@ private:
 
 // A login screen's requester waits kReplyTimeout and tells a time-out with kTimeoutMessage.
 void UseLoginTimings(LoginRequester& requester);
+// The requester of a login screen that keys its own requests (a login, a verification): a refusal saying the server
+// no longer knows the key its request went under (it restarted since the handshake) is the screen's to take, shaking
+// hands anew (SendKeyedAgainOnce); never told as the end of a session, which no one logging in has.
+void TakeUnknownKeys(LoginRequester& requester);
+
+// How such a screen goes on with a request the server could not read: it shakes hands anew, as at a first attempt,
+// and once keyed calls `sendAgain`, which sends the same request again (false: refused at once). Or, the handshake
+// failing, it tells the handshake's words.
+using KeyAgain = std::function<void(std::function<bool()> sendAgain)>;
+// Logs that a request was refused as of a key the server no longer knows.
+void LogKeyAgain();
+
+// Sends `request` (a WTRequest, or an answer of the login exchange with the exchange's sending) with `send`, through a
+// requester that takes unknown keys. Refused as of a key the server no longer knows, it was not read, so nothing of
+// it was carried out: the refusal goes to `keyAgain` in place of onRefusal, once; sent again, every refusal of it is
+// onRefusal's. A WTRequest's refusals are told by its onRefusal (showsRefusal false): the requester would tell the one
+// that goes to `keyAgain` too. False when it was refused at once.
+template <class Request, class Send> bool SendKeyedAgainOnce(Send send, Request request, KeyAgain keyAgain) {
+    Request first = request;
+    first.onRefusal = [send, request = std::move(request), keyAgain = std::move(keyAgain)](const WTOutcome& refusal) {
+        if (!refusal.sessionEnded) {
+            if (request.onRefusal) request.onRefusal(refusal);
+            return;
+        }
+        LogKeyAgain();
+        keyAgain([send, request] { return send(request); });
+    };
+    return send(std::move(first));
+}
 
 // Waits for an answer (the broker directory): start() (again) arms it, stop() disarms it; when it runs out it calls its
 // handler once. Disarmed when destroyed. Runs on the main run loop's clock.

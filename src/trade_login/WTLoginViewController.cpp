@@ -18,6 +18,8 @@ using namespace wtlogin;
 WTLoginViewController::WTLoginViewController() {
     UseLoginTimings(exchange_);
     UseLoginTimings(trade_);
+    TakeUnknownKeys(exchange_);
+    TakeUnknownKeys(trade_);
 }
 
 WTLoginViewController::~WTLoginViewController() { WTLoginExchange::Instance().cancel(this); }
@@ -191,6 +193,7 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
 void WTLoginViewController::viewWillDisappear(bool) {
     shown_ = false;
     loginHeld_ = false;
+    loginAgain_ = nullptr;
     CloseStringList(_AccountSelecter, false);
     CloseStringList(_TraderSelecter, false);
     CloseStringList(_CheckCodeTypeSelecter, false);
@@ -325,8 +328,10 @@ void WTLoginViewController::holdLogin() {
 
 void WTLoginViewController::takeHeldLogin() {
     if (!std::exchange(loginHeld_, false)) return;
-    if (handshake_ == Handshake::Keyed) loginAction();
-    else loginEnded(false);
+    const std::function<bool()> again = std::exchange(loginAgain_, nullptr);
+    if (handshake_ != Handshake::Keyed) loginEnded(false);
+    else if (again) loginSent(again());
+    else loginAction();
 }
 
 void WTLoginViewController::handshakeResult(const WTOutcome& result) {
@@ -438,28 +443,47 @@ void WTLoginViewController::loginAction() {
     const ns::Ref<WTAccount> saved = _Account;
     const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
                       code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
-    auto send = [=] {
+    sendLogin(saved, [=] {
         return WTEngine().request11100(password, UTF8Field(saved->departmentCode, 20), account, "15",
                                        UTF8Field(saved->phoneNumber, 100), GBField(saved->accountTypeCode, 20), account,
                                        codeKind, code, "", "1", 0);
-    };
-    const bool sent = trade_.send({.send = send,
-                                   .onReply =
-                                       [this, saved](const WTOutcome&) {
-                                           if (EndLoginAcceptedAway()) return loginEnded(false);
-                                           rememberAccount(*saved);
-                                           loginEnded(true);
-                                       },
-                                   .onRefusal =
-                                       [this](const WTOutcome& refusal) {
-                                           sessionMayHaveEnded(refusal);
-                                           loginEnded(false);
-                                       },
-                                   .onNoAnswer = [this] { loginEnded(false); }});
-    if (!sent) {
-        Notice("  登录请求无法发送。", "返回");
-        loginEnded(false);
-    }
+    });
+}
+
+void WTLoginViewController::sendLogin(const ns::Ref<WTAccount>& saved, WTMakeRequest login) {
+    loginSent(SendKeyedAgainOnce([this](WTRequest r) { return trade_.send(std::move(r)); },
+                                 WTRequest{.send = std::move(login),
+                                           .onReply =
+                                               [this, saved](const WTOutcome&) {
+                                                   if (EndLoginAcceptedAway()) return loginEnded(false);
+                                                   rememberAccount(*saved);
+                                                   loginEnded(true);
+                                               },
+                                           .onRefusal =
+                                               [this](const WTOutcome& refusal) {
+                                                   WTShowRefusal(refusal.words);
+                                                   sessionMayHaveEnded(refusal);
+                                                   loginEnded(false);
+                                               },
+                                           .onNoAnswer = [this] { loginEnded(false); },
+                                           .showsRefusal = false},
+                                 [this](std::function<bool()> again) { keyAgainFor(std::move(again)); }));
+}
+
+void WTLoginViewController::loginSent(bool sent) {
+    if (sent) return;
+    Notice("  登录请求无法发送。", "返回");
+    loginEnded(false);
+}
+
+void WTLoginViewController::keyAgainFor(std::function<bool()> login) {
+    // The server could not read the login: it no longer knows the key it went under (it restarted since the
+    // handshake), so nothing of it was carried out. As at a first login, the handshake goes, then the same login.
+    handshake_ = Handshake::Ended;
+    loginHeld_ = true;  // the popup waits already
+    loginAgain_ = std::move(login);
+    shakeHandsAgain();
+    if (handshake_ == Handshake::None && !awaitingDirectory_) takeHeldLogin();  // nothing went out
 }
 
 void WTLoginViewController::sessionMayHaveEnded(const WTOutcome& refusal) {

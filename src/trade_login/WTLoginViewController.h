@@ -13,9 +13,12 @@
 // whose handshake did not get through, until a list has come. A handshake the server does not accept stops the login here: the customer is told and
 // offered the phone verification again. A handshake that never reached the server (none could be
 // connected) or got no answer stops it too, but offers to try again: the phone data may well be right. An account whose broker is missing from the stored directory is reported as
-// such when the customer tries to log in. When the server no longer knows the keyed session (it restarted), the
-// next login tap shakes hands anew and logs in. A login accepted while the application is away (its window
+// such when the customer tries to log in. When the server no longer knows the key a login went under (it restarted
+// since the handshake), it could not read the login: the handshake goes again and the same login follows, once,
+// as at a first login; the key check refused so ends the key, and the next login tap shakes hands anew. No word
+// of a session's end: no one is logged in. A login accepted while the application is away (its window
 // minimised) is ended at once and told (wtlogin::EndLoginAcceptedAway).
+#include <functional>
 #include <string>
 
 #include "trade_login/WTLoginExchange.h"
@@ -118,6 +121,12 @@ private:
     void offerRetry();
     // The handshake's error with the question, "取消" and the button; replaces the slot's alert.
     void offer(ns::Ref<ui::AlertView>& slot, const std::string& question, const std::string& button);
+    // Sends the login of the saved account as the tap made it (wtlogin::SendKeyedAgainOnce).
+    void sendLogin(const ns::Ref<WTAccount>& saved, WTMakeRequest login);
+    // A login refused at once is told, and ends.
+    void loginSent(bool sent);
+    // The server could not read the login (it no longer knows its key): a new handshake, then `login` sends it again.
+    void keyAgainFor(std::function<bool()> login);
     void loginEnded(bool entered);
     // A refusal of the account check or of the login: one of a session the server no longer knows ends the key.
     void sessionMayHaveEnded(const WTOutcome& refusal);
@@ -131,6 +140,7 @@ private:
     bool shown_ = false;
     bool awaitingDirectory_ = false;  // the broker and the handshake wait for the fresh directory
     bool loginHeld_ = false;          // the login was tapped for the handshake that runs
+    std::function<bool()> loginAgain_;  // held: sends again the login the server could not read, once keyed
     ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
     wtlogin::LoginRequester exchange_;  // the handshake and the account check (through the login exchange)
     wtlogin::LoginRequester trade_;     // the login request

@@ -11,7 +11,6 @@
 #include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade_kit/WTEngineText.h"
-#include "trade_kit/WTTradeEngineDisplay.h"
 #include "trade_login/WTLoginExchange.h"
 #include "uikit/button.h"
 
@@ -21,6 +20,8 @@ WTNewAccountLoginController::WTNewAccountLoginController(int32_t loginType, WTTe
     : _LoginType(loginType), accountTypeCodes_(std::move(accountTypeCodes)) {
     UseLoginTimings(trade_);
     UseLoginTimings(exchange_);
+    TakeUnknownKeys(trade_);
+    TakeUnknownKeys(exchange_);
 }
 
 WTNewAccountLoginController::~WTNewAccountLoginController() {
@@ -208,6 +209,7 @@ void WTNewAccountLoginController::viewWillAppear(bool) {
 void WTNewAccountLoginController::viewWillDisappear(bool) {
     if (std::exchange(loginAwaited_, false)) GiveUpLogin();  // nobody would take its answer
     handshaking_ = false;
+    afterKey_ = nullptr;
     WTLoginExchange::Instance().cancel(this);
     trade_.disappear();
     exchange_.disappear();
@@ -263,6 +265,7 @@ void WTNewAccountLoginController::accountTextDidChange() {
 
 void WTNewAccountLoginController::fail() {
     enablingPassword_.clear();
+    afterKey_ = nullptr;
     if (auto d = delegate()) d->newAccountFailedLogin(this);
 }
 
@@ -287,7 +290,7 @@ void WTNewAccountLoginController::newAccountloginAction() {
         return;
     }
     if (trade_.busy() || handshaking_) return;  // the login sent waits for its answer
-    if (sessionEnded_) return shakeHandsAgain(*entry);
+    if (sessionEnded_) return shakeHandsAgain();
     login();
 }
 
@@ -302,69 +305,70 @@ void WTNewAccountLoginController::login() {
     const std::string account = GBField(accountText, 100), password = GBField(passwordText, 100);
     const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
                       code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
-    const bool sent = trade_.send(
-        {.send = [=] {
-             return WTEngine().request11100(password, branch, account, "15", phone, typeCode, account, codeKind, code,
-                                            "", "1", 1);
-         },
-         .onReply =
-             [this](const WTOutcome&) {
-                 loginAwaited_ = false;
-                 if (EndLoginAcceptedAway()) return fail();
-                 didEndLogin();
-             },
-         .onRefusal =
-             [this, account, password](const WTOutcome& refusal) {
-                 loginAwaited_ = false;
-                 loginRefused(refusal, account, password);
-             },
-         .onNoAnswer =
-             [this] {
-                 loginAwaited_ = false;
-                 fail();
-             },
-         .showsRefusal = false});
+    WTRequest request{.send = [=] {
+                          return WTEngine().request11100(password, branch, account, "15", phone, typeCode, account,
+                                                         codeKind, code, "", "1", 1);
+                      },
+                      .onReply =
+                          [this](const WTOutcome&) {
+                              loginAwaited_ = false;
+                              if (EndLoginAcceptedAway()) return fail();
+                              didEndLogin();
+                          },
+                      .onRefusal =
+                          [this, account, password](const WTOutcome& refusal) {
+                              loginAwaited_ = false;
+                              loginRefused(refusal, account, password);
+                          },
+                      .onNoAnswer =
+                          [this] {
+                              loginAwaited_ = false;
+                              fail();
+                          },
+                      .showsRefusal = false};
+    loginSent(SendKeyedAgainOnce([this](WTRequest r) { return trade_.send(std::move(r)); }, std::move(request),
+                                 [this](std::function<bool()> again) {
+                                     keyAgainFor([this, again] { loginSent(again()); });
+                                 }));
+}
+
+void WTNewAccountLoginController::loginSent(bool sent) {
     loginAwaited_ = sent;
-    if (!sent) {
-        Notice("  登录请求无法发送。", "返回");
-        fail();
-    }
+    if (sent) return;
+    Notice("  登录请求无法发送。", "返回");
+    fail();
+}
+
+void WTNewAccountLoginController::keyAgainFor(std::function<void()> sendAgain) {
+    // The server could not read the request (the login, the enabling): it no longer knows the key it went under (it
+    // restarted since the handshake), so nothing of it was carried out. As at a first login, the handshake goes, then
+    // the same request.
+    loginAwaited_ = false;
+    sessionEnded_ = true;
+    afterKey_ = std::move(sendAgain);
+    shakeHandsAgain();
 }
 
 void WTNewAccountLoginController::sessionMayHaveEnded(const WTOutcome& refusal) {
     if (refusal.sessionEnded) sessionEnded_ = true;
 }
 
-void WTNewAccountLoginController::shakeHandsAgain(const MobileAccountList& phone) {
+void WTNewAccountLoginController::shakeHandsAgain() {
     if (auto d = delegate()) d->newAccountWillLogin(this);
     handshaking_ = true;
     ns::Weak<WTNewAccountLoginController> weak =
         std::static_pointer_cast<WTNewAccountLoginController>(ns::self(this));
-    WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(phone.qsname, 100), 0, UTF8Field(phone.mobile, 100),
-                                         2,
-                                         {.onReply =
-                                              [weak](const WTOutcome& result) {
-                                                  if (auto s = weak.lock()) s->handshakeDone(result);
-                                              },
-                                          .onNoAnswer =
-                                              [weak] {
-                                                  if (auto s = weak.lock()) {
-                                                      s->handshaking_ = false;
-                                                      s->fail();
-                                                  }
-                                              }});
+    const bool sent = WTLoginExchange::Instance().keyWithVerifiedPhone(exchange_, this, [weak](bool keyed) {
+        if (auto s = weak.lock()) s->handshakeDone(keyed);
+    });
+    if (!sent) handshakeDone(false);
 }
 
-void WTNewAccountLoginController::handshakeDone(const WTOutcome& result) {
+void WTNewAccountLoginController::handshakeDone(bool keyed) {
     handshaking_ = false;
-    if (result.kind != WTOutcome::Kind::Reply || result.handshake != 1) {
-        // Told as the saved-account login tells it; the next tap shakes hands again.
-        if (result.kind == WTOutcome::Kind::NotSent) WTShowLinkFailure(result.words);
-        else if (result.kind == WTOutcome::Kind::Reply) Notice("  通信密码错误。", "返回");
-        else Notice(result.words, "返回");
-        return fail();
-    }
+    if (!keyed) return fail();  // told; the next tap shakes hands again
     sessionEnded_ = false;
+    const std::function<void()> again = std::exchange(afterKey_, nullptr);
     // As after the saved-account login's handshake: the phone's account check goes first.
     if (auto entry = CurrentPhoneEntry()) {
         ns::Weak<WTNewAccountLoginController> weak =
@@ -374,16 +378,17 @@ void WTNewAccountLoginController::handshakeDone(const WTOutcome& result) {
                                                           if (auto s = weak.lock()) s->sessionMayHaveEnded(refusal);
                                                       });
     }
-    login();
+    if (again) again();
+    else login();
 }
 
 void WTNewAccountLoginController::loginRefused(const WTOutcome& refusal, const std::string& account,
                                                const std::string& password) {
+    sessionMayHaveEnded(refusal);
     // The error code of tag 1459 only (the outcome's code falls back on 21008); the slot holds this refusal's
     // while it is told.
-    sessionMayHaveEnded(refusal);
     if (refusal.sessionEnded || WTEngine().STR1459 != "1") {
-        if (!refusal.sessionEnded) WTShowRefusal(refusal.words);  // a session's end the requester told
+        WTShowRefusal(refusal.words);
         fail();
         return;
     }
@@ -429,29 +434,37 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
     }
     // The login was refused: its password stays only with the enabling request, until that is answered.
     auto entry = CurrentPhoneEntry();
-    const bool sent =
-        entry && trade_.send({.send = [phone = UTF8Field(entry->mobile, 100), branch = BranchCode(),
-                                       account = enablingAccount_, password = std::exchange(enablingPassword_, {})] {
-                                  return WTEngine().request12120("15", "0", phone, branch, account, password);
-                              },
-                              .onReply =
-                                  [this](const WTOutcome& reply) {
-                                      auto alert = std::make_shared<ui::AlertView>(
-                                          "提示信息", WTReplyText(reply, 1208), ns::Weak<ui::AlertViewDelegate>(), "返回");
-                                      alert->show();
-                                      if (isSaveAccountData()) saveCurrentAccount();
-                                      if (auto d = delegate()) d->didEnableEntrustTrade(this);
-                                  },
-                              .onRefusal =
-                                  [this](const WTOutcome& refusal) {
-                                      sessionMayHaveEnded(refusal);
-                                      fail();
-                                  },
-                              .onNoAnswer = [this] { fail(); }});
-    if (!sent) {
-        Notice("  开通请求无法发送。", "返回");
-        fail();
-    }
+    if (!entry) return enablingSent(false);
+    WTRequest request{.send = [phone = UTF8Field(entry->mobile, 100), branch = BranchCode(), account = enablingAccount_,
+                               password = std::exchange(enablingPassword_, {})] {
+                          return WTEngine().request12120("15", "0", phone, branch, account, password);
+                      },
+                      .onReply =
+                          [this](const WTOutcome& reply) {
+                              auto alert = std::make_shared<ui::AlertView>("提示信息", WTReplyText(reply, 1208),
+                                                                           ns::Weak<ui::AlertViewDelegate>(), "返回");
+                              alert->show();
+                              if (isSaveAccountData()) saveCurrentAccount();
+                              if (auto d = delegate()) d->didEnableEntrustTrade(this);
+                          },
+                      .onRefusal =
+                          [this](const WTOutcome& refusal) {
+                              WTShowRefusal(refusal.words);
+                              sessionMayHaveEnded(refusal);
+                              fail();
+                          },
+                      .onNoAnswer = [this] { fail(); },
+                      .showsRefusal = false};
+    enablingSent(SendKeyedAgainOnce([this](WTRequest r) { return trade_.send(std::move(r)); }, std::move(request),
+                                    [this](std::function<bool()> again) {
+                                        keyAgainFor([this, again] { enablingSent(again()); });
+                                    }));
+}
+
+void WTNewAccountLoginController::enablingSent(bool sent) {
+    if (sent) return;
+    Notice("  开通请求无法发送。", "返回");
+    fail();
 }
 
 // ---- fields and lists -------------------------------------------------------------------------------------

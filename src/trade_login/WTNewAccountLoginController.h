@@ -3,10 +3,14 @@
 // broker asks for it, the branch selection). The customer picks an account type (from the codes of reply
 // 12011 the verification was answered with), types the account and password and, by the login type, a check
 // code; login request 11100 goes out with login kind 1. When the server refuses with error code "1" it offers to enable entrust trading
-// for the account (12120). An account that logs in or is enabled is stored when "记住账号" is on.
+// for the account (12120). An account that logs in or is enabled is stored when "记住账号" is on. A login the
+// server could not read, as it no longer knows the key the verification's handshake made (it restarted since), goes
+// again once after a new handshake, as at a first login, with no word of a session's end: no one is logged in. So
+// does an enabling request the server could not read.
 //
 // The branch of the login is PARAM12057: the one the customer chose or the one the verification named.
 // The stored account and the enabling request carry that same code.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,13 +93,20 @@ public:
 
 private:
     void fail();
-    // Sends the login of the fields as they stand (their checks passed).
+    // Sends the login of the fields as they stand (their checks passed; wtlogin::SendKeyedAgainOnce).
     void login();
+    // A login refused at once is told, and fails.
+    void loginSent(bool sent);
+    // The same of the enabling request.
+    void enablingSent(bool sent);
+    // The server could not read a request (the login, the enabling; it no longer knows its key): a new handshake,
+    // then `sendAgain` sends it again.
+    void keyAgainFor(std::function<void()> sendAgain);
     // The server no longer knows the session the verification keyed (it restarted): the next tap on "登录" shakes
     // hands anew with the verified phone, and the login follows.
     void sessionMayHaveEnded(const WTOutcome& refusal);
-    void shakeHandsAgain(const MobileAccountList& phone);
-    void handshakeDone(const WTOutcome& result);
+    void shakeHandsAgain();
+    void handshakeDone(bool keyed);
     // The login's refusal: error code "1" offers enabling the account, any other is shown.
     void loginRefused(const WTOutcome& refusal, const std::string& account, const std::string& password);
     void observeAccountField(bool on);
@@ -107,4 +118,6 @@ private:
     bool loginAwaited_ = false;
     bool sessionEnded_ = false;
     bool handshaking_ = false;
+    // The handshake that runs is for a request the server could not read (the login, the enabling): sends it again.
+    std::function<void()> afterKey_;
 };

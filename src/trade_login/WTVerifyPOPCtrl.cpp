@@ -175,7 +175,7 @@ void WTVerifyType3Ctrl::onSubmitAction() {
              }
              entry->mobile = phone_;
              entry->password = *password;
-             if (!e.saveUserData()) wtlogin::NotSaved(wtlogin::kPhoneNotSaved);
+             if (!e.savePhone(*entry)) wtlogin::NotSaved(wtlogin::kPhoneNotSaved);
              finished();
          }});
 }

@@ -8,7 +8,10 @@
 
 #include <utility>
 
-WTVerifyViewController::WTVerifyViewController() { wtlogin::UseLoginTimings(trade_); }
+WTVerifyViewController::WTVerifyViewController() {
+    wtlogin::UseLoginTimings(trade_);
+    wtlogin::TakeUnknownKeys(trade_);
+}
 
 WTVerifyViewController::WTVerifyViewController(ns::Ref<WTTrader> trader) : WTVerifyViewController() {
     verifiedTrader = std::move(trader);
@@ -21,8 +24,13 @@ WTLoginExchange::Answer WTVerifyViewController::answer(std::function<void(const 
     return {.onReply = [weak, f = std::move(onReply)](const WTOutcome& o) {
                 if (auto s = weak.lock()) f(o);
             },
-            .onRefusal = [weak](const WTOutcome&) {
-                if (auto s = weak.lock()) s->reportFailed();
+            .onRefusal = [weak](const WTOutcome& refusal) {
+                auto s = weak.lock();
+                if (!s) return;
+                // The exchange leaves a refusal of a key the server no longer knows to the screen: this one came on a
+                // new key (SendKeyedAgainOnce), and is told as any refusal.
+                if (refusal.sessionEnded) WTShowRefusal(refusal.words);
+                s->reportFailed();
             },
             .onNoAnswer = [weak] {
                 if (auto s = weak.lock()) s->exchangeUnanswered();
@@ -30,9 +38,35 @@ WTLoginExchange::Answer WTVerifyViewController::answer(std::function<void(const 
 }
 
 void WTVerifyViewController::requestDWithPhoneNum(const std::string& phone, const std::string& traderName) {
-    WTLoginExchange::Instance().requestD(trade_, this, wtlogin::UTF8Field(traderName, 100), 0,
-                                         wtlogin::UTF8Field(phone, 20), 2,
-                                         answer([this](const WTOutcome& o) { handshakeDone(o, 2, std::nullopt); }));
+    shakeHands(
+        [this, broker = wtlogin::UTF8Field(traderName, 100), cell = wtlogin::UTF8Field(phone, 20)](
+            WTLoginExchange::Answer a) {
+            WTLoginExchange::Instance().requestD(trade_, this, broker, 0, cell, 2, std::move(a));
+        },
+        2, std::nullopt);
+}
+
+void WTVerifyViewController::shakeHands(Handshake handshake, int32_t type,
+                                        const std::optional<std::pair<std::string, std::string>>& keep) {
+    handshake_ = std::move(handshake);
+    handshakeType_ = type;
+    handshake_(answer([this, type, keep](const WTOutcome& o) { handshakeDone(o, type, keep); }));
+}
+
+void WTVerifyViewController::keyAgain(std::function<bool()> sendAgain) {
+    // The server could not read a request of the chain: it no longer knows the key it went under (it restarted
+    // since the handshake), so nothing of it was carried out. As at a first verification, the handshake goes (keyed
+    // as before: nothing is kept again), then the same request.
+    handshake_(answer([this, sendAgain = std::move(sendAgain)](const WTOutcome& o) {
+        if (keyed(o, handshakeType_) && !sendAgain()) failWith("  验证请求无法发送。");
+    }));
+}
+
+wtlogin::KeyAgain WTVerifyViewController::keysAgain() {
+    ns::Weak<WTVerifyViewController> weak = selfRef();
+    return [weak](std::function<bool()> sendAgain) {
+        if (auto s = weak.lock()) s->keyAgain(std::move(sendAgain));
+    };
 }
 
 void WTVerifyViewController::requestDWithSavedData() {
@@ -52,10 +86,12 @@ void WTVerifyViewController::verifyWithCode(const std::string& phone, const std:
         failWith("  未找到该券商的手机验证信息，请重新选择券商。");
         return;
     }
-    WTLoginExchange::Instance().requestD(
-        trade_, this, wtlogin::UTF8Field(entry->qsname, 100), 0, wtlogin::UTF8Field(phone, 20),
-        wtlogin::UTF8Field(code, 100), type,
-        answer([this, type, keep = std::make_pair(phone, code)](const WTOutcome& o) { handshakeDone(o, type, keep); }));
+    shakeHands(
+        [this, broker = wtlogin::UTF8Field(entry->qsname, 100), cell = wtlogin::UTF8Field(phone, 20),
+         key = wtlogin::UTF8Field(code, 100), type](WTLoginExchange::Answer a) {
+            WTLoginExchange::Instance().requestD(trade_, this, broker, 0, cell, key, type, std::move(a));
+        },
+        type, std::make_pair(phone, code));
 }
 
 void WTVerifyViewController::verifyDerivedPassword(const std::string& hex, const std::string& phone, size_t maxChars) {
@@ -67,9 +103,7 @@ void WTVerifyViewController::verifyDerivedPassword(const std::string& hex, const
     verifyWithCode(phone, *password, 2);
 }
 
-void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type,
-                                           const std::optional<std::pair<std::string, std::string>>& keep) {
-    auto& e = WTEngine();
+bool WTVerifyViewController::keyed(const WTOutcome& result, int32_t type) {
     if (result.kind != WTOutcome::Kind::Reply || result.handshake != 1) {
         // The session has no key, and nothing is kept. A handshake that never went out or whose link ended (the
         // engine's words) may be tried again; one the server answered (a refusal with its own text, or a key
@@ -78,8 +112,15 @@ void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type
         if (result.kind == WTOutcome::Kind::NotSent || result.kind == WTOutcome::Kind::LinkLost) failWith(result.words);
         else if (result.kind == WTOutcome::Kind::Refusal) refuseWith(result.words);
         else refuseWith(type == 0 ? "  登录失败：账号或密码错误。" : "  通信密码错误。");
-        return;
+        return false;
     }
+    return true;
+}
+
+void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type,
+                                           const std::optional<std::pair<std::string, std::string>>& keep) {
+    if (!keyed(result, type)) return;
+    auto& e = WTEngine();
     auto entry = wtlogin::CurrentPhoneEntry();
     if (!entry) {
         failWith("  未找到该券商的手机验证信息，请重新验证。");
@@ -89,7 +130,7 @@ void WTVerifyViewController::handshakeDone(const WTOutcome& result, int32_t type
         entry->mobile = wtlogin::GBField(keep->first, 100);
         entry->password = wtlogin::GBField(keep->second, 100);
         // Told once the saved accounts had their turn: what the next start does depends on them too.
-        phoneFileUnsaved_ = !e.saveUserData();
+        phoneFileUnsaved_ = !e.savePhone(*entry);
     }
     checkAccount(type);
 }
@@ -104,11 +145,20 @@ void WTVerifyViewController::checkAccount(int32_t type) {
     });
     auto check = answer([this, types](const WTOutcome&) {
         accountCheck_ = WTEngine().JUDGE13008;
-        if (!WTLoginExchange::Instance().request12010(trade_, this, "0", "15", 2, types))
-            failWith("  验证请求无法发送。");
+        const bool sent = wtlogin::SendKeyedAgainOnce(
+            [this](WTLoginExchange::Answer a) {
+                return WTLoginExchange::Instance().request12010(trade_, this, "0", "15", 2, std::move(a));
+            },
+            types, keysAgain());
+        if (!sent) failWith("  验证请求无法发送。");
     });
-    const bool sent = entry && exchange.request13008(trade_, this, "15", wtlogin::GBField(entry->mobile, 100),
-                                                     wtlogin::GBField(entry->password, 100), "-1", type, check);
+    const bool sent =
+        entry && wtlogin::SendKeyedAgainOnce(
+                     [this, &exchange, phone = wtlogin::GBField(entry->mobile, 100),
+                      code = wtlogin::GBField(entry->password, 100), type](WTLoginExchange::Answer a) {
+                         return exchange.request13008(trade_, this, "15", phone, code, "-1", type, std::move(a));
+                     },
+                     check, keysAgain());
     if (!sent) failWith("  验证请求无法发送。");
 }
 

@@ -12,11 +12,20 @@
 // communication password, the server's refusal) as phoneNumVerifyRefused: it is not to be tried again by
 // itself. A verified phone's account check and account types are the ones its own chain was answered with.
 //
+// The verification's requests go through a requester that takes unknown keys (wtlogin::TakeUnknownKeys): no one is
+// logged in, so nothing of it speaks of a session. A request of the closing chain the server could not read, as it
+// no longer knows the key the handshake made (it restarted since), goes again once after a new handshake keyed as the
+// first, as at a first verification (wtlogin::SendKeyedAgainOnce); if the server cannot be reached, the handshake's
+// words say so and the verification fails. The screens' own requests (a code, instructions, verification data) go
+// before any handshake in clear: no key of theirs can be unknown, and none of them goes twice by itself.
+//
 // A communication password the customer typed or a verification derived is kept in the phone entry (and
 // its file, "mobileaccount.qel") only once a handshake keyed with it has succeeded. When the file or the saved
 // accounts cannot be written, the customer is told that the next start asks for the verification again.
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "trade_login/WTLoginExchange.h"
 #include "trade_login/WTLoginSupport.h"
@@ -97,6 +106,15 @@ protected:
     WTTextList accountTypes_;
 
 private:
+    // Sends the verification's handshake with the answer given: the same keying each time it is called.
+    using Handshake = std::function<void(WTLoginExchange::Answer)>;
+    // The handshake of `type`, kept for a new key (keyAgain); with `keep`, the phone and code kept once it held.
+    void shakeHands(Handshake handshake, int32_t type, const std::optional<std::pair<std::string, std::string>>& keep);
+    // The handshake again, for a request of the chain the server could not read: once keyed, `sendAgain` sends it.
+    void keyAgain(std::function<bool()> sendAgain);
+    wtlogin::KeyAgain keysAgain();
+    // The handshake keyed the session: true. Else its failure was told and the verification ended: false.
+    bool keyed(const WTOutcome& result, int32_t type);
     void finish();
     // The handshake's result; with `code`, the phone and code to keep once it held.
     void handshakeDone(const WTOutcome& result, int32_t type,
@@ -110,4 +128,6 @@ private:
     bool phoneNotSavedTold_ = false;
     bool phoneFileUnsaved_ = false;  // the phone file did not take the phone just verified: told at the chain's end
     ns::Ref<WTVerifyViewController> hold_;
+    Handshake handshake_;  // the latest handshake of this verification
+    int32_t handshakeType_ = 0;
 };

@@ -17,12 +17,15 @@ void endSessionOnceRead() {
     if (auto root = RootCtrl()) root->CreateTraderView();
 }
 
+// The button of its success, wherever it is read.
+constexpr const char* kSuccessButton = "确定";
+
 }  // namespace
 
 // One at a time (its row): the change carries no old password, and the page checks the typed one against the
 // session head, which a change does not update, so a second change typed meanwhile would be taken after the first.
 WTAccountPwdViewController::WTAccountPwdViewController()
-    : WTChangePwdViewController(11106, WTLocalized("交易密码修改"), endSessionOnceRead) {
+    : WTChangePwdViewController(11106, WTLocalized("交易密码修改"), endSessionOnceRead, WTLocalized(kSuccessButton)) {
     setTitle(WTLocalized("修改交易密码"));
 }
 
@@ -39,7 +42,7 @@ void WTAccountPwdViewController::onSubmit() {
 
 // The broker took the new password: the session ends once the user has read so.
 void WTAccountPwdViewController::changed(const WTOutcome& reply) {
-    _ChangedPwdMessage = WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("确定"),
+    _ChangedPwdMessage = WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized(kSuccessButton),
                                      WTWeakAs<ui::AlertViewDelegate>(this));
 }
 

@@ -88,12 +88,14 @@ void WTChangePwdViewController::viewWillDisappear(bool animated) {
     trade_.disappear();
 }
 
-WTChangePwdViewController::WTChangePwdViewController(int function, std::string what, std::function<void()> successRead)
+WTChangePwdViewController::WTChangePwdViewController(int function, std::string what, std::function<void()> successRead,
+                                                     std::string successButton)
     : change_(trade_,
               {.functions = {function},
                .what = std::move(what),
                .successWords = [](const WTOutcome& reply) { return WTReplyText(reply, 1208); },
-               .successRead = std::move(successRead)},
+               .successRead = std::move(successRead),
+               .successButton = std::move(successButton)},
               [](const WTRequest& r) { return r; }) {}
 
 void WTChangePwdViewController::sendChange(WTMakeRequest send, std::function<void(const WTOutcome&)> onReply) {

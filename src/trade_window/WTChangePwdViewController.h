@@ -43,8 +43,9 @@ public:
 protected:
     // `function` is the page's change request; `what` names it ("交易密码修改"): no page shows whether it took
     // effect, so a time-out says that its result is unknown. `successRead`: what reading its success does, told
-    // by the page kit off the page too (WTConfirmedKind::successRead).
-    WTChangePwdViewController(int function, std::string what, std::function<void()> successRead = {});
+    // by the page kit off the page too (WTConfirmedKind::successRead), with `successButton`, its success alert's.
+    WTChangePwdViewController(int function, std::string what, std::function<void()> successRead = {},
+                              std::string successButton = {});
 
     // Sends the page's change request (refused with words while one awaits its answer, or in its turn after the
     // first's outcome, as the function's row says: WTTradeFunctions.h): the spinner turns until the answer, the

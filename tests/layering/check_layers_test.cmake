@@ -15,7 +15,9 @@
 # quote lists a test bed; while the test servers' own includes of the application are not judged.
 # The trade engine's own: the socket thread included by a file of the trade folder that is not the engine (beside
 # it), by a login file (bracketed) and by a page (through "../"), while the engine and the thread include it and so
-# may the tests; the tests' seams named by a page and by the page kit, while the engine's header befriends its own.
+# may the tests; the socket thread's send declared without its header by the page kit, with a key of its own by a file
+# of the trade folder, and by its symbol's name in an asm label by a page, while the engine's files name the send and
+# its key; the tests' seams named by a page and by the page kit, while the engine's header befriends its own.
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_LIST_DIR}/tree -P ${CHECK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(expected
@@ -44,9 +46,14 @@ set(expected
     "src/trade/WTStockSlots.cpp includes the socket thread (\"socket_thread.h\"): only the trade engine writes to the wire"
     "src/trade_login/Login.cpp includes the socket thread (<trade/socket_thread.h>): only the trade engine writes"
     "src/orders/Wire.cpp includes the socket thread (\"../trade/socket_thread.h\"): only the trade engine writes"
+    "src/trade_kit/Door.cpp names WT_SendNetAsk, the socket thread's send: only the trade engine writes to the wire"
+    "src/trade/WTFundSlots.cpp names WT_SendNetAsk, the socket thread's send"
+    "src/trade/WTFundSlots.cpp names WTSocketSendKey, the socket thread's send"
+    "src/funds/Label.cpp names WT_SendNetAsk, the socket thread's send"
+    "src/funds/Label.cpp names WTSocketSendKey, the socket thread's send"
     "src/funds/Seam.cpp: names WTEngineWireForTests, the tests' way into the trade engine's transport"
     "src/trade_kit/Key.cpp: names WTConfirmedFunctionsForTests, the tests' maker of a confirmed request"
-    "layering: 27 upward, sideways or circular include(s) or link(s)")
+    "layering: 32 upward, sideways or circular include(s) or link(s)")
 if(rc EQUAL 0)
   message(FATAL_ERROR "the check passed a tree with upward includes and links:\n${out}")
 endif()

@@ -38,6 +38,7 @@ protected:
     struct Driver {
         int function;      // what its confirmed request is sent as
         std::string what;  // how the customer's words name it
+        std::string request{};  // ... and the request itself, in words that speak of its result apart ("" : what)
         std::string page;  // its name in the trade window ("" : shown by `className`, or the quick order form)
         std::string className{};
         std::function<void()> prepare{};  // what the customer's book must hold first
@@ -54,6 +55,9 @@ protected:
         std::string answered;        // the start of what its page says of its success ("" : it says it otherwise)
         std::string answeredApart;   // ... and what the customer reads of it once its page is gone
         std::function<size_t()> book{};  // what the customer's book shows of it: one more once it is carried out
+        // Its page tells its answer as a question or a page, which the session's end takes: the customer reads
+        // answeredApart in its place.
+        bool answerGoesWithTheSession = false;
     };
 
     template <class P> static P& as(ui::ViewController& v) { return dynamic_cast<P&>(v); }
@@ -140,6 +144,20 @@ protected:
             .answered = "提示信息|  委托请求提交成功。合同号为：",
             .answeredApart = "提示信息|  委托请求提交成功。合同号为：",
             .book = [this] { return book().fundOrders.size(); }};
+        // The fund's risk (4) is above the customer's (3): the broker answers with its warning, and his purchase is
+        // asked once more.
+        const std::string riskWarning = "风险提示:" + fundName("110022") + "的风险等级(4)高于您的风险承受能力,是否继续?";
+        d["RiskyPurchase"] = d["FundPurchase"];
+        d["RiskyPurchase"].fill = [this](ui::ViewController& v) {
+            auto& p = as<WTFundEntrustViewController>(v);
+            retype(p.fundCodeField(), "110022");
+            waitForReply(11916);
+            waitForReply(11104);
+            retype(p.amountField(), "1234.56");
+        };
+        d["RiskyPurchase"].answered = "提示信息|" + riskWarning + "|取消|确定";
+        d["RiskyPurchase"].answeredApart = "提示信息|委托没有提交，须先确认风险：" + riskWarning + "|返回";
+        d["RiskyPurchase"].answerGoesWithTheSession = true;
         d["FundConversion"] = {
             .function = 11904, .what = "委托", .page = "FundTransfer",
             .arrived = [this](ui::ViewController&) { waitForReply(11906); },
@@ -157,8 +175,23 @@ protected:
             .again = [](ui::ViewController& v) { as<WTFundTransferViewController>(v).submitAction(); },
             .button = formButton<WTFundTransferViewController>,
             .confirmation = "开放式基金转换确认信息",
-            .answered = "提示信息|风险提示:",  // the fund's risk is above the customer's: asked once more
-            .answeredApart = "提示信息|"};
+            .answered = "提示信息|" + riskWarning + "|取消|确定",
+            .answeredApart = "提示信息|委托没有提交，须先确认风险：" + riskWarning + "|返回",
+            .answerGoesWithTheSession = true};
+        // The conversion confirmed again at the broker's warning, which is up once the form is sent: its success.
+        d["ConversionPastTheWarning"] = d["FundConversion"];
+        d["ConversionPastTheWarning"].fill = [this, fill = d["FundConversion"].fill](ui::ViewController& v) {
+            fill(v);
+            press(as<WTFundTransferViewController>(v).submitButton());
+            answerAlert(1);
+            waitForReply(11904);
+        };
+        d["ConversionPastTheWarning"].tap = [](ui::ViewController&) {};
+        d["ConversionPastTheWarning"].confirmation = "提示信息";
+        d["ConversionPastTheWarning"].answered = "提示信息|  委托请求提交成功。合同号为：";
+        d["ConversionPastTheWarning"].answeredApart = "提示信息|  委托请求提交成功。合同号为：";
+        d["ConversionPastTheWarning"].book = [this] { return book().fundOrders.size(); };
+        d["ConversionPastTheWarning"].answerGoesWithTheSession = false;
         d["FundDividend"] = {
             .function = 11914, .what = "分红方式设置", .page = "FundDividend",
             .arrived = [this](ui::ViewController&) { waitForReply(11906); },
@@ -311,7 +344,7 @@ protected:
             .answeredApart = "提示信息|开户成功：",
             .book = [this] { return book().openedFundAccounts.size(); }};
         d["RiskAssessment"] = {
-            .function = 12068, .what = "测评结果", .page = "FundRiskAssessment",
+            .function = 12068, .what = "测评结果", .request = "测评", .page = "FundRiskAssessment",
             .arrived =
                 [this](ui::ViewController&) {
                     waitForReply(12076);
@@ -325,7 +358,8 @@ protected:
                     answer(1);  // "接受": the questionnaire's own confirmation
                 },
             .answered = "",  // its page shows the risk information it leads to
-            .answeredApart = "提示信息|测评结果已提交。"};
+            .answeredApart = "提示信息|测评结果已提交。|返回",
+            .answerGoesWithTheSession = true};
         // The questionnaire again, its alert ("基金风险承受能力测评": the score and type, "接受" and "取消" both
         // send a result) taken as its confirmation.
         d["RiskQuestionnaire"] = d["RiskAssessment"];
@@ -336,6 +370,9 @@ protected:
         d["RiskQuestionnaire"].confirmation = "基金风险承受能力测评";
         return d;
     }
+
+    // The request as words that speak of its result apart name it: "此前结果未知的测评有了结果：".
+    static const std::string& requestNamed(const Driver& d) { return d.request.empty() ? d.what : d.request; }
 
     std::map<std::string, Driver> drivers_;
     const Driver& driverNamed(const std::string& name) {

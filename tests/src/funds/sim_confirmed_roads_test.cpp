@@ -133,7 +133,7 @@ TEST_P(Roads, TheRequestStaysOpenOnThePageMetOnReturnAndItsOutcomeIsToldOnce) {
             EXPECT_TRUE(d.button(*page)->isEnabled());
         }
         d.tap(*page);
-        EXPECT_NE(alertText().find("注意：上一笔" + WTUnknownResultWords(d.what) + "，它可能已经生效。"), std::string::npos)
+        EXPECT_NE(alertText().find("注意：上一笔" + WTUnknownResultWords(d.what) + "，它可能已经生效"), std::string::npos)
             << alertText();
         answer(0);
     }
@@ -145,7 +145,7 @@ TEST_P(Roads, TheRequestStaysOpenOnThePageMetOnReturnAndItsOutcomeIsToldOnce) {
     const bool samePage = c.road == Road::Over;
     if (c.unknown) {
         ASSERT_EQ(words.size(), 1u);
-        EXPECT_TRUE(startsWith(words[0], "提示信息|此前结果未知的" + d.what + "有了结果：")) << words[0];
+        EXPECT_TRUE(startsWith(words[0], "提示信息|此前结果未知的" + requestNamed(d) + "有了结果：")) << words[0];
     } else if (samePage && d.answered.empty()) {
         EXPECT_EQ(words, std::vector<std::string>{});
     } else {

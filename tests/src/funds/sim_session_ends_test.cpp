@@ -201,7 +201,7 @@ TEST_P(SessionEnds, NothingOfTheSessionGoesOnAndNothingOfItShows) {
     ASSERT_EQ(words.size(), expected.size() + (c.open == Open::Awaited ? 1 : 0)) << testing::PrintToString(words);
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(words[i], expected[i]);
     if (c.open == Open::Awaited) {
-        EXPECT_TRUE(startsWith(words.back(), "提示信息|退出登录时" + d.what + "还没有应答，结果未知，")) << words.back();
+        EXPECT_TRUE(startsWith(words.back(), "提示信息|退出登录时" + requestNamed(d) + "还没有应答，结果未知，")) << words.back();
     }
     EXPECT_FALSE(engine.isTradeLogin());
     // The confirmation went with the session unanswered: nothing more of the function reached trade-sim (a
@@ -271,7 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
 // after the end, in his page's words, before anyone can log in, its success as its refusal. Its button then only
 // closes it: a cancel's result asks for no grid, a transfer's for no balance, the trading password's opens no
 // login, nothing reaches trade-sim. When trade-sim ends the session (restarted) under the outcome, he reads the
-// outcome, then the offer of the login, and takes it.
+// outcome, then the offer of the login, and takes it. An answer his page tells as a question or a page (the fund's
+// risk warning, which sends nothing unless he says yes; the risk result's level page) goes with the session, and he
+// reads in its place the words that tell it apart from its page (that nothing was placed, and why; that the result
+// was taken); told the warning as trade-sim ends the session, he says yes to it and reads that nothing was done.
 enum class OutcomeEnd {
     Background,     // the outcome on screen, the application leaves the front and comes back
     Idle,           // the outcome on screen, the idle count runs out
@@ -311,6 +314,11 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
     auto isHisOutcome = [&](const std::string& text) {
         return c.refused ? text.find(kRefusedWords) != std::string::npos : startsWith(text, d.answered);
     };
+    // ... and as he reads it after the end: its page's words, or those in place of a question or page.
+    const bool inPlace = d.answerGoesWithTheSession && !c.refused;
+    auto isReadAfterTheEnd = [&](const std::string& text) {
+        return inPlace ? text == d.answeredApart : isHisOutcome(text);
+    };
     const bool behind = c.end == OutcomeEnd::Exit || c.end == OutcomeEnd::ChangeAccount;
     const std::string question = c.end == OutcomeEnd::Exit ? "退出委托交易？" : "更换登录账号？";
     if (behind) {
@@ -319,7 +327,7 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
     }
     server.releaseHeld();
     waitForReply(d.function);
-    // What the page asks as its outcome comes (the grid, the balance) is answered before the end.
+    // What the page asks as its outcome comes (the grid, the balance, the risk level) is answered before the end.
     ASSERT_TRUE(waitFor([&] { return engine.openRequests() == 0; }));
     pumpAll();
     if (behind) {
@@ -328,6 +336,7 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
         ASSERT_TRUE(isHisOutcome(alertText())) << alertText();
     }
     size_t asked = server.requests().size();
+    const size_t booked = d.book ? d.book() : 0;
     const size_t logins = std::count(main->log.begin(), main->log.end(), "CreateTraderView");
     switch (c.end) {
         case OutcomeEnd::Background: awayAndBack(); break;
@@ -336,14 +345,16 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
         case OutcomeEnd::ChangeAccount: answer(1); break;
         case OutcomeEnd::Server: {
             server.restart();
-            const std::string outcome = answer(0);  // read before trade-sim's end is known
+            // Read before trade-sim's end is known; a question he says yes to.
+            const std::string outcome = answer(inPlace ? 1 : 0);
             ASSERT_TRUE(isHisOutcome(outcome)) << outcome;
             // What the page asks as its outcome is read, else his capital he goes on to, is refused.
             ASSERT_TRUE(waitFor([&] { return engine.openRequests() == 0; }));
             pumpAll();
             if (alertText().find("|重新登录") == std::string::npos) post("Capital");
             ASSERT_TRUE(waitFor([] { return alertText().find("|重新登录") != std::string::npos; })) << alertText();
-            ASSERT_EQ(answer(1), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
+            ASSERT_EQ(answer(1), inPlace ? "提示信息|交易会话已经结束，" + d.what + "没有执行。请重新登录后再试。|取消|重新登录"
+                                         : "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
             asked = server.requests().size();
             break;
         }
@@ -356,15 +367,19 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
     const std::vector<std::string> words = told();
     const size_t toldAfter = c.end == OutcomeEnd::Idle ? 2 : c.end == OutcomeEnd::Server ? 0 : 1;
     ASSERT_EQ(words.size(), toldAfter) << testing::PrintToString(words);
-    if (toldAfter > 0) {
-        EXPECT_TRUE(isHisOutcome(words[0])) << words[0];
-    }
     if (c.end == OutcomeEnd::Idle) {
-        EXPECT_EQ(words[1], "提示信息|委托交易登录已超时|取消");
+        // A question on screen goes with the session: the idle notice shown before the end comes first.
+        EXPECT_TRUE(isReadAfterTheEnd(words[inPlace ? 1 : 0])) << testing::PrintToString(words);
+        EXPECT_EQ(words[inPlace ? 0 : 1], "提示信息|委托交易登录已超时|取消");
+    } else if (toldAfter > 0) {
+        EXPECT_TRUE(isReadAfterTheEnd(words[0])) << words[0];
     }
     settle();
     EXPECT_EQ(told(), std::vector<std::string>{});  // once
     EXPECT_EQ(server.requests().size(), asked);
+    if (d.book) {
+        EXPECT_EQ(d.book(), booked);
+    }
     EXPECT_EQ(std::count(main->log.begin(), main->log.end(), "CreateTraderView"), long(loginsAtEnd));
 }
 
@@ -374,16 +389,21 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<OutcomeCase> cases;
         const char* inWindow[] = {"StockOrder",   "BankTransfer", "FundPurchase", "FundDividend",    "ExchangeFund",
                                   "FundsCollect", "FundsFlit",    "FundPassword", "AccountPassword", "StockCancel",
-                                  "FundCancel",   "FundAccountOpening"};
+                                  "FundCancel",   "FundAccountOpening", "ConversionPastTheWarning"};
         for (const char* p : inWindow) cases.push_back({OutcomeEnd::Background, p});
         for (const char* p : {"QuickOrder", "FundMerge"}) cases.push_back({OutcomeEnd::Background, p});
         for (const char* p : inWindow) cases.push_back({OutcomeEnd::Exit, p});
         for (const char* p : {"StockOrder", "FundsFlit", "StockCancel", "AccountPassword"})
             cases.push_back({OutcomeEnd::Idle, p});
         for (const char* p : {"StockOrder", "BankTransfer", "FundPassword"}) cases.push_back({OutcomeEnd::ChangeAccount, p});
+        // The broker's risk warning, a question, by every end; the risk result's level page behind the ends' questions.
+        for (OutcomeEnd e : {OutcomeEnd::Background, OutcomeEnd::Idle, OutcomeEnd::Exit, OutcomeEnd::ChangeAccount,
+                             OutcomeEnd::Server})
+            for (const char* p : {"RiskyPurchase", "FundConversion"}) cases.push_back({e, p});
+        for (OutcomeEnd e : {OutcomeEnd::Exit, OutcomeEnd::ChangeAccount}) cases.push_back({e, "RiskAssessment"});
         // Refused: the refusal is his outcome (the risk result's too, whose success his page shows as a page).
         const char* refusing[] = {"StockOrder", "BankTransfer", "FundPurchase", "FundsFlit",     "FundPassword",
-                                  "StockCancel", "FundCancel",  "AccountPassword", "RiskAssessment"};
+                                  "StockCancel", "FundCancel",  "AccountPassword", "RiskAssessment", "FundConversion"};
         for (const char* p : refusing) cases.push_back({OutcomeEnd::Exit, p, true});
         for (const char* p : {"StockOrder", "FundCancel", "AccountPassword", "RiskAssessment"})
             cases.push_back({OutcomeEnd::Background, p, true});
@@ -394,6 +414,48 @@ INSTANTIATE_TEST_SUITE_P(
         return cases;
     }()),
     outcomeCaseName);
+
+// What a query answers goes with the session: his bank balance, on screen as his session ends or waiting behind
+// another alert of his page, is taken down unread when the application leaves the front and at the idle logout,
+// for whoever picks the tablet up next. Only what answers a request he confirmed stays.
+class QueryAlertsGo : public EndsTest, public testing::WithParamInterface<std::pair<End, bool>> {};
+
+TEST_P(QueryAlertsGo, HisFiguresOnScreenOrWaitingGoWithTheSession) {
+    const auto [end, behind] = GetParam();
+    openWindow();
+    post("BankBalance");
+    waitForReply(11130);
+    auto* page = dynamic_cast<WTBankTransferViewController*>(tw->currentViewCtrl());
+    ASSERT_NE(page, nullptr);
+    retype(page->bankPasswordField(), "333333");
+    if (behind) holdAnswer(11126);
+    press(page->submitButton());
+    const std::string refusal = "提示信息|银行密码必须要填写。|取消", balance = "提示信息|50000.00|取消";
+    if (behind) {
+        waitUntilHeld();
+        retype(page->bankPasswordField(), "");
+        press(page->submitButton());
+        ASSERT_EQ(alertText(), refusal);
+        server.releaseHeld();
+    }
+    waitForReply(11126);
+    pumpAll();
+    EXPECT_EQ(alertText(), behind ? refusal : balance);
+    EXPECT_EQ(ui::AlertView::queuedCount(), behind ? 1u : 0u);
+    if (end == End::Idle) engine.timeout();
+    else awayAndBack();
+    advance(0.6);
+    EXPECT_FALSE(engine.isTradeLogin());
+    EXPECT_EQ(told(), end == End::Idle ? std::vector<std::string>{"提示信息|委托交易登录已超时|取消"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, QueryAlertsGo,
+                         testing::Values(std::pair{End::Background, false}, std::pair{End::Background, true},
+                                         std::pair{End::Idle, false}, std::pair{End::Idle, true}),
+                         [](const testing::TestParamInfo<std::pair<End, bool>>& info) {
+                             return std::string(info.param.first == End::Idle ? "Idle" : "Background") +
+                                    (info.param.second ? "_Behind" : "_OnScreen");
+                         });
 
 // The pages that show a customer's data, opened by the next customer, first while trade-sim holds every answer,
 // then with the answers: nothing of the first customer's shows on any, who had opened each of them in his session

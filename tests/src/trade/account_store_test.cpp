@@ -284,22 +284,37 @@ TEST_F(AccountStore, AVerifiedPhoneGoesToTheAccountsThatLogInWithIt) {
     }
 }
 
-// A full disk: every save says it did not reach the file, so that the screens can tell the customer.
-TEST_F(AccountStore, ASaveThatDoesNotReachTheDiskSaysSo) {
+// A full disk: every save says it did not reach the file, so that the screens can tell the customer; and what
+// they tell as not kept is undone, so that no later save, of this manager or of any key, writes it.
+TEST_F(AccountStore, ASaveThatDoesNotReachTheDiskSaysSoAndIsNotWrittenLater) {
     WTAccountManager m;
     ASSERT_TRUE(m.addNewAccount(*account("880001", "上海A股", "测试证券")));
     EXPECT_FALSE(m.unsaved());
     {
         testsupport::CutWrites cut;
-        EXPECT_TRUE(m.addNewAccount(*account("880002", "深圳A股", "测试证券")));  // added in memory
+        EXPECT_TRUE(m.addNewAccount(*account("880002", "深圳A股", "测试证券")));
         EXPECT_TRUE(m.unsaved());
         EXPECT_FALSE(m.saveAccountList());
         EXPECT_FALSE(WTAccountManager::setLatestUsedAccount(*account("880002", "深圳A股", "测试证券")));
         EXPECT_FALSE(m.phoneDidVerify("测试证券", "13700000000", "9090"));
         EXPECT_TRUE(m.phoneDidVerify("没有证券", "13700000000", "9090"));  // nothing to save
+        m.setCurrentGroup(std::make_shared<WTAccountGroup>("其他证券"));
     }
+    auto held = [](const WTAccountManager& accounts) {
+        return std::make_pair(ids(*accounts.accountsOfGroup("测试证券")), accounts.allGroupNames());
+    };
+    const auto stored = std::make_pair(std::vector<std::string>{"880001"}, std::vector<std::string>{"测试证券"});
+    EXPECT_EQ(held(m), stored);
+    EXPECT_EQ(held(WTAccountManager()), stored);
+    // Room again: this manager's next save and another key's write take nothing of what was refused.
     EXPECT_TRUE(m.saveAccountList());
     EXPECT_FALSE(m.unsaved());
+    EXPECT_TRUE(ns::UserDefaults::standard().setObject(kWTTimeoutValueKey, 10));
+    restart();
+    WTAccountManager again;
+    EXPECT_EQ(held(again), stored);
+    EXPECT_EQ(again.groupOfName("测试证券")->phoneNumber, "");
+    EXPECT_EQ(WTAccountManager::latestUsedAccount(), nullptr);
 }
 
 TEST_F(AccountStore, GroupOperations) {

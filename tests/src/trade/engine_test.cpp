@@ -2,6 +2,7 @@
 // reconnects, heartbeat and idle logout.
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "common/engine_wire.h"
 #include "common/send_request.h"
@@ -359,7 +360,9 @@ TEST_F(Engine, ARequestGivenUpOnIsNeverAnsweredByTheNextOfItsFunction) {
 
 // A login its caller gave up on at its time-out is answered late, and opens the first customer's session; another
 // account logs in with no logout between. His session is his own from its start: nothing of the first one's (the
-// risk level and score, and tag 1403, which a login reply carries only when the server has them) is read as his.
+// risk level and score, and tag 1403, which a login reply carries only when the server has them) is read as his,
+// and it has a number of its own, as has the session a late answer opens under his (what a page bound to one
+// session goes in no other).
 TEST_F(Engine, AnotherAccountsLoginAfterALateLoginAnswerStartsFresh) {
     handshakeAccepted();
     auto login = [&](const char* account, std::vector<WTOutcome>& told) {
@@ -378,6 +381,7 @@ TEST_F(Engine, AnotherAccountsLoginAfterALateLoginAnswerStartsFresh) {
     ASSERT_TRUE(pumpUntil([&] { return !first.empty(); }));
     ASSERT_TRUE(engine->isTradeLogin());
     ASSERT_EQ(engine->JJDFSTR, "R1");
+    std::vector<uint64_t> sessions = {engine->session()};
 
     ASSERT_NE(login("ACC2", second), 0u);
     ASSERT_TRUE(peer.read());
@@ -390,6 +394,22 @@ TEST_F(Engine, AnotherAccountsLoginAfterALateLoginAnswerStartsFresh) {
     EXPECT_EQ(engine->JJDFSTR, "");
     EXPECT_EQ(engine->JJVALUE, "");
     EXPECT_EQ(engine->str1403, "");
+    sessions.push_back(engine->session());
+
+    // A login given up while his session is open, answered late.
+    std::vector<WTOutcome> third;
+    const uint64_t c = login("ACC3", third);
+    ASSERT_NE(c, 0u);
+    ASSERT_TRUE(peer.read());
+    ASSERT_TRUE(pumpUntil([&] { return engine->linkOf(c) != 0; }));
+    EXPECT_FALSE(engine->giveUp(c));
+    peer.send(reply(text({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "21010=T3", "1207=Z", "1005=003",
+                          "1016=ACC3", "21003=0", "21001=1"})));
+    ASSERT_TRUE(pumpUntil([&] { return !third.empty(); }));
+    EXPECT_STREQ(g_head.f1016, "ACC3");
+    sessions.push_back(engine->session());
+    EXPECT_EQ(std::count(sessions.begin(), sessions.end(), 0u), 0) << testing::PrintToString(sessions);
+    EXPECT_EQ(std::set<uint64_t>(sessions.begin(), sessions.end()).size(), 3u) << testing::PrintToString(sessions);
 }
 
 // Two orders of one function from two pages: answers are paired by their order, so while a confirmed one is

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 
@@ -173,6 +174,54 @@ const std::string kLoginBody =
           "21001=2"}) +
     text({"21000=2", "21002=0", "1325=11147,2,1036=证券代码:;1037=证券名称:;", "21003=0", "21002=1",
           "1325=99999,1,1036=x:;", "1326=11105,3,1028=币种:;1078=可用:;bad", "21003=1", "21001=2"});
+
+// A head whose value holds the separator 0x01 makes no request of form A or B: written, it would carry a field of its
+// own (the margin flag inside a head without it, another account) or an empty field, wherever the separator stands in
+// the value. The heads as written here are the protocol's text with the value put in raw, as a stored phone file
+// altered on disk brings it; the heads the protocol writes still go, byte for byte, and form C writes no head.
+TEST(SessionHead, AHeadValueHoldingTheSeparatorMakesNoRequest) {
+    using Values = std::array<std::string, 7>;  // 21010, 1205, 1207, 1203, 1005, 1016, 1030
+    const auto written = [](const Values& v, bool margin) {
+        return text({"", "21010=" + v[0], "1205=" + v[1], "1207=" + v[2], "1203=" + v[3], "1005=" + v[4],
+                     "1016=" + v[5], "1030=" + v[6]}) + (margin ? "1552=1\x01" : "");
+    };
+    const Values good = {"T==", "15", "X", "138", "0101", "ACC", "pw"};
+    const std::string shapes[] = {"138\x01" "1552=1", "138\x01" "1005=0101", "\x01", "138\x01", "\x01" "138", "13\x01" "8"};
+    for (bool margin : {false, true}) {
+        // The heads the protocol writes: logged in or not, with the empty field some requests write after it or not.
+        for (const Values& v : {good, Values{}})
+            for (const char* after : {"", "\x01"}) {
+                const std::string head = written(v, margin) + after;
+                EXPECT_EQ(wtRequestText(11104, WTHeadForm::A, head, {{"1028", "0"}}),
+                          "8=QEL1.0\x01" "21004=11104\x01" + head + "1028=0\x01");
+                EXPECT_EQ(wtRequestText(11104, WTHeadForm::B, head, {{"1028", "0"}}),
+                          "8=QEL1.0\x01" "21004=11104" + head + "1028=0\x01");
+            }
+        // Each value but the password, which closes the head (below), with the separator in each shape.
+        for (size_t at = 0; at + 1 < good.size(); ++at)
+            for (const std::string& shape : shapes)
+                for (const char* after : {"", "\x01"}) {
+                    Values v = good;
+                    v[at] = shape;
+                    const std::string head = written(v, margin) + after;
+                    for (WTHeadForm form : {WTHeadForm::A, WTHeadForm::B})
+                        EXPECT_EQ(wtRequestText(11104, form, head, {{"1028", "0"}}), "") << wtRedactedText(head);
+                    EXPECT_EQ(wtRequestText(11104, WTHeadForm::C, head, {{"1028", "0"}}),
+                              "8=QEL1.0\x01" "21004=11104\x01" "1028=0\x01");
+                }
+        // No head is made of a value with the separator, the password's included: its "pw\x01" would read as the
+        // empty field closing the head, its "pw\x01" "1552=1" as the margin flag.
+        for (size_t at = 0; at < good.size(); ++at)
+            for (const std::string& shape : shapes) {
+                Values v = good;
+                v[at] = shape;
+                EXPECT_EQ(getDataHead(v[0], v[1], v[2], v[3], v[4], v[5], v[6], margin), "") << at;
+            }
+    }
+    EXPECT_EQ(getDataHead("T==", "15", "X", "138", "0101", "ACC", "pw", false), written(good, false));
+    for (const std::string& head : {std::string(), std::string("\x01")})
+        EXPECT_EQ(wtRequestText(11104, WTHeadForm::A, head, {{"1028", "0"}}), "");
+}
 
 TEST_F(Dispatcher, LoginReplyFillsHeadAccountsAndLayouts) {
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "pw", "broker"));
@@ -522,6 +571,47 @@ TEST_F(EngineTest, ThePhoneFileSurvivesACutWriteAndWhatCannotBeRead) {
     makeEngine();
     engine->saveUserData();
     EXPECT_FALSE(std::filesystem::exists(path + ".unreadable"));
+}
+
+// A phone whose write the disk did not take is told as not kept: it stays for the run, but no later write of the
+// file, made for another broker's phone, writes it; the file keeps what it held of that broker until the phone is
+// saved again itself.
+TEST_F(EngineTest, APhoneTheDiskDidNotTakeIsNotWrittenByAnotherPhonesSave) {
+    const std::string path = ns::documentPath(kWTPhonesFile);
+    auto onDisk = [&] {
+        std::vector<std::string> texts;
+        if (auto stored = ns::readPropertyList(path).array())
+            for (const ns::Value& v : *stored) texts.push_back(v.stringValue());
+        return texts;
+    };
+    auto stored = std::make_shared<MobileAccountList>("13800000000", "123456", "演示证券");
+    auto fresh = std::make_shared<MobileAccountList>("", "", "竹汀证券");
+    auto other = std::make_shared<MobileAccountList>("", "", "禾峦证券");
+    engine->MobileAccountArray = {stored, fresh, other};
+    ASSERT_TRUE(engine->savePhone(*stored));
+    {
+        testsupport::CutWrites cut;
+        stored->password = "654321";  // a new code for a phone the file holds
+        EXPECT_FALSE(engine->savePhone(*stored));
+        fresh->mobile = "13900000000";  // a phone the file holds nothing of
+        fresh->password = "888888";
+        EXPECT_FALSE(engine->savePhone(*fresh));
+    }
+    other->mobile = "13700000000";
+    other->password = "777777";
+    ASSERT_TRUE(engine->savePhone(*other));
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"13800000000", "123456", "演示证券", "", "", "竹汀证券",
+                                                  "13700000000", "777777", "禾峦证券"}));
+    engine->selectVerifiedPhone(1);
+    EXPECT_TRUE(engine->isVerified());  // this run goes on with it
+    ASSERT_TRUE(engine->saveUserData());
+    EXPECT_EQ(onDisk()[1], "123456");
+    ASSERT_TRUE(engine->savePhone(*stored));
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"13800000000", "654321", "演示证券", "", "", "竹汀证券",
+                                                  "13700000000", "777777", "禾峦证券"}));
+    makeEngine();  // the next start reads what he was told
+    ASSERT_EQ(engine->MobileAccountArray.size(), 3u);
+    EXPECT_EQ(engine->MobileAccountArray[1]->password, "");
 }
 
 // A phone file read only in part is copied aside before a save can write over what was not read; started again

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/debug_trace.h"
+#include "common/engine_wire.h"
 #include "trade/socket_thread.h"
 #include "trade_fixture.h"
 
@@ -27,6 +28,11 @@ using Clock = std::chrono::steady_clock;
 // A bound for a failure only: every wait ends at its event. Sixteen megabytes through a 64 KiB receive buffer
 // under ThreadSanitizer, on a machine running several jobs a core, took longer than ten seconds.
 constexpr auto kDeadline = std::chrono::seconds(60);
+
+// Hands the thread a packet as the engine does.
+bool sendNetAsk(const uint8_t* data, int32_t length, uint64_t tag = 0) {
+    return WT_SendNetAsk(WTEngineWireForTests::socketSendKey(), data, length, tag);
+}
 
 // What the thread handed to its callback.
 struct Recorder {
@@ -213,14 +219,14 @@ protected:
 
 TEST_F(SocketThread, QueueRefusedWithoutThreadOrBytes) {
     uint8_t b[4] = {1, 2, 3, 4};
-    EXPECT_FALSE(WT_SendNetAsk(b, 4));
+    EXPECT_FALSE(sendNetAsk(b, 4));
     EXPECT_EQ(WT_getAskNum(), 0);
     EXPECT_TRUE(WT_getServerAddr().empty());
     EXPECT_EQ(WT_getServerPort(), 0);
     Peer peer;
     start(peer.port);
-    EXPECT_FALSE(WT_SendNetAsk(b, 0));
-    EXPECT_FALSE(WT_SendNetAsk(b, -3));
+    EXPECT_FALSE(sendNetAsk(b, 0));
+    EXPECT_FALSE(sendNetAsk(b, -3));
     EXPECT_EQ(WT_getServerAddr(), "127.0.0.1");
     EXPECT_EQ(WT_getServerPort(), peer.port);
     // A second start while the first thread owns the block is refused and changes nothing.
@@ -235,8 +241,8 @@ TEST_F(SocketThread, SendsPacketsInOrderAndDeliversEveryChunk) {
     ASSERT_GE(fd, 0);
     std::string big(100000, 'x');
     for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("first"), 5));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("first"), 5));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
     EXPECT_EQ(Peer::read(fd, 5 + big.size()), "first" + big);
 
     Peer::write(fd, "A");  // a one-byte chunk is data
@@ -257,7 +263,7 @@ TEST_F(SocketThread, QueuedPacketsAreTracedWithoutTheirBody) {
     std::string packet = std::string(22, '\x01') + "8=QEL1.0\x01" "21004=11924\x01" "1030=S3CR3T\x01";
     testsupport::DebugTrace trace;  // the trace is what must not show it
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(packet.data()), int32_t(packet.size())));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>(packet.data()), int32_t(packet.size())));
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("S3CR3T"), std::string::npos) << log;
     EXPECT_EQ(log.find("53 33 43"), std::string::npos) << log;  // nor its bytes
@@ -271,14 +277,14 @@ TEST_F(SocketThread, FullRingRefusesTheNextPacketAndAStopTellsWhatWasNotWritten)
     WT_setTiming(t);
     RefusedPort refused;
     start(refused.port);
-    for (uint8_t i = 0; i < 16; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1, 100 + i));
+    for (uint8_t i = 0; i < 16; ++i) ASSERT_TRUE(sendNetAsk(&i, 1, 100 + i));
     uint8_t extra = 16;
-    EXPECT_FALSE(WT_SendNetAsk(&extra, 1, 116));
+    EXPECT_FALSE(sendNetAsk(&extra, 1, 116));
     EXPECT_EQ(WT_getAskNum(), 16);
     EXPECT_EQ(WT_CancleNetData(), (std::vector<uint64_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
                                                          112, 113, 114, 115}));
     EXPECT_EQ(WT_getAskNum(), 0);
-    for (uint8_t i = 0; i < 3; ++i) ASSERT_TRUE(WT_SendNetAsk(&i, 1, 200 + i));
+    for (uint8_t i = 0; i < 3; ++i) ASSERT_TRUE(sendNetAsk(&i, 1, 200 + i));
     WT_EndInstance();
     ASSERT_TRUE(waitThreadGone());
     std::lock_guard lk(rec.m);
@@ -293,8 +299,8 @@ TEST_F(SocketThread, RefusedConnectionsReportStatusOneAndEnd) {
     WT_setTiming(t);
     RefusedPort refused;
     start(refused.port);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("a"), 1, 7));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("b"), 1, 8));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("a"), 1, 7));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("b"), 1, 8));
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty() && !r.unsent.empty(); }));
     EXPECT_TRUE(waitThreadGone());
     EXPECT_EQ(rec.statusList(), std::vector<uint32_t>{NET_NOTIFY_DONOTCON});
@@ -325,7 +331,7 @@ TEST_F(SocketThread, PeerCloseReportsLinkErrorAndReconnectsKeepingPackets) {
     ::close(fd);
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return !r.statuses.empty(); }));
     EXPECT_EQ(rec.statusList()[0], NET_NOTIFY_LINKERROR);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("again"), 5));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("again"), 5));
     int fd2 = peer.accept();
     ASSERT_GE(fd2, 0);
     EXPECT_EQ(Peer::read(fd2, 5), "again");
@@ -339,13 +345,13 @@ TEST_F(SocketThread, LinksAndWrittenPacketsAreToldInOrder) {
     start(peer.port);
     int fd = peer.accept();
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("one"), 3, 11));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("two"), 3, 12));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("one"), 3, 11));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("two"), 3, 12));
     EXPECT_EQ(Peer::read(fd, 6), "onetwo");
     ::close(fd);
     int fd2 = peer.accept();
     ASSERT_GE(fd2, 0);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("three"), 5, 13));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("three"), 5, 13));
     EXPECT_EQ(Peer::read(fd2, 5), "three");
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.links.size() == 6; }));
     EXPECT_EQ(links(), (std::vector<std::string>{"connected", "written 11", "written 12", "ended", "connected",
@@ -365,14 +371,14 @@ TEST_F(SocketThread, APacketQueuedAfterTheServerClosedGoesOutOnTheNextLink) {
         int fd = peer.accept();
         ASSERT_GE(fd, 0) << i;
         const uint64_t asked = 100 + 2 * uint64_t(i), next = asked + 1;
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("ask"), 3, asked));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("ask"), 3, asked));
         ASSERT_EQ(Peer::read(fd, 3), "ask") << i;
         const bool atOnce = i % 2 == 0;
         if (atOnce) {
             std::lock_guard lk(rec.m);
             rec.onBytes = [fd, next, i] {
                 EXPECT_TRUE(peerHasTheEnd(fd)) << i;
-                EXPECT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next)) << i;
+                EXPECT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next)) << i;
             };
         }
         Peer::write(fd, "answer");
@@ -383,7 +389,7 @@ TEST_F(SocketThread, APacketQueuedAfterTheServerClosedGoesOutOnTheNextLink) {
         }
         ::close(fd);
         if (!atOnce) {
-            ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next));
+            ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4, next));
         }
         int fd2 = peer.accept();
         ASSERT_GE(fd2, 0) << i;
@@ -410,7 +416,7 @@ TEST_F(SocketThread, AResetEndsTheLinkAndKeepsThePackets) {
     WT_ResetLink();
     int fd2 = peer.accept();
     ASSERT_GE(fd2, 0);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("kept"), 4, 5));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("kept"), 4, 5));
     EXPECT_EQ(Peer::read(fd2, 4), "kept");
     ASSERT_TRUE(rec.waitFor([](Recorder& r) { return r.links.size() == 4; }));
     EXPECT_EQ(links(), (std::vector<std::string>{"connected", "ended", "connected", "written 5"}));
@@ -442,14 +448,14 @@ TEST_F(SocketThread, CancelLetsThePacketBeingSentFinish) {
     start(peer.port);
     int fd = peer.accept();
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
     ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled1"), 10, 1));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("cancelled2"), 10, 2));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("cancelled1"), 10, 1));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("cancelled2"), 10, 2));
     ASSERT_EQ(WT_getAskNum(), 2);  // still behind the big packet
     EXPECT_EQ(WT_CancleNetData(), (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(WT_getAskNum(), 0);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("next"), 4));
     EXPECT_TRUE(Peer::read(fd, big.size() - 1 + 4) == big.substr(1) + "next");
     ::close(fd);
 }
@@ -465,13 +471,13 @@ TEST_F(SocketThread, APartlySentPacketAfterAReconnect) {
         start(peer.port);
         int fd = peer.accept();
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())));
         ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1)) << waiting;
         std::string small;
         for (int i = 0; i < waiting; ++i) {
             std::string p = std::to_string(i).insert(0, 1, 'p');
             small += p;
-            ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(p.data()), int32_t(p.size())));
+            ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>(p.data()), int32_t(p.size())));
         }
         ASSERT_EQ(WT_getAskNum(), waiting);
         ::close(fd);  // the link fails in the middle of the big packet
@@ -498,9 +504,9 @@ TEST_F(SocketThread, APacketTakenBackBeforeItsFirstByteNeverGoesOut) {
         // In the ring, while no connection can be made.
         RefusedPort port;
         start(port.port);
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("one"), 3, 1));
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("two"), 3, 2));
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("three"), 5, 3));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("one"), 3, 1));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("two"), 3, 2));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("three"), 5, 3));
         EXPECT_TRUE(WT_TakeBack(2));
         EXPECT_FALSE(WT_TakeBack(2));
         EXPECT_FALSE(WT_TakeBack(99));
@@ -530,8 +536,8 @@ TEST_F(SocketThread, APacketTakenBackBeforeItsFirstByteNeverGoesOut) {
         start(port);
         int fd = peer->accept();
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size()), 7));
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("after"), 5, 8));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size()), 7));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("after"), 5, 8));
         ASSERT_EQ(Peer::read(fd, 1), big.substr(0, 1));
         if (begun) {
             EXPECT_FALSE(WT_TakeBack(7));
@@ -577,7 +583,7 @@ TEST_F(SocketThread, SilenceCountsFromTheLastPacketWritten) {
     int fd = peer.accept();
     ASSERT_GE(fd, 0);
     for (int i = 0; i < 40; ++i) {
-        ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("ask"), 3, uint64_t(i + 1)));
+        ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("ask"), 3, uint64_t(i + 1)));
         ASSERT_EQ(Peer::read(fd, 3), "ask") << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -650,7 +656,7 @@ TEST_P(ProxyTunnel, OpensOnlyOnACompleteSuccessReply) {
     ASSERT_GE(fd, 0);
     std::string expect = "CONNECT trade.example:7001 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(proxyPort) + "\r\n\r\n";
     EXPECT_EQ(Peer::read(fd, expect.size()), expect);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("pkt"), 3));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("pkt"), 3));
     for (auto& part : GetParam().replyParts) {
         Peer::write(fd, part);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -707,7 +713,7 @@ TEST_F(SocketThread, ProxySwitchedOnWithEmptyHostGoesDirect) {
     start(server.port);
     int fd = server.accept();
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("direct"), 6));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("direct"), 6));
     EXPECT_EQ(Peer::read(fd, 6), "direct");
     ::close(fd);
 }
@@ -733,7 +739,7 @@ TEST_F(SocketThread, Socks4aTunnelByName) {
     std::string expect = bytes({4, 1, 0x1B, 0x59, 0, 0, 0, 1, 0}) + "trade.example" + std::string(1, '\0');
     EXPECT_EQ(Peer::read(fd, expect.size()), expect);
     Peer::write(fd, bytes({0, 0x5A, 0, 0, 0, 0, 0, 0}));
-    ASSERT_TRUE(WT_SendNetAsk(reinterpret_cast<const uint8_t*>("pkt"), 3));
+    ASSERT_TRUE(sendNetAsk(reinterpret_cast<const uint8_t*>("pkt"), 3));
     EXPECT_EQ(Peer::read(fd, 3), "pkt");
     ::close(fd);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ui/main_frame_stub.h"
 #include "foundation/notification_center.h"
 #include "foundation/paths.h"
 #include "trade/TradeDataEngine.h"
@@ -21,8 +22,12 @@
 #include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTListSupport.h"
 #include "trade_kit/WTListView.h"
+#include "trade_kit/WTPageProtocols.h"
 #include "trade_kit/WTTexts.h"
+#include "toolkit/global.h"
 #include "tw_fixture.h"
+#include "ui/POPCtrlB.h"
+#include "ui/QELMainCtrlProtocol.h"
 #include "uikit/activity_indicator.h"
 #include "uikit/button.h"
 
@@ -284,22 +289,94 @@ TEST_F(Requester, AConfirmedRequestsOutcomeStaysThroughTheSessionsEndAndItsButto
     EXPECT_EQ(alertText(), "");
 }
 
+// What a confirmed request's handlers show otherwise than in words, a question (the fund's risk warning, which sends
+// nothing until he says yes) or a page opened behind the alerts up (the risk result's level page), is that request's
+// answer too, and goes with the session: taken by its end unanswered, or before the alerts in front of the page
+// were closed, it leaves in its place the words that tell the answer apart from its page, once, with the page's
+// button, kept through the end. Answered, or the page come in sight, it leaves nothing; nor when the handler showed
+// words of the answer as well.
+TEST_F(Requester, AnAnswerToldAsAQuestionOrAPageLeavesItsWordsWhenTheSessionTakesIt) {
+    const std::string warning = "风险提示:基金的风险等级(4)高于您的风险承受能力,是否继续?";
+    const std::string question = "提示信息|" + warning + "|取消|确定", inPlace = "提示信息|委托没有提交，须先确认风险：" + warning + "|返回";
+    struct Case {
+        const char* name;
+        bool page;   // the answer opens a page (else it asks a question)
+        bool words;  // the handler shows words of the answer as well
+        bool ends;   // the session ends with "退出委托交易？" up in front (else he answers it "取消")
+        std::vector<std::string> read;  // what he reads after that
+    } cases[] = {
+        {"a question answered", false, false, false, {question}},
+        {"a question taken", false, false, true, {inPlace}},
+        {"a question taken, words shown", false, true, true, {"提示信息|已收到|返回"}},
+        {"a page seen", true, false, false, {}},
+        {"a page taken", true, false, true, {inPlace}},
+        {"a page taken, words shown", true, true, true, {"提示信息|已收到|返回"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WTPageRequester trade(port);
+        trade.appear();
+        WTConfirmedKind k = kind(11900, "委托");
+        k.successWords = [](const WTOutcome& o) { return "委托没有提交，须先确认风险：" + o.value(1208); };
+        int yes = 0;
+        ns::Ref<ui::AlertView> asked;  // kept as a page keeps its question
+        WTConfirmedStep<int> order(trade, k, [&](int) {
+            WTRequest r = request(11900);
+            r.onReply = [&](const WTOutcome& o) {
+                if (c.words) WTShowAlert("提示信息", "已收到", "返回");
+                if (!c.page) {
+                    asked = WTConfirmAlert::show("提示信息", o.value(1208), "取消", "确定", [&] { ++yes; });
+                    return;
+                }
+                auto info = ns::Dictionary::create();
+                info->setObject(kWTPageName, "FundRiskInfo");
+                ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, nullptr, info);
+            };
+            return r;
+        });
+        ASSERT_TRUE(order.sendAsConfirmed("委托", 0));
+        WTShowAlert("提示消息", "退出委托交易？", "取消", "确定", {});
+        port.reply(11900, {{1208, warning}});
+        if (c.ends) {
+            ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+            port.loggedInNow = false;
+        } else {
+            EXPECT_EQ(alertText(), "提示消息|退出委托交易？|取消|确定");
+            answerAlert(0);
+        }
+        std::vector<std::string> read;
+        for (int i = 0; i < 5 && !alertText().empty(); ++i) {
+            read.push_back(alertText());
+            answerAlert(0);
+        }
+        EXPECT_EQ(read, c.read);
+        ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+        EXPECT_EQ(alertText(), "");  // once
+        EXPECT_EQ(yes, 0);
+        port.loggedInNow = true;
+        ++port.number;
+        take();
+    }
+}
+
 // A success whose reading does something (the trading password's ends the session) does it when the customer reads
-// it told apart from its page, late or not; once his session ended first, reading it does nothing.
+// it told apart from its page, late or not, with its page's own button; once his session ended first, reading it
+// does nothing.
 TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSessionEndedFirst) {
     int read = 0;
     WTConfirmedKind k = kind(11106, "交易密码修改");
     k.successWords = [](const WTOutcome&) { return std::string("交易密码修改成功"); };
     k.successRead = [&read] { ++read; };
+    k.successButton = "确定";
     struct Case {
         const char* name;
         bool late, endsFirst;
         const char* words;
         int read;
     } cases[] = {
-        {"read", false, false, "提示信息|交易密码修改成功|返回", 1},
+        {"read", false, false, "提示信息|交易密码修改成功|确定", 1},
         {"read late", true, false, "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改成功|确定", 1},
-        {"the session ended first", false, true, "提示信息|交易密码修改成功|返回", 0},
+        {"the session ended first", false, true, "提示信息|交易密码修改成功|确定", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +401,8 @@ TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSes
     }
 }
 
-// "结果" once in the words of an unknown result, also of a request the customer's words name by its result.
+// "结果" once in the words of an unknown result, also of a request the customer's words name by its result: at its
+// time-out, in the next confirmation, at its late answer, and at a logout before its answer.
 TEST_F(Requester, AnUnknownResultSaysResultOnce) {
     EXPECT_EQ(WTUnknownResultWords("委托"), "委托结果未知");
     EXPECT_EQ(WTUnknownResultWords("测评结果"), "测评结果未知");
@@ -332,13 +410,23 @@ TEST_F(Requester, AnUnknownResultSaysResultOnce) {
     trade.appear();
     WTConfirmedKind k = kind(12068, "测评结果");
     k.lookIn = "风险等级";
+    k.successWords = [](const WTOutcome&) { return std::string("测评结果已提交。"); };
     WTConfirmedStep<int> result(trade, k, [&](int) { return request(12068); });
     ASSERT_TRUE(result.sendAsConfirmed("基金风险承受能力测评", 0));
     timeOut();
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，测评结果未知，请到“风险等级”查看。|返回");
     answerAlert(0);
     ASSERT_TRUE(result.sendAsConfirmed("基金风险承受能力测评", 0));
-    EXPECT_NE(alertText().find("注意：上一笔测评结果未知，它可能已经生效。"), std::string::npos) << alertText();
+    EXPECT_EQ(alertText(), "基金风险承受能力测评|注意：上一笔测评结果未知，它可能已经生效。请先查看它的结果，以免重复。\n\n"
+                           "仍要提交吗？|取消|确定");
+    answerAlert(0);
+    port.reply(12068);
+    EXPECT_EQ(alertText(), "提示信息|此前结果未知的测评有了结果：测评结果已提交。|返回");
+    answerAlert(0);
+    ASSERT_TRUE(result.sendAsConfirmed("基金风险承受能力测评", 0));
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    port.fail(12068, K::LinkLost, kWTUnansweredAtLogout, true);
+    EXPECT_EQ(alertText(), "提示信息|退出登录时测评还没有应答，结果未知，请重新登录后到“风险等级”查看。|确定");
     answerAlert(0);
     take();
 }
@@ -637,6 +725,43 @@ TEST_F(Requester, ASessionTheServerNoLongerKnowsOffersTheLogin) {
     EXPECT_EQ(alertText(), "");
 }
 
+// "重新登录" of the offer logs out and asks the main frame for the trade login, which, as the main frame does, closes a
+// popup asked for again and replaces another one shown. Over another popup or none the login opens; with the login
+// the popup shown (the offer made while the customer logs in), it is not asked for, and stays open.
+TEST_F(Requester, TheOfferToLogInAgainOpensTheLoginAndLeavesAnOpenOneOpen) {
+    struct Frame : uifwtest::MainFrameStub {
+        std::vector<std::string> calls;
+        ns::Ref<POPCtrlB> PopWinCreate(int id, std::optional<std::string>) override {
+            const bool shown = POPCtrlB::GetAppType() == id;
+            calls.push_back(cat(shown ? "closed " : "opened ", std::to_string(id)));
+            POPCtrlB::SetAppType(shown ? 100 : id);
+            return nullptr;
+        }
+    };
+    auto frame = std::make_shared<Frame>();
+    Global::Instance()->IO_RootCtrl = frame;
+    const struct {
+        int shown;
+        std::vector<std::string> calls;
+    } cases[] = {{100, {"opened 108"}}, {kStockSearchPopup, {"opened 108"}}, {kTradeLoginPopup, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        frame->calls.clear();
+        POPCtrlB::SetAppType(c.shown);
+        WTPageRequester trade(port);
+        trade.appear();
+        trade.ask(request(11104));
+        port.refuse(11104, "交易会话已失效,请重新登录", true);
+        EXPECT_EQ(alertText(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
+        pressAlert("重新登录");
+        EXPECT_EQ(frame->calls, c.calls);
+        EXPECT_EQ(POPCtrlB::GetAppType(), kTradeLoginPopup);
+        trade.disappear();
+    }
+    Global::Instance()->IO_RootCtrl = nullptr;
+    POPCtrlB::SetAppType(100);
+}
+
 // The submit button of a form: off and saying so from "确定" until the outcome, whether the request waits its
 // turn or its answer; a second submit is refused with words; after an unknown result the next confirmation
 // names it; the request that goes is the copy the confirmation showed.
@@ -932,7 +1057,7 @@ TEST_F(Requester, NothingBuiltInOneSessionGoesInAnother) {
 }
 
 // A confirmed request without a page that shows its result (a password change): its time-out says the
-// result is unknown, and sends the user to no page.
+// result is unknown, and so do the next confirmation and a logout before its answer, sending the user to no page.
 TEST_F(Requester, AConfirmedRequestWithNoPageToLookInSaysItsResultIsUnknown) {
     WTPageRequester trade(port);
     trade.appear();
@@ -940,6 +1065,16 @@ TEST_F(Requester, AConfirmedRequestWithNoPageToLookInSaysItsResultIsUnknown) {
     change.sendAsConfirmed("交易密码修改", 0);
     timeOut();
     EXPECT_EQ(alertText(), "提示信息|服务器没有应答，交易密码修改结果未知，可能已经生效，也可能没有。|返回");
+    answerAlert(0);
+    change.sendAsConfirmed("交易密码修改", 0);
+    EXPECT_EQ(alertText(), "交易密码修改|注意：上一笔交易密码修改结果未知，它可能已经生效，也可能没有。\n\n仍要提交吗？|取消|确定");
+    answerAlert(1);
+    ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+    port.fail(11106, K::LinkLost, kWTUnansweredAtLogout, true);
+    port.fail(11106, K::LinkLost, kWTUnansweredAtLogout, true);
+    EXPECT_EQ(alertText(), "提示信息|退出登录时交易密码修改还没有应答，结果未知，可能已经生效，也可能没有。|确定");
+    answerAlert(0);
+    EXPECT_EQ(alertText(), "");
 }
 
 // The words of a confirmed request's time-out send the user to a page of the trade menu, never to one

@@ -3,6 +3,7 @@
 // interface's clock alone; an answer trade-sim keeps on purpose (a test's held, delayed or withheld answer) holds
 // nothing up, so that a test still reaches the time-out it is about. The clock moves in one step of a minute here: a
 // wait that did not happen would let the page's time-out of half a minute pass before any answer could come.
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -68,6 +69,43 @@ INSTANTIATE_TEST_SUITE_P(Faults, KeptAnswers,
                                          Kept{sim::TradeFaultKind::Delay, "Delay", true},
                                          Kept{sim::TradeFaultKind::HoldAside, "HoldAside", false},
                                          Kept{sim::TradeFaultKind::Silence, "Silence", false}),
+                         [](const testing::TestParamInfo<Kept>& info) { return std::string(info.param.name); });
+
+// Let go, a kept answer is on its way like any other: trade-sim no longer counts it as kept, so the clock moved at once
+// waits for it, and for an answer that waited behind it; the page reads its reply, never its time-out.
+class LetGo : public ClockWaits, public testing::WithParamInterface<Kept> {};
+
+TEST_P(LetGo, KeptAnswersAreAwaitedOnceLetGo) {
+    const bool behind = GetParam().laterWaitsBehind;
+    server.setFaults({{.kind = GetParam().kind, .functions = {11104}, .times = 1}});
+    auto capital = ask(11104, [&] { return engine.request11104("", "", 0); });
+    auto transfers = ask(12092, [&] { return engine.request12092(); });
+    auto kept = [&](int function) {
+        const std::vector<int> all = server.kept();
+        return std::find(all.begin(), all.end(), function) != all.end();
+    };
+    ASSERT_TRUE(waitFor([&] { return kept(11104) && (behind ? kept(12092) : transfers->answered); }));
+    server.releaseHeld();
+    // Nothing ran the engine since: what was kept is still awaited, and trade-sim owes it.
+    EXPECT_FALSE(kept(11104));
+    EXPECT_FALSE(kept(12092));
+    const std::string owed = testsupport::tradeSimOwes(server, engine);
+    EXPECT_NE(owed.find("11104"), std::string::npos) << owed;
+    EXPECT_EQ(behind, owed.find("12092") != std::string::npos) << owed;
+    advance(60, 60);
+    EXPECT_TRUE(capital->answeredInTime);
+    EXPECT_TRUE(transfers->answeredInTime);
+    // Nothing held stands before the answers that follow on the connection: none is kept (the second's answer
+    // came after trade-sim counted the first's).
+    auto again = ask(11104, [&] { return engine.request11104("", "", 0); });
+    auto next = ask(12092, [&] { return engine.request12092(); });
+    ASSERT_TRUE(waitFor([&] { return again->answered && next->answered; }));
+    EXPECT_FALSE(kept(11104));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LetGo,
+                         testing::Values(Kept{sim::TradeFaultKind::Hold, "Hold", true},
+                                         Kept{sim::TradeFaultKind::HoldAside, "HoldAside", false}),
                          [](const testing::TestParamInfo<Kept>& info) { return std::string(info.param.name); });
 
 }  // namespace

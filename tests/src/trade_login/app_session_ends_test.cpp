@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "app_login_fixture.h"
+#include "app_login_roads.h"
 
 #include "app/FuturesHalvoraBottomCtrl.h"
 #include "common/trade_engine.h"
@@ -38,12 +38,12 @@ namespace {
 
 namespace st = sim::trade;
 using testsupport::tagValue;
+using applogin::Customer, applogin::Road;
 
 // AnotherCustomer lets the first login's answer go once the next login's screen is up; AnswerBeforeTheNext as soon
 // as the customer changed account, before the next login's handshake goes out.
 // OtherItem: he taps another item of the bottom bar while the login awaits its answer.
 enum class End { Background, IdleLogout, Exit, ServerEnded, AnotherCustomer, AnswerBeforeTheNext, OtherItem };
-enum class Road { SavedAccount, NewAccount };
 
 const char* name(End e) {
     switch (e) {
@@ -58,137 +58,11 @@ const char* name(End e) {
     return "";
 }
 
-// A customer of trade-sim's book as he logs in.
-struct Customer {
-    std::string cell, phonePassword, account, password, branch;
-};
-
-class SessionEnds : public applogin::RunningApp, public ::testing::WithParamInterface<std::tuple<End, Road>> {
+class SessionEnds : public applogin::LoginRoads, public ::testing::WithParamInterface<std::tuple<End, applogin::Road>> {
 public:
-    SessionEnds() : RunningApp("trade-login-ends") {}
+    SessionEnds() : LoginRoads("trade-login-ends") {}
 
 protected:
-    TradeDataEngine& engine = TradeDataEngine::Instance();
-
-    Customer customer(size_t i) const {
-        const auto& book = trade->book();
-        return {book.phones.at(i).cell, book.phones.at(i).password, book.customers.at(i).capitalAccount,
-                book.customers.at(i).tradePassword, book.customers.at(i).branch};
-    }
-    // The demo customer, and another one who may log in from a phone (customer 1 may not).
-    Customer first() const { return customer(0); }
-    Customer second() const { return customer(2); }
-
-    // His account saved on the device as a new-account login leaves it, the last used one.
-    void saveAccountOf(const Customer& c) {
-        WTAccount a;
-        a.accountID = c.account;
-        a.accountType = "资金账户";
-        a.accountTypeCode = "0";
-        a.traderName = "演示证券";
-        a.departmentName = "总部营业部";
-        a.departmentCode = c.branch;
-        a.phoneNumber = c.cell;
-        a.verifyCode = c.phonePassword;
-        WTAccountManager().addNewAccount(a);
-        WTAccountManager::setLatestUsedAccount(a);
-    }
-    void tapBottomItem(int tag) {
-        auto* item = main()->theBottomCtrl->view()->viewWithTag(tag);
-        ASSERT_TRUE(item);
-        tapView(*item);
-    }
-    // The bottom bar's trade item with no one logged in: the login popup.
-    void openLogin() {
-        if (!popup()) tapBottomItem(63);
-        ASSERT_TRUE(runUntil([&] { return popup() != nullptr; }));
-        ASSERT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; }));
-    }
-    size_t received() const { return trade->requests().size(); }
-    // trade-sim lets the login answer it holds go: it opens the customer's whole session, in the trade window,
-    // with no word.
-    void theHeldLoginOpensAWholeSession(const Customer& c) {
-        const size_t from = received();
-        trade->releaseHeld();
-        ASSERT_EQ(inTheTradeWindow(), "");
-        EXPECT_EQ(alertText(), "");
-        EXPECT_EQ(sessionOf(from, c.account, c.password), "");
-    }
-    size_t held() const { return trade->held(); }
-    void holdTheLogin() { trade->setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11100}, .times = 1}}); }
-
-    // The road up to its tap on "登录", whose answer trade-sim holds; the login button, or null.
-    ns::Ref<ui::Button> loginAwaited(Road road, const Customer& c) {
-        openLogin();
-        if (road == Road::SavedAccount) {
-            auto login = waitFor<WTLoginViewController>();
-            EXPECT_TRUE(login);
-            if (!login) return nullptr;
-            if (login->_AccountTextField->text() != c.account)
-                login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, c.account);
-            EXPECT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
-            login->_PasswordTextField->setText("");
-            typeInto(*login->_PasswordTextField, c.password);
-            return tapHeld(login->_LoginBtn);
-        }
-        titleSegment(0);  // 添加账号
-        auto list = waitFor<WTTraderSelecterController>();
-        EXPECT_TRUE(list);
-        if (!list) return nullptr;
-        tapBroker(*list, "演示证券");
-        // A phone verified before is verified again without a screen.
-        EXPECT_TRUE(runUntil([&] { return shown<WTVerifyType1ViewController>() || shown<WTNewAccountLoginController>(); }));
-        if (auto sms = shown<WTVerifyType1ViewController>()) {
-            host->advance(0.5);
-            typeInto(*sms->_PhoneNumTextField, c.cell);
-            tapView(*sms->_GetCodeBtn);
-            EXPECT_TRUE(runUntil([] {
-                return ui::AlertView::current() && ui::AlertView::current()->message() != "正在申请手机验证码……";
-            }));
-            pressAlert("确定");
-            typeInto(*sms->_VerifyDataTextField, trade->verificationCode(c.cell).value_or(c.phonePassword));
-            tapView(*sms->_VerifyBtn);
-        }
-        auto login = waitFor<WTNewAccountLoginController>();
-        EXPECT_TRUE(login);
-        if (!login) return nullptr;
-        typeInto(*login->_AccountTextField, c.account);
-        typeInto(*login->_PasswordTextField, c.password);
-        return tapHeld(login->_LoginBtn);
-    }
-    ns::Ref<ui::Button> tapHeld(const ns::Ref<ui::Button>& button) {
-        holdTheLogin();
-        tapView(*button);
-        EXPECT_TRUE(runUntil([&] { return held() == 1; })) << alertText();
-        EXPECT_TRUE(popup() && popup()->isWaitingViewShown());
-        return button;
-    }
-    // The road to the trade window, answered at once.
-    std::string logIn(Road road, const Customer& c) {
-        auto button = loginAwaited(road, c);
-        if (!button) return "no login";
-        trade->releaseHeld();
-        return inTheTradeWindow();
-    }
-    std::string inTheTradeWindow() {
-        runUntil([&] { return (engine.isTradeLogin() && tradeWindow() != nullptr) || ui::AlertView::current(); });
-        if (!engine.isTradeLogin() || !tradeWindow()) return "no trade window: " + alertText();
-        host->advance(0.5);
-        return "";
-    }
-
-    // The requests trade-sim received from the `from`-th on.
-    std::vector<int> functionsFrom(size_t from) const {
-        std::vector<int> out;
-        const auto seen = trade->requests();
-        for (size_t i = from; i < seen.size(); ++i) out.push_back(seen[i].function);
-        return out;
-    }
-    size_t loginsOf(const Customer& c) const {
-        size_t n = 0;
-        for (const auto& p : trade->requests()) n += p.function == 11100 && tagValue(p.text, "1016") == c.account;
-        return n;
-    }
     // 系统设置 → 委托设置 → 选择账号, tapped.
     void changeAccountInTheSettings() {
         tapBottomItem(64);
@@ -267,26 +141,19 @@ TEST_P(SessionEnds, ALoginAwaitedStartsAWholeSessionOrNoneAndTheCustomerIsToldOn
             break;
         }
         case End::ServerEnded: {
-            // Restarted while it holds the answer: the session the login was asked on is gone. Told once; "取消",
-            // and one tap on "登录" shakes hands anew and logs in.
+            // Restarted while it holds the answer: the key the login was asked under is gone. The login asked again
+            // as its link ends could not be read there: no one was logged in, so no word of a session; the
+            // handshake goes again, then the login, and the session opens, whole.
             // The login asked again as its link ends reaches the restarted server, however long the restart takes.
             const testsupport::PatientLink patient;
             auto button = loginAwaited(road, a);
             ASSERT_TRUE(button);
             trade->restart();
-            ASSERT_TRUE(runUntil([&] { return ui::AlertView::current() != nullptr; }));
-            EXPECT_EQ(alertText(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
-            EXPECT_FALSE(popup()->isWaitingViewShown());
-            pressAlert("取消");
-            // The restarted server's: the login asked again once on the session it forgot, which it could not read.
-            EXPECT_EQ(functionsFrom(0), std::vector<int>{-1});
-            const size_t from = received();
-            tapView(*button);
             ASSERT_EQ(inTheTradeWindow(), "");
             EXPECT_EQ(alertText(), "");
-            const auto after = functionsFrom(from);
-            EXPECT_EQ(std::count(after.begin(), after.end(), st::kHandshakeFunction), 1);
-            EXPECT_EQ(sessionOf(from, a.account, a.password), "");
+            EXPECT_EQ(restartedServerRoad(), "");
+            EXPECT_EQ(loginsOf(a), 1u);
+            EXPECT_EQ(sessionOf(0, a.account, a.password), "");
             break;
         }
         case End::AnotherCustomer:

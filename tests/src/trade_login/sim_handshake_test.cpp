@@ -324,9 +324,9 @@ TEST_F(SavedAccount, ALinkThatEndsUnderEveryLoginIsToldAtOnce) {
 }
 
 // The trade server restarts after the saved account's handshake, before the login tap or while the login awaits
-// its answer: the server no longer knows the session, and refuses the login as of an unknown one. The customer
-// reads that the session ended; "取消", and one tap on the login shakes hands anew and logs in.
-TEST_F(SavedAccount, AfterTheServerRestartedOneLoginTapShakesHandsAnewAndLogsIn) {
+// its answer: the server no longer knows the key the login went under, and refuses it unread. No one was logged in,
+// so nothing speaks of a session: the handshake goes again, then the same login, and he is in at the first tap.
+TEST_F(SavedAccount, AfterTheServerRestartedTheLoginShakesHandsAnewAndLogsInAtTheFirstTap) {
     struct Case {
         const char* what;
         bool whileAwaited;
@@ -348,19 +348,17 @@ TEST_F(SavedAccount, AfterTheServerRestartedOneLoginTapShakesHandsAnewAndLogsIn)
         }
         trade.restart();  // every session forgotten (the held answer with its connection)
         if (!c.whileAwaited) tapLogin(*login);
-        ASSERT_TRUE(settles([] { return ui::AlertView::current() != nullptr; })) << "the login waits in silence";
-        EXPECT_EQ(alertText(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
-        EXPECT_FALSE(waiting());
-        EXPECT_EQ(windowsOpened(), 0u);
-        pressAlert("取消");
-        EXPECT_EQ(login->handshakeState(), H::Ended);
-        EXPECT_EQ(handshakes(), 0u);  // (the restarted server's count)
-        tapView(*login->_LoginBtn);
         ASSERT_TRUE(settles([&] { return windowsOpened() == 1 || ui::AlertView::current(); }));
         EXPECT_EQ(alertText(), "");
         EXPECT_EQ(windowsOpened(), 1u);
-        EXPECT_EQ(handshakes(), 1u);
         EXPECT_TRUE(engine.isTradeLogin());
+        // The restarted server's: the login it could not read, the new handshake, its account check, the login.
+        std::vector<int> road;
+        for (const auto& p : trade.requests()) road.push_back(p.function);
+        EXPECT_EQ(road, (std::vector<int>{-1, st::kHandshakeFunction, 13008, 11100}));
+        ASSERT_EQ(requestsOf(11100).size(), 1u);
+        EXPECT_EQ(tagValue(requestsOf(11100)[0], "1016"), st::kDemoAccount);
+        EXPECT_EQ(tagValue(requestsOf(11100)[0], "1030"), st::kDemoTradePassword);
         engine.tradeLogout();
         frame->calls.clear();
     }

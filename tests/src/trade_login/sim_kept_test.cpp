@@ -82,6 +82,68 @@ TEST_F(Kept, ARememberedAccountTheDiskDidNotTakeIsTold) {
     EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{}).empty());
 }
 
+// While it lives, the disk has no free inode: every write that makes a file is refused, removals go through.
+struct NoFreeInode {
+    NoFreeInode() { ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; }); }
+    ~NoFreeInode() { ns::setStoreRefusal(nullptr); }
+};
+
+// No free inode through his road (a phone verified, a new account logged in): he is told neither is kept. Then the
+// disk has room and another customer verifies his phone with another broker, which writes both stores: neither takes
+// anything of the first customer's, and the login offers nothing of his, in this run or at the next start, where
+// his broker asks for the verification again.
+TEST_F(Kept, WhatHeWasToldIsNotKeptNoLaterWriteKeeps) {
+    start();
+    chooseBroker("演示证券");
+    std::vector<std::string> told;
+    {
+        NoFreeInode noInode;
+        auto v = smsCodeTyped(st::kDemoCell);
+        ASSERT_TRUE(v);
+        tapView(*v->_VerifyBtn);
+        ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+        told = toldUntilQuiet();
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(enteredTrade());
+        for (const std::string& words : toldUntilQuiet()) told.push_back(words);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{wtlogin::kPhoneNotSaved, wtlogin::kAccountNotSaved}));
+    engine.tradeLogout();
+
+    frame->OnCancel(0);
+    openLogin();
+    chooseBroker("岸峰期货");
+    smsVerify("13912345678");
+    ASSERT_TRUE(runUntil([&] { return storedPhoneOf("岸峰期货").has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return WTAccountManager().groupOfName("岸峰期货") != nullptr; }));
+
+    const std::pair<std::string, std::string> none;
+    EXPECT_EQ(storedPhoneOf("演示证券").value_or(none), none);
+    auto nothingOfHis = [&](const char* when) {
+        SCOPED_TRACE(when);
+        WTAccountManager accounts;
+        EXPECT_TRUE(accounts.accountsOfGroup("演示证券").value_or(WTAccountArray{}).empty());
+        const auto group = accounts.groupOfName("演示证券");
+        EXPECT_TRUE(!group || (group->phoneNumber.empty() && group->verifyCode.empty()));
+        EXPECT_EQ(WTAccountManager::latestUsedAccount(), nullptr);
+        frame->OnCancel(0);
+        openLogin();
+        auto login = shown<WTLoginViewController>();
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->_AccountTextField->text(), "");
+        EXPECT_TRUE(login->_TraderSelecter.list->contentData().empty());
+    };
+    nothingOfHis("this run");
+    // The next start: the settings and the phone file read anew.
+    frame->OnCancel(0);
+    ns::UserDefaults::resetStandard();
+    engine.MobileAccountArray.clear();
+    engine.loadUserData();
+    nothingOfHis("the next start");
+    chooseBroker("演示证券");
+    EXPECT_TRUE(waitForScreen<WTVerifyType1ViewController>());
+}
+
 // The phone file cannot be written (a folder holds its place) while the settings file can: the broker's accounts
 // keep the verified phone. The customer learns what was not kept and that the next start asks for no
 // verification; and the broker chosen again at the next start is verified with the kept phone, without a screen.
@@ -264,6 +326,36 @@ TEST_F(Kept, DeletingAnAccountRemovesTheCopiesWritesLeftBehind) {
     for (const auto& path : left) EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券")->empty());
     EXPECT_TRUE(fs::exists(ns::UserDefaults::standardPath()));
+}
+
+// A deletion the disk did not take is told as not made: the account shows again, to be deleted once there is room,
+// and no later write (another deletion, with room) takes it along; deleted again, it goes.
+TEST_F(Kept, ADeletionTheDiskDidNotTakeIsNotWrittenLater) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    saveAccount("演示证券", st::kDemoPhonePassword, "880000009");
+    openLogin();
+    titleSegment(1);
+    auto del = shown<WTDeleteAccountViewController>();
+    ASSERT_TRUE(del);
+    auto& table = *del->_AccountListView;
+    auto deleteRow = [&](int row) {
+        del->commitEditingStyle(table, ui::TableViewCellEditingStyle::Delete, {0, row});
+        return toldUntilQuiet();
+    };
+    auto stored = [] { return WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{}).size(); };
+    {
+        NoFreeInode noInode;
+        EXPECT_EQ(deleteRow(0), std::vector<std::string>{wtlogin::kDeletionNotSaved});
+    }
+    ASSERT_EQ(del->numberOfRowsInSection(table, 0), 2);
+    EXPECT_EQ(del->cellForRowAtIndexPath(table, {0, 0})->textLabel()->text(), st::kDemoAccount);
+    EXPECT_EQ(deleteRow(1), std::vector<std::string>{});
+    EXPECT_EQ(stored(), 1u);
+    ns::UserDefaults::resetStandard();
+    ASSERT_EQ(stored(), 1u);
+    EXPECT_EQ(WTAccountManager().accountsOfGroup("演示证券")->front()->accountID, st::kDemoAccount);
+    EXPECT_EQ(deleteRow(0), std::vector<std::string>{});
+    EXPECT_EQ(stored(), 0u);
 }
 
 // The keys of the settings file as it stands on the disk.

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "foundation/paths.h"
+#include "foundation/private_files.h"
 #include "foundation/user_defaults.h"
 #include "quote/WTTrader.h"
+#include "trade/WTTradeStore.h"
 #include "trade_login/WTLoginForm.h"
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTraderDirectory.h"
@@ -148,6 +150,36 @@ TEST_F(Directory, ARepliedDirectoryReplacesTheStoredOneWholeUnlessItsCrcIsZero) 
     EXPECT_EQ(all[0]->name, "丙证券");
     EXPECT_FALSE(StoredTrader("甲证券", &position));
     EXPECT_EQ(position, -1);
+}
+
+// A wipe that stands unfinished keeps the quote service's directory for the run only; once the wipe can be finished,
+// the next directory finishes it first and is written: the run's list is let go, and the written one stays through
+// the next save and the next start, which find no wipe left to take it.
+TEST_F(Directory, OnceTheWipeFinishesTheRunsListGoesAndTheNextIsWrittenAfterTheWipe) {
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const auto& t : StoredTraders()) out.push_back(t->name);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    ASSERT_TRUE(StoreDirectory(0x1111, ns::Array::create({broker("旧证券", 6000)})));  // the wipe is to take it
+    const std::string stuck = folder + "/" + kWTPhonesFile + ".unreadable";
+    std::filesystem::create_directories(stuck + "/in-use");  // a copy of the phone file the wipe cannot remove
+    ASSERT_TRUE(ns::markWipeBegun(kWTWipeMark));
+    EXPECT_FALSE(StoreDirectory(0x2222, ns::Array::create({broker("甲证券", 7000)})));
+    EXPECT_EQ(names(), Names{"甲证券"});  // kept for the run
+    EXPECT_EQ(StoredDirectoryCRC(), 0x2222);
+
+    std::filesystem::remove_all(stuck);
+    EXPECT_TRUE(StoreDirectory(0x3333, ns::Array::create({broker("乙证券", 8000)})));
+    EXPECT_FALSE(ns::wipeBegun(kWTWipeMark));  // finished before the write
+    EXPECT_EQ(names(), Names{"乙证券"});
+    EXPECT_EQ(StoredDirectoryCRC(), 0x3333);
+    EXPECT_TRUE(wtStoreTradeKey(kWTDepartmentCodeKey, "0042"));  // his next save
+    EXPECT_FALSE(wtFinishCutWipe().any());                         // the next start
+    ns::UserDefaults::resetStandard();
+    EXPECT_EQ(names(), Names{"乙证券"});
+    EXPECT_EQ(StoredDirectoryCRC(), 0x3333);
 }
 
 TEST(BrokerSearch, PrefixOfInitialsOrNameWithoutCaseOrAccents) {

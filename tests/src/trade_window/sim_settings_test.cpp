@@ -13,7 +13,7 @@
 #include "ui/SettingNotSaved.h"
 #include "uikit/label.h"
 #include "uikit/text_field.h"
-#include "../trade_kit/sim_fixture.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -21,6 +21,18 @@ using twtest::tagValue;
 
 class Passwords : public twtest::SimTest {
 protected:
+    // The main frame the trading password's success offers the login through.
+    ns::Ref<twtest::FakeMainFrame> main = std::make_shared<twtest::FakeMainFrame>();
+    const std::vector<std::string> loginOffered = {"CreateTraderView", "CreateEntrustTraderView(TraderCreate,委托交易)",
+                                                   "popup108"};
+    void SetUp() override {
+        twtest::SimTest::SetUp();
+        Global::Instance()->IO_RootCtrl = main;
+    }
+    void TearDown() override {
+        Global::Instance(true);
+        twtest::SimTest::TearDown();
+    }
     template <class P> ns::Ref<P> show() {
         auto page = std::make_shared<P>();
         page->view()->setFrame(cg::Rect(0, 20, 768, 1004));
@@ -124,30 +136,41 @@ TEST_F(Passwords, TradingPasswordIsCheckedHereThenChangedAndTheSessionEnds) {
     EXPECT_EQ(tagValue(requestsOf(11106)[0], "1032"), "111111");
     EXPECT_FALSE(page->indicatorView->isAnimating());
     EXPECT_TRUE(engine.isTradeLogin());
+    EXPECT_TRUE(main->log.empty());
     answerAlert(0);
     EXPECT_FALSE(engine.isTradeLogin());
+    EXPECT_EQ(main->log, loginOffered);
 }
 
-// Read wherever it is told, the trading password's change ends the session: answered after the page went off
-// screen or closed, the customer reads it in the kit's words, and his "返回" ends the session as the page's "确定"
-// does (the session's head keeps the old password: the page would refuse the new one and take the old one).
+// Read wherever it is told, the trading password's change ends the session and the login is offered: answered after
+// the page went off screen or closed, the customer reads it in the kit's words with the page's own "确定" (the
+// session's head keeps the old password: the page would refuse the new one and take the old one). A refusal read
+// there keeps the session.
 TEST_F(Passwords, ATradingPasswordChangeReadOffItsPageEndsTheSessionToo) {
-    for (bool closed : {false, true}) {
-        SCOPED_TRACE(closed ? "page closed" : "page off screen");
-        if (!engine.isTradeLogin()) login();
-        auto page = show<WTAccountPwdViewController>();
-        server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {11106}, .times = 1}});
-        type(*page, sim::trade::kDemoTradePassword, "111111", "111111");  // (the same: the next row logs in with it)
-        submit(*page);
-        ASSERT_TRUE(waitFor([&] { return server.held() == 1; }));
-        page->viewWillDisappear(false);
-        page->view()->removeFromSuperview();
-        if (closed) page.reset();
-        server.releaseHeld();
-        EXPECT_EQ(waitForAlert(), "提示信息|交易密码修改成功|返回");
-        EXPECT_TRUE(engine.isTradeLogin());  // not before he read it
-        answerAlert(0);
-        EXPECT_FALSE(engine.isTradeLogin());
+    for (bool refused : {false, true}) {
+        for (bool closed : {false, true}) {
+            SCOPED_TRACE(twtest::cat(refused ? "refused, " : "", closed ? "page closed" : "page off screen"));
+            if (!engine.isTradeLogin()) login();
+            main->log.clear();
+            auto page = show<WTAccountPwdViewController>();
+            server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {11106}, .times = 1}});
+            // (the same password: the next row logs in with it; five digits the broker refuses)
+            const char* fresh = refused ? "13579" : "111111";
+            type(*page, sim::trade::kDemoTradePassword, fresh, fresh);
+            submit(*page);
+            ASSERT_TRUE(waitFor([&] { return server.held() == 1; }));
+            page->viewWillDisappear(false);
+            page->view()->removeFromSuperview();
+            if (closed) page.reset();
+            server.releaseHeld();
+            EXPECT_EQ(waitForAlert(), refused ? "提示信息|交易密码修改没有成功：新密码须为6位数字|确定"
+                                              : "提示信息|交易密码修改成功|确定");
+            EXPECT_TRUE(engine.isTradeLogin());  // not before he read it
+            EXPECT_TRUE(main->log.empty());
+            answerAlert(0);
+            EXPECT_EQ(engine.isTradeLogin(), refused);
+            EXPECT_EQ(main->log, refused ? std::vector<std::string>{} : loginOffered);
+        }
     }
 }
 
@@ -226,7 +249,8 @@ TEST_F(Passwords, ARefusalOrALostAnswerIsToldAndTheFormSendsAgain) {
         // The late answer is told when it comes. The trading password's ends the session as it is read: the
         // session's head keeps the password typed at login, which is no longer his.
         server.releaseHeld();
-        EXPECT_EQ(waitForAlert(), twtest::cat("提示信息|此前结果未知的", what, "有了结果：", what, "成功|返回"));
+        EXPECT_EQ(waitForAlert(), twtest::cat("提示信息|此前结果未知的", what, "有了结果：", what, "成功|",
+                                              c.trading ? "确定" : "返回"));
         EXPECT_TRUE(engine.isTradeLogin());
         answerAlert(0);
         EXPECT_EQ(engine.isTradeLogin(), !c.trading);

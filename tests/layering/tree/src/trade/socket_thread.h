@@ -1,2 +1,6 @@
 #pragma once
-bool WT_SendNetAsk(const unsigned char* data, int length);
+class WTSocketSendKey {
+    friend class TradeDataEngine;
+    WTSocketSendKey() = default;
+};
+bool WT_SendNetAsk(WTSocketSendKey key, const unsigned char* data, int length);
