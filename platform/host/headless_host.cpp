@@ -29,8 +29,10 @@ void HeadlessHost::attach() {
     if (w == old.get()) return;
     if (old) old->setUpdateHandler(nullptr);
     attached_ = w ? ns::Weak<ui::Window>(ns::self(w)) : ns::Weak<ui::Window>();
-    // Drawing happens on the update pass itself, as on screen, so drawing side effects run.
-    if (w) w->setUpdateHandler([this] { render(); });
+    // Layout and drawing happen on the update pass itself, as on screen, so their side effects run; the
+    // screen is composed only when a picture is asked for. Composing at every pass (a spinner asks twelve
+    // times a second) made the tests' time grow faster than the machine's load.
+    if (w) w->setUpdateHandler([w] { w->layoutAndDisplay(); });
 }
 
 void HeadlessHost::render() {

@@ -27,7 +27,7 @@ public:
     ui::Window* window() const;
     ns::ManualClock& clock() const { return *clock_; }
 
-    // Runs what is due now (at most `limit` passes) and renders when the window changed.
+    // Runs what is due now (at most `limit` passes), laying out and drawing what the window marked.
     void pump(int limit = 100);
     // Moves the clock in steps of at most `step` seconds, pumping after each.
     void advance(double seconds, double step = 1.0 / 60);
@@ -46,7 +46,7 @@ public:
     void wheel(ui::Point p, double dx, double dy, unsigned modifiers = 0);
     void rotate(int orientation, double duration = 0.4);
 
-    // The screen as last rendered (rendered now when something changed).
+    // The screen as it is now (composed here when something changed since the last picture).
     cg::ImageRef snapshot();
     bool writePNG(const std::string& path);
     // Opaque pixel at a screen point, 0xRRGGBB.

@@ -151,6 +151,15 @@ void RunningAppTest::typeKeys(const std::string& text) {
 }
 
 void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
+    // As a customer does, he taps the field once it shows on top: a veil over the screen (a request awaited)
+    // takes the tap and the keys would go nowhere.
+    runUntil([&] {
+        auto* w = field.window();
+        if (!w) return false;
+        const ui::Point p = field.convertPointTo({field.bounds().width() / 2, field.bounds().height() / 2}, nullptr);
+        ui::View* hit = w->hitTest(p, nullptr);
+        return hit && hit->isDescendantOf(&field);
+    });
     tapView(field);
     typeKeys(text);
 }
