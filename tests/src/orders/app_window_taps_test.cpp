@@ -161,11 +161,15 @@ TEST_F(TapsInAnyWindow, ATapAtTheDrawnCentreOfAControlReachesItAtAnyWindowSizeIn
     for (const WindowCase& c : kCases) {
         SCOPED_TRACE(c.name);
         shape(c);
-        // Drawn where the case says, black bars around it.
-        const std::string path = ORDERS_SNAPSHOTS "/app/window_taps_" + std::string(c.name) + ".png";
+        // Drawn where the case says, black bars around it. Read back from this run's own folder (copies of the
+        // program side by side share the snapshots folder), then left there for a person to look at.
+        const std::string name = "window_taps_" + std::string(c.name) + ".png", path = root + "/" + name;
         ASSERT_TRUE(sdl->screenshot(path));
         auto shot = cg::Image::fromPNGFile(path);
         ASSERT_TRUE(shot);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, ORDERS_SNAPSHOTS "/app/" + name,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
         EXPECT_EQ(shot->size(), cg::Size(c.width, c.height));
         const cg::Rect& p = c.picture;
         EXPECT_EQ(drawnArea(*shot), std::to_string(int(p.origin.x)) + "," + std::to_string(int(p.origin.y)) + " " +
