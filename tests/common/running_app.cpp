@@ -124,10 +124,18 @@ void RunningAppTest::afterPoll() {
     host->advance(std::clamp(real, 0.0, 0.05), 0.05);
 }
 
+namespace {
+
+// A view's centre in window points.
+ui::Point centreInWindow(const ui::View& v) {
+    return v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+}
+
+}  // namespace
+
 void RunningAppTest::tapView(const ui::View& v) {
     // In window points, turned to the screen's (the host's) in landscape.
-    const ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
-    host->tap(cg::apply(host->window()->windowToScreen(), p));
+    host->tap(cg::apply(host->window()->windowToScreen(), centreInWindow(v)));
     host->advance(0.5);
 }
 
@@ -155,9 +163,7 @@ void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
     // takes the tap and the keys would go nowhere.
     runUntil([&] {
         auto* w = field.window();
-        if (!w) return false;
-        const ui::Point p = field.convertPointTo({field.bounds().width() / 2, field.bounds().height() / 2}, nullptr);
-        ui::View* hit = w->hitTest(p, nullptr);
+        ui::View* hit = w ? w->hitTest(centreInWindow(field), nullptr) : nullptr;
         return hit && hit->isDescendantOf(&field);
     });
     tapView(field);
