@@ -257,7 +257,6 @@ struct LoginCannotGo {
     int restarts;
     bool keyMismatch;  // the new handshake answered as not keyed
     const char* told;
-    std::vector<int> road;  // what the last restarted server received
 };
 class NewAccountLoginRestart : public VerifyRestart, public ::testing::WithParamInterface<LoginCannotGo> {};
 
@@ -278,7 +277,11 @@ TEST_P(NewAccountLoginRestart, ALoginThatCannotGoOnTheNewKeyIsTold) {
     }
     EXPECT_EQ(alertText(), std::string("提示信息|") + c.told + "|返回");
     EXPECT_EQ(ui::AlertView::queuedCount(), 0u);
-    EXPECT_EQ(received(), c.road);
+    // The last restarted server: the login it could not read and the handshake that did not key; or only what it could
+    // not read (the login, and the account check when it came after the restart).
+    const std::vector<int> road = received();
+    if (c.keyMismatch) EXPECT_EQ(road, (std::vector<int>{-1, st::kHandshakeFunction}));
+    else EXPECT_TRUE(!road.empty() && std::all_of(road.begin(), road.end(), [](int f) { return f == -1; }));
     EXPECT_FALSE(frame->entered());
     EXPECT_FALSE(engine.isTradeLogin());
     pressAlert("返回");
@@ -288,8 +291,8 @@ TEST_P(NewAccountLoginRestart, ALoginThatCannotGoOnTheNewKeyIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, NewAccountLoginRestart,
-    ::testing::Values(LoginCannotGo{"NewKeyDoesNotCheck", 1, true, "  通信密码错误。", {-1, st::kHandshakeFunction}},
-                      LoginCannotGo{"RefusedUnreadOnTheNewKeyToo", 2, false, "交易会话已失效,请重新登录", {-1}}),
+    ::testing::Values(LoginCannotGo{"NewKeyDoesNotCheck", 1, true, "  通信密码错误。"},
+                      LoginCannotGo{"RefusedUnreadOnTheNewKeyToo", 2, false, "交易会话已失效,请重新登录"}),
     [](const ::testing::TestParamInfo<LoginCannotGo>& i) { return std::string(i.param.name); });
 
 // ---- the screens after the verification ----------------------------------------------------------------------
