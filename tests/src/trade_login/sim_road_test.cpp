@@ -389,7 +389,7 @@ TEST_P(ListAfterTheLogin, KeysTheSavedAccountWhenItComes) {
     const LateList c = GetParam();
     saveAccount(c.broker, st::kDemoPhonePassword);
     // The list comes well after the login's wait ran out.
-    if (c.connected) connectQuotes({{.kind = sim::FaultKind::Delay, .types = {1003}, .times = 1, .delayMs = 5000}});
+    if (c.connected) connectQuotes({{.kind = sim::FaultKind::Delay, .types = {1003}, .times = 1, .delayMs = 3000}});
     openLogin(false);
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
