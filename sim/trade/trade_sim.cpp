@@ -196,6 +196,7 @@ private:
             if (a.fault.kind == TradeFaultKind::RefuseHandshake || a.fault.kind == TradeFaultKind::Refuse)
                 continue;  // see peekRefusal and refusalOf
             if (a.fault.kind == TradeFaultKind::CompressInner && type != trade::kTypeCipher) continue;
+            if (a.fault.kind == TradeFaultKind::KeyMismatch && type != trade::kTypeHandshake) continue;
             if (a.left > 0) --a.left;
             return a.fault;
         }
@@ -359,6 +360,14 @@ private:
             }
             case TradeFaultKind::CompressOuter: write(id, frame(r, true, false, r.seq)); break;
             case TradeFaultKind::CompressInner: write(id, frame(r, false, true, r.seq)); break;
+            case TradeFaultKind::KeyMismatch: {
+                // The encrypted challenge (after the flag and the challenge) no longer opens with the session's key.
+                Reply other = r;
+                if (other.handshake.size() >= 33 && (other.handshake[0] & 1) != 0)
+                    for (size_t i = 17; i < 33; ++i) other.handshake[i] ^= 0x5A;
+                write(id, frame(other, false, false, other.seq));
+                break;
+            }
         }
         return true;
     }

@@ -49,6 +49,8 @@ enum class TradeFaultKind {
     Oversize,         // in place of the reply, a packet head whose length no packet can have
     CompressOuter,    // the reply's outer body goes out as zlib data
     CompressInner,    // the reply's inner text goes out as zlib data (encrypted replies only)
+    KeyMismatch,      // a handshake accepted as under another communication password: the client's check of the
+                      // session key fails (handshake replies only)
 };
 
 struct TradeFault {

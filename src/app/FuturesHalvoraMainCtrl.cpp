@@ -350,6 +350,9 @@ void FuturesHalvoraMainCtrl::OnCancel(int n) {
     if (!thePopWinCtrl_) return;
     if (n < 1) {
         if (thePopWinCtrl_->isViewLoaded()) thePopWinCtrl_->view()->removeFromSuperview();
+        // Removed while its close animation runs, it is no longer the open popup: the animation's end, which asks
+        // for this removal, must not remove the next one.
+        thePopWinCtrl_->setTheDelegate({});
         thePopWinCtrl_.reset();
         POPCtrlB::SetAppType(100);
     } else {

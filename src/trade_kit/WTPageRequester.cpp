@@ -102,9 +102,17 @@ public:
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
         if (&alert != alert_.get() || index == alert.cancelButtonIndex()) return;
         TradeDataEngine::Instance().tradeLogout();  // the trade window closes
-        // The login opens, never closes: one open stays (asked for again, a popup closes).
-        if (auto root = RootCtrl(); root && POPCtrlB::GetAppType() != kTradeLoginPopup)
-            root->PopWinCreate(kTradeLoginPopup, std::nullopt);
+        auto root = RootCtrl();
+        if (!root) return;
+        // The login opens, never closes: one open stays (asked for again, a popup closes). One still closing (the
+        // login that opened the session that ended) keeps its id until its animation ends, and asked for again it
+        // would only go on closing: it goes at once, and a new one opens.
+        if (POPCtrlB::GetAppType() == kTradeLoginPopup) {
+            auto open = root->thePopWinCtrl();
+            if (!open || !open->Closing) return;
+            root->OnCancel(0);
+        }
+        root->PopWinCreate(kTradeLoginPopup, std::nullopt);
     }
 
 private:

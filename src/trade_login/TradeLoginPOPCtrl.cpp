@@ -558,7 +558,8 @@ void TradeLoginPOPCtrl::checkCodeFailedSetting(ns::Object*) { hideWaitingView();
 void TradeLoginPOPCtrl::responseDelegateAddressInfo(const NetDataCenter& center) {
     wtlogin::StoreDirectory(center.IO_CRC, center.IO_SecuritiesTraderList);
     directoryCame_ = true;
-    if (directoryWait_.running()) directorySettled();
+    // Also after the wait ran out (a slow network): the screens take the list that came.
+    directorySettled();
 }
 
 // ---- keyboard and rotation ------------------------------------------------------------------------------

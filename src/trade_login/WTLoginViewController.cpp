@@ -180,14 +180,35 @@ void WTLoginViewController::viewWillAppear(bool) {
 }
 
 void WTLoginViewController::brokerDirectoryDidSettle() {
-    if (!std::exchange(awaitingDirectory_, false) || !shown_) return;
+    const bool awaited = std::exchange(awaitingDirectory_, false);
+    if (!shown_) return;
+    if (!awaited) {
+        // A list that came after the wait ended (a slow network): the account whose broker the stored list did not
+        // hold, or whose stored servers could not be reached, is keyed with it now. A handshake that went out stands.
+        if (!_Account || (traderKnown_ && handshake_ != Handshake::NotSent)) return;
+        configureTrader(_Account->traderName);
+        sendRequestD(_Account);
+        return;
+    }
     if (_Account) configureTrader(_Account->traderName);
     sendRequestD(_Account);
     if (!loginHeld_) return;
     // A login tapped for this handshake waits for its answer (under the veil the list's wait took down); with
-    // no handshake sent (the broker left the list) it ends here.
-    if (handshake_ != Handshake::Waiting) takeHeldLogin();
-    else if (auto d = delegate()) d->delegateTradeWillLogin(this);
+    // no handshake sent it ends here, told when the list has no such broker.
+    if (handshake_ == Handshake::Waiting) {
+        if (auto d = delegate()) d->delegateTradeWillLogin(this);
+    } else if (!traderKnown_) {
+        loginHeld_ = false;
+        loginAgain_ = nullptr;
+        loginEnded(false);
+        tellBrokerUnknown();
+    } else {
+        takeHeldLogin();
+    }
+}
+
+void WTLoginViewController::tellBrokerUnknown() {
+    Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
 }
 
 void WTLoginViewController::viewWillDisappear(bool) {
@@ -397,13 +418,24 @@ void WTLoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
 // ---- login ----------------------------------------------------------------------------------------------
 
 void WTLoginViewController::loginAction() {
-    if (!_AccountTextField || !_PasswordTextField || awaitingDirectory_) return;
+    if (!_AccountTextField || !_PasswordTextField) return;
     if (_AccountTextField->text().empty() || _PasswordTextField->text().empty()) {
         Notice("  交易账号，交易密码都必须填写。", "返回");
         return;
     }
+    if (awaitingDirectory_) {
+        holdLogin();  // brokerDirectoryDidSettle goes on with it
+        return;
+    }
     if (!traderKnown_) {
-        Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
+        // The stored list has no such broker, and the quote server's may still be on its way (a slow network, a
+        // popup opened before the quote connection could answer): the login waits for it, else is told.
+        if (auto d = delegate(); d && IsCommonVersion() && d->refreshBrokerDirectory()) {
+            awaitingDirectory_ = true;
+            holdLogin();
+            return;
+        }
+        tellBrokerUnknown();
         return;
     }
     if (hasCheckCode() && _CheckCodeTextField->text().empty()) {

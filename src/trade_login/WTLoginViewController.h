@@ -9,8 +9,10 @@
 //
 // The broker's servers are taken from the directory as the quote server sends it when the popup opens:
 // while that list is on its way (briefly), the screen waits, so that no handshake goes to a server that
-// has moved. A popup opened before the quote connection could answer asks again at each login attempt
-// whose handshake did not get through, until a list has come. A handshake the server does not accept stops the login here: the customer is told and
+// has moved. A list that comes only after that wait keys an account whose broker the stored list lacked (or whose
+// stored servers could not be reached). A popup opened before the quote connection could answer asks again at each
+// login attempt whose handshake did not get through, or whose broker the stored list lacks, until a list has come;
+// the login waits for it, and is told when that list has no such broker. A handshake the server does not accept stops the login here: the customer is told and
 // offered the phone verification again. A handshake that never reached the server (none could be
 // connected) or got no answer stops it too, but offers to try again: the phone data may well be right. An account whose broker is missing from the stored directory is reported as
 // such when the customer tries to log in. When the server no longer knows the key a login went under (it restarted
@@ -128,6 +130,8 @@ private:
     // The server could not read the login (it no longer knows its key): a new handshake, then `login` sends it again.
     void keyAgainFor(std::function<bool()> login);
     void loginEnded(bool entered);
+    // The account's broker is not in the broker list: the customer is told what to do.
+    void tellBrokerUnknown();
     // A refusal of the account check or of the login: one of a session the server no longer knows ends the key.
     void sessionMayHaveEnded(const WTOutcome& refusal);
     // The account of a login that got through becomes the last used one; when the disk does not take it and the

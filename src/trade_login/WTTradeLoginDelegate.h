@@ -55,7 +55,8 @@ public:
     virtual ~WTTradeLoginScreen() = default;
     ns::Ref<WTTradeLoginDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(ns::Weak<WTTradeLoginDelegate> d) { delegate_ = std::move(d); }
-    // The fresh broker directory has arrived, or none came in time (the stored one stands).
+    // The fresh broker directory has arrived (also one that came after the wait ran out), or none came in time (the
+    // stored one stands).
     virtual void brokerDirectoryDidSettle() {}
 
 private:

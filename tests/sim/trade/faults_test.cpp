@@ -126,6 +126,19 @@ TEST_F(TradeFaults, RefusalOfHandshakesCarriesTheMessage) {
     EXPECT_TRUE(again.handshake(st::kDemoCell, st::kDemoPhonePassword));
 }
 
+// A handshake answered as under another communication password: accepted, but the client's key does not check;
+// once only, then the handshake keys again.
+TEST_F(TradeFaults, KeyMismatchFailsTheClientsKeyCheckOnce) {
+    port = server.start(sim::TradeSimOptions{});
+    TradeFault f = fault(TradeFaultKind::KeyMismatch);
+    f.times = 1;
+    server.setFaults({f});
+    Client first(port);
+    EXPECT_FALSE(first.handshake(st::kDemoCell, st::kDemoPhonePassword));
+    Client again(port);
+    EXPECT_TRUE(again.handshake(st::kDemoCell, st::kDemoPhonePassword));
+}
+
 // A refusal answers under the request's own number: "21008=" the code right after the number, "21009=" the
 // server's text right after it, "1459=" the code; the request is not carried out.
 TEST(TradeRefusals, RefuseOnceAlwaysAndClear) {

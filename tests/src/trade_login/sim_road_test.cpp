@@ -373,4 +373,66 @@ TEST_F(SecondStart, WithoutTheBrokerListTheStoredServersAreUsedAfterAShortWait) 
     EXPECT_TRUE(enteredTrade());
 }
 
+// A saved account whose broker the stored list does not hold (none is stored yet), its login shown before the quote
+// server's broker list came: the list keys the account when it comes, after the login's wait ran out too, and a tap on
+// "登录" meanwhile waits for it (asking for it when the popup could not), then logs in. A list without the broker
+// tells the tap so, in words that say what to do.
+struct LateList {
+    const char* name;
+    const char* broker;
+    bool connected;  // the quote connection answers when the popup opens (the list then comes late)
+    bool tap;        // "登录" tapped before the list came
+};
+class ListAfterTheLogin : public RoadTest, public ::testing::WithParamInterface<LateList> {};
+
+TEST_P(ListAfterTheLogin, KeysTheSavedAccountWhenItComes) {
+    const LateList c = GetParam();
+    saveAccount(c.broker, st::kDemoPhonePassword);
+    // The list comes well after the login's wait ran out.
+    if (c.connected) connectQuotes({{.kind = sim::FaultKind::Delay, .types = {1003}, .times = 1, .delayMs = 3000}});
+    openLogin(false);
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds, TradeLoginPOPCtrl::kDirectoryWaitSeconds);
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(handshakes(), 0u);
+    if (!c.connected) connectQuotes();
+    if (c.tap) {
+        type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+        if (c.connected) {  // the list still on its way: the tap waits for it, told nothing
+            EXPECT_EQ(alertText(), "");
+            EXPECT_TRUE(waiting());
+        }
+    } else {
+        ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }, 20))
+            << int(login->handshakeState());
+        type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+    }
+    if (std::string(c.broker) != "演示证券") {
+        ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }, 20));
+        EXPECT_EQ(alertText(), "提示信息|  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。|返回");
+        EXPECT_FALSE(waiting());
+        EXPECT_EQ(handshakes(), 0u);
+        EXPECT_EQ(quoteRequestsOf(1003), 1u);  // told once the list came
+        return;
+    }
+    ASSERT_TRUE(runUntil([&] { return frame->entered() || ui::AlertView::current(); }, 20));
+    EXPECT_EQ(alertText(), "");
+    EXPECT_TRUE(frame->entered());
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(quoteRequestsOf(1003), 1u);
+    ASSERT_EQ(requestsOf(11100).size(), 1u);
+    EXPECT_EQ(tagValue(requestsOf(11100)[0], "1016"), st::kDemoAccount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ListAfterTheLogin,
+    ::testing::Values(LateList{"AfterTheWait", "演示证券", true, false},
+                      LateList{"TappedWhileOnItsWay", "演示证券", true, true},
+                      LateList{"TappedBeforeTheQuoteConnection", "演示证券", false, true},
+                      LateList{"WithoutTheBroker", "消失证券", false, true}),
+    [](const ::testing::TestParamInfo<LateList>& i) { return std::string(i.param.name); });
+
 }  // namespace

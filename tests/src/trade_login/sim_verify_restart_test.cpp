@@ -42,12 +42,13 @@ std::string nameOf(Kind k) {
 // While it lives, trade-sim restarts as the engine queues a request of `function` after a handshake: the
 // verification keyed, the request not written yet (a request asked again as its link ends is not one after a
 // handshake). It does so `restarts` times; with `stopAtHandshake`, it stops as the next handshake is queued after its
-// last restart (the one the refusal brings).
+// last restart (the one the refusal brings). `then`: the faults the restarted server is given.
 class RestartBefore {
 public:
-    RestartBefore(TradeDataEngine& e, sim::TradeSim& s, int function, int restarts = 1, bool stopAtHandshake = false)
+    RestartBefore(TradeDataEngine& e, sim::TradeSim& s, int function, int restarts = 1, bool stopAtHandshake = false,
+                  std::vector<sim::TradeFault> then = {})
         : engine_(e) {
-        engine_.packetTap = [this, &s, function, restarts, stopAtHandshake](const _DataBlock& b) {
+        engine_.packetTap = [this, &s, function, restarts, stopAtHandshake, then](const _DataBlock& b) {
             if (b.origin.kind == WTPacketOrigin::Handshake) {
                 if (done_ == restarts && stopAtHandshake && !stopped_) {
                     stopped_ = true;
@@ -61,6 +62,7 @@ public:
             if (done_ == restarts) return;
             ++done_;
             s.restart();  // every session forgotten
+            if (!then.empty()) s.setFaults(then);
         };
     }
     RestartBefore(const RestartBefore&) = delete;
@@ -213,6 +215,85 @@ TEST_F(VerifyRestart, ARequestRefusedUnreadOnTheNewKeyTooIsNotSentAgain) {
     EXPECT_EQ(alertText(), "");
     EXPECT_TRUE(shown<WTNewAccountLoginController>());
 }
+
+// The new handshake after the request refused unread is answered as not keyed (the phone's code no longer checks
+// with the restarted server): the customer reads it in the words of that verification's kind, the request does not go
+// again, and nothing speaks of a session.
+struct NotKeyed {
+    Kind kind;
+    std::string words;
+};
+class VerifyRestartNotKeyed : public VerifyRestart, public ::testing::WithParamInterface<NotKeyed> {};
+
+TEST_P(VerifyRestartNotKeyed, TheNewKeyIsToldInTheWordsOfTheVerificationsKind) {
+    const NotKeyed c = GetParam();
+    const testsupport::PatientLink patient;
+    start();
+    {
+        RestartBefore restart(engine, trade, 13008, 1, false,
+                              {{.kind = sim::TradeFaultKind::KeyMismatch, .functions = {st::kHandshakeFunction}, .times = 1}});
+        verify(c.kind);
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(restart.restarts(), 1);
+    }
+    EXPECT_EQ(alertText(), "提示信息|" + c.words + "|返回");
+    EXPECT_EQ(received(), (std::vector<int>{-1, st::kHandshakeFunction}));  // the check not sent again
+    pressAlert("返回");
+    EXPECT_EQ(alertText(), "");
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(shown<WTNewAccountLoginController>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VerifyRestartNotKeyed,
+                         ::testing::Values(NotKeyed{Kind::SmsCode, "  登录失败：账号或密码错误。"},
+                                           NotKeyed{Kind::QuoteServer, "  通信密码错误。"}),
+                         [](const ::testing::TestParamInfo<NotKeyed>& i) { return nameOf(i.param.kind); });
+
+// The new-account login refused unread goes once more after the verified phone's handshake. When that handshake is
+// answered as not keyed, or the login is refused unread on the new key too, the customer reads why, the login does
+// not go a third time, and the popup waits no longer.
+struct LoginCannotGo {
+    const char* name;
+    int restarts;
+    bool keyMismatch;  // the new handshake answered as not keyed
+    const char* told;
+};
+class NewAccountLoginRestart : public VerifyRestart, public ::testing::WithParamInterface<LoginCannotGo> {};
+
+TEST_P(NewAccountLoginRestart, ALoginThatCannotGoOnTheNewKeyIsTold) {
+    const LoginCannotGo c = GetParam();
+    const testsupport::PatientLink patient;
+    start();
+    std::vector<sim::TradeFault> then;
+    if (c.keyMismatch)
+        then = {{.kind = sim::TradeFaultKind::KeyMismatch, .functions = {st::kHandshakeFunction}, .times = 1}};
+    {
+        RestartBefore restart(engine, trade, 11100, c.restarts, false, then);
+        verify(Kind::SmsCode);
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(runUntil([&] { return ui::AlertView::current() != nullptr && !waiting(); }, 20))
+            << "the login waits in silence";
+        EXPECT_EQ(restart.restarts(), c.restarts);
+    }
+    EXPECT_EQ(alertText(), std::string("提示信息|") + c.told + "|返回");
+    EXPECT_EQ(ui::AlertView::queuedCount(), 0u);
+    // The last restarted server: the login it could not read and the handshake that did not key; or only what it could
+    // not read (the login, and the account check when it came after the restart).
+    const std::vector<int> road = received();
+    if (c.keyMismatch) EXPECT_EQ(road, (std::vector<int>{-1, st::kHandshakeFunction}));
+    else EXPECT_TRUE(!road.empty() && std::all_of(road.begin(), road.end(), [](int f) { return f == -1; }));
+    EXPECT_FALSE(frame->entered());
+    EXPECT_FALSE(engine.isTradeLogin());
+    pressAlert("返回");
+    EXPECT_EQ(alertText(), "");
+    EXPECT_TRUE(shown<WTNewAccountLoginController>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NewAccountLoginRestart,
+    ::testing::Values(LoginCannotGo{"NewKeyDoesNotCheck", 1, true, "  通信密码错误。"},
+                      LoginCannotGo{"RefusedUnreadOnTheNewKeyToo", 2, false, "交易会话已失效,请重新登录"}),
+    [](const ::testing::TestParamInfo<LoginCannotGo>& i) { return std::string(i.param.name); });
 
 // ---- the screens after the verification ----------------------------------------------------------------------
 
