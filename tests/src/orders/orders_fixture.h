@@ -187,11 +187,6 @@ protected:
     }
     // Waits until trade-sim has received a request whose answer it keeps.
     void waitUntilHeld() { ASSERT_TRUE(waitFor([&] { return server.held() == 1; })); }
-    // Lets the network run a little, for anything that would follow.
-    void settle() {
-        ns::RunLoop::Main().runUntil([] { return false; }, 0.3);
-        pumpAll();
-    }
     // Answers the alert on screen with the button, as a tap would.
     std::string answer(int index) {
         std::string text = alertText();
