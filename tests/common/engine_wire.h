@@ -29,4 +29,11 @@ struct WTEngineWireForTests {
             if (r.handed) all.push_back(r.origin);
         return all;
     }
+    // The functions of the open requests whose callers still await their answers (not given up), written or not.
+    static std::vector<int32_t> awaited(const TradeDataEngine& e) {
+        std::vector<int32_t> all;
+        for (const auto& r : e.open_)
+            if (r.origin.kind == WTPacketOrigin::Request && r.givenUpAt < 0) all.push_back(r.origin.function);
+        return all;
+    }
 };

@@ -124,19 +124,8 @@ void RunningAppTest::afterPoll() {
     host->advance(std::clamp(real, 0.0, 0.05), 0.05);
 }
 
-namespace {
-
-// A view's centre in window points.
-ui::Point centreInWindow(const ui::View& v) {
-    return v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
-}
-
-}  // namespace
-
 void RunningAppTest::tapView(const ui::View& v) {
-    // In window points, turned to the screen's (the host's) in landscape.
-    host->tap(cg::apply(host->window()->windowToScreen(), centreInWindow(v)));
-    host->advance(0.5);
+    if (tapReaching(v)) host->advance(0.5);
 }
 
 void RunningAppTest::bothOrientations(const std::string& name, bool landscape) {
@@ -159,14 +148,9 @@ void RunningAppTest::typeKeys(const std::string& text) {
 }
 
 void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
-    // As a customer does, he taps the field once it shows on top: a veil over the screen (a request awaited)
-    // takes the tap and the keys would go nowhere.
-    runUntil([&] {
-        auto* w = field.window();
-        ui::View* hit = w ? w->hitTest(centreInWindow(field), nullptr) : nullptr;
-        return hit && hit->isDescendantOf(&field);
-    });
-    tapView(field);
+    // Keys typed after a tap that did not reach the field would go nowhere.
+    if (!tapReaching(field)) return;
+    host->advance(0.5);
     typeKeys(text);
 }
 

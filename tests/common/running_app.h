@@ -67,13 +67,15 @@ public:
     ns::Ref<FuturesHalvoraMainCtrl> main();
     // The main frame is built, its waiting screen gone and its bars shown.
     bool mainFrameShown();
-    // Taps the middle of the view and lets half a second pass.
+    // Taps the middle of the view once a tap there reaches it (no veil of an awaited request, no alert over it;
+    // bounded by waitLimit, failing the test with what covers it) and lets half a second pass. A test of what a
+    // cover does with a tap says so with tapCovered.
     void tapView(const ui::View& v);
     // Writes the screen in portrait, then (unless not wanted) in landscape, and turns back.
     void bothOrientations(const std::string& name, bool landscape = true);
     // Types the text one key (one character) at a time into the first responder.
     void typeKeys(const std::string& text);
-    // Taps the field, then types the text key by key.
+    // Taps the field (as tapView: once the tap reaches it), then types the text key by key.
     void typeInto(const ui::View& field, const std::string& text);
     // Opens the detail page of the code ("SH600000") as a web page's link does and waits for it to show its
     // order book, five levels a side (bounded); null when it does not.
@@ -94,10 +96,10 @@ public:
     bool tapTradeMenuItem(const std::string& itemId);
     // The page the trade window shows, or null.
     ui::ViewController* shownTradePage();
-    // The trade window's page of that class once it shows (waiting up to 10 s), or null.
+    // The trade window's page of that class once it shows (bounded by waitLimit), or null.
     template <class Page> ns::Ref<Page> tradePage() {
         Page* p = nullptr;
-        runUntil([&] { return (p = dynamic_cast<Page*>(shownTradePage())) != nullptr; }, 10);
+        runUntil([&] { return (p = dynamic_cast<Page*>(shownTradePage())) != nullptr; });
         return p ? ns::self(p) : nullptr;
     }
     // Taps the trade window's menu item and answers the page of that class it puts in front (null if none).

@@ -6,18 +6,25 @@
 // The quote test server and a data pool connected to it: quotetest::connectPool (src/quote/quote_test_support.h).
 // A bed whose interface talks to a server on its own real clock (trade-sim) makes the interface's clock wait for
 // it before each step (waitForTheServerBeforeClockSteps).
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/clock.h"
 #include "foundation/run_loop.h"
 #include "src/ui/ui_fixture.h"
 #include "uikit/alert_view.h"
+#include "uikit/button.h"
+#include "uikit/label.h"
+#include "uikit/text_field.h"
+#include "uikit/text_view.h"
 
 namespace testsupport {
 
@@ -50,20 +57,38 @@ public:
         for (int i = 0; i < a->numberOfButtons(); ++i) s += "|" + a->buttonTitleAtIndex(i);
         return s;
     }
-    // Presses the visible alert's button of that title with a tap and lets the alert fade.
+    // Presses the button of that title with a tap, on the alert that shows one (waiting for it, bounded: an alert
+    // that answers a request comes when the answer does), and lets the alert fade. No alert with that button
+    // fails the test, naming what shows.
     void pressAlert(const std::string& title) {
-        auto* a = ui::AlertView::current();
-        ASSERT_TRUE(a) << "no alert for " << title;
-        for (int i = 0; i < a->numberOfButtons(); ++i)
-            if (a->buttonTitleAtIndex(i) == title) return pressButton(*a, i);
-        FAIL() << "no button " << title << " on " << a->message();
+        auto button = [&] {
+            auto* a = ui::AlertView::current();
+            for (int i = 0; a && i < a->numberOfButtons(); ++i)
+                if (a->buttonTitleAtIndex(i) == title) return i;
+            return -1;
+        };
+        runUntil([&] { return button() >= 0; });
+        const int index = button();
+        ASSERT_GE(index, 0) << "no alert with a button " << title << ", " << alertShown();
+        pressButton(*ui::AlertView::current(), index);
     }
-    // Presses the visible alert's button at that index with a tap and lets the alert fade.
+    // Presses the button at that index of the alert that shows (waiting for one, bounded) with a tap, and lets
+    // the alert fade. For an alert the test has read; answerAlert(text, index) reads it too.
     void answerAlert(int index) {
+        alertShows(waitLimit);
         auto* a = ui::AlertView::current();
         ASSERT_TRUE(a) << "no alert for button " << index;
         ASSERT_LT(index, a->numberOfButtons()) << a->message();
         pressButton(*a, index);
+    }
+    // The same, once the alert that shows is the one of that text (alertText(): title, message and buttons); an
+    // alert of another text is not pressed, and fails the test.
+    void answerAlert(const std::string& text, int index) {
+        if (!runUntil([&] { return alertText() == text; })) {
+            ADD_FAILURE() << "no alert " << text << " to answer with button " << index << ", " << alertShown();
+            return;
+        }
+        answerAlert(index);
     }
     // Answers every alert with its first button, one after the other.
     void closeAlerts() {
@@ -81,6 +106,58 @@ public:
     static void dismissAlerts(int button = -1) {
         for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
             ui::AlertView::current()->dismissWithClickedButtonIndex(button, false);
+    }
+
+    // ---- taps that reach what they name ---------------------------------------------------------------
+    // A customer taps a control once he sees it uncovered: while a veil (a waiting view over a request awaited)
+    // or an alert lies over it, his tap would go to them. These steps wait for the tap to reach its view.
+
+    // What a tap at the point (in the view's own coordinates) reaches in the view's place: "" when it reaches the
+    // view or a view inside it; else the cover (its class and the first words it shows), or why the view takes
+    // no tap (hidden, disabled, off the screen).
+    static std::string whatATapReaches(const ui::View& v, ui::Point p) {
+        const ui::Window* w = v.window();
+        if (!w) return className(v) + " is not on the screen";
+        for (const ui::View* a = &v; a; a = a->superview()) {
+            const std::string who = a == &v ? className(v) : className(v) + " in " + className(*a);
+            if (a->isHidden()) return who + " is hidden";
+            if (a->alpha() < 0.01) return who + " is transparent";
+            if (!a->isUserInteractionEnabled()) return who + " takes no touches";
+            if (auto* c = dynamic_cast<const ui::Control*>(a); c && !c->isEnabled()) return who + " is disabled";
+        }
+        ui::View* hit = const_cast<ui::Window*>(w)->hitTest(v.convertPointTo(p, nullptr), nullptr);
+        if (hit == &v || (hit && hit->isDescendantOf(&v))) return "";
+        if (!hit) return "nothing: the point is off the window";
+        // The cover is the hit's outermost view that does not hold the tapped one.
+        const ui::View* cover = hit;
+        while (cover->superview() && !v.isDescendantOf(cover->superview())) cover = cover->superview();
+        if (cover->superview() == nullptr || v.isDescendantOf(cover)) cover = hit;
+        const std::string words = wordsOf(*cover);
+        const std::string alert = alertText();
+        return className(*cover) + (words.empty() ? "" : " \"" + words + "\"") +
+               (alert.empty() ? "" : ", with the alert " + alert);
+    }
+    static std::string whatATapReaches(const ui::View& v) { return whatATapReaches(v, middleOf(v)); }
+
+    // Waits (bounded by waitLimit) until a tap at the point of the view (its middle when not given) reaches it,
+    // then taps there, as tapScreen does. A view that no tap reaches within the wait fails the test, naming what
+    // covers it, and is not tapped: false.
+    bool tapReaching(const ui::View& v) { return tapReaching(v, middleOf(v)); }
+    bool tapReaching(const ui::View& v, ui::Point p) {
+        std::string cover;
+        runUntil([&] { return (cover = whatATapReaches(v, p)).empty(); });
+        if (!cover.empty()) {
+            ADD_FAILURE() << "a tap on " << className(v) << " does not reach it: " << cover;
+            return false;
+        }
+        tapScreen(onScreen(v, p));
+        return true;
+    }
+    // Taps the middle of a view that something covers (or that takes no tap): the tap goes to what is there.
+    // For a test of what a cover does with a tap, which says so; a view a tap would reach fails the test.
+    void tapCovered(const ui::View& v) {
+        EXPECT_NE(whatATapReaches(v), "") << "nothing covers " << className(v);
+        tapScreen(onScreen(v, middleOf(v)));
     }
 
     // Runs the network in real time until done, at most `seconds` (waitLimit when not given); once done, what
@@ -140,6 +217,37 @@ protected:
 
 private:
     ns::ManualClock* waitingClock_ = nullptr;
+
+    static ui::Point middleOf(const ui::View& v) { return {v.bounds().midX(), v.bounds().midY()}; }
+    // A point of the view in the screen's coordinates (the host's, which turn with the orientation).
+    static ui::Point onScreen(const ui::View& v, ui::Point p) {
+        const ui::Point inWindow = v.convertPointTo(p, nullptr);
+        const ui::Window* w = v.window();
+        return w ? cg::apply(w->windowToScreen(), inWindow) : inWindow;
+    }
+    static std::string className(const ui::View& v) {
+        const char* mangled = typeid(v).name();
+        int status = 0;
+        char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : mangled;
+        std::free(plain);
+        return name;
+    }
+    // The first words a view shows, itself or a view inside it: a label's, a text's, a button's title.
+    static std::string wordsOf(const ui::View& v) {
+        std::string words;
+        if (auto* l = dynamic_cast<const ui::Label*>(&v)) words = l->text();
+        else if (auto* t = dynamic_cast<const ui::TextView*>(&v)) words = t->text();
+        else if (auto* f = dynamic_cast<const ui::TextField*>(&v)) words = f->text();
+        else if (auto* b = dynamic_cast<const ui::Button*>(&v)) words = b->currentTitle();
+        for (size_t i = 0; words.empty() && i < v.subviews().size(); ++i) words = wordsOf(*v.subviews()[i]);
+        return words;
+    }
+    // What shows for a failure: the alert's text, or that none shows.
+    static std::string alertShown() {
+        const std::string text = alertText();
+        return text.empty() ? "none shows" : "the alert shows " + text;
+    }
 
     void pressButton(ui::AlertView& a, int index) {
         const ui::Rect r = a.buttonFrame(index);

@@ -134,6 +134,14 @@ std::string tradeSimOwes(const sim::TradeSim& server, const TradeDataEngine& eng
     return owed;
 }
 
+size_t awaitedAnswersOf(const sim::TradeSim& server, const TradeDataEngine& engine, int function) {
+    const std::vector<int32_t> awaited = WTEngineWireForTests::awaited(engine);
+    const auto open = size_t(std::count(awaited.begin(), awaited.end(), function));
+    const std::vector<int> kept = server.running() ? server.kept() : std::vector<int>{};
+    const auto held = size_t(std::count(kept.begin(), kept.end(), function));
+    return open > held ? open - held : 0;
+}
+
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function) {
     std::vector<std::string> texts;
     for (auto& p : server.requests())

@@ -52,6 +52,11 @@ std::string loginCustomer(TradeDataEngine& engine, const sim::trade::Phone& phon
 // interface's clock wait for it (ScreenBed::waitForTheServerBeforeClockSteps).
 std::string tradeSimOwes(const sim::TradeSim& server, const TradeDataEngine& engine);
 
+// How many requests of the function the engine still awaits an answer to that trade-sim will give (not those whose
+// answers it keeps on purpose). The engine pairs the answers of a function with its requests in order: none
+// awaited, the last one sent was answered.
+size_t awaitedAnswersOf(const sim::TradeSim& server, const TradeDataEngine& engine, int function);
+
 // The protocol texts of one function the trade server received, in order.
 std::vector<std::string> requestsOf(const sim::TradeSim& server, int function);
 

@@ -31,13 +31,14 @@ ns::Ref<TradeLoginPOPCtrl> loginPopup(RunningAppTest& t) {
     return m ? std::dynamic_pointer_cast<TradeLoginPOPCtrl>(m->thePopWinCtrl()) : nullptr;
 }
 
-// The screen of that class in the login popup, once it shows (bounded).
+// The screen of that class in the login popup, once it shows (bounded by the bed's waitLimit: a screen that comes
+// with an answer comes late on a busy machine).
 template <class Screen> ns::Ref<Screen> loginScreen(RunningAppTest& t) {
     ns::Ref<Screen> s;
     t.runUntil([&] {
         auto p = loginPopup(t);
         return p && (s = std::dynamic_pointer_cast<Screen>(p->_ContentViewCtrl)) != nullptr;
-    }, 15);
+    });
     t.host->advance(0.5);
     return s;
 }
@@ -70,7 +71,7 @@ std::string RunningAppTest::logInThroughTheScreens(const std::string& broker) {
     // The title's first segment: the broker list.
     auto& segments = *loginPopup(*this)->_LeftTitleBtn;
     const ui::Rect first = segments.rectForSegmentAtIndex(0);
-    host->tap(cg::apply(host->window()->windowToScreen(), segments.convertPointTo({first.midX(), first.midY()}, nullptr)));
+    if (!tapReaching(segments, {first.midX(), first.midY()})) return "no tap reaches the title's segment";
     host->advance(0.5);
     auto list = loginScreen<WTTraderSelecterController>(*this);
     if (!list) return "no broker list";

@@ -104,7 +104,7 @@ TEST_F(AppTradeWindow, TheTradingPasswordStaysInTheSessionHeadUntilTheLogout) {
     auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
     ASSERT_NE(tw, nullptr);
     const ui::View& back = *main->theTopCtrl->LeftBtn;  // the top bar's back button
-    tap(back.convertPointTo({back.bounds().width() / 2, back.bounds().height() / 2}, nullptr));
+    tapReaching(back);
     advance(1);
     EXPECT_NE(top(), tw);
     EXPECT_TRUE(engine.isTradeLogin());

@@ -183,6 +183,7 @@ protected:
         d["ConversionPastTheWarning"].fill = [this, fill = d["FundConversion"].fill](ui::ViewController& v) {
             fill(v);
             press(as<WTFundTransferViewController>(v).submitButton());
+            ASSERT_EQ(alertText().substr(0, alertText().find('|')), "开放式基金转换确认信息") << alertText();
             answerAlert(1);
             waitForReply(11904);
         };

@@ -23,9 +23,7 @@ protected:
     }
     // Presses the left (1) or right (2) arrow of a choice field.
     void step(WTTextField* field, int button) {
-        ui::Button* b = button == 1 ? field->leftButton() : field->rightButton();
-        cg::Rect r = b->convertRectTo(b->bounds(), nullptr);
-        tap(cg::Point(r.midX(), r.midY()));
+        tapReaching(*(button == 1 ? field->leftButton() : field->rightButton()));
         pumpAll();
     }
     // The value of a tag in the last request of a function.

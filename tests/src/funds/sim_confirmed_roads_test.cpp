@@ -89,10 +89,7 @@ protected:
         if (!d.button) return;
         ui::Button* b = d.button(page);
         ASSERT_NE(b, nullptr);
-        EXPECT_FALSE(b->isEnabled());
-        EXPECT_EQ(b->titleForState(ui::ControlStateNormal), "发送中…");
-        press(b);
-        EXPECT_EQ(alertText(), "");
+        OrdersTest::expectSending(b);
     }
 };
 

@@ -55,7 +55,7 @@ TEST_F(ExchangeFunds, PurchaseLooksUpTheCodeAndChoosesItsMarketsAccount) {
     type(page->amountField(), "2000");
     EXPECT_FALSE(page->submitButton()->isEnabled());
     EXPECT_EQ(page->submitButton()->titleForState(ui::ControlStateNormal), "发送中…");
-    tap(centreOf(page->submitButton()));
+    tapCovered(*page->submitButton());
     pumpAll();
     EXPECT_EQ(ui::AlertView::current(), nullptr);
     page->submitAction();

@@ -23,7 +23,7 @@ protected:
 
     // The last key of the code taken back and typed again: the page asks about the code once more.
     void retypeLastKey() {
-        tap(screenCentre(codeField()));
+        ASSERT_TRUE(tapReaching(*codeField()));
         const std::string code = codeField()->text();
         ASSERT_FALSE(code.empty());
         window->sendKey(ui::Key::Backspace);

@@ -303,8 +303,7 @@ protected:
         for (size_t i = 0; i < titles.size(); ++i)
             if (titles[i] == title) {
                 const cg::Rect b = group.ButtonsRect()[i];
-                host->tap(group.convertPointTo({b.midX(), b.midY()}, nullptr));
-                host->advance(0.5);
+                if (tapReaching(group, {b.midX(), b.midY()})) host->advance(0.5);
                 return;
             }
         FAIL() << "no top button " << title;

@@ -193,7 +193,7 @@ TEST_F(MarketMenuSim, ARowOpensTheDetailPageAndItsConstituents) {
     auto* details = row->GetObject(103);
     ASSERT_TRUE(details);
     advance(0.7);  // the busy layer over the list leaves at the end of its half turn
-    tap(onScreen(*details, {29, 20}));
+    tapReaching(*details, {29, 20});
     auto rec = l->recordAt(2);
     ASSERT_EQ(1u, frame->calls.size());
     EXPECT_EQ("CreateDetailView SelfCreate - " + rec->name + " " + rec->code + " 2", frame->calls[0]);
@@ -247,7 +247,7 @@ TEST_F(MarketMenuSim, ATappedRowOpensItsChartsAndADoubleTapTheDetailPage) {
     ASSERT_TRUE(window);
     advance(0.7);  // the busy layer over the list leaves at the end of its half turn
     const ui::View& row = *l->theMarketList->mainLeftPart->subviews()[2];  // row 1
-    tap(onScreen(row, {60, 21}));
+    tapReaching(row, {60, 21});
     advance(0.35);
     ASSERT_TRUE(settle());
     advance(0.5);

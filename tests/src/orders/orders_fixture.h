@@ -80,10 +80,10 @@ protected:
         page.view()->removeFromSuperview();
         pumpAll();
     }
-    // Taps the field (it becomes first responder) and types the text key by key, as the hosts hand their text
-    // input to the window: one character a key.
+    // Taps the field once a tap reaches it (it becomes first responder) and types the text key by key, as the
+    // hosts hand their text input to the window: one character a key.
     void type(ui::TextField* field, const std::string& text) {
-        tap(screenCentre(field));
+        if (!tapReaching(*field)) return;
         for (const std::string& key : keysOf(text)) {
             window->sendText(key);
             pumpAll();
@@ -91,22 +91,22 @@ protected:
     }
     // What the field shows taken back key by key, then the text typed.
     void retype(ui::TextField* field, const std::string& text) {
-        tap(screenCentre(field));
+        if (!tapReaching(*field)) return;
         for (size_t n = field->text().size(); n > 0; --n) {
             window->sendKey(ui::Key::Backspace);
             pumpAll();
         }
         type(field, text);
     }
-    // Taps the button (or any view) where it shows on screen.
+    // Taps the button (or any view) where it shows on screen, once a tap there reaches it.
     void press(ui::View* v) {
         window->layoutAndDisplay();
-        tap(screenCentre(v));
+        tapReaching(*v);
         pumpAll();
     }
     // Taps the field and hands it the text in one input, as an input method commits what it composed.
     void commit(ui::TextField* field, const std::string& text) {
-        tap(screenCentre(field));
+        if (!tapReaching(*field)) return;
         window->sendText(text);
         pumpAll();
     }
@@ -162,7 +162,9 @@ protected:
     void expectSending(ui::Button* button) {
         EXPECT_FALSE(button->isEnabled());
         EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "发送中…");
-        press(button);
+        window->layoutAndDisplay();
+        tapCovered(*button);
+        pumpAll();
         EXPECT_EQ(alertText(), "");
     }
     // Nothing more is told after a while, and trade-sim received no more requests of the function.
@@ -185,11 +187,6 @@ protected:
     }
     // Waits until trade-sim has received a request whose answer it keeps.
     void waitUntilHeld() { ASSERT_TRUE(waitFor([&] { return server.held() == 1; })); }
-    // Lets the network run a little, for anything that would follow.
-    void settle() {
-        ns::RunLoop::Main().runUntil([] { return false; }, 0.3);
-        pumpAll();
-    }
     // Answers the alert on screen with the button, as a tap would.
     std::string answer(int index) {
         std::string text = alertText();

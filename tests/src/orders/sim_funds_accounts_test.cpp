@@ -159,7 +159,7 @@ TEST_F(FundsAccounts, CollectionRefusedOrLeftUnsentIsToldInWords) {
     page->takeAccounts();
     const sim::trade::Ledger before = book();
     type(page->passwordField(), "222222");
-    tap(centreOf(page->submitButton()));
+    tapReaching(*page->submitButton());
     answer(1);
     waitForReply(12100);
     EXPECT_EQ(tagValue(lastRequest(12100), "1406"), "F-Z");

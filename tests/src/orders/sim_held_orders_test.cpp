@@ -20,11 +20,6 @@ using ordtest::tagValue;
 
 class HeldOrders : public ordtest::OrdersTest {
 protected:
-    void press(ui::View* v) {
-        window->layoutAndDisplay();
-        tap(screenCentre(v));
-        pumpAll();
-    }
     // A buy page shown with its holdings, the order typed key by key and confirmed.
     ns::Ref<WTEntrustTradingViewController> buyPage() {
         auto page = show<WTEntrustTradingViewController>("WTEntrustBuyViewController");

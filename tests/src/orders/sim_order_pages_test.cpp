@@ -43,7 +43,7 @@ protected:
     }
     void submit() {
         window->layoutAndDisplay();
-        tap(centreOf(form()->submitBtn()));
+        tapReaching(*form()->submitBtn());
     }
 };
 

@@ -24,7 +24,7 @@ protected:
     void typeCode(const std::string& code) { type(form()->securitiesCodeField(), code); }
     // The last key of the code taken back and typed again: the page looks the code up once more.
     void retypeLastKey() {
-        tap(screenCentre(form()->securitiesCodeField()));
+        ASSERT_TRUE(tapReaching(*form()->securitiesCodeField()));
         const std::string code = form()->securitiesCodeField()->text();
         ASSERT_FALSE(code.empty());
         window->sendKey(ui::Key::Backspace);

@@ -32,8 +32,8 @@ protected:
         ui::Toolbar* bar = tw->traderTopMenu->menuBar();
         for (auto* item : tw->traderTopMenu->items())
             if (item->title() == title) {
-                const cg::Rect r = bar->convertRectTo(bar->frameForItem(item), nullptr);
-                tap(cg::Point(r.midX(), r.midY()));
+                const cg::Rect r = bar->frameForItem(item);
+                tapReaching(*bar, {r.midX(), r.midY()});
                 pumpAll();
                 return;
             }

@@ -30,7 +30,7 @@ protected:
                                 type(p.bankPasswordField(), "333333");
                                 return p.amountField();
                             },
-                            [this] { tap(centreOf(as<WTBankTransferViewController>().submitButton())); }};
+                            [this] { tapReaching(*as<WTBankTransferViewController>().submitButton()); }};
         d["TransferT2B"] = {11122, {{"amount", "1192"}},
                             [this](const std::string&) -> ui::TextField* {
                                 page = show<WTBankTransferViewController>("WTTransferT2BViewController");
@@ -39,7 +39,7 @@ protected:
                                 type(p.passwordField(), sim::trade::kDemoFundPassword);
                                 return p.amountField();
                             },
-                            [this] { tap(centreOf(as<WTBankTransferViewController>().submitButton())); }};
+                            [this] { tapReaching(*as<WTBankTransferViewController>().submitButton()); }};
         d["FundsFlit"] = {12094, {{"amount", "1192"}},
                           [this](const std::string&) -> ui::TextField* {
                               page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
@@ -103,7 +103,7 @@ protected:
                              return form->entrustPriceField();
                          },
                          [this] {
-                             tap(centreOf(as<WTBuyOrSellViewController>().submitButton()));
+                             tapReaching(*as<WTBuyOrSellViewController>().submitButton());
                              if (alertText().rfind("委托信息|", 0) == 0) answer(1);
                          }};
         return d;

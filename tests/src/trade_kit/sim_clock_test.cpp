@@ -108,4 +108,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, LetGo,
                                          Kept{sim::TradeFaultKind::HoldAside, "HoldAside", false}),
                          [](const testing::TestParamInfo<Kept>& info) { return std::string(info.param.name); });
 
+// A step waits for the answer to the request it sent: an answer of the function that an earlier step left unread
+// is not taken for it (answers of a function come in the order of its requests).
+TEST_F(ClockWaits, AStepsWaitForAnAnswerIsForTheRequestItSent) {
+    auto earlier = ask(11104, [&] { return engine.request11104("", "", 0); });
+    ASSERT_TRUE(waitFor([&] { return earlier->answered; }));
+    auto step = ask(11104, [&] { return engine.request11104("", "", 0); });
+    waitForReply(11104);
+    EXPECT_TRUE(step->answered);
+}
+
+// Letting things settle waits for an answer on its way, however slow it comes (in three writes half a second apart).
+TEST_F(ClockWaits, SettlingLetsAnAnswerOnItsWayCome) {
+    server.setFaults({{.kind = sim::TradeFaultKind::SplitChunks, .functions = {11104}, .times = 1, .pauseMs = 500}});
+    auto capital = ask(11104, [&] { return engine.request11104("", "", 0); });
+    settle();
+    EXPECT_TRUE(capital->answered);
+}
+
 }  // namespace

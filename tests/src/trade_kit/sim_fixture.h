@@ -53,9 +53,12 @@ protected:
     // Handshake with the demo phone, then the login of the demo account.
     void login() { ASSERT_EQ("", testsupport::loginDemoCustomer(engine)); }
     // Waits until the engine has broadcast the data reply or the refusal of a request sent since the last
-    // wait, then lets the screens finish their handling.
+    // wait, and awaits no answer of the function any more: the answer heard is then that of the last request the
+    // step sent, not a late one of an earlier step (answers of a function come in the order of its requests).
+    // Then lets the screens finish their handling.
     void waitForReply(int request) {
         bool got = waitFor([&] {
+            if (testsupport::awaitedAnswersOf(server, engine, request) > 0) return false;
             for (size_t i = seen; i < heard->c.size(); ++i)
                 if (heard->c[i] == request || heard->c[i] == request + 1) {
                     seen = i + 1;
@@ -65,6 +68,16 @@ protected:
         });
         ASSERT_TRUE(got) << "no reply to " << request;
         pumpAll();
+    }
+    // Lets what is on its way come, for anything that would follow: runs until trade-sim owes the engine no
+    // answer (every request on its way answered, but those whose answers it keeps on purpose) once the screens
+    // handled what came, and a request they sent on it too.
+    void settle() {
+        for (int round = 0; round < 10; ++round) {
+            runUntil([&] { return testsupport::tradeSimOwes(server, engine).empty(); });
+            pumpAll();
+            if (testsupport::tradeSimOwes(server, engine).empty()) return;
+        }
     }
     // runUntil under the name these tests know.
     template <class Pred> bool waitFor(Pred pred) { return runUntil(pred); }

@@ -77,7 +77,7 @@ protected:
     // (drawn into the gallery as `listSnapshot` while it shows, when named).
     void chooseEntrustType(WTEntrustTypeChooser& chooser, const std::string& title, const std::string& listSnapshot = "") {
         window->layoutAndDisplay();
-        tap(screenCentre(chooser.field()->rightButton()));
+        tapReaching(*chooser.field()->rightButton());
         advance(0.5);
         ASSERT_TRUE(chooser.popover()->isPopoverVisible()) << title;
         if (!listSnapshot.empty()) snapshot(listSnapshot);
@@ -85,8 +85,8 @@ protected:
         auto at = std::find(titles.begin(), titles.end(), title);
         ASSERT_NE(at, titles.end()) << title;
         ui::TableView* rows = chooser.list()->tableView();
-        cg::Rect row = rows->convertRectTo(rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - titles.begin())}), nullptr);
-        tap(cg::apply(window->windowToScreen(), cg::Point(row.midX(), row.midY())));
+        const cg::Rect row = rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - titles.begin())});
+        tapReaching(*rows, {row.midX(), row.midY()});
         advance(0.5);
         ASSERT_EQ(chooser.title(), title);
         ASSERT_FALSE(chooser.popover()->isPopoverVisible());

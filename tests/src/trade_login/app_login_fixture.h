@@ -29,9 +29,10 @@ public:
         auto p = popup();
         return p ? std::dynamic_pointer_cast<T>(p->_ContentViewCtrl) : nullptr;
     }
-    template <class T> ns::Ref<T> waitFor(double seconds = 15) {
+    // The screen of that class in the login popup once it shows (bounded by waitLimit), or null.
+    template <class T> ns::Ref<T> waitFor() {
         ns::Ref<T> s;
-        runUntil([&] { return (s = shown<T>()) != nullptr; }, seconds);
+        runUntil([&] { return (s = shown<T>()) != nullptr; });
         host->advance(0.5);
         return s;
     }
@@ -62,9 +63,8 @@ public:
     // A tap on a segment of the popup's title button.
     void titleSegment(int index) {
         auto& seg = *popup()->_LeftTitleBtn;
-        ui::Rect r = seg.rectForSegmentAtIndex(index);
-        host->tap(seg.convertPointTo({r.midX(), r.midY()}, nullptr));
-        host->advance(0.5);
+        const ui::Rect r = seg.rectForSegmentAtIndex(index);
+        if (tapReaching(seg, {r.midX(), r.midY()})) host->advance(0.5);
     }
     void tapBroker(WTTraderSelecterController& list, const std::string& name) {
         for (size_t s = 0; s < list._TraderLists.size(); ++s)

@@ -193,10 +193,8 @@ protected:
         return s;
     }
 
-    void tapView(const ui::View& v) {
-        ui::Point p = v.convertPointTo({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
-        tap(p);
-    }
+    // Taps the middle of the view once a tap there reaches it (no veil or alert over it).
+    void tapView(const ui::View& v) { tapReaching(v); }
     // Types into a field as the keyboard does.
     void type(ui::TextField& field, const std::string& text) {
         tapView(field);
@@ -280,9 +278,8 @@ protected:
     // A tap on a segment of the popup's title button.
     void titleSegment(int index) {
         auto& seg = *popup()->_LeftTitleBtn;
-        ui::Rect r = seg.rectForSegmentAtIndex(index);
-        ui::Point p = seg.convertPointTo({r.midX(), r.midY()}, nullptr);
-        tap(p);
+        const ui::Rect r = seg.rectForSegmentAtIndex(index);
+        tapReaching(seg, {r.midX(), r.midY()});
         advance(0.35);
     }
     // "添加账号", then the broker's row in the broker list.

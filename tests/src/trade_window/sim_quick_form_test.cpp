@@ -24,8 +24,7 @@ protected:
     }
     void focusCode() {
         ui::View* f = form->securitiesCodeField();
-        cg::Rect r = f->convertRectTo(f->bounds(), nullptr);
-        tap(cg::Point(r.origin.x + 40, r.midY()));
+        tapReaching(*f, {f->bounds().minX() + 40, f->bounds().midY()});
     }
     void typeCode(const std::string& text) {
         focusCode();

@@ -32,7 +32,7 @@ protected:
     WTBuyOrSellViewController* form() { return dynamic_cast<WTBuyOrSellViewController*>(quick->contentViewCtrl()); }
     // Taps the field and types the text key by key.
     void type(ui::TextField* field, const std::string& text) {
-        tap(centreOf(field));
+        tapReaching(*field);
         for (char c : text) {
             window->sendText(std::string(1, c));
             pumpAll();
@@ -102,7 +102,7 @@ TEST_F(QuickOrder, FormsOfferTheOrderTypesAndSendAMarketOrderAs12014) {
         snapshot(twtest::cat("trade_window_quick_market_", c.name));
 
         const sim::trade::Ledger before = server.ledger(0);
-        tap(centreOf(form()->submitButton()));
+        tapReaching(*form()->submitButton());
         EXPECT_NE(alertText().find(twtest::cat("委托数量：100\n委托方式：", c.type, "\n")), std::string::npos) << alertText();
         answerAlert(1);
         waitForReply(12014);
@@ -151,7 +151,7 @@ TEST_F(QuickOrder, ClosingAndReopeningStartsAFreshForm) {
     waitForReply(11110);
     form()->setQuantityToBuyOrSell(200);
     auto before = ns::self(form());
-    tap(centreOf(quick->closeButton()));
+    tapReaching(*quick->closeButton());
     EXPECT_EQ(closeNotices, 1);
     tap(cg::Point(20, 900));  // outside: the popover stays
     EXPECT_TRUE(popover->isPopoverVisible());

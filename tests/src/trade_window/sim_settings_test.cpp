@@ -46,7 +46,7 @@ protected:
         for (auto [field, text] : {std::pair{p.oldPwdField.get(), &old}, {p.otherPwdField.get(), &fresh},
                                    {p.checkPwdField.get(), &again}}) {
             field->setText("");
-            tap(screenCentre(field));
+            tapReaching(*field);
             for (char c : *text) {
                 window->sendText(std::string(1, c));
                 pumpAll();
@@ -55,8 +55,7 @@ protected:
         }
     }
     void submit(WTChangePwdViewController& p) {
-        cg::Rect r = p.submitButton->convertRectTo(p.submitButton->bounds(), nullptr);
-        tap(cg::Point(r.midX(), r.midY()));
+        tapReaching(*p.submitButton);
     }
 };
 
@@ -296,8 +295,8 @@ protected:
     }
     void choose(int row) {
         ui::TableView* t = page->timeListView();
-        cg::Rect r = t->convertRectTo(t->rectForRowAtIndexPath({0, row}), nullptr);
-        tap(cg::Point(r.midX(), r.midY()));
+        const cg::Rect r = t->rectForRowAtIndexPath({0, row});
+        tapReaching(*t, {r.midX(), r.midY()});
         advance(0.5);
     }
 };

@@ -248,8 +248,8 @@ protected:
     // Taps a segment of the quick order popover's selector.
     void tapQuickSegment(WTQuickEntrustViewController& quick, int i) {
         ui::SegmentedControl* s = quick.pageSelecter();
-        cg::Rect r = s->convertRectTo(s->rectForSegmentAtIndex(i), nullptr);
-        tap(cg::Point(r.midX(), r.midY()));
+        const cg::Rect r = s->rectForSegmentAtIndex(i);
+        tapReaching(*s, {r.midX(), r.midY()});
         advance(0.5);
     }
 
