@@ -133,6 +133,15 @@ void AlertView::show() {
     if (!q.front()->visible_) q.front()->present();
 }
 
+void AlertView::showInPlaceOf(AlertView& other) {
+    auto& q = queue();
+    auto me = ns::self(this);
+    auto at = std::find_if(q.begin(), q.end(), [&other](const ns::Ref<AlertView>& a) { return a.get() == &other; });
+    if (&other == this || at == q.end() || std::find(q.begin(), q.end(), me) != q.end()) return show();
+    q.insert(std::next(at), me);  // right behind it: its close brings this one up where it stood
+    other.close(other.cancelIndex_, false);
+}
+
 void AlertView::present() {
     Window* w = Application::shared().keyWindow();
     if (!w) return;

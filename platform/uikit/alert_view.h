@@ -44,6 +44,10 @@ public:
 
     // Queues the alert (a second show of a queued or visible alert does nothing).
     void show();
+    // Shows the alert in `other`'s place in the queue: `other` is closed as dismissWithClickedButtonIndex closes it
+    // (with its cancel button), and this one goes up now if `other` was up, or waits in its turn. When `other` is not
+    // queued, as show().
+    void showInPlaceOf(AlertView& other);
     bool isVisible() const { return visible_; }
     // Closes it (or takes it out of the queue) as if `index` were pressed, without the click call.
     void dismissWithClickedButtonIndex(int index, bool animated = true);

@@ -1,5 +1,8 @@
 #include "funds/WTFundCommon.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "foundation/encoding.h"
 #include "trade/TradeDataEngine.h"
 #include "trade_kit/WTEngineText.h"
@@ -82,8 +85,48 @@ WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& accoun
 
 std::string WTFundOrderWords(const WTOutcome& reply) {
     const std::string risk = WTReplyText(reply, 1208);
-    if (!risk.empty()) return WTLocalized("委托没有提交，须先确认风险：") + risk;
+    if (!risk.empty()) return WTRiskHeldBackWords(risk);
     return WTStockOrder::placedWords(reply);
+}
+
+namespace {
+
+// The length of the mark of `marks` that `text` ends with; 0 for none.
+size_t markAtEnd(const std::string& text, std::initializer_list<std::string_view> marks) {
+    for (std::string_view m : marks)
+        if (text.ends_with(m)) return m.size();
+    return 0;
+}
+
+// The warning without the question it closes with: every clause from the last one that ends in a question mark on,
+// and the marks and blanks left at its end.
+std::string withoutClosingQuestion(std::string text) {
+    const auto questions = {std::string_view("?"), std::string_view("？")};
+    const auto clauseEnds = {std::string_view("?"), std::string_view("？"), std::string_view(","), std::string_view("，"),
+                             std::string_view("。"), std::string_view(";"), std::string_view("；"), std::string_view("!"),
+                             std::string_view("！")};
+    auto trimEnd = [&] {
+        while (!text.empty()) {
+            if (text.back() == ' ' || text.back() == '\n') text.pop_back();
+            else if (size_t m = markAtEnd(text, clauseEnds); m && !markAtEnd(text, questions)) text.resize(text.size() - m);
+            else break;
+        }
+    };
+    trimEnd();
+    while (size_t m = markAtEnd(text, questions)) {
+        text.resize(text.size() - m);
+        while (!text.empty() && !markAtEnd(text, clauseEnds)) text.pop_back();  // back to the clause before it
+        trimEnd();
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string WTRiskHeldBackWords(const std::string& warning) {
+    const std::string why = withoutClosingQuestion(warning);
+    if (why.empty()) return WTLocalized("委托没有提交，须先确认风险。");
+    return WTLocalized("委托没有提交，须先确认风险：") + why + "。";
 }
 
 bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage) {

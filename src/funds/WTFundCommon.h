@@ -55,6 +55,10 @@ WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& accoun
 // The words of a fund order's answer told apart from its page: the contract number of a placed order, or
 // the risk warning (tag 1208) of one the broker held back until the customer accepts the risk.
 std::string WTFundOrderWords(const WTOutcome& reply);
+// The words of an order the broker held back with its risk warning, told where the warning can no longer be
+// answered (its page gone, or the session's end taking it): that nothing was placed, and why, without the
+// warning's closing question ("是否继续?").
+std::string WTRiskHeldBackWords(const std::string& warning);
 
 namespace ui {
 class TextField;

@@ -14,7 +14,7 @@ namespace {
 // warning when 1396 is "1".
 std::string conversionWords(const WTOutcome& reply) {
     const std::string text = WTReplyText(reply, 1208);
-    if (ns::intValue(WTReplyText(reply, 1396)) == 1) return WTLocalized("委托没有提交，须先确认风险：") + text;
+    if (ns::intValue(WTReplyText(reply, 1396)) == 1) return WTRiskHeldBackWords(text);
     return WTLocalized("  委托请求提交成功。合同号为：") + text;
 }
 

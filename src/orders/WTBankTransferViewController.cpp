@@ -155,7 +155,10 @@ void WTBankTransferViewController::submitAction() {
                                                alert(WTReplyText(reply, 1194));
                                                clearPasswords();
                                            }});
-        if (!sent) clearPasswords();  // they go with the query, asked or not
+        if (sent) return;
+        clearPasswords();  // they go with the query, asked or not
+        // Refused by the engine (a session's end is the kit's to tell): told as the kit tells a query it asks.
+        if (trade_.mayAskIn(0)) alert(WTNotSentWords(WTNotSentWhy::Refused, WTLocalized("查询")));
         return;
     }
     // One transfer at a time; after one whose result is unknown, the customer is asked first. The passwords

@@ -63,11 +63,11 @@ ns::Ref<ui::AlertView> WTConfirmAlert::show(const std::string& title, const std:
                                             std::function<void()> onCancel) {
     // The customer's trade session's: its end takes the confirmation down unanswered. One asked as a confirmed
     // request's outcome is told (the fund's risk warning) is that outcome: its words are left in its place.
-    std::function<void()> left = WTTellingOutcome::leftIfTakenDown();
+    std::function<void(ui::AlertView&)> left = WTTellingOutcome::leftIfTakenDown();
     return made(title, message, cancel, ok, std::move(onOK), std::move(onCancel),
                 [left](const ns::Ref<ui::AlertView>& alert, std::function<bool()> release) {
-                    WTKeepWithSession(alert, [release = std::move(release), left] {
-                        if (release() && left) left();  // taken unanswered
+                    WTKeepWithSession(alert, [release = std::move(release), left](ui::AlertView& taken) {
+                        if (release() && left) left(taken);  // taken unanswered
                     });
                 });
 }

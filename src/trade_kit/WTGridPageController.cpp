@@ -82,16 +82,15 @@ std::pair<std::string, std::string> WTGridPageController::pageArguments() {
     return {WTGB20(WTIntText(firstIndex)), WTGB20(WTIntText(maxItemsCount))};
 }
 
-bool WTGridPageController::sendListQuery(WTMakeRequest send, std::function<void()> setupListData) {
+void WTGridPageController::sendListQuery(WTMakeRequest send, std::function<void()> setupListData) {
     // Until the answer comes (it may wait behind a slow order), an empty grid says it is asking, not that
-    // there is nothing; without an answer it says why (showNotCurrent).
-    const bool sent = trade_.send(WTGridQuery(listView, {.send = std::move(send),
-                                                         .onReply =
-                                                             [this, setup = std::move(setupListData)](const WTOutcome&) {
-                                                                 if (setup) setup();
-                                                                 if (listView) listView->reloadData();
-                                                             }}));
-    return sent;
+    // there is nothing; without an answer it says why (showNotCurrent). Refused at once, it is told as not sent.
+    trade_.ask(WTGridQuery(listView, {.send = std::move(send),
+                                      .onReply =
+                                          [this, setup = std::move(setupListData)](const WTOutcome&) {
+                                              if (setup) setup();
+                                              if (listView) listView->reloadData();
+                                          }}));
 }
 
 // ---- grid -------------------------------------------------------------------------------------------

@@ -56,8 +56,8 @@ public:
     // Sends the query of the page shown through trade_: its data reply runs setupListData (which fills
     // listData and totalCount from the engine's slots, which hold that very reply then) and reloads the grid;
     // its refusal is shown in the server's words, the rows staying. While it is awaited an empty grid says
-    // "正在查询…". False when it was refused at once (the grid stays as it was).
-    bool sendListQuery(WTMakeRequest send, std::function<void()> setupListData);
+    // "正在查询…". Refused at once, the customer is told it was not sent and the grid stays as it was.
+    void sendListQuery(WTMakeRequest send, std::function<void()> setupListData);
 
     // ---- grid ------------------------------------------------------------------------------------
     int numberOfRowsInListView(WTListView& list) override;

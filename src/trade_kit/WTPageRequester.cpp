@@ -130,7 +130,10 @@ WTTradePort& WTTradePort::engine() {
 void WTShowRefusal(const std::string& text, const std::string& button) { showNotice(text, button); }
 
 std::string WTNotSentWords(WTNotSentWhy why, const std::string& what) {
-    return L(why == WTNotSentWhy::PageClosed ? "页面已关闭，" : "已退出交易登录，") + what + L("没有发出。");
+    const char* because = why == WTNotSentWhy::PageClosed ? "页面已关闭，"
+                          : why == WTNotSentWhy::LoggedOut ? "已退出交易登录，"
+                                                           : "请求无法发送，";
+    return L(because) + what + L("没有发出。");
 }
 
 namespace {
@@ -378,8 +381,9 @@ public:
 
     // ---- sending --------------------------------------------------------------------------------------
 
+    // `asked`: a query sent by ask, whose refusal at once the kit tells.
     bool send(WTRequest r, std::optional<Confirmed> confirmed = std::nullopt, bool resent = false, bool ofStep = false,
-              uint64_t stepRun = 0) {
+              uint64_t stepRun = 0, bool asked = false) {
         auto keep = ns::self(this);
         if (closed_) return false;
         if (!mayAskIn(confirmed ? confirmed->session : 0)) {
@@ -411,7 +415,9 @@ public:
         if (s->id != 0 && s->confirmed && s->confirmed->ticketId != 0)
             WTConfirmedRequests::session().wrote(s->confirmed->ticketId, s->function);
         if (s->id == 0) {
-            if (s->confirmed) showNotice(s->kind()->what + L("没有发出，请稍后再试。"), button_);
+            // Refused as it would be at every try: no "later" helps.
+            if (s->confirmed) showNotice(WTNotSentWords(WTNotSentWhy::Refused, s->kind()->what), button_);
+            else if (asked) refusedQuery(s->request);
             return false;  // a confirmed one's ticket ends with it
         }
         if (s->ofStep && !resent) ++stepRequests_;
@@ -419,6 +425,20 @@ public:
         ns::RunLoop::Main().performAfter(timeout(), s.get(), "reply", [s] { timedOut(s); });
         spin();
         return true;
+    }
+
+    // A query asked that the engine took nothing of: told as not sent, once for the queries refused together, and
+    // its page hears it got no answer (a grid goes back to its idle words).
+    void refusedQuery(const WTRequest& r) {
+        if (!onScreen()) return;
+        static ns::Weak<ui::AlertView> shown;  // up or waiting: a second adds nothing
+        if (shown.expired()) {
+            auto alert = std::make_shared<ui::AlertView>(L("提示信息"), WTNotSentWords(WTNotSentWhy::Refused, L("查询")),
+                                                         ns::Weak<ui::AlertViewDelegate>(), L(button_));
+            shown = alert;
+            alert->show();
+        }
+        if (r.onNoAnswer) r.onNoAnswer();
     }
 
     void forget(const SentRef& s) {
@@ -686,7 +706,7 @@ bool WTPageRequester::send(WTRequest request) {
 
 void WTPageRequester::ask(WTRequest query) {
     ns::assertMainThread("WTPageRequester::ask");
-    core_->send(std::move(query));
+    core_->send(std::move(query), std::nullopt, false, false, 0, true);
 }
 
 void WTPageRequester::setOutageHandlers(std::function<void(const std::string&)> notCurrent, std::function<void()> linkBack) {

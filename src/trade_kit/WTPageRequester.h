@@ -34,10 +34,12 @@
 //   queued in the page    its turn comes; the page goes off screen  (confirmed) "页面已关闭，委托没有发出。";
 //     (sendInTurn)          or the customer logs out: dropped          "已退出交易登录，委托没有发出。"
 //   refused at once       - (its session ended, or the engine took   (confirmed) "已退出交易登录，委托没有发出。", or
-//     (send: false)         nothing: it writes a function its road     "委托没有发出，请稍后再试。", then onNoAnswer; a
-//                           may not carry, or an operation refused)    query: on screen "已退出交易登录，请重新登录
-//                                                                     后再试。" for a session's end, else nothing
-//                                                                     (send's false is the page's: no handler runs)
+//     (send: false)         nothing: it writes a function its road     "请求无法发送，委托没有发出。", then onNoAnswer; a
+//                           may not carry, or an operation refused     query: on screen "已退出交易登录，请重新登录
+//                           to make its text)                          后再试。" for a session's end; else, asked
+//                                                                     (ask), "请求无法发送，查询没有发出。" then
+//                                                                     onNoAnswer; sent (send), nothing: its false is
+//                                                                     the page's to undo and tell
 //   held in the engine    the link is free for its function; the    (withdrawn) "委托没有发出：请求在时限内未能
 //                           page's time-out: withdrawn, never sent;   发往交易服务器，已经撤回，没有发出。请稍后重试。"
 //                           logout: withdrawn with the session         (logout) "委托没有发出：已退出交易登录，请求已经
@@ -233,8 +235,9 @@ private:
     uint64_t session_ = 0;
 };
 
-// Why a confirmed request never went out, in the customer's words: "页面已关闭，委托没有发出。".
-enum class WTNotSentWhy { PageClosed, LoggedOut };
+// Why a request never went out, in the customer's words: "页面已关闭，委托没有发出。". Refused: the engine took
+// nothing when it was asked (a value it cannot carry, a text too long), as it would at every try.
+enum class WTNotSentWhy { PageClosed, LoggedOut, Refused };
 std::string WTNotSentWords(WTNotSentWhy why, const std::string& what);
 // That a confirmed request's result is unknown, in the customer's words: "委托结果未知", "测评结果未知".
 std::string WTUnknownResultWords(const std::string& what);
@@ -296,9 +299,10 @@ public:
     // when its turn comes, it goes to onNoAnswer.
     void sendInTurn(WTConfirmedRequest request);
     // Sends the request now; false when it was refused at once: nothing was written and none of its handlers
-    // runs (a session's end is told on screen in words; the engine's refusal is the page's to undo).
+    // runs (a session's end is told on screen in words; the engine's refusal is the page's to undo and tell).
     [[nodiscard]] bool send(WTRequest request);
-    // Sends a query whose page holds nothing until its outcome: refused at once, there is nothing to undo.
+    // Sends a query whose page holds nothing until its outcome: refused at once, there is nothing to undo. The
+    // engine's refusal is told on screen as not sent, and goes to onNoAnswer.
     void ask(WTRequest query);
 
     // What the page does when its queries cannot reach the trade server: `notCurrent` clears the figures

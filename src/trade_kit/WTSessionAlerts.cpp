@@ -16,8 +16,10 @@ namespace {
 
 struct Kept {
     ns::Weak<ui::AlertView> alert;
-    std::function<void()> atEnd;  // run as the session ends: taken down, or (an outcome) deaf from then on
-    bool outcome = false;         // stays through the session's end
+    // Run as the session ends: as it is taken down (still in its place, which it may give to another alert), or,
+    // an outcome, deaf from then on.
+    std::function<void(ui::AlertView&)> atEnd;
+    bool outcome = false;  // stays through the session's end
 };
 
 // The alerts kept, until a session ends. One shown while no one is logged in is answered before the next login
@@ -35,9 +37,9 @@ std::vector<Kept>& keptAlerts() {
             for (const Kept& k : ended) {
                 auto alert = k.alert.lock();
                 if (!alert) continue;
+                if (k.atEnd) k.atEnd(*alert);
                 // An outcome is his to read: it stays, and its button only closes it.
                 if (!k.outcome) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-                if (k.atEnd) k.atEnd();
             }
         });
         return list;
@@ -45,7 +47,7 @@ std::vector<Kept>& keptAlerts() {
     return *kept;
 }
 
-void keep(const ns::Ref<ui::AlertView>& alert, std::function<void()> atEnd, bool outcome) {
+void keep(const ns::Ref<ui::AlertView>& alert, std::function<void(ui::AlertView&)> atEnd, bool outcome) {
     if (!alert) return;
     auto& kept = keptAlerts();
     std::erase_if(kept, [](const Kept& k) { return k.alert.expired(); });
@@ -63,13 +65,15 @@ std::vector<std::shared_ptr<Telling>>& tellings() {  // the WTTellingOutcome's t
     return live;
 }
 
-void tellInPlace(Telling& t) {
+// The words of the outcome in the place of `taken`, the question or page of it the session's end takes: he reads his
+// answers in the order they came.
+void tellInPlace(Telling& t, ui::AlertView& taken) {
     if (t.told) return;
     t.told = true;
     auto alert = std::make_shared<ui::AlertView>(ns::localizedString("提示信息"), t.unread,
                                                  ns::Weak<ui::AlertViewDelegate>(), ns::localizedString(t.button));
     WTKeepOutcome(alert);
-    alert->show();
+    alert->showInPlaceOf(taken);
 }
 
 // Holds the place of an outcome shown as a page behind alerts: it comes up once they are closed, the page then in
@@ -85,13 +89,13 @@ void pageOpened() {
     if (t->unread.empty() || t->told || (!ui::AlertView::current() && ui::AlertView::queuedCount() == 0)) return;
     auto inSight = std::make_shared<PageInSight>();
     auto place = std::make_shared<ui::AlertView>("", "", ns::Weak<ui::AlertViewDelegate>(inSight));
-    keep(place, [t, inSight] { tellInPlace(*t); }, false);
+    keep(place, [t, inSight](ui::AlertView& taken) { tellInPlace(*t, taken); }, false);
     place->show();
 }
 
 }  // namespace
 
-void WTKeepWithSession(const ns::Ref<ui::AlertView>& alert, std::function<void()> takenDown) {
+void WTKeepWithSession(const ns::Ref<ui::AlertView>& alert, std::function<void(ui::AlertView&)> takenDown) {
     ns::assertMainThread("WTKeepWithSession");
     keep(alert, std::move(takenDown), false);
 }
@@ -99,7 +103,9 @@ void WTKeepWithSession(const ns::Ref<ui::AlertView>& alert, std::function<void()
 void WTKeepOutcome(const ns::Ref<ui::AlertView>& alert, std::function<void()> deaf) {
     ns::assertMainThread("WTKeepOutcome");
     if (!tellings().empty()) tellings().back()->told = true;
-    keep(alert, std::move(deaf), true);
+    std::function<void(ui::AlertView&)> atEnd;
+    if (deaf) atEnd = [deaf = std::move(deaf)](ui::AlertView&) { deaf(); };
+    keep(alert, std::move(atEnd), true);
 }
 
 WTTellingOutcome::WTTellingOutcome(std::string unread, std::string button) {
@@ -118,7 +124,7 @@ WTTellingOutcome::~WTTellingOutcome() { tellings().pop_back(); }
 
 bool WTTellingOutcome::now() { return !tellings().empty(); }
 
-std::function<void()> WTTellingOutcome::leftIfTakenDown() {
+std::function<void(ui::AlertView&)> WTTellingOutcome::leftIfTakenDown() {
     if (tellings().empty() || tellings().back()->unread.empty()) return {};
-    return [t = tellings().back()] { tellInPlace(*t); };
+    return [t = tellings().back()](ui::AlertView& taken) { tellInPlace(*t, taken); };
 }

@@ -29,8 +29,9 @@ class AlertView;
 }
 
 // Keeps `alert` with the customer's trade session: when the session ends it is taken down without telling its
-// delegate, and `takenDown` runs. A logout with no one logged in leaves it.
-void WTKeepWithSession(const ns::Ref<ui::AlertView>& alert, std::function<void()> takenDown = {});
+// delegate. `takenDown` runs as it goes, while it still holds its place among the alerts (it may show another in
+// that place: ui::AlertView::showInPlaceOf). A logout with no one logged in leaves it.
+void WTKeepWithSession(const ns::Ref<ui::AlertView>& alert, std::function<void(ui::AlertView& taken)> takenDown = {});
 
 // Keeps `alert`, the outcome of a request the customer confirmed, through the end of his session: it stays until he
 // reads it, and from that end on its delegate is not told (`deaf` runs then).
@@ -41,8 +42,9 @@ void WTKeepOutcome(const ns::Ref<ui::AlertView>& alert, std::function<void()> de
 // fund's risk warning, which sends nothing until answered) or a page opened meanwhile behind alerts
 // (WTLoadSpecifiedPageNotification: the risk result's level page) tells that outcome too, but goes with the
 // session: when the session's end takes the question unanswered, or the page before the alerts in front of it were
-// closed, and no words told the outcome meanwhile, the customer reads `unread` in its place (the words that tell
-// the outcome apart from its page, with `button`), kept as an outcome. Empty `unread`: the kit told it in words.
+// closed, and no words told the outcome meanwhile, the customer reads `unread` in its place among the alerts (the
+// words that tell the outcome apart from its page, with `button`), kept as an outcome: he reads his answers in the
+// order they came. Empty `unread`: the kit told it in words.
 // Main thread only; nests.
 class WTTellingOutcome {
 public:
@@ -51,6 +53,7 @@ public:
     WTTellingOutcome(const WTTellingOutcome&) = delete;
     WTTellingOutcome& operator=(const WTTellingOutcome&) = delete;
     static bool now();
-    // For a question shown now: what its end with the session leaves in its place (nothing outside an outcome).
-    static std::function<void()> leftIfTakenDown();
+    // For a question shown now: what its end with the session leaves in its place, given the question as it is taken
+    // down (nothing outside an outcome).
+    static std::function<void(ui::AlertView& taken)> leftIfTakenDown();
 };

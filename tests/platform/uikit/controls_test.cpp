@@ -369,6 +369,30 @@ TEST_F(UiTest, AnAlertClosedByItsOwnAnswerLeavesTheOneShownMeanwhile) {
     EXPECT_EQ(AlertView::current(), nullptr);
 }
 
+// An alert shown in another's place takes that one's turn: up at once for the one up, else waiting where it waited;
+// the one it replaces closes as from code. In place of one no longer queued, it waits at the back.
+TEST_F(UiTest, AnAlertShownInAnothersPlaceTakesItsTurn) {
+    auto d = std::make_shared<AlertLog>();
+    auto made = [&d](const char* title) { return std::make_shared<AlertView>(title, "", d, "关闭"); };
+    auto up = made("up"), waiting = made("waiting"), last = made("last");
+    up->show();
+    waiting->show();
+    last->show();
+    auto forWaiting = made("for waiting"), forUp = made("for up"), late = made("late");
+    forWaiting->showInPlaceOf(*waiting);
+    EXPECT_EQ(d->log, "waiting:will0 waiting:did0 ");
+    EXPECT_TRUE(up->isVisible());
+    forUp->showInPlaceOf(*up);
+    EXPECT_TRUE(forUp->isVisible());
+    late->showInPlaceOf(*waiting);
+    std::vector<std::string> read;
+    for (int i = 0; i < 6 && AlertView::current(); ++i) {
+        read.push_back(AlertView::current()->title());
+        AlertView::current()->dismissWithClickedButtonIndex(0);
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"for up", "for waiting", "last", "late"}));
+}
+
 // An alert shown while no window is up waits at the front of the queue and goes up with the first window,
 // so it never holds back the alerts behind it.
 TEST_F(UiTest, AnAlertShownBeforeAnyWindowGoesUpWithTheFirstOne) {

@@ -147,6 +147,9 @@ protected:
         // The fund's risk (4) is above the customer's (3): the broker answers with its warning, and his purchase is
         // asked once more.
         const std::string riskWarning = "风险提示:" + fundName("110022") + "的风险等级(4)高于您的风险承受能力,是否继续?";
+        // ... and where it can no longer be answered, what was not done and why, asking nothing.
+        const std::string heldBack = "提示信息|委托没有提交，须先确认风险：风险提示:" + fundName("110022") +
+                                     "的风险等级(4)高于您的风险承受能力。|返回";
         d["RiskyPurchase"] = d["FundPurchase"];
         d["RiskyPurchase"].fill = [this](ui::ViewController& v) {
             auto& p = as<WTFundEntrustViewController>(v);
@@ -156,7 +159,7 @@ protected:
             retype(p.amountField(), "1234.56");
         };
         d["RiskyPurchase"].answered = "提示信息|" + riskWarning + "|取消|确定";
-        d["RiskyPurchase"].answeredApart = "提示信息|委托没有提交，须先确认风险：" + riskWarning + "|返回";
+        d["RiskyPurchase"].answeredApart = heldBack;
         d["RiskyPurchase"].answerGoesWithTheSession = true;
         d["FundConversion"] = {
             .function = 11904, .what = "委托", .page = "FundTransfer",
@@ -176,7 +179,7 @@ protected:
             .button = formButton<WTFundTransferViewController>,
             .confirmation = "开放式基金转换确认信息",
             .answered = "提示信息|" + riskWarning + "|取消|确定",
-            .answeredApart = "提示信息|委托没有提交，须先确认风险：" + riskWarning + "|返回",
+            .answeredApart = heldBack,
             .answerGoesWithTheSession = true};
         // The conversion confirmed again at the broker's warning, which is up once the form is sent: its success.
         d["ConversionPastTheWarning"] = d["FundConversion"];

@@ -148,4 +148,22 @@ TEST(FundRiskInformation, BrokerNameOfThePhoneInUseOrNone) {
     EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "");
 }
 
+// The words of an order the broker's risk warning held back, where the warning can no longer be answered: what was
+// not done and why, without the question the warning closes with.
+TEST(FundRiskWarning, HeldBackWordsAskNothing) {
+    const std::string before = "委托没有提交，须先确认风险：";
+    const struct {
+        const char* warning;
+        std::string words;
+    } cases[] = {
+        {"风险提示:甲基金的风险等级(5)高于您的风险承受能力,是否继续?", before + "风险提示:甲基金的风险等级(5)高于您的风险承受能力。"},
+        {"该基金风险等级较高，超出您的承受能力。是否确认购买？", before + "该基金风险等级较高，超出您的承受能力。"},
+        {"净值1.05,风险较高,是否继续? ", before + "净值1.05,风险较高。"},
+        {"风险等级高于您的风险承受能力", before + "风险等级高于您的风险承受能力。"},
+        {"您已了解该基金的风险吗？是否继续？", "委托没有提交，须先确认风险。"},
+        {"是否继续?", "委托没有提交，须先确认风险。"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WTRiskHeldBackWords(c.warning), c.words) << c.warning;
+}
+
 }  // namespace

@@ -368,9 +368,9 @@ TEST_P(OutcomesOutliveTheSession, TheCustomerReadsHisOutcomeOnceAfterTheEndAndIt
     const size_t toldAfter = c.end == OutcomeEnd::Idle ? 2 : c.end == OutcomeEnd::Server ? 0 : 1;
     ASSERT_EQ(words.size(), toldAfter) << testing::PrintToString(words);
     if (c.end == OutcomeEnd::Idle) {
-        // A question on screen goes with the session: the idle notice shown before the end comes first.
-        EXPECT_TRUE(isReadAfterTheEnd(words[inPlace ? 1 : 0])) << testing::PrintToString(words);
-        EXPECT_EQ(words[inPlace ? 0 : 1], "提示信息|委托交易登录已超时|取消");
+        // The words left in place of a question on screen stand where it stood: before the idle notice shown after it.
+        EXPECT_TRUE(isReadAfterTheEnd(words[0])) << testing::PrintToString(words);
+        EXPECT_EQ(words[1], "提示信息|委托交易登录已超时|取消");
     } else if (toldAfter > 0) {
         EXPECT_TRUE(isReadAfterTheEnd(words[0])) << words[0];
     }

@@ -348,4 +348,14 @@ TEST_F(Requests, OverlongTextsAreRefusedWhole) {
     EXPECT_FALSE(sendIt([&] { return engine->request13054(std::string(500, '1')); }));
 }
 
+// A text an operation refuses to make, a value of it or of the session head holding the field separator, reads as
+// nothing made, encrypted or plain, so that no caller takes it for a request on its way.
+TEST_F(Requests, ATextNotMadeReadsAsNothing) {
+    EXPECT_FALSE(engine->request11104("0\x01" "1016=ACC2", "", 1));
+    EXPECT_FALSE(engine->request13054("138\x01" "1016=ACC2"));
+    wtCopyField(g_head.f1203, sizeof g_head.f1203, "138\x01");
+    EXPECT_FALSE(engine->request11104("0", "", 1));
+    EXPECT_TRUE(tapped.empty());
+}
+
 }  // namespace

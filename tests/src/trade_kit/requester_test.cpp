@@ -122,7 +122,7 @@ protected:
     WTRequest request(int function, bool refusedAtOnce = false) {
         WTRequest r;
         r.send = [this, function, refusedAtOnce] {
-            if (refusedAtOnce) return WTRequestText();
+            if (refusedAtOnce) return WTRequestText::encrypted("", kWTRequestBuffer);  // as an operation makes one it refused
             port.sending = function;
             log.push_back(cat("sent ", std::to_string(function)));
             return textOf(function);
@@ -359,9 +359,70 @@ TEST_F(Requester, AnAnswerToldAsAQuestionOrAPageLeavesItsWordsWhenTheSessionTake
     }
 }
 
+// Two answers the customer's session ends on: the words left in place of one's question or page stand where it
+// stood among the alerts waiting, so that he reads his answers in the order they came.
+TEST_F(Requester, TwoAnswersAtOneEndAreReadInTheOrderTheyCame) {
+    const std::string inPlace = "提示信息|委托没有提交，须先确认风险。|返回", placed = "提示信息|委托成功，合同号：C7|返回";
+    struct Case {
+        const char* name;
+        bool page;      // the fund order's answer opens a page (else it asks a question)
+        bool itsFirst;  // ... and comes before the stock order's, told in words
+    } cases[] = {
+        {"a question, then words", false, true},
+        {"words, then a question", false, false},
+        {"a page, then words", true, true},
+        {"words, then a page", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WTPageRequester trade(port);
+        trade.appear();
+        WTConfirmedKind risky = kind(11900, "委托");
+        risky.successWords = [](const WTOutcome&) { return std::string("委托没有提交，须先确认风险。"); };
+        ns::Ref<ui::AlertView> asked;  // kept as a page keeps its question
+        WTConfirmedStep<int> fund(trade, risky, [&](int) {
+            WTRequest r = request(11900);
+            r.onReply = [&](const WTOutcome&) {
+                if (!c.page) {
+                    asked = WTConfirmAlert::show("提示信息", "风险等级高于您的风险承受能力,是否继续?", "取消", "确定", [] {});
+                    return;
+                }
+                auto info = ns::Dictionary::create();
+                info->setObject(kWTPageName, "FundRiskInfo");
+                ns::NotificationCenter::Default().post(WTLoadSpecifiedPageNotification, nullptr, info);
+            };
+            return r;
+        });
+        WTConfirmedStep<int> stock(trade, kind(11116, "委托"), [&](int) {
+            WTRequest r = request(11116);
+            r.onReply = [](const WTOutcome& o) { WTShowAlert("提示信息", "委托成功，合同号：" + o.value(1042), "返回"); };
+            return r;
+        });
+        ASSERT_TRUE(fund.sendAsConfirmed("委托", 0));
+        ASSERT_TRUE(stock.sendAsConfirmed("委托", 0));
+        WTShowAlert("提示消息", "退出委托交易？", "取消", "确定", {});  // the end's question, in front of both
+        if (c.itsFirst) port.reply(11900);
+        port.reply(11116, {{1042, "C7"}});
+        if (!c.itsFirst) port.reply(11900);
+        ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
+        port.loggedInNow = false;
+        std::vector<std::string> read;
+        for (int i = 0; i < 5 && !alertText().empty(); ++i) {
+            read.push_back(alertText());
+            answerAlert(0);
+        }
+        const std::vector<std::string> inTheirOrder = c.itsFirst ? std::vector<std::string>{inPlace, placed}
+                                                                 : std::vector<std::string>{placed, inPlace};
+        EXPECT_EQ(read, inTheirOrder);
+        port.loggedInNow = true;
+        ++port.number;
+        take();
+    }
+}
+
 // A success whose reading does something (the trading password's ends the session) does it when the customer reads
 // it told apart from its page, late or not, with its page's own button; once his session ended first, reading it
-// does nothing.
+// does nothing. A refusal is no success: it reads with the kit's own button, and reading it does nothing.
 TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSessionEndedFirst) {
     int read = 0;
     WTConfirmedKind k = kind(11106, "交易密码修改");
@@ -373,10 +434,13 @@ TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSes
         bool late, endsFirst;
         const char* words;
         int read;
+        bool refused = false;  // its refusal, which does nothing when read
     } cases[] = {
         {"read", false, false, "提示信息|交易密码修改成功|确定", 1},
         {"read late", true, false, "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改成功|确定", 1},
         {"the session ended first", false, true, "提示信息|交易密码修改成功|确定", 0},
+        {"refused", false, false, "提示信息|交易密码修改没有成功：原密码错误|确定", 0, true},
+        {"refused late", true, false, "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改没有成功：原密码错误|确定", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,7 +455,8 @@ TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSes
                 answerAlert(0);
             }
         }
-        port.reply(11106);
+        if (c.refused) port.refuse(11106, "原密码错误");
+        else port.reply(11106);
         if (c.endsFirst) ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
         EXPECT_EQ(alertText(), c.words);
         EXPECT_EQ(read, 0);  // not before it is read
@@ -593,6 +658,26 @@ TEST_F(Requester, AGridQueryRefusedAtOnceNeverSaysItIsAsking) {
     EXPECT_EQ(grid->emptyMessage(), idle);
 }
 
+// A query asked that the engine takes nothing of is told as not sent, once for those refused together, and its page
+// hears it got no answer: a grid stays with its idle words. One sent is the page's to read and tell.
+TEST_F(Requester, AQueryAskedAndRefusedAtOnceIsToldAsNotSent) {
+    WTPageRequester trade(port);
+    trade.appear();
+    auto grid = WTListView::create(cg::Rect(0, 0, 600, 300));
+    const std::string idle = grid->emptyMessage();
+    trade.ask(WTGridQuery(grid, request(11104, true)));
+    trade.ask(request(11146, true));
+    EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11104", "no answer 11146"}));
+    EXPECT_EQ(grid->emptyMessage(), idle);
+    EXPECT_FALSE(trade.busy());
+    EXPECT_EQ(alertText(), "提示信息|请求无法发送，查询没有发出。|返回");
+    answerAlert(0);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_FALSE(trade.send(request(11104, true)));
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(alertText(), "");
+}
+
 // A request the engine could not write: a confirmed one says it did not go out; queries share the link's
 // one dialog, show no figure as current, and are asked again once the server is heard from.
 TEST_F(Requester, ARequestNotSentIsToldAndQueriesAreAskedAgainWhenTheServerAnswers) {
@@ -621,7 +706,7 @@ TEST_F(Requester, ARequestNotSentIsToldAndQueriesAreAskedAgainWhenTheServerAnswe
     take();
     confirmed(trade, 11122, "转账", true);
     EXPECT_EQ(take(), (std::vector<std::string>{"no answer 11122"}));
-    EXPECT_EQ(alertText(), "提示信息|转账没有发出，请稍后再试。|返回");
+    EXPECT_EQ(alertText(), "提示信息|请求无法发送，转账没有发出。|返回");
     EXPECT_FALSE(confirmedOpen());
     EXPECT_FALSE(WTConfirmedRequests::session().open({11122}));
     answerAlert(0);

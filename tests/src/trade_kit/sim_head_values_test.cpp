@@ -1,10 +1,13 @@
 // A value of the session head that holds the field separator 0x01 (the verified phone, as a stored phone file altered
-// on disk brings it) is refused before anything is written, as a request's own value is: a query's send reads false,
-// a confirmed order says it did not go out, and trade-sim reads neither.
+// on disk brings it) is refused before anything is written, as a request's own value is: a query's send reads false
+// and its grid stays with its idle words, a query asked is told as not sent, a confirmed order says it did not go
+// out, in words that do not ask him to try again later, and trade-sim reads none of them.
 #include <cstring>
 #include <string>
 
 #include "trade_kit/WTConfirmedStep.h"
+#include "trade_kit/WTListSupport.h"
+#include "trade_kit/WTListView.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -47,13 +50,20 @@ TEST_F(HeadValues, AValueHoldingTheSeparatorIsRefusedUnwrittenAndTold) {
         {"at the start", "\x01" + phone},
         {"in the middle", phone.substr(0, 3) + "\x01" + phone.substr(3)},
     };
+    auto grid = WTListView::create(cg::Rect(0, 0, 600, 300));
+    const std::string idle = grid->emptyMessage();
     for (const Case& c : cases) {
         wtCopyField(g_head.f1203, sizeof g_head.f1203, c.phone);
-        EXPECT_FALSE(trade.send(query())) << c.what;  // the page's to read: no handler runs
+        EXPECT_FALSE(trade.send(WTGridQuery(grid, query()))) << c.what;  // the page's to read: no handler runs
+        EXPECT_EQ(grid->emptyMessage(), idle) << c.what;
+        EXPECT_EQ(alertText(), "") << c.what;
+        trade.ask(query());
+        EXPECT_EQ(alertText(), "提示信息|请求无法发送，查询没有发出。|返回") << c.what;
+        answerAlert(0);
         EXPECT_TRUE(order.sendAsConfirmed("委托", 0)) << c.what;
         pumpAll();
-        EXPECT_EQ(heard, std::vector<std::string>{"no answer 11116"}) << c.what;
-        EXPECT_EQ(alertText(), "提示信息|委托没有发出，请稍后再试。|返回") << c.what;
+        EXPECT_EQ(heard, (std::vector<std::string>{"no answer 11104", "no answer 11116"})) << c.what;
+        EXPECT_EQ(alertText(), "提示信息|请求无法发送，委托没有发出。|返回") << c.what;
         answerAlert(0);
         heard.clear();
     }
