@@ -54,6 +54,17 @@ struct VideoDriver {
     std::optional<std::string> was;
 };
 
+// The key window, covered by a blue view that records what reaches it.
+struct RecordedScreen {
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    std::shared_ptr<Recorder> view = std::make_shared<Recorder>(Rect(0, 0, 768, 1024));
+    RecordedScreen() {
+        window->makeKeyAndVisible();
+        view->setBackgroundColor(cg::rgb(0, 128, 255));
+        window->addSubview(view);
+    }
+};
+
 }  // namespace
 
 // The display's session bus and font libraries keep allocations for the life of the process.
@@ -61,11 +72,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 TEST(SdlHost, MapsInputRendersAndRotates) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto window = std::make_shared<Window>();
-    window->makeKeyAndVisible();
-    auto view = std::make_shared<Recorder>(Rect(0, 0, 768, 1024));
-    view->setBackgroundColor(cg::rgb(0, 128, 255));
-    window->addSubview(view);
+    RecordedScreen screen;
+    auto& window = screen.window;
+    auto& view = screen.view;
     host::SdlHost sdl;
     if (!sdl.open("test")) GTEST_SKIP() << "no SDL video: " << sdl.error();
     ns::RunLoop::Current().runOnce(0);
@@ -230,11 +239,9 @@ TEST(SdlHost, DemoSceneOnARealDisplay) {
 // on SDL's off-screen window whatever the machine offers (a real display would say another size).
 TEST(SdlHost, AWindowThatKeepsItsSizeAtATurnShowsTheWholeTurnedScreenAndTakesClicksOnIt) {
     const VideoDriver offscreen("offscreen");
-    auto window = std::make_shared<Window>();
-    window->makeKeyAndVisible();
-    auto view = std::make_shared<Recorder>(Rect(0, 0, 768, 1024));
-    view->setBackgroundColor(cg::rgb(0, 128, 255));
-    window->addSubview(view);
+    RecordedScreen recorded;
+    auto& window = recorded.window;
+    auto& view = recorded.view;
     host::SdlHost sdl;
     if (!sdl.open("kept")) GTEST_SKIP() << "no SDL video: " << sdl.error();
     SDL_Window* sdlWindow = SDL_GetWindowFromID(sdl.windowID());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/running_app.h"
@@ -177,6 +178,17 @@ protected:
     // controls reach them: the header menu, the form's fields, its submit and the confirmation's buttons
     // (confirm: 确定, else 返回).
     void tapsReachTheControls(const WindowCase& c, bool confirm);
+    // In one window, each case in turn; the confirmation confirmed in every other case.
+    void tapsReachTheControlsIn(std::span<const WindowCase> cases) {
+        openTheWindow();
+        if (HasFatalFailure()) return;
+        bool confirm = false;
+        for (const WindowCase& c : cases) {
+            confirm = !confirm;
+            tapsReachTheControls(c, confirm);
+            if (HasFatalFailure()) return;
+        }
+    }
     size_t ordersSent() { return testsupport::requestsOf(*trade, 11116).size() + testsupport::requestsOf(*trade, 12014).size(); }
 };
 
@@ -233,26 +245,12 @@ void TapsInAnyWindow::tapsReachTheControls(const WindowCase& c, bool confirm) {
 }
 
 TEST_F(TapsInAnyWindow, ATapAtTheDrawnCentreOfAControlReachesItAtAnyWindowSizeInBothOrientations) {
-    openTheWindow();
-    if (HasFatalFailure()) return;
-    bool confirm = false;
-    for (const WindowCase& c : kCases) {
-        confirm = !confirm;
-        tapsReachTheControls(c, confirm);
-        if (HasFatalFailure()) return;
-    }
+    tapsReachTheControlsIn(kCases);
 }
 
 // The whole turned screen shows in the window as it is, between bars, and taps reach what is drawn.
 TEST_F(TapsInAnyWindow, AWindowThatKeepsItsSizeAtATurnShowsTheWholeTurnedScreenAndTakesTapsOnIt) {
-    openTheWindow();
-    if (HasFatalFailure()) return;
-    bool confirm = false;
-    for (const WindowCase& c : kKeptCases) {
-        confirm = !confirm;
-        tapsReachTheControls(c, confirm);
-        if (HasFatalFailure()) return;
-    }
+    tapsReachTheControlsIn(kKeptCases);
 }
 
 }  // namespace
