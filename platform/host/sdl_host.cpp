@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "foundation/log.h"
@@ -31,6 +32,11 @@ struct SdlHost::Impl {
     std::set<SDL_FingerID> fingersDown;  // those that went down on the picture
     bool running = false;
     uint64_t renders = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;  // the display server, where SDL's window is an X11 one
+    ::Window xwindow = 0;
+#endif
+    std::function<ui::Size()> sizeSource;  // a test's stand-in for the display
 
     ~Impl() {
         if (auto w = attached.lock()) w->setUpdateHandler(nullptr);
@@ -53,17 +59,44 @@ struct SdlHost::Impl {
         if (w) w->setUpdateHandler([this] { render(); });
     }
 
-    // Asks for the window at the screen's size as seen (a window manager may give it another) and keeps the
-    // texture and surface at that size.
+    // Keeps the texture and surface at the screen's size as seen. At a turn the window is asked for that size,
+    // which a window manager may refuse (a tiling one keeps its tile); the picture is fitted to the size the
+    // window has. The window was made at the first size: asking again could leave SDL holding a size refused.
     void sizeTo(int w, int h) {
         if (w == width && h == height && texture) return;
+        if (texture) SDL_SetWindowSize(window, w, h);
         width = w;
         height = h;
-        SDL_SetWindowSize(window, w, h);
         if (texture) SDL_DestroyTexture(texture);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (surface) cairo_surface_destroy(surface);
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+
+    // The size the window has on the display, in window points. SDL takes a size it asked for as the window's
+    // (after waiting a tenth of a second for the window manager) and keeps it until a configure event brings
+    // another; a refused size brings none, or one that SDL takes for the size it already had. So the display
+    // server is asked where SDL's window is an X11 one.
+    ui::Size realSize() const {
+        if (sizeSource) return sizeSource();
+#if defined(SDL_VIDEO_DRIVER_X11)
+        XWindowAttributes a;
+        if (display && XGetWindowAttributes(display, xwindow, &a)) return ui::Size(a.width, a.height);
+#endif
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return ui::Size(w, h);
+    }
+
+    // Makes SDL hold the size the window has, so that its framebuffer, the renderer's output and the mouse's
+    // coordinates are all of that size. Asking for the size the window has already changes nothing on the
+    // display; SDL then says SIZE_CHANGED, which presents again.
+    void takeRealSize() {
+        const ui::Size real = realSize();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (real.width > 0 && real.height > 0 && (int(real.width) != w || int(real.height) != h))
+            SDL_SetWindowSize(window, int(real.width), int(real.height));
     }
 
     void render() {
@@ -84,6 +117,7 @@ struct SdlHost::Impl {
     // Shows the picture at the window's size as it is now, in the screen's shape, with bars around it.
     void present() {
         if (!texture) return;
+        takeRealSize();
         int ww = 0, wh = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window, &ww, &wh);
         if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0) pw = ww, ph = wh;
@@ -238,18 +272,21 @@ bool SdlHost::open(const std::string& title, bool visibleOnly) {
         error_ = SDL_GetError();
         return false;
     }
-    impl_->sizeTo(int(s.width), int(s.height));
-    impl_->present();  // blank until the first render; input is read through this fit meanwhile
-    SDL_StartTextInput();
     // Wake on the display connection where there is one; otherwise look for input 30 times a
     // second. Events already read into the client library's queue are caught by the interval.
     int fd = -1;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        impl_->display = info.info.x11.display;
+        impl_->xwindow = info.info.x11.window;
         fd = ConnectionNumber(info.info.x11.display);
+    }
 #endif
+    impl_->sizeTo(int(s.width), int(s.height));
+    impl_->present();  // blank until the first render; input is read through this fit meanwhile
+    SDL_StartTextInput();
     Impl* impl = impl_.get();
     ns::RunLoop::Current().setHostSource(fd, fd >= 0 ? 0.25 : 1.0 / 30, [impl] { impl->dispatch(); });
     impl_->attach();
@@ -270,6 +307,8 @@ void SdlHost::quit() {
 }
 
 void SdlHost::dispatch() { impl_->dispatch(); }
+
+void SdlHost::setWindowSizeSource(std::function<cg::Size()> source) { impl_->sizeSource = std::move(source); }
 
 uint64_t SdlHost::renders() const { return impl_->renders; }
 

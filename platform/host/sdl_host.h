@@ -4,11 +4,16 @@
 // screen's shape that fits, centred between bars, and every position is read back through that same fit.
 // The mouse (left button) and touch fingers become touches (a press on a bar touches nothing), the wheel
 // (with Shift and Ctrl) goes to the view under the pointer, typed text and editing keys go to the first
-// responder, F11 turns the screen between portrait and landscape. The host renders only when the window
-// says something changed, and waits for input on the display connection inside the run loop (no busy waiting).
+// responder, F11 turns the screen between portrait and landscape and asks for the window turned too (the
+// picture is fitted to the size the window has, which a window manager may keep). The host renders only
+// when the window says something changed, and waits for input on the display connection inside the run
+// loop (no busy waiting).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "graphics/geometry.h"
 
 namespace host {
 
@@ -34,6 +39,9 @@ public:
     // Handles the input waiting now and renders if needed (also what run() does on each wake).
     void dispatch();
     uint64_t renders() const;
+    // Tests stand in for the display with this: while set, it says what size the window has (SDL's off-screen
+    // window has no window manager to refuse a size). The picture is fitted to it at the next presentation.
+    void setWindowSizeSource(std::function<cg::Size()> source);
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include "demo_scene.h"
 #include "host/headless_host.h"
 #include "uikit/application.h"
+#include "uikit/button.h"
 
 using namespace ui;
 using demo::DemoController;
@@ -169,4 +170,34 @@ TEST_F(DemoTest, RotationTurnsTheScreenAndTheSceneReadsUpright) {
     // The faded square's centre keeps its root-view coordinates on the turned screen.
     EXPECT_TRUE(near(image->pixel(int(demo::kFaded.midX()), int(demo::kFaded.midY()) + 20) & 0xFFFFFF, 0x808080, 2));
     ASSERT_TRUE(host->writePNG(tmpPath("demo-landscape.png")));
+}
+
+// The update pass lays the views out without a picture being asked for: a button that its container places
+// in layoutSubviews is where a tap finds it, and goes where the next layout puts it.
+TEST(HeadlessHost, TheUpdatePassLaysOutWhatATapThenFinds) {
+    class Shelf : public View {
+    public:
+        using View::View;
+        void layoutSubviews() override {
+            button->setFrame(Rect(bounds().size.width - 200, bounds().size.height - 60, 160, 40));
+        }
+        ns::Ref<Button> button = Button::buttonWithType(ButtonType::RoundedRect, Rect());
+    };
+    auto window = std::make_shared<Window>();
+    host::HeadlessHost host(window);
+    window->makeKeyAndVisible();
+    auto shelf = std::make_shared<Shelf>(Rect(0, 0, 768, 1024));
+    shelf->addSubview(shelf->button);
+    window->addSubview(shelf);
+    int presses = 0;
+    shelf->button->addTarget(&presses, [&](Control&) { ++presses; }, ControlEventTouchUpInside);
+    host.pump();
+    host.tap(Point(648, 984));  // the button's centre, 200 and 60 in from the far corner
+    EXPECT_EQ(presses, 1);
+    shelf->setFrame(Rect(0, 0, 568, 824));
+    shelf->setNeedsLayout();
+    host.pump();
+    host.tap(Point(448, 784));
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(host.renders(), 0u);  // no picture was composed for it
 }

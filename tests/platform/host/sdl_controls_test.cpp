@@ -109,3 +109,28 @@ TEST(SdlHost, ADecimalPadTakesAnInputMethodsPointAndRefusesAComma) {
     window.reset();
     ns::RunLoop::Current().runOnce(0);
 }
+
+// A lifted finger is free again: each touch of a finger with the same id presses the button, as the first did.
+TEST(SdlHost, AFingerPressesAgainWithTheIdItWasLiftedWith) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    auto button = Button::buttonWithType(ButtonType::RoundedRect, Rect(40, 160, 160, 40));
+    button->setTitle("查询", ControlStateNormal);
+    window->addSubview(button);
+    int presses = 0;
+    button->addTarget(&presses, [&](Control&) { ++presses; }, ControlEventTouchUpInside);
+    host::SdlHost sdl;
+    if (!sdl.open("fingers")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    for (int touch = 1; touch <= 3; ++touch) {
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.fingerId = 3;
+            e.tfinger.x = 120.f / 768, e.tfinger.y = 180.f / 1024;  // fractions of the window
+            SDL_PushEvent(&e);
+        }
+        sdl.dispatch();
+        EXPECT_EQ(presses, touch);
+    }
+}

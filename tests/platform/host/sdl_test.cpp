@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "foundation/run_loop.h"
@@ -39,6 +41,30 @@ private:
 
 void push(SDL_Event e) { SDL_PushEvent(&e); }
 
+// SDL's video driver while it lives; the environment's again afterwards, for the tests that follow.
+struct VideoDriver {
+    explicit VideoDriver(const char* name) {
+        if (const char* d = std::getenv("SDL_VIDEODRIVER")) was = d;
+        setenv("SDL_VIDEODRIVER", name, 1);
+    }
+    ~VideoDriver() {
+        if (was) setenv("SDL_VIDEODRIVER", was->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+    std::optional<std::string> was;
+};
+
+// The key window, covered by a blue view that records what reaches it.
+struct RecordedScreen {
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    std::shared_ptr<Recorder> view = std::make_shared<Recorder>(Rect(0, 0, 768, 1024));
+    RecordedScreen() {
+        window->makeKeyAndVisible();
+        view->setBackgroundColor(cg::rgb(0, 128, 255));
+        window->addSubview(view);
+    }
+};
+
 }  // namespace
 
 // The display's session bus and font libraries keep allocations for the life of the process.
@@ -46,11 +72,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 TEST(SdlHost, MapsInputRendersAndRotates) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto window = std::make_shared<Window>();
-    window->makeKeyAndVisible();
-    auto view = std::make_shared<Recorder>(Rect(0, 0, 768, 1024));
-    view->setBackgroundColor(cg::rgb(0, 128, 255));
-    window->addSubview(view);
+    RecordedScreen screen;
+    auto& window = screen.window;
+    auto& view = screen.view;
     host::SdlHost sdl;
     if (!sdl.open("test")) GTEST_SKIP() << "no SDL video: " << sdl.error();
     ns::RunLoop::Current().runOnce(0);
@@ -207,4 +231,84 @@ TEST(SdlHost, DemoSceneOnARealDisplay) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->pixel(int(demo::kPageArea.origin.x) + 100, int(demo::kPageArea.origin.y) + 170) & 0xFFFFFF,
               0x3CA03Cu);
+}
+
+// A window manager that keeps the window's size at a turn (a tiling one keeps its tile, and SDL goes on
+// holding the size it asked for): the whole turned screen shows in the window as it is, between bars, and
+// a click lands on what is drawn under it. The test stands in for the display's word on the window's size,
+// on SDL's off-screen window whatever the machine offers (a real display would say another size).
+TEST(SdlHost, AWindowThatKeepsItsSizeAtATurnShowsTheWholeTurnedScreenAndTakesClicksOnIt) {
+    const VideoDriver offscreen("offscreen");
+    RecordedScreen recorded;
+    auto& window = recorded.window;
+    auto& view = recorded.view;
+    host::SdlHost sdl;
+    if (!sdl.open("kept")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(sdl.windowID());
+    auto& loop = ns::RunLoop::Current();
+    auto turn = [&] {
+        const uint64_t before = sdl.renders();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        push(e);
+        sdl.dispatch();
+        loop.runUntil([&] { return sdl.renders() > before && !View::hasRunningAnimations(); }, 5);
+        sdl.dispatch();
+    };
+    const char* dir = std::getenv("QEL_TEST_TMP");
+    const std::string path = std::string(dir ? dir : "/tmp") + "/sdl-kept.png";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+
+    // The window's size before the turn and kept through it; where the turned screen is drawn in it; a screen
+    // point near the far corner, in the part a picture at the asked size loses, and the view's point shown
+    // there (turned right, the screen's (x, y) is the window's (768 - y, x)). Worked out by hand.
+    struct Case {
+        bool fromLandscape;
+        int width, height;
+        cg::Rect picture;
+        Point far;
+        const char* reached;
+    };
+    for (const Case& c : {Case{false, 768, 1024, {0, 224, 768, 576}, {1000, 700}, "(68,1000)"},
+                          Case{true, 1024, 768, {224, 0, 576, 768}, {700, 1000}, "(700,1000)"}}) {
+        SCOPED_TRACE(c.fromLandscape ? "landscape window kept" : "portrait window kept");
+        sdl.setWindowSizeSource(nullptr);
+        if (isLandscape(window->orientation()) != c.fromLandscape) turn();
+        ASSERT_EQ(isLandscape(window->orientation()), c.fromLandscape);
+        SDL_SetWindowSize(sdlWindow, c.width, c.height);
+        sdl.setWindowSizeSource([&] { return cg::Size(c.width, c.height); });
+        turn();
+        ASSERT_NE(isLandscape(window->orientation()), c.fromLandscape);
+
+        ASSERT_TRUE(sdl.screenshot(path));
+        auto shot = cg::Image::fromPNGFile(path);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->size(), Size(c.width, c.height));
+        const cg::Rect& p = c.picture;
+        const int midX = int(p.midX()), midY = int(p.midY());
+        const int right = int(p.maxX()) - 1, bottom = int(p.maxY()) - 1;
+        for (auto [x, y] : {std::pair{int(p.origin.x), midY}, {right, midY}, {midX, int(p.origin.y)}, {midX, bottom}})
+            EXPECT_NE(shot->pixel(x, y) & 0xFFFFFF, 0u) << "picture at " << x << "," << y;
+        for (auto [x, y] : {std::pair{int(p.origin.x) - 1, midY}, {right + 1, midY}, {midX, int(p.origin.y) - 1},
+                            {midX, bottom + 1}})
+            if (x >= 0 && y >= 0 && x < c.width && y < c.height) {
+                EXPECT_EQ(shot->pixel(x, y) & 0xFFFFFF, 0u) << "bar at " << x << "," << y;
+            }
+
+        // A click where the far point is drawn reaches the view at that screen point.
+        view->log.clear();
+        const Size screen = window->screenSize();
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(p.origin.x + c.far.x * p.width() / screen.width);
+        e.button.y = int(p.origin.y + c.far.y * p.height() / screen.height);
+        push(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        push(e);
+        sdl.dispatch();
+        EXPECT_EQ(view->log, std::string("B") + c.reached + "E" + c.reached);
+    }
+    sdl.setWindowSizeSource(nullptr);
 }

@@ -1,7 +1,7 @@
 // Taps through the SDL host's own input path on the running application (SDL's off-screen video driver, mouse
 // and text events pushed as a display delivers them), in windows a window manager sized other than the
-// tablet's screen asks for, in both orientations: a tap at the drawn centre of a control on the order page, or
-// of an order's confirmation, reaches that control.
+// tablet's screen asks for, in both orientations, and in windows that keep their size at a turn: a tap at the
+// drawn centre of a control on the order page, or of an order's confirmation, reaches that control.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/running_app.h"
@@ -28,12 +29,14 @@
 namespace {
 
 // The window's size as the window manager gave it, and where the picture must show in it: the largest size
-// with the screen's shape that fits, centred (worked out by hand).
+// with the screen's shape that fits, centred (worked out by hand). A kept size is the window's before the turn
+// to the case's orientation, which the window manager refuses to change.
 struct WindowCase {
     const char* name;
     bool landscape;
     int width, height;
     cg::Rect picture;
+    bool kept = false;
 };
 
 const WindowCase kCases[] = {
@@ -45,6 +48,12 @@ const WindowCase kCases[] = {
     {"landscape_600x800", true, 600, 800, {0, 175, 600, 450}},
     {"landscape_1280x960", true, 1280, 960, {0, 0, 1280, 960}},
     {"landscape_1280x720", true, 1280, 720, {160, 0, 960, 720}},
+};
+
+// A tiling window manager keeps its tile at a turn, and SDL goes on holding the size it asked for.
+const WindowCase kKeptCases[] = {
+    {"landscape_in_a_kept_768x1024", true, 768, 1024, {0, 224, 768, 576}, true},
+    {"portrait_in_a_kept_1024x768", false, 1024, 768, {224, 0, 576, 768}, true},
 };
 
 // The smallest rectangle holding every pixel that is not the bars' black, as "x,y wxh".
@@ -133,82 +142,115 @@ protected:
             push(e, 0.05);
         }
     }
+    void turn() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        push(e, 1);
+    }
     // The screen turned by F11 when it is not as the case wants it, then the window sized as a window manager
-    // sizes it; the picture rendered into it.
+    // sizes it; the picture rendered into it. A kept size is given to the window before the turn, and the
+    // test then says it is the window's whatever the host asks for.
     void shape(const WindowCase& c) {
-        if (ui::isLandscape(host->window()->orientation()) != c.landscape) {
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.keysym.sym = SDLK_F11;
-            push(e, 1);
+        sdl->setWindowSizeSource(nullptr);
+        SDL_Window* window = SDL_GetWindowFromID(sdl->windowID());
+        if (c.kept) {
+            if (ui::isLandscape(host->window()->orientation()) == c.landscape) turn();
+            SDL_SetWindowSize(window, c.width, c.height);
+            deliver(0.5);
+            sdl->setWindowSizeSource([size = cg::Size(c.width, c.height)] { return size; });
         }
+        if (ui::isLandscape(host->window()->orientation()) != c.landscape) turn();
         ASSERT_EQ(ui::isLandscape(host->window()->orientation()), c.landscape);
-        SDL_SetWindowSize(SDL_GetWindowFromID(sdl->windowID()), c.width, c.height);
+        if (!c.kept) SDL_SetWindowSize(window, c.width, c.height);
         deliver(0.5);
         picture = c.picture;
+    }
+    void openTheWindow() {
+        ASSERT_EQ(logInThroughTheScreens(), "");
+        // Whatever the machine offers, the window is SDL's own off-screen one, which no window manager sizes.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        sdl = std::make_unique<host::SdlHost>();
+        ASSERT_TRUE(sdl->open("taps")) << sdl->error();
+        std::filesystem::create_directories(ORDERS_SNAPSHOTS "/app");
+    }
+    // The case's window shows the picture where the case says, and taps at the drawn centres of the order page's
+    // controls reach them: the header menu, the form's fields, its submit and the confirmation's buttons
+    // (confirm: 确定, else 返回).
+    void tapsReachTheControls(const WindowCase& c, bool confirm);
+    // In one window, each case in turn; the confirmation confirmed in every other case.
+    void tapsReachTheControlsIn(std::span<const WindowCase> cases) {
+        openTheWindow();
+        if (HasFatalFailure()) return;
+        bool confirm = false;
+        for (const WindowCase& c : cases) {
+            confirm = !confirm;
+            tapsReachTheControls(c, confirm);
+            if (HasFatalFailure()) return;
+        }
     }
     size_t ordersSent() { return testsupport::requestsOf(*trade, 11116).size() + testsupport::requestsOf(*trade, 12014).size(); }
 };
 
-TEST_F(TapsInAnyWindow, ATapAtTheDrawnCentreOfAControlReachesItAtAnyWindowSizeInBothOrientations) {
-    ASSERT_EQ(logInThroughTheScreens(), "");
-    // Whatever the machine offers, the window is SDL's own off-screen one, which no window manager sizes.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    sdl = std::make_unique<host::SdlHost>();
-    ASSERT_TRUE(sdl->open("taps")) << sdl->error();
-    std::filesystem::create_directories(ORDERS_SNAPSHOTS "/app");
-    bool confirm = false;
-    for (const WindowCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        shape(c);
-        // Drawn where the case says, black bars around it. Read back from this run's own folder (copies of the
-        // program side by side share the snapshots folder), then left there for a person to look at.
-        const std::string name = "window_taps_" + std::string(c.name) + ".png", path = root + "/" + name;
-        ASSERT_TRUE(sdl->screenshot(path));
-        auto shot = cg::Image::fromPNGFile(path);
-        ASSERT_TRUE(shot);
-        std::error_code ignored;
-        std::filesystem::copy_file(path, ORDERS_SNAPSHOTS "/app/" + name,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-        EXPECT_EQ(shot->size(), cg::Size(c.width, c.height));
-        const cg::Rect& p = c.picture;
-        EXPECT_EQ(drawnArea(*shot), std::to_string(int(p.origin.x)) + "," + std::to_string(int(p.origin.y)) + " " +
-                                        std::to_string(int(p.width())) + "x" + std::to_string(int(p.height())));
+void TapsInAnyWindow::tapsReachTheControls(const WindowCase& c, bool confirm) {
+    SCOPED_TRACE(c.name);
+    shape(c);
+    if (HasFatalFailure()) return;
+    // Drawn where the case says, black bars around it. Read back from this run's own folder (copies of the
+    // program side by side share the snapshots folder), then left there for a person to look at.
+    const std::string name = "window_taps_" + std::string(c.name) + ".png", path = root + "/" + name;
+    ASSERT_TRUE(sdl->screenshot(path));
+    auto shot = cg::Image::fromPNGFile(path);
+    ASSERT_TRUE(shot);
+    std::error_code ignored;
+    std::filesystem::copy_file(path, ORDERS_SNAPSHOTS "/app/" + name,
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(shot->size(), cg::Size(c.width, c.height));
+    const cg::Rect& p = c.picture;
+    EXPECT_EQ(drawnArea(*shot), std::to_string(int(p.origin.x)) + "," + std::to_string(int(p.origin.y)) + " " +
+                                    std::to_string(int(p.width())) + "x" + std::to_string(int(p.height())));
 
-        // The header menu's items, each opening its page.
-        for (auto [title, page] : {std::pair{"撤单", "WTWithdrawalsController"}, {"卖出", "WTEntrustSellViewController"},
-                                   {"买入", "WTEntrustBuyViewController"}}) {
-            clickHeader(title);
-            ASSERT_TRUE(runUntil([&] { return tradeWindow()->currentClassName() == page; }, 10))
-                << title << " opened " << tradeWindow()->currentClassName();
-        }
-        auto buy = tradePage<WTEntrustTradingViewController>();
-        ASSERT_TRUE(buy);
-        WTEntrustTradingView& form = *buy->entrustTradingView();
-        // The order form's fields take the typing once tapped.
-        click(*form.securitiesCodeField());
-        ASSERT_TRUE(form.securitiesCodeField()->isFirstResponder());
-        typeThroughTheHost("600000");
-        ASSERT_TRUE(runUntil([&] { return !form.maxQuantityLab()->text().empty(); }));
-        click(*form.quantityField());
-        ASSERT_TRUE(form.quantityField()->isFirstResponder());
-        typeThroughTheHost("100");
-        EXPECT_EQ(form.quantityField()->text(), "100");
-
-        // The submit button asks; each of the confirmation's buttons, in turn from case to case, answers.
-        const size_t sent = ordersSent();
-        click(*form.submitBtn());
-        ASSERT_NE(alertText().find("委托信息|买卖方向：买入\n"), std::string::npos) << alertText();
-        confirm = !confirm;
-        clickAlertButton(confirm ? "确定" : "返回");
-        if (confirm) {
-            ASSERT_TRUE(runUntil([&] { return alertText().find("委托请求提交成功") != std::string::npos; })) << alertText();
-            EXPECT_EQ(ordersSent(), sent + 1);
-            clickAlertButton("返回");
-        }
-        EXPECT_EQ(alertText(), "");
-        EXPECT_EQ(ordersSent(), sent + (confirm ? 1 : 0));
+    // The header menu's items, each opening its page.
+    for (auto [title, page] : {std::pair{"撤单", "WTWithdrawalsController"}, {"卖出", "WTEntrustSellViewController"},
+                               {"买入", "WTEntrustBuyViewController"}}) {
+        clickHeader(title);
+        ASSERT_TRUE(runUntil([&] { return tradeWindow()->currentClassName() == page; }, 10))
+            << title << " opened " << tradeWindow()->currentClassName();
     }
+    auto buy = tradePage<WTEntrustTradingViewController>();
+    ASSERT_TRUE(buy);
+    WTEntrustTradingView& form = *buy->entrustTradingView();
+    // The order form's fields take the typing once tapped.
+    click(*form.securitiesCodeField());
+    ASSERT_TRUE(form.securitiesCodeField()->isFirstResponder());
+    typeThroughTheHost("600000");
+    ASSERT_TRUE(runUntil([&] { return !form.maxQuantityLab()->text().empty(); }));
+    click(*form.quantityField());
+    ASSERT_TRUE(form.quantityField()->isFirstResponder());
+    typeThroughTheHost("100");
+    EXPECT_EQ(form.quantityField()->text(), "100");
+
+    // The submit button asks; each of the confirmation's buttons, in turn from case to case, answers.
+    const size_t sent = ordersSent();
+    click(*form.submitBtn());
+    ASSERT_NE(alertText().find("委托信息|买卖方向：买入\n"), std::string::npos) << alertText();
+    clickAlertButton(confirm ? "确定" : "返回");
+    if (confirm) {
+        ASSERT_TRUE(runUntil([&] { return alertText().find("委托请求提交成功") != std::string::npos; })) << alertText();
+        EXPECT_EQ(ordersSent(), sent + 1);
+        clickAlertButton("返回");
+    }
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(ordersSent(), sent + (confirm ? 1 : 0));
+}
+
+TEST_F(TapsInAnyWindow, ATapAtTheDrawnCentreOfAControlReachesItAtAnyWindowSizeInBothOrientations) {
+    tapsReachTheControlsIn(kCases);
+}
+
+// The whole turned screen shows in the window as it is, between bars, and taps reach what is drawn.
+TEST_F(TapsInAnyWindow, AWindowThatKeepsItsSizeAtATurnShowsTheWholeTurnedScreenAndTakesTapsOnIt) {
+    tapsReachTheControlsIn(kKeptCases);
 }
 
 }  // namespace
