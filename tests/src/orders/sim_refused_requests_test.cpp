@@ -57,6 +57,8 @@ TEST_F(RefusedRequests, EachRoadTellsItAsNotSent) {
     ASSERT_EQ(alertText().substr(0, alertText().find('|')), "委托信息") << alertText();
     answer(1);
     EXPECT_EQ(answer(0), "提示信息|请求无法发送，委托没有发出。|返回");
+    // The holdings the page asks for after an order's outcome cannot go either, and are told so after it.
+    EXPECT_EQ(answer(0), queryNotSent + "返回");
     EXPECT_TRUE(form->submitBtn()->isEnabled());
     type(form->securitiesCodeField(), "000001");
     EXPECT_EQ(answer(0), queryNotSent + "返回");
