@@ -462,19 +462,11 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     EXPECT_FALSE(std::filesystem::exists(ns::documentPath("mobileaccount.qel")));  // removed, not rewritten
 }
 
-// The wipe stopped before each of its store operations, as a kill or a power cut stops it (the store layer's seam
-// ends the process there), on a data folder with every copy the stores set aside in place. The next start finishes
-// it before anything reads the stores: the data folder, read as bytes, then holds none of the customer's phone,
-// communication password or account, the login offers none of them, and he is told nothing, the wipe being done.
-// A stop before the mark leaves all as it was: nothing was taken. Stopped before the settings file was written, and
-// the next start finding the disk full or read-only, he is told at that start what stayed and that the next start
-// finishes it (the mark stands); the login offers nothing of it even then, and the start after, with room, finishes
-// the wipe. The same table with a folder at the mark's name (the mark takes its second name), and with no free
-// inode (no mark can be made: the wipe removes nothing, whatever the stop).
-TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextStart) {
-    // The wipe's store operations on this folder, in their order: the mark first; the phones and passwords, then
-    // the saved accounts with every other trade key in one write; the copies; the pictures; the mark last.
-    const std::vector<std::string> wipe = {
+// The wipe's store operations on this folder, in their order: the mark first; the phones and passwords, then the
+// saved accounts with every other trade key in one write; the copies; the pictures; the mark last.
+enum class Disk { Room, FolderAtTheMark, NoInode };
+std::vector<std::string> wipeOperations(Disk disk) {
+    std::vector<std::string> wipe = {
         "mark tradedata.wiping",
         "remove mobileaccount.qel",
         "remove mobileaccount.qel.unreadable",
@@ -488,37 +480,50 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
         "remove tradedata.wiping"};
     // A folder at the mark's name: the mark takes its second name. No free inode: no mark can be made, and the
     // wipe removes nothing (the customer is told all stayed, in the wipe's alert).
-    std::vector<std::string> secondName = wipe;
-    secondName.front() = "mark tradedata.wiping.1";
-    secondName.back() = "remove tradedata.wiping.1";
-    // (The alert's "确定" takes the pictures of the screen behind it, as it ends the process.)
-    const std::vector<std::string> noInode = {"mark tradedata.wiping", "mark tradedata.wiping.1", "remove screen.png",
-                                              "remove screen.png.tmp"};
-    enum class Disk { Room, FolderAtTheMark, NoInode };
-    const size_t settingsWrite = 4;
-    struct Row {
-        Disk disk;
-        size_t stop;  // the operation the wipe is stopped before; operations.size(): none
-        bool fullDiskAtStart;
-        std::string told;  // at the next start
-        bool readOnlyAtStart = false;
-    };
-    std::vector<Row> rows;
-    for (Disk disk : {Disk::Room, Disk::FolderAtTheMark, Disk::NoInode}) {
-        const size_t all = (disk == Disk::NoInode ? noInode : wipe).size();
-        for (size_t stop = 0; stop <= all; ++stop) rows.push_back({disk, stop, false, ""});
+    if (disk == Disk::FolderAtTheMark) {
+        wipe.front() = "mark tradedata.wiping.1";
+        wipe.back() = "remove tradedata.wiping.1";
     }
-    rows.push_back({Disk::Room, settingsWrite, true,
-                    "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
-                    "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
-                    "\n请清理存储空间，程序下次启动时将再次清除。|确定"});
-    // A read-only disk at the next start: nothing can be removed nor marked anew, but the mark stands on the disk,
-    // so the start after finishes the wipe, and the words say so.
-    rows.push_back({Disk::Room, settingsWrite, false,
-                    "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
-                    "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。"
-                    "\n请清理存储空间，程序下次启动时将再次清除。|确定",
-                    true});
+    // (The alert's "确定" takes the pictures of the screen behind it, as it ends the process.)
+    if (disk == Disk::NoInode)
+        wipe = {"mark tradedata.wiping", "mark tradedata.wiping.1", "remove screen.png", "remove screen.png.tmp"};
+    return wipe;
+}
+
+struct WipeStop {
+    Disk disk;
+    size_t stop;  // the operation the wipe is stopped before; operations.size(): none
+    bool fullDiskAtStart;
+    std::string told;  // at the next start
+    bool readOnlyAtStart = false;
+};
+
+// A test of its own for each case: the child that confirms the wipe is a fresh run of its test up to that point,
+// which, the table in one test, went again through every case before its own.
+class WipeStopped : public Settings, public testing::WithParamInterface<WipeStop> {};
+
+std::string wipeStopName(const WipeStop& w) {
+    static const char* disks[] = {"Room", "FolderAtTheMark", "NoInode"};
+    std::string name = std::string(disks[int(w.disk)]) + "_";
+    name += w.stop < wipeOperations(w.disk).size() ? "Before" + std::to_string(w.stop) : std::string("Never");
+    if (w.fullDiskAtStart) name += "_FullDiskAtStart";
+    if (w.readOnlyAtStart) name += "_ReadOnlyAtStart";
+    return name;
+}
+void PrintTo(const WipeStop& w, std::ostream* os) { *os << wipeStopName(w); }
+
+// The wipe stopped before each of its store operations, as a kill or a power cut stops it (the store layer's seam
+// ends the process there), on a data folder with every copy the stores set aside in place. The next start finishes
+// it before anything reads the stores: the data folder, read as bytes, then holds none of the customer's phone,
+// communication password or account, the login offers none of them, and he is told nothing, the wipe being done.
+// A stop before the mark leaves all as it was: nothing was taken. Stopped before the settings file was written, and
+// the next start finding the disk full or read-only, he is told at that start what stayed and that the next start
+// finishes it (the mark stands); the login offers nothing of it even then, and the start after, with room, finishes
+// the wipe. The same table with a folder at the mark's name (the mark takes its second name), and with no free
+// inode (no mark can be made: the wipe removes nothing, whatever the stop).
+TEST_P(WipeStopped, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextStart) {
+    const WipeStop& row = GetParam();
+    const std::vector<std::string> operations = wipeOperations(row.disk);
     const std::string mark = ns::documentPath(kWTWipeMark);
 
     auto s = open103();
@@ -526,81 +531,98 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
     auto* trade = page<DelegateTradeSetting>(*s);
     ASSERT_TRUE(trade);
     TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
-    for (const Row& row : rows) {
-        const std::vector<std::string>& operations =
-            row.disk == Disk::NoInode ? noInode : row.disk == Disk::FolderAtTheMark ? secondName : wipe;
-        SCOPED_TRACE("stopped before " + (row.stop < operations.size() ? operations[row.stop] : "nothing") +
-                     (row.fullDiskAtStart ? ", the disk full at the next start" : "") +
-                     (row.disk == Disk::NoInode ? ", no free inode" : row.disk == Disk::FolderAtTheMark ? ", a folder at the mark's name" : ""));
-        layCustomerFolder();
-        std::filesystem::remove_all(mark);
-        if (row.disk == Disk::FolderAtTheMark) std::filesystem::create_directories(mark + "/in-use");
-        const auto laid = dataFolder();
-        tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-        ASSERT_TRUE(ui::AlertView::current());
-        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                size_t done = 0;
-                ns::setStoreOperationHook([&](const std::string& what) {
-                    if (done >= operations.size() || what != operations[done]) std::_Exit(4);  // not in its turn
-                    if (done++ == row.stop) std::_Exit(7);
-                });
-                // The process ends after the last operation only.
-                auto ending = std::make_shared<EndingAfter>();
-                ending->done = &done;
-                ending->all = operations.size();
-                ui::Application::shared().setDelegate(ending);
-                if (row.disk == Disk::NoInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
-                tap({confirm.midX(), confirm.midY()});
-                // Nothing could mark it: the wipe's alert says all stayed, and "确定" ends the process.
-                if (row.disk == Disk::NoInode && alertMessage().find("仍保存在本手机上：保存的账号") != std::string::npos)
-                    pressAlert("确定");
-                std::_Exit(3);
-            },
-            ::testing::ExitedWithCode(row.stop < operations.size() ? 7 : 0), "");
-        closeAlerts();
-        if (row.disk == Disk::NoInode) {
-            // No mark: the next start has nothing to finish, and the stores are as they were, whatever the stop.
-            ns::UserDefaults::resetStandard();
-            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
-            EXPECT_EQ(alertText(), "");
-            auto stores = [](std::map<std::string, std::string> files) {
-                std::erase_if(files, [](const auto& f) { return f.first.find("/snapshots/") != std::string::npos; });
-                return files;
-            };
-            EXPECT_EQ(stores(dataFolder()), stores(laid));
-            continue;
-        }
-
-        // The next start.
-        ns::UserDefaults::resetStandard();
+    SCOPED_TRACE("stopped before " + (row.stop < operations.size() ? operations[row.stop] : "nothing") +
+                 (row.fullDiskAtStart ? ", the disk full at the next start" : "") +
+                 (row.disk == Disk::NoInode ? ", no free inode" : row.disk == Disk::FolderAtTheMark ? ", a folder at the mark's name" : ""));
+    layCustomerFolder();
+    std::filesystem::remove_all(mark);
+    if (row.disk == Disk::FolderAtTheMark) std::filesystem::create_directories(mark + "/in-use");
+    const auto laid = dataFolder();
+    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+    ASSERT_TRUE(ui::AlertView::current());
+    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
         {
-            std::optional<testsupport::CutWrites> full;
-            if (row.fullDiskAtStart) full.emplace(0);
-            if (row.readOnlyAtStart) ns::setStoreRefusal([](const std::string&) { return true; });
-            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
-            ns::setStoreRefusal(nullptr);
-        }
-        EXPECT_EQ(alertText(), row.told);
-        closeAlerts();
-        if (row.stop == 0) {
-            EXPECT_EQ(dataFolder(), laid);
-            std::filesystem::remove_all(mark);
-            continue;
-        }
-        offersNothing();
-        if (row.fullDiskAtStart || row.readOnlyAtStart) {
-            ns::UserDefaults::resetStandard();
-            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
-            EXPECT_EQ(alertText(), "");
-            closeAlerts();
-        }
-        wipedThrough();
-        offersNothing();
+            size_t done = 0;
+            ns::setStoreOperationHook([&](const std::string& what) {
+                if (done >= operations.size() || what != operations[done]) std::_Exit(4);  // not in its turn
+                if (done++ == row.stop) std::_Exit(7);
+            });
+            // The process ends after the last operation only.
+            auto ending = std::make_shared<EndingAfter>();
+            ending->done = &done;
+            ending->all = operations.size();
+            ui::Application::shared().setDelegate(ending);
+            if (row.disk == Disk::NoInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
+            tap({confirm.midX(), confirm.midY()});
+            // Nothing could mark it: the wipe's alert says all stayed, and "确定" ends the process.
+            if (row.disk == Disk::NoInode && alertMessage().find("仍保存在本手机上：保存的账号") != std::string::npos)
+                pressAlert("确定");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(row.stop < operations.size() ? 7 : 0), "");
+    closeAlerts();
+    if (row.disk == Disk::NoInode) {
+        // No mark: the next start has nothing to finish, and the stores are as they were, whatever the stop.
+        ns::UserDefaults::resetStandard();
+        DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
+        EXPECT_EQ(alertText(), "");
+        auto stores = [](std::map<std::string, std::string> files) {
+            std::erase_if(files, [](const auto& f) { return f.first.find("/snapshots/") != std::string::npos; });
+            return files;
+        };
+        EXPECT_EQ(stores(dataFolder()), stores(laid));
+        return;
     }
+
+    // The next start.
+    ns::UserDefaults::resetStandard();
+    {
+        std::optional<testsupport::CutWrites> full;
+        if (row.fullDiskAtStart) full.emplace(0);
+        if (row.readOnlyAtStart) ns::setStoreRefusal([](const std::string&) { return true; });
+        DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
+        ns::setStoreRefusal(nullptr);
+    }
+    EXPECT_EQ(alertText(), row.told);
+    closeAlerts();
+    if (row.stop == 0) {
+        EXPECT_EQ(dataFolder(), laid);
+        std::filesystem::remove_all(mark);
+        return;
+    }
+    offersNothing();
+    if (row.fullDiskAtStart || row.readOnlyAtStart) {
+        ns::UserDefaults::resetStandard();
+        DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
+        EXPECT_EQ(alertText(), "");
+        closeAlerts();
+    }
+    wipedThrough();
+    offersNothing();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreOperations, WipeStopped, testing::ValuesIn([] {
+        std::vector<WipeStop> rows;
+        for (Disk disk : {Disk::Room, Disk::FolderAtTheMark, Disk::NoInode})
+            for (size_t stop = 0; stop <= wipeOperations(disk).size(); ++stop) rows.push_back({disk, stop, false, ""});
+        const size_t settingsWrite = 4;
+        rows.push_back({Disk::Room, settingsWrite, true,
+                        "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
+                        "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
+                        "\n请清理存储空间，程序下次启动时将再次清除。|确定"});
+        // A read-only disk at the next start: nothing can be removed nor marked anew, but the mark stands on the
+        // disk, so the start after finishes the wipe, and the words say so.
+        rows.push_back({Disk::Room, settingsWrite, false,
+                        "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
+                        "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。"
+                        "\n请清理存储空间，程序下次启动时将再次清除。|确定",
+                        true});
+        return rows;
+    }()),
+    [](const testing::TestParamInfo<WipeStop>& info) { return wipeStopName(info.param); });
 
 // A wipe the disk does not wholly take: a full disk cannot keep the settings file (removing files needs no room)
 // but keeps it as it was; a phone file, a copy set aside of it or of the settings file, or a picture of the screen
