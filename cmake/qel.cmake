@@ -30,8 +30,8 @@ endfunction()
 # test leaves to the next. The runs have scratch folders of their own: they may run beside the single tests.
 # PARTS splits a long program's run into n processes ("<name>.whole.<i>of<n>"), each run twice in a random
 # order, so that each holds its bound on a busy machine: gtest's sharding deals the tests out in turn in their
-# order of registration, so each part has tests of every file, fixture and table of the program, and state a
-# kind of test leaves still meets every kind of test after it.
+# order of registration, so each part has tests of every fixture and table of n tests or more, and state that a
+# kind of test leaves still meets every kind of test after it (two tests dealt to different parts never meet).
 # A build of every area (QEL_AREAS) has every program: a name that is not one (a program renamed or
 # removed) stops the configuration instead of losing its run. A build of fewer areas says what it skips.
 function(qel_whole_program_tests)
