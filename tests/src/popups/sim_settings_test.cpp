@@ -2,6 +2,7 @@
 // the basic settings rows and what they store, the trade settings (account change, data wipe ending the
 // process) and the quote-service account page.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -624,33 +625,25 @@ INSTANTIATE_TEST_SUITE_P(
     }()),
     [](const testing::TestParamInfo<WipeStop>& info) { return wipeStopName(info.param); });
 
-// A wipe the disk does not wholly take: a full disk cannot keep the settings file (removing files needs no room)
-// but keeps it as it was; a phone file, a copy set aside of it or of the settings file, or a picture of the screen
-// that cannot be removed stays. The customer, told the data would be gone, reads exactly what stayed (saved
-// accounts only when the settings file that stayed holds one, with the phones and passwords they carry) and that
-// the next start clears again; his "确定" ends the process. A folder at the mark's name leaves it its second name.
-// Where no mark can be made (no free inode, folders at both names) the wipe removes nothing, so that a stop in it
-// cannot leave him untold: he reads that all stayed, that he must clear again, and that a saved account still logs
-// in.
-TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
-    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
-    const std::string phones = ns::documentPath("mobileaccount.qel");
-    const std::string settings = ns::UserDefaults::standardPath();
-    const std::string mark = ns::documentPath(kWTWipeMark);
-    const std::vector<std::string> allKeys(std::begin(kWTTradeKeys),
-                                           std::end(kWTTradeKeys));
+// The files of a case that cannot be removed (a folder that is not empty stands at their name).
+enum class Stuck { Phones, PhonesCopy, SettingsCopy, Picture, Mark, SecondMark };
+
+struct PartlyStays {
+    const char* what;
+    bool fullDisk;
+    std::vector<std::string> keys;  // the trade keys the settings file holds
+    std::vector<Stuck> stuck;
+    std::string told;                // the alert's title, message and button
+    bool noInode = false;            // the disk makes no new file (no free inode)
+    bool phoneOnlyGroup = false;     // the saved accounts are a real group holding a broker's phone alone
+    bool picture = false;            // a picture of the screen is kept before the wipe
+};
+void PrintTo(const PartlyStays& c, std::ostream* os) { *os << c.what; }
+
+std::vector<PartlyStays> partlyStaysCases() {
+    const std::vector<std::string> allKeys(std::begin(kWTTradeKeys), std::end(kWTTradeKeys));
     // What every start writes: a customer who never logged in has these and no account.
     const std::vector<std::string> startKeys = {kWTTimeoutValueKey, kWTCommonVersionKey};
-    struct Case {
-        const char* what;
-        bool fullDisk;
-        std::vector<std::string> keys;  // the trade keys the settings file holds
-        std::vector<std::string> stuck;  // files that cannot be removed (a folder that is not empty)
-        const char* told;                // the alert's title, message and button
-        bool noInode = false;            // the disk makes no new file (no free inode)
-        bool phoneOnlyGroup = false;     // the saved accounts are a real group holding a broker's phone alone
-        bool picture = false;            // a picture of the screen is kept before the wipe
-    };
     const char* const nextStart = "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定";
     const std::string head = "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：";
     const std::string accountsLeft = head + "保存的账号（含其手机号码及通信密码）、委托设置。" + nextStart;
@@ -661,106 +654,155 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
     const std::string allLeft = head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。" + allLeftButPictures;
     const std::string allAndPicturesLeft =
         head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。" + allLeftButPictures;
-    const Case cases[] = {
-        {"a full disk", true, allKeys, {}, accountsLeft.c_str()},
+    return {
+        {"a full disk", true, allKeys, {}, accountsLeft},
         {"a full disk, the settings file holding no account", true, startKeys, {},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：委托设置。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a phone file that cannot be removed", false, allKeys, {phones}, phonesLeft.c_str()},
-        {"a copy of the phone file that cannot be removed", false, allKeys, {phones + ".unreadable"}, phonesLeft.c_str()},
+        {"a phone file that cannot be removed", false, allKeys, {Stuck::Phones}, phonesLeft},
+        {"a copy of the phone file that cannot be removed", false, allKeys, {Stuck::PhonesCopy}, phonesLeft},
         {"a copy of the settings file that cannot be removed (whatever it holds)", false, allKeys,
-         {settings + ".unreadable-2"},
+         {Stuck::SettingsCopy},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a picture of the screen that cannot be removed", false, allKeys, {ns::snapshotsFolder() + "/screen.png"},
+        {"a picture of the screen that cannot be removed", false, allKeys, {Stuck::Picture},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：程序保存的屏幕截图。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a full disk and a phone file that cannot be removed", true, allKeys, {phones},
+        {"a full disk and a phone file that cannot be removed", true, allKeys, {Stuck::Phones},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）、"
          "验证过的手机号码及通信密码、委托设置。\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
         // A folder at the mark's name: the mark takes its second name, and the next start finishes the wipe.
-        {"a full disk and a folder at the mark's name", true, allKeys, {mark}, accountsLeft.c_str()},
-        {"folders at both of the mark's names", false, allKeys, {mark, mark + ".1"}, allLeft.c_str()},
-        {"no free inode", false, allKeys, {}, allLeft.c_str(), true},
-        {"no free inode, a picture of the screen kept", false, allKeys, {}, allAndPicturesLeft.c_str(), true, false, true},
+        {"a full disk and a folder at the mark's name", true, allKeys, {Stuck::Mark}, accountsLeft},
+        {"folders at both of the mark's names", false, allKeys, {Stuck::Mark, Stuck::SecondMark}, allLeft},
+        {"no free inode", false, allKeys, {}, allLeft, true},
+        {"no free inode, a picture of the screen kept", false, allKeys, {}, allAndPicturesLeft, true, false, true},
         {"a full disk, the saved accounts a broker's verified phone alone", true,
          {kWTAccountGroupsKey, kWTTimeoutValueKey, kWTCommonVersionKey}, {},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：验证过的手机号码及通信密码、委托设置。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定",
          false, true}};
+}
+
+// A test of its own for each case, as for the stopped wipe: the child that confirms the wipe reruns its test.
+class WipePartlyStays : public Settings, public testing::WithParamInterface<PartlyStays> {};
+
+// A wipe the disk does not wholly take: a full disk cannot keep the settings file (removing files needs no room)
+// but keeps it as it was; a phone file, a copy set aside of it or of the settings file, or a picture of the screen
+// that cannot be removed stays. The customer, told the data would be gone, reads exactly what stayed (saved
+// accounts only when the settings file that stayed holds one, with the phones and passwords they carry) and that
+// the next start clears again; his "确定" ends the process. A folder at the mark's name leaves it its second name.
+// Where no mark can be made (no free inode, folders at both names) the wipe removes nothing, so that a stop in it
+// cannot leave him untold: he reads that all stayed, that he must clear again, and that a saved account still logs
+// in.
+TEST_P(WipePartlyStays, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
+    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
+    const std::string phones = ns::documentPath("mobileaccount.qel");
+    const std::string settings = ns::UserDefaults::standardPath();
+    const std::string mark = ns::documentPath(kWTWipeMark);
+    const std::vector<std::string> allKeys(std::begin(kWTTradeKeys),
+                                           std::end(kWTTradeKeys));
+    const PartlyStays& c = GetParam();
+    auto pathOf = [&](Stuck f) -> std::string {
+        switch (f) {
+        case Stuck::Phones: return phones;
+        case Stuck::PhonesCopy: return phones + ".unreadable";
+        case Stuck::SettingsCopy: return settings + ".unreadable-2";
+        case Stuck::Picture: return ns::snapshotsFolder() + "/screen.png";
+        case Stuck::Mark: return mark;
+        case Stuck::SecondMark: return mark + ".1";
+        }
+        return "";
+    };
+    std::vector<std::string> stuckFiles;
+    for (Stuck f : c.stuck) stuckFiles.push_back(pathOf(f));
     auto s = open103();
     s->OpenWin("委托设置");
     auto* trade = page<DelegateTradeSetting>(*s);
     ASSERT_TRUE(trade);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ns::UserDefaults::resetStandard();
-        auto& defaults = ns::UserDefaults::standard();
-        defaults.removeObjectsForKeys(allKeys);
-        for (const std::string& key : c.keys) defaults.setObject(key, ns::Value("13800000000"));
-        if (c.phoneOnlyGroup) {
-            WTAccountGroup group("演示证券");
-            group.phoneNumber = "13800000000";
-            group.verifyCode = "123456";
-            defaults.setObject(kWTAccountGroupsKey, ns::Array::create({*ns::archivedData(group)}));
-        }
-        std::filesystem::remove_all(phones);
-        ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
-        for (const std::string& stuck : c.stuck) {
-            std::filesystem::remove_all(stuck);
-            std::filesystem::create_directories(stuck + "/in-use");
-        }
-        if (c.picture) {
-            std::filesystem::create_directories(ns::snapshotsFolder());
-            std::ofstream(ns::snapshotsFolder() + "/screen.png") << "\x89PNG 账号 A100000001";
-        }
-        tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-        ASSERT_TRUE(ui::AlertView::current());
-        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-        const std::string told = c.told;
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                // The application is told it terminates as the process ends: only once the customer read it all.
-                struct Ending : ui::ApplicationDelegate {
-                    bool read = false;
-                    void willTerminate(ui::Application&) override {
-                        if (!read) std::_Exit(5);
-                    }
-                };
-                auto ending = std::make_shared<Ending>();
-                ui::Application::shared().setDelegate(ending);
-                std::optional<testsupport::CutWrites> full;
-                if (c.fullDisk) full.emplace();
-                if (c.noInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
-                tap({confirm.midX(), confirm.midY()});
-                if (alertText() != told) std::_Exit(4);
-                // A host without a display pictures the screen behind the alert: that picture goes too.
-                std::filesystem::create_directories(ns::snapshotsFolder());
-                std::ofstream(ns::snapshotsFolder() + "/behind.png") << "\x89PNG 数据清除";
-                ending->read = true;
-                pressAlert("确定");
-                std::_Exit(3);
-            },
-            ::testing::ExitedWithCode(0), "");
-        ns::UserDefaults::resetStandard();
-        EXPECT_FALSE(std::filesystem::exists(ns::snapshotsFolder() + "/behind.png"));
-        const bool unmarked = c.noInode || c.stuck.size() == 2;  // nothing could mark it: nothing was removed
-        for (const std::string& key : c.keys)
-            EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk && !unmarked) << key;
-        EXPECT_EQ(std::filesystem::exists(phones), unmarked || c.stuck == std::vector<std::string>{phones});
-        // The mark stands for the next start, unless nothing could mark the wipe.
-        EXPECT_EQ(ns::wipeBegun(kWTWipeMark), !unmarked);
-        for (const std::string& stuck : c.stuck) {
-            EXPECT_TRUE(std::filesystem::exists(stuck));
-            std::filesystem::remove_all(stuck);
-        }
-        std::filesystem::remove(mark);
-        std::filesystem::remove(mark + ".1");
-        closeAlerts();
+    SCOPED_TRACE(c.what);
+    ns::UserDefaults::resetStandard();
+    auto& defaults = ns::UserDefaults::standard();
+    defaults.removeObjectsForKeys(allKeys);
+    for (const std::string& key : c.keys) defaults.setObject(key, ns::Value("13800000000"));
+    if (c.phoneOnlyGroup) {
+        WTAccountGroup group("演示证券");
+        group.phoneNumber = "13800000000";
+        group.verifyCode = "123456";
+        defaults.setObject(kWTAccountGroupsKey, ns::Array::create({*ns::archivedData(group)}));
     }
     std::filesystem::remove_all(phones);
+    ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
+    for (const std::string& stuck : stuckFiles) {
+        std::filesystem::remove_all(stuck);
+        std::filesystem::create_directories(stuck + "/in-use");
+    }
+    if (c.picture) {
+        std::filesystem::create_directories(ns::snapshotsFolder());
+        std::ofstream(ns::snapshotsFolder() + "/screen.png") << "\x89PNG 账号 A100000001";
+    }
+    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+    ASSERT_TRUE(ui::AlertView::current());
+    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+    const std::string told = c.told;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The application is told it terminates as the process ends: only once the customer read it all.
+            struct Ending : ui::ApplicationDelegate {
+                bool read = false;
+                void willTerminate(ui::Application&) override {
+                    if (!read) std::_Exit(5);
+                }
+            };
+            auto ending = std::make_shared<Ending>();
+            ui::Application::shared().setDelegate(ending);
+            std::optional<testsupport::CutWrites> full;
+            if (c.fullDisk) full.emplace();
+            if (c.noInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
+            tap({confirm.midX(), confirm.midY()});
+            if (alertText() != told) std::_Exit(4);
+            // A host without a display pictures the screen behind the alert: that picture goes too.
+            std::filesystem::create_directories(ns::snapshotsFolder());
+            std::ofstream(ns::snapshotsFolder() + "/behind.png") << "\x89PNG 数据清除";
+            ending->read = true;
+            pressAlert("确定");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ns::UserDefaults::resetStandard();
+    EXPECT_FALSE(std::filesystem::exists(ns::snapshotsFolder() + "/behind.png"));
+    const bool unmarked = c.noInode || stuckFiles.size() == 2;  // nothing could mark it: nothing was removed
+    for (const std::string& key : c.keys)
+        EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk && !unmarked) << key;
+    EXPECT_EQ(std::filesystem::exists(phones), unmarked || stuckFiles == std::vector<std::string>{phones});
+    // The mark stands for the next start, unless nothing could mark the wipe.
+    EXPECT_EQ(ns::wipeBegun(kWTWipeMark), !unmarked);
+    for (const std::string& stuck : stuckFiles) {
+        EXPECT_TRUE(std::filesystem::exists(stuck));
+        std::filesystem::remove_all(stuck);
+    }
+    std::filesystem::remove(mark);
+    std::filesystem::remove(mark + ".1");
+    closeAlerts();
+    std::filesystem::remove_all(phones);
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, WipePartlyStays, testing::ValuesIn(partlyStaysCases()),
+                         [](const testing::TestParamInfo<PartlyStays>& info) {
+                             // Its words in one: "a full disk, ..." is AFullDisk...
+                             std::string name;
+                             bool up = true;
+                             for (char ch : std::string(info.param.what)) {
+                                 if (ch == '\'') continue;
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     up = true;
+                                     continue;
+                                 }
+                                 name += up ? char(std::toupper(static_cast<unsigned char>(ch))) : ch;
+                                 up = false;
+                             }
+                             return name;
+                         });
 
 // A logout the settings file does not take (a full disk) would be undone at the next start, the password still
 // stored: the page stays logged in, the top bar is not told of a change, and the customer learns why. With room
