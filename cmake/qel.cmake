@@ -25,19 +25,27 @@ function(qel_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
 endfunction()
 
-# qel_whole_program_tests(<test programs>): runs each program also as one process, twice, in a random order
-# (ctest "<name>.whole"). ctest runs each test in a process of its own, which hides state that one test
-# leaves to the next. The runs have scratch folders of their own: they may run beside the single tests.
+# qel_whole_program_tests([PARTS <n>] <test programs>): runs each program also as one process, twice, in a
+# random order (ctest "<name>.whole"). ctest runs each test in a process of its own, which hides state that one
+# test leaves to the next. The runs have scratch folders of their own: they may run beside the single tests.
+# PARTS splits a long program's run into n processes ("<name>.whole.<i>of<n>"), each run twice in a random
+# order, so that each holds its bound on a busy machine: gtest's sharding deals the tests out in turn in their
+# order of registration, so each part has tests of every fixture and table of n tests or more, and state that a
+# kind of test leaves still meets every kind of test after it (two tests dealt to different parts never meet).
 # A build of every area (QEL_AREAS) has every program: a name that is not one (a program renamed or
 # removed) stops the configuration instead of losing its run. A build of fewer areas says what it skips.
 function(qel_whole_program_tests)
+  cmake_parse_arguments(W "" "PARTS" "" ${ARGN})
+  if(NOT W_PARTS)
+    set(W_PARTS 1)
+  endif()
   set(every_area TRUE)
   foreach(area IN LISTS QEL_ALL_AREAS)
     if(NOT area IN_LIST QEL_AREAS)
       set(every_area FALSE)
     endif()
   endforeach()
-  foreach(t ${ARGN})
+  foreach(t ${W_UNPARSED_ARGUMENTS})
     if(NOT TARGET ${t})
       if(every_area)
         message(FATAL_ERROR "qel_whole_program_tests: there is no test program ${t}; name the programs as their "
@@ -46,10 +54,18 @@ function(qel_whole_program_tests)
       message(STATUS "${t}.whole skipped: ${t} is not built with these areas")
       continue()
     endif()
-    add_test(NAME ${t}.whole COMMAND ${t} --gtest_repeat=2 --gtest_shuffle WORKING_DIRECTORY $<TARGET_FILE_DIR:${t}>)
-    # Longer than a single test may take: the slowest program runs the application through the login twice.
-    set_tests_properties(${t}.whole PROPERTIES ENVIRONMENT "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/whole"
-                                               LABELS whole TIMEOUT 900)
+    foreach(part RANGE 1 ${W_PARTS})
+      set(name ${t}.whole)
+      set(env "QEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/whole")
+      if(W_PARTS GREATER 1)
+        set(name ${t}.whole.${part}of${W_PARTS})
+        math(EXPR index "${part} - 1")
+        list(APPEND env GTEST_TOTAL_SHARDS=${W_PARTS} GTEST_SHARD_INDEX=${index})
+      endif()
+      add_test(NAME ${name} COMMAND ${t} --gtest_repeat=2 --gtest_shuffle WORKING_DIRECTORY $<TARGET_FILE_DIR:${t}>)
+      # Longer than a single test may take: the slowest program runs the application through the login twice.
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS whole TIMEOUT 900)
+    endforeach()
   endforeach()
 endfunction()
 

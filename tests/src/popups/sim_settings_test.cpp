@@ -2,6 +2,7 @@
 // the basic settings rows and what they store, the trade settings (account change, data wipe ending the
 // process) and the quote-service account page.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -462,19 +463,11 @@ TEST_F(Settings, ClearingTradeDataAsksThenWipesTheTradeKeysAndEndsTheProcess) {
     EXPECT_FALSE(std::filesystem::exists(ns::documentPath("mobileaccount.qel")));  // removed, not rewritten
 }
 
-// The wipe stopped before each of its store operations, as a kill or a power cut stops it (the store layer's seam
-// ends the process there), on a data folder with every copy the stores set aside in place. The next start finishes
-// it before anything reads the stores: the data folder, read as bytes, then holds none of the customer's phone,
-// communication password or account, the login offers none of them, and he is told nothing, the wipe being done.
-// A stop before the mark leaves all as it was: nothing was taken. Stopped before the settings file was written, and
-// the next start finding the disk full or read-only, he is told at that start what stayed and that the next start
-// finishes it (the mark stands); the login offers nothing of it even then, and the start after, with room, finishes
-// the wipe. The same table with a folder at the mark's name (the mark takes its second name), and with no free
-// inode (no mark can be made: the wipe removes nothing, whatever the stop).
-TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextStart) {
-    // The wipe's store operations on this folder, in their order: the mark first; the phones and passwords, then
-    // the saved accounts with every other trade key in one write; the copies; the pictures; the mark last.
-    const std::vector<std::string> wipe = {
+// The wipe's store operations on this folder, in their order: the mark first; the phones and passwords, then the
+// saved accounts with every other trade key in one write; the copies; the pictures; the mark last.
+enum class Disk { Room, FolderAtTheMark, NoInode };
+std::vector<std::string> wipeOperations(Disk disk) {
+    std::vector<std::string> wipe = {
         "mark tradedata.wiping",
         "remove mobileaccount.qel",
         "remove mobileaccount.qel.unreadable",
@@ -488,37 +481,50 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
         "remove tradedata.wiping"};
     // A folder at the mark's name: the mark takes its second name. No free inode: no mark can be made, and the
     // wipe removes nothing (the customer is told all stayed, in the wipe's alert).
-    std::vector<std::string> secondName = wipe;
-    secondName.front() = "mark tradedata.wiping.1";
-    secondName.back() = "remove tradedata.wiping.1";
-    // (The alert's "确定" takes the pictures of the screen behind it, as it ends the process.)
-    const std::vector<std::string> noInode = {"mark tradedata.wiping", "mark tradedata.wiping.1", "remove screen.png",
-                                              "remove screen.png.tmp"};
-    enum class Disk { Room, FolderAtTheMark, NoInode };
-    const size_t settingsWrite = 4;
-    struct Row {
-        Disk disk;
-        size_t stop;  // the operation the wipe is stopped before; operations.size(): none
-        bool fullDiskAtStart;
-        std::string told;  // at the next start
-        bool readOnlyAtStart = false;
-    };
-    std::vector<Row> rows;
-    for (Disk disk : {Disk::Room, Disk::FolderAtTheMark, Disk::NoInode}) {
-        const size_t all = (disk == Disk::NoInode ? noInode : wipe).size();
-        for (size_t stop = 0; stop <= all; ++stop) rows.push_back({disk, stop, false, ""});
+    if (disk == Disk::FolderAtTheMark) {
+        wipe.front() = "mark tradedata.wiping.1";
+        wipe.back() = "remove tradedata.wiping.1";
     }
-    rows.push_back({Disk::Room, settingsWrite, true,
-                    "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
-                    "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
-                    "\n请清理存储空间，程序下次启动时将再次清除。|确定"});
-    // A read-only disk at the next start: nothing can be removed nor marked anew, but the mark stands on the disk,
-    // so the start after finishes the wipe, and the words say so.
-    rows.push_back({Disk::Room, settingsWrite, false,
-                    "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
-                    "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。"
-                    "\n请清理存储空间，程序下次启动时将再次清除。|确定",
-                    true});
+    // (The alert's "确定" takes the pictures of the screen behind it, as it ends the process.)
+    if (disk == Disk::NoInode)
+        wipe = {"mark tradedata.wiping", "mark tradedata.wiping.1", "remove screen.png", "remove screen.png.tmp"};
+    return wipe;
+}
+
+struct WipeStop {
+    Disk disk;
+    size_t stop;  // the operation the wipe is stopped before; operations.size(): none
+    bool fullDiskAtStart;
+    std::string told;  // at the next start
+    bool readOnlyAtStart = false;
+};
+
+// A test of its own for each case: the child that confirms the wipe is a fresh run of its test up to that point,
+// which, the table in one test, went again through every case before its own.
+class WipeStopped : public Settings, public testing::WithParamInterface<WipeStop> {};
+
+std::string wipeStopName(const WipeStop& w) {
+    static const char* disks[] = {"Room", "FolderAtTheMark", "NoInode"};
+    std::string name = std::string(disks[int(w.disk)]) + "_";
+    name += w.stop < wipeOperations(w.disk).size() ? "Before" + std::to_string(w.stop) : std::string("Never");
+    if (w.fullDiskAtStart) name += "_FullDiskAtStart";
+    if (w.readOnlyAtStart) name += "_ReadOnlyAtStart";
+    return name;
+}
+void PrintTo(const WipeStop& w, std::ostream* os) { *os << wipeStopName(w); }
+
+// The wipe stopped before each of its store operations, as a kill or a power cut stops it (the store layer's seam
+// ends the process there), on a data folder with every copy the stores set aside in place. The next start finishes
+// it before anything reads the stores: the data folder, read as bytes, then holds none of the customer's phone,
+// communication password or account, the login offers none of them, and he is told nothing, the wipe being done.
+// A stop before the mark leaves all as it was: nothing was taken. Stopped before the settings file was written, and
+// the next start finding the disk full or read-only, he is told at that start what stayed and that the next start
+// finishes it (the mark stands); the login offers nothing of it even then, and the start after, with room, finishes
+// the wipe. The same table with a folder at the mark's name (the mark takes its second name), and with no free
+// inode (no mark can be made: the wipe removes nothing, whatever the stop).
+TEST_P(WipeStopped, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextStart) {
+    const WipeStop& row = GetParam();
+    const std::vector<std::string> operations = wipeOperations(row.disk);
     const std::string mark = ns::documentPath(kWTWipeMark);
 
     auto s = open103();
@@ -526,109 +532,118 @@ TEST_F(Settings, AWipeStoppedBeforeAnyOfItsStoreOperationsIsFinishedAtTheNextSta
     auto* trade = page<DelegateTradeSetting>(*s);
     ASSERT_TRUE(trade);
     TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
-    for (const Row& row : rows) {
-        const std::vector<std::string>& operations =
-            row.disk == Disk::NoInode ? noInode : row.disk == Disk::FolderAtTheMark ? secondName : wipe;
-        SCOPED_TRACE("stopped before " + (row.stop < operations.size() ? operations[row.stop] : "nothing") +
-                     (row.fullDiskAtStart ? ", the disk full at the next start" : "") +
-                     (row.disk == Disk::NoInode ? ", no free inode" : row.disk == Disk::FolderAtTheMark ? ", a folder at the mark's name" : ""));
-        layCustomerFolder();
-        std::filesystem::remove_all(mark);
-        if (row.disk == Disk::FolderAtTheMark) std::filesystem::create_directories(mark + "/in-use");
-        const auto laid = dataFolder();
-        tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-        ASSERT_TRUE(ui::AlertView::current());
-        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                size_t done = 0;
-                ns::setStoreOperationHook([&](const std::string& what) {
-                    if (done >= operations.size() || what != operations[done]) std::_Exit(4);  // not in its turn
-                    if (done++ == row.stop) std::_Exit(7);
-                });
-                // The process ends after the last operation only.
-                auto ending = std::make_shared<EndingAfter>();
-                ending->done = &done;
-                ending->all = operations.size();
-                ui::Application::shared().setDelegate(ending);
-                if (row.disk == Disk::NoInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
-                tap({confirm.midX(), confirm.midY()});
-                // Nothing could mark it: the wipe's alert says all stayed, and "确定" ends the process.
-                if (row.disk == Disk::NoInode && alertMessage().find("仍保存在本手机上：保存的账号") != std::string::npos)
-                    pressAlert("确定");
-                std::_Exit(3);
-            },
-            ::testing::ExitedWithCode(row.stop < operations.size() ? 7 : 0), "");
-        closeAlerts();
-        if (row.disk == Disk::NoInode) {
-            // No mark: the next start has nothing to finish, and the stores are as they were, whatever the stop.
-            ns::UserDefaults::resetStandard();
-            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
-            EXPECT_EQ(alertText(), "");
-            auto stores = [](std::map<std::string, std::string> files) {
-                std::erase_if(files, [](const auto& f) { return f.first.find("/snapshots/") != std::string::npos; });
-                return files;
-            };
-            EXPECT_EQ(stores(dataFolder()), stores(laid));
-            continue;
-        }
-
-        // The next start.
-        ns::UserDefaults::resetStandard();
+    SCOPED_TRACE("stopped before " + (row.stop < operations.size() ? operations[row.stop] : "nothing") +
+                 (row.fullDiskAtStart ? ", the disk full at the next start" : "") +
+                 (row.disk == Disk::NoInode ? ", no free inode" : row.disk == Disk::FolderAtTheMark ? ", a folder at the mark's name" : ""));
+    layCustomerFolder();
+    std::filesystem::remove_all(mark);
+    if (row.disk == Disk::FolderAtTheMark) std::filesystem::create_directories(mark + "/in-use");
+    const auto laid = dataFolder();
+    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+    ASSERT_TRUE(ui::AlertView::current());
+    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
         {
-            std::optional<testsupport::CutWrites> full;
-            if (row.fullDiskAtStart) full.emplace(0);
-            if (row.readOnlyAtStart) ns::setStoreRefusal([](const std::string&) { return true; });
-            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
-            ns::setStoreRefusal(nullptr);
-        }
-        EXPECT_EQ(alertText(), row.told);
-        closeAlerts();
-        if (row.stop == 0) {
-            EXPECT_EQ(dataFolder(), laid);
-            std::filesystem::remove_all(mark);
-            continue;
-        }
-        offersNothing();
-        if (row.fullDiskAtStart || row.readOnlyAtStart) {
-            ns::UserDefaults::resetStandard();
-            DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
-            EXPECT_EQ(alertText(), "");
-            closeAlerts();
-        }
-        wipedThrough();
-        offersNothing();
+            size_t done = 0;
+            ns::setStoreOperationHook([&](const std::string& what) {
+                if (done >= operations.size() || what != operations[done]) std::_Exit(4);  // not in its turn
+                if (done++ == row.stop) std::_Exit(7);
+            });
+            // The process ends after the last operation only.
+            auto ending = std::make_shared<EndingAfter>();
+            ending->done = &done;
+            ending->all = operations.size();
+            ui::Application::shared().setDelegate(ending);
+            if (row.disk == Disk::NoInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
+            tap({confirm.midX(), confirm.midY()});
+            // Nothing could mark it: the wipe's alert says all stayed, and "确定" ends the process.
+            if (row.disk == Disk::NoInode && alertMessage().find("仍保存在本手机上：保存的账号") != std::string::npos)
+                pressAlert("确定");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(row.stop < operations.size() ? 7 : 0), "");
+    closeAlerts();
+    if (row.disk == Disk::NoInode) {
+        // No mark: the next start has nothing to finish, and the stores are as they were, whatever the stop.
+        ns::UserDefaults::resetStandard();
+        DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
+        EXPECT_EQ(alertText(), "");
+        auto stores = [](std::map<std::string, std::string> files) {
+            std::erase_if(files, [](const auto& f) { return f.first.find("/snapshots/") != std::string::npos; });
+            return files;
+        };
+        EXPECT_EQ(stores(dataFolder()), stores(laid));
+        return;
     }
+
+    // The next start.
+    ns::UserDefaults::resetStandard();
+    {
+        std::optional<testsupport::CutWrites> full;
+        if (row.fullDiskAtStart) full.emplace(0);
+        if (row.readOnlyAtStart) ns::setStoreRefusal([](const std::string&) { return true; });
+        DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
+        ns::setStoreRefusal(nullptr);
+    }
+    EXPECT_EQ(alertText(), row.told);
+    closeAlerts();
+    if (row.stop == 0) {
+        EXPECT_EQ(dataFolder(), laid);
+        std::filesystem::remove_all(mark);
+        return;
+    }
+    offersNothing();
+    if (row.fullDiskAtStart || row.readOnlyAtStart) {
+        ns::UserDefaults::resetStandard();
+        DelegateTradeSetting::TellWhatStayed(wtFinishCutWipe());
+        EXPECT_EQ(alertText(), "");
+        closeAlerts();
+    }
+    wipedThrough();
+    offersNothing();
 }
 
-// A wipe the disk does not wholly take: a full disk cannot keep the settings file (removing files needs no room)
-// but keeps it as it was; a phone file, a copy set aside of it or of the settings file, or a picture of the screen
-// that cannot be removed stays. The customer, told the data would be gone, reads exactly what stayed (saved
-// accounts only when the settings file that stayed holds one, with the phones and passwords they carry) and that
-// the next start clears again; his "确定" ends the process. A folder at the mark's name leaves it its second name.
-// Where no mark can be made (no free inode, folders at both names) the wipe removes nothing, so that a stop in it
-// cannot leave him untold: he reads that all stayed, that he must clear again, and that a saved account still logs
-// in.
-TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
-    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
-    const std::string phones = ns::documentPath("mobileaccount.qel");
-    const std::string settings = ns::UserDefaults::standardPath();
-    const std::string mark = ns::documentPath(kWTWipeMark);
-    const std::vector<std::string> allKeys(std::begin(kWTTradeKeys),
-                                           std::end(kWTTradeKeys));
+INSTANTIATE_TEST_SUITE_P(
+    StoreOperations, WipeStopped, testing::ValuesIn([] {
+        std::vector<WipeStop> rows;
+        for (Disk disk : {Disk::Room, Disk::FolderAtTheMark, Disk::NoInode})
+            for (size_t stop = 0; stop <= wipeOperations(disk).size(); ++stop) rows.push_back({disk, stop, false, ""});
+        const size_t settingsWrite = 4;
+        rows.push_back({Disk::Room, settingsWrite, true,
+                        "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
+                        "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。"
+                        "\n请清理存储空间，程序下次启动时将再次清除。|确定"});
+        // A read-only disk at the next start: nothing can be removed nor marked anew, but the mark stands on the
+        // disk, so the start after finishes the wipe, and the words say so.
+        rows.push_back({Disk::Room, settingsWrite, false,
+                        "数据清除|\n上次的委托数据清除未能完成。\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上："
+                        "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。"
+                        "\n请清理存储空间，程序下次启动时将再次清除。|确定",
+                        true});
+        return rows;
+    }()),
+    [](const testing::TestParamInfo<WipeStop>& info) { return wipeStopName(info.param); });
+
+// The files of a case that cannot be removed (a folder that is not empty stands at their name).
+enum class Stuck { Phones, PhonesCopy, SettingsCopy, Picture, Mark, SecondMark };
+
+struct PartlyStays {
+    const char* what;
+    bool fullDisk;
+    std::vector<std::string> keys;  // the trade keys the settings file holds
+    std::vector<Stuck> stuck;
+    std::string told;                // the alert's title, message and button
+    bool noInode = false;            // the disk makes no new file (no free inode)
+    bool phoneOnlyGroup = false;     // the saved accounts are a real group holding a broker's phone alone
+    bool picture = false;            // a picture of the screen is kept before the wipe
+};
+void PrintTo(const PartlyStays& c, std::ostream* os) { *os << c.what; }
+
+std::vector<PartlyStays> partlyStaysCases() {
+    const std::vector<std::string> allKeys(std::begin(kWTTradeKeys), std::end(kWTTradeKeys));
     // What every start writes: a customer who never logged in has these and no account.
     const std::vector<std::string> startKeys = {kWTTimeoutValueKey, kWTCommonVersionKey};
-    struct Case {
-        const char* what;
-        bool fullDisk;
-        std::vector<std::string> keys;  // the trade keys the settings file holds
-        std::vector<std::string> stuck;  // files that cannot be removed (a folder that is not empty)
-        const char* told;                // the alert's title, message and button
-        bool noInode = false;            // the disk makes no new file (no free inode)
-        bool phoneOnlyGroup = false;     // the saved accounts are a real group holding a broker's phone alone
-        bool picture = false;            // a picture of the screen is kept before the wipe
-    };
     const char* const nextStart = "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定";
     const std::string head = "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：";
     const std::string accountsLeft = head + "保存的账号（含其手机号码及通信密码）、委托设置。" + nextStart;
@@ -639,106 +654,155 @@ TEST_F(Settings, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcess
     const std::string allLeft = head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置。" + allLeftButPictures;
     const std::string allAndPicturesLeft =
         head + "保存的账号（含其手机号码及通信密码）、验证过的手机号码及通信密码、委托设置、程序保存的屏幕截图。" + allLeftButPictures;
-    const Case cases[] = {
-        {"a full disk", true, allKeys, {}, accountsLeft.c_str()},
+    return {
+        {"a full disk", true, allKeys, {}, accountsLeft},
         {"a full disk, the settings file holding no account", true, startKeys, {},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：委托设置。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a phone file that cannot be removed", false, allKeys, {phones}, phonesLeft.c_str()},
-        {"a copy of the phone file that cannot be removed", false, allKeys, {phones + ".unreadable"}, phonesLeft.c_str()},
+        {"a phone file that cannot be removed", false, allKeys, {Stuck::Phones}, phonesLeft},
+        {"a copy of the phone file that cannot be removed", false, allKeys, {Stuck::PhonesCopy}, phonesLeft},
         {"a copy of the settings file that cannot be removed (whatever it holds)", false, allKeys,
-         {settings + ".unreadable-2"},
+         {Stuck::SettingsCopy},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a picture of the screen that cannot be removed", false, allKeys, {ns::snapshotsFolder() + "/screen.png"},
+        {"a picture of the screen that cannot be removed", false, allKeys, {Stuck::Picture},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：程序保存的屏幕截图。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
-        {"a full disk and a phone file that cannot be removed", true, allKeys, {phones},
+        {"a full disk and a phone file that cannot be removed", true, allKeys, {Stuck::Phones},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：保存的账号（含其手机号码及通信密码）、"
          "验证过的手机号码及通信密码、委托设置。\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定"},
         // A folder at the mark's name: the mark takes its second name, and the next start finishes the wipe.
-        {"a full disk and a folder at the mark's name", true, allKeys, {mark}, accountsLeft.c_str()},
-        {"folders at both of the mark's names", false, allKeys, {mark, mark + ".1"}, allLeft.c_str()},
-        {"no free inode", false, allKeys, {}, allLeft.c_str(), true},
-        {"no free inode, a picture of the screen kept", false, allKeys, {}, allAndPicturesLeft.c_str(), true, false, true},
+        {"a full disk and a folder at the mark's name", true, allKeys, {Stuck::Mark}, accountsLeft},
+        {"folders at both of the mark's names", false, allKeys, {Stuck::Mark, Stuck::SecondMark}, allLeft},
+        {"no free inode", false, allKeys, {}, allLeft, true},
+        {"no free inode, a picture of the screen kept", false, allKeys, {}, allAndPicturesLeft, true, false, true},
         {"a full disk, the saved accounts a broker's verified phone alone", true,
          {kWTAccountGroupsKey, kWTTimeoutValueKey, kWTCommonVersionKey}, {},
          "数据清除|\n以下数据未能清除（存储空间不足或无法写入），仍保存在本手机上：验证过的手机号码及通信密码、委托设置。"
          "\n请清理存储空间，程序下次启动时将再次清除。点击“确定”退出程序。|确定",
          false, true}};
+}
+
+// A test of its own for each case, as for the stopped wipe: the child that confirms the wipe reruns its test.
+class WipePartlyStays : public Settings, public testing::WithParamInterface<PartlyStays> {};
+
+// A wipe the disk does not wholly take: a full disk cannot keep the settings file (removing files needs no room)
+// but keeps it as it was; a phone file, a copy set aside of it or of the settings file, or a picture of the screen
+// that cannot be removed stays. The customer, told the data would be gone, reads exactly what stayed (saved
+// accounts only when the settings file that stayed holds one, with the phones and passwords they carry) and that
+// the next start clears again; his "确定" ends the process. A folder at the mark's name leaves it its second name.
+// Where no mark can be made (no free inode, folders at both names) the wipe removes nothing, so that a stop in it
+// cannot leave him untold: he reads that all stayed, that he must clear again, and that a saved account still logs
+// in.
+TEST_P(WipePartlyStays, ClearingTradeDataThatPartlyStaysTellsWhatStayedBeforeTheProcessEnds) {
+    TradeDataEngine::Instance();  // made first, as at the application's start: it has read the phone file
+    const std::string phones = ns::documentPath("mobileaccount.qel");
+    const std::string settings = ns::UserDefaults::standardPath();
+    const std::string mark = ns::documentPath(kWTWipeMark);
+    const std::vector<std::string> allKeys(std::begin(kWTTradeKeys),
+                                           std::end(kWTTradeKeys));
+    const PartlyStays& c = GetParam();
+    auto pathOf = [&](Stuck f) -> std::string {
+        switch (f) {
+        case Stuck::Phones: return phones;
+        case Stuck::PhonesCopy: return phones + ".unreadable";
+        case Stuck::SettingsCopy: return settings + ".unreadable-2";
+        case Stuck::Picture: return ns::snapshotsFolder() + "/screen.png";
+        case Stuck::Mark: return mark;
+        case Stuck::SecondMark: return mark + ".1";
+        }
+        return "";
+    };
+    std::vector<std::string> stuckFiles;
+    for (Stuck f : c.stuck) stuckFiles.push_back(pathOf(f));
     auto s = open103();
     s->OpenWin("委托设置");
     auto* trade = page<DelegateTradeSetting>(*s);
     ASSERT_TRUE(trade);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ns::UserDefaults::resetStandard();
-        auto& defaults = ns::UserDefaults::standard();
-        defaults.removeObjectsForKeys(allKeys);
-        for (const std::string& key : c.keys) defaults.setObject(key, ns::Value("13800000000"));
-        if (c.phoneOnlyGroup) {
-            WTAccountGroup group("演示证券");
-            group.phoneNumber = "13800000000";
-            group.verifyCode = "123456";
-            defaults.setObject(kWTAccountGroupsKey, ns::Array::create({*ns::archivedData(group)}));
-        }
-        std::filesystem::remove_all(phones);
-        ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
-        for (const std::string& stuck : c.stuck) {
-            std::filesystem::remove_all(stuck);
-            std::filesystem::create_directories(stuck + "/in-use");
-        }
-        if (c.picture) {
-            std::filesystem::create_directories(ns::snapshotsFolder());
-            std::ofstream(ns::snapshotsFolder() + "/screen.png") << "\x89PNG 账号 A100000001";
-        }
-        tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
-        ASSERT_TRUE(ui::AlertView::current());
-        const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
-        const std::string told = c.told;
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                // The application is told it terminates as the process ends: only once the customer read it all.
-                struct Ending : ui::ApplicationDelegate {
-                    bool read = false;
-                    void willTerminate(ui::Application&) override {
-                        if (!read) std::_Exit(5);
-                    }
-                };
-                auto ending = std::make_shared<Ending>();
-                ui::Application::shared().setDelegate(ending);
-                std::optional<testsupport::CutWrites> full;
-                if (c.fullDisk) full.emplace();
-                if (c.noInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
-                tap({confirm.midX(), confirm.midY()});
-                if (alertText() != told) std::_Exit(4);
-                // A host without a display pictures the screen behind the alert: that picture goes too.
-                std::filesystem::create_directories(ns::snapshotsFolder());
-                std::ofstream(ns::snapshotsFolder() + "/behind.png") << "\x89PNG 数据清除";
-                ending->read = true;
-                pressAlert("确定");
-                std::_Exit(3);
-            },
-            ::testing::ExitedWithCode(0), "");
-        ns::UserDefaults::resetStandard();
-        EXPECT_FALSE(std::filesystem::exists(ns::snapshotsFolder() + "/behind.png"));
-        const bool unmarked = c.noInode || c.stuck.size() == 2;  // nothing could mark it: nothing was removed
-        for (const std::string& key : c.keys)
-            EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk && !unmarked) << key;
-        EXPECT_EQ(std::filesystem::exists(phones), unmarked || c.stuck == std::vector<std::string>{phones});
-        // The mark stands for the next start, unless nothing could mark the wipe.
-        EXPECT_EQ(ns::wipeBegun(kWTWipeMark), !unmarked);
-        for (const std::string& stuck : c.stuck) {
-            EXPECT_TRUE(std::filesystem::exists(stuck));
-            std::filesystem::remove_all(stuck);
-        }
-        std::filesystem::remove(mark);
-        std::filesystem::remove(mark + ".1");
-        closeAlerts();
+    SCOPED_TRACE(c.what);
+    ns::UserDefaults::resetStandard();
+    auto& defaults = ns::UserDefaults::standard();
+    defaults.removeObjectsForKeys(allKeys);
+    for (const std::string& key : c.keys) defaults.setObject(key, ns::Value("13800000000"));
+    if (c.phoneOnlyGroup) {
+        WTAccountGroup group("演示证券");
+        group.phoneNumber = "13800000000";
+        group.verifyCode = "123456";
+        defaults.setObject(kWTAccountGroupsKey, ns::Array::create({*ns::archivedData(group)}));
     }
     std::filesystem::remove_all(phones);
+    ASSERT_TRUE(ns::writePropertyList(ns::Value(ns::Array::create({"13800000000", "123456", "演示证券"})), phones));
+    for (const std::string& stuck : stuckFiles) {
+        std::filesystem::remove_all(stuck);
+        std::filesystem::create_directories(stuck + "/in-use");
+    }
+    if (c.picture) {
+        std::filesystem::create_directories(ns::snapshotsFolder());
+        std::ofstream(ns::snapshotsFolder() + "/screen.png") << "\x89PNG 账号 A100000001";
+    }
+    tapCentre(*widget<HGroupTxtBtn>(*trade, DelegateTradeSetting::kTagClearData));
+    ASSERT_TRUE(ui::AlertView::current());
+    const ui::Rect confirm = ui::AlertView::current()->buttonFrame(1);
+    const std::string told = c.told;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The application is told it terminates as the process ends: only once the customer read it all.
+            struct Ending : ui::ApplicationDelegate {
+                bool read = false;
+                void willTerminate(ui::Application&) override {
+                    if (!read) std::_Exit(5);
+                }
+            };
+            auto ending = std::make_shared<Ending>();
+            ui::Application::shared().setDelegate(ending);
+            std::optional<testsupport::CutWrites> full;
+            if (c.fullDisk) full.emplace();
+            if (c.noInode) ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; });
+            tap({confirm.midX(), confirm.midY()});
+            if (alertText() != told) std::_Exit(4);
+            // A host without a display pictures the screen behind the alert: that picture goes too.
+            std::filesystem::create_directories(ns::snapshotsFolder());
+            std::ofstream(ns::snapshotsFolder() + "/behind.png") << "\x89PNG 数据清除";
+            ending->read = true;
+            pressAlert("确定");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ns::UserDefaults::resetStandard();
+    EXPECT_FALSE(std::filesystem::exists(ns::snapshotsFolder() + "/behind.png"));
+    const bool unmarked = c.noInode || stuckFiles.size() == 2;  // nothing could mark it: nothing was removed
+    for (const std::string& key : c.keys)
+        EXPECT_EQ(ns::UserDefaults::standard().objectForKey(key).isNull(), !c.fullDisk && !unmarked) << key;
+    EXPECT_EQ(std::filesystem::exists(phones), unmarked || stuckFiles == std::vector<std::string>{phones});
+    // The mark stands for the next start, unless nothing could mark the wipe.
+    EXPECT_EQ(ns::wipeBegun(kWTWipeMark), !unmarked);
+    for (const std::string& stuck : stuckFiles) {
+        EXPECT_TRUE(std::filesystem::exists(stuck));
+        std::filesystem::remove_all(stuck);
+    }
+    std::filesystem::remove(mark);
+    std::filesystem::remove(mark + ".1");
+    closeAlerts();
+    std::filesystem::remove_all(phones);
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, WipePartlyStays, testing::ValuesIn(partlyStaysCases()),
+                         [](const testing::TestParamInfo<PartlyStays>& info) {
+                             // Its words in one: "a full disk, ..." is AFullDisk...
+                             std::string name;
+                             bool up = true;
+                             for (char ch : std::string(info.param.what)) {
+                                 if (ch == '\'') continue;
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     up = true;
+                                     continue;
+                                 }
+                                 name += up ? char(std::toupper(static_cast<unsigned char>(ch))) : ch;
+                                 up = false;
+                             }
+                             return name;
+                         });
 
 // A logout the settings file does not take (a full disk) would be undone at the next start, the password still
 // stored: the page stays logged in, the top bar is not told of a change, and the customer learns why. With room
