@@ -397,6 +397,23 @@ TEST_F(Kept, APhoneTheSavedAccountsDidNotKeepIsToldWithWhatTheNextStartDoes) {
     EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
 }
 
+// His phone verified on a full disk is told as not kept; with room again he verifies it once more (his saved account
+// still holds a stale code): he is told nothing, and the phone file holds the phone and the code just verified.
+TEST_F(Kept, APhoneVerifiedAgainWithRoomIsStoredAsHeIsTold) {
+    start();
+    saveAccount("演示证券", "654321");  // an older code the server no longer takes
+    {
+        NoFreeInode noInode;
+        verifyAfterAStaleCode(st::kDemoCell);
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    verifyAfterAStaleCode(st::kDemoCell);
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
+    EXPECT_EQ(storedPhoneOf("演示证券"),
+              std::make_pair(std::string(st::kDemoCell),
+                             trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword)));
+}
+
 // The saved-account login on a full disk: the trade window opens, and the account is not stored as the last used
 // one. When the next login would show another saved account first, the customer is told so (and it does); when
 // it shows this one anyway, there is nothing to tell.
