@@ -59,14 +59,22 @@ bool UserDefaults::setObject(std::string_view key, Value v) {
 }
 
 bool UserDefaults::setObjectOrKeep(std::string_view key, Value v) {
-    if (!v.isNull() && !dataFromPropertyList(v)) return false;
+    return setObjectsOrKeep({{std::string(key), std::move(v)}});
+}
+
+bool UserDefaults::setObjectsOrKeep(const std::vector<std::pair<std::string, Value>>& values) {
+    for (const auto& [key, v] : values)
+        if (!v.isNull() && !dataFromPropertyList(v)) return false;
     std::lock_guard lock(mutex_);
-    const Value before = values_->objectForKey(key);
-    values_->setObject(key, copied(v));
+    std::vector<std::pair<std::string, Value>> before;
+    for (const auto& [key, v] : values) {
+        before.emplace_back(key, values_->objectForKey(key));
+        values_->setObject(key, copied(v));
+    }
     dirty_ = true;
     if (flushLocked()) return true;
-    if (before.isNull()) values_->removeObjectForKey(key);
-    else values_->setObject(key, before);
+    // Undone in the reverse order: a key given twice gets back the value it had before the first.
+    for (auto it = before.rbegin(); it != before.rend(); ++it) values_->setObject(it->first, it->second);
     return false;
 }
 

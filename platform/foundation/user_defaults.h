@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/value.h"
@@ -34,6 +35,9 @@ public:
     // setObject for a change that is not to outlive a write the file did not take (a full disk): then the key
     // keeps its old value, in memory too, and the answer is false.
     bool setObjectOrKeep(std::string_view key, Value v);
+    // The same for several keys in one write of the file: the file takes all of them or none, and when none, each
+    // keeps its old value in memory too. Null removes a key.
+    bool setObjectsOrKeep(const std::vector<std::pair<std::string, Value>>& values);
 
     std::string stringForKey(std::string_view key) const { return objectForKey(key).stringValue(); }
     int64_t integerForKey(std::string_view key) const { return objectForKey(key).longLongValue(); }

@@ -152,22 +152,28 @@ ns::Ref<WTAccount> WTAccountManager::lastAccount() const {
     return nullptr;
 }
 
-bool WTAccountManager::saveAccountList() {
+bool WTAccountManager::saveAccountList() { return store(nullptr); }
+
+bool WTAccountManager::store(const WTAccount* latest) {
     auto list = ns::Array::create();
     for (const auto& g : _AccountGroups) {
         if (auto bytes = ns::archivedData(*g)) list->addObject(std::move(*bytes));
     }
     for (const auto& item : m_unreadableGroups) list->addObject(item);
+    std::vector<std::pair<std::string, ns::Value>> values{{kWTAccountGroupsKey, ns::Value(list)}};
+    std::optional<ns::Data> latestBytes = latest ? ns::archivedData(*latest) : std::nullopt;
+    const bool whole = !latest || latestBytes;  // the groups are not written without the last used account
+    if (latestBytes) values.emplace_back(kWTLatestUsedAccountKey, std::move(*latestBytes));
     // Not taken by the disk, the change is told as not kept: neither the settings in memory nor this manager keep
     // it, so that no later save of any key writes it after all.
-    unsaved_ = !wtStoreTradeKey(kWTAccountGroupsKey, list);
+    unsaved_ = !whole || !wtStoreTradeKeys(values);
     if (!unsaved_) return true;
     ns::Log("WTAccountManager: the accounts were not saved");
     load();
     return false;
 }
 
-bool WTAccountManager::addNewAccount(const WTAccount& account) {
+bool WTAccountManager::addToGroup(const WTAccount& account) {
     auto it = std::find_if(_AccountGroups.begin(), _AccountGroups.end(),
                            [&](const auto& g) { return g->traderName == account.traderName; });
     ns::Ref<WTAccountGroup> group;
@@ -180,8 +186,24 @@ bool WTAccountManager::addNewAccount(const WTAccount& account) {
     for (const auto& a : *group->accounts)
         if (a->accountID == account.accountID) return false;
     group->addAccount(account.copy());
+    return true;
+}
+
+bool WTAccountManager::addNewAccount(const WTAccount& account) {
+    if (!addToGroup(account)) return false;
     saveAccountList();
     return true;
+}
+
+bool WTAccountManager::addLatestUsedAccount(const WTAccount& account) {
+    addToGroup(account);
+    return store(&account);
+}
+
+bool WTAccountManager::showsFirst(const WTAccount& account) const {
+    auto shown = latestUsedAccount();
+    if (!shown || !isSavedAccount(*shown)) shown = lastAccount();
+    return shown && shown->traderName == account.traderName && sameAccount(*shown, account);
 }
 
 void WTAccountManager::deleteAccount(const WTAccount& account) {
@@ -272,11 +294,10 @@ bool WTAccountManager::phoneDidVerify(const std::string& traderName, const std::
         for (const auto& a : *g->accounts)
             if (logsInWithIt(*a)) changed = take(*a) || changed;
     }
-    bool saved = !changed || saveAccountList();
     auto last = latestUsedAccount();
-    if (last && last->traderName == traderName && logsInWithIt(*last) && take(*last))
-        saved = setLatestUsedAccount(*last) && saved;
-    return saved;
+    const bool lastChanged = last && last->traderName == traderName && logsInWithIt(*last) && take(*last);
+    if (!changed && !lastChanged) return true;
+    return store(lastChanged ? last.get() : nullptr);
 }
 
 void WTAccountManager::sortAccounts(WTAccountArray& accounts) {

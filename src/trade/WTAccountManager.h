@@ -84,6 +84,12 @@ public:
     // Adds a copy of the account to its broker's group (made when missing) and saves; false, with
     // nothing saved, when that group already holds the account number.
     bool addNewAccount(const WTAccount& account);
+    // The account of a login that remembers it: added as addNewAccount adds it (not when its group holds its number)
+    // and stored as the last used account, both in one write of the settings file, which takes both or neither.
+    // False when neither: then nothing of it is kept, as with saveAccountList.
+    bool addLatestUsedAccount(const WTAccount& account);
+    // Whether the login shows this account first: the last used account when it is saved, else the last saved one.
+    bool showsFirst(const WTAccount& account) const;
     // Removes the account from every group of its broker; does not save.
     void deleteAccount(const WTAccount& account);
 
@@ -109,7 +115,7 @@ public:
     // code, and `verifying`, the account whose login asked for this verification, takes the phone and code;
     // so their next login does not shake hands with an old code. An account saved with another phone keeps
     // it: that phone is another customer's, or another of his. Saves what changed; false when that could not
-    // be written.
+    // be written. The groups and the last used account are written together: both or neither.
     bool phoneDidVerify(const std::string& traderName, const std::string& phone, const std::string& code,
                         const WTAccount* verifying = nullptr);
 
@@ -129,6 +135,10 @@ public:
 
 private:
     void load();
+    // Appends a copy of the account to its broker's group (made when missing), unless the group holds its number.
+    bool addToGroup(const WTAccount& account);
+    // saveAccountList, with `latest` as the last used account in the same write.
+    bool store(const WTAccount* latest);
     std::vector<ns::Value> m_unreadableGroups;  // stored items no group could be read from, as they were
     bool unsaved_ = false;
 };

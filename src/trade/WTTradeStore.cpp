@@ -125,7 +125,11 @@ bool wtMayWriteTradeData() {
 }
 
 bool wtStoreTradeKey(std::string_view key, ns::Value value) {
-    return wtMayWriteTradeData() && ns::UserDefaults::standard().setObjectOrKeep(key, std::move(value));
+    return wtStoreTradeKeys({{std::string(key), std::move(value)}});
+}
+
+bool wtStoreTradeKeys(const std::vector<std::pair<std::string, ns::Value>>& values) {
+    return wtMayWriteTradeData() && ns::UserDefaults::standard().setObjectsOrKeep(values);
 }
 
 bool wtSetTradeKey(std::string_view key, ns::Value value) {

@@ -9,6 +9,8 @@
 // wtMayWriteTradeData).
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/value.h"
 
@@ -46,6 +48,9 @@ bool wtMayWriteTradeData();
 // value) when a wipe stands that cannot be finished, or the settings file did not take the write. For what the
 // customer is told of: a save told as not made is not written later by another key's write.
 bool wtStoreTradeKey(std::string_view key, ns::Value value);
+// The same for several keys that make one save of the customer's (ns::UserDefaults::setObjectsOrKeep): one write of
+// the settings file, which takes all of them or none; false when none (each key keeps its value).
+bool wtStoreTradeKeys(const std::vector<std::pair<std::string, ns::Value>>& values);
 // The same with ns::UserDefaults::setObject (the value stays in memory when the file did not take it, and the next
 // write of any key takes it along), for what the customer is not told of; false and nothing set when a wipe stands
 // that cannot be finished.

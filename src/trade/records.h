@@ -130,6 +130,8 @@ public:
     // itself is saved again (TradeDataEngine::savePhone), whatever other entry's save writes the file.
     std::string storedMobile, storedPassword;
     bool heldBack = false;
+    // The phone file holds the entry as it stands.
+    bool inPhoneFile() const { return mobile == storedMobile && password == storedPassword; }
 
     MobileAccountList() = default;
     MobileAccountList(std::string m, std::string p, std::string q)

@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "quote/WTTrader.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTAccountManager.h"
 #include "trade/session.h"
 #include "trade_kit/WTButtonFactroy.h"
 #include "trade_kit/WTEngineText.h"
@@ -80,6 +81,12 @@ ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) {
     list.push_back(entry);
     e.selectVerifiedPhone(int32_t(list.size() - 1));
     return entry;
+}
+
+bool PhoneKept(const MobileAccountList& entry) {
+    if (entry.inPhoneFile()) return true;
+    auto group = WTAccountManager().groupOfName(entry.qsname);
+    return group && group->phoneNumber == entry.mobile && group->verifyCode == entry.password;
 }
 
 namespace {

@@ -120,6 +120,10 @@ ns::Ref<MobileAccountList> CurrentPhoneEntry();
 // The phone entry of the broker: the first entry whose broker name equals `brokerName`, appended (empty
 // number and password) when there is none; it becomes the selected entry. The file is not written.
 ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName);
+// Whether the device keeps the entry's phone and communication password as they stand: the phone file holds them,
+// or the broker's saved accounts do (their group). A phone the customer was told is not kept, held for this run, is
+// kept by neither: no saved account takes it later.
+bool PhoneKept(const MobileAccountList& entry);
 
 // ---- communication password from verification data ---------------------------------------------------
 

@@ -526,12 +526,7 @@ void WTLoginViewController::sessionMayHaveEnded(const WTOutcome& refusal) {
 void WTLoginViewController::rememberAccount(const WTAccount& account) {
     if (WTAccountManager::setLatestUsedAccount(account)) return;
     // Told only when the next login shows another account than this one.
-    WTAccountManager accounts;
-    auto shown = WTAccountManager::latestUsedAccount();
-    if (!shown || !accounts.isSavedAccount(*shown)) shown = accounts.lastAccount();
-    if (!shown || shown->traderName != account.traderName || shown->accountID != account.accountID ||
-        shown->accountType != account.accountType)
-        NotSaved(kLatestNotSaved);
+    if (!WTAccountManager().showsFirst(account)) NotSaved(kLatestNotSaved);
 }
 
 void WTLoginViewController::loginEnded(bool entered) {

@@ -408,16 +408,23 @@ void WTNewAccountLoginController::saveCurrentAccount() {
     a.accountID = _AccountTextField ? _AccountTextField->text() : "";
     a.accountType = _AccountTypeTextField ? _AccountTypeTextField->text() : "";
     a.accountTypeCode = typeCodeOfTypeName(a.accountType).value_or("");
-    a.phoneNumber = entry ? entry->mobile : "";
-    a.verifyCode = entry ? entry->password : "";
+    // A phone he was told is not kept (held for this run only) is saved with no account either: the account's next
+    // login asks for the verification, as he read.
+    if (entry && PhoneKept(*entry)) {
+        a.phoneNumber = entry->mobile;
+        a.verifyCode = entry->password;
+    }
     a.traderName = entry ? entry->qsname : "";
     a.departmentName = _DepartmentTextField ? _DepartmentTextField->text() : "";
     // The branch the login was sent with.
     a.departmentCode = ns::readCString(PARAM12057, sizeof PARAM12057, ns::Encoding::GB18030).value_or(BranchCode());
+    // The account with its group and as the last used one: one write, taken whole or not at all.
     WTAccountManager accounts;
-    accounts.addNewAccount(a);
-    const bool latestKept = WTAccountManager::setLatestUsedAccount(a);
-    if (accounts.unsaved() || !latestKept) NotSaved(kAccountNotSaved);
+    if (accounts.addLatestUsedAccount(a)) return;
+    // Nothing of it was written. He is told what the disk holds: an account saved at an earlier login stays saved, and
+    // only which account the next login shows first may differ from what he expects.
+    if (!accounts.isSavedAccount(a)) NotSaved(kAccountNotSaved);
+    else if (!accounts.showsFirst(a)) NotSaved(kLatestNotSaved);
 }
 
 void WTNewAccountLoginController::didEndLogin() {

@@ -210,7 +210,10 @@ void WTVerifyViewController::reportVerified() {
     bool accountsKept = true, groupHoldsIt = false, savedAccounts = false;
     if (auto entry = wtlogin::CurrentPhoneEntry()) {
         WTAccountManager accounts;
-        accountsKept = accounts.phoneDidVerify(entry->qsname, entry->mobile, entry->password, verifyingAccount.get());
+        // A phone he was told is not kept, verified again from memory, goes into no saved account: the next start asks
+        // for its verification, as he read. One this verification stored itself is told below, whatever was kept.
+        if (phoneFileUnsaved_ || wtlogin::PhoneKept(*entry))
+            accountsKept = accounts.phoneDidVerify(entry->qsname, entry->mobile, entry->password, verifyingAccount.get());
         auto group = accounts.groupOfName(entry->qsname);
         groupHoldsIt = accountsKept && group && group->phoneNumber == entry->mobile && group->verifyCode == entry->password;
         savedAccounts = group && !group->accounts->empty();

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "foundation/plist.h"
 
 namespace testsupport {
 
@@ -31,6 +34,21 @@ public:
 private:
     rlimit old_{};
     sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// While it lives, the disk refuses one write of the named file, the n-th from now (1: the next one), and takes every
+// other: room for one write and not for the next, or the reverse.
+class RefuseOneWrite {
+public:
+    RefuseOneWrite(const std::string& file, int n) {
+        // The count is shared: the seam runs a copy of the function at each operation.
+        ns::setStoreRefusal([what = "write " + file, n, seen = std::make_shared<int>(0)](const std::string& operation) {
+            return operation == what && ++*seen == n;
+        });
+    }
+    ~RefuseOneWrite() { ns::setStoreRefusal(nullptr); }
+    RefuseOneWrite(const RefuseOneWrite&) = delete;
+    RefuseOneWrite& operator=(const RefuseOneWrite&) = delete;
 };
 
 // The permission bits of a file (0600 for an owner-only one).

@@ -91,4 +91,32 @@ TEST(UserDefaults, ACutWriteOrAnUnreadableFileLosesNothing) {
     }
 }
 
+// Keys changed together are written together: when the file does not take the write, every one of them stays as it
+// was, in memory too (a key added goes, a key removed comes back), so that a later write of another key carries none.
+TEST(UserDefaults, KeysChangedTogetherAreWrittenAllOrNone) {
+    testutil::ScratchDocuments docs;
+    const std::string path = (docs.root / "prefs.plist").string();
+    ns::UserDefaults d(path);
+    ASSERT_TRUE(d.setObject("qelAccountGroups", "old"));
+    ASSERT_TRUE(d.setObject("QelWTDepartmentCode", "0101"));
+    const std::vector<std::pair<std::string, ns::Value>> change = {
+        {"qelAccountGroups", "new"}, {"qelLatestUsedAccount", "new"}, {"QelWTDepartmentCode", ns::Value()}};
+    auto held = [](const ns::UserDefaults& defaults) {
+        return std::vector<std::string>{defaults.stringForKey("qelAccountGroups"),
+                                        defaults.stringForKey("qelLatestUsedAccount"),
+                                        defaults.stringForKey("QelWTDepartmentCode")};
+    };
+    {
+        testsupport::RefuseOneWrite refused("prefs.plist", 1);
+        EXPECT_FALSE(d.setObjectsOrKeep(change));
+    }
+    const std::vector<std::string> before{"old", "", "0101"};
+    EXPECT_EQ(held(d), before);
+    EXPECT_TRUE(d.setObject("QelWTTimeoutValue", 5));
+    EXPECT_EQ(held(ns::UserDefaults(path)), before);
+
+    EXPECT_TRUE(d.setObjectsOrKeep(change));
+    EXPECT_EQ(held(ns::UserDefaults(path)), (std::vector<std::string>{"new", "new", ""}));
+}
+
 }  // namespace

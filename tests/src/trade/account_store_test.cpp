@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "common/cut_writes.h"
@@ -315,6 +316,45 @@ TEST_F(AccountStore, ASaveThatDoesNotReachTheDiskSaysSoAndIsNotWrittenLater) {
     EXPECT_EQ(held(again), stored);
     EXPECT_EQ(again.groupOfName("测试证券")->phoneNumber, "");
     EXPECT_EQ(WTAccountManager::latestUsedAccount(), nullptr);
+}
+
+// A change of the saved accounts and of the last used account together (an account remembered at its login, a phone
+// verified again that both hold) is one write of the settings file. On a disk with room for one write and not the
+// next, or the reverse, the file holds the whole change or none of it, as the answer says, after a later write of
+// another key too.
+TEST_F(AccountStore, TheAccountsAndTheLastUsedOneChangeInOneWrite) {
+    const struct {
+        const char* what;
+        std::function<bool(WTAccountManager&)> change;
+    } changes[] = {
+        {"an account remembered", [](WTAccountManager& m) { return m.addLatestUsedAccount(*account("880002", "深圳A股", "测试证券")); }},
+        {"a phone verified again", [](WTAccountManager& m) { return m.phoneDidVerify("测试证券", "13800000000", "9090"); }},
+    };
+    auto onDisk = [] {
+        auto stored = ns::readPropertyList(ns::UserDefaults::standardPath()).dictionary();
+        return std::make_pair(stored->objectForKey(kWTAccountGroupsKey), stored->objectForKey(kWTLatestUsedAccountKey));
+    };
+    for (const auto& c : changes) {
+        for (int refused : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + ", write " + std::to_string(refused) + " refused");
+            SetUp();
+            WTAccountManager m;
+            ASSERT_TRUE(m.addNewAccount(*account("880001", "上海A股", "测试证券")));
+            ASSERT_TRUE(WTAccountManager::setLatestUsedAccount(*account("880001", "上海A股", "测试证券")));
+            const auto before = onDisk();
+            bool saved;
+            {
+                testsupport::RefuseOneWrite disk("defaults.plist", refused);
+                saved = c.change(m);
+            }
+            ASSERT_TRUE(ns::UserDefaults::standard().setObject(kWTTimeoutValueKey, 10));
+            const auto after = onDisk();
+            EXPECT_EQ(saved, refused == 2);  // one write: the disk refuses it or takes it
+            EXPECT_EQ(saved, after.first != before.first);
+            EXPECT_EQ(saved, after.second != before.second);
+            EXPECT_EQ(m.unsaved(), !saved);
+        }
+    }
 }
 
 TEST_F(AccountStore, GroupOperations) {

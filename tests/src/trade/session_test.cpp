@@ -612,6 +612,19 @@ TEST_F(EngineTest, APhoneTheDiskDidNotTakeIsNotWrittenByAnotherPhonesSave) {
     makeEngine();  // the next start reads what he was told
     ASSERT_EQ(engine->MobileAccountArray.size(), 3u);
     EXPECT_EQ(engine->MobileAccountArray[1]->password, "");
+
+    // The phones read at start are what the file holds: a save the disk does not take, then one it takes, write each
+    // other phone as the file held it, never empty.
+    {
+        testsupport::CutWrites cut;
+        engine->MobileAccountArray[2]->password = "999999";
+        EXPECT_FALSE(engine->savePhone(*engine->MobileAccountArray[2]));
+    }
+    engine->MobileAccountArray[1]->mobile = "13900000000";
+    engine->MobileAccountArray[1]->password = "888888";
+    ASSERT_TRUE(engine->savePhone(*engine->MobileAccountArray[1]));
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{"13800000000", "654321", "演示证券", "13900000000", "888888", "竹汀证券",
+                                                  "13700000000", "777777", "禾峦证券"}));
 }
 
 // A phone file read only in part is copied aside before a save can write over what was not read; started again

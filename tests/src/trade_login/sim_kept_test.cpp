@@ -3,6 +3,7 @@
 // copies of the stores that writes cut short left behind.
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "common/cut_writes.h"
@@ -57,6 +58,28 @@ TEST_F(Kept, AVerifiedPhoneTheDiskDidNotTakeIsTold) {
     EXPECT_TRUE(testsupport::leftovers(root + "/Documents/mobileaccount.qel").empty());
 }
 
+// The saved account groups and the last used account as the settings file on the disk holds them, each with the phone
+// and code it carries: what the next start reads.
+std::set<std::string> accountsOnDisk() {
+    std::set<std::string> held;
+    auto stored = ns::readPropertyList(ns::UserDefaults::standardPath()).dictionary();
+    if (!stored) return held;
+    auto text = [](const WTAccount& a) { return a.accountID + " " + a.phoneNumber + " " + a.verifyCode; };
+    if (auto groups = stored->arrayForKey(kWTAccountGroupsKey))
+        for (const ns::Value& item : *groups) {
+            auto group = item.data() ? WTAccountGroup::initWithCoder(ns::unarchiveDictionary(*item.data(), "WTAccountGroup"))
+                                     : nullptr;
+            if (!group) continue;
+            held.insert("group " + group->traderName + " " + group->phoneNumber + " " + group->verifyCode);
+            for (const auto& a : *group->accounts) held.insert("saved " + text(*a));
+        }
+    const ns::Value latest = stored->objectForKey(kWTLatestUsedAccountKey);
+    if (latest.data())
+        if (auto a = WTAccount::initWithCoder(ns::unarchiveDictionary(*latest.data(), "WTAccount")))
+            held.insert("last used " + text(*a));
+    return held;
+}
+
 // A full disk when the new account has logged in: the trade window opens, and the customer learns that the
 // account is not remembered; the stored accounts are as they were.
 TEST_F(Kept, ARememberedAccountTheDiskDidNotTakeIsTold) {
@@ -82,11 +105,168 @@ TEST_F(Kept, ARememberedAccountTheDiskDidNotTakeIsTold) {
     EXPECT_TRUE(WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{}).empty());
 }
 
+// An account saved before, added again through "添加账号" on a full disk: it stays saved, so he is not told to enter it
+// again; he learns that the next login shows another account first (the one last used), and it does.
+TEST_F(Kept, AnAccountSavedBeforeAndAddedAgainOnAFullDiskIsToldAsItStays) {
+    start();
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    saveAccount("演示证券", st::kDemoPhonePassword, "880000009");  // last used
+    frame->OnCancel(0);
+    openLogin();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    toldUntilQuiet();
+    const std::set<std::string> before = accountsOnDisk();
+    std::vector<std::string> told;
+    {
+        testsupport::CutWrites cut;
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(enteredTrade());
+        told = toldUntilQuiet();
+    }
+    EXPECT_EQ(told, std::vector<std::string>{wtlogin::kLatestNotSaved});
+    EXPECT_EQ(accountsOnDisk(), before);
+    engine.tradeLogout();
+    frame->OnCancel(0);
+    ns::UserDefaults::resetStandard();
+    openLogin();
+    ASSERT_TRUE(shown<WTLoginViewController>());
+    EXPECT_EQ(shown<WTLoginViewController>()->_AccountTextField->text(), "880000009");
+}
+
 // While it lives, the disk has no free inode: every write that makes a file is refused, removals go through.
 struct NoFreeInode {
     NoFreeInode() { ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; }); }
     ~NoFreeInode() { ns::setStoreRefusal(nullptr); }
 };
+
+// A case of a table of Kept tests, named by its name.
+struct KeptCase {
+    const char* name;
+    friend void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+};
+template <class Case> class KeptCases : public Kept, public ::testing::WithParamInterface<Case> {};
+template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+// The account remembered at its login, on a disk with room for one write of the settings file and not the next, or the
+// reverse: the account, in its broker's group and as the last used one, with the phone and code it carries, is written
+// whole or not at all, and what the customer is told says which: on the disk after the login, after a later write of
+// another key, and at the next start's login.
+struct OneWrite : KeptCase {
+    int refused;  // the write of the settings file refused, counted from the login's tap
+    bool kept;
+};
+using KeptInOneWrite = KeptCases<OneWrite>;
+
+TEST_P(KeptInOneWrite, ARememberedAccountIsWrittenWholeOrNotAtAllAsHeIsTold) {
+    const OneWrite& c = GetParam();
+    start();
+    chooseBroker("演示证券");
+    smsVerify(st::kDemoCell);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+    std::set<std::string> expected = accountsOnDisk();
+    const std::string his = std::string(st::kDemoAccount) + " " + st::kDemoCell + " " +
+                            trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
+    if (c.kept) expected.insert({"saved " + his, "last used " + his});
+    std::vector<std::string> told;
+    {
+        testsupport::RefuseOneWrite disk(fs::path(ns::UserDefaults::standardPath()).filename().string(), c.refused);
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(enteredTrade());
+        told = toldUntilQuiet();
+    }
+    EXPECT_EQ(told, c.kept ? std::vector<std::string>{} : std::vector<std::string>{wtlogin::kAccountNotSaved});
+    EXPECT_EQ(accountsOnDisk(), expected);
+    ASSERT_TRUE(wtSetTradeKey(kWTTimeoutValueKey, 10));
+    EXPECT_EQ(accountsOnDisk(), expected);
+
+    engine.tradeLogout();
+    frame->OnCancel(0);
+    ns::UserDefaults::resetStandard();  // the next start
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), c.kept ? std::string(st::kDemoAccount) : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, KeptInOneWrite,
+                         ::testing::Values(OneWrite{{"TheFirstWriteRefused"}, 1, false},
+                                           OneWrite{{"TheSecondWriteRefused"}, 2, true}),
+                         caseName<OneWrite>);
+
+// His phone verified while the disk takes no write: he reads that it is not kept and that the next start asks for its
+// verification again. Room comes back before his login; or only before his next login in the same run, where the phone
+// held for the run verifies without a screen; or before his login, and he logs in again in the same run. No account
+// he saves carries that phone: the settings file holds neither it nor its code, and the next start's login of his
+// account asks for the verification, as he read.
+struct HeldPhone : KeptCase {
+    bool firstLoginOnAFullDisk;
+    bool loginAgain;
+    std::vector<std::string> told;
+};
+using KeptHeldPhone = KeptCases<HeldPhone>;
+
+TEST_P(KeptHeldPhone, APhoneToldNotKeptIsSavedWithNoAccount) {
+    const HeldPhone& c = GetParam();
+    start();
+    chooseBroker("演示证券");
+    std::vector<std::string> told;
+    auto loginTold = [&] {
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(enteredTrade());
+        for (const std::string& words : toldUntilQuiet()) told.push_back(words);
+    };
+    {
+        std::optional<NoFreeInode> full(std::in_place);
+        auto v = smsCodeTyped(st::kDemoCell);
+        ASSERT_TRUE(v);
+        tapView(*v->_VerifyBtn);
+        ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+        told = toldUntilQuiet();
+        if (!c.firstLoginOnAFullDisk) full.reset();
+        loginTold();
+    }
+    if (c.loginAgain) {
+        engine.tradeLogout();
+        frame->OnCancel(0);
+        openLogin();
+        if (auto saved = shown<WTLoginViewController>()) {
+            // The saved account's handshake: its offer to verify is declined, the account is added again.
+            ASSERT_TRUE(runUntil([&] { return saved->handshakeState() != WTLoginViewController::Handshake::Waiting; }));
+            closeAlerts();
+        }
+        chooseBroker("演示证券");
+        loginTold();
+    }
+    EXPECT_EQ(told, c.told);
+    const std::string code = trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
+    for (const std::string& held : accountsOnDisk()) {
+        EXPECT_EQ(held.find(st::kDemoCell), std::string::npos) << held;
+        EXPECT_EQ(held.find(" " + code), std::string::npos) << held;
+    }
+
+    engine.tradeLogout();
+    frame->OnCancel(0);
+    ns::UserDefaults::resetStandard();  // the next start: the settings and the phone file read anew
+    engine.MobileAccountArray.clear();
+    engine.loadUserData();
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    const std::string offer = waitForAlert();  // the server's words of a phone it does not know, then the offer
+    EXPECT_TRUE(offer.ends_with("\n是否重新验证手机号码？")) << offer;
+    pressAlert("验证");
+    EXPECT_TRUE(waitForScreen<WTVerifyType1ViewController>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomBack, KeptHeldPhone,
+    ::testing::Values(HeldPhone{{"BeforeHisLogin"}, false, false, {wtlogin::kPhoneNotSaved}},
+                      HeldPhone{{"BeforeHisNextLogin"}, true, true, {wtlogin::kPhoneNotSaved, wtlogin::kAccountNotSaved}},
+                      HeldPhone{{"BeforeHisLoginAndHeLogsInAgain"}, false, true, {wtlogin::kPhoneNotSaved}}),
+    caseName<HeldPhone>);
 
 // No free inode through his road (a phone verified, a new account logged in): he is told neither is kept. Then the
 // disk has room and another customer verifies his phone with another broker, which writes both stores: neither takes
@@ -146,7 +326,8 @@ TEST_F(Kept, WhatHeWasToldIsNotKeptNoLaterWriteKeeps) {
 
 // The phone file cannot be written (a folder holds its place) while the settings file can: the broker's accounts
 // keep the verified phone. The customer learns what was not kept and that the next start asks for no
-// verification; and the broker chosen again at the next start is verified with the kept phone, without a screen.
+// verification; the account he logs in with is saved with that phone; and at the next start its login shakes hands
+// with it, and the broker chosen again is verified with the kept phone, without a screen.
 TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
     start();
     const std::string file = root + "/Documents/mobileaccount.qel";
@@ -160,6 +341,10 @@ TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
                                                          "已随该券商的账号信息保存。本次登录不受影响，程序下次启动时不需要"
                                                          "重新验证手机号码。"});
     EXPECT_EQ(requestsOf(13028).size(), 1u);
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
+    engine.tradeLogout();
 
     // The next start: the folder freed, nothing of the phone file read, the settings read anew.
     frame->OnCancel(0);
@@ -168,6 +353,11 @@ TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
     engine.selectVerifiedPhone(0);
     ns::UserDefaults::resetStandard();
     openLogin();
+    auto saved = shown<WTLoginViewController>();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->_AccountTextField->text(), st::kDemoAccount);
+    EXPECT_TRUE(runUntil([&] { return saved->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
+        << alertMessage();
     chooseBroker("演示证券");
     ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }))
         << alertMessage();
@@ -205,6 +395,23 @@ TEST_F(Kept, APhoneTheSavedAccountsDidNotKeepIsToldWithWhatTheNextStartDoes) {
     openLogin();
     ASSERT_TRUE(shown<WTLoginViewController>());
     EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+}
+
+// His phone verified on a full disk is told as not kept; with room again he verifies it once more (his saved account
+// still holds a stale code): he is told nothing, and the phone file holds the phone and the code just verified.
+TEST_F(Kept, APhoneVerifiedAgainWithRoomIsStoredAsHeIsTold) {
+    start();
+    saveAccount("演示证券", "654321");  // an older code the server no longer takes
+    {
+        NoFreeInode noInode;
+        verifyAfterAStaleCode(st::kDemoCell);
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    verifyAfterAStaleCode(st::kDemoCell);
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
+    EXPECT_EQ(storedPhoneOf("演示证券"),
+              std::make_pair(std::string(st::kDemoCell),
+                             trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword)));
 }
 
 // The saved-account login on a full disk: the trade window opens, and the account is not stored as the last used
