@@ -82,7 +82,9 @@ TEST_F(MenuOutage, EveryPageOfTheTradeMenuSaysTheServerIsAway) {
         ASSERT_NE(row, nullptr) << name << ": a page of the trade menu without a row here";
         if (row->opens == Opens::Elsewhere) continue;
         post(name);
-        settle([] { return ui::AlertView::current() != nullptr; });
+        // A form that asks nothing has no dialog to wait for: with the link known to be down a query's notice comes
+        // at once, so what is up once the page has settled is all it shows.
+        settle([&] { return row->opens == Opens::AsksNothing || ui::AlertView::current() != nullptr; });
         if (row->opens == Opens::AgreementThen) {
             ASSERT_NE(alertText(), "") << name << ": no agreement";
             answerAlert(ui::AlertView::current()->numberOfButtons() - 1);  // agreed
