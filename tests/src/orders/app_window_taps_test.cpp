@@ -39,14 +39,18 @@ struct WindowCase {
     bool kept = false;
 };
 
-const WindowCase kCases[] = {
+// Two sets, each a test of its own in one window (a turn between each case and the next): the window at the screen's
+// size or smaller, and larger or of another shape.
+const WindowCase kSmallerCases[] = {
     {"portrait_768x1024", false, 768, 1024, {0, 0, 768, 1024}},
-    {"portrait_600x800", false, 600, 800, {0, 0, 600, 800}},
-    {"portrait_960x1280", false, 960, 1280, {0, 0, 960, 1280}},
-    {"portrait_1000x1000", false, 1000, 1000, {125, 0, 750, 1000}},
     {"landscape_1024x768", true, 1024, 768, {0, 0, 1024, 768}},
+    {"portrait_600x800", false, 600, 800, {0, 0, 600, 800}},
     {"landscape_600x800", true, 600, 800, {0, 175, 600, 450}},
+};
+const WindowCase kLargerCases[] = {
+    {"portrait_960x1280", false, 960, 1280, {0, 0, 960, 1280}},
     {"landscape_1280x960", true, 1280, 960, {0, 0, 1280, 960}},
+    {"portrait_1000x1000", false, 1000, 1000, {125, 0, 750, 1000}},
     {"landscape_1280x720", true, 1280, 720, {160, 0, 960, 720}},
 };
 
@@ -244,8 +248,12 @@ void TapsInAnyWindow::tapsReachTheControls(const WindowCase& c, bool confirm) {
     EXPECT_EQ(ordersSent(), sent + (confirm ? 1 : 0));
 }
 
-TEST_F(TapsInAnyWindow, ATapAtTheDrawnCentreOfAControlReachesItAtAnyWindowSizeInBothOrientations) {
-    tapsReachTheControlsIn(kCases);
+TEST_F(TapsInAnyWindow, ATapAtTheDrawnCentreOfAControlReachesItInAWindowOfTheScreensSizeOrSmallerInBothOrientations) {
+    tapsReachTheControlsIn(kSmallerCases);
+}
+
+TEST_F(TapsInAnyWindow, ATapAtTheDrawnCentreOfAControlReachesItInALargerOrOtherShapedWindowInBothOrientations) {
+    tapsReachTheControlsIn(kLargerCases);
 }
 
 // The whole turned screen shows in the window as it is, between bars, and taps reach what is drawn.
