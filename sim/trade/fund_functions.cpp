@@ -44,7 +44,7 @@ int riskLevel(Context& ctx) {
 // above the customer's level.
 std::optional<std::string> riskWarning(Context& ctx, const Fund& f, const std::string& check) {
     if (check != "1" || f.risk <= riskLevel(ctx)) return std::nullopt;
-    return "风险提示:" + f.name + "的风险等级(" + std::to_string(f.risk) + ")高于您的风险承受能力,是否继续?";
+    return "风险提示:" + f.name + "的风险等级(" + std::to_string(f.risk) + ")高于您的风险承受能力" + ctx.riskQuestion;
 }
 
 // A placed order's contract number, or the error reply that refused it.

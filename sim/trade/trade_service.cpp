@@ -68,6 +68,11 @@ void TradeService::forgetSessions() {
     sessions_.clear();
 }
 
+void TradeService::setRiskQuestion(std::string question) {
+    std::lock_guard lock(mutex_);
+    riskQuestion_ = std::move(question);
+}
+
 int32_t TradeService::takeSeq(int32_t cookie) {
     std::lock_guard lock(mutex_);
     auto it = sessions_.find(cookie);
@@ -208,7 +213,7 @@ std::string TradeService::dispatch(const RequestText& request, Session* session,
             return errorReply(request.function, kMalformedRequest, "请求格式错误,请求头不符合功能号" +
                                                                        std::to_string(request.function) + "的要求");
     }
-    Context ctx{request, session, book_, rng_, codes_, encrypted, quotes_};
+    Context ctx{request, session, book_, rng_, codes_, encrypted, quotes_, riskQuestion_};
     return it->second(ctx);
 }
 

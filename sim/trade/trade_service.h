@@ -23,6 +23,8 @@ namespace sim::trade {
 // Function number that fault filters and records use for a handshake.
 constexpr int kHandshakeFunction = 0;
 constexpr int kHeartbeatFunction = 10;
+// What a fund's risk warning asks after its reason, unless a test words it otherwise.
+inline constexpr const char* kRiskQuestion = ",是否继续?";
 
 struct ServiceOptions {
     uint64_t seed = 1;
@@ -115,6 +117,9 @@ public:
     // Forgets every session, as a server that restarts does: their next packets are answered as of an
     // unknown session.
     void forgetSessions();
+    // What the risk warning of a fund order or conversion closes with after its reason: the broker's question,
+    // with its marks and blanks (kRiskQuestion until set).
+    void setRiskQuestion(std::string question);
 
     // A request handler: the reply text for one request. `session` is null for plain packets
     // from a client without session.
@@ -126,6 +131,7 @@ public:
         std::map<std::string, std::string>& codes;  // cell -> latest verification code
         bool encrypted;  // came as an inner packet (type 12), not in clear
         const StockQuotes& quotes;
+        const std::string& riskQuestion;  // setRiskQuestion
     };
     using Handler = std::function<std::string(Context&)>;
     // Functions with a handler; the others get an error reply. Handlers run under the lock.
@@ -156,6 +162,7 @@ private:
     std::map<int32_t, Session> sessions_;
     std::map<std::string, std::string> codes_;
     std::map<int, Handler> handlers_;
+    std::string riskQuestion_ = kRiskQuestion;
 };
 
 }  // namespace sim::trade

@@ -480,6 +480,10 @@ std::vector<TradeSessionInfo> TradeSim::sessions() const {
     return out;
 }
 
+void TradeSim::setRiskQuestion(std::string question) {
+    if (service_) service_->setRiskQuestion(std::move(question));
+}
+
 std::optional<std::string> TradeSim::verificationCode(const std::string& cell) const {
     return service_ ? service_->verificationCode(cell) : std::nullopt;
 }

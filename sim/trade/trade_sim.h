@@ -138,6 +138,9 @@ public:
     int connections() const;
     std::vector<WriteStep> writes() const;  // how each reply was cut and paced
     std::vector<TradeSessionInfo> sessions() const;
+    // What the risk warning of a fund order or conversion asks after its reason (trade::kRiskQuestion until set),
+    // as a broker may word it. Thread-safe; valid after start().
+    void setRiskQuestion(std::string question);
     // The latest code handed out for a cell by request 13028.
     std::optional<std::string> verificationCode(const std::string& cell) const;
     // Valid after start().

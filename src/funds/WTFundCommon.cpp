@@ -1,6 +1,7 @@
 #include "funds/WTFundCommon.h"
 
-#include <initializer_list>
+#include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "foundation/encoding.h"
@@ -91,42 +92,94 @@ std::string WTFundOrderWords(const WTOutcome& reply) {
 
 namespace {
 
+using Marks = std::span<const std::string_view>;
+
+// Blanks a broker's text may begin or end with: line breaks, tabs, the full-width and the no-break blank.
+constexpr std::string_view kBlanks[] = {" ", "\t", "\r", "\n", "\v", "\f", "　", "\u00a0"};
+constexpr std::string_view kQuestionMarks[] = {"?", "？"};
+// Marks that end a sentence: the reason keeps the one it ends with.
+constexpr std::string_view kSentenceEnds[] = {"?", "？", "。", "!", "！"};
+// Marks a clause trails off with before what followed it.
+constexpr std::string_view kTrailingMarks[] = {",", "，", ";", "；", ":", "：", "、"};
+// What parts one clause from the next.
+constexpr std::string_view kClauseEnds[] = {"?", "？", "。", "!", "！", ",", "，", ";", "；", ":", "：", "\n", "\r"};
+// The words that lead a question in with "是否" ("请确认是否继续", "您是否继续"), longest first.
+constexpr std::string_view kAskingLeads[] = {"请确认您", "请问您", "请您确认", "请确认", "请问", "您"};
+
 // The length of the mark of `marks` that `text` ends with; 0 for none.
-size_t markAtEnd(const std::string& text, std::initializer_list<std::string_view> marks) {
+size_t markAtEnd(std::string_view text, Marks marks) {
     for (std::string_view m : marks)
         if (text.ends_with(m)) return m.size();
     return 0;
 }
 
-// The warning without the question it closes with: every clause from the last one that ends in a question mark on,
-// and the marks and blanks left at its end.
-std::string withoutClosingQuestion(std::string text) {
-    const auto questions = {std::string_view("?"), std::string_view("？")};
-    const auto clauseEnds = {std::string_view("?"), std::string_view("？"), std::string_view(","), std::string_view("，"),
-                             std::string_view("。"), std::string_view(";"), std::string_view("；"), std::string_view("!"),
-                             std::string_view("！")};
-    auto trimEnd = [&] {
-        while (!text.empty()) {
-            if (text.back() == ' ' || text.back() == '\n') text.pop_back();
-            else if (size_t m = markAtEnd(text, clauseEnds); m && !markAtEnd(text, questions)) text.resize(text.size() - m);
-            else break;
+// The length of the mark of `marks` that `text` starts with; 0 for none.
+size_t markAtStart(std::string_view text, Marks marks) {
+    for (std::string_view m : marks)
+        if (text.starts_with(m)) return m.size();
+    return 0;
+}
+
+// `text` without the marks of either list it ends with.
+void trimEnd(std::string& text, Marks marks, Marks more = {}) {
+    while (size_t m = std::max(markAtEnd(text, marks), markAtEnd(text, more))) text.resize(text.size() - m);
+}
+
+// Where the question that asks "是否" in `text` after `from` starts, with the words that lead it in; npos for
+// none. `led`: words that ask him lead it in.
+size_t askedInWords(std::string_view text, size_t from, bool& led) {
+    const size_t at = text.rfind("是否");
+    led = false;
+    if (at == std::string_view::npos || at < from) return std::string_view::npos;
+    for (std::string_view lead : kAskingLeads)
+        if (at - from >= lead.size() && text.substr(at - lead.size(), lead.size()) == lead) {
+            led = true;
+            return at - lead.size();
         }
-    };
-    trimEnd();
-    while (size_t m = markAtEnd(text, questions)) {
-        text.resize(text.size() - m);
-        while (!text.empty() && !markAtEnd(text, clauseEnds)) text.pop_back();  // back to the clause before it
-        trimEnd();
+    return at;
+}
+
+// The broker's reason in a risk warning: the warning without the question it closes with, asked in marks
+// ("是否继续?", "您确定吗？") or in words ("请确认是否继续购买。"), whatever marks, line breaks or blanks stand
+// before or after it. Where neither marks nor words part the reason from the question, the warning stays whole:
+// its reason matters more than a question left in it. Empty when the warning is its question alone.
+std::string reasonOf(std::string text) {
+    while (size_t m = markAtStart(text, kBlanks)) text.erase(0, m);
+    for (;;) {
+        trimEnd(text, kBlanks);
+        // The closing clause, without the marks and blanks it ends with: it asks when a question mark is among them.
+        std::string_view body = text;
+        bool asked = false;
+        while (size_t m = std::max({markAtEnd(body, kBlanks), markAtEnd(body, kSentenceEnds),
+                                    markAtEnd(body, kTrailingMarks)})) {
+            asked = asked || markAtEnd(body, kQuestionMarks);
+            body.remove_suffix(m);
+        }
+        size_t clause = 0;  // where it starts
+        for (std::string_view m : kClauseEnds)
+            if (size_t at = body.rfind(m); at != std::string_view::npos) clause = std::max(clause, at + m.size());
+        size_t first = clause;  // its first word
+        while (size_t m = markAtStart(body.substr(first), kBlanks)) first += m;
+        bool led = false;
+        const size_t words = askedInWords(body, clause, led);
+        size_t cut = 0;  // where the question starts
+        if (asked) cut = words != std::string_view::npos ? words : clause;
+        else if (words != std::string_view::npos && (led || words == first)) cut = words;
+        else return text;  // it asks nothing
+        std::string before(body.substr(0, cut));
+        trimEnd(before, kBlanks, kTrailingMarks);
+        if (before.empty()) return words == first ? std::string() : text;  // all question, or its reason too
+        text = std::move(before);
     }
-    return text;
 }
 
 }  // namespace
 
 std::string WTRiskHeldBackWords(const std::string& warning) {
-    const std::string why = withoutClosingQuestion(warning);
+    std::string why = reasonOf(warning);
+    trimEnd(why, kBlanks, kTrailingMarks);
     if (why.empty()) return WTLocalized("委托没有提交，须先确认风险。");
-    return WTLocalized("委托没有提交，须先确认风险：") + why + "。";
+    return WTLocalized("委托没有提交，须先确认风险：") + why + (markAtEnd(why, kSentenceEnds) ? "" : "。");
 }
 
 bool WTCheckCodeAndAmount(const std::string& code, const std::string& amount, const char* emptyMessage) {

@@ -56,8 +56,8 @@ WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& accoun
 // the risk warning (tag 1208) of one the broker held back until the customer accepts the risk.
 std::string WTFundOrderWords(const WTOutcome& reply);
 // The words of an order the broker held back with its risk warning, told where the warning can no longer be
-// answered (its page gone, or the session's end taking it): that nothing was placed, and why, without the
-// warning's closing question ("是否继续?").
+// answered (its page gone, or the session's end taking it): that nothing was placed, and why, the broker's reason
+// whole, without the question the warning closes with ("是否继续?", "请确认是否继续购买。").
 std::string WTRiskHeldBackWords(const std::string& warning);
 
 namespace ui {

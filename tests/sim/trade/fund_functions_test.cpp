@@ -69,12 +69,16 @@ TEST_F(FundFunctions, RiskCheckWarnsInsteadOfOrdering) {
     // The demo customer's level is 3; fund 160505 is rated 4.
     Answer w = order("1", "160505", "1000", "", "1");
     ASSERT_EQ(w.function, 11901);
-    EXPECT_NE(w.at(0, "1208"), "<none>");
+    const std::string why = "风险提示:" + sim::trade::findFund("160505")->name + "的风险等级(4)高于您的风险承受能力";
+    EXPECT_EQ(w.at(0, "1208"), why + ",是否继续?");
     EXPECT_EQ(w.at(0, "1042"), "<none>");
     EXPECT_EQ(available(), before);
     Answer o = order("1", "160505", "1000", "", "0");  // confirmed without the check
     EXPECT_NE(o.at(0, "1042"), "<none>");
     EXPECT_EQ(available(), before - 100000);
+    // The question as a broker may word it, its line breaks and blanks carried as they are.
+    server.setRiskQuestion("\r\n请确认是否继续购买。\t　\r\n");
+    EXPECT_EQ(order("1", "160505", "1000", "", "1").at(0, "1208"), why + "\r\n请确认是否继续购买。\t　\r\n");
 }
 
 TEST_F(FundFunctions, RefusedFundOrders) {

@@ -146,10 +146,10 @@ protected:
             .book = [this] { return book().fundOrders.size(); }};
         // The fund's risk (4) is above the customer's (3): the broker answers with its warning, and his purchase is
         // asked once more.
-        const std::string riskWarning = "风险提示:" + fundName("110022") + "的风险等级(4)高于您的风险承受能力,是否继续?";
+        const std::string riskReason = "风险提示:" + fundName("110022") + "的风险等级(4)高于您的风险承受能力";
+        const std::string riskWarning = riskReason + ",是否继续?";
         // ... and where it can no longer be answered, what was not done and why, asking nothing.
-        const std::string heldBack = "提示信息|委托没有提交，须先确认风险：风险提示:" + fundName("110022") +
-                                     "的风险等级(4)高于您的风险承受能力。|返回";
+        const std::string heldBack = "提示信息|委托没有提交，须先确认风险：" + riskReason + "。|返回";
         d["RiskyPurchase"] = d["FundPurchase"];
         d["RiskyPurchase"].fill = [this](ui::ViewController& v) {
             auto& p = as<WTFundEntrustViewController>(v);
@@ -161,6 +161,11 @@ protected:
         d["RiskyPurchase"].answered = "提示信息|" + riskWarning + "|取消|确定";
         d["RiskyPurchase"].answeredApart = heldBack;
         d["RiskyPurchase"].answerGoesWithTheSession = true;
+        // ... its question asked in words after a line break, blanks after it: the same reason, asking nothing.
+        const std::string inWords = "\r\n请确认是否继续购买。　\r\n";
+        d["RiskyPurchaseAskedInWords"] = d["RiskyPurchase"];
+        d["RiskyPurchaseAskedInWords"].prepare = [this, inWords] { server.setRiskQuestion(inWords); };
+        d["RiskyPurchaseAskedInWords"].answered = "提示信息|" + riskReason + inWords + "|取消|确定";
         d["FundConversion"] = {
             .function = 11904, .what = "委托", .page = "FundTransfer",
             .arrived = [this](ui::ViewController&) { waitForReply(11906); },

@@ -149,19 +149,50 @@ TEST(FundRiskInformation, BrokerNameOfThePhoneInUseOrNone) {
 }
 
 // The words of an order the broker's risk warning held back, where the warning can no longer be answered: what was
-// not done and why, without the question the warning closes with.
+// not done and why, the broker's reason whole, without the question the warning closes with, whatever marks, line
+// breaks and blanks stand around it. Where nothing parts the reason from the question, the warning stays whole.
 TEST(FundRiskWarning, HeldBackWordsAskNothing) {
     const std::string before = "委托没有提交，须先确认风险：";
+    const std::string why = "风险提示:甲基金的风险等级(5)高于您的风险承受能力";
     const struct {
-        const char* warning;
+        std::string warning;
         std::string words;
     } cases[] = {
-        {"风险提示:甲基金的风险等级(5)高于您的风险承受能力,是否继续?", before + "风险提示:甲基金的风险等级(5)高于您的风险承受能力。"},
+        {why + ",是否继续?", before + why + "。"},
         {"该基金风险等级较高，超出您的承受能力。是否确认购买？", before + "该基金风险等级较高，超出您的承受能力。"},
         {"净值1.05,风险较高,是否继续? ", before + "净值1.05,风险较高。"},
         {"风险等级高于您的风险承受能力", before + "风险等级高于您的风险承受能力。"},
-        {"您已了解该基金的风险吗？是否继续？", "委托没有提交，须先确认风险。"},
+        // No comma or full stop before the question: a colon, a line break, no mark at all.
+        {why + ":是否继续?", before + why + "。"},
+        {why + "：是否继续？", before + why + "。"},
+        {why + "\r\n是否继续?", before + why + "。"},
+        {why + "\n是否继续?", before + why + "。"},
+        {why + "是否继续?", before + why + "。"},
+        {why + "您是否继续?", before + why + "。"},
+        {"风险提示：\r\n甲基金的风险等级(5)高于您的风险承受能力\r\n是否继续?", before + "风险提示：\r\n甲基金的风险等级(5)高于您的风险承受能力。"},
+        // Blanks after the question: a line break, a tab, the full-width blank.
+        {why + ",是否继续?\r\n", before + why + "。"},
+        {why + ",是否继续?\t", before + why + "。"},
+        {why + ",是否继续?　", before + why + "。"},
+        {"\t " + why + ",是否继续?　\r\n", before + why + "。"},
+        // A question in words.
+        {why + "，请确认是否继续购买。", before + why + "。"},
+        {why + "。请确认是否继续购买。", before + why + "。"},
+        {why + "请确认是否继续购买。\r\n", before + why + "。"},
+        {why + "，是否继续购买", before + why + "。"},
+        // The reason as the broker ends it, "是否" in it kept.
+        {"该基金风险极高！是否继续？", before + "该基金风险极高！"},
+        {"请您根据自身情况判断是否适合购买,是否继续?", before + "请您根据自身情况判断是否适合购买。"},
+        // A question in marks without "是否", and two.
+        {"该基金风险较高，您确定要购买吗？", before + "该基金风险较高。"},
+        {"该基金风险较高\r\n您确定要购买吗？", before + "该基金风险较高。"},
+        {"该基金风险较高。您已了解该基金的风险吗？是否继续？", before + "该基金风险较高。"},
+        // Nothing parts the reason from the question: the broker's words stay whole.
+        {"该基金风险等级高于您的风险承受能力您确定要购买吗？", before + "该基金风险等级高于您的风险承受能力您确定要购买吗？"},
+        {"您已了解该基金的风险吗？是否继续？", before + "您已了解该基金的风险吗？"},
+        // The question alone: there is no reason to keep.
         {"是否继续?", "委托没有提交，须先确认风险。"},
+        {"请确认是否继续购买。\r\n", "委托没有提交，须先确认风险。"},
     };
     for (const auto& c : cases) EXPECT_EQ(WTRiskHeldBackWords(c.warning), c.words) << c.warning;
 }

@@ -421,32 +421,44 @@ TEST_F(Requester, TwoAnswersAtOneEndAreReadInTheOrderTheyCame) {
 }
 
 // A success whose reading does something (the trading password's ends the session) does it when the customer reads
-// it told apart from its page, late or not, with its page's own button; once his session ended first, reading it
-// does nothing. A refusal is no success: it reads with the kit's own button, and reading it does nothing.
+// it told apart from its page, late or not, with its page's success button; once his session ended first, reading it
+// does nothing. A refusal is no success: it reads with the kit's own button (确定), neither the success's nor the
+// page's, and reading it does nothing.
 TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSessionEndedFirst) {
     int read = 0;
     WTConfirmedKind k = kind(11106, "交易密码修改");
     k.successWords = [](const WTOutcome&) { return std::string("交易密码修改成功"); };
     k.successRead = [&read] { ++read; };
-    k.successButton = "确定";
     struct Case {
         const char* name;
         bool late, endsFirst;
         const char* words;
         int read;
         bool refused = false;  // its refusal, which does nothing when read
+        // The trading password's buttons: its page's alerts' and its success's.
+        const char* pageButton = "返回";
+        const char* successButton = "确定";
     } cases[] = {
         {"read", false, false, "提示信息|交易密码修改成功|确定", 1},
         {"read late", true, false, "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改成功|确定", 1},
         {"the session ended first", false, true, "提示信息|交易密码修改成功|确定", 0},
         {"refused", false, false, "提示信息|交易密码修改没有成功：原密码错误|确定", 0, true},
         {"refused late", true, false, "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改没有成功：原密码错误|确定", 0, true},
+        // A page whose buttons are neither the kit's nor each other's.
+        {"read, buttons of its own", false, false, "提示信息|交易密码修改成功|返回", 1, false, "取消", "返回"},
+        {"read late, buttons of its own", true, false, "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改成功|返回", 1,
+         false, "取消", "返回"},
+        {"refused, buttons of its own", false, false, "提示信息|交易密码修改没有成功：原密码错误|确定", 0, true, "取消", "返回"},
+        {"refused late, buttons of its own", true, false,
+         "提示信息|此前结果未知的交易密码修改有了结果：交易密码修改没有成功：原密码错误|确定", 0, true, "取消", "返回"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         read = 0;
+        k.successButton = c.successButton;
         {
             WTPageRequester trade(port);
+            trade.setAlertButton(c.pageButton);
             trade.appear();
             WTConfirmedStep<int> change(trade, k, [&](int) { return request(11106); });
             ASSERT_TRUE(change.sendAsConfirmed("交易密码修改", 0));
@@ -457,6 +469,7 @@ TEST_F(Requester, ASuccessToldApartFromItsPageDoesWhatItsReadingDoesUnlessTheSes
         }
         if (c.refused) port.refuse(11106, "原密码错误");
         else port.reply(11106);
+        ++port.heard;  // its answer: the server is alive, and the next time-out is not a second in a row
         if (c.endsFirst) ns::NotificationCenter::Default().post(WTEntrustDidLogoutNotification, nullptr);
         EXPECT_EQ(alertText(), c.words);
         EXPECT_EQ(read, 0);  // not before it is read
