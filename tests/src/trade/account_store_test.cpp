@@ -285,6 +285,30 @@ TEST_F(AccountStore, AVerifiedPhoneGoesToTheAccountsThatLogInWithIt) {
     }
 }
 
+// An earlier run left his account at another broker, saved with the same phone and last used. His phone verified at
+// this broker: its group and his account here take the new code; the other broker's account keeps its own, saved and
+// as the last used one, so that its next login shakes hands with what that broker verified.
+TEST_F(AccountStore, AVerificationLeavesAnotherBrokersLastUsedAccountAsItWas) {
+    auto other = account("880001", "上海A股", "其他证券");
+    {
+        WTAccountManager earlier;
+        ASSERT_TRUE(earlier.addNewAccount(*account("880001", "上海A股", "测试证券")));
+        ASSERT_TRUE(earlier.addNewAccount(*other));
+        ASSERT_TRUE(WTAccountManager::setLatestUsedAccount(*other));
+    }
+    restart();
+    EXPECT_TRUE(WTAccountManager().phoneDidVerify("测试证券", "13800000000", "9090"));
+    restart();
+    WTAccountManager again;
+    EXPECT_EQ(again.groupOfName("测试证券")->verifyCode, "9090");
+    EXPECT_EQ(again.accountsOfGroup("测试证券")->front()->verifyCode, "9090");
+    EXPECT_EQ(again.accountsOfGroup("其他证券")->front()->verifyCode, "4711");
+    const auto last = WTAccountManager::latestUsedAccount();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->traderName, "其他证券");
+    EXPECT_EQ(last->verifyCode, "4711");
+}
+
 // A full disk: every save says it did not reach the file, so that the screens can tell the customer; and what
 // they tell as not kept is undone, so that no later save, of this manager or of any key, writes it.
 TEST_F(AccountStore, ASaveThatDoesNotReachTheDiskSaysSoAndIsNotWrittenLater) {
