@@ -1,5 +1,6 @@
 // Controls driven through the SDL host's own input path: mouse clicks and SDL text input events
-// (Chinese as an input method commits it), on a real display when there is one.
+// (Chinese as an input method commits it), on SDL's off-screen driver whatever the machine offers (a desktop's
+// window manager could place and size the window as it likes).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "uikit/button.h"
 #include "uikit/text_field.h"
 #include "uikit/window.h"
+#include "x_server.h"
 
 using namespace ui;
 
@@ -40,7 +42,7 @@ void key(SDL_Keycode k) {
 }  // namespace
 
 TEST(SdlHost, TypesIntoATextFieldAndPressesAButton) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const hosttest::VideoDriver offscreen("offscreen");
     auto window = std::make_shared<Window>();
     window->makeKeyAndVisible();
     window->setBackgroundColor(cg::rgb(0xC8, 0xCE, 0xD6));
@@ -59,7 +61,7 @@ TEST(SdlHost, TypesIntoATextFieldAndPressesAButton) {
     button->addTarget(&presses, [&](Control&) { ++presses; }, ControlEventTouchUpInside);
 
     host::SdlHost sdl;
-    if (!sdl.open("controls")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    ASSERT_TRUE(sdl.open("controls")) << sdl.error();
     click(200, 120);
     text("600036");
     text("岚湾银行");
@@ -84,14 +86,14 @@ TEST(SdlHost, TypesIntoATextFieldAndPressesAButton) {
 // An amount on the decimal pad through SDL text input: an input method's commit with its own point and
 // full-width digits goes in as what it means; a key the pad has none for is refused whole, with the note.
 TEST(SdlHost, ADecimalPadTakesAnInputMethodsPointAndRefusesAComma) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const hosttest::VideoDriver offscreen("offscreen");
     auto window = std::make_shared<Window>();
     window->makeKeyAndVisible();
     auto field = std::make_shared<TextField>(Rect(40, 100, 400, 40));
     field->setKeyboardType(KeyboardType::DecimalPad);
     window->addSubview(field);
     host::SdlHost sdl;
-    if (!sdl.open("amount")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    ASSERT_TRUE(sdl.open("amount")) << sdl.error();
     click(200, 120);
     text("100。5");
     text("０");
@@ -112,7 +114,7 @@ TEST(SdlHost, ADecimalPadTakesAnInputMethodsPointAndRefusesAComma) {
 
 // A lifted finger is free again: each touch of a finger with the same id presses the button, as the first did.
 TEST(SdlHost, AFingerPressesAgainWithTheIdItWasLiftedWith) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const hosttest::VideoDriver offscreen("offscreen");
     auto window = std::make_shared<Window>();
     window->makeKeyAndVisible();
     auto button = Button::buttonWithType(ButtonType::RoundedRect, Rect(40, 160, 160, 40));
@@ -121,7 +123,7 @@ TEST(SdlHost, AFingerPressesAgainWithTheIdItWasLiftedWith) {
     int presses = 0;
     button->addTarget(&presses, [&](Control&) { ++presses; }, ControlEventTouchUpInside);
     host::SdlHost sdl;
-    if (!sdl.open("fingers")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    ASSERT_TRUE(sdl.open("fingers")) << sdl.error();
     for (int touch = 1; touch <= 3; ++touch) {
         for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
             SDL_Event e{};

@@ -1,17 +1,21 @@
-// The SDL host on a real display when there is one, else on SDL's off-screen video driver.
+// The SDL host on an X server of the test's own where a test is about the display (its window manager, its
+// picture, its connection), else on SDL's off-screen video driver: whatever the machine offers, the same.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "foundation/run_loop.h"
 #include "graphics/image.h"
 #include "host/sdl_host.h"
 #include "uikit/application.h"
+#include "x_server.h"
 
 using namespace ui;
 
@@ -41,19 +45,6 @@ private:
 
 void push(SDL_Event e) { SDL_PushEvent(&e); }
 
-// SDL's video driver while it lives; the environment's again afterwards, for the tests that follow.
-struct VideoDriver {
-    explicit VideoDriver(const char* name) {
-        if (const char* d = std::getenv("SDL_VIDEODRIVER")) was = d;
-        setenv("SDL_VIDEODRIVER", name, 1);
-    }
-    ~VideoDriver() {
-        if (was) setenv("SDL_VIDEODRIVER", was->c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
-    }
-    std::optional<std::string> was;
-};
-
 // The key window, covered by a blue view that records what reaches it.
 struct RecordedScreen {
     std::shared_ptr<Window> window = std::make_shared<Window>();
@@ -71,12 +62,12 @@ struct RecordedScreen {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 TEST(SdlHost, MapsInputRendersAndRotates) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const hosttest::VideoDriver offscreen("offscreen");
     RecordedScreen screen;
     auto& window = screen.window;
     auto& view = screen.view;
     host::SdlHost sdl;
-    if (!sdl.open("test")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    ASSERT_TRUE(sdl.open("test")) << sdl.error();
     ns::RunLoop::Current().runOnce(0);
     EXPECT_GE(sdl.renders(), 1u);
 
@@ -200,18 +191,19 @@ TEST(SdlHost, MapsInputRendersAndRotates) {
     EXPECT_EQ(view->log, "B(128,256)M(256,512)E(-66,512)W0,1@256,512B(256,512)E(128,256)");
 }
 
-// Under a real X display only (e.g. xvfb-run): the demonstration scene on the real clock, a page
-// pushed by a touch, and an idle loop that sleeps on the display connection.
+// On the test's own X server: the demonstration scene on the real clock, a page pushed by a touch, and an idle
+// loop that sleeps on the display connection.
 #include "demo_scene.h"
 
 TEST(SdlHost, DemoSceneOnARealDisplay) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const hosttest::XServer x;
+    ASSERT_TRUE(x.started()) << x.error();
     auto window = std::make_shared<Window>();
     window->makeKeyAndVisible();
     auto demo = std::make_shared<demo::DemoController>();
     window->setRootViewController(demo);
     host::SdlHost sdl;
-    if (!sdl.open("demo")) GTEST_SKIP() << sdl.error();
+    ASSERT_TRUE(sdl.open("demo", true)) << sdl.error();
     auto& loop = ns::RunLoop::Current();
     loop.runUntil([&] { return sdl.renders() > 0; }, 5);
     Point button(demo::kPageButton.midX(), demo::kPageButton.midY() + 20);
@@ -233,19 +225,85 @@ TEST(SdlHost, DemoSceneOnARealDisplay) {
               0x3CA03Cu);
 }
 
-// A window manager that keeps the window's size at a turn (a tiling one keeps its tile, and SDL goes on
-// holding the size it asked for): the whole turned screen shows in the window as it is, between bars, and
-// a click lands on what is drawn under it. The test stands in for the display's word on the window's size,
-// on SDL's off-screen window whatever the machine offers (a real display would say another size).
+namespace {
+
+// A square of one colour that records touches, and where one reached it unless at its centre (within two points:
+// a pixel of a picture at three quarters of the screen's size spans one and a third, and the square's edge pixels
+// blend with what is beside it).
+class Marker : public View {
+public:
+    Marker(Rect frame, uint32_t colour) : View(frame), colour(colour) {
+        setBackgroundColor(cg::rgb(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
+    }
+    void touchesBegan(const TouchSet& t, const Event&) override { log += "B" + offCentre(t); }
+    void touchesEnded(const TouchSet& t, const Event&) override { log += "E" + offCentre(t); }
+    const uint32_t colour;
+    std::string log;
+
+private:
+    std::string offCentre(const TouchSet& t) {
+        const Point p = t.front()->locationInView(this);
+        if (std::abs(p.x - bounds().midX()) <= 2 && std::abs(p.y - bounds().midY()) <= 2) return "";
+        return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+    }
+};
+
+std::string describe(const cg::Rect& r) {
+    return std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.origin.y)) + " " +
+           std::to_string(int(r.size.width)) + "x" + std::to_string(int(r.size.height));
+}
+
+// The recorded screen with a marker in each corner (no status bar over them): wherever the picture goes, each
+// corner of the screen is found in what the display shows by its colour.
+struct MarkedScreen : RecordedScreen {
+    std::vector<std::shared_ptr<Marker>> markers;
+    MarkedScreen() {
+        window->setStatusBarHidden(true);
+        constexpr double side = 48;
+        for (auto [x, y, colour] : {std::tuple{0.0, 0.0, 0xFF0000u}, {768 - side, 0.0, 0x00C000u},
+                                    {0.0, 1024 - side, 0xFFFF00u}, {768 - side, 1024 - side, 0xFF00FFu}}) {
+            markers.push_back(std::make_shared<Marker>(Rect(x, y, side, side), colour));
+            view->addSubview(markers.back());
+        }
+    }
+};
+
+// The smallest rectangle holding every pixel for which `is` holds; empty when none does.
+template <typename Is>
+cg::Rect boxOf(const cg::Image& image, Is is) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (is(image.pixel(x, y) & 0xFFFFFF)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right < 0 ? cg::Rect() : cg::Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+}  // namespace
+
+// A window manager that keeps the window's size at a turn (a tiling one keeps its tile), on the test's own X
+// server: the host asks for the turned size, the manager refuses it, and SDL goes on holding the size it asked
+// for. What the server shows in the window is the whole turned screen at the largest size with its shape that
+// fits the window as it is, centred between bars, and a click at a corner's marker, where the server shows it,
+// reaches that marker.
 TEST(SdlHost, AWindowThatKeepsItsSizeAtATurnShowsTheWholeTurnedScreenAndTakesClicksOnIt) {
-    const VideoDriver offscreen("offscreen");
-    RecordedScreen recorded;
-    auto& window = recorded.window;
-    auto& view = recorded.view;
+    const hosttest::XServer x;
+    ASSERT_TRUE(x.started()) << x.error();
+    MarkedScreen screen;
     host::SdlHost sdl;
-    if (!sdl.open("kept")) GTEST_SKIP() << "no SDL video: " << sdl.error();
+    ASSERT_TRUE(sdl.open("kept", true)) << sdl.error();
     SDL_Window* sdlWindow = SDL_GetWindowFromID(sdl.windowID());
+    const hosttest::XWindowID xwindow = hosttest::x11Window(sdlWindow);
+    ASSERT_NE(xwindow, 0u);
     auto& loop = ns::RunLoop::Current();
+    auto shown = [&](uint64_t rendersBefore) {
+        return loop.runUntil(
+            [&] { return sdl.renders() > rendersBefore && !View::hasRunningAnimations() && !screen.window->needsUpdate(); },
+            30);
+    };
+    ASSERT_TRUE(shown(0));
     auto turn = [&] {
         const uint64_t before = sdl.renders();
         SDL_Event e{};
@@ -253,62 +311,68 @@ TEST(SdlHost, AWindowThatKeepsItsSizeAtATurnShowsTheWholeTurnedScreenAndTakesCli
         e.key.keysym.sym = SDLK_F11;
         push(e);
         sdl.dispatch();
-        loop.runUntil([&] { return sdl.renders() > before && !View::hasRunningAnimations(); }, 5);
-        sdl.dispatch();
+        return shown(before);
     };
-    const char* dir = std::getenv("QEL_TEST_TMP");
-    const std::string path = std::string(dir ? dir : "/tmp") + "/sdl-kept.png";
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::create_directories(HOST_SNAPSHOTS);
 
-    // The window's size before the turn and kept through it; where the turned screen is drawn in it; a screen
-    // point near the far corner, in the part a picture at the asked size loses, and the view's point shown
-    // there (turned right, the screen's (x, y) is the window's (768 - y, x)). Worked out by hand.
+    // The tile, the orientation before the turn, and where the turned screen must show in the tile (worked out by
+    // hand). The window is made at the screen's size in portrait, so that the first turn asks for a size the
+    // window had; the square tile is no size the host ever asks for.
     struct Case {
+        const char* name;
         bool fromLandscape;
         int width, height;
         cg::Rect picture;
-        Point far;
-        const char* reached;
     };
-    for (const Case& c : {Case{false, 768, 1024, {0, 224, 768, 576}, {1000, 700}, "(68,1000)"},
-                          Case{true, 1024, 768, {224, 0, 576, 768}, {700, 1000}, "(700,1000)"}}) {
-        SCOPED_TRACE(c.fromLandscape ? "landscape window kept" : "portrait window kept");
-        sdl.setWindowSizeSource(nullptr);
-        if (isLandscape(window->orientation()) != c.fromLandscape) turn();
-        ASSERT_EQ(isLandscape(window->orientation()), c.fromLandscape);
-        SDL_SetWindowSize(sdlWindow, c.width, c.height);
-        sdl.setWindowSizeSource([&] { return cg::Size(c.width, c.height); });
-        turn();
-        ASSERT_NE(isLandscape(window->orientation()), c.fromLandscape);
+    for (const Case& c : {Case{"kept-portrait-window-turned-to-landscape", false, 768, 1024, {0, 224, 768, 576}},
+                          Case{"kept-landscape-window-turned-to-portrait", true, 1024, 768, {224, 0, 576, 768}},
+                          Case{"kept-square-tile-turned-to-landscape", false, 1000, 1000, {0, 125, 1000, 750}},
+                          Case{"kept-square-tile-turned-to-portrait", true, 1000, 1000, {125, 0, 750, 1000}}}) {
+        SCOPED_TRACE(c.name);
+        // With no window manager the window takes the size the host asks for at a turn.
+        if (isLandscape(screen.window->orientation()) != c.fromLandscape) {
+            ASSERT_TRUE(turn());
+        }
+        ASSERT_EQ(isLandscape(screen.window->orientation()), c.fromLandscape);
 
-        ASSERT_TRUE(sdl.screenshot(path));
-        auto shot = cg::Image::fromPNGFile(path);
-        ASSERT_TRUE(shot);
-        EXPECT_EQ(shot->size(), Size(c.width, c.height));
-        const cg::Rect& p = c.picture;
-        const int midX = int(p.midX()), midY = int(p.midY());
-        const int right = int(p.maxX()) - 1, bottom = int(p.maxY()) - 1;
-        for (auto [x, y] : {std::pair{int(p.origin.x), midY}, {right, midY}, {midX, int(p.origin.y)}, {midX, bottom}})
-            EXPECT_NE(shot->pixel(x, y) & 0xFFFFFF, 0u) << "picture at " << x << "," << y;
-        for (auto [x, y] : {std::pair{int(p.origin.x) - 1, midY}, {right + 1, midY}, {midX, int(p.origin.y) - 1},
-                            {midX, bottom + 1}})
-            if (x >= 0 && y >= 0 && x < c.width && y < c.height) {
-                EXPECT_EQ(shot->pixel(x, y) & 0xFFFFFF, 0u) << "bar at " << x << "," << y;
-            }
+        hosttest::SizeKeepingWindowManager manager(x);
+        ASSERT_TRUE(manager.managing());
+        manager.tile(xwindow, c.width, c.height);
+        ASSERT_TRUE(loop.runUntil([&] {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(sdlWindow, &w, &h);
+            return w == c.width && h == c.height;
+        }, 30)) << "SDL never heard of the tile";
+        const int refusedBefore = manager.answer();
+        ASSERT_TRUE(turn());
+        ASSERT_NE(isLandscape(screen.window->orientation()), c.fromLandscape);
+        EXPECT_GT(manager.answer(), refusedBefore) << "the host asked for no other size at the turn";
 
-        // A click where the far point is drawn reaches the view at that screen point.
-        view->log.clear();
-        const Size screen = window->screenSize();
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = int(p.origin.x + c.far.x * p.width() / screen.width);
-        e.button.y = int(p.origin.y + c.far.y * p.height() / screen.height);
-        push(e);
-        e.type = SDL_MOUSEBUTTONUP;
-        push(e);
-        sdl.dispatch();
-        EXPECT_EQ(view->log, std::string("B") + c.reached + "E" + c.reached);
+        auto picture = x.picture(xwindow);
+        ASSERT_TRUE(picture) << "the window is not on the server's screen";
+        picture->writePNG(std::string(HOST_SNAPSHOTS "/") + c.name + ".png");
+        ASSERT_EQ(picture->size(), Size(c.width, c.height)) << "the window manager did not keep the tile";
+        // The screen is drawn edge to edge (the blue view and the markers): all that is not black is the picture.
+        EXPECT_EQ(describe(boxOf(*picture, [](uint32_t rgb) { return rgb != 0; })), describe(c.picture));
+
+        for (const auto& marker : screen.markers) {
+            char name[16];
+            std::snprintf(name, sizeof name, "marker %06X", marker->colour);
+            SCOPED_TRACE(name);
+            const cg::Rect at = boxOf(*picture, [&](uint32_t rgb) { return rgb == marker->colour; });
+            ASSERT_FALSE(at.isEmpty()) << "the marker is not shown: the turned screen is cut";
+            // In a corner of the picture (a pixel of the marker's edge may blend with the blue beside it).
+            const cg::Rect& p = c.picture;
+            EXPECT_TRUE(std::abs(at.minX() - p.minX()) <= 1 || std::abs(at.maxX() - p.maxX()) <= 1) << describe(at);
+            EXPECT_TRUE(std::abs(at.minY() - p.minY()) <= 1 || std::abs(at.maxY() - p.maxY()) <= 1) << describe(at);
+            for (const auto& m : screen.markers) m->log.clear();
+            screen.view->log.clear();
+            x.click(xwindow, int(at.midX()), int(at.midY()));
+            auto ended = [](const std::string& log) { return log.find('E') != std::string::npos; };
+            ASSERT_TRUE(loop.runUntil([&] { return ended(marker->log) || ended(screen.view->log); }, 30))
+                << "the click reached nothing";
+            EXPECT_EQ(marker->log, "BE");
+            ASSERT_EQ(screen.view->log, "") << "the click reached the view beside the marker";
+        }
     }
-    sdl.setWindowSizeSource(nullptr);
 }
