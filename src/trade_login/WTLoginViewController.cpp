@@ -208,7 +208,19 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
 }
 
 void WTLoginViewController::tellBrokerUnknown() {
+    // Only a list that came can lack his broker: without one he learns that none could be had, and that a later tap
+    // asks for it again.
+    auto d = delegate();
+    if (IsCommonVersion() && d && !d->brokerDirectoryCame()) {
+        dismissDirectoryNotice();
+        _DirectoryNotice = Notice(kDirectoryNotFetched, "返回");
+        return;
+    }
     Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
+}
+
+void WTLoginViewController::dismissDirectoryNotice() {
+    if (auto notice = std::exchange(_DirectoryNotice, nullptr)) notice->dismissWithClickedButtonIndex(0, false);
 }
 
 void WTLoginViewController::viewWillDisappear(bool) {
@@ -362,6 +374,7 @@ void WTLoginViewController::handshakeResult(const WTOutcome& result) {
         handshake_ = Handshake::NotSent;
         handshakeError_ = "  " + result.words;
         WTShowLinkFailure(result.words);
+        notSentTold_ = result.words;
         return;
     }
     if (result.kind == WTOutcome::Kind::LinkLost) {
@@ -379,6 +392,10 @@ void WTLoginViewController::handshakeResult(const WTOutcome& result) {
         return;
     }
     handshake_ = Handshake::Keyed;
+    // What he was told of a server the list has since replaced, or of a list that had not come, is over: his login
+    // works, and no failure stands over it.
+    if (!notSentTold_.empty()) WTTakeDownLinkFailure(std::exchange(notSentTold_, {}));
+    dismissDirectoryNotice();
     if (!_Account) return;
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
     WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, _Account->phoneNumber, _Account->verifyCode,
