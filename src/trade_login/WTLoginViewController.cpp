@@ -223,6 +223,16 @@ void WTLoginViewController::dismissDirectoryNotice() {
     if (auto notice = std::exchange(_DirectoryNotice, nullptr)) notice->dismissWithClickedButtonIndex(0, false);
 }
 
+WTLoginViewController::LoginPhone WTLoginViewController::loginPhoneOf(const WTAccount& account) {
+    // A phone of its broker verified in this run that the device did not keep (he read that the next start asks for
+    // its verification) serves the run: the account, saved without it, or with an older code of that number.
+    for (const auto& entry : WTEngine().MobileAccountArray)
+        if (entry && entry->qsname == account.traderName && !entry->mobile.empty() && !entry->password.empty() &&
+            (account.phoneNumber.empty() || account.phoneNumber == entry->mobile) && !PhoneKept(*entry))
+            return {entry->mobile, entry->password};
+    return {account.phoneNumber, account.verifyCode};
+}
+
 void WTLoginViewController::viewWillDisappear(bool) {
     shown_ = false;
     loginHeld_ = false;
@@ -317,8 +327,9 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
+    const LoginPhone phone = loginPhoneOf(*account);
     WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(account->traderName, 100), 0,
-                                         UTF8Field(account->phoneNumber, 100), account->verifyCode, 2,
+                                         UTF8Field(phone.number, 100), phone.code, 2,
                                          {.onReply =
                                               [weak](const WTOutcome& result) {
                                                   if (auto s = weak.lock()) s->handshakeDone(result);
@@ -398,7 +409,8 @@ void WTLoginViewController::handshakeResult(const WTOutcome& result) {
     dismissDirectoryNotice();
     if (!_Account) return;
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
-    WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, _Account->phoneNumber, _Account->verifyCode,
+    const LoginPhone phone = loginPhoneOf(*_Account);
+    WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, phone.number, phone.code,
                                                   [weak](const WTOutcome& refusal) {
                                                       if (auto s = weak.lock()) s->sessionMayHaveEnded(refusal);
                                                   });
@@ -492,10 +504,10 @@ void WTLoginViewController::loginAction() {
     const ns::Ref<WTAccount> saved = _Account;
     const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
                       code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
+    const std::string phone = UTF8Field(loginPhoneOf(*saved).number, 100);
     sendLogin(saved, [=] {
-        return WTEngine().request11100(password, UTF8Field(saved->departmentCode, 20), account, "15",
-                                       UTF8Field(saved->phoneNumber, 100), GBField(saved->accountTypeCode, 20), account,
-                                       codeKind, code, "", "1", 0);
+        return WTEngine().request11100(password, UTF8Field(saved->departmentCode, 20), account, "15", phone,
+                                       GBField(saved->accountTypeCode, 20), account, codeKind, code, "", "1", 0);
     });
 }
 

@@ -23,6 +23,10 @@
 // as at a first login; the key check refused so ends the key, and the next login tap shakes hands anew. No word
 // of a session's end: no one is logged in. A login accepted while the application is away (its window
 // minimised) is ended at once and told (wtlogin::EndLoginAcceptedAway).
+//
+// A phone of the account's broker verified in this run that the device could not keep (he read that the next start
+// asks for its verification again) is held for the run: it keys and logs in the account saved without it (or with an
+// older code of that number) until the application ends, with no new verification.
 #include <functional>
 #include <string>
 
@@ -136,6 +140,11 @@ private:
     // The account's broker is not in the broker list (or no list came): the customer is told what to do.
     void tellBrokerUnknown();
     void dismissDirectoryNotice();
+    // The phone and code the login of the account shakes hands and logs in with.
+    struct LoginPhone {
+        std::string number, code;
+    };
+    static LoginPhone loginPhoneOf(const WTAccount& account);
     // A refusal of the account check or of the login: one of a session the server no longer knows ends the key.
     void sessionMayHaveEnded(const WTOutcome& refusal);
     // The account of a login that got through becomes the last used one; when the disk does not take it and the
