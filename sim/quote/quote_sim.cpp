@@ -180,6 +180,9 @@ private:
                 write(id, concat(reply.frames));
                 break;
             }
+            case FaultKind::Hold:
+                writeHeld(id, concat(reply.frames));
+                break;
         }
     }
 
@@ -217,6 +220,10 @@ void QuoteSim::stop() {
 
 void QuoteSim::setFaults(std::vector<Fault> faults) {
     if (impl_) impl_->setFaults(std::move(faults));
+}
+
+void QuoteSim::releaseHeld() {
+    if (impl_) impl_->releaseHeld();
 }
 
 std::vector<SeenRequest> QuoteSim::requests() const { return impl_ ? impl_->requests() : std::vector<SeenRequest>{}; }

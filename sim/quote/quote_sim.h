@@ -40,6 +40,8 @@ enum class FaultKind {
     UnknownTag,     // a 2956 reply gains a first frame whose tag names no market
     CorruptTable,   // every compressed code table of a 2956 reply has a damaged zlib stream
     GarbledHeader,  // the first frame's type, attribute and length bytes flipped (XOR 0xA5): a line fault
+    Hold,           // the reply is written only when the test calls releaseHeld(), however long that takes; the
+                    // replies after it on that connection wait behind it, as a slow server answers in order
 };
 
 struct Fault {
@@ -106,6 +108,8 @@ public:
 
     // Thread-safe.
     void setFaults(std::vector<Fault> faults);
+    // Writes the replies Hold faults keep, on the connections still open.
+    void releaseHeld();
     std::vector<SeenRequest> requests() const;
     int connections(QuoteRole role) const;
     std::vector<WriteStep> writes() const;  // how each reply was cut and paced

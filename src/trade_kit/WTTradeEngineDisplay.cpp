@@ -37,6 +37,12 @@ public:
         }
         present(ns::localizedString("提示信息"), text, ns::localizedString(button), false);
     }
+    void dismissPage(const std::string& text) {
+        if (!alert_ || network_ || alert_->message() != text) return;
+        auto a = alert_;
+        a->dismissWithClickedButtonIndex(a->cancelButtonIndex(), false);
+        alert_.reset();
+    }
     void dismissNetwork() {
         if (!alert_ || !network_) return;
         auto a = alert_;
@@ -82,6 +88,8 @@ void WTInstallTradeEngineDisplay(TradeDataEngine& engine) {
 void WTShowLinkFailure(const std::string& text, const std::string& button) {
     LinkFailureAlert::shared().showPage(text, button);
 }
+
+void WTTakeDownLinkFailure(const std::string& text) { LinkFailureAlert::shared().dismissPage(text); }
 
 
 void WTInstallTradeEngineDisplay() { WTInstallTradeEngineDisplay(WTEngine()); }

@@ -15,6 +15,9 @@ class TradeDataEngine;
 // Shows a page's words for a failure of the trade link in "提示信息" with one button, unless such a
 // dialog is up already.
 void WTShowLinkFailure(const std::string& text, const std::string& button = "返回");
+// Takes a page's words shown by WTShowLinkFailure down (or out of the alert queue) while they are that text: the
+// failure they tell is over (a login keyed after all), and nothing is left to read of it.
+void WTTakeDownLinkFailure(const std::string& text);
 
 // Wires the engine's display hooks (TradeDataEngine::ui) to an alert and a status-bar spinner on the key
 // window. Installing again replaces the earlier hooks.

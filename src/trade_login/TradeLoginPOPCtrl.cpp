@@ -136,19 +136,26 @@ bool TradeLoginPOPCtrl::requestDirectory() {
 
 bool TradeLoginPOPCtrl::brokerDirectorySettled() const { return !directoryWait_.running(); }
 
-bool TradeLoginPOPCtrl::refreshBrokerDirectory() {
+bool TradeLoginPOPCtrl::awaitDirectory() {
     // Opened before the quote connection could answer, the popup has only the stored list, whose servers may
     // have moved: each attempt asks until a list has come.
     if (directoryCame_ || !wtlogin::IsCommonVersion()) return false;
     if (directoryWait_.running()) return true;
     if (!requestDirectory()) return false;
     directoryWait_.start(kDirectoryWaitSeconds);
+    return true;
+}
+
+bool TradeLoginPOPCtrl::refreshBrokerDirectory() {
+    if (!awaitDirectory()) return false;
     if (dynamic_cast<WTLoginViewController*>(_ContentViewCtrl.get())) {
         showWaitingView();
         directoryVeil_ = true;
     }
     return true;
 }
+
+bool TradeLoginPOPCtrl::brokerDirectoryCame() const { return directoryCame_ || !wtlogin::IsCommonVersion(); }
 
 void TradeLoginPOPCtrl::directorySettled() {
     directoryWait_.stop();
@@ -157,6 +164,25 @@ void TradeLoginPOPCtrl::directorySettled() {
     const auto screens = _ViewCtrls;  // a screen may change the stack
     for (const auto& c : screens)
         if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(c.get())) screen->brokerDirectoryDidSettle();
+    if (!std::exchange(listAwaited_, false)) return;
+    if (wtlogin::StoredTraders().empty() && !directoryCame_) wtlogin::Notice(wtlogin::kDirectoryNotFetched, "返回");
+    else loadTraderlistView();
+}
+
+void TradeLoginPOPCtrl::addAccountFromTheList() {
+    // An empty list would say nothing: with none stored, "添加账号" waits briefly for the quote server's, else says
+    // that none could be had.
+    if (wtlogin::StoredTraders().empty() && !directoryCame_) {
+        if (!awaitDirectory()) {
+            wtlogin::Notice(wtlogin::kDirectoryNotFetched, "返回");
+            return;
+        }
+        listAwaited_ = true;
+        showWaitingView();
+        directoryVeil_ = true;
+        return;
+    }
+    loadTraderlistView();
 }
 
 void TradeLoginPOPCtrl::createLeftTitleButton() {
@@ -202,6 +228,7 @@ void TradeLoginPOPCtrl::killObject() {
 // ---- stack and display --------------------------------------------------------------------------------
 
 void TradeLoginPOPCtrl::setContentViewController(const ns::Ref<ui::ViewController>& controller) {
+    listAwaited_ = false;  // another screen was asked for
     if (_ContentViewCtrl) {
         auto old = _ContentViewCtrl;
         old->viewWillDisappear(false);
@@ -290,7 +317,7 @@ void TradeLoginPOPCtrl::leftTitlebtnAction(int segment) {
     ns::Log("Add account");
     verifyingAccount_.reset();
     if (wtlogin::IsCommonVersion()) {
-        loadTraderlistView();
+        addAccountFromTheList();
         return;
     }
     auto notice = WTConfigLoader().createAccountMessage();

@@ -7,8 +7,11 @@
 // window.
 //
 // It also keeps the broker directory of the common version up to date (quote message 1003 with the stored
-// CRC, asked when the popup opens and, until a list came, again at a login attempt), chooses each broker's verification by its attribute "4" and login form by its attribute "5", and
-// repeats a verification without a screen when the broker's phone data is saved.
+// CRC, asked when the popup opens and, until a list came, again at a login attempt and at "添加账号" with no list
+// stored, which waits for it briefly and says so when none came), chooses each broker's verification by its
+// attribute "4" and login form by its attribute "5", and repeats a verification without a screen when the broker's
+// phone data is saved. A list that comes tells every screen; the broker list shows it once nothing covers it, so
+// that the broker chosen from it stays the one that is verified.
 #include <string>
 #include <vector>
 
@@ -111,6 +114,7 @@ public:
     static constexpr double kDirectoryWaitSeconds = 3;
     bool brokerDirectorySettled() const override;
     bool refreshBrokerDirectory() override;
+    bool brokerDirectoryCame() const override;
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
@@ -137,6 +141,10 @@ private:
     void tearDown();
     // Asks the quote server for the broker list when it can answer; true when asked.
     bool requestDirectory();
+    // The broker list is on its way, or asked for now (none came since the popup opened): true, and the wait runs.
+    bool awaitDirectory();
+    // "添加账号" in the common version: the broker list, once there is one to show.
+    void addAccountFromTheList();
     // The list came, or the wait ended: the screens use the directory as it now stands.
     void directorySettled();
     bool tornDown_ = false;
@@ -145,6 +153,7 @@ private:
     wtlogin::ReplyTimer directoryWait_;  // runs while the broker list is on its way
     bool directoryVeil_ = false;         // the waiting view is up for it
     bool directoryCame_ = false;         // the quote server's list came since the popup opened
+    bool listAwaited_ = false;           // "添加账号" waits for a list: none is stored
     ns::Weak<WTVerifyType4ViewController> autoVerifier4_;
     int autoVerifications_ = 0;
     WTTextList verifiedAccountTypes_;  // the account types the last verified phone was answered with

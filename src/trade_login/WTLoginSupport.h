@@ -37,6 +37,8 @@ inline constexpr double kScreenWidth = 582, kScreenHeight = 434;
 // Seconds a screen waits for the server's answer to one step before it gives up with kTimeoutMessage.
 inline constexpr double kReplyTimeout = 20;
 inline constexpr const char* kTimeoutMessage = "  服务器没有应答，请检查网络后重试。";
+// The quote server's broker list was wanted and did not come (the quote server slow, silent or not reached).
+inline constexpr const char* kDirectoryNotFetched = "  未能取得券商列表，请检查网络后重试。";
 
 // A login screen's trade-page requester. A request that gets no answer (not sent, lost with its link again
 // after it was asked again, no answer in time) ends the link to the trade server before its onNoAnswer runs,

@@ -208,7 +208,29 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
 }
 
 void WTLoginViewController::tellBrokerUnknown() {
+    // Only a list that came can lack his broker: without one he learns that none could be had, and that a later tap
+    // asks for it again.
+    auto d = delegate();
+    if (IsCommonVersion() && d && !d->brokerDirectoryCame()) {
+        dismissDirectoryNotice();
+        _DirectoryNotice = Notice(kDirectoryNotFetched, "返回");
+        return;
+    }
     Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
+}
+
+void WTLoginViewController::dismissDirectoryNotice() {
+    if (auto notice = std::exchange(_DirectoryNotice, nullptr)) notice->dismissWithClickedButtonIndex(0, false);
+}
+
+WTLoginViewController::LoginPhone WTLoginViewController::loginPhoneOf(const WTAccount& account) {
+    // A phone of its broker verified in this run that the device did not keep (he read that the next start asks for
+    // its verification) serves the run: the account, saved without it, or with an older code of that number.
+    for (const auto& entry : WTEngine().MobileAccountArray)
+        if (entry && entry->qsname == account.traderName && !entry->mobile.empty() && !entry->password.empty() &&
+            (account.phoneNumber.empty() || account.phoneNumber == entry->mobile) && !PhoneKept(*entry))
+            return {entry->mobile, entry->password};
+    return {account.phoneNumber, account.verifyCode};
 }
 
 void WTLoginViewController::viewWillDisappear(bool) {
@@ -305,8 +327,9 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
+    const LoginPhone phone = loginPhoneOf(*account);
     WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(account->traderName, 100), 0,
-                                         UTF8Field(account->phoneNumber, 100), account->verifyCode, 2,
+                                         UTF8Field(phone.number, 100), phone.code, 2,
                                          {.onReply =
                                               [weak](const WTOutcome& result) {
                                                   if (auto s = weak.lock()) s->handshakeDone(result);
@@ -362,6 +385,7 @@ void WTLoginViewController::handshakeResult(const WTOutcome& result) {
         handshake_ = Handshake::NotSent;
         handshakeError_ = "  " + result.words;
         WTShowLinkFailure(result.words);
+        notSentTold_ = result.words;
         return;
     }
     if (result.kind == WTOutcome::Kind::LinkLost) {
@@ -379,9 +403,14 @@ void WTLoginViewController::handshakeResult(const WTOutcome& result) {
         return;
     }
     handshake_ = Handshake::Keyed;
+    // What he was told of a server the list has since replaced, or of a list that had not come, is over: his login
+    // works, and no failure stands over it.
+    if (!notSentTold_.empty()) WTTakeDownLinkFailure(std::exchange(notSentTold_, {}));
+    dismissDirectoryNotice();
     if (!_Account) return;
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
-    WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, _Account->phoneNumber, _Account->verifyCode,
+    const LoginPhone phone = loginPhoneOf(*_Account);
+    WTLoginExchange::Instance().checkPhoneOfLogin(exchange_, this, phone.number, phone.code,
                                                   [weak](const WTOutcome& refusal) {
                                                       if (auto s = weak.lock()) s->sessionMayHaveEnded(refusal);
                                                   });
@@ -475,10 +504,10 @@ void WTLoginViewController::loginAction() {
     const ns::Ref<WTAccount> saved = _Account;
     const std::string codeKind = CheckCodeKindValue(_LoginType, _CheckCodeType),
                       code = CheckCodeValue(_LoginType, _CheckCodeTextField->text());
+    const std::string phone = UTF8Field(loginPhoneOf(*saved).number, 100);
     sendLogin(saved, [=] {
-        return WTEngine().request11100(password, UTF8Field(saved->departmentCode, 20), account, "15",
-                                       UTF8Field(saved->phoneNumber, 100), GBField(saved->accountTypeCode, 20), account,
-                                       codeKind, code, "", "1", 0);
+        return WTEngine().request11100(password, UTF8Field(saved->departmentCode, 20), account, "15", phone,
+                                       GBField(saved->accountTypeCode, 20), account, codeKind, code, "", "1", 0);
     });
 }
 

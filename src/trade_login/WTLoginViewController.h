@@ -12,14 +12,21 @@
 // has moved. A list that comes only after that wait keys an account whose broker the stored list lacked (or whose
 // stored servers could not be reached). A popup opened before the quote connection could answer asks again at each
 // login attempt whose handshake did not get through, or whose broker the stored list lacks, until a list has come;
-// the login waits for it, and is told when that list has no such broker. A handshake the server does not accept stops the login here: the customer is told and
-// offered the phone verification again. A handshake that never reached the server (none could be
-// connected) or got no answer stops it too, but offers to try again: the phone data may well be right. An account whose broker is missing from the stored directory is reported as
-// such when the customer tries to log in. When the server no longer knows the key a login went under (it restarted
+// the login waits for it (briefly), and is told when that list has no such broker, or that no list could be had: a
+// broker the stored list lacks is said to be missing only once the quote server's list has come without it. Once the
+// account is keyed, with a list that came late, what he was told of the server it replaced, or of the list that had
+// not come, is taken down: no failure stands over a login that works. A handshake the server does not accept stops
+// the login here: the customer is told and offered the phone verification again. A handshake that never reached the
+// server (none could be connected) or got no answer stops it too, but offers to try again: the phone data may well be
+// right. When the server no longer knows the key a login went under (it restarted
 // since the handshake), it could not read the login: the handshake goes again and the same login follows, once,
 // as at a first login; the key check refused so ends the key, and the next login tap shakes hands anew. No word
 // of a session's end: no one is logged in. A login accepted while the application is away (its window
 // minimised) is ended at once and told (wtlogin::EndLoginAcceptedAway).
+//
+// A phone of the account's broker verified in this run that the device could not keep (he read that the next start
+// asks for its verification again) is held for the run: it keys and logs in the account saved without it (or with an
+// older code of that number) until the application ends, with no new verification.
 #include <functional>
 #include <string>
 
@@ -130,8 +137,14 @@ private:
     // The server could not read the login (it no longer knows its key): a new handshake, then `login` sends it again.
     void keyAgainFor(std::function<bool()> login);
     void loginEnded(bool entered);
-    // The account's broker is not in the broker list: the customer is told what to do.
+    // The account's broker is not in the broker list (or no list came): the customer is told what to do.
     void tellBrokerUnknown();
+    void dismissDirectoryNotice();
+    // The phone and code the login of the account shakes hands and logs in with.
+    struct LoginPhone {
+        std::string number, code;
+    };
+    static LoginPhone loginPhoneOf(const WTAccount& account);
     // A refusal of the account check or of the login: one of a session the server no longer knows ends the key.
     void sessionMayHaveEnded(const WTOutcome& refusal);
     // The account of a login that got through becomes the last used one; when the disk does not take it and the
@@ -146,6 +159,8 @@ private:
     bool loginHeld_ = false;          // the login was tapped for the handshake that runs
     std::function<bool()> loginAgain_;  // held: sends again the login the server could not read, once keyed
     ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
+    ns::Ref<ui::AlertView> _DirectoryNotice;  // no broker list could be had: taken down once the account is keyed
+    std::string notSentTold_;                 // the words of a handshake that found no server, while they may show
     wtlogin::LoginRequester exchange_;  // the handshake and the account check (through the login exchange)
     wtlogin::LoginRequester trade_;     // the login request
 };

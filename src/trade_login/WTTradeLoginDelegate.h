@@ -47,6 +47,9 @@ public:
     // A login attempt is about to shake hands with a broker's servers: true when the popup has just asked the
     // quote server for the broker list (none came since it opened) and the screen is to wait for it.
     virtual bool refreshBrokerDirectory() { return false; }
+    // Whether the quote server's broker list came since the login opened: only a list that came can say that a broker
+    // is not in it.
+    virtual bool brokerDirectoryCame() const { return true; }
 };
 
 // The delegate link of a screen of the trade login: the popup, not owned.

@@ -1,6 +1,7 @@
 #include "trade_login/WTTraderSelecterController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
@@ -76,7 +77,24 @@ void WTTraderSelecterController::loadView() {
 
 void WTTraderSelecterController::viewDidLoad() { loadTraderData(); }
 
+void WTTraderSelecterController::viewWillAppear(bool) {
+    shown_ = true;
+    if (std::exchange(directoryChanged_, false)) reloadTraderData();
+}
+
+void WTTraderSelecterController::viewWillDisappear(bool) { shown_ = false; }
+
 void WTTraderSelecterController::brokerDirectoryDidSettle() {
+    if (!isViewLoaded()) return;
+    // Under a later screen the phone entries stay as the choice left them: that screen verifies the broker chosen.
+    if (!shown_) {
+        directoryChanged_ = true;
+        return;
+    }
+    reloadTraderData();
+}
+
+void WTTraderSelecterController::reloadTraderData() {
     if (!isViewLoaded()) return;
     loadTraderData();
     if (_TraderTable) _TraderTable->reloadData();
@@ -90,10 +108,12 @@ void WTTraderSelecterController::viewDidUnload() {
 void WTTraderSelecterController::loadTraderData() {
     auto& e = WTEngine();
     const auto& old = e.MobileAccountArray;
+    const ns::Ref<MobileAccountList> selected = wtlogin::CurrentPhoneEntry();
     std::vector<ns::Ref<WTTrader>> traders = wtlogin::StoredTraders();
     // One phone entry per broker, in the directory's order: the broker's own where it has one. The entries
     // of brokers the directory does not hold (none at all when no directory is stored yet) follow them,
-    // kept: they are verified phones, and the next save of the phone file would lose them otherwise.
+    // kept: they are verified phones, and the next save of the phone file would lose them otherwise; so is the
+    // selected one, whose broker a screen may be verifying.
     std::vector<ns::Ref<MobileAccountList>> entries;
     std::vector<bool> used(old.size(), false);
     for (const auto& t : traders) {
@@ -102,9 +122,13 @@ void WTTraderSelecterController::loadTraderData() {
         entries.push_back(it != old.end() ? *it : std::make_shared<MobileAccountList>("", "", t->name));
     }
     for (size_t i = 0; i < old.size(); ++i)
-        if (!used[i] && old[i] && (!old[i]->mobile.empty() || !old[i]->password.empty())) entries.push_back(old[i]);
+        if (!used[i] && old[i] && (!old[i]->mobile.empty() || !old[i]->password.empty() || old[i] == selected))
+            entries.push_back(old[i]);
     e.MobileAccountArray = std::move(entries);
-    if (e.entrustIndex() >= int32_t(e.MobileAccountArray.size())) e.selectVerifiedPhone(-1);
+    // The selection follows its entry (its broker), not the place it had.
+    const auto& now = e.MobileAccountArray;
+    const auto at = std::find(now.begin(), now.end(), selected);
+    e.selectVerifiedPhone(selected && at != now.end() ? int32_t(at - now.begin()) : -1);
     setTraders(traders);
     _TraderLists = WTTraderGroup::groupsWithTraders(_Traders);
     _FilteredListContent.clear();
@@ -178,13 +202,13 @@ void WTTraderSelecterController::didSelectRowAtIndexPath(ui::TableView& table, u
         if (path.row >= 0 && size_t(path.row) < traders.size()) trader = traders[size_t(path.row)];
     }
     _SelectedTrade = trader;
-    auto& e = WTEngine();
-    auto it = std::find(_Traders.begin(), _Traders.end(), trader);
-    e.selectVerifiedPhone(trader && it != _Traders.end() ? int32_t(it - _Traders.begin()) : -1);
     if (!trader) {
+        WTEngine().selectVerifiedPhone(-1);
         ns::Log("Warning!!!, No trader selected!");
         return;
     }
+    // The broker's own entry, by its name: the one its verification writes.
+    wtlogin::SelectPhoneEntry(trader->name);
     ns::DebugLog("Selected trader's name: %s", trader->name.c_str());
     selectedTrader(trader);
     if (auto d = delegate()) d->traderDidSelect(trader);

@@ -5,7 +5,10 @@
 // engine at its trade servers, selects its phone entry and hands it to the popup.
 //
 // Loading the list rebuilds the engine's phone entries in the directory's order (one per broker, an empty
-// one for a broker without), so a broker's position in the list is its entry's index.
+// one for a broker without), so a broker's position in the list is its entry's index. The entry selected stays
+// selected, wherever the new order puts it: the broker chosen is the one the screens after the list verify and log in
+// with. A fresh directory that comes while a later screen covers the list serves the list's next showing, not the
+// choice made from it.
 #include <string>
 #include <vector>
 
@@ -39,10 +42,12 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidUnload() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
 
     void loadTraderData();
-    // The fresh directory came while the list was shown: the list shows it.
+    // The fresh directory came: the list shows it, at once when it is shown, else when it shows again.
     void brokerDirectoryDidSettle() override;
     void filterContentForSearchText(const std::string& text);
     void selectedTrader(const ns::Ref<WTTrader>& trader);
@@ -65,4 +70,7 @@ public:
 
 private:
     const std::vector<ns::Ref<WTTraderGroup>>& groupsOf(const ui::TableView& table) const;
+    void reloadTraderData();
+    bool shown_ = false;
+    bool directoryChanged_ = false;  // a directory came while a later screen covered the list
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "sim/quote/quote_sim.h"
 #include "test_peer.h"
@@ -361,6 +363,30 @@ TEST_F(QuoteSimTest, FaultsCutPaceAndSpoilReplies) {
         ns::Data want = clean;
         for (size_t i = 1; i < 7; ++i) want[i] ^= 0xA5;
         EXPECT_EQ(got, want);
+    }
+    {  // held until the test lets it go, the next reply on the connection behind it
+        server.setFaults({{.kind = FaultKind::Hold, .types = {2956}, .times = 1}});
+        const size_t before = server.writes().size();
+        // Both replies queued (bounded by real time, for a failure only).
+        auto queued = [&](size_t n) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (server.writes().size() < before + n && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return server.writes().size() == before + n;
+        };
+        Peer p(ports.pool);
+        p.send(tables);
+        ASSERT_TRUE(queued(1));
+        p.send(request(2937));
+        ASSERT_TRUE(queued(2));
+        const auto steps = server.writes();
+        EXPECT_TRUE(steps[before].held);
+        EXPECT_EQ(steps[before].bytes, clean.size());
+        EXPECT_FALSE(steps[before + 1].held);
+        EXPECT_TRUE(p.read(1, std::chrono::milliseconds(50)).empty());
+        server.releaseHeld();
+        EXPECT_EQ(p.read(clean.size()), clean);
+        EXPECT_EQ(p.frame()[1], 2937 & 0xFF);
     }
 }
 

@@ -359,9 +359,9 @@ TEST_F(RoadTest, AnSmsCodeWithoutAnAnswerIsNotKept) {
     EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(), std::string()));
 }
 
-// Opening the broker list before any broker directory is stored keeps the verified phones: with the directory
-// later, the broker's saved phone is verified again without a screen, and the next save of the phone file
-// still holds every broker's phone (the file before and after).
+// "添加账号" before any broker directory is stored, and with none to be had, says so and keeps the verified phones:
+// with the directory later, the broker's saved phone is verified again without a screen, and the next save of the
+// phone file still holds every broker's phone (the file before and after).
 TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券"),
                                  std::make_shared<MobileAccountList>("13700000000", "777777", "竹汀证券")};
@@ -370,9 +370,9 @@ TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
     ASSERT_EQ(storedPhoneOf("竹汀证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
     openLogin();
     titleSegment(0);
-    auto list = waitForScreen<WTTraderSelecterController>();
-    ASSERT_TRUE(list);
-    EXPECT_TRUE(list->_TraderLists.empty());  // no directory yet
+    EXPECT_EQ(waitForAlert(), wtlogin::kDirectoryNotFetched);  // no directory yet, no quote connection to bring one
+    pressAlert("返回");
+    EXPECT_TRUE(shown<WTLoginViewController>());
     EXPECT_EQ(engine.MobileAccountArray.size(), 2u);
     frame->OnCancel(0);
 

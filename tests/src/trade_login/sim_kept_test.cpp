@@ -397,21 +397,23 @@ TEST_F(Kept, APhoneTheSavedAccountsDidNotKeepIsToldWithWhatTheNextStartDoes) {
     EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
 }
 
-// His phone verified on a full disk is told as not kept; with room again he verifies it once more (his saved account
-// still holds a stale code): he is told nothing, and the phone file holds the phone and the code just verified.
+// His phone verified on a full disk is told as not kept; with room again he verifies it once more, as his saved account
+// (a stale code of another phone) asks again: he is told nothing, and the phone file holds the phone and the code just
+// verified (a new one: the server sends a new code for a phone it does not know at each request).
 TEST_F(Kept, APhoneVerifiedAgainWithRoomIsStoredAsHeIsTold) {
+    const std::string cell = "13912345678";  // a phone the trade server does not know
     start();
     saveAccount("演示证券", "654321");  // an older code the server no longer takes
     {
         NoFreeInode noInode;
-        verifyAfterAStaleCode(st::kDemoCell);
+        verifyAfterAStaleCode(cell);
         EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
     }
-    verifyAfterAStaleCode(st::kDemoCell);
+    const std::string first = trade.verificationCode(cell).value_or("");
+    verifyAfterAStaleCode(cell);
     EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
-    EXPECT_EQ(storedPhoneOf("演示证券"),
-              std::make_pair(std::string(st::kDemoCell),
-                             trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword)));
+    ASSERT_NE(trade.verificationCode(cell).value_or(""), first);
+    EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(cell, trade.verificationCode(cell).value_or("")));
 }
 
 // The saved-account login on a full disk: the trade window opens, and the account is not stored as the last used

@@ -1,0 +1,145 @@
+// The broker he chose stays his broker whatever list comes later: his device holds an earlier run's broker list in
+// another order than the quote server's of today, which comes while he verifies his phone (under the verification, or
+// while the broker list itself shows his choice's verification running). His verification, his login and his saved
+// account are of the broker he chose, and no other broker's phone of his in the phone file is touched.
+#include "login_fixture.h"
+
+#include "foundation/plist.h"
+#include "foundation/private_files.h"
+#include "trade/WTTradeStore.h"
+
+namespace {
+
+using namespace logintest;
+
+// The quote server's brokers, as an earlier run's list held them: the other way round. His broker stands where the
+// server's list of today has 蒲汀证券.
+const std::vector<std::string> kEarlierOrder = {"蒲汀证券", "虹岸证券", "耕原证券", "竹汀证券", "歌泽证券",
+                                                "臻屿期货", "禾峦证券", "岸峰期货", "演示证券"};
+// A phone of his verified with 蒲汀证券 in an earlier run, with its own code.
+const std::string kOtherCode = "112233";
+
+class BrokerChoice : public RoadTest {
+protected:
+    BrokerChoice() { tradeOptions.broker = "演示证券"; }  // a handshake naming another broker is refused
+
+    // What the device holds from an earlier run: that list, and the phone file with his phone of 蒲汀证券 (and, when
+    // given, of 演示证券 with its code), read as a start reads it.
+    void earlierRun(const std::string& demoCode = "") {
+        auto list = ns::Array::create();
+        for (const std::string& name : kEarlierOrder) {
+            auto t = WTTrader::initWithName(name);
+            t->attributeList->setObject("4", 1);
+            auto trade = std::make_shared<WTTraderAddress>();
+            trade->address = "127.0.0.1";
+            trade->port = tradePort;
+            trade->addressType = 1;
+            t->addressList = {trade};
+            list->addObject(t);
+        }
+        ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, list));
+        auto phones = ns::Array::create({std::string(st::kDemoCell), kOtherCode, std::string("蒲汀证券")});
+        if (!demoCode.empty()) {
+            phones->addObject(std::string(st::kDemoCell));
+            phones->addObject(demoCode);
+            phones->addObject(std::string("演示证券"));
+        }
+        ASSERT_TRUE(ns::writePrivatePropertyList(kWTPhonesFile, ns::Value(phones)));
+        engine.loadUserData();
+    }
+    // The quote server's list, held until released.
+    void connectWithTheListHeld() { connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}}); }
+    // Lets the list go, and waits until the device holds it.
+    void listComes() {
+        quote.releaseHeld();
+        ASSERT_TRUE(runUntil([] {
+            auto t = wtlogin::StoredTraders();
+            return !t.empty() && t.front()->name == "演示证券";
+        }));
+    }
+    std::string code() const { return trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword); }
+
+    // After his new account logged in: what the device keeps and what the next login offers.
+    void heKeepsWhatHeChose() {
+        ASSERT_TRUE(enteredTrade());
+        EXPECT_EQ(tagValue(requestsOf(11100).at(0), "1203"), st::kDemoCell);
+        EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), code()));
+        EXPECT_EQ(storedPhoneOf("蒲汀证券"), std::make_pair(std::string(st::kDemoCell), kOtherCode));
+        auto saved = WTAccountManager::latestUsedAccount();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->traderName, "演示证券");
+        EXPECT_EQ(saved->verifyCode, code());
+        EXPECT_FALSE(WTAccountManager().groupOfName("蒲汀证券"));
+
+        // Back to the broker list: it shows the list that came, his broker's entry still the one in use.
+        popup()->backViewAction();
+        auto list = shown<WTTraderSelecterController>();
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->_Traders.empty());
+        EXPECT_EQ(list->_Traders.front()->name, "演示证券");
+        ASSERT_TRUE(wtlogin::CurrentPhoneEntry());
+        EXPECT_EQ(wtlogin::CurrentPhoneEntry()->qsname, "演示证券");
+
+        engine.tradeLogout();
+        frame->OnCancel(0);
+        openLogin();
+        auto next = shown<WTLoginViewController>();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->_TraderTextField->text(), "演示证券");
+        EXPECT_EQ(next->_AccountTextField->text(), st::kDemoAccount);
+        EXPECT_TRUE(runUntil([&] { return next->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
+            << alertMessage();
+    }
+};
+
+// The list comes under his SMS verification, while the login's wait for it still runs or after it ran out.
+struct ListUnderTheVerification {
+    const char* name;
+    friend void PrintTo(const ListUnderTheVerification& c, std::ostream* os) { *os << c.name; }
+    bool afterTheWait;
+};
+class ListComesWhileHeVerifies : public BrokerChoice, public ::testing::WithParamInterface<ListUnderTheVerification> {};
+
+TEST_P(ListComesWhileHeVerifies, HisVerificationLoginAndAccountAreOfTheBrokerHeChose) {
+    earlierRun();
+    connectWithTheListHeld();
+    auto p = openLogin(false);
+    ASSERT_TRUE(p);
+    chooseBroker("演示证券");
+    ASSERT_TRUE(waitForScreen<WTVerifyType1ViewController>());
+    if (GetParam().afterTheWait) advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
+    EXPECT_EQ(p->brokerDirectorySettled(), GetParam().afterTheWait);
+    listComes();
+    smsVerify(st::kDemoCell);
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    heKeepsWhatHeChose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListComesWhileHeVerifies,
+                         ::testing::Values(ListUnderTheVerification{"WithinTheWait", false},
+                                           ListUnderTheVerification{"AfterTheWait", true}),
+                         [](const ::testing::TestParamInfo<ListUnderTheVerification>& i) { return std::string(i.param.name); });
+
+// His broker's phone is kept from an earlier run: choosing it verifies the phone again without a screen, under the veil
+// over the broker list, which the list that comes meanwhile rebuilds in its own order.
+TEST_F(BrokerChoice, TheListRebuiltUnderHisChoicesVerificationKeepsHisBroker) {
+    earlierRun(trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword));
+    connectWithTheListHeld();
+    auto p = openLogin(false);
+    ASSERT_TRUE(p);
+    trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {st::kHandshakeFunction}, .times = 1}});
+    chooseBroker("演示证券");
+    ASSERT_TRUE(runUntil([&] { return trade.held() == 1; }));
+    EXPECT_TRUE(shown<WTTraderSelecterController>());
+    EXPECT_TRUE(waiting());
+    listComes();
+    trade.releaseHeld();
+    auto login = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(login) << alertMessage();
+    EXPECT_EQ(login->_TraderTextField->text(), "演示证券");
+    EXPECT_EQ(requestsOf(13028).size(), 0u);  // no code asked for
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    heKeepsWhatHeChose();
+}
+
+}  // namespace

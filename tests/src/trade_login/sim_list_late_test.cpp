@@ -1,0 +1,232 @@
+// The saved-account login while the quote server's broker list has not come: a tap on "登录" waits for it briefly, then
+// says that no list could be had and what he can do, his password kept; "添加账号" with no list says so; a broker is
+// told missing only from a list that came. A list that comes late takes down what he was told of a server it replaced,
+// once his account is keyed with it; it neither shakes hands again over a keyed login, nor lets a login held for a
+// broker it lacks go later with another account.
+#include "login_fixture.h"
+
+#include "trade/WTTradeStore.h"
+#include "trade_kit/WTTextField.h"
+#include "trade_kit/WTTradeEngineDisplay.h"
+
+namespace {
+
+using namespace logintest;
+using H = WTLoginViewController::Handshake;
+
+const std::string kNotFetched = std::string("提示信息|") + wtlogin::kDirectoryNotFetched + "|返回";
+const std::string kNotInTheList = "提示信息|  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。|返回";
+
+class ListLate : public RoadTest {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        WTInstallTradeEngineDisplay(engine);  // the engine's network alert as the application shows it
+    }
+    void TearDown() override {
+        engine.ui = {};
+        RoadTest::TearDown();
+    }
+    // An earlier run's broker list: the brokers named, on the trade test server.
+    void storeList(std::initializer_list<const char*> names) {
+        auto list = ns::Array::create();
+        for (const char* name : names) {
+            auto t = WTTrader::initWithName(name);
+            auto trade = std::make_shared<WTTraderAddress>();
+            trade->address = "127.0.0.1";
+            trade->port = tradePort;
+            trade->addressType = 1;
+            t->addressList = {trade};
+            list->addObject(t);
+        }
+        ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, list));
+    }
+    void connectWithTheListHeld() { connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}}); }
+    bool listCame() const {
+        auto t = wtlogin::StoredTraders();
+        return t.size() > 3;  // the quote server's, not an earlier run's
+    }
+    // The saved-account login opened, its wait for the list run out.
+    ns::Ref<WTLoginViewController> loginAfterTheWait() {
+        openLogin(false);
+        auto login = shown<WTLoginViewController>();
+        if (!login) return nullptr;
+        advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
+        EXPECT_FALSE(waiting());
+        return login;
+    }
+    // Picks an entry of a drop-down as he does: the field's button, then the entry's row.
+    void pick(ui::TextField& field, const wtlogin::StringList& list, const std::string& entry) {
+        auto* dropDown = dynamic_cast<WTTextField*>(&field);
+        ASSERT_TRUE(dropDown);
+        window->layoutAndDisplay();
+        tapReaching(*dropDown->rightButton());
+        advance(0.5);
+        ASSERT_TRUE(list.popover->isPopoverVisible()) << entry;
+        const auto& entries = list.list->contentData();
+        auto at = std::find(entries.begin(), entries.end(), entry);
+        ASSERT_NE(at, entries.end()) << entry;
+        ui::TableView* rows = list.list->tableView();
+        const cg::Rect row = rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - entries.begin())});
+        tapReaching(*rows, {row.midX(), row.midY()});
+        advance(0.5);
+        ASSERT_FALSE(list.popover->isPopoverVisible());
+    }
+};
+
+// His broker is in the quote server's list, which does not come: slow (it comes after the tap's wait), never answered,
+// or the quote server down. The device holds no list, or an earlier one without his broker. He taps "登录" (his
+// password typed), or "添加账号", or the one then the other.
+struct NotCome {
+    const char* name;
+    friend void PrintTo(const NotCome& c, std::ostream* os) { *os << c.name; }
+    enum Server { Slow, Silent, Down } server;
+    bool earlierList;
+    bool login, addAccount;
+};
+class ListNotCome : public ListLate, public ::testing::WithParamInterface<NotCome> {};
+
+TEST_P(ListNotCome, IsToldAsNotComeAndHisPasswordStays) {
+    const NotCome& c = GetParam();
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    if (c.earlierList) storeList({"岸峰期货", "禾峦证券"});
+    if (c.server != NotCome::Down) connectWithTheListHeld();
+    auto login = loginAfterTheWait();
+    ASSERT_TRUE(login);
+    // While the list is on its way, a step that needs it waits (under the veil, told nothing yet) until its wait runs
+    // out; with the quote server down nothing is on its way.
+    auto waitsForTheList = [&] {
+        if (c.server == NotCome::Down) return;
+        EXPECT_EQ(alertText(), "");
+        EXPECT_TRUE(waiting());
+        advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
+    };
+    if (c.login) {
+        type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+        waitsForTheList();
+        ASSERT_TRUE(alertShows());
+        EXPECT_EQ(alertText(), kNotFetched);
+        EXPECT_FALSE(waiting());
+        EXPECT_EQ(login->_PasswordTextField->text(), st::kDemoTradePassword);
+        EXPECT_EQ(handshakes(), 0u);
+        if (c.server == NotCome::Slow) {
+            // The list comes after all: his account is keyed with it, the words of a list not come go, and his
+            // password logs him in at the first tap.
+            quote.releaseHeld();
+            ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }, 20)) << int(login->handshakeState());
+            EXPECT_EQ(alertText(), "");
+            tapView(*login->_LoginBtn);
+            ASSERT_TRUE(enteredTrade());
+            EXPECT_EQ(tagValue(requestsOf(11100).at(0), "1030"), st::kDemoTradePassword);
+            return;
+        }
+        pressAlert("返回");
+    }
+    if (!c.addAccount) return;
+    titleSegment(0);
+    if (c.earlierList) {  // the list he has
+        auto list = waitForScreen<WTTraderSelecterController>();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->_Traders.size(), 2u);
+        return;
+    }
+    waitsForTheList();
+    ASSERT_TRUE(alertShows());
+    EXPECT_EQ(alertText(), kNotFetched);
+    EXPECT_TRUE(shown<WTLoginViewController>());
+    EXPECT_FALSE(waiting());
+}
+
+// (The quote connection's own read time-out, 10 s on the interface's clock, bounds the steps of a case whose list
+// never comes.)
+INSTANTIATE_TEST_SUITE_P(Lists, ListNotCome,
+                         ::testing::Values(NotCome{"SlowAtTheLogin", NotCome::Slow, false, true, false},
+                                           NotCome{"NeverAnsweredAtTheLogin", NotCome::Silent, false, true, false},
+                                           NotCome{"NeverAnsweredAtAddAccount", NotCome::Silent, false, false, true},
+                                           NotCome{"QuoteServerDown", NotCome::Down, false, true, true},
+                                           NotCome{"QuoteServerDownWithAnEarlierList", NotCome::Down, true, true, true}),
+                         [](const ::testing::TestParamInfo<NotCome>& i) { return std::string(i.param.name); });
+
+// A second start: the trade server moved since the stored list, the quote server's list comes late. The stored server
+// is tried after the wait and told unreachable; the list keys his account at the moved server, and what he was told is
+// taken down: one tap logs him in.
+TEST_F(ListLate, AServerTheLateListReplacedLeavesNoAlarmOverAWorkingLogin) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    storeList({"演示证券"});
+    const uint16_t old = tradePort;
+    do {
+        trade.stop();
+        tradePort = trade.start(tradeOptions);  // the same book, on another free port
+    } while (tradePort == old);
+    connectWithTheListHeld();
+    auto login = loginAfterTheWait();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; })) << int(login->handshakeState());
+    EXPECT_EQ(alertMessage(), kWTNotSentNoServer);
+    quote.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }, 20)) << int(login->handshakeState());
+    EXPECT_EQ(alertText(), "");
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(requestsOf(11100).size(), 1u);
+}
+
+// His account keyed with the stored list after the wait, his login awaiting its answer: the list that comes then shakes
+// no hands again, which would end the login in flight.
+TEST_F(ListLate, AListThatComesOverAKeyedLoginShakesNoHandsAgain) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    storeList({"演示证券"});
+    connectWithTheListHeld();
+    auto login = loginAfterTheWait();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+    trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {11100}, .times = 1}});
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(runUntil([&] { return trade.held() == 1; }));
+    quote.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return listCame(); }));
+    trade.releaseHeld();
+    ASSERT_TRUE(enteredTrade()) << alertMessage();
+    EXPECT_EQ(handshakes(), 1u);
+    EXPECT_EQ(alertText(), "");
+}
+
+// A login tapped for an account whose broker the list that comes lacks ends there, told so. He then picks another
+// broker's account and types its password: nothing logs in before he taps, and his tap logs in once.
+TEST_F(ListLate, ALoginHeldForABrokerTheListLacksGoesNoFurther) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    saveAccount("消失证券", st::kDemoPhonePassword, "880000009");  // last used
+    connectWithTheListHeld();
+    auto login = loginAfterTheWait();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_TraderTextField->text(), "消失证券");
+    type(*login->_PasswordTextField, "135790");
+    tapView(*login->_LoginBtn);
+    EXPECT_TRUE(waiting());
+    quote.releaseHeld();
+    ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }, 20));
+    EXPECT_EQ(alertText(), kNotInTheList);
+    EXPECT_FALSE(waiting());
+    pressAlert("返回");
+
+    trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {st::kHandshakeFunction}, .times = 1}});
+    pick(*login->_TraderTextField, login->_TraderSelecter, "演示证券");
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    ASSERT_TRUE(runUntil([&] { return trade.held() == 1; }));
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    trade.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(frame->entered());
+    EXPECT_EQ(alertText(), "");
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade());
+    ASSERT_EQ(requestsOf(11100).size(), 1u);
+    EXPECT_EQ(tagValue(requestsOf(11100)[0], "1016"), st::kDemoAccount);
+}
+
+}  // namespace
