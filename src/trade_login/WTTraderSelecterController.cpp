@@ -98,6 +98,11 @@ void WTTraderSelecterController::reloadTraderData() {
     if (!isViewLoaded()) return;
     loadTraderData();
     if (_TraderTable) _TraderTable->reloadData();
+    // A search under way shows the new list's brokers for what he typed, so a row he taps is the broker it names.
+    if (_SearchController && _TraderSearchBar && _SearchController->isActive()) {
+        filterContentForSearchText(_TraderSearchBar->text());
+        if (auto* results = _SearchController->searchResultsTableView()) results->reloadData();
+    }
 }
 
 void WTTraderSelecterController::viewDidUnload() {

@@ -142,4 +142,30 @@ TEST_F(BrokerChoice, TheListRebuiltUnderHisChoicesVerificationKeepsHisBroker) {
     heKeepsWhatHeChose();
 }
 
+// He searches the broker list when the quote server's list comes: the results show the new list's brokers for what
+// he typed, and the row he taps is the broker it names.
+TEST_F(BrokerChoice, AListThatComesWhileHeSearchesShowsItsBrokersForWhatHeTyped) {
+    earlierRun();
+    connectWithTheListHeld();
+    auto p = openLogin(false);
+    ASSERT_TRUE(p);
+    titleSegment(0);
+    auto list = waitForScreen<WTTraderSelecterController>();
+    ASSERT_TRUE(list);
+    for (const std::string& key : keysOf("演示")) type(*list->_TraderSearchBar->textField(), key);
+    ASSERT_TRUE(list->_SearchController->isActive());
+    listComes();
+    ui::TableView* results = list->_SearchController->searchResultsTableView();
+    ASSERT_TRUE(results);
+    window->layoutAndDisplay();
+    auto* cell = results->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "演示证券");
+    tapView(*cell);
+    ASSERT_TRUE(waitForScreen<WTVerifyType1ViewController>()) << alertMessage();
+    EXPECT_EQ(p->_CurrentTrader->name, "演示证券");
+    ASSERT_TRUE(wtlogin::CurrentPhoneEntry());
+    EXPECT_EQ(wtlogin::CurrentPhoneEntry()->qsname, "演示证券");
+}
+
 }  // namespace
