@@ -1,0 +1,112 @@
+// What the customer chose on the order and transfer pages stays what he chose when the list he chose from
+// comes again (the page shown again asks it again), in another order or without his choice: the bank of a
+// transfer, the bank and currency of the transfer records. trade-sim receives what he chose, or nothing:
+// where his choice is gone, nothing is chosen in its place.
+#include <string>
+
+#include "orders/WTBankTransferViewController.h"
+#include "orders/WTTransferInquireViewController.h"
+#include "orders_fixture.h"
+
+namespace {
+
+using ordtest::tagValue;
+
+class Choices : public ordtest::OrdersTest {
+protected:
+    // How trade-sim answers the next request of a list.
+    enum class Next { Same, Reordered, Without };
+    void nextList(int function, Next how, const std::string& holding = "") {
+        if (how == Next::Reordered) server.setFaults({{.kind = sim::TradeFaultKind::Reorder, .functions = {function}, .times = 1}});
+        else if (how == Next::Without)
+            server.setFaults({{.kind = sim::TradeFaultKind::LeaveOut, .functions = {function}, .times = 1, .holding = holding}});
+        else server.clearFaults();
+    }
+    // The page the trade window shows, made anew: the window keeps a page of the class it shows.
+    template <class Page> Page* freshPage(const std::string& name, int reply) {
+        post("Entrust");
+        waitForReply(11134);
+        post(name);
+        waitForReply(reply);
+        return showInWindow<Page>(name);
+    }
+    void stepRight(WTTextField* field) { press(field->rightButton()); }
+};
+
+// He chooses his bank (or keeps the first the page chose), types the transfer, looks at another screen and comes
+// back: the list asked again keeps his bank wherever it now stands, and the transfer names it; a list without it
+// leaves no bank chosen, and nothing goes until he chooses one.
+TEST_F(Choices, ABankTransferGoesFromTheBankHeChoseOrNone) {
+    openWindow();
+    waitForReply(11147);
+    struct Case {
+        bool second;      // he steps to the second bank (澄峦银行, id 2)
+        Next list;        // the list as it comes again
+        const char* shown;
+        const char* sent;  // tag 1186 of the transfer, "" when none goes
+    } cases[] = {
+        {true, Next::Same, "澄峦银行", "2"},
+        {false, Next::Reordered, "示范银行", "1"},
+        {true, Next::Reordered, "澄峦银行", "2"},
+        {true, Next::Without, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + (c.second ? " chosen" : " kept"));
+        auto* page = freshPage<WTBankTransferViewController>("TransferB2T", 11130);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->bankNameField()->text(), "示范银行");
+        if (c.second) stepRight(page->bankNameField());
+        type(page->amountField(), "10");
+        type(page->bankPasswordField(), "333333");
+        nextList(11130, c.list, "1186=2");
+        visitAnotherScreen();
+        waitForReply(11130);
+        EXPECT_EQ(page->bankNameField()->text(), c.shown);
+        const size_t sent = requestsOf(11122).size();
+        press(page->submitButton());
+        if (*c.sent) {
+            waitForReply(11122);
+            ASSERT_EQ(requestsOf(11122).size(), sent + 1);
+            EXPECT_EQ(tagValue(lastRequest(11122), "1186"), c.sent);
+            EXPECT_EQ(answer(0).substr(0, std::string("提示信息|转账成功").size()), "提示信息|转账成功");
+        } else {
+            EXPECT_EQ(answer(0), "提示信息|没有银行名称不能交易。|返回");
+            settle();
+            EXPECT_EQ(requestsOf(11122).size(), sent);
+            // The next step chooses a bank of the list as it is now: its first.
+            stepRight(page->bankNameField());
+            EXPECT_EQ(page->bankNameField()->text(), "示范银行");
+        }
+    }
+}
+
+// The records page asks for the records of the bank and currency he chose each time the bank list comes again,
+// and for none once the list lacks his bank.
+TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {
+    openWindow();
+    waitForReply(11147);
+    auto* page = freshPage<WTTransferInquireViewController>("TransferInquire", 11130);
+    ASSERT_NE(page, nullptr);
+    waitForReply(11124);
+    EXPECT_EQ(tagValue(lastRequest(11124), "1186") + "|" + tagValue(lastRequest(11124), "1028"), "1|0");
+    stepRight(page->bankNameField());
+    stepRight(page->currencyTypeField());
+    EXPECT_EQ(page->bankNameField()->text() + "|" + page->currencyTypeField()->text(), "澄峦银行|美元");
+    for (Next list : {Next::Same, Next::Reordered}) {
+        nextList(11130, list);
+        visitAnotherScreen();
+        waitForReply(11130);
+        waitForReply(11124);
+        EXPECT_EQ(page->bankNameField()->text() + "|" + page->currencyTypeField()->text(), "澄峦银行|美元");
+        EXPECT_EQ(tagValue(lastRequest(11124), "1186") + "|" + tagValue(lastRequest(11124), "1028"), "2|1");
+    }
+    const size_t asked = requestsOf(11124).size();
+    nextList(11130, Next::Without, "1186=2");
+    visitAnotherScreen();
+    waitForReply(11130);
+    settle();
+    EXPECT_EQ(page->bankNameField()->text() + "|" + page->currencyTypeField()->text(), "|美元");
+    EXPECT_EQ(requestsOf(11124).size(), asked);
+}
+
+}  // namespace
