@@ -1,10 +1,13 @@
 // What the customer chose on the order and transfer pages stays what he chose when the list he chose from
-// comes again (the page shown again asks it again), in another order or without his choice: the bank of a
-// transfer, the bank and currency of the transfer records. trade-sim receives what he chose, or nothing:
-// where his choice is gone, nothing is chosen in its place.
+// comes again (the page shown again asks it again, a transfer's success reloads it), in another order or
+// without his choice: the bank of a transfer, the bank and currency of the transfer records, the two fund
+// accounts of an internal transfer, the shareholder account of an order. trade-sim
+// receives what he chose, or nothing: where his choice is gone, nothing is chosen in its place.
 #include <string>
 
 #include "orders/WTBankTransferViewController.h"
+#include "orders/WTEntrustTradingViewController.h"
+#include "orders/WTFundsFlitViewController.h"
 #include "orders/WTTransferInquireViewController.h"
 #include "orders_fixture.h"
 
@@ -107,6 +110,93 @@ TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {
     settle();
     EXPECT_EQ(page->bankNameField()->text() + "|" + page->currencyTypeField()->text(), "|美元");
     EXPECT_EQ(requestsOf(11124).size(), asked);
+}
+
+// The internal transfer goes between the two accounts he chose: while the page shown again waits for the accounts,
+// once they came in another order, and after a transfer's success reloaded them; an account the list lacks is
+// chosen no more.
+TEST_F(Choices, AnInternalTransferGoesBetweenTheAccountsHeChose) {
+    openWindow();
+    waitForReply(11147);
+    auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+    ASSERT_NE(page, nullptr);
+    const std::string first = "示范银行(880000001)", second = "澄峦银行(8800000011)";
+    ASSERT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), first + " " + first);
+    stepRight(page->outAccountField());
+    ASSERT_EQ(page->outAccountField()->text(), second);
+    auto transfer = [&](const char* amount) {
+        type(page->inputAmountField(), amount);
+        type(page->passwordField(), "222222");
+        press(page->submitButton());
+        EXPECT_EQ(alertText().substr(0, alertText().find("转入")),
+                  "资金内转|币种类别：人民币\n转出账户：" + second + "\n");
+        answer(1);
+    };
+
+    // Shown again, the page asks for the accounts; he confirms before they come.
+    server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12092}, .times = 1}});
+    visitAnotherScreen();
+    waitUntilHeld();
+    transfer("100");
+    server.releaseHeld();
+    settle();  // the accounts, the transfer, and the balances after it
+    ASSERT_EQ(requestsOf(12094).size(), 1u);
+    EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "8800000011|880000001");
+    EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+    EXPECT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), second + " " + first);
+
+    // The accounts again, in another order.
+    nextList(12092, Next::Reordered);
+    visitAnotherScreen();
+    waitForReply(12092);
+    EXPECT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), second + " " + first);
+    EXPECT_EQ(page->amountField()->text(), "19900.00");  // what it can move now
+    transfer("50");
+    waitForReply(12094);
+    EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "8800000011|880000001");
+    answer(0);
+    waitForReply(12092);
+
+    // Without the out-account: none is chosen, and nothing goes.
+    nextList(12092, Next::Without, "1017=8800000011");
+    visitAnotherScreen();
+    waitForReply(12092);
+    EXPECT_EQ(page->outAccountField()->text() + "|" + page->amountField()->text() + "|" + page->currencyTypeField()->text() +
+                  "|" + page->inAccountField()->text(),
+              "|||" + first);
+    const size_t sent = requestsOf(12094).size();
+    type(page->inputAmountField(), "10");
+    press(page->submitButton());
+    EXPECT_EQ(answer(0), "提示信息|没有币种名称不能交易。|返回");
+    settle();
+    EXPECT_EQ(requestsOf(12094).size(), sent);
+}
+
+// The order names the shareholder account of the code he typed (the Shenzhen one, not the first) after the page
+// was shown again.
+TEST_F(Choices, AnOrderKeepsTheAccountOfItsCodeWhenThePageComesBack) {
+    openWindow();
+    waitForReply(11147);
+    auto* page = freshPage<WTEntrustTradingViewController>("EntrustBuy", 11146);
+    ASSERT_NE(page, nullptr);
+    WTEntrustTradingView& form = *page->entrustTradingView();
+    ASSERT_EQ(form.shareHolderAccountField()->text(), "A100000001");
+    type(form.securitiesCodeField(), "000001");
+    waitForReply(11102);
+    waitForReply(11110);
+    EXPECT_EQ(form.shareHolderAccountField()->text(), "0100000001");
+    visitAnotherScreen();
+    waitForReply(11146);
+    EXPECT_EQ(form.shareHolderAccountField()->text(), "0100000001");
+    type(form.quantityField(), "100");
+    window->layoutAndDisplay();
+    tapReaching(*form.submitBtn());
+    EXPECT_NE(alertText().find("股东帐号：0100000001\n"), std::string::npos) << alertText();
+    answer(1);
+    waitForReply(11116);
+    EXPECT_EQ(tagValue(lastRequest(11116), "1019") + "|" + tagValue(lastRequest(11116), "1021") + "|" +
+                  tagValue(lastRequest(11116), "1036"),
+              "0100000001|2|000001");
 }
 
 }  // namespace
