@@ -1,7 +1,9 @@
 // What the customer chose on the fund pages stays what he chose when the page is shown again and what he chose
-// from comes again: the shareholder account of an exchange fund order. trade-sim receives what he chose.
+// from comes again, in another order or without it: the shareholder account of an exchange fund order, his
+// answers to the risk questionnaire. trade-sim receives what he chose.
 #include <string>
 
+#include "funds/WTFundRiskAssessmentViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
 #include "funds_fixture.h"
 
@@ -43,6 +45,38 @@ TEST_F(FundChoices, AnExchangeFundOrderKeepsTheAccountOfItsMarketWhenThePageCome
     visitAnotherScreen();
     settle(*page);
     EXPECT_EQ(page->accountField()->text(), "A100000001");
+}
+
+// Shown again halfway, the questionnaire goes on from the question he was at, with his answers and his score:
+// the questions are not asked again and laid over his.
+TEST_F(FundChoices, TheQuestionnaireGoesOnWithHisAnswersWhenThePageComesBack) {
+    auto* quiz = openPage<WTFundRiskAssessmentViewController>("FundRiskAssessment");
+    ASSERT_NE(quiz, nullptr);
+    waitForReply(12078);
+    ASSERT_EQ(quiz->quizIndex(), 0);
+    // D (10 points) on the first three questions.
+    for (int i = 0; i < 3; ++i) {
+        quiz->didSelectRowAtIndexPath(*quiz->optionList(), {0, 3});
+        quiz->nextItem()->perform();
+    }
+    const std::string fourth = quiz->quizLabel()->text();
+    const size_t asked = requestsOf(12076).size();
+    visitAnotherScreen();
+    waitForReply(12078);
+    EXPECT_EQ(requestsOf(12076).size(), asked);
+    EXPECT_EQ(quiz->quizIndex(), 3);
+    EXPECT_EQ(quiz->quizLabel()->text(), fourth);
+    EXPECT_EQ(quiz->point(), 30);
+    // A (1) on the other seven: 37.
+    for (int i = 3; i < 10; ++i) {
+        EXPECT_EQ(quiz->nextItem()->title(), i < 9 ? "下一题目" : "确定") << i;
+        quiz->nextItem()->perform();
+    }
+    EXPECT_EQ(quiz->point(), 37);
+    ASSERT_EQ(alertText().substr(0, alertText().find('|')), "基金风险承受能力测评") << alertText();
+    answer(1);  // "接受"
+    waitForReply(12068);
+    EXPECT_EQ(sent(12068, "1333"), "10,D(10);D(10);D(10);A(1);A(1);A(1);A(1);A(1);A(1);A(1);,37, ,");
 }
 
 }  // namespace
