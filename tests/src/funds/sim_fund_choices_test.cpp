@@ -1,8 +1,10 @@
 // What the customer chose on the fund pages stays what he chose when the page is shown again and what he chose
 // from comes again, in another order or without it: the shareholder account of an exchange fund order, his
-// answers to the risk questionnaire. trade-sim receives what he chose.
+// answers to the risk questionnaire, the fund order he tapped in the cancel grid. trade-sim receives what he
+// chose, and no mark or choice lands on another thing.
 #include <string>
 
+#include "funds/WTFundCancelTableViewController.h"
 #include "funds/WTFundRiskAssessmentViewController.h"
 #include "funds/WTIFundEntrustViewController.h"
 #include "funds_fixture.h"
@@ -77,6 +79,41 @@ TEST_F(FundChoices, TheQuestionnaireGoesOnWithHisAnswersWhenThePageComesBack) {
     answer(1);  // "接受"
     waitForReply(12068);
     EXPECT_EQ(sent(12068, "1333"), "10,D(10);D(10);D(10);A(1);A(1);A(1);A(1);A(1);A(1);A(1);,37, ,");
+}
+
+// The fund order he tapped in the cancel grid stays marked on its own row when the grid comes again in another
+// order; once it is cancelled, no row is marked.
+TEST_F(FundChoices, TheTappedOrderStaysMarkedOnItsOwnRow) {
+    const std::string first = placePurchase("100"), second = placePurchase("200");
+    auto* page = openPage<WTFundCancelTableViewController>("FundCancelTable");
+    ASSERT_NE(page, nullptr);
+    waitForReply(11908);
+    ASSERT_EQ(page->listData.size(), 2u);
+    ASSERT_EQ(cell(*page->listView, "1042", 0).text, first);
+    window->layoutAndDisplay();
+    ASSERT_TRUE(tapReaching(*page->listView->fixedColumn()->contentTableView()->cellForRowAtIndexPath({0, 0})));
+    pumpAll();
+    EXPECT_EQ(answer(0).substr(0, std::string("基金撤单确认信息").size()), "基金撤单确认信息");  // "取消"
+    EXPECT_EQ(page->listView->selectRow(), 0);
+
+    server.setFaults({{.kind = sim::TradeFaultKind::Reorder, .functions = {11908}, .times = 1}});
+    visitAnotherScreen();
+    waitForReply(11908);
+    ASSERT_EQ(cell(*page->listView, "1042", 1).text, first);
+    EXPECT_EQ(page->listView->selectRow(), 1);
+
+    // Cancelled, it leaves the grid, and the order that takes its place is not marked.
+    window->layoutAndDisplay();
+    ASSERT_TRUE(tapReaching(*page->listView->fixedColumn()->contentTableView()->cellForRowAtIndexPath({0, 1})));
+    pumpAll();
+    answer(1);
+    waitForReply(11902);
+    EXPECT_EQ(sent(11902, "1042"), first);
+    EXPECT_EQ(answer(0), "提示信息|撤单成功|返回");
+    waitForReply(11908);
+    ASSERT_EQ(page->listData.size(), 1u);
+    EXPECT_EQ(cell(*page->listView, "1042", 0).text, second);
+    EXPECT_EQ(page->listView->selectRow(), -1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the customer chose on the order and transfer pages stays what he chose when the list he chose from
 // comes again (the page shown again asks it again, a transfer's success reloads it), in another order or
 // without his choice: the bank of a transfer, the bank and currency of the transfer records, the two fund
-// accounts of an internal transfer, the shareholder account of an order. trade-sim
+// accounts of an internal transfer, the shareholder account of an order, the holding he tapped. trade-sim
 // receives what he chose, or nothing: where his choice is gone, nothing is chosen in its place.
 #include <string>
 
@@ -197,6 +197,29 @@ TEST_F(Choices, AnOrderKeepsTheAccountOfItsCodeWhenThePageComesBack) {
     EXPECT_EQ(tagValue(lastRequest(11116), "1019") + "|" + tagValue(lastRequest(11116), "1021") + "|" +
                   tagValue(lastRequest(11116), "1036"),
               "0100000001|2|000001");
+}
+
+// The holding he tapped stays marked on its own row when the holdings come in another order.
+TEST_F(Choices, TheTappedHoldingStaysMarkedOnItsOwnRow) {
+    openWindow();
+    waitForReply(11147);
+    auto* page = freshPage<WTEntrustTradingViewController>("EntrustBuy", 11146);
+    ASSERT_NE(page, nullptr);
+    ASSERT_GE(page->listData.size(), 2u);
+    const std::string held = page->listData[0]->stringForKey("1036");
+    window->layoutAndDisplay();
+    ASSERT_TRUE(tapReaching(*page->holdingListView->fixedColumn()->contentTableView()->cellForRowAtIndexPath({0, 0})));
+    pumpAll();
+    waitForReply(11102);  // its code went into the form
+    EXPECT_EQ(page->entrustTradingView()->securitiesCodeField()->text(), held);
+    EXPECT_EQ(page->holdingListView->selectRow(), 0);
+    nextList(11146, Next::Reordered);
+    visitAnotherScreen();
+    waitForReply(11146);
+    const int now = page->holdingListView->selectRow();
+    ASSERT_GE(now, 0);
+    EXPECT_NE(now, 0);
+    EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1036"), held);
 }
 
 }  // namespace
