@@ -9,8 +9,9 @@
 // the replies to the function (the first TIMES of them; all without), the request itself being carried out:
 // --close closes the connection in place of the reply, --reset resets it (TCP RST), --close-after closes it
 // after the reply, --drop never answers, --duplicate sends the reply twice, --oversize sends a packet head
-// whose length no packet can have. Stocks trade at the prices quote-sim shows when both are given
-// the same market seed and size (--seed and --size there), hours and --open-since.
+// whose length no packet can have, --reorder answers with the records of its lists in another order each
+// time (the first moved to the end once more at each answer). Stocks trade at the prices quote-sim shows
+// when both are given the same market seed and size (--seed and --size there), hours and --open-since.
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -26,12 +27,13 @@
 int main(int argc, char** argv) {
     const sim::Program program(
         "trade-sim [--port PORT] [--seed N] [--customers N] [--broker NAME] [--refuse FUNCTION:CODE:TEXT]... "
-        "[--delay FUNCTION:MS[:TIMES]]... [--close|--reset|--close-after|--drop|--duplicate|--oversize "
+        "[--delay FUNCTION:MS[:TIMES]]... [--close|--reset|--close-after|--drop|--duplicate|--oversize|--reorder "
         "FUNCTION[:TIMES]]... [--market-seed N] [--size N] [--real-hours | --open-since SECONDS]");
     const std::pair<const char*, sim::TradeFaultKind> linkFaults[] = {
         {"--close", sim::TradeFaultKind::Reset},          {"--reset", sim::TradeFaultKind::Abort},
         {"--close-after", sim::TradeFaultKind::CloseAfter}, {"--drop", sim::TradeFaultKind::Silence},
-        {"--duplicate", sim::TradeFaultKind::TwoInOne},   {"--oversize", sim::TradeFaultKind::Oversize}};
+        {"--duplicate", sim::TradeFaultKind::TwoInOne},   {"--oversize", sim::TradeFaultKind::Oversize},
+        {"--reorder", sim::TradeFaultKind::Reorder}};
     auto number = [&](const char* v, long lo, long hi) { return program.number(v, lo, hi); };
     sim::TradeSimOptions o;
     o.port = 9100;

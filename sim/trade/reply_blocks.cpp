@@ -1,5 +1,6 @@
 #include "sim/trade/reply_blocks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim::trade {
@@ -26,7 +27,74 @@ std::optional<int64_t> digitsOnly(const std::string& s, size_t maxLength) {
     return v;
 }
 
+std::vector<std::string> splitFields(const std::string& text) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at = text.find(kSep); at != std::string::npos; at = text.find(kSep, from)) {
+        out.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    if (from < text.size()) out.push_back(text.substr(from));
+    return out;
+}
+
+bool hasTag(const std::string& field, std::string_view tag) {
+    return field.size() > tag.size() && field.compare(0, tag.size(), tag) == 0 && field[tag.size()] == '=';
+}
+
+// The text with each block's records (the fields of each, between its "21002=" and "21003=") as `change`
+// leaves them; the records and the block are numbered and counted again. `change` answers how many it
+// left out.
+template <class Change> std::string reshapeBlocks(const std::string& text, Change change) {
+    using Fields = std::vector<std::string>;
+    const Fields fields = splitFields(text);
+    Fields out;
+    size_t totalAt = std::string::npos, leftOut = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (hasTag(fields[i], "1289") && totalAt == std::string::npos) totalAt = out.size();
+        if (!hasTag(fields[i], "21000")) {
+            out.push_back(fields[i]);
+            continue;
+        }
+        std::vector<Fields> records;
+        for (++i; i < fields.size() && !hasTag(fields[i], "21001"); ++i) {
+            if (hasTag(fields[i], "21002")) records.emplace_back();
+            else if (!hasTag(fields[i], "21003") && !records.empty()) records.back().push_back(fields[i]);
+        }
+        leftOut += change(records);
+        out.push_back("21000=" + std::to_string(records.size()));
+        for (size_t r = 0; r < records.size(); ++r) {
+            out.push_back("21002=" + std::to_string(r));
+            out.insert(out.end(), records[r].begin(), records[r].end());
+            out.push_back("21003=" + std::to_string(r));
+        }
+        out.push_back("21001=" + std::to_string(records.size()));
+    }
+    if (totalAt != std::string::npos && leftOut > 0) {
+        const long long total = std::stoll(out[totalAt].substr(5));
+        out[totalAt] = "1289=" + std::to_string(std::max(0LL, total - (long long)leftOut));
+    }
+    std::string joined;
+    for (const auto& f : out) joined += f + kSep;
+    return joined;
+}
+
 }  // namespace
+
+std::string reorderedRecords(const std::string& text, size_t turns) {
+    return reshapeBlocks(text, [turns](auto& records) {
+        if (!records.empty()) std::rotate(records.begin(), records.begin() + long(turns % records.size()), records.end());
+        return size_t(0);
+    });
+}
+
+std::string recordsLeftOut(const std::string& text, const std::string& field) {
+    return reshapeBlocks(text, [&field](auto& records) {
+        const size_t before = records.size();
+        std::erase_if(records, [&field](const auto& r) { return std::find(r.begin(), r.end(), field) != r.end(); });
+        return before - records.size();
+    });
+}
 
 std::string numberedReply(int function, const std::vector<Record>& rs) {
     ReplyText r(function);

@@ -21,6 +21,13 @@ std::string resultReply(int function, const std::string& tag, const std::string&
 // (page size; none or 0: all the rest).
 std::string pagedReply(int function, const std::vector<Record>& all, const RequestText& request);
 
+// A reply text with the records of each of its blocks in another order: the first record moved to the end
+// `turns` times. The records are numbered again in their new order.
+std::string reorderedRecords(const std::string& text, size_t turns);
+// A reply text without the records that hold the field (exactly "tag=value"); the blocks' counts, and a
+// total (1289) before the first block, are lowered by as many.
+std::string recordsLeftOut(const std::string& text, const std::string& field);
+
 // trade-sim's rule of a number text in a request (an amount, a price, a quantity): ASCII digits (at most 12
 // before the point) with at most one "." that has a digit on each side and at most `decimals` digits after
 // it; no sign, exponent, blank or separator. The value in units of 10^-decimals. The client's forms keep to

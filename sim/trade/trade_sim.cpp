@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_packets.h"
 
 namespace sim {
@@ -133,6 +134,7 @@ private:
     struct Armed {
         TradeFault fault;
         int left;
+        size_t spoiled = 0;
     };
 
     // What a connection keeps of its requests' answers (TradeSim::kept), by function.
@@ -187,7 +189,8 @@ private:
 
     // The fault that spoils a reply to `function` of packet type `type`, if any; uses up one of
     // its times.
-    std::optional<TradeFault> takeFault(int function, uint8_t type) {
+    // `spoiled`: how many replies the fault spoiled before this one.
+    std::optional<TradeFault> takeFault(int function, uint8_t type, size_t* spoiled = nullptr) {
         std::lock_guard lock(mutex_);
         for (auto& a : armed_) {
             if (a.left == 0) continue;
@@ -198,6 +201,8 @@ private:
             if (a.fault.kind == TradeFaultKind::CompressInner && type != trade::kTypeCipher) continue;
             if (a.fault.kind == TradeFaultKind::KeyMismatch && type != trade::kTypeHandshake) continue;
             if (a.left > 0) --a.left;
+            if (spoiled) *spoiled = a.spoiled;
+            ++a.spoiled;
             return a.fault;
         }
         return std::nullopt;
@@ -248,7 +253,16 @@ private:
             record(std::move(seen));
             return true;
         }
-        std::optional<TradeFault> fault = refusal ? std::nullopt : takeFault(reply->function, reply->type);
+        size_t spoiledBefore = 0;
+        std::optional<TradeFault> fault = refusal ? std::nullopt : takeFault(reply->function, reply->type, &spoiledBefore);
+        // The faults that change what a reply says: it then goes as any other.
+        if (fault && fault->kind == TradeFaultKind::Reorder) {
+            reply->text = trade::reorderedRecords(reply->text, spoiledBefore + 1);
+            fault.reset();
+        } else if (fault && fault->kind == TradeFaultKind::LeaveOut) {
+            reply->text = trade::recordsLeftOut(reply->text, fault->holding);
+            fault.reset();
+        }
         if (fault && (fault->kind == TradeFaultKind::Silence || fault->kind == TradeFaultKind::Reset ||
                       fault->kind == TradeFaultKind::Abort || fault->kind == TradeFaultKind::Oversize))
             seen.disposition = trade::Disposition::Withheld;
@@ -368,6 +382,8 @@ private:
                 write(id, frame(other, false, false, other.seq));
                 break;
             }
+            case TradeFaultKind::Reorder:  // its text changed before (serve): it goes as any other
+            case TradeFaultKind::LeaveOut: write(id, frame(r, false, false, r.seq)); break;
         }
         return true;
     }

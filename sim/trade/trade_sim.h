@@ -51,6 +51,10 @@ enum class TradeFaultKind {
     CompressInner,    // the reply's inner text goes out as zlib data (encrypted replies only)
     KeyMismatch,      // a handshake accepted as under another communication password: the client's check of the
                       // session key fails (handshake replies only)
+    Reorder,          // the records of the reply's blocks in another order: the first moves to the end, once
+                      // more for each reply the fault reordered before, as a list asked again that changed
+    LeaveOut,         // the reply's blocks without the records that hold the field `holding` ("tag=value"), as a
+                      // list asked again that lost one; the counts (and a paged reply's total) follow
 };
 
 struct TradeFault {
@@ -64,6 +68,7 @@ struct TradeFault {
     bool partialThird = false;
     std::string message = "系统维护中,暂停交易服务";
     int code = -1;  // Refuse
+    std::string holding{};  // LeaveOut
 };
 
 // 09:30 of Friday 2025-12-12 on the exchanges' clock: where the prices of an in-process server stand unless a

@@ -57,6 +57,9 @@ WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
         trade_.ask({.send = [] { return WTEngine().request12076("0", "50"); },
                      .onReply =
                          [this](const WTOutcome&) {
+                             // The questions being answered are not replaced under him: a second answer changes
+                             // nothing of his answers, his place or his score.
+                             if (!_QuizsData.empty()) return;
                              _QuizsData = WTEngine().JJTEST12076;
                              _QuizIndex = 0;
                              showQuizOfIndex(0);
@@ -138,7 +141,8 @@ void WTFundRiskAssessmentViewController::viewWillDisappear(bool animated) {
 // ---- requests ----------------------------------------------------------------------------------------
 
 void WTFundRiskAssessmentViewController::requestQuizsAndScoring() {
-    trade_.addStep(quizStep_);
+    // Shown again, the page goes on with the questions he is answering; they are asked until they came.
+    if (_QuizsData.empty()) trade_.addStep(quizStep_);
     trade_.addStep(scoringStep_);
 }
 

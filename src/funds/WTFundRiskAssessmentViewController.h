@@ -7,7 +7,9 @@
 // the level whose score band holds the total (the last such level) is offered: "接受" commits the answers
 // (12068), "取消" commits the default result. "返回" leaves with the default result. The customer's answer on
 // those alerts is the result's confirmation: one result at a time goes, in its turn (WTConfirmedStep). Once
-// committed the customer has an assessment on record and the information page opens.
+// committed the customer has an assessment on record and the information page opens. Shown again (the
+// trade window covered and uncovered), it goes on where he was: the questions he is answering are neither
+// asked again nor replaced by a later answer, so that his answers and his score stay his.
 //
 // The information page asks for the levels (12078) and shows the customer's level and score with the
 // table of levels. A refusal of any of their requests shows the server's words and ends the spinner; the

@@ -37,7 +37,9 @@ WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& ki
     });
     sharesStep_ = trade_.defineStep("requestQueueGetRedeemableShares:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
-        if (!market_ || code != _FundCodeField->text() || ShareholdAccountArray.empty()) return;
+        if (!market_ || code != _FundCodeField->text() || selectedShareholdAccount_ < 0 ||
+            size_t(selectedShareholdAccount_) >= ShareholdAccountArray.size())
+            return;
         const std::string& account = ShareholdAccountArray[size_t(selectedShareholdAccount_)].account;
         trade_.ask(WTHeldSharesQuery(lookedUp_, account, kSharesTag, [this, code](const std::string& shares) {
             if (market_ && code == _FundCodeField->text()) _AvailableFundsField->setText(shares);
@@ -58,9 +60,27 @@ void WTIFundEntrustViewController::loadView() {
 
 void WTIFundEntrustViewController::viewWillAppear(bool animated) {
     WTFormPage::viewWillAppear(animated);
-    selectedShareholdAccount_ = 0;
-    ShareholdAccountArray = WTShareholderAccounts();
-    if (!ShareholdAccountArray.empty()) _ShareholdAccountField->setText(ShareholdAccountArray.front().account);
+    takeAccounts(WTShareholderAccounts());
+}
+
+void WTIFundEntrustViewController::takeAccounts(std::vector<WTShareholderAccount> accounts) {
+    const bool first = ShareholdAccountArray.empty();
+    std::optional<WTShareholderAccount> chosen;
+    if (selectedShareholdAccount_ >= 0 && size_t(selectedShareholdAccount_) < ShareholdAccountArray.size())
+        chosen = ShareholdAccountArray[size_t(selectedShareholdAccount_)];
+    ShareholdAccountArray = std::move(accounts);
+    if (first) {
+        selectedShareholdAccount_ = 0;
+        if (!ShareholdAccountArray.empty()) _ShareholdAccountField->setText(ShareholdAccountArray.front().account);
+        return;
+    }
+    // The account chosen (by hand or for the fund's market) stays chosen; one the list lacks is chosen no
+    // more, and no order goes until he chooses another.
+    selectedShareholdAccount_ = -1;
+    for (size_t i = 0; chosen && i < ShareholdAccountArray.size(); ++i)
+        if (ShareholdAccountArray[i].account == chosen->account && ShareholdAccountArray[i].market == chosen->market)
+            return setShareholdAccountOfIndex(int(i));
+    _ShareholdAccountField->setText("");
 }
 
 void WTIFundEntrustViewController::viewWillDisappear(bool animated) {
@@ -78,9 +98,10 @@ void WTIFundEntrustViewController::setShareholdAccountOfIndex(int index) {
 }
 
 void WTIFundEntrustViewController::textField(WTTextField& field, int clickedButton) {
-    if (&field != _ShareholdAccountField.get()) return;
-    if (clickedButton == 1) setShareholdAccountOfIndex(selectedShareholdAccount_ - 1);
-    else if (clickedButton == 2) setShareholdAccountOfIndex(selectedShareholdAccount_ + 1);
+    if (&field != _ShareholdAccountField.get() || (clickedButton != 1 && clickedButton != 2)) return;
+    const int step = clickedButton == 1 ? -1 : 1;
+    // From no account, forward is the first and back the last.
+    setShareholdAccountOfIndex((selectedShareholdAccount_ >= 0 ? selectedShareholdAccount_ : step > 0 ? -1 : 0) + step);
 }
 
 void WTIFundEntrustViewController::stopEditing() {
@@ -105,10 +126,9 @@ void WTIFundEntrustViewController::takeLookUp(const std::string& code, const WTO
     // A late answer about a code that has since changed gives nothing.
     if (code != lookingUp_ || code != _FundCodeField->text()) return;
     const WTStockLookUp fund = WTStockLookUp::of(code, reply);
-    const std::vector<WTShareholderAccount> accounts = WTShareholderAccounts();
-    if (accounts.empty()) return;
-    for (size_t i = 0; i < accounts.size(); ++i)
-        if (accounts[i].market == fund.market) setShareholdAccountOfIndex(int(i));
+    if (WTShareholderAccounts().empty()) return;
+    for (size_t i = 0; i < ShareholdAccountArray.size(); ++i)
+        if (ShareholdAccountArray[i].market == fund.market) setShareholdAccountOfIndex(int(i));
     lookedUp_ = fund;
     market_ = fund.exchange;
     _FundNameField->setText(fund.name);
@@ -128,7 +148,7 @@ void WTIFundEntrustViewController::submitAction() {
     const std::string& code = _FundCodeField->text();
     if (!WTCheckCodeAndAmount(code, _AmountField->text(), kind_.emptyMessage)) return;
     const char* refusal = nullptr;
-    if (ShareholdAccountArray.empty()) refusal = "没有股东账号不能交易。";
+    if (ShareholdAccountArray.empty() || selectedShareholdAccount_ < 0) refusal = "没有股东账号不能交易。";
     else if (!market_ || lookingUp_ != code) refusal = "  基金代码未查询成功，不能交易。";
     std::optional<std::string> why;
     if (refusal) why = WTLocalized(refusal);

@@ -17,7 +17,8 @@
 // The name, the fourth row and the exchange code sent with an order belong to the latest successful
 // look-up of the code in the field: every change of the code empties and forgets them at once, and no
 // order goes until the look-up of the current code has answered. Nor does one go without a shareholder
-// account.
+// account. The account chosen stays chosen when the page shows again (the accounts are read again then), or
+// none is chosen when the session's accounts lack it: the order never goes from another.
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ public:
     const WTIFundOrder* confirmedOrder() const { return order_.shown(); }
 
 private:
+    // The session's accounts taken: the first time the first is chosen, later the one chosen stays (or none).
+    void takeAccounts(std::vector<WTShareholderAccount> accounts);
     void lookUp(const std::string& code);
     void takeLookUp(const std::string& code, const WTOutcome& reply);
     WTRequest orderRequest(const WTIFundOrder& order);

@@ -50,6 +50,24 @@ bool WTBankChoice::setBankOfIndex(int index) {
     return true;
 }
 
+bool WTBankChoice::stepBank(int step) {
+    const int from = selectedBank >= 0 ? selectedBank : step > 0 ? -1 : 0;
+    return setBankOfIndex(from + step);
+}
+
+bool WTBankChoice::takeBanks(std::vector<WTBank> list) {
+    if (list.empty()) return false;
+    const bool first = banks.empty();
+    const std::optional<std::string> chosen = bank() ? std::optional(bank()->id) : std::nullopt;
+    banks = std::move(list);
+    if (first) return setBankOfIndex(0);
+    selectedBank = -1;
+    for (size_t i = 0; chosen && i < banks.size(); ++i)
+        if (banks[i].id == *chosen) return setBankOfIndex(int(i));
+    if (bankField) bankField->setText("");
+    return true;
+}
+
 bool WTBankChoice::setCurrencyOfIndex(int index) {
     auto i = WTWrappedIndex(index, currencies.size());
     if (!i) return false;

@@ -35,16 +35,25 @@ std::vector<WTBank> WTBanksOfLatestList();
 // The bank and currency selectors of the transfer, balance and transfer-records pages: the banks of the
 // latest bank list and the configured currency names (position n is currency code n), one of each
 // chosen and shown in its field; indexes wrap around at either end.
+//
+// The bank chosen is held by what it is: a bank list that comes again (the page shown again, a list asked
+// again) keeps it chosen by its id wherever the new list puts it, and one the new list lacks is no longer
+// chosen: the field is empty and nothing names a bank until the customer steps to one. Only the first list
+// of the page chooses for him, its first bank.
 struct WTBankChoice {
     ns::Ref<WTTextField> bankField, currencyField;
     std::vector<WTBank> banks;
     std::vector<std::string> currencies;
-    int selectedBank = 0, selectedCurrency = 0;
+    int selectedBank = 0, selectedCurrency = 0;  // selectedBank -1: no bank chosen
 
     // False, changing nothing, when the list is empty.
     bool setBankOfIndex(int index);
     bool setCurrencyOfIndex(int index);
-    // The chosen bank, or null before a bank list came.
+    // The bank one step on (-1 back, 1 forward); from no bank, forward is the first and back the last.
+    bool stepBank(int step);
+    // A bank list come (as above); false, changing nothing, for an empty one.
+    bool takeBanks(std::vector<WTBank> list);
+    // The chosen bank, or null before a bank list came and while none is chosen.
     const WTBank* bank() const;
     std::string currencyCode() const;
 };

@@ -56,8 +56,12 @@ void WTBankTransferViewController::viewDidLoad() {
     loadConfigData();
     choice_.banks.clear();
     choice_.selectedBank = 0;
+    showNoBankChosen();
+}
+
+void WTBankTransferViewController::showNoBankChosen() {
     configurePasswordType(kind_.initialMask);
-    // Before the bank list comes, no password is asked for by name.
+    // Before a bank is chosen, no password is asked for by name.
     _BankPasswordField->setPlaceholder(WTLocalized("无需填写"));
     _PasswordField->setPlaceholder(WTLocalized("无需填写"));
 }
@@ -82,10 +86,10 @@ void WTBankTransferViewController::viewWillAppear(bool animated) {
 void WTBankTransferViewController::viewWillDisappear(bool animated) { WTFormPage::viewWillDisappear(animated); }
 
 void WTBankTransferViewController::takeBankList() {
-    if (auto banks = WTBanksOfLatestList(); !banks.empty()) {
-        choice_.banks = std::move(banks);
-        setBankOfIndex(0);
-    }
+    // The bank he chose stays his (its rule as the new list gives it), or none is chosen: never another.
+    if (!choice_.takeBanks(WTBanksOfLatestList())) return;
+    if (const WTBank* bank = choice_.bank()) configurePasswordType(bank->passwordMask(kind_.maskTag, kind_.defaultMask));
+    else showNoBankChosen();
 }
 
 // ---- selectors and passwords --------------------------------------------------------------------------
@@ -116,7 +120,8 @@ bool WTBankTransferViewController::textFieldShouldBeginEditing(ui::TextField& fi
 void WTBankTransferViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
     if (&field == choice_.currencyField.get()) setCurrencyOfIndex(choice_.selectedCurrency + step);
-    else if (&field == choice_.bankField.get()) setBankOfIndex(choice_.selectedBank + step);
+    else if (&field == choice_.bankField.get() && choice_.stepBank(step))
+        configurePasswordType(choice_.bank()->passwordMask(kind_.maskTag, kind_.defaultMask));
 }
 
 // ---- sending ----------------------------------------------------------------------------------------------

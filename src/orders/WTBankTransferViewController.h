@@ -4,7 +4,9 @@
 // banks and the configured currencies, and asks for the passwords the chosen bank needs for its use;
 // the transfers send 11122 with the typed amount, the balance page asks 11126 and shows the answer.
 //
-// Sound behaviour the pages keep: the password rule is the chosen bank's own; from its tap until its
+// Sound behaviour the pages keep: the password rule is the chosen bank's own; the bank list asked again
+// at each appearance keeps the bank chosen by its id, or leaves none chosen when it no longer has it (it
+// never puts another bank in its place); from its tap until its
 // outcome a transfer keeps "确定" off, saying it is being sent (WTConfirmedStep: one tap, one transfer);
 // the transfers have no confirmation of their own, so after a transfer whose result is unknown
 // the next one first asks, naming that result; both passwords are emptied once a transfer leaves and the
@@ -51,7 +53,8 @@ public:
 
     void submitAction() override;
     void inquiryBalanceAction();
-    // The bank list reply (11131) taken into the bank selector.
+    // The bank list reply (11131) taken into the bank selector: the first chooses its first bank, a later one
+    // keeps the bank chosen where it has it (WTBankChoice).
     void takeBankList();
 
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
@@ -75,6 +78,8 @@ private:
     };
     void alert(const std::string& message);
     void clearPasswords();
+    // The passwords as before a bank list came.
+    void showNoBankChosen();
     WTRequest transferRequest(const Transfer& t);
 
     const WTBankFormKind& kind_;

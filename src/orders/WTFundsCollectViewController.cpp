@@ -143,10 +143,16 @@ void WTFundsCollectViewController::submitAction() {
 void WTFundsCollectViewController::takeAccounts() {
     auto list = WTFundsAccountsOfLatestList();
     if (list.empty()) return;
+    // Without a default account the previous account stays, wherever the new list has it; else the first.
+    const std::optional<WTFundsAccount> previous =
+        _collectrow < accounts.size() ? std::optional(accounts[_collectrow]) : std::nullopt;
     accounts = std::move(list);
-    // Without a default account the previous row stays, as long as the new list has it.
     if (auto row = WTDefaultFundsAccount(accounts)) _collectrow = *row;
-    else if (_collectrow >= accounts.size()) _collectrow = 0;
+    else {
+        _collectrow = 0;
+        for (size_t i = 0; previous && i < accounts.size(); ++i)
+            if (accounts[i].account == previous->account && accounts[i].currency == previous->currency) _collectrow = i;
+    }
     const WTFundsAccount& to = accounts[_collectrow];
     collectAccount = to;
     _CollectAcField->setText(to.shownText());

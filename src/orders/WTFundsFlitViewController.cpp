@@ -38,7 +38,6 @@ void WTFundsFlitViewController::loadView() {
 void WTFundsFlitViewController::viewWillAppear(bool animated) {
     WTFormPage::viewWillAppear(animated);
     getAccountInfo();
-    selectedOutAccount = selectedInAccount = 0;
     _NeedPassword = WTFundsNeedPassword();
     _PasswordField->setPlaceholder(_NeedPassword ? "" : WTLocalized("无需填写"));
 }
@@ -55,10 +54,34 @@ void WTFundsFlitViewController::getAccountInfo() {
 void WTFundsFlitViewController::takeAccounts() {
     auto list = WTFundsAccountsOfLatestList();
     if (list.empty()) return;
+    if (accounts.empty()) {
+        accounts = std::move(list);
+        const int row = int(WTDefaultFundsAccount(accounts).value_or(0));
+        setInAccountOfIndex(row);
+        setOutAccountOfIndex(row);
+        return;
+    }
+    // A later list (the page shown again, the balances after a transfer) keeps each account chosen wherever it
+    // stands now, with what it can move now; one the list lacks is chosen no more, never another in its place.
+    auto at = [&list](const std::vector<WTFundsAccount>& old, int chosen) {
+        if (chosen < 0 || size_t(chosen) >= old.size()) return -1;
+        const WTFundsAccount& was = old[size_t(chosen)];
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].account == was.account && list[i].currency == was.currency) return int(i);
+        return -1;
+    };
+    const int out = at(accounts, selectedOutAccount), in = at(accounts, selectedInAccount);
     accounts = std::move(list);
-    const int row = int(WTDefaultFundsAccount(accounts).value_or(0));
-    setInAccountOfIndex(row);
-    setOutAccountOfIndex(row);
+    if (in >= 0) setInAccountOfIndex(in);
+    else {
+        selectedInAccount = -1;
+        _InAccountField->setText("");
+    }
+    if (out >= 0) setOutAccountOfIndex(out);
+    else {
+        selectedOutAccount = -1;
+        for (WTTextField* f : {_OutAccountField.get(), _AmountField.get(), _CurrencyTypeField.get()}) f->setText("");
+    }
 }
 
 // ---- accounts ----------------------------------------------------------------------------------------------
@@ -82,8 +105,10 @@ void WTFundsFlitViewController::setInAccountOfIndex(int index) {
 
 void WTFundsFlitViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
-    if (&field == _OutAccountField.get()) setOutAccountOfIndex(selectedOutAccount + step);
-    else if (&field == _InAccountField.get()) setInAccountOfIndex(selectedInAccount + step);
+    // From no account, forward is the first and back the last.
+    auto from = [step](int chosen) { return (chosen >= 0 ? chosen : step > 0 ? -1 : 0) + step; };
+    if (&field == _OutAccountField.get()) setOutAccountOfIndex(from(selectedOutAccount));
+    else if (&field == _InAccountField.get()) setInAccountOfIndex(from(selectedInAccount));
 }
 
 bool WTFundsFlitViewController::textFieldShouldBeginEditing(ui::TextField& field) {
@@ -116,10 +141,9 @@ void WTFundsFlitViewController::submitAction() {
         WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("返回"));
         return;
     }
-    auto out = WTWrappedIndex(selectedOutAccount, accounts.size());
-    auto in = WTWrappedIndex(selectedInAccount, accounts.size());
-    if (!out || !in) return;
-    Transfer transfer{accounts[size_t(*out)], accounts[size_t(*in)], _InputAmountField->wireText(),
+    const size_t out = size_t(selectedOutAccount), in = size_t(selectedInAccount);
+    if (selectedOutAccount < 0 || selectedInAccount < 0 || out >= accounts.size() || in >= accounts.size()) return;
+    Transfer transfer{accounts[out], accounts[in], _InputAmountField->wireText(),
                       _NeedPassword ? _PasswordField->wireText() : ""};
     std::string text = WTLocalized("币种类别：") + _CurrencyTypeField->text() + "\n";
     text += WTLocalized("转出账户：") + _OutAccountField->text() + "\n";

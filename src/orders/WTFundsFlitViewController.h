@@ -2,7 +2,9 @@
 // The internal transfer page ("FundsFlit"): moves a typed amount from one of the customer's fund
 // accounts (the out-account) to another (the in-account). It loads the accounts (12092), starts both
 // selectors on the default account, shows what the out-account can move, and after a confirmation sends
-// the transfer (12094); a success loads the accounts again.
+// the transfer (12094); a success loads the accounts again. The accounts are loaded at each appearance
+// too: a later list keeps each account chosen (by its number and currency) wherever it stands, or leaves
+// none chosen when it no longer has it, never another.
 //
 // The currency shown is the out-account's, which is the one sent; the accounts, amount and password
 // sent are those of the confirmation the user accepted (the kit's confirmation holds their copy); from
@@ -28,7 +30,7 @@ public:
 
     void submitAction() override;
     void getAccountInfo();
-    // The accounts reply (12093) taken into the selectors.
+    // The accounts reply (12093) taken into the selectors: the first starts both on the default account.
     void takeAccounts();
     // Choose the out-account (its currency and transferable amount with it) or the in-account; indexes
     // wrap around.
@@ -47,7 +49,7 @@ public:
     WTTextField* inputAmountField() const { return _InputAmountField.get(); }
     WTTextField* passwordField() const { return _PasswordField.get(); }
     std::vector<WTFundsAccount> accounts;
-    int selectedOutAccount = 0, selectedInAccount = 0;
+    int selectedOutAccount = 0, selectedInAccount = 0;  // -1: none chosen
 
 private:
     // What the confirmation names, sent as it is when the user accepts.

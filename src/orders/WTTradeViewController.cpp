@@ -190,8 +190,11 @@ ns::Ref<ui::TableViewCell> WTTradeViewController::listView_cellForListColumn_AtI
 
 void WTTradeViewController::listView_didClickAtDataRow(WTListView&, int row) {
     if (row < 0 || size_t(row) >= listData.size() || !tradeView) return;
+    tappedRow_ = listData[size_t(row)];
     tradeView->setStockCode(listData[size_t(row)]->stringForKey("1036"));
 }
+
+void WTTradeViewController::listViewWillReloadData(WTListView& list) { WTFollowTappedRow(list, tappedRow_, listData); }
 
 void WTTradeViewController::listViewDidScroll(WTListView& list, cg::Point offset) {
     WTSetPullStates(WTDistancePastBottom(list, offset, true), offset.y, topRefreshView.get(), bottomRefreshView.get());

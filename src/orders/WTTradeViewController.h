@@ -31,6 +31,7 @@ public:
     ns::Ref<WTSellBuyListView> sellBuyListView;
     ns::Ref<WTListView> holdingListView;
     WTRows listData;  // holdings rows of the page shown
+    WTRow tappedRow_;  // the holding last tapped
     int firstIndex = 0;
     int totalCount = 0;
     int maxItemsCount = 10;
@@ -79,6 +80,8 @@ public:
     void listView_didClickAtDataRow(WTListView& list, int row) override;
     void listViewDidScroll(WTListView& list, cg::Point offset) override;
     void listViewDidEndDragging(WTListView& list, cg::Point offset) override;
+    // The tapped holding stays marked only on its own row (WTFollowTappedRow).
+    void listViewWillReloadData(WTListView& list) override;
     void listViewDidReloadData(WTListView& list) override;
 
     static bool isPortraitLayout();

@@ -142,7 +142,7 @@ void WTTransferInquireViewController::setCurrencyOfIndex(int index) { choice_.se
 void WTTransferInquireViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
     if (&field == choice_.currencyField.get()) setCurrencyOfIndex(choice_.selectedCurrency + step);
-    else if (&field == choice_.bankField.get()) setBankOfIndex(choice_.selectedBank + step);
+    else if (&field == choice_.bankField.get()) choice_.stepBank(step);
 }
 
 bool WTTransferInquireViewController::textFieldShouldBeginEditing(ui::TextField& field) {
@@ -189,11 +189,9 @@ void WTTransferInquireViewController::cellDidConfigure(ui::TableViewCell& cell, 
 }
 
 void WTTransferInquireViewController::takeBankList() {
-    auto banks = WTBanksOfLatestList();
-    if (banks.empty()) return;
-    choice_.banks = std::move(banks);
-    setBankOfIndex(0);
-    setCurrencyOfIndex(0);
+    // The bank and currency he chose stay his; a bank the list no longer has is chosen no more, and no
+    // records are asked for it.
+    if (!choice_.takeBanks(WTBanksOfLatestList()) || !choice_.bank()) return;
     firstIndex = 0;
     getSearchResult();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The transfer records page ("TransferInquire"): the bank-broker transfers of one bank and currency over
-// a date range (11124), paged by 25. It loads the bank list first (11130, caller tag 2), whose arrival
-// selects the first bank and currency and queries the last 30 days. A bar under the date bar chooses
-// the bank and the currency and runs the search; the date bar is hidden when the login says so (1403
-// "0"), its dates still sent. All cells are white; a tapped row shows nothing.
+// a date range (11124), paged by 25. It loads the bank list first (11130, caller tag 2) at each appearance:
+// the first selects the first bank, and each queries the last 30 days of the bank chosen (a later list
+// keeps the bank chosen by its id, and the currency as chosen; it queries nothing once the bank is gone).
+// A bar under the date bar chooses the bank and the currency and runs the search; the date bar is hidden
+// when the login says so (1403 "0"), its dates still sent. All cells are white; a tapped row shows nothing.
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
 
     void textField(WTTextField& field, int clickedButton) override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    // The bank list reply (11131) taken into the selectors; the records of the first bank are queried.
+    // The bank list reply (11131) taken into the selectors; the records of the bank chosen are queried.
     void takeBankList();
 
     WTTextField* bankNameField() const { return choice_.bankField.get(); }

@@ -139,4 +139,6 @@ void WTGridPageController::listViewDidEndDragging(WTListView& list, cg::Point of
     if (WTPageAfterDrag(list, offset, firstIndex, maxItemsCount, totalCount)) getSearchResult();
 }
 
+void WTGridPageController::listViewWillReloadData(WTListView& list) { WTFollowTappedRow(list, selectRowData, listData); }
+
 void WTGridPageController::listViewDidReloadData(WTListView&) { configRefreshViewStatus(); }

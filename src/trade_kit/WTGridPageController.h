@@ -67,6 +67,8 @@ public:
     void listView_didClickAtDataRow(WTListView& list, int row) override;
     void listViewDidScroll(WTListView& list, cg::Point offset) override;
     void listViewDidEndDragging(WTListView& list, cg::Point offset) override;
+    // The tapped row stays marked only on its own row (WTFollowTappedRow).
+    void listViewWillReloadData(WTListView& list) override;
     void listViewDidReloadData(WTListView& list) override;
 
     void viewDidUnload() override;

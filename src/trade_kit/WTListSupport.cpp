@@ -92,6 +92,17 @@ void WTSetPullStates(double pastBottom, double offsetY, WTRefreshTableHeaderView
     }
 }
 
+void WTFollowTappedRow(WTListView& grid, WTRow& tapped, const WTRows& rows) {
+    int at = -1;
+    for (size_t i = 0; tapped && i < rows.size(); ++i)
+        if (rows[i] && *rows[i] == *tapped) {
+            at = int(i);
+            break;
+        }
+    if (at < 0) tapped.reset();
+    grid.setSelectRow(at);
+}
+
 std::optional<int> WTPagedFirstIndex(double pastBottom, double offsetY, int first, int pageSize, int total) {
     if (pastBottom > kWTPullThreshold && first + pageSize < total) return first + pageSize;
     if (offsetY < -kWTPullThreshold && first - pageSize >= 0) return first - pageSize;

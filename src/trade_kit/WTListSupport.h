@@ -26,6 +26,11 @@ template <class R> WTRows WTRowsOfRecords(const WTRecordList<R>& records) {
     return rows;
 }
 
+// The grid's tapped row through new rows (a refresh, the page shown again, another page of rows): it stays
+// marked where a row of the same values stands now, wherever that is; with none, no row is marked and
+// `tapped` is forgotten, so that the mark never lands on another row. Called before the grid reloads.
+void WTFollowTappedRow(WTListView& grid, WTRow& tapped, const WTRows& rows);
+
 // Removes the grid's columns, then gives the first title and identifier to the frozen column and makes
 // a 100-point column for each further pair, all with an empty bottom text of height 0. Nothing is built
 // for an empty title list.

@@ -63,8 +63,22 @@ void WTOrderForm::setFields(const Fields& fields, ns::Ref<ui::Button> submit) {
 // ---- shareholder account --------------------------------------------------------------------------------
 
 void WTOrderForm::setAccounts(std::vector<std::string> accounts) {
+    const bool first = accounts_.empty();
+    takeAccounts(std::move(accounts));
+    if (first) chooseAccount(0);
+}
+
+void WTOrderForm::takeAccounts(std::vector<std::string> accounts) {
+    if (accounts.empty()) return;
+    const std::optional<std::string> chosen =
+        selected_ >= 0 && size_t(selected_) < accounts_.size() ? std::optional(accounts_[size_t(selected_)]) : std::nullopt;
     accounts_ = std::move(accounts);
-    chooseAccount(0);
+    // The account chosen stays chosen wherever the list has it; one it lacks is chosen no more (the order,
+    // naming no account, is refused), never another in its place.
+    selected_ = -1;
+    for (size_t i = 0; chosen && i < accounts_.size(); ++i)
+        if (accounts_[i] == *chosen) return chooseAccount(int(i));
+    if (fields_.account) fields_.account->setText("");
 }
 
 void WTOrderForm::chooseAccount(int index) {
@@ -99,8 +113,9 @@ void WTOrderForm::takeLookUp(const std::string& asked, const WTOutcome& reply) {
     // Without the login's accounts and their markets only the name and the price are shown.
     const auto accounts = WTShareholderAccounts();
     if (accounts.empty()) return;
-    accounts_.clear();
-    for (const auto& a : accounts) accounts_.push_back(a.account);
+    std::vector<std::string> numbers;
+    for (const auto& a : accounts) numbers.push_back(a.account);
+    takeAccounts(std::move(numbers));
     for (size_t i = 0; i < accounts.size(); ++i)
         if (!accounts[i].market.empty() && accounts[i].market == lookedUp_.market) chooseAccount(int(i));
     if (fields_.type) fields_.type->setStockType(lookedUp_.market);
@@ -117,7 +132,11 @@ void WTOrderForm::takePosition(const std::string& asked, const WTOutcome& reply)
 
 // ---- arrows -----------------------------------------------------------------------------------------------
 
-void WTOrderForm::stepAccount(int button) { chooseAccount(selected_ + (button == 1 ? -1 : 1)); }
+void WTOrderForm::stepAccount(int button) {
+    const int step = button == 1 ? -1 : 1;
+    // From no account, forward is the first and back the last.
+    chooseAccount((selected_ >= 0 ? selected_ : step > 0 ? -1 : 0) + step);
+}
 
 void WTOrderForm::stepPrice(int button) {
     if (!fields_.price) return;

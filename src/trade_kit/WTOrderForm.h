@@ -58,6 +58,8 @@ public:
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     // ---- shareholder account ------------------------------------------------------------------------
+    // The accounts of the session. The first list chooses its first account; a later one (the page shown
+    // again) keeps the account chosen, wherever it stands, or none when it lacks it: never another.
     void setAccounts(std::vector<std::string> accounts);
     // An index outside the list wraps around; nothing with an empty list.
     void chooseAccount(int index);
@@ -87,6 +89,8 @@ public:
     const WTStockOrder* confirmedOrder() const { return order_.shown(); }
 
 private:
+    // A list of accounts taken, the one chosen kept by its number (or none chosen); an empty list changes nothing.
+    void takeAccounts(std::vector<std::string> accounts);
     void takeLookUp(const std::string& asked, const WTOutcome& reply);
     void takePosition(const std::string& asked, const WTOutcome& reply);
     WTRequest orderRequest(const WTStockOrder& order);
@@ -96,7 +100,7 @@ private:
     Fields fields_;
     Hooks hooks_;
     std::vector<std::string> accounts_;
-    int selected_ = 0;
+    int selected_ = -1;  // -1: no account chosen
     WTStockLookUp lookedUp_;
     WTStep lookUpStep_, maximumStep_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

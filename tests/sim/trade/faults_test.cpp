@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "book_reader.h"
+#include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_sim.h"
 #include "trade_client.h"
 
@@ -353,3 +354,49 @@ TEST_F(TradeFaults, FaultsRunOutAfterTheirTimes) {
 }
 
 }  // namespace
+
+// The faults that change what a list says, as a list asked again that changed since: each reply the fault takes
+// has its records one place further round; another leaves out the records holding a field. The requests are
+// carried out and answered as usual.
+TEST(TradeListFaults, ReorderTurnsEachAnswerOnePlaceFurtherAndLeaveOutDropsTheRecordsOfAField) {
+    sim::TradeSim server;
+    const uint16_t port = server.start(sim::TradeSimOptions{});
+    Trader t{server, port};
+    auto codes = [&t] {
+        Answer a = t.ask(11924, {{"1011", ""}, {"1206", "0"}, {"1277", "40"}});
+        std::string out = std::to_string(a.total) + ":";
+        for (size_t i = 0; i < a.records.size(); ++i) out += a.at(i, "1115") + a.at(i, "1089") + " ";
+        return out;
+    };
+    const std::string first = codes();
+    EXPECT_EQ(first, "3:01稳健基金 02远景基金 03长河基金 ");
+    server.setFaults({{.kind = TradeFaultKind::Reorder, .functions = {11924}, .times = 2}});
+    EXPECT_EQ(codes(), "3:02远景基金 03长河基金 01稳健基金 ");
+    EXPECT_EQ(codes(), "3:03长河基金 01稳健基金 02远景基金 ");
+    EXPECT_EQ(codes(), first);  // its times are used up
+    server.setFaults({{.kind = TradeFaultKind::LeaveOut, .functions = {11924}, .times = 1, .holding = "1115=02"}});
+    EXPECT_EQ(codes(), "2:01稳健基金 03长河基金 ");
+    EXPECT_EQ(codes(), first);
+}
+
+// The records as the client's decoders read them: numbered from 0 in their new order, each block counted, a
+// total before the blocks lowered by what was left out; the fields outside the records stay where they were.
+TEST(TradeListFaults, RecordsAreNumberedAndCountedAgain) {
+    const std::string paged = fields({"8=QEL1.0", "21004=11925", "1289=3", "21000=3", "21002=0", "1115=01", "21003=0",
+                                      "21002=1", "1115=02", "1089=B", "21003=1", "21002=2", "1115=03", "21003=2",
+                                      "21001=3"});
+    EXPECT_EQ(st::reorderedRecords(paged, 1),
+              fields({"8=QEL1.0", "21004=11925", "1289=3", "21000=3", "21002=0", "1115=02", "1089=B", "21003=0", "21002=1",
+                      "1115=03", "21003=1", "21002=2", "1115=01", "21003=2", "21001=3"}));
+    EXPECT_EQ(st::reorderedRecords(paged, 3), paged);
+    EXPECT_EQ(st::recordsLeftOut(paged, "1115=02"),
+              fields({"8=QEL1.0", "21004=11925", "1289=2", "21000=2", "21002=0", "1115=01", "21003=0", "21002=1", "1115=03",
+                      "21003=1", "21001=2"}));
+    // "1115=0" is no field of any record: nothing changes. Two blocks (the login's) are each their own.
+    EXPECT_EQ(st::recordsLeftOut(paged, "1115=0"), paged);
+    const std::string two = fields({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "1=a", "21003=0", "21001=1", "21000=2",
+                                    "21002=0", "2=b", "21003=0", "21002=1", "2=c", "21003=1", "21001=2"});
+    EXPECT_EQ(st::reorderedRecords(two, 1),
+              fields({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "1=a", "21003=0", "21001=1", "21000=2", "21002=0", "2=c",
+                      "21003=0", "21002=1", "2=b", "21003=1", "21001=2"}));
+}

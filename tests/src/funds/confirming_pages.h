@@ -354,14 +354,18 @@ protected:
             .book = [this] { return book().openedFundAccounts.size(); }};
         d["RiskAssessment"] = {
             .function = 12068, .what = "测评结果", .request = "测评", .page = "FundRiskAssessment",
-            .arrived =
-                [this](ui::ViewController&) {
-                    waitForReply(12076);
-                    waitForReply(12078);
-                },
+            // The questions (asked when the page has none) come before the levels.
+            .arrived = [this](ui::ViewController&) { waitForReply(12078); },
             .tap =
                 [this](ui::ViewController& v) {
                     auto& quiz = as<WTFundRiskAssessmentViewController>(v);
+                    if (quiz.quizIndex() >= 10) {
+                        // The questionnaire he answered (the page met again is the one that sent): another result
+                        // would go by its "返回", the default one, once its notice is read.
+                        quiz.backItem()->perform();
+                        answer(0);
+                        return;
+                    }
                     for (int i = 0; i < 10; ++i) quiz.nextItem()->perform();
                     ASSERT_EQ(alertText().substr(0, alertText().find('|')), "基金风险承受能力测评") << alertText();
                     answer(1);  // "接受": the questionnaire's own confirmation

@@ -119,7 +119,10 @@ TEST_F(BankForms, BrokerToBankAsksTheFundPasswordAndHearsOnlyItsOwnTransfers) {
 }
 
 TEST_F(BankForms, PasswordRulesAreTheChosenBanksOwn) {
+    // The server's lists come without a bank: the lists below are the page's first.
+    server.setFaults({{.kind = sim::TradeFaultKind::LeaveOut, .functions = {11130}, .holding = "1028=0"}});
     open("WTTransferB2TViewController");
+    EXPECT_EQ(page->bankNameField()->text(), "");
     // Into the broker: each bank's rule stands on its own record; a bank without one needs its password.
     bankList({{"A", "1"}, {"B", "3"}, {"C", nullptr}}, {}, {});
     EXPECT_EQ(page->bankNameField()->text(), "A");
@@ -144,8 +147,11 @@ TEST_F(BankForms, PasswordRulesAreTheChosenBanksOwn) {
     bankList({{"A", nullptr}, {"B", nullptr}}, {"1"}, {});
     page->setBankOfIndex(1);
     EXPECT_EQ(rule(), "3BF[|]");
+    // B is gone: no bank is chosen (the rule before a list) until he steps to A.
     bankList({{"A", nullptr}}, {}, {});
-    EXPECT_EQ(rule(), "2-F[无需填写|]");
+    EXPECT_EQ(page->bankNameField()->text() + rule(), "3BF[无需填写|无需填写]");
+    page->textField(*page->bankNameField(), 2);
+    EXPECT_EQ(page->bankNameField()->text() + rule(), "A2-F[无需填写|]");
 
     // Without a rule's digits nothing is asked for, and no password goes out, whatever was typed.
     bankList({{"A", nullptr}}, {"x"}, {});

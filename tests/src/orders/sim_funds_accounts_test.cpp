@@ -205,8 +205,10 @@ TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
         {{{"A", "0", "1", "9"}, {"B", "0", "0", "0.014"}, {"C", "0", "0", "0.001"}}, "A(F-A)", "0.02"},
         // No flag and a renminbi account third.
         {{{"A", "1", "0", "1"}, {"B", "1", "0", "1"}, {"C", "0", "0", "7"}}, "C(F-C)", "0.00"},
-        // No default: the previous row (the third) would lie past this shorter list, so the first is taken.
+        // No default: the previous account (C) is not in this list, so the first is taken.
         {{{"Z", "2", "0", "5"}}, "Z(F-Z)", "0.00"},
+        // No default: the previous account stays, wherever the list now has it.
+        {{{"Q", "2", "0", "1"}, {"Z", "2", "0", "5"}}, "Z(F-Z)", "1.00"},
     };
     for (const Case& c : cases) {
         accounts(c.list);
@@ -226,8 +228,11 @@ TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
 }
 
 TEST_F(FundsAccounts, InternalTransferShowsTheCurrencyOfTheOutAccount) {
+    // The server's list comes without an account: the list below is the page's first.
+    server.setFaults({{.kind = sim::TradeFaultKind::LeaveOut, .functions = {12092}, .times = 1, .holding = "1028=0"}});
     auto page = show<WTFundsFlitViewController>("WTFundsFlitViewController");
     waitForReply(12092);
+    EXPECT_EQ(page->outAccountField()->text(), "");
     accounts({{"A", "0", "0", "10"}, {"B", "1", "1", "20"}, {"C", "0", "0", "30"}});
     page->takeAccounts();
     auto shown = [&] {
@@ -288,7 +293,8 @@ TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
               "8800000011|880000001|100|0|222222");
     EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
     waitForReply(12092);
-    EXPECT_EQ(page->outAccountField()->text(), "示范银行(880000001)");  // back on the default account
+    EXPECT_EQ(page->outAccountField()->text(), "澄峦银行(8800000011)");  // the account he chose, with what it has now
+    EXPECT_EQ(page->amountField()->text(), "19900.00");
     EXPECT_EQ(balanceOf(book(), "8800000011"), balanceOf(before, "8800000011") - 10000);
     EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001") + 10000);
 }
