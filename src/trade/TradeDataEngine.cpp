@@ -35,28 +35,6 @@ void pauseMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The function a request text writes: its one 21004 field ("…\x01" "21004=<n>\x01" …). 0, which no function of the
-// table has, for a text with no such field, with more than one (a server that reads another one than the engine
-// would carry out another request than the one checked), or with one that is not a number.
-int32_t functionOf(std::string_view text) {
-    constexpr std::string_view kTag = "21004=";
-    int32_t function = 0;
-    int fields = 0;
-    for (size_t pos = 0; pos <= text.size();) {
-        size_t end = text.find('\x01', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view field = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!field.starts_with(kTag)) continue;
-        const std::string_view value = field.substr(kTag.size());
-        const bool number = !value.empty() && value.size() <= 9 &&
-                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-        function = number ? int32_t(ns::intValue(std::string(value))) : 0;
-        ++fields;
-    }
-    return fields == 1 ? function : 0;
-}
-
 }  // namespace
 
 TradeDataEngine& TradeDataEngine::Instance() {
@@ -149,7 +127,7 @@ uint64_t TradeDataEngine::write(const WTRequestText& request, CallArgs args) {
         case WTRequestText::Kind::Encrypted: id = requestCBase(request.text(), std::move(args)); break;
         case WTRequestText::Kind::Plain: {
             const std::string& text = request.text();
-            const int32_t function = functionOf(text);
+            const int32_t function = wtFunctionOfText(text);
             if (!mayWrite(function, args.confirmed)) return 0;
             ns::DebugLog("WT request: %s", wtRedactedText(text).c_str());
             id = sendRequest(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), WT_PACKTYPE_PLAIN,
@@ -278,7 +256,7 @@ uint64_t TradeDataEngine::requestCBase(std::string_view text, CallArgs args) {
         ns::Log("WT request too long (%zu bytes): not sent", t.size());
         return 0;
     }
-    const int32_t function = functionOf(t);
+    const int32_t function = wtFunctionOfText(t);
     if (!mayWrite(function, args.confirmed)) return 0;
     protecttime = 0;
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);

@@ -6,8 +6,10 @@
 //
 //     engine.call(done, [&] { return engine.request11104("0", "", 1); });   // made, then taken or refused
 //
-// A text longer than its buffer allows is refused whole when it is made: it reads false, and call takes nothing. So
-// is an empty one, the text an operation refused to make (wtRequestText's, when a value held the field separator).
+// A text the engine would refuse is not made: it reads false and call takes nothing, so that no caller takes it for a
+// request on its way. That is one longer than its buffer allows (refused whole rather than cut into an invalid
+// field), an empty one (the text an operation refused to make: wtRequestText's, when a value held the field
+// separator), and one that does not name exactly one function of the table (WTTradeFunctions.h) as the engine reads it.
 //
 // A request made and not handed to call sends nothing: the type is [[nodiscard]], so that a request operation called
 // as a statement of its own (`engine.request11104("0", "", 1);`) is a warning, and an error in the builds that turn
@@ -27,8 +29,8 @@ public:
 
     // Nothing to send (a text refused whole, a request its maker chose not to make).
     WTRequestText() = default;
-    // An encrypted request text (packet type 12), refused whole when it is empty or does not fit a buffer of
-    // `bufferSize` bytes with its terminating zero; the idle count restarts when it is taken.
+    // An encrypted request text (packet type 12), refused whole as above (its buffer: `bufferSize` bytes with its
+    // terminating zero); the idle count restarts when it is taken.
     static WTRequestText encrypted(std::string text, size_t bufferSize) { return fitted(Kind::Encrypted, std::move(text), bufferSize); }
     // A plain request text (packet type 15) by the same rule; it leaves the idle count alone.
     static WTRequestText plain(std::string text, size_t bufferSize) { return fitted(Kind::Plain, std::move(text), bufferSize); }
@@ -62,17 +64,7 @@ public:
     }
 
 private:
-    static WTRequestText fitted(Kind kind, std::string text, size_t bufferSize) {
-        WTRequestText r;
-        if (text.empty()) return r;  // not made: nothing of it reads as a request
-        if (text.size() + 1 > bufferSize) {  // refused whole rather than cut into an invalid field
-            ns::Log("WT request too long (%zu bytes): not sent", text.size());
-            return r;
-        }
-        r.kind_ = kind;
-        r.text_ = std::move(text);
-        return r;
-    }
+    static WTRequestText fitted(Kind kind, std::string text, size_t bufferSize);
     Kind kind_ = Kind::None;
     std::string text_;
     Handshake handshake_;

@@ -1,6 +1,7 @@
 #include "trade/WTSelfListSlots.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/log.h"
 #include "foundation/number.h"
@@ -38,33 +39,32 @@ std::string WTSelfListSlots::text13080(Text mobile, Text s1016, const WTTextList
     const size_t end = std::min(types.size(), codes.size());
     from = std::min(from, end);
     const size_t n = end - from;
-    std::string t = wtRequestText(13080, WTHeadForm::C, "", {{"2002", mobile}, {"1016", s1016}});
-    const auto separated = [](const std::string& v) { return v.find('\x01') != std::string::npos; };
-    if (std::any_of(types.begin() + long(from), types.begin() + long(end), separated) ||
-        std::any_of(codes.begin() + long(from), codes.begin() + long(end), separated)) {
-        ns::Log("WT request 13080 not made: a code of the list holds the field separator");
-        return {};  // refused by the engine: it names no function
-    }
-    auto add = [&t](const std::string& field) {
-        t += field;
-        t += '\x01';
-    };
-    add("1289=" + std::to_string(n));
-    add("21000=" + std::to_string(n));
+    // The counts and record numbers the fields point at.
+    std::vector<std::string> numbers;
+    numbers.reserve(n + 1);
+    for (size_t i = 0; i <= n; ++i) numbers.push_back(std::to_string(i));
+    const std::string& count = numbers[n];
+    // Every value goes through the one maker of request texts, whose rule refuses a value holding the separator.
+    std::vector<WTRequestField> fields{{"2002", mobile}, {"1016", s1016}, {"1289", count}, {"21000", count}};
+    fields.reserve(fields.size() + 4 * n + 1);
     for (size_t i = 0; i < n; ++i) {
-        add("21002=" + std::to_string(i));
-        add("1003=" + types[from + i]);
-        add("1036=" + codes[from + i]);
-        add("21003=" + std::to_string(i));
+        fields.emplace_back("21002", numbers[i]);
+        fields.emplace_back("1003", types[from + i]);
+        fields.emplace_back("1036", codes[from + i]);
+        fields.emplace_back("21003", numbers[i]);
     }
-    add("21001=" + std::to_string(n));
-    return t;
+    fields.emplace_back("21001", count);
+    return wtRequestText(13080, WTHeadForm::C, "", fields);
 }
 
 size_t WTSelfListSlots::fit13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes) {
     const size_t end = std::min(types.size(), codes.size());
-    for (size_t from = 0; from <= end; ++from)
-        if (text13080(mobile, s1016, types, codes, from).size() + 1 <= kWTRequestBuffer) return end - from;
+    for (size_t from = 0; from <= end; ++from) {
+        const std::string text = text13080(mobile, s1016, types, codes, from);
+        // A list whose text cannot be made (a value holding the separator) is not cut for it: it counts whole, and
+        // its request is refused whole.
+        if (text.empty() || text.size() + 1 <= kWTRequestBuffer) return end - from;
+    }
     return 0;
 }
 

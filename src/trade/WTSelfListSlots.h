@@ -30,13 +30,13 @@ public:
     void ExplanFix13075String(const char* p, int32_t len);
 
     // types[i] is "0" (Shenzhen) or "1" (Shanghai) for codes[i]. A list too long for one request text
-    // is refused whole (false).
+    // is refused whole (false), as is one with a value that holds the field separator.
     WTRequestText request13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
-    // The request text of the entries from index `from` on.
+    // The request text of the entries from index `from` on; empty when a value holds the field separator.
     static std::string text13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes,
                                  size_t from);
     // How many of the last entries one request can carry whole (each upload replaces the server's list, so
-    // the list goes up in one request).
+    // the list goes up in one request); all of them when the text cannot be made at all, which no cut mends.
     static size_t fit13080(Text mobile, Text s1016, const WTTextList& types, const WTTextList& codes);
     void ExplanFix13081String(const char* p, int32_t len);
 };

@@ -50,3 +50,24 @@ bool wtAskedAgain(int32_t function) {
     const WTTradeFunction* f = wtTradeFunction(function);
     return f && f->askedAgain;
 }
+
+int32_t wtFunctionOfText(std::string_view text) {
+    constexpr std::string_view kTag = "21004=";
+    int32_t function = 0;
+    int fields = 0;
+    for (size_t pos = 0; pos <= text.size();) {
+        size_t end = text.find('\x01', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view field = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!field.starts_with(kTag)) continue;
+        const std::string_view value = field.substr(kTag.size());
+        const bool number = !value.empty() && value.size() <= 9 &&
+                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        function = 0;
+        if (number)
+            for (char c : value) function = function * 10 + (c - '0');
+        ++fields;
+    }
+    return fields == 1 ? function : 0;
+}

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 
 enum class WTFunctionKind : uint8_t { Query, Change };
 
@@ -134,3 +135,7 @@ bool wtOneAtATime(std::initializer_list<int32_t> functions);
 bool wtOneAtATime(std::span<const int32_t> functions);
 // Whether a request of the function lost with its link is asked again by itself.
 bool wtAskedAgain(int32_t function);
+// The function a request text writes: its one 21004 field ("…\x01" "21004=<n>\x01" …). 0, which no function of the
+// table has, for a text with no such field, with more than one (a server that reads another one than the engine
+// would carry out another request than the one checked), or with one that is not a number.
+int32_t wtFunctionOfText(std::string_view text);

@@ -147,7 +147,11 @@ bool headWhole(std::string_view head) {
 }  // namespace
 
 std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
-                          std::initializer_list<std::pair<std::string_view, std::string_view>> fields) {
+                          std::initializer_list<WTRequestField> fields) {
+    return wtRequestText(function, form, head, std::span<const WTRequestField>(fields.begin(), fields.size()));
+}
+
+std::string wtRequestText(int function, WTHeadForm form, std::string_view head, std::span<const WTRequestField> fields) {
     // A value holding the field separator would write fields of its own (another function, another account): no
     // text is made, and the engine refuses the empty one, which names no function.
     if (form != WTHeadForm::C && !headWhole(head)) {

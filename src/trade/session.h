@@ -10,8 +10,11 @@
 // reads, so they are reached only through the functions below.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct WTSessionHead {
     char f21010[512];  // session ticket
@@ -73,8 +76,10 @@ enum class WTHeadForm { A, B, C };
 // engine refuses, as it names no function) when a value of the fields holds the separator 0x01, or, for forms A and
 // B, when the head is not one getDataHead wrote (then followed by one empty field or not): a value of it held the
 // separator.
+using WTRequestField = std::pair<std::string_view, std::string_view>;
+std::string wtRequestText(int function, WTHeadForm form, std::string_view head, std::span<const WTRequestField> fields);
 std::string wtRequestText(int function, WTHeadForm form, std::string_view head,
-                          std::initializer_list<std::pair<std::string_view, std::string_view>> fields);
+                          std::initializer_list<WTRequestField> fields);
 bool isSessionHeadLoggedIn();
 
 // Text in GB18030, at most maxBytes, never ending inside a character (what the server expects of

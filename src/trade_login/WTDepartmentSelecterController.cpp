@@ -1,8 +1,10 @@
 #include "trade_login/WTDepartmentSelecterController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/log.h"
+#include "foundation/string_table.h"
 #include "foundation/user_defaults.h"
 #include "graphics/font.h"
 #include "trade/TradeDataEngine.h"
@@ -15,6 +17,9 @@ namespace {
 
 const cg::Color kSeparator = cg::fromRGBA(0.42, 0.42, 0.38, 0.8);
 constexpr cg::Color kOrange = 0xFFFF8000;
+
+// A list's request refused before it was written: nothing went, and he may ask again.
+void tellNotSent() { wtlogin::Notice(WTNotSentWords(WTNotSentWhy::Refused, ns::localizedString("查询")), "返回"); }
 
 }  // namespace
 
@@ -65,7 +70,7 @@ void WTDepartmentSelecterController::loadView() {
     setView(root);
 }
 
-void WTDepartmentSelecterController::viewDidLoad() { _SelectArea = -1; }
+void WTDepartmentSelecterController::viewDidLoad() { _SelectAreaCode.clear(); }
 
 void WTDepartmentSelecterController::viewDidUnload() {
     _DepartmentTable.reset();
@@ -90,21 +95,36 @@ void WTDepartmentSelecterController::dismissLoadingNotice() {
 
 bool WTDepartmentSelecterController::askForList(int32_t function, WTMakeRequest send,
                                                 std::function<void()> onList) {
+    const uint64_t ask = ++asks_;
+    (function == 12058 ? areasAsk_ : branchesAsk_) = ask;
     showLoadingNotice();
+    noticeAsk_ = ask;
+    // An ask of the list made since takes this one's place: this one's answer and its end change nothing (the
+    // customer closed the notice and tapped another area meanwhile).
+    auto latest = [this, function, ask] { return (function == 12058 ? areasAsk_ : branchesAsk_) == ask; };
+    auto done = [this, ask] {
+        if (noticeAsk_ == ask) dismissLoadingNotice();
+    };
     // The loading notice goes before the refusal or the failure is told; an area whose branches did not
-    // come may be tapped again.
-    auto ended = [this, function] {
-        dismissLoadingNotice();
-        if (function == 12056) _SelectArea = -1;
+    // come may be tapped again: the choice goes back to the area whose branches are shown, if any.
+    auto ended = [this, function, latest, done] {
+        if (!latest()) return;
+        done();
+        if (function == 12056) {
+            _SelectAreaCode = shownArea_;
+            showChosenArea();
+        }
     };
     WTRequest request{.send = std::move(send),
                       .onReply =
-                          [this, onList = std::move(onList)](const WTOutcome&) {
-                              dismissLoadingNotice();
+                          [latest, done, onList = std::move(onList)](const WTOutcome&) {
+                              if (!latest()) return;
+                              done();
                               onList();
                           },
                       .onRefusal =
-                          [ended](const WTOutcome& refusal) {
+                          [latest, ended](const WTOutcome& refusal) {
+                              if (!latest()) return;
                               ended();
                               WTShowRefusal(refusal.words);
                           },
@@ -114,7 +134,10 @@ bool WTDepartmentSelecterController::askForList(int32_t function, WTMakeRequest 
                                                   std::move(request), [this, ended](std::function<bool()> again) {
                                                       keyAgainFor(std::move(again), ended);
                                                   });
-    if (!sent) dismissLoadingNotice();
+    if (!sent) {
+        ended();
+        tellNotSent();
+    }
     return sent;
 }
 
@@ -124,11 +147,27 @@ void WTDepartmentSelecterController::keyAgainFor(std::function<bool()> sendAgain
     // same request follows under the loading notice.
     ns::Weak<WTDepartmentSelecterController> weak =
         std::static_pointer_cast<WTDepartmentSelecterController>(ns::self(this));
+    const auto notSent = [ended] {
+        ended();
+        tellNotSent();
+    };
     const bool keying = WTLoginExchange::Instance().keyWithVerifiedPhone(
-        trade_, this, [weak, sendAgain = std::move(sendAgain), ended](bool keyed) {
-            if (weak.lock() && (!keyed || !sendAgain())) ended();
+        trade_, this, [weak, sendAgain = std::move(sendAgain), ended, notSent](bool keyed) {
+            if (!weak.lock()) return;
+            if (!keyed) return ended();  // the handshake's words were told
+            if (!sendAgain()) notSent();
         });
-    if (!keying) ended();
+    if (!keying) notSent();
+}
+
+void WTDepartmentSelecterController::showChosenArea() {
+    if (!_AreaTable) return;
+    const auto at = std::find(_AreaCodes.begin(), _AreaCodes.end(), _SelectAreaCode);
+    if (!_SelectAreaCode.empty() && at != _AreaCodes.end() && size_t(at - _AreaCodes.begin()) < _Areas.size()) {
+        _AreaTable->selectRowAtIndexPath({0, int(at - _AreaCodes.begin())}, false, ui::TableViewScrollPosition::None);
+    } else if (auto selected = _AreaTable->indexPathForSelectedRow()) {
+        _AreaTable->deselectRowAtIndexPath(*selected, false);
+    }
 }
 
 void WTDepartmentSelecterController::viewWillAppear(bool) {
@@ -138,6 +177,7 @@ void WTDepartmentSelecterController::viewWillAppear(bool) {
         _Areas = WTEngine().Array1296;
         _AreaCodes = WTEngine().Array1295;
         if (_AreaTable) _AreaTable->reloadData();
+        showChosenArea();  // wherever the list that came again puts it
     });
 }
 
@@ -176,21 +216,23 @@ ns::Ref<ui::TableViewCell> WTDepartmentSelecterController::cellForRowAtIndexPath
 
 void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     if (&table == _AreaTable.get()) {
-        if (path.row == _SelectArea) return;
         if (path.row < 0 || size_t(path.row) >= _AreaCodes.size()) {
             ns::Log("area row %d has no code", path.row);
             return;
         }
-        _SelectArea = path.row;
+        const std::string area = _AreaCodes[size_t(path.row)];
+        if (area == _SelectAreaCode) return;  // its branches are shown or on their way
+        _SelectAreaCode = area;
         askForList(
             12056,
-            [phone = phoneNumber(), area = wtlogin::GBField(_AreaCodes[size_t(path.row)], 20)] {
-                return WTEngine().request12056("0", "50", phone, area);
+            [phone = phoneNumber(), field = wtlogin::GBField(area, 20)] {
+                return WTEngine().request12056("0", "50", phone, field);
             },
-            [this] {
+            [this, area] {
                 auto& engine = WTEngine();
                 _Departments = engine.Array1006;
                 _DepartmentCodes = engine.DepartArray1005;
+                shownArea_ = area;
                 if (_DepartmentTable) _DepartmentTable->reloadData();
             });
         if (auto selected = _DepartmentTable->indexPathForSelectedRow())

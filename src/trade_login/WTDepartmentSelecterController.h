@@ -3,11 +3,14 @@
 // for the areas where the broker has branches (12058, at most 50), shows them on the left, asks for the
 // branches of the area tapped (12056) and shows them on the right. The branch tapped is recorded in
 // PARAM12057 and the user default "QelWTDepartmentCode", and the popup opens the new-account login.
-// A loading notice stands while a list is asked for; a refusal shows the server's text, and no answer
-// within the time-out says so. No one is logged in: a list's request the server could not read, as it no longer knows
-// the key the verification made (it restarted since), goes again once after a new handshake of the verified phone,
-// with no word of a session (wtlogin::SendKeyedAgainOnce); if the server cannot be reached, the handshake's words
-// say so.
+// A loading notice stands while a list is asked for; a refusal shows the server's text, no answer
+// within the time-out says so, and a request refused before it is written says it could not be sent; an area
+// whose branches did not come may be tapped again. The area chosen is held by its code, as the areas come again at
+// each appearance in whatever order, and only the latest ask of a list is taken: the answer for an area tapped
+// before never fills the branches of the one chosen since. No one is logged in: a list's request the server could
+// not read, as it no longer knows the key the verification made (it restarted since), goes again once after a new
+// handshake of the verified phone, with no word of a session (wtlogin::SendKeyedAgainOnce); if the server cannot be
+// reached, the handshake's words say so.
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +32,8 @@ public:
 
     ns::Ref<ui::TableView> _DepartmentTable;
     ns::Ref<ui::TableView> _AreaTable;
-    int32_t _SelectArea = -1;
+    // The code of the area chosen, whose branches are asked for or shown; empty while none is.
+    std::string _SelectAreaCode;
     std::vector<std::string> _DepartmentCodes, _Departments, _Areas, _AreaCodes;
     // The loading notice on screen, if any.
     ns::Ref<ui::AlertView> message;
@@ -52,11 +56,19 @@ private:
     void showLoadingNotice();
     void dismissLoadingNotice();
     std::string phoneNumber() const;
-    // Asks for a list (12058 areas, 12056 branches) under the loading notice; onList takes the reply.
+    // Asks for a list (12058 areas, 12056 branches) under the loading notice; onList takes the reply, unless the
+    // list was asked for again since. False, and said, when it was refused before it was written.
     bool askForList(int32_t function, WTMakeRequest send, std::function<void()> onList);
     // The server could not read a list's request (it no longer knows its key): a new handshake, then `sendAgain`
     // sends it again; `ended` ends the wait when it cannot go.
     void keyAgainFor(std::function<bool()> sendAgain, std::function<void()> ended);
+    // Shows the area chosen as selected in the list of areas, or none.
+    void showChosenArea();
+
+    // Each ask of a list is numbered: the latest of the areas, of the branches, and the one whose notice stands.
+    uint64_t asks_ = 0, areasAsk_ = 0, branchesAsk_ = 0, noticeAsk_ = 0;
+    // The code of the area whose branches are shown; empty while none are.
+    std::string shownArea_;
 
     wtlogin::LoginRequester trade_;
 };

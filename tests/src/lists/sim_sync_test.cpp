@@ -381,6 +381,35 @@ TEST_F(BrokerSync, ADownloadReplacesTheFavouritesAndARefusalShowsTheServersWords
     EXPECT_EQ(std::vector<std::string>{"SH600002"}, local("SelfSelectStock"));
 }
 
+// The stored phone of his last used account holds the field separator, followed by another customer's account: the
+// upload and the download make no request text. Nothing of either reaches the server (which would have replaced or
+// sent the other customer's list), he reads that the request could not be sent, the busy indicator ends, and the
+// device's favourites stay as they were.
+TEST_F(BrokerSync, AStoredPhoneWithTheSeparatorSendsNothingAndSaysSo) {
+    const sim::trade::AccountBook& accounts = server.book();
+    WTAccount last;
+    last.phoneNumber = std::string(sim::trade::kDemoCell) + "\x01" "1016=" + accounts.customers[2].capitalAccount;
+    last.accountID = sim::trade::kDemoAccount;
+    ASSERT_TRUE(WTAccountManager::setLatestUsedAccount(last));
+    ASSERT_TRUE(WTAccountManager::latestUsedAccount());
+    ASSERT_EQ(WTAccountManager::latestUsedAccount()->phoneNumber, last.phoneNumber);  // as the store holds it
+    setLocal("SelfSelectStock", {"SH600001", "SZ000001"});
+    auto l = openFavourites();
+    for (const auto& [how, function, words] : {std::tuple{"上传", 13080, std::string(HQListCtrl::kUploadNotSent)},
+                                               std::tuple{"下载", 13074, std::string("\n自选股下载请求无法发送。")},
+                                               std::tuple{"合并", 13074, std::string("\n自选股下载请求无法发送。")}}) {
+        SCOPED_TRACE(how);
+        syncWithBroker(*l, how);
+        EXPECT_EQ(testsupport::requestsOf(server, function).size(), 0u);
+        EXPECT_EQ(alertText(), "提示信息|" + words + "|返回");
+        pressAlert("返回");
+        EXPECT_FALSE(ui::AlertView::current()) << alertMessage();
+        EXPECT_EQ(0, frame->busy->m_waitCount);
+        EXPECT_EQ((std::vector<std::string>{"SH600001", "SZ000001"}), local("SelfSelectStock"));
+    }
+    EXPECT_TRUE(testsupport::requestsOf(server, 13080).empty());
+}
+
 // No answer from the trade server (it has gone): the busy indicator ends with a message after a while. An upload
 // went out and may have been kept by the server: its result is unknown, and the user learns where to look. A
 // download left the device's list as it was.

@@ -551,7 +551,7 @@ TEST_F(Engine, ATextThatDoesNotNameOneFunctionOfTheTableIsRefusedUnwritten) {
          "WT request 11104 not made: its value of 1028 holds the field separator"},
         {"a code of the favourites with the separator",
          [&] { return engine->request13080("13800138000", "ACC1", {"1", "1"}, {"600000", "600001\x01" "1036=000001"}); },
-         "WT request 13080 not made: a code of the list holds the field separator"},
+         "WT request 13080 not made: its value of 1036 holds the field separator"},
         {"a value of the session head with the separator",
          [&] {
              wtCopyField(g_head.f1203, sizeof g_head.f1203, "13800138000\x01" "1016=ACC2");
