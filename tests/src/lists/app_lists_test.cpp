@@ -308,10 +308,17 @@ protected:
             }
         FAIL() << "no top button " << title;
     }
+    // The button of that command on a row of the page, or null: a row places its buttons when it is drawn with
+    // the columns that have them (edit mode's rows, once its own page came).
+    static UIB* rowButton(const HQListCtrl& l, int row, int command) {
+        const auto& rows = l.theMarketList->mainRightPart->subviews();
+        auto* r = size_t(row) + 1 < rows.size() ? dynamic_cast<RowView*>(rows[size_t(row) + 1].get()) : nullptr;
+        return r ? r->GetObject(command) : nullptr;
+    }
+    // Taps the row's button once it shows and a tap reaches it.
     void tapRowButton(const HQListCtrl& l, int row, int command) {
-        auto* r = dynamic_cast<RowView*>(l.theMarketList->mainRightPart->subviews().at(size_t(row) + 1).get());
-        ASSERT_TRUE(r && r->GetObject(command));
-        tapView(*r->GetObject(command));
+        ASSERT_TRUE(runUntil([&] { return rowButton(l, row, command) != nullptr; })) << "row " << row << ", button " << command;
+        tapView(*rowButton(l, row, command));
     }
 };
 
@@ -326,10 +333,10 @@ TEST_F(FavouritesInTheApp, EditModeDeletesTheChosenRowsEntryAndTellsWhenItCannot
     ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "我的自选"; }));
     EXPECT_EQ((std::vector<std::string>{"SH000001", "SZ399001", "SH123459"}), storedFavourites());
     tapTopButton("编辑模式");
-    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->IsEditModel && l->records()->count() == 2; }));
+    // The normal page's records stay until edit mode's own page comes: its rows carry the delete buttons.
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->IsEditModel && rowButton(*l, 1, 104); }));
     auto l = shownList();
     ASSERT_EQ((std::vector<std::string>{"SZ399001", "SH000001"}), codes(*l));
-    host->advance(1);  // the busy indicator ends its turn and goes
     tapRowButton(*l, 1, 104);
     ASSERT_TRUE(ui::AlertView::current());
     EXPECT_EQ("\n您确定删除“" + l->recordAt(1)->name + "”吗？", ui::AlertView::current()->message());
