@@ -68,12 +68,16 @@ void HQListCtrl::ChangeCMDType(int kind, int market, const std::string& parentTi
     }
 }
 
+const char* HQListCtrl::LocalDataKey() const {
+    return MarketTye == ListNumber::Recent       ? "SelfOpenStock"
+           : MarketTye == ListNumber::Favourites ? "SelfSelectStock"
+                                                 : nullptr;
+}
+
 ns::Ref<ns::Array> HQListCtrl::GetLocalData() const {
     auto pool = AppDataPool();
-    if (!pool) return nullptr;
-    if (MarketTye == ListNumber::Recent) return pool->GetUserConfigByKey("SelfOpenStock").array();
-    if (MarketTye == ListNumber::Favourites) return pool->GetUserConfigByKey("SelfSelectStock").array();
-    return nullptr;
+    const char* key = LocalDataKey();
+    return pool && key ? pool->GetUserConfigByKey(key).array() : nullptr;
 }
 
 // ---- refresh ------------------------------------------------------------------------------------------------

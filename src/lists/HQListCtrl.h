@@ -86,6 +86,8 @@ public:
     void OnOrderChange(int order, int statu) override;
     // The device's list this page shows (the live array of the user settings), or null.
     ns::Ref<ns::Array> GetLocalData() const;
+    // Its key in the user settings, or null.
+    const char* LocalDataKey() const;
     void RememberList(bool freeze);
     // The records of the shown page, in row order (null before the first page).
     ns::Ref<ns::Array> records() const { return m_pageRecords; }
@@ -208,7 +210,7 @@ private:
     // lasts. False when the engine refused it at once.
     bool sendTradeSync(int function, WTMakeRequest send, bool upload, std::function<void()> replied);
     void endTradeSync();  // the busy indicator off; an answer still to come changes nothing
-    // Saves the device's lists; a failure is told to the user.
+    // Saves the device's list this page shows; a failure is told to the user.
     bool saveLocal();
     std::string describe() const;
 

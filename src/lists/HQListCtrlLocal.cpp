@@ -37,11 +37,6 @@ std::string format(const char* fmt, auto... args) {
     return buf;
 }
 
-bool save() {
-    auto pool = AppDataPool();
-    return pool && pool->saveUserConfig();
-}
-
 // Moves the entry at `from` to index `to`, the entries between sliding one place towards `from`.
 void moveEntry(ns::Array& list, int from, int to) {
     const int step = to > from ? 1 : -1;
@@ -222,7 +217,9 @@ int HQListCtrl::storedIndexOfRow(int row) const {
 }
 
 bool HQListCtrl::saveLocal() {
-    if (save()) return true;
+    auto pool = AppDataPool();
+    const char* key = LocalDataKey();
+    if (pool && key && pool->saveUserList(key)) return true;
     // Told once for each change the user makes: a drag saves at every slot it passes, and one message waiting
     // to be read is enough.
     if (!m_saveAlert.lock()) {

@@ -185,7 +185,7 @@ void NetDataCenter::ParseSelfStockReply(const ns::Data& frame, const ns::Ref<ns:
                 // The list holds the download for this run; one the settings file did not take is gone at the
                 // next start, which the requester tells ("unsaved").
                 auto pool = theDelegate.lock();
-                if (!pool || !pool->saveUserConfig()) {
+                if (!pool || !pool->saveUserList("SelfSelectStock")) {
                     reqParams->setObject("unsaved", true);
                     ns::Log("NDC:下载的自选股无法保存");
                 }

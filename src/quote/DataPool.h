@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,15 @@ public:
     // --- configuration and settings
     void loadDataFromXML();
     void loadUserConfig();
+    // Saves the settings after a change of something other than a local list. A list whose own save the file did
+    // not take (he was told the change is not kept) goes as the file holds it, not as the screen shows it: no save
+    // of something else keeps what he was told is gone at the next start.
     bool saveUserConfig();
+    // Saves the settings after a change of the local list `key` ("SelfSelectStock", "SelfOpenStock"), the list
+    // going as it is now, with what he sees of it. When the file does not take it, the list keeps the change
+    // for this run only (the caller tells him so), and later saves of anything else leave it out, until a save
+    // of the list itself goes through.
+    bool saveUserList(const std::string& key);
     // Changes a record of the user settings (a dictionary in them) and saves them. When the settings file does
     // not take the change (a full disk), the record holds what it held before, in memory too, and the answer is
     // false: kept only in memory, the change would be gone at the next start.
@@ -159,4 +168,10 @@ private:
     // once with a count until a connection succeeds.
     ns::RepeatedLog m_connectLog, m_failLog, m_breakLog;
     bool m_recentUnsavedTold = false;  // the recently viewed list's failed save was told, none went through since
+    // Writes the settings, each list whose change the file did not take as the file holds it.
+    bool writeUserConfig();
+    // The settings as the file holds them since the last write that went through (before one, as loaded: what
+    // the next start reads).
+    ns::Ref<ns::Dictionary> m_written;
+    std::set<std::string> m_listsNotKept;  // the lists whose latest change the file did not take
 };

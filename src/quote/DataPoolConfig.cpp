@@ -72,14 +72,35 @@ void DataPool::loadUserConfig() {
     setDefault("DefaultStartIP", 0);
     setDefault("UserLoginInf",
                ns::Dictionary::create({{"loginName", "游客"}, {"passWord", "pz"}, {"loginStatu", "-1"}}));
+    // Whether or not the defaults reach the file, these are the settings the next start reads.
+    m_written = IO_UserConfig->deepCopy();
+    m_listsNotKept.clear();
     saveUserConfig();
 }
 
-bool DataPool::saveUserConfig() {
+bool DataPool::writeUserConfig() {
     if (!IO_UserConfig) return false;
+    auto out = IO_UserConfig->copy();
+    for (const std::string& key : m_listsNotKept) {
+        const ns::Value kept = m_written ? m_written->objectForKey(key) : ns::Value();
+        if (kept.isNull()) out->removeObjectForKey(key);
+        else out->setObject(key, kept);
+    }
     // Written whole through a temporary file (a crash mid-write must not lose the favourites), and readable
     // by the owner only: it holds the quote-service password.
-    return ns::writePrivatePropertyList(kUserConfigFile, ns::Value(IO_UserConfig));
+    if (!ns::writePrivatePropertyList(kUserConfigFile, ns::Value(out))) return false;
+    // Callers change the lists and records in place: what the file holds is kept apart from them.
+    m_written = out->deepCopy();
+    return true;
+}
+
+bool DataPool::saveUserConfig() { return writeUserConfig(); }
+
+bool DataPool::saveUserList(const std::string& key) {
+    m_listsNotKept.erase(key);
+    if (writeUserConfig()) return true;
+    m_listsNotKept.insert(key);
+    return false;
 }
 
 bool DataPool::changeUserRecord(ns::Dictionary& record, const std::function<void(ns::Dictionary&)>& change) {
@@ -123,7 +144,7 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
         if (index) list->removeObjectAtIndex(*index);
         list->addObject(code);
         while (list->count() > maxCount) list->removeObjectAtIndex(0);
-        if (saveUserConfig()) {
+        if (saveUserList(type)) {
             m_recentUnsavedTold = false;
         } else if (!std::exchange(m_recentUnsavedTold, true)) {
             const std::string notKept = UnsavedListMessage(ns::localizedString(kRecentName));
@@ -134,7 +155,7 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
     } else if (type == "SelfSelectStock") {
         if (index && autoWay) {
             list->removeObjectAtIndex(*index);
-            unsaved = !saveUserConfig();
+            unsaved = !saveUserList(type);
             std::snprintf(buf, sizeof buf, "删除记录［%s］成功！\n还剩:%d只", code.c_str(), static_cast<int>(list->count()));
             result = false;
         } else if (index) {
@@ -142,7 +163,7 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
             result = true;
         } else if (list->count() < maxCount) {
             list->addObject(code);
-            unsaved = !saveUserConfig();
+            unsaved = !saveUserList(type);
             std::snprintf(buf, sizeof buf, "添加记录［%s］成功！\n系统支持最大数量:%d 已加入:%d只", code.c_str(),
                           static_cast<int>(maxCount), static_cast<int>(list->count()));
             result = true;

@@ -15,6 +15,8 @@
 #include "common/cut_writes.h"
 #include "common/running_app.h"
 #include "common/scratch.h"
+#include "detail/KlineBtnB.h"
+#include "detail/StockDetailCtrl.h"
 #include "foundation/paths.h"
 #include "foundation/plist.h"
 #include "lists/HQListCtrl.h"
@@ -22,10 +24,13 @@
 #include "lists/MarketList.h"
 #include "lists/RowView.h"
 #include "lists/SmallDetailWindow.h"
+#include "popups/BasicSettingCtrl.h"
+#include "popups/SysConfigPOPCtrl.h"
 #include "quote/AppDataPool.h"
 #include "quote/DataPool.h"
 #include "quote/StockBasicInf.h"
 #include "toolkit/global.h"
+#include "ui/AidSelectBtn.h"
 #include "ui/CenterCtrl.h"
 #include "ui/HGroupTxtBtn.h"
 #include "uikit/label.h"
@@ -308,10 +313,17 @@ protected:
             }
         FAIL() << "no top button " << title;
     }
+    // The button of that command on a row of the page, or null: a row places its buttons when it is drawn with
+    // the columns that have them (edit mode's rows, once its own page came).
+    static UIB* rowButton(const HQListCtrl& l, int row, int command) {
+        const auto& rows = l.theMarketList->mainRightPart->subviews();
+        auto* r = size_t(row) + 1 < rows.size() ? dynamic_cast<RowView*>(rows[size_t(row) + 1].get()) : nullptr;
+        return r ? r->GetObject(command) : nullptr;
+    }
+    // Taps the row's button once it shows and a tap reaches it.
     void tapRowButton(const HQListCtrl& l, int row, int command) {
-        auto* r = dynamic_cast<RowView*>(l.theMarketList->mainRightPart->subviews().at(size_t(row) + 1).get());
-        ASSERT_TRUE(r && r->GetObject(command));
-        tapView(*r->GetObject(command));
+        ASSERT_TRUE(runUntil([&] { return rowButton(l, row, command) != nullptr; })) << "row " << row << ", button " << command;
+        tapView(*rowButton(l, row, command));
     }
 };
 
@@ -326,10 +338,10 @@ TEST_F(FavouritesInTheApp, EditModeDeletesTheChosenRowsEntryAndTellsWhenItCannot
     ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "我的自选"; }));
     EXPECT_EQ((std::vector<std::string>{"SH000001", "SZ399001", "SH123459"}), storedFavourites());
     tapTopButton("编辑模式");
-    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->IsEditModel && l->records()->count() == 2; }));
+    // The normal page's records stay until edit mode's own page comes: its rows carry the delete buttons.
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->IsEditModel && rowButton(*l, 1, 104); }));
     auto l = shownList();
     ASSERT_EQ((std::vector<std::string>{"SZ399001", "SH000001"}), codes(*l));
-    host->advance(1);  // the busy indicator ends its turn and goes
     tapRowButton(*l, 1, 104);
     ASSERT_TRUE(ui::AlertView::current());
     EXPECT_EQ("\n您确定删除“" + l->recordAt(1)->name + "”吗？", ui::AlertView::current()->message());
@@ -348,4 +360,49 @@ TEST_F(FavouritesInTheApp, EditModeDeletesTheChosenRowsEntryAndTellsWhenItCannot
     ASSERT_TRUE(ui::AlertView::current());
     EXPECT_EQ("\n我的自选的修改未能保存，程序重新启动后将不再保留！", ui::AlertView::current()->message());
     bothOrientations("favourites_not_saved");
+}
+
+// A favourite added while the disk refuses its write is told as not kept, and stays in the list for this run. The
+// basic setting he saves next (a colour) writes the favourites the file holds, without it, and the restart the
+// colour offers, which reads the file as the next start does, shows the favourites he was told of.
+TEST_F(FavouritesInTheApp, AFavouriteToldAsNotKeptStaysOutOfTheNextSettingsSaveAndOfTheNextStart) {
+    const std::vector<std::string> kept{"SH000001", "SZ399001", "SH123459"};
+    auto detail = openDetailWithOrderBook("SH600000");
+    ASSERT_TRUE(detail);
+    ASSERT_EQ(StockDetailCtrl::kFavouriteOff, detail->m_SelfSelectBtn->ShowTitle.value_or(""));
+    {
+        testsupport::CutWrites cut;
+        tapView(*detail->m_SelfSelectBtn);
+    }
+    EXPECT_EQ("\n我的自选的修改未能保存，程序重新启动后将不再保留！", alertMessage());
+    pressAlert("确 定");
+    EXPECT_EQ(StockDetailCtrl::kFavouriteOn, detail->m_SelfSelectBtn->ShowTitle.value_or(""));  // for this run
+    EXPECT_EQ(kept, storedFavourites());
+
+    // The bottom bar's settings item opens the basic settings; a tap on the colour row takes the next colour.
+    auto* settingsItem = main()->theBottomCtrl->view()->viewWithTag(64);
+    ASSERT_TRUE(settingsItem);
+    tapView(*settingsItem);
+    auto settings = std::dynamic_pointer_cast<SysConfigPOPCtrl>(main()->thePopWinCtrl());
+    ASSERT_TRUE(settings && settings->theBasicSettingCtrl);
+    auto* colour =
+        dynamic_cast<AidSelectBtn*>(settings->theBasicSettingCtrl->view()->viewWithTag(BasicSettingCtrl::kTagColour));
+    ASSERT_TRUE(colour);
+    const int64_t before = AppDataPool()->GetUserConfigByKey("UImainBackColor").longLongValue();
+    tapView(*colour);
+    ASSERT_EQ("修改成功", ui::AlertView::current() ? ui::AlertView::current()->title() : "");
+    auto file = ns::readPropertyList(DataPool::userConfigPath()).dictionary();
+    ASSERT_TRUE(file);
+    EXPECT_NE(before, file->longLongForKey("UImainBackColor"));
+    EXPECT_EQ(kept, storedFavourites());
+
+    const auto first = main();
+    pressAlert("重启生效");
+    ASSERT_TRUE(runUntil([&] { return main() != first && mainFrameShown(); }));
+    ASSERT_TRUE(runUntil([&] { return shownList() != nullptr; }));
+    auto row = screen()->theMenuTreeCtrl()->itemWithId("1")->objectForKey("viewObj").objectAs<MenuItem>();
+    tapView(*row);
+    ASSERT_TRUE(runUntil([&] { auto l = shownList(); return l && l->title() == "我的自选"; }));
+    EXPECT_EQ((std::vector<std::string>{"SZ399001", "SH000001"}), codes(*shownList()));
+    EXPECT_EQ(kept, storedFavourites());
 }

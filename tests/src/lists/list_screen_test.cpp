@@ -454,6 +454,7 @@ TEST_F(ListScreen, AFavouritesChangeThatCannotBeSavedIsTold) {
     ASSERT_TRUE(pool->saveUserConfig());
     const std::string file = DataPool::userConfigPath();
     const std::string before = testsupport::readText(file);
+    const std::vector<std::string> kept = storedFile();
     auto l = openList(3, 107);
     l->RunTopCommand("编辑模式");
     answerCodes();
@@ -471,7 +472,12 @@ TEST_F(ListScreen, AFavouritesChangeThatCannotBeSavedIsTold) {
     EXPECT_EQ(before, testsupport::readText(file));
     EXPECT_EQ(0600u, testsupport::fileMode(file));
     EXPECT_TRUE(testsupport::leftovers(file).empty());
-    // The next change that is saved takes the earlier ones along.
+    // A setting saved meanwhile leaves them out: the file keeps the list he was told it keeps.
+    pool->IO_UserConfig->setObject("RealNewOpenWay", "弹出显示");
+    ASSERT_TRUE(pool->saveUserConfig());
+    EXPECT_EQ(kept, storedFile());
+    EXPECT_NE(kept, stored());
+    // The next change of the list that is saved takes the earlier ones along.
     tapButton(*l, 0, 104);
     pressAlert("确 定");
     EXPECT_FALSE(ui::AlertView::current());

@@ -135,7 +135,7 @@ TEST_F(Sync, ADownloadTheSettingsFileDidNotTakeIsToldAsNotKept) {
                  {"合并", {"SH000009"}, "\n合并自选股成功，操作数3条！"}};
     for (const auto& c : cases) {
         setLocal("SelfSelectStock", c.before);
-        ASSERT_TRUE(pool->saveUserConfig());
+        ASSERT_TRUE(pool->saveUserList("SelfSelectStock"));
         const std::string file = testsupport::readText(DataPool::userConfigPath());
         {
             testsupport::CutWrites cut;
@@ -146,6 +146,12 @@ TEST_F(Sync, ADownloadTheSettingsFileDidNotTakeIsToldAsNotKept) {
         pressAlert("确定");
         EXPECT_EQ(file, testsupport::readText(DataPool::userConfigPath())) << c.how;
     }
+    // A setting saved since writes the favourites the file holds, not the merge he was told is not kept.
+    pool->IO_UserConfig->setObject("RealNewOpenWay", "弹出显示");
+    ASSERT_TRUE(pool->saveUserConfig());
+    auto stored = ns::readPropertyList(DataPool::userConfigPath()).dictionary();
+    EXPECT_EQ("弹出显示", stored->stringForKey("RealNewOpenWay"));
+    EXPECT_EQ(*ns::Array::create({"SH000009"}), *stored->arrayForKey("SelfSelectStock"));
     // Stored again, a download says only its result (the merge's upload left three on the server).
     sync(*l, "下载");
     ASSERT_TRUE(settle());

@@ -1,6 +1,9 @@
 // "Config.xml", the user settings file and the services on top of the settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+
 #include "common/cut_writes.h"
 #include "foundation/plist.h"
 #include "quote/DataPool.h"
@@ -198,6 +201,72 @@ TEST(UserSettings, ARecentListTheFileDoesNotTakeIsToldOnceWhileItLasts) {
     EXPECT_EQ(1u, alerts.shown.size());
     fail("SH600003");
     EXPECT_EQ(2u, alerts.shown.size());
+}
+
+// A list change he was told is not kept stays in the list for the run, and out of every save of something else: a
+// setting, the service login's record, "不再提示", the other list. The file and the next start hold the list as it
+// was; a save of the list itself takes it along, as the screen shows it.
+TEST(UserSettings, AListChangeToldAsNotKeptStaysOutOfSavesOfAnythingElse) {
+    const struct Later {
+        const char* what;
+        std::function<bool(DataPool&)> save;
+        const char* key;  // what it stores
+        ns::Value stored;
+    } laters[] = {
+        {"a setting",
+         [](DataPool& p) {
+             p.IO_UserConfig->setObject("StockListRefurbishTime", "10");
+             return p.saveUserConfig();
+         },
+         "StockListRefurbishTime", ns::Value("10")},
+        {"the service login",
+         [](DataPool& p) {
+             auto login = p.IO_UserConfig->dictionaryForKey("UserLoginInf");
+             return p.changeUserRecord(*login, [](ns::Dictionary& r) { r.setObject("loginName", "张三"); });
+         },
+         "UserLoginInf", ns::Value(ns::Dictionary::create({{"loginName", "张三"}, {"passWord", "pz"}, {"loginStatu", "-1"}}))},
+        {"不再提示",
+         [](DataPool& p) {
+             p.alertViewWillDismiss(DataPool::kSelfStockAlertTag, 1);
+             return true;
+         },
+         "sssAlertAble", ns::Value(0)},
+    };
+    for (const char* list : {"SelfSelectStock", "SelfOpenStock"}) {
+        const char* other = std::string_view(list) == "SelfSelectStock" ? "SelfOpenStock" : "SelfSelectStock";
+        std::vector<const Later*> cases;
+        for (const Later& l : laters) cases.push_back(&l);
+        cases.push_back(nullptr);  // the other list's change
+        for (const Later* later : cases) {
+            SCOPED_TRACE(std::string(list) + " then " + (later ? later->what : other));
+            ScratchEnv env;
+            AlertCapture alerts;
+            auto pool = DataPool::create();
+            auto file = [] { return ns::readPropertyList(DataPool::userConfigPath()).dictionary(); };
+            const auto before = file()->arrayForKey(list)->deepCopy();
+            {
+                testsupport::CutWrites cut;
+                EXPECT_TRUE(pool->AddSelfStock("SH600000", list, true, false, 50, "自选股"));
+            }
+            ASSERT_EQ(1u, alerts.shown.size());
+            EXPECT_NE(std::string::npos, alerts.shown[0].message.find("未能保存"));
+            if (later) {
+                ASSERT_TRUE(later->save(*pool));
+                EXPECT_EQ(later->stored, file()->objectForKey(later->key));
+            } else {
+                EXPECT_TRUE(pool->AddSelfStock("SZ000002", other, true, false, 50, "自选股"));
+                EXPECT_TRUE(file()->arrayForKey(other)->containsObject(ns::Value("SZ000002")));
+            }
+            EXPECT_EQ(*before, *file()->arrayForKey(list));
+            EXPECT_TRUE(pool->GetUserConfigByKey(list).array()->containsObject(ns::Value("SH600000")));  // this run
+            EXPECT_EQ(*before, *DataPool::create()->GetUserConfigByKey(list).array());                  // the next start
+            if (later) continue;
+            // His next change of the list is saved with what he sees of it.
+            EXPECT_TRUE(pool->AddSelfStock("SH600001", list, true, false, 50, "自选股"));
+            auto kept = file()->arrayForKey(list);
+            EXPECT_TRUE(kept->containsObject(ns::Value("SH600000")) && kept->containsObject(ns::Value("SH600001")));
+        }
+    }
 }
 
 TEST(UserSettings, CheckUserPower) {
