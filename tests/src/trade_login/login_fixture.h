@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -241,6 +242,34 @@ protected:
 
 namespace logintest {
 
+// While it lives, the disk has no free inode: every write that makes a file is refused, removals go through.
+struct NoFreeInode {
+    NoFreeInode() { ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; }); }
+    ~NoFreeInode() { ns::setStoreRefusal(nullptr); }
+};
+
+// The saved account groups and the last used account as the settings file on the disk holds them, each with its
+// broker and the phone and code it carries: what the next start reads.
+inline std::set<std::string> accountsOnDisk() {
+    std::set<std::string> held;
+    auto stored = ns::readPropertyList(ns::UserDefaults::standardPath()).dictionary();
+    if (!stored) return held;
+    auto text = [](const WTAccount& a) { return a.traderName + " " + a.accountID + " " + a.phoneNumber + " " + a.verifyCode; };
+    if (auto groups = stored->arrayForKey(kWTAccountGroupsKey))
+        for (const ns::Value& item : *groups) {
+            auto group = item.data() ? WTAccountGroup::initWithCoder(ns::unarchiveDictionary(*item.data(), "WTAccountGroup"))
+                                     : nullptr;
+            if (!group) continue;
+            held.insert("group " + group->traderName + " " + group->phoneNumber + " " + group->verifyCode);
+            for (const auto& a : *group->accounts) held.insert("saved " + text(*a));
+        }
+    const ns::Value latest = stored->objectForKey(kWTLatestUsedAccountKey);
+    if (latest.data())
+        if (auto a = WTAccount::initWithCoder(ns::unarchiveDictionary(*latest.data(), "WTAccount")))
+            held.insert("last used " + text(*a));
+    return held;
+}
+
 // A saved account (and its broker group) as an earlier new-account login leaves it.
 inline void saveAccount(const std::string& broker, const std::string& verifyCode, const std::string& account = st::kDemoAccount) {
     WTAccount a;
@@ -304,6 +333,30 @@ protected:
         FAIL() << "no broker " << name;
     }
     bool waiting() const { return popup() && popup()->isWaitingViewShown(); }
+    // The messages shown from now until none shows for half a second, each closed with its first button.
+    std::vector<std::string> toldUntilQuiet() {
+        std::vector<std::string> told;
+        for (int i = 0; i < 8 && alertShows(0.5); ++i) {
+            told.push_back(alertMessage());
+            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        }
+        return told;
+    }
+    // An earlier run's broker list, stored as a start finds it: the brokers named, in that order, on the trade test
+    // server.
+    void storeBrokerList(const std::vector<std::string>& names) {
+        auto list = ns::Array::create();
+        for (const std::string& name : names) {
+            auto t = WTTrader::initWithName(name);
+            auto trade = std::make_shared<WTTraderAddress>();
+            trade->address = "127.0.0.1";
+            trade->port = tradePort;
+            trade->addressType = 1;
+            t->addressList = {trade};
+            list->addObject(t);
+        }
+        ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, list));
+    }
     // The SMS-code verification of a phone: the code asked for and typed, then confirmed.
     void smsVerify(const std::string& cell) {
         auto v = smsCodeTyped(cell);

@@ -26,18 +26,7 @@ protected:
     // What the device holds from an earlier run: that list, and the phone file with his phone of 蒲汀证券 (and, when
     // given, of 演示证券 with its code), read as a start reads it.
     void earlierRun(const std::string& demoCode = "") {
-        auto list = ns::Array::create();
-        for (const std::string& name : kEarlierOrder) {
-            auto t = WTTrader::initWithName(name);
-            t->attributeList->setObject("4", 1);
-            auto trade = std::make_shared<WTTraderAddress>();
-            trade->address = "127.0.0.1";
-            trade->port = tradePort;
-            trade->addressType = 1;
-            t->addressList = {trade};
-            list->addObject(t);
-        }
-        ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, list));
+        storeBrokerList(kEarlierOrder);
         auto phones = ns::Array::create({std::string(st::kDemoCell), kOtherCode, std::string("蒲汀证券")});
         if (!demoCode.empty()) {
             phones->addObject(std::string(st::kDemoCell));

@@ -10,12 +10,6 @@ namespace {
 using namespace logintest;
 using H = WTLoginViewController::Handshake;
 
-// While it lives, the disk has no free inode: every write that makes a file is refused, removals go through.
-struct NoFreeInode {
-    NoFreeInode() { ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; }); }
-    ~NoFreeInode() { ns::setStoreRefusal(nullptr); }
-};
-
 // His account as the device keeps it: saved at the login of the road that verified his phone (saved without the phone,
 // which was not kept), or saved in an earlier run with an older code of that phone, whose login asked for the
 // verification.
@@ -24,18 +18,7 @@ struct HeldCase {
     friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
     bool savedBefore;
 };
-class HeldForTheRun : public RoadTest, public ::testing::WithParamInterface<HeldCase> {
-protected:
-    // The messages shown from now until none shows for half a second, each closed with its first button.
-    std::vector<std::string> toldUntilQuiet() {
-        std::vector<std::string> told;
-        for (int i = 0; i < 8 && alertShows(0.5); ++i) {
-            told.push_back(alertMessage());
-            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
-        }
-        return told;
-    }
-};
+class HeldForTheRun : public RoadTest, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
     start();

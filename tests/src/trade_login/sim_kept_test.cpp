@@ -25,18 +25,7 @@ bool tradePasswordGone(const TradeDataEngine& engine) {
     return engine.openRequests() == 0 && std::all_of(head, head + sizeof g_head, [](unsigned char c) { return c == 0; });
 }
 
-class Kept : public RoadTest {
-protected:
-    // The messages shown from now until none shows for half a second, each closed with its first button.
-    std::vector<std::string> toldUntilQuiet() {
-        std::vector<std::string> told;
-        for (int i = 0; i < 8 && alertShows(0.5); ++i) {
-            told.push_back(alertMessage());
-            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
-        }
-        return told;
-    }
-};
+class Kept : public RoadTest {};
 
 // A full disk while the phone is verified: the verification goes on (this session is keyed), and the customer
 // learns once that the next start asks for it again; the phone file holds nothing of it.
@@ -56,28 +45,6 @@ TEST_F(Kept, AVerifiedPhoneTheDiskDidNotTakeIsTold) {
                                               "程序下次启动时需要重新验证手机号码。"});
     EXPECT_EQ(storedPhoneOf("演示证券"), std::nullopt);
     EXPECT_TRUE(testsupport::leftovers(root + "/Documents/mobileaccount.qel").empty());
-}
-
-// The saved account groups and the last used account as the settings file on the disk holds them, each with the phone
-// and code it carries: what the next start reads.
-std::set<std::string> accountsOnDisk() {
-    std::set<std::string> held;
-    auto stored = ns::readPropertyList(ns::UserDefaults::standardPath()).dictionary();
-    if (!stored) return held;
-    auto text = [](const WTAccount& a) { return a.accountID + " " + a.phoneNumber + " " + a.verifyCode; };
-    if (auto groups = stored->arrayForKey(kWTAccountGroupsKey))
-        for (const ns::Value& item : *groups) {
-            auto group = item.data() ? WTAccountGroup::initWithCoder(ns::unarchiveDictionary(*item.data(), "WTAccountGroup"))
-                                     : nullptr;
-            if (!group) continue;
-            held.insert("group " + group->traderName + " " + group->phoneNumber + " " + group->verifyCode);
-            for (const auto& a : *group->accounts) held.insert("saved " + text(*a));
-        }
-    const ns::Value latest = stored->objectForKey(kWTLatestUsedAccountKey);
-    if (latest.data())
-        if (auto a = WTAccount::initWithCoder(ns::unarchiveDictionary(*latest.data(), "WTAccount")))
-            held.insert("last used " + text(*a));
-    return held;
 }
 
 // A full disk when the new account has logged in: the trade window opens, and the customer learns that the
@@ -135,12 +102,6 @@ TEST_F(Kept, AnAccountSavedBeforeAndAddedAgainOnAFullDiskIsToldAsItStays) {
     EXPECT_EQ(shown<WTLoginViewController>()->_AccountTextField->text(), "880000009");
 }
 
-// While it lives, the disk has no free inode: every write that makes a file is refused, removals go through.
-struct NoFreeInode {
-    NoFreeInode() { ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; }); }
-    ~NoFreeInode() { ns::setStoreRefusal(nullptr); }
-};
-
 // A case of a table of Kept tests, named by its name.
 struct KeptCase {
     const char* name;
@@ -166,7 +127,7 @@ TEST_P(KeptInOneWrite, ARememberedAccountIsWrittenWholeOrNotAtAllAsHeIsTold) {
     smsVerify(st::kDemoCell);
     ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
     std::set<std::string> expected = accountsOnDisk();
-    const std::string his = std::string(st::kDemoAccount) + " " + st::kDemoCell + " " +
+    const std::string his = "演示证券 " + std::string(st::kDemoAccount) + " " + st::kDemoCell + " " +
                             trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword);
     if (c.kept) expected.insert({"saved " + his, "last used " + his});
     std::vector<std::string> told;

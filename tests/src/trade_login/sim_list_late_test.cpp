@@ -27,20 +27,6 @@ protected:
         engine.ui = {};
         RoadTest::TearDown();
     }
-    // An earlier run's broker list: the brokers named, on the trade test server.
-    void storeList(std::initializer_list<const char*> names) {
-        auto list = ns::Array::create();
-        for (const char* name : names) {
-            auto t = WTTrader::initWithName(name);
-            auto trade = std::make_shared<WTTraderAddress>();
-            trade->address = "127.0.0.1";
-            trade->port = tradePort;
-            trade->addressType = 1;
-            t->addressList = {trade};
-            list->addObject(t);
-        }
-        ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, list));
-    }
     void connectWithTheListHeld() { connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}}); }
     bool listCame() const {
         auto t = wtlogin::StoredTraders();
@@ -89,7 +75,7 @@ class ListNotCome : public ListLate, public ::testing::WithParamInterface<NotCom
 TEST_P(ListNotCome, IsToldAsNotComeAndHisPasswordStays) {
     const NotCome& c = GetParam();
     saveAccount("演示证券", st::kDemoPhonePassword);
-    if (c.earlierList) storeList({"岸峰期货", "禾峦证券"});
+    if (c.earlierList) storeBrokerList({"岸峰期货", "禾峦证券"});
     if (c.server != NotCome::Down) connectWithTheListHeld();
     auto login = loginAfterTheWait();
     ASSERT_TRUE(login);
@@ -153,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListNotCome,
 // taken down: one tap logs him in.
 TEST_F(ListLate, AServerTheLateListReplacedLeavesNoAlarmOverAWorkingLogin) {
     saveAccount("演示证券", st::kDemoPhonePassword);
-    storeList({"演示证券"});
+    storeBrokerList({"演示证券"});
     const uint16_t old = tradePort;
     do {
         trade.stop();
@@ -178,7 +164,7 @@ TEST_F(ListLate, AServerTheLateListReplacedLeavesNoAlarmOverAWorkingLogin) {
 // no hands again, which would end the login in flight.
 TEST_F(ListLate, AListThatComesOverAKeyedLoginShakesNoHandsAgain) {
     saveAccount("演示证券", st::kDemoPhonePassword);
-    storeList({"演示证券"});
+    storeBrokerList({"演示证券"});
     connectWithTheListHeld();
     auto login = loginAfterTheWait();
     ASSERT_TRUE(login);

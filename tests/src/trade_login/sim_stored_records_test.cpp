@@ -16,45 +16,8 @@ using namespace logintest;
 
 constexpr const char* kOlderCode = "654321";  // a code of his phone the server no longer takes
 
-// While it lives, the disk has no free inode: every write that makes a file is refused, removals go through.
-struct NoFreeInode {
-    NoFreeInode() { ns::setStoreRefusal([](const std::string& what) { return what.rfind("remove ", 0) != 0; }); }
-    ~NoFreeInode() { ns::setStoreRefusal(nullptr); }
-};
-
-// The saved account groups and the last used account as the settings file on the disk holds them, each with the phone
-// and code it carries: what the next start reads.
-std::set<std::string> accountsOnDisk() {
-    std::set<std::string> held;
-    auto stored = ns::readPropertyList(ns::UserDefaults::standardPath()).dictionary();
-    if (!stored) return held;
-    auto text = [](const WTAccount& a) { return a.traderName + " " + a.accountID + " " + a.phoneNumber + " " + a.verifyCode; };
-    if (auto groups = stored->arrayForKey(kWTAccountGroupsKey))
-        for (const ns::Value& item : *groups) {
-            auto group = item.data() ? WTAccountGroup::initWithCoder(ns::unarchiveDictionary(*item.data(), "WTAccountGroup"))
-                                     : nullptr;
-            if (!group) continue;
-            held.insert("group " + group->traderName + " " + group->phoneNumber + " " + group->verifyCode);
-            for (const auto& a : *group->accounts) held.insert("saved " + text(*a));
-        }
-    const ns::Value latest = stored->objectForKey(kWTLatestUsedAccountKey);
-    if (latest.data())
-        if (auto a = WTAccount::initWithCoder(ns::unarchiveDictionary(*latest.data(), "WTAccount")))
-            held.insert("last used " + text(*a));
-    return held;
-}
-
 class StoredRecords : public RoadTest {
 protected:
-    // The messages shown from now until none shows for half a second, each closed with its first button.
-    std::vector<std::string> toldUntilQuiet() {
-        std::vector<std::string> told;
-        for (int i = 0; i < 8 && alertShows(0.5); ++i) {
-            told.push_back(alertMessage());
-            ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
-        }
-        return told;
-    }
     // The next start: the settings and the phone file read anew, the login opened on the saved account, whose
     // handshake is waited for.
     ns::Ref<WTLoginViewController> nextStart() {
