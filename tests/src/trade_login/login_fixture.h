@@ -19,6 +19,7 @@
 #include "trade/WTTradeStore.h"
 #include "../quote/quote_test_support.h"
 #include "../ui/main_frame_stub.h"
+#include "common/cut_writes.h"
 #include "common/scratch_app.h"
 #include "common/screen_bed.h"
 #include "common/trade_engine.h"
@@ -341,6 +342,15 @@ protected:
             ui::AlertView::current()->dismissWithClickedButtonIndex(0, false);
         }
         return told;
+    }
+    // His trade password typed into the saved-account login and 登录 tapped while the disk takes no write: the trade
+    // window opens, and what he is told of what was not kept.
+    std::vector<std::string> logInOnACutDisk(WTLoginViewController& login) {
+        type(*login._PasswordTextField, st::kDemoTradePassword);
+        testsupport::CutWrites cut;
+        tapView(*login._LoginBtn);
+        EXPECT_TRUE(enteredTrade());
+        return toldUntilQuiet();
     }
     // An earlier run's broker list, stored as a start finds it: the brokers named, in that order, on the trade test
     // server.

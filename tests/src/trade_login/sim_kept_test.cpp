@@ -403,15 +403,7 @@ TEST_F(Kept, ALastUsedAccountTheDiskDidNotTakeIsToldWhenTheNextLoginShowsAnother
             login->popoverTableViewController_didSelectString(*login->_AccountSelecter.list, st::kDemoAccount);
         }
         ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }));
-        type(*login->_PasswordTextField, st::kDemoTradePassword);
-        std::vector<std::string> told;
-        {
-            testsupport::CutWrites cut;
-            tapView(*login->_LoginBtn);
-            ASSERT_TRUE(enteredTrade());
-            told = toldUntilQuiet();
-        }
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(logInOnACutDisk(*login), c.told);
         engine.tradeLogout();
         frame->calls.clear();
         // The next login, in this run and after the next start (the settings read anew).

@@ -128,15 +128,7 @@ TEST_P(AnEarlierLastUsedRecord, ALastUsedAccountTheDiskDidNotTakeIsToldByWhatThe
         login->popoverTableViewController_didSelectString(*login->_TraderSelecter.list, c.hisBroker);
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }))
         << alertMessage();
-    type(*login->_PasswordTextField, st::kDemoTradePassword);
-    std::vector<std::string> told;
-    {
-        testsupport::CutWrites cut;
-        tapView(*login->_LoginBtn);
-        ASSERT_TRUE(enteredTrade());
-        told = toldUntilQuiet();
-    }
-    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(logInOnACutDisk(*login), c.told);
     engine.tradeLogout();
     // The next login, in this run and after the next start.
     frame->OnCancel(0);
