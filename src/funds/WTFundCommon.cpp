@@ -193,10 +193,10 @@ std::string trimmed(std::string_view text) {
     return out;
 }
 
-// Where the first sentence of `text` from `from` on ends, past its marks ("？！", "..."), when more than blanks
-// follow it; npos for none.
-size_t middleSentenceEnd(std::string_view text, size_t from) {
-    for (size_t at = from; at < text.size(); ++at) {
+// Where the first sentence of `text` ends, past its marks ("？！", "..."), when more than blanks follow it; npos for
+// none.
+size_t middleSentenceEnd(std::string_view text) {
+    for (size_t at = 0; at < text.size(); ++at) {
         size_t end = at;
         while (end < text.size() && sentenceEndAt(text, end))
             if (size_t m = markAtStart(text.substr(end), kSentenceEnds)) end += m;
@@ -209,23 +209,20 @@ size_t middleSentenceEnd(std::string_view text, size_t from) {
     return std::string_view::npos;
 }
 
-// The broker's reason in a whole risk warning: a question asked in its middle goes with what follows it (how to
-// answer it: "如继续，请点击确定。"), the reason before it stays; a question it opens with goes alone, and the
-// reason after it stays.
-std::string reasonOfWarning(std::string text) {
-    for (size_t from = 0, end; (end = middleSentenceEnd(text, from)) != std::string_view::npos;) {
-        const std::string head = text.substr(0, end);
-        std::string reason = reasonOf(head);
-        if (reason == trimmed(head)) {
-            from = end;  // it asks nothing that can be parted from its reason
-        } else if (!reason.empty()) {
-            return reason;
-        } else {
-            text.erase(0, end);
-            from = 0;
-        }
+// The broker's reason in a whole risk warning, read sentence by sentence: a question asked in its middle goes, and
+// what stands after it stays as the broker wrote it (a reason, or words that cannot be told apart from one).
+std::string reasonOfWarning(std::string_view text) {
+    std::string out;
+    for (;;) {
+        const size_t end = middleSentenceEnd(text);
+        const bool last = end == std::string_view::npos;
+        const std::string upTo = out + std::string(text.substr(0, end));
+        const std::string reason = reasonOf(upTo);
+        if (reason == trimmed(upTo)) out = upTo;  // it asks nothing that can be parted from its reason
+        else out = reason + (last || reason.empty() || markAtEnd(reason, kSentenceEnds) ? "" : "。");
+        if (last) return trimmed(out);
+        text.remove_prefix(end);
     }
-    return reasonOf(std::move(text));
 }
 
 // Whether `text` holds nothing but marks and blanks.

@@ -191,13 +191,13 @@ TEST(FundRiskWarning, HeldBackWordsAskNothing) {
         // Nothing parts the reason from the question: the broker's words stay whole.
         {"该基金风险等级高于您的风险承受能力您确定要购买吗？", before + "该基金风险等级高于您的风险承受能力您确定要购买吗？"},
         {"您已了解该基金的风险吗？是否继续？", before + "您已了解该基金的风险吗？"},
-        // Several sentences. A question in the middle goes with how to answer it after it; one the warning opens with
-        // goes alone.
+        // Several sentences. A question in the middle or at the start goes alone: what stands after it stays as the
+        // broker wrote it, a reason or words nothing tells apart from one.
         {"该基金为高风险产品。您的风险承受能力为保守型。是否继续？", before + "该基金为高风险产品。您的风险承受能力为保守型。"},
-        {why + "，是否继续购买？如继续，请点击确定。", before + why + "。"},
-        {why + "；是否继续？（继续即视为您已知悉风险）", before + why + "。"},
-        {why + ",是否继续?(Y/N)", before + why + "。"},
-        {why + "，请确认是否继续购买。确认请按确定，否则请按取消。", before + why + "。"},
+        {why + "，是否继续？该基金可能亏损全部本金。", before + why + "。该基金可能亏损全部本金。"},
+        {why + "，是否继续购买？\r\n如继续，请点击确定。", before + why + "。\r\n如继续，请点击确定。"},
+        {why + "，请确认是否继续购买。确认请按确定，否则请按取消。", before + why + "。确认请按确定，否则请按取消。"},
+        {"该基金风险较高。您了解吗？是否继续？注：该基金不保本。", before + "该基金风险较高。注：该基金不保本。"},
         {"是否继续？" + why + "。", before + why + "。"},
         {"是否继续？\r\n" + why, before + why + "。"},
         // English marks: a full stop parts sentences; a decimal point or a dot in a name does not.
