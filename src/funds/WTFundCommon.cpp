@@ -97,12 +97,12 @@ using Marks = std::span<const std::string_view>;
 // Blanks a broker's text may begin or end with: line breaks, tabs, the full-width and the no-break blank.
 constexpr std::string_view kBlanks[] = {" ", "\t", "\r", "\n", "\v", "\f", "　", "\u00a0"};
 constexpr std::string_view kQuestionMarks[] = {"?", "？"};
-// Marks that end a sentence: the reason keeps the one it ends with.
-constexpr std::string_view kSentenceEnds[] = {"?", "？", "。", "!", "！"};
+// Marks that end a sentence: the reason keeps the one it ends with. "." only where it ends one (sentenceEndAt).
+constexpr std::string_view kSentenceEnds[] = {"?", "？", "。", "!", "！", "."};
 // Marks a clause trails off with before what followed it.
 constexpr std::string_view kTrailingMarks[] = {",", "，", ";", "；", ":", "：", "、"};
 // What parts one clause from the next.
-constexpr std::string_view kClauseEnds[] = {"?", "？", "。", "!", "！", ",", "，", ";", "；", ":", "：", "\n", "\r"};
+constexpr std::string_view kClauseEnds[] = {"?", "？", "。", "!", "！", ".", ",", "，", ";", "；", ":", "：", "\n", "\r"};
 // The words that lead a question in with "是否" ("请确认是否继续", "您是否继续"), longest first.
 constexpr std::string_view kAskingLeads[] = {"请确认您", "请问您", "请您确认", "请确认", "请问", "您"};
 
@@ -118,6 +118,14 @@ size_t markAtStart(std::string_view text, Marks marks) {
     for (std::string_view m : marks)
         if (text.starts_with(m)) return m.size();
     return 0;
+}
+
+// Whether the mark at `at` of `text` ends what stands before it. A "." does so only when nothing, a blank or a
+// character beyond ASCII follows it, as after a sentence ("(C2). Do", "R5.您"): not in a number or a name ("1.05",
+// "www.example.com").
+bool sentenceEndAt(std::string_view text, size_t at) {
+    if (text[at] != '.' || at + 1 == text.size()) return true;
+    return markAtStart(text.substr(at + 1), kBlanks) || static_cast<unsigned char>(text[at + 1]) >= 0x80;
 }
 
 // `text` without the marks of either list it ends with.
@@ -156,8 +164,12 @@ std::string reasonOf(std::string text) {
             body.remove_suffix(m);
         }
         size_t clause = 0;  // where it starts
-        for (std::string_view m : kClauseEnds)
-            if (size_t at = body.rfind(m); at != std::string_view::npos) clause = std::max(clause, at + m.size());
+        for (std::string_view m : kClauseEnds) {
+            size_t at = body.rfind(m);
+            while (at != std::string_view::npos && !sentenceEndAt(body, at))
+                at = at ? body.rfind(m, at - 1) : std::string_view::npos;
+            if (at != std::string_view::npos) clause = std::max(clause, at + m.size());
+        }
         size_t first = clause;  // its first word
         while (size_t m = markAtStart(body.substr(first), kBlanks)) first += m;
         bool led = false;
@@ -173,12 +185,62 @@ std::string reasonOf(std::string text) {
     }
 }
 
+// `text` without the blanks it begins and ends with.
+std::string trimmed(std::string_view text) {
+    while (size_t m = markAtStart(text, kBlanks)) text.remove_prefix(m);
+    std::string out(text);
+    trimEnd(out, kBlanks);
+    return out;
+}
+
+// Where the first sentence of `text` ends, past its marks ("？！", "..."), when more than blanks follow it; npos for
+// none.
+size_t middleSentenceEnd(std::string_view text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        size_t end = at;
+        while (end < text.size() && sentenceEndAt(text, end))
+            if (size_t m = markAtStart(text.substr(end), kSentenceEnds)) end += m;
+            else break;
+        if (end == at) continue;
+        size_t rest = end;
+        while (size_t m = markAtStart(text.substr(rest), kBlanks)) rest += m;
+        return rest < text.size() ? end : std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
+// The broker's reason in a whole risk warning, read sentence by sentence: a question asked in its middle goes, and
+// what stands after it stays as the broker wrote it (a reason, or words that cannot be told apart from one).
+std::string reasonOfWarning(std::string_view text) {
+    std::string out;
+    for (;;) {
+        const size_t end = middleSentenceEnd(text);
+        const bool last = end == std::string_view::npos;
+        const std::string upTo = out + std::string(text.substr(0, end));
+        const std::string reason = reasonOf(upTo);
+        if (reason == trimmed(upTo)) out = upTo;  // it asks nothing that can be parted from its reason
+        else out = reason + (last || reason.empty() || markAtEnd(reason, kSentenceEnds) ? "" : "。");
+        if (last) return trimmed(out);
+        text.remove_prefix(end);
+    }
+}
+
+// Whether `text` holds nothing but marks and blanks.
+bool onlyMarks(std::string text) {
+    for (size_t size = 0; size != text.size();) {
+        size = text.size();
+        trimEnd(text, kBlanks, kTrailingMarks);
+        trimEnd(text, kSentenceEnds);
+    }
+    return text.empty();
+}
+
 }  // namespace
 
 std::string WTRiskHeldBackWords(const std::string& warning) {
-    std::string why = reasonOf(warning);
+    std::string why = reasonOfWarning(warning);
     trimEnd(why, kBlanks, kTrailingMarks);
-    if (why.empty()) return WTLocalized("委托没有提交，须先确认风险。");
+    if (onlyMarks(why)) return WTLocalized("委托没有提交，须先确认风险。");
     return WTLocalized("委托没有提交，须先确认风险：") + why + (markAtEnd(why, kSentenceEnds) ? "" : "。");
 }
 

@@ -57,7 +57,7 @@ WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& accoun
 std::string WTFundOrderWords(const WTOutcome& reply);
 // The words of an order the broker held back with its risk warning, told where the warning can no longer be
 // answered (its page gone, or the session's end taking it): that nothing was placed, and why, the broker's reason
-// whole, without the question the warning closes with ("是否继续?", "请确认是否继续购买。").
+// whole, without the question the warning asks ("是否继续?", "请确认是否继续购买。"), at its end or in its middle.
 std::string WTRiskHeldBackWords(const std::string& warning);
 
 namespace ui {

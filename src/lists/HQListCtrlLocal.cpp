@@ -19,11 +19,12 @@
 #include "quote/StockBasicInf.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTTradeStore.h"
-#include "trade/WTAccountManager.h"
 #include "trade/WTConfigLoader.h"
 #include "trade/records.h"
+#include "trade/session.h"
 #include "quote/WTTrader.h"
 #include "ui/AidImgBtn.h"
+#include "trade_kit/WTEngineText.h"
 #include "ui/LoadingCtrl.h"
 
 namespace {
@@ -363,8 +364,9 @@ void HQListCtrl::managedInterestedStock(int command) {
     WTConfigLoader config;
     auto& engine = TradeDataEngine::Instance();
     if (config.intrestedStockType() == 1) {
-        auto account = WTAccountManager::latestUsedAccount();
-        const std::string phone = account ? account->phoneNumber : "";
+        // The phone his session was verified with: the account last used on the device may be another customer's
+        // (a login that did not remember its account), or his own saved without the phone held for this run.
+        const std::string phone = WTFieldText(g_head.f1203, sizeof g_head.f1203);
         if (command == 1) uploadIntrestStocks(engine.STR1017, phone);
         else if (command == 2 || command == 3) downloadIntrestStocks(engine.STR1017, phone);
         else removeWait();

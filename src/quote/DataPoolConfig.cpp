@@ -98,7 +98,12 @@ bool DataPool::saveUserConfig() { return writeUserConfig(); }
 
 bool DataPool::saveUserList(const std::string& key) {
     m_listsNotKept.erase(key);
-    if (writeUserConfig()) return true;
+    if (writeUserConfig()) {
+        // The recently viewed list is kept again, whoever saved it (an instrument opened, its page's edit): its next
+        // failure is told.
+        if (key == "SelfOpenStock") m_recentUnsavedTold = false;
+        return true;
+    }
     m_listsNotKept.insert(key);
     return false;
 }
@@ -144,9 +149,7 @@ bool DataPool::AddSelfStock(const std::string& code, const std::string& type, bo
         if (index) list->removeObjectAtIndex(*index);
         list->addObject(code);
         while (list->count() > maxCount) list->removeObjectAtIndex(0);
-        if (saveUserList(type)) {
-            m_recentUnsavedTold = false;
-        } else if (!std::exchange(m_recentUnsavedTold, true)) {
+        if (!saveUserList(type) && !std::exchange(m_recentUnsavedTold, true)) {
             const std::string notKept = UnsavedListMessage(ns::localizedString(kRecentName));
             if (alertPresenterRef()) alertPresenterRef()("提示信息", notKept, {"确 定"}, 0);
             else ns::Log("%s", notKept.c_str());

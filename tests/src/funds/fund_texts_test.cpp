@@ -150,7 +150,8 @@ TEST(FundRiskInformation, BrokerNameOfThePhoneInUseOrNone) {
 
 // The words of an order the broker's risk warning held back, where the warning can no longer be answered: what was
 // not done and why, the broker's reason whole, without the question the warning closes with, whatever marks, line
-// breaks and blanks stand around it. Where nothing parts the reason from the question, the warning stays whole.
+// breaks and blanks stand around it, or wherever it stands. Where nothing parts the reason from the question, the
+// warning stays whole.
 TEST(FundRiskWarning, HeldBackWordsAskNothing) {
     const std::string before = "委托没有提交，须先确认风险：";
     const std::string why = "风险提示:甲基金的风险等级(5)高于您的风险承受能力";
@@ -190,9 +191,27 @@ TEST(FundRiskWarning, HeldBackWordsAskNothing) {
         // Nothing parts the reason from the question: the broker's words stay whole.
         {"该基金风险等级高于您的风险承受能力您确定要购买吗？", before + "该基金风险等级高于您的风险承受能力您确定要购买吗？"},
         {"您已了解该基金的风险吗？是否继续？", before + "您已了解该基金的风险吗？"},
-        // The question alone: there is no reason to keep.
+        // Several sentences. A question in the middle or at the start goes alone: what stands after it stays as the
+        // broker wrote it, a reason or words nothing tells apart from one.
+        {"该基金为高风险产品。您的风险承受能力为保守型。是否继续？", before + "该基金为高风险产品。您的风险承受能力为保守型。"},
+        {why + "，是否继续？该基金可能亏损全部本金。", before + why + "。该基金可能亏损全部本金。"},
+        {why + "，是否继续购买？\r\n如继续，请点击确定。", before + why + "。\r\n如继续，请点击确定。"},
+        {why + "，请确认是否继续购买。确认请按确定，否则请按取消。", before + why + "。确认请按确定，否则请按取消。"},
+        {"该基金风险较高。您了解吗？是否继续？注：该基金不保本。", before + "该基金风险较高。注：该基金不保本。"},
+        {"是否继续？" + why + "。", before + why + "。"},
+        {"是否继续？\r\n" + why, before + why + "。"},
+        // English marks: a full stop parts sentences; a decimal point or a dot in a name does not.
+        {"Warning: the fund's risk (R5) is above your level (C2). Do you want to continue?",
+         before + "Warning: the fund's risk (R5) is above your level (C2)."},
+        {"风险提示:该基金风险较高.您确定要购买吗?", before + "风险提示:该基金风险较高."},
+        {"该基金年化波动率为12.5%您确定要购买吗？", before + "该基金年化波动率为12.5%您确定要购买吗？"},
+        {"详见www.example.com您确定要购买吗？", before + "详见www.example.com您确定要购买吗？"},
+        // The question alone, or nothing but blanks and marks: there is no reason to keep.
         {"是否继续?", "委托没有提交，须先确认风险。"},
         {"请确认是否继续购买。\r\n", "委托没有提交，须先确认风险。"},
+        {" \r\n\t　", "委托没有提交，须先确认风险。"},
+        {"？", "委托没有提交，须先确认风险。"},
+        {"。\r\n", "委托没有提交，须先确认风险。"},
     };
     for (const auto& c : cases) EXPECT_EQ(WTRiskHeldBackWords(c.warning), c.words) << c.warning;
 }

@@ -15,6 +15,8 @@
 #include "sim/trade/trade_sim.h"
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
+#include "trade/session.h"
+#include "trade_kit/WTEngineText.h"
 #include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTStockOrder.h"
 #include "ui/AidImgBtn.h"
@@ -387,18 +389,39 @@ TEST_F(BrokerSync, ADownloadReplacesTheFavouritesAndARefusalShowsTheServersWords
     EXPECT_EQ(std::vector<std::string>{"SH600002"}, local("SelfSelectStock"));
 }
 
-// The stored phone of his last used account holds the field separator, followed by another customer's account: the
-// upload and the download make no request text. Nothing of either reaches the server (which would have replaced or
-// sent the other customer's list), he reads that the request could not be sent, the busy indicator ends, and the
-// device's favourites stay as they were.
-TEST_F(BrokerSync, AStoredPhoneWithTheSeparatorSendsNothingAndSaysSo) {
+// The account last used on this device is another customer's (his own login today did not remember his account):
+// the favourites go up and come down under the phone his session was verified with and his own account, never under
+// the other customer's phone.
+TEST_F(BrokerSync, TheListGoesUnderThePhoneOfHisSessionNotTheLastUsedAccounts) {
     const sim::trade::AccountBook& accounts = server.book();
-    WTAccount last;
-    last.phoneNumber = std::string(sim::trade::kDemoCell) + "\x01" "1016=" + accounts.customers[2].capitalAccount;
-    last.accountID = sim::trade::kDemoAccount;
-    ASSERT_TRUE(WTAccountManager::setLatestUsedAccount(last));
-    ASSERT_TRUE(WTAccountManager::latestUsedAccount());
-    ASSERT_EQ(WTAccountManager::latestUsedAccount()->phoneNumber, last.phoneNumber);  // as the store holds it
+    WTAccount other;
+    other.phoneNumber = accounts.phones[2].cell;
+    other.accountID = accounts.customers[2].capitalAccount;
+    ASSERT_NE(other.phoneNumber, sim::trade::kDemoCell);
+    ASSERT_TRUE(WTAccountManager::setLatestUsedAccount(other));
+    setLocal("SelfSelectStock", {"SH600001", "SZ000001"});
+    auto l = openFavourites();
+    syncWithBroker(*l, "上传");
+    EXPECT_FALSE(ui::AlertView::current()) << alertMessage();
+    syncWithBroker(*l, "下载");
+    for (int function : {13080, 13074}) {
+        const auto texts = testsupport::requestsOf(server, function);
+        ASSERT_EQ(1u, texts.size()) << function;
+        EXPECT_EQ(sim::trade::kDemoCell, testsupport::tagValue(texts[0], "2002")) << function;
+        EXPECT_EQ(engine.STR1017, testsupport::tagValue(texts[0], "1016")) << function;
+    }
+    EXPECT_EQ((std::vector<std::string>{"SH600001", "SZ000001"}), local("SelfSelectStock"));
+}
+
+// The phone of his session holds the field separator, followed by another customer's account: the upload and the
+// download make no request text. Nothing of either reaches the server (which would have replaced or sent the other
+// customer's list), he reads that the request could not be sent, the busy indicator ends, and the device's
+// favourites stay as they were.
+TEST_F(BrokerSync, APhoneWithTheSeparatorSendsNothingAndSaysSo) {
+    const sim::trade::AccountBook& accounts = server.book();
+    const std::string phone = std::string(sim::trade::kDemoCell) + "\x01" "1016=" + accounts.customers[2].capitalAccount;
+    wtCopyField(g_head.f1203, sizeof g_head.f1203, phone);
+    ASSERT_EQ(phone, WTFieldText(g_head.f1203, sizeof g_head.f1203));
     setLocal("SelfSelectStock", {"SH600001", "SZ000001"});
     auto l = openFavourites();
     for (const auto& [how, function, words] : {std::tuple{"上传", 13080, std::string(HQListCtrl::kUploadNotSent)},
@@ -414,6 +437,7 @@ TEST_F(BrokerSync, AStoredPhoneWithTheSeparatorSendsNothingAndSaysSo) {
         EXPECT_EQ((std::vector<std::string>{"SH600001", "SZ000001"}), local("SelfSelectStock"));
     }
     EXPECT_TRUE(testsupport::requestsOf(server, 13080).empty());
+    wtCopyField(g_head.f1203, sizeof g_head.f1203, sim::trade::kDemoCell);
 }
 
 // No answer from the trade server (it has gone): the busy indicator ends with a message after a while. An upload
@@ -531,6 +555,7 @@ TEST_F(BrokerSync, ALogoutWhileASynchronisationAwaitsEndsItInWords) {
     ASSERT_EQ("", testsupport::loginCustomer(engine, accounts.phones[2], accounts.customers[2]));
     syncWithBroker(*l, "上传");
     EXPECT_EQ(testsupport::tagValue(testsupport::requestsOf(server, 13080).back(), "1016"), accounts.customers[2].capitalAccount);
+    EXPECT_EQ(testsupport::tagValue(testsupport::requestsOf(server, 13080).back(), "2002"), accounts.phones[2].cell);
 }
 
 // The favourites' upload goes unanswered, then an order of the customer's does too: neither holds his next order

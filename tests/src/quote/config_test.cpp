@@ -181,7 +181,8 @@ TEST(UserSettings, RecentListMovesToTheEndAndDropsTheOldest) {
 
 // Each instrument opened goes to the recently viewed list: while the settings file does not take it, the
 // customer is told once that the list's changes are not kept (not at every instrument), and again only after a
-// save went through and another failed.
+// save of the list went through (an instrument opened, or the list's own page: a deletion, a move) and another
+// failed. A save of anything else keeps the list as the file holds it: the next failure is not told again.
 TEST(UserSettings, ARecentListTheFileDoesNotTakeIsToldOnceWhileItLasts) {
     ScratchEnv env;
     AlertCapture alerts;
@@ -201,6 +202,14 @@ TEST(UserSettings, ARecentListTheFileDoesNotTakeIsToldOnceWhileItLasts) {
     EXPECT_EQ(1u, alerts.shown.size());
     fail("SH600003");
     EXPECT_EQ(2u, alerts.shown.size());
+    ASSERT_TRUE(pool->saveUserConfig());
+    fail("SH600004");
+    EXPECT_EQ(2u, alerts.shown.size());
+    // The list's page deletes an entry and saves the list.
+    pool->IO_UserConfig->arrayForKey("SelfOpenStock")->removeObjectAtIndex(0);
+    ASSERT_TRUE(pool->saveUserList("SelfOpenStock"));
+    fail("SH600005");
+    EXPECT_EQ(3u, alerts.shown.size());
 }
 
 // A list change he was told is not kept stays in the list for the run, and out of every save of something else: a
