@@ -93,12 +93,11 @@ void WTSetPullStates(double pastBottom, double offsetY, WTRefreshTableHeaderView
 }
 
 void WTFollowTappedRow(WTListView& grid, WTRow& tapped, const WTRows& rows) {
-    int at = -1;
-    for (size_t i = 0; tapped && i < rows.size(); ++i)
-        if (rows[i] && *rows[i] == *tapped) {
-            at = int(i);
-            break;
-        }
+    auto his = [&](size_t i) { return tapped && i < rows.size() && rows[i] && *rows[i] == *tapped; };
+    // Where it stands marked, a row alike is his row still (of two alike, the one he tapped); else the first alike.
+    int at = grid.selectRow() >= 0 && his(size_t(grid.selectRow())) ? grid.selectRow() : -1;
+    for (size_t i = 0; at < 0 && i < rows.size(); ++i)
+        if (his(i)) at = int(i);
     if (at < 0) tapped.reset();
     grid.setSelectRow(at);
 }

@@ -27,8 +27,9 @@ template <class R> WTRows WTRowsOfRecords(const WTRecordList<R>& records) {
 }
 
 // The grid's tapped row through new rows (a refresh, the page shown again, another page of rows): it stays
-// marked where a row of the same values stands now, wherever that is; with none, no row is marked and
-// `tapped` is forgotten, so that the mark never lands on another row. Called before the grid reloads.
+// marked where a row of the same values stands now, wherever that is (of two rows alike, on the one marked
+// when that one still is); with none, no row is marked and `tapped` is forgotten, so that the mark never lands
+// on another row. Called before the grid reloads.
 void WTFollowTappedRow(WTListView& grid, WTRow& tapped, const WTRows& rows);
 
 // Removes the grid's columns, then gives the first title and identifier to the frozen column and makes

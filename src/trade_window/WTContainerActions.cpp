@@ -113,11 +113,9 @@ void WTContainerViewController::alertViewClickedButtonAtIndex(ui::AlertView& ale
         WTEngine().tradeLogout();
     } else if (is(_ChangeAccountMsgView)) {
         if (index != 1) return selectCurrentItem();
-        auto& nc = ns::NotificationCenter::Default();
-        nc.removeObserver(this, WTEntrustDidLogoutNotification, nullptr);
+        // Its logout takes the window away as any logout does (entrustDidLogout): also while a transition runs,
+        // once it ended, so that the next customer's login never finds this customer's window on the stack.
         WTEngine().changeAccount();
-        if (auto center = theCenterCtrl()) center->CtrlGoBack();
-        observeLogout();
         if (auto root = RootCtrl()) root->CreateTraderView();
     } else if (is(_FundOpenMsgView)) {
         next = "FundSelectTrader";

@@ -84,6 +84,37 @@ TEST_F(AppTradeWindow, ALogoutWhileTheWindowSlidesInStillTakesItAway) {
     EXPECT_EQ(stack->AppCtrLib->count(), before);
 }
 
+// "更换登录账号？" answered while the window still slides in: the window goes once it is in, as at a logout, and the
+// next login opens a window of its own, never the first customer's with his page.
+TEST_F(AppTradeWindow, AChangeOfAccountWhileTheWindowSlidesInStillTakesItAway) {
+    auto stack = main->theCenterCtrl();
+    const size_t before = stack->AppCtrLib->count();
+    main->CreateTraderView();
+    ASSERT_TRUE(stack->isbusy);
+    auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
+    ASSERT_NE(tw, nullptr);
+    tw->actionForCMD("ChangeAccount", nullptr);
+    auto* alert = ui::AlertView::current();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_EQ(alertText(), "提示消息|更换登录账号？|取消|确定");
+    // Before the window is in (a tap's half second would let it in); the session's end takes the alert down.
+    tw->alertViewClickedButtonAtIndex(*alert, 1);
+    ASSERT_TRUE(stack->isbusy);
+    advance(1);
+    closeAlerts();  // the login it offers
+    EXPECT_FALSE(engine.isTradeLogin());
+    EXPECT_TRUE(top() != tw);
+    EXPECT_EQ(stack->AppCtrLib->count(), before);
+
+    login();
+    main->CreateTraderView();
+    advance(1);
+    auto next = std::dynamic_pointer_cast<WTContainerViewController>(top());
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next != tw);
+    EXPECT_EQ(stack->AppCtrLib->count(), before + 1);
+}
+
 TEST_F(AppTradeWindow, TheWindowALoginLeadsToOpensOnceTheRunningTransitionEnds) {
     auto stack = main->theCenterCtrl();
     stack->AddViewCtrl(std::make_shared<VCtrlB>(), "BMCreate", nullptr, "其他", true);

@@ -5,6 +5,7 @@
 
 #include "graphics/font.h"
 #include "graphics/text.h"
+#include "trade_kit/WTListSupport.h"
 #include "trade_kit/WTListView.h"
 #include "tw_fixture.h"
 
@@ -29,7 +30,16 @@ public:
         return cell;
     }
     void listView_shouldResetHeight(WTListView&, double h) override { log.push_back(twtest::cat("height:", std::to_string(int(h)))); }
-    void listView_didClickAtDataRow(WTListView&, int row) override { log.push_back(twtest::cat("row:", std::to_string(row))); }
+    void listView_didClickAtDataRow(WTListView&, int row) override {
+        log.push_back(twtest::cat("row:", std::to_string(row)));
+        if (size_t(row) < data.size()) tapped = data[size_t(row)];
+    }
+    // The rows' values, whose tapped one the mark follows as a grid page's does (empty: none).
+    WTRows data;
+    WTRow tapped;
+    void listViewWillReloadData(WTListView& list) override {
+        if (!data.empty()) WTFollowTappedRow(list, tapped, data);
+    }
     void listViewDidScroll(WTListView&, cg::Point o) override { lastScroll = o; ++scrolls; }
     void listViewDidEndDragging(WTListView&, cg::Point o) override { log.push_back(twtest::cat("end:", std::to_string(int(o.y)))); }
     cg::Point lastScroll;
@@ -177,6 +187,33 @@ TEST_F(Grid, TappingARowColoursOnlyThatRow) {
     tap(rowPoint(10));
     EXPECT_EQ(grid->selectRow(), -1);
     EXPECT_TRUE(rows->log.empty());
+}
+
+// Of two rows alike, the one he tapped stays marked when the rows come again as they were (a refresh): the mark
+// does not jump to the other; it follows its values when they move, and goes with them.
+TEST_F(Grid, OfTwoRowsAlikeTheTappedOneStaysMarked) {
+    auto row = [](const char* code) { return ns::Dictionary::create({{"1036", code}, {"1040", "100"}}); };
+    rows->data = {row("600000"), row("600000"), row("000001")};
+    reload(3);
+    tap(rowPoint(1));
+    ASSERT_EQ(grid->selectRow(), 1);
+    struct Case {
+        std::vector<const char*> codes;
+        int marked;
+    } cases[] = {
+        {{"600000", "600000", "000001"}, 1},
+        {{"000001", "600000", "600000"}, 1},
+        {{"000001", "600000"}, 1},
+        {{"600000", "000001"}, 0},
+        {{"000001"}, -1},
+        {{"000001", "600000"}, -1},  // forgotten once gone
+    };
+    for (const Case& c : cases) {
+        rows->data.clear();
+        for (const char* code : c.codes) rows->data.push_back(row(code));
+        reload(int(c.codes.size()));
+        EXPECT_EQ(grid->selectRow(), c.marked) << c.codes.size() << " " << c.codes.front();
+    }
 }
 
 TEST_F(Grid, RemovingTheColumnsKeepsTheFrozenColumnBlank) {
