@@ -1,6 +1,9 @@
 #include "trade_login/WTLoginSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "foundation/encoding.h"
 #include "foundation/log.h"
@@ -87,6 +90,35 @@ bool PhoneKept(const MobileAccountList& entry) {
     if (entry.inPhoneFile()) return true;
     auto group = WTAccountManager().groupOfName(entry.qsname);
     return group && group->phoneNumber == entry.mobile && group->verifyCode == entry.password;
+}
+
+namespace {
+
+// An account that used a phone held for the run: the entry (this run's object: a new start makes new ones) and the
+// number it held then.
+struct HeldPhoneUse {
+    std::weak_ptr<MobileAccountList> entry;
+    std::string mobile, broker, accountID, accountType;
+};
+std::vector<HeldPhoneUse> heldPhoneUses;  // main thread only
+
+}  // namespace
+
+void HoldPhoneFor(const ns::Ref<MobileAccountList>& entry, const WTAccount& account) {
+    if (!entry || entry->mobile.empty() || PhoneKept(*entry) || HeldPhoneServes(*entry, account)) return;
+    std::erase_if(heldPhoneUses, [](const HeldPhoneUse& u) { return u.entry.expired(); });
+    heldPhoneUses.push_back({entry, entry->mobile, account.traderName, account.accountID, account.accountType});
+}
+
+bool HeldPhoneServes(const MobileAccountList& entry, const WTAccount& account) {
+    if (entry.mobile.empty() || entry.password.empty() || entry.qsname != account.traderName || PhoneKept(entry))
+        return false;
+    if (account.phoneNumber == entry.mobile) return true;
+    if (!account.phoneNumber.empty()) return false;  // his own phone, another number
+    return std::any_of(heldPhoneUses.begin(), heldPhoneUses.end(), [&](const HeldPhoneUse& u) {
+        return u.entry.lock().get() == &entry && u.mobile == entry.mobile && u.broker == account.traderName &&
+               u.accountID == account.accountID && u.accountType == account.accountType;
+    });
 }
 
 namespace {

@@ -22,6 +22,7 @@ class Button;
 
 class MobileAccountList;
 class TradeDataEngine;
+class WTAccount;
 class WTTrader;
 class WTWaitingView;
 
@@ -126,6 +127,13 @@ ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName);
 // or the broker's saved accounts do (their group). A phone the customer was told is not kept, held for this run, is
 // kept by neither: no saved account takes it later.
 bool PhoneKept(const MobileAccountList& entry);
+// A phone held for the run serves the logins of his accounts: those saved with its number (an older code), and those
+// saved without a phone that it was verified or logged in for in this run (the saved account whose verification gave
+// it, the account of the new-account login it keyed). Another account of the broker saved without a phone (another
+// customer's, whose phone was not kept in an earlier run) is not given it. HoldPhoneFor records the account's use of
+// the entry's phone as it now stands; HeldPhoneServes answers whether the entry, held for the run, serves the account.
+void HoldPhoneFor(const ns::Ref<MobileAccountList>& entry, const WTAccount& account);
+bool HeldPhoneServes(const MobileAccountList& entry, const WTAccount& account);
 
 // ---- communication password from verification data ---------------------------------------------------
 

@@ -225,11 +225,10 @@ void WTLoginViewController::dismissDirectoryNotice() {
 
 WTLoginViewController::LoginPhone WTLoginViewController::loginPhoneOf(const WTAccount& account) {
     // A phone of its broker verified in this run that the device did not keep (he read that the next start asks for
-    // its verification) serves the run: the account, saved without it, or with an older code of that number.
+    // its verification) serves the run: his account, saved without it, or with an older code of that number; not
+    // another customer's.
     for (const auto& entry : WTEngine().MobileAccountArray)
-        if (entry && entry->qsname == account.traderName && !entry->mobile.empty() && !entry->password.empty() &&
-            (account.phoneNumber.empty() || account.phoneNumber == entry->mobile) && !PhoneKept(*entry))
-            return {entry->mobile, entry->password};
+        if (entry && HeldPhoneServes(*entry, account)) return {entry->mobile, entry->password};
     return {account.phoneNumber, account.verifyCode};
 }
 

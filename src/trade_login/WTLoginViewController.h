@@ -25,8 +25,9 @@
 // minimised) is ended at once and told (wtlogin::EndLoginAcceptedAway).
 //
 // A phone of the account's broker verified in this run that the device could not keep (he read that the next start
-// asks for its verification again) is held for the run: it keys and logs in the account saved without it (or with an
-// older code of that number) until the application ends, with no new verification.
+// asks for its verification again) is held for the run: it keys and logs in his account saved without it (or with an
+// older code of that number) until the application ends, with no new verification; another customer's account of the
+// broker is not given it (wtlogin::HeldPhoneServes).
 #include <functional>
 #include <string>
 

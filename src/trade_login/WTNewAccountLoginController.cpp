@@ -402,9 +402,10 @@ void WTNewAccountLoginController::loginRefused(const WTOutcome& refusal, const s
     _LoginMsg->show();
 }
 
-void WTNewAccountLoginController::saveCurrentAccount() {
+ns::Ref<WTAccount> WTNewAccountLoginController::currentAccount() const {
     auto entry = CurrentPhoneEntry();
-    WTAccount a;
+    auto account = std::make_shared<WTAccount>();
+    WTAccount& a = *account;
     a.accountID = _AccountTextField ? _AccountTextField->text() : "";
     a.accountType = _AccountTypeTextField ? _AccountTypeTextField->text() : "";
     a.accountTypeCode = typeCodeOfTypeName(a.accountType).value_or("");
@@ -418,6 +419,17 @@ void WTNewAccountLoginController::saveCurrentAccount() {
     a.departmentName = _DepartmentTextField ? _DepartmentTextField->text() : "";
     // The branch the login was sent with.
     a.departmentCode = ns::readCString(PARAM12057, sizeof PARAM12057, ns::Encoding::GB18030).value_or(BranchCode());
+    return account;
+}
+
+void WTNewAccountLoginController::holdPhoneForTheAccount() const {
+    // Until the next start the phone held for the run serves this account's logins, as a kept one would.
+    HoldPhoneFor(CurrentPhoneEntry(), *currentAccount());
+}
+
+void WTNewAccountLoginController::saveCurrentAccount() {
+    const ns::Ref<WTAccount> account = currentAccount();
+    const WTAccount& a = *account;
     // The account with its group and as the last used one: one write, taken whole or not at all.
     WTAccountManager accounts;
     if (accounts.addLatestUsedAccount(a)) return;
@@ -428,6 +440,7 @@ void WTNewAccountLoginController::saveCurrentAccount() {
 }
 
 void WTNewAccountLoginController::didEndLogin() {
+    holdPhoneForTheAccount();
     if (isSaveAccountData()) saveCurrentAccount();
     if (auto d = delegate()) d->newAccountDidLogin(this);
 }
@@ -451,6 +464,7 @@ void WTNewAccountLoginController::alertViewClickedButtonAtIndex(ui::AlertView& a
                               auto alert = std::make_shared<ui::AlertView>("提示信息", WTReplyText(reply, 1208),
                                                                            ns::Weak<ui::AlertViewDelegate>(), "返回");
                               alert->show();
+                              holdPhoneForTheAccount();
                               if (isSaveAccountData()) saveCurrentAccount();
                               if (auto d = delegate()) d->didEnableEntrustTrade(this);
                           },

@@ -70,6 +70,10 @@ public:
     bool isSaveAccountData() const;
     // The account-type code paired with the name in the last reply 12011; none for an unknown name.
     std::optional<std::string> typeCodeOfTypeName(const std::string& name) const;
+    // The account as the form names it, with the phone the device keeps for its broker (none when it keeps none).
+    ns::Ref<WTAccount> currentAccount() const;
+    // A phone held for the run (not kept) serves this account's later logins of the run.
+    void holdPhoneForTheAccount() const;
     void saveCurrentAccount();
     void didEndLogin();
     std::string getRandomCode() const;

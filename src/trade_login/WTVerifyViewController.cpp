@@ -214,6 +214,8 @@ void WTVerifyViewController::reportVerified() {
         // for its verification, as he read. One this verification stored itself is told below, whatever was kept.
         if (phoneFileUnsaved_ || wtlogin::PhoneKept(*entry))
             accountsKept = accounts.phoneDidVerify(entry->qsname, entry->mobile, entry->password, verifyingAccount.get());
+        // Kept nowhere, the phone is held for the run: it serves the login of the account it was verified for.
+        if (verifyingAccount) wtlogin::HoldPhoneFor(entry, *verifyingAccount);
         auto group = accounts.groupOfName(entry->qsname);
         groupHoldsIt = accountsKept && group && group->phoneNumber == entry->mobile && group->verifyCode == entry->password;
         savedAccounts = group && !group->accounts->empty();

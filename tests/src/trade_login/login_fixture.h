@@ -238,6 +238,7 @@ protected:
 #include "trade_login/WTVerifyType1ViewController.h"
 #include "trade_login/WTVerifyType2ViewController.h"
 #include "trade_login/WTVerifyType3ViewController.h"
+#include "trade_kit/WTTextField.h"
 #include "trade_kit/WTWaitingView.h"
 #include "uikit/segmented_control.h"
 
@@ -272,12 +273,13 @@ inline std::set<std::string> accountsOnDisk() {
 }
 
 // A saved account (and its broker group) as an earlier new-account login leaves it.
-inline void saveAccount(const std::string& broker, const std::string& verifyCode, const std::string& account = st::kDemoAccount) {
+inline void saveAccount(const std::string& broker, const std::string& verifyCode, const std::string& account = st::kDemoAccount,
+                        const std::string& phone = st::kDemoCell) {
     WTAccount a;
     a.accountID = account;
     a.accountType = "资金账户";
     a.accountTypeCode = "0";
-    a.phoneNumber = st::kDemoCell;
+    a.phoneNumber = phone;
     a.verifyCode = verifyCode;
     a.traderName = broker;
     a.departmentName = "总部营业部";
@@ -298,6 +300,9 @@ struct VerifiedPhone : WTVerifyViewController {
 // The steps of the road from broker choice to the trade window, as a customer takes them.
 class RoadTest : public LoginTest {
 protected:
+    // The saved-account login's offer when its code no longer opens a session, and when its account has no phone.
+    static constexpr const char* kStaleCodeOffer = "  通信密码错误。\n是否重新验证手机号码？";
+    static constexpr const char* kNoPhoneOffer = "手机号码未经验证,请先获取短信验证码\n是否重新验证手机号码？";
     // Connects, opens the trade login and waits until the broker directory is stored.
     ns::Ref<TradeLoginPOPCtrl> start() {
         connectQuotes();
@@ -387,7 +392,9 @@ protected:
         if (!codeSent) return nullptr;
         pressAlert("确定");
         const std::string phone = cell.empty() ? v->_PhoneNumTextField->text() : cell;
-        type(*v->_VerifyDataTextField, trade.verificationCode(phone).value_or(st::kDemoPhonePassword));
+        // The code the server sent, else the one the server's book holds for the phone.
+        const st::Phone* known = trade.book().phone(phone);
+        type(*v->_VerifyDataTextField, trade.verificationCode(phone).value_or(known ? known->password : st::kDemoPhonePassword));
         return v;
     }
     // The new-account login: the account and password typed, "登录" tapped.
@@ -399,19 +406,37 @@ protected:
         tapView(*login->_LoginBtn);
     }
     bool enteredTrade() { return runUntil([&] { return frame->entered(); }); }
-    // The saved-account login opened anew on the last used account, whose code no longer opens a session, and its
-    // offer to verify taken: the verification screen, or null.
-    ns::Ref<WTVerifyType1ViewController> verificationOfAStaleCode() {
+    // Picks an entry of a drop-down as he does: the field's button, then the entry's row.
+    void pick(ui::TextField& field, const wtlogin::StringList& list, const std::string& entry) {
+        auto* dropDown = dynamic_cast<WTTextField*>(&field);
+        ASSERT_TRUE(dropDown);
+        window->layoutAndDisplay();
+        tapReaching(*dropDown->rightButton());
+        advance(0.5);
+        ASSERT_TRUE(list.popover->isPopoverVisible()) << entry;
+        const auto& entries = list.list->contentData();
+        auto at = std::find(entries.begin(), entries.end(), entry);
+        ASSERT_NE(at, entries.end()) << entry;
+        ui::TableView* rows = list.list->tableView();
+        const cg::Rect row = rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - entries.begin())});
+        tapReaching(*rows, {row.midX(), row.midY()});
+        advance(0.5);
+        ASSERT_FALSE(list.popover->isPopoverVisible());
+    }
+    // The saved-account login opened anew on the last used account, whose code no longer opens a session (or which
+    // has no phone: `offer` says what the server answered), and its offer to verify taken: the verification screen, or
+    // null.
+    ns::Ref<WTVerifyType1ViewController> verificationOfAStaleCode(const std::string& offer = kStaleCodeOffer) {
         frame->OnCancel(0);
         openLogin();
         EXPECT_TRUE(shown<WTLoginViewController>());
-        EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
+        EXPECT_EQ(waitForAlert(), offer);
         pressAlert("验证");
         return waitForScreen<WTVerifyType1ViewController>();
     }
     // The same, and the phone verified by SMS; returns once the screen after the verification shows.
-    void verifyAfterAStaleCode(const std::string& cell) {
-        auto v = verificationOfAStaleCode();
+    void verifyAfterAStaleCode(const std::string& cell, const std::string& offer = kStaleCodeOffer) {
+        auto v = verificationOfAStaleCode(offer);
         ASSERT_TRUE(v);
         v->_PhoneNumTextField->setText("");
         smsVerify(cell);

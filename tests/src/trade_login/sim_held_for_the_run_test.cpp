@@ -1,6 +1,7 @@
 // A phone verified while the disk takes no write: he reads that it is not kept and that the next start asks for its
-// verification again. Until then it is held for the run and serves every login of it, his saved account's too, with no
-// new code asked for; the next start asks for the verification, as he read.
+// verification again. Until then it is held for the run and serves every login of it of his accounts (those a kept
+// phone would have gone with), his saved account's too, with no new code asked for; the next start asks for the
+// verification, as he read. Another customer's account of the broker is not given it.
 #include "login_fixture.h"
 
 #include "foundation/private_files.h"
@@ -11,33 +12,47 @@ using namespace logintest;
 using H = WTLoginViewController::Handshake;
 
 // His account as the device keeps it: saved at the login of the road that verified his phone (saved without the phone,
-// which was not kept), or saved in an earlier run with an older code of that phone, whose login asked for the
+// which was not kept), or at its enabling for entrust trading (the login refused until then); saved in an earlier run
+// with an older code of that phone, or without a phone (its phone was not kept then either), whose login asked for the
 // verification.
 struct HeldCase {
     const char* name;
     friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
-    bool savedBefore;
+    enum Saved { AtThisLogin, AtTheEnabling, WithAnOlderCode, WithoutAPhone } saved;
 };
 class HeldForTheRun : public RoadTest, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
     start();
-    const std::string oldCode = "654321";  // a code the server no longer takes
-    if (GetParam().savedBefore) saveAccount("演示证券", oldCode);
+    const bool savedBefore = GetParam().saved == HeldCase::WithAnOlderCode || GetParam().saved == HeldCase::WithoutAPhone;
+    const bool enabled = GetParam().saved == HeldCase::AtTheEnabling;
+    // The trade server's customer whose login must be enabled first, with his phone; else the demo customer.
+    const st::Customer customer = trade.book().customers.at(enabled ? 1 : 0);
+    const std::string account = customer.capitalAccount, password = customer.tradePassword,
+                      cell = trade.book().phones.at(enabled ? 1 : 0).cell;
+    // A code the server no longer takes, or none.
+    const std::string oldCode = GetParam().saved == HeldCase::WithAnOlderCode ? "654321" : "";
+    if (savedBefore) saveAccount("演示证券", oldCode, st::kDemoAccount, oldCode.empty() ? "" : st::kDemoCell);
     {
         NoFreeInode full;
-        if (GetParam().savedBefore) {
-            verifyAfterAStaleCode(st::kDemoCell);
+        if (savedBefore) {
+            verifyAfterAStaleCode(cell, oldCode.empty() ? kNoPhoneOffer : kStaleCodeOffer);
         } else {
             chooseBroker("演示证券");
-            smsVerify(st::kDemoCell);
-            ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+            smsVerify(cell);
+            ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>()) << alertMessage();
         }
         EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
     }
-    if (GetParam().savedBefore) {
+    if (savedBefore) {
         tapView(*popup()->_BackBtn);  // back to his saved account
         advance(0.35);
+    } else if (enabled) {
+        newAccountLogin(account, password);
+        ASSERT_EQ(waitForAlert(), "该账号尚未开通手机委托,是否立即开通?");
+        pressAlert("确定");
+        ASSERT_TRUE(runUntil([&] { return shown<WTLoginViewController>() != nullptr; })) << alertMessage();
+        toldUntilQuiet();  // what the enabling answered
     } else {
         newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
         ASSERT_TRUE(enteredTrade());
@@ -50,20 +65,20 @@ TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
     // His saved account's login keys with the phone held for the run: no offer to verify, no new code.
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
-    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    EXPECT_EQ(login->_AccountTextField->text(), account);
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
     EXPECT_EQ(login->handshakeState(), H::Keyed);
     EXPECT_EQ(alertText(), "");
-    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    type(*login->_PasswordTextField, password);
     tapView(*login->_LoginBtn);
     ASSERT_TRUE(enteredTrade()) << alertMessage();
-    EXPECT_EQ(tagValue(requestsOf(11100).back(), "1203"), st::kDemoCell);
+    EXPECT_EQ(tagValue(requestsOf(11100).back(), "1203"), cell);
     EXPECT_EQ(requestsOf(13028).size(), 1u);
     EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
     // Nothing of it went into his saved account.
     auto saved = WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{});
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0]->verifyCode, GetParam().savedBefore ? oldCode : std::string());
+    EXPECT_EQ(saved[0]->verifyCode, oldCode);
 
     // The next start: the settings and the phone file read anew. His account's login asks for the verification.
     engine.tradeLogout();
@@ -74,7 +89,7 @@ TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
     openLogin();
     auto next = shown<WTLoginViewController>();
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->_AccountTextField->text(), st::kDemoAccount);
+    EXPECT_EQ(next->_AccountTextField->text(), account);
     const std::string offer = waitForAlert();
     EXPECT_TRUE(offer.ends_with("\n是否重新验证手机号码？")) << offer;
     pressAlert("验证");
@@ -82,7 +97,66 @@ TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, HeldForTheRun,
-                         ::testing::Values(HeldCase{"SavedWithoutThePhone", false}, HeldCase{"SavedBeforeWithAnOlderCode", true}),
+                         ::testing::Values(HeldCase{"SavedWithoutThePhone", HeldCase::AtThisLogin},
+                                           HeldCase{"SavedAtItsEnabling", HeldCase::AtTheEnabling},
+                                           HeldCase{"SavedBeforeWithAnOlderCode", HeldCase::WithAnOlderCode},
+                                           HeldCase{"SavedBeforeWithoutAPhone", HeldCase::WithoutAPhone}),
                          [](const ::testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
+
+// Another customer of the same broker keeps his account on the device, saved without a phone by an earlier run (his
+// phone was not kept then). The demo customer's phone, held for this run, logs the demo customer in; then the other
+// customer picks his own account at the login: its handshake is not keyed with the demo customer's phone, and he is
+// offered his own verification. The demo customer's account, picked again, is still keyed with it.
+TEST_F(RoadTest, APhoneHeldForTheRunIsNotGivenToAnotherCustomersAccount) {
+    start();
+    const st::Customer other = trade.book().customers.at(2);
+    saveAccount("演示证券", "", other.capitalAccount, "");
+    {
+        NoFreeInode full;
+        chooseBroker("演示证券");
+        smsVerify(st::kDemoCell);
+        ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    toldUntilQuiet();
+    engine.tradeLogout();
+    frame->OnCancel(0);
+    frame->calls.clear();
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+
+    // The phones the handshakes sent from the `from`th request on.
+    auto handshakeCells = [&](size_t from) {
+        std::vector<std::string> cells;
+        const auto seen = trade.requests();
+        for (size_t i = from; i < seen.size(); ++i)
+            if (seen[i].function == st::kHandshakeFunction) cells.push_back(seen[i].cell);
+        return cells;
+    };
+    size_t from = trade.requests().size();
+    pick(*login->_AccountTextField, login->_AccountSelecter, other.capitalAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(handshakeCells(from), std::vector<std::string>{""});  // his own account's phone: none
+    EXPECT_EQ(login->handshakeState(), H::Failed);
+    EXPECT_EQ(waitForAlert(), kNoPhoneOffer);
+    pressAlert("取消");
+    type(*login->_PasswordTextField, other.tradePassword);
+    tapView(*login->_LoginBtn);
+    EXPECT_EQ(waitForAlert(), kNoPhoneOffer);
+    pressAlert("取消");
+    EXPECT_FALSE(frame->entered());
+    EXPECT_EQ(requestsOf(11100).size(), 1u);  // the demo customer's login only
+
+    from = trade.requests().size();
+    pick(*login->_AccountTextField, login->_AccountSelecter, st::kDemoAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
+    EXPECT_EQ(handshakeCells(from), std::vector<std::string>{st::kDemoCell});
+}
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "login_fixture.h"
 
 #include "trade/WTTradeStore.h"
-#include "trade_kit/WTTextField.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
@@ -40,23 +39,6 @@ protected:
         advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
         EXPECT_FALSE(waiting());
         return login;
-    }
-    // Picks an entry of a drop-down as he does: the field's button, then the entry's row.
-    void pick(ui::TextField& field, const wtlogin::StringList& list, const std::string& entry) {
-        auto* dropDown = dynamic_cast<WTTextField*>(&field);
-        ASSERT_TRUE(dropDown);
-        window->layoutAndDisplay();
-        tapReaching(*dropDown->rightButton());
-        advance(0.5);
-        ASSERT_TRUE(list.popover->isPopoverVisible()) << entry;
-        const auto& entries = list.list->contentData();
-        auto at = std::find(entries.begin(), entries.end(), entry);
-        ASSERT_NE(at, entries.end()) << entry;
-        ui::TableView* rows = list.list->tableView();
-        const cg::Rect row = rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - entries.begin())});
-        tapReaching(*rows, {row.midX(), row.midY()});
-        advance(0.5);
-        ASSERT_FALSE(list.popover->isPopoverVisible());
     }
 };
 
