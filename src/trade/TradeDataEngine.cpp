@@ -262,10 +262,10 @@ uint64_t TradeDataEngine::requestCBase(std::string_view text, CallArgs args) {
     ns::Data inner = wtBuildInnerPacket(privatepws, m_seq++, t);
     const uint64_t id =
         sendRequest(inner.data(), int32_t(inner.size()), WT_PACKTYPE_CBASE, {WTPacketOrigin::Request, function}, std::move(args));
-    // The password a login was typed with goes into the head of the session its answer opens, whatever happens
-    // to the screens meanwhile: it travels with the request, and nothing else keeps it.
+    // The password a login was typed with and the phone it went with go into the head of the session its answer opens,
+    // whatever happens to the screens meanwhile: they travel with the request, and nothing else keeps them.
     if (function == 11100)
-        if (OpenRequest* r = findOpen(id)) r->loginPassword = getHead(t, "1030=", 99);
+        if (OpenRequest* r = findOpen(id)) r->login = {getHead(t, "1030=", 99), getHead(t, "1203=", 99)};
     return id;
 }
 

@@ -286,9 +286,13 @@ public:
     // Decodes a reply text into the slots and tells the observers (no pairing).
     void ExplanFixString(const std::string& text);
     // Fills the slots of reply n from its text (0x01 separators): its decoder's, or a refusal's. A login reply
-    // (11101) opens a fresh session (nothing of the one before stays) whose head carries `loginPassword`, the
-    // trading password its login was sent with.
-    void decodeReply(const std::string& raw, int n, std::string_view loginPassword = {});
+    // (11101) opens a fresh session (nothing of the one before stays) whose head carries the trading password and the
+    // phone its login was sent with.
+    struct LoginSent {
+        std::string password;  // tag 1030
+        std::string phone;     // tag 1203
+    };
+    void decodeReply(const std::string& raw, int n, const LoginSent& login = {});
     // The decoder of reply n, from the slot areas' lists: (engine, first field after the function number
     // within the zero-separated text, bytes from there to the end of the text). Empty for a reply without
     // one, and for 13057 and 13065, whose decoders take the raw text.
@@ -298,9 +302,11 @@ public:
     static std::vector<int> decodedReplies();
 
     // ---- session head and login ---------------------------------------------------------------
-    // Fills g_head from the raw login reply (with 0x01 separators), the mobile of the selected verified
-    // phone and the trading password the login was sent with, then the login reply's single texts (WTLoginSlots).
-    void getDataChars(const std::string& raw, std::string_view loginPassword);
+    // Fills g_head from the raw login reply (with 0x01 separators), the phone and the trading password the login was
+    // sent with (a login sent with no phone: the mobile of the selected verified phone), then the login reply's single
+    // texts (WTLoginSlots). The session goes under the phone its login was verified and sent with, which need not be
+    // the broker's selected entry's (a saved account's own phone).
+    void getDataChars(const std::string& raw, const LoginSent& login);
 
     // ---- amounts as the capital screens show them, with 万 and 亿 (TradeHelper.h) ---------------------
     static std::string getAmountString(const std::string& amount);
@@ -405,7 +411,7 @@ private:
         double givenUpAt = -1;  // ns::clock() time its caller stopped waiting (giveUp); -1: still awaited
         bool confirmed = false;  // the customer confirmed it (call)
         bool handed = false;     // handed to the socket thread: in its ring, being written or written
-        std::string loginPassword;  // a login's (11100) trading password (tag 1030), for the head its answer opens
+        LoginSent login;  // a login's (11100) trading password and phone, for the head its answer opens
     };
     // The name of an open request's time-out among the engine's delayed calls.
     static std::string timeoutName(uint64_t id) { return "WTTimeout" + std::to_string(id); }

@@ -110,7 +110,7 @@ void TradeDataEngine::parseC(const char* text, size_t length, void*) {
         ns::Log("WT reply %d answers no open request: dropped", *n);
         return;
     }
-    decodeReply(t, *n, r->loginPassword);
+    decodeReply(t, *n, r->login);
     WTOutcome outcome;
     outcome.function = r->origin.function;
     if (!sessionRefusal && *n == r->origin.function + 1) {
@@ -146,7 +146,7 @@ void TradeDataEngine::ExplanFixString(const std::string& text) {
     }
 }
 
-void TradeDataEngine::decodeReply(const std::string& raw, int n, std::string_view loginPassword) {
+void TradeDataEngine::decodeReply(const std::string& raw, int n, const LoginSent& login) {
     const size_t len = raw.size();
     std::string z = raw;
     for (auto& c : z)
@@ -159,7 +159,7 @@ void TradeDataEngine::decodeReply(const std::string& raw, int n, std::string_vie
         clearSession();
         LoginWTType = loginType;
         session_ = 0;
-        getDataChars(raw, loginPassword);
+        getDataChars(raw, login);
     }
     auto d = decoders().find(n);
     if (d != decoders().end()) {
@@ -183,9 +183,10 @@ void TradeDataEngine::errorCheck(const std::string& raw, const std::string& z, s
     if (after < len && startsWith(z.c_str() + after, "21009=")) Str21009 = std::string(z.c_str() + after + 6);
 }
 
-void TradeDataEngine::getDataChars(const std::string& raw, std::string_view loginPassword) {
-    std::string mobile;
-    if (entrustIndex_ >= 0 && size_t(entrustIndex_) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex_)])
+void TradeDataEngine::getDataChars(const std::string& raw, const LoginSent& login) {
+    std::string mobile = login.phone;
+    if (mobile.empty() && entrustIndex_ >= 0 && size_t(entrustIndex_) < MobileAccountArray.size() &&
+        MobileAccountArray[size_t(entrustIndex_)])
         mobile = wtToGB18030(MobileAccountArray[size_t(entrustIndex_)]->mobile, 99);
     wtCopyField(g_head.f21010, sizeof g_head.f21010, getHead(raw, "21010=", 511));
     wtCopyField(g_head.f1205, sizeof g_head.f1205, "15");
@@ -193,6 +194,6 @@ void TradeDataEngine::getDataChars(const std::string& raw, std::string_view logi
     wtCopyField(g_head.f1203, sizeof g_head.f1203, mobile);
     wtCopyField(g_head.f1005, sizeof g_head.f1005, getHead(raw, "1005=", 19));
     wtCopyField(g_head.f1016, sizeof g_head.f1016, getHead(raw, "1016=", 19));
-    wtCopyField(g_head.f1030, sizeof g_head.f1030, loginPassword);
+    wtCopyField(g_head.f1030, sizeof g_head.f1030, login.password);
     takeLoginTexts(raw);
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/cut_writes.h"
+#include "common/send_request.h"
 #include "login_fixture.h"
 #include "foundation/plist.h"
 #include "foundation/private_files.h"
@@ -195,6 +196,28 @@ TEST_F(StoredRecords, ACodeOnlyTheLastUsedRecordLacksIsWritten) {
     ASSERT_TRUE(login);
     EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
     EXPECT_EQ(login->handshakeState(), WTLoginViewController::Handshake::Keyed) << alertMessage();
+}
+
+// The phone file holds another customer's phone for his broker (he verified on this device since), and his saved
+// account holds his own phone with its code: his login shakes hands and logs in with his phone, and his session goes
+// under it too, never under the other customer's.
+TEST_F(StoredRecords, HisSessionGoesUnderThePhoneHisLoginWentWith) {
+    start();
+    const st::Phone other = trade.book().phones.at(2);
+    ASSERT_NE(other.cell, st::kDemoCell);
+    auto phones = ns::Array::create({other.cell, other.password, std::string("演示证券")});
+    ASSERT_TRUE(ns::writePrivatePropertyList(kWTPhonesFile, ns::Value(phones)));
+    saveAccount("演示证券", trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword));
+    auto login = nextStart();
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->handshakeState(), WTLoginViewController::Handshake::Keyed) << alertMessage();
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade()) << alertMessage();
+    EXPECT_EQ(tagValue(requestsOf(11100).at(0), "1203"), st::kDemoCell);
+    ASSERT_NE(testsupport::send(engine, [this] { return engine.request11104("0", "", 0); }), 0u);
+    ASSERT_TRUE(runUntil([&] { return !requestsOf(11104).empty(); }));
+    EXPECT_EQ(tagValue(requestsOf(11104).at(0), "1203"), st::kDemoCell);
 }
 
 }  // namespace
