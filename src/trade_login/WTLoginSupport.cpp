@@ -114,7 +114,8 @@ bool HeldPhoneServes(const MobileAccountList& entry, const WTAccount& account) {
     if (entry.mobile.empty() || entry.password.empty() || entry.qsname != account.traderName || PhoneKept(entry))
         return false;
     if (account.phoneNumber == entry.mobile) return true;
-    if (!account.phoneNumber.empty()) return false;  // his own phone, another number
+    // Saved without a phone, or with another number: only an account this phone was verified or logged in for in this
+    // run (another customer's account of the broker is not his).
     return std::any_of(heldPhoneUses.begin(), heldPhoneUses.end(), [&](const HeldPhoneUse& u) {
         return u.entry.lock().get() == &entry && u.mobile == entry.mobile && u.broker == account.traderName &&
                u.accountID == account.accountID && u.accountType == account.accountType;

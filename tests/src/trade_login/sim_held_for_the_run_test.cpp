@@ -13,30 +13,36 @@ using H = WTLoginViewController::Handshake;
 
 // His account as the device keeps it: saved at the login of the road that verified his phone (saved without the phone,
 // which was not kept), or at its enabling for entrust trading (the login refused until then); saved in an earlier run
-// with an older code of that phone, or without a phone (its phone was not kept then either), whose login asked for the
-// verification.
+// with an older code of that phone, with another phone, or without a phone (its phone was not kept then either), whose
+// login asked for the verification.
 struct HeldCase {
     const char* name;
     friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
-    enum Saved { AtThisLogin, AtTheEnabling, WithAnOlderCode, WithoutAPhone } saved;
+    enum Saved { AtThisLogin, AtTheEnabling, WithAnOlderCode, WithAnotherPhone, WithoutAPhone } saved;
 };
 class HeldForTheRun : public RoadTest, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
     start();
-    const bool savedBefore = GetParam().saved == HeldCase::WithAnOlderCode || GetParam().saved == HeldCase::WithoutAPhone;
+    const bool savedBefore = GetParam().saved == HeldCase::WithAnOlderCode || GetParam().saved == HeldCase::WithAnotherPhone ||
+                             GetParam().saved == HeldCase::WithoutAPhone;
     const bool enabled = GetParam().saved == HeldCase::AtTheEnabling;
     // The trade server's customer whose login must be enabled first, with his phone; else the demo customer.
     const st::Customer customer = trade.book().customers.at(enabled ? 1 : 0);
     const std::string account = customer.capitalAccount, password = customer.tradePassword,
                       cell = trade.book().phones.at(enabled ? 1 : 0).cell;
     // A code the server no longer takes, or none.
-    const std::string oldCode = GetParam().saved == HeldCase::WithAnOlderCode ? "654321" : "";
-    if (savedBefore) saveAccount("演示证券", oldCode, st::kDemoAccount, oldCode.empty() ? "" : st::kDemoCell);
+    const std::string oldCode = GetParam().saved == HeldCase::WithAnOlderCode || GetParam().saved == HeldCase::WithAnotherPhone
+                                    ? "654321"
+                                    : "";
+    const std::string savedCell = GetParam().saved == HeldCase::WithAnotherPhone ? "13900000001"
+                                  : oldCode.empty()                               ? ""
+                                                                                  : st::kDemoCell;
+    if (savedBefore) saveAccount("演示证券", oldCode, st::kDemoAccount, savedCell);
     {
         NoFreeInode full;
         if (savedBefore) {
-            verifyAfterAStaleCode(cell, oldCode.empty() ? kNoPhoneOffer : kStaleCodeOffer);
+            verifyAfterAStaleCode(cell, savedCell == st::kDemoCell ? kStaleCodeOffer : kNoPhoneOffer);
         } else {
             chooseBroker("演示证券");
             smsVerify(cell);
@@ -100,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Accounts, HeldForTheRun,
                          ::testing::Values(HeldCase{"SavedWithoutThePhone", HeldCase::AtThisLogin},
                                            HeldCase{"SavedAtItsEnabling", HeldCase::AtTheEnabling},
                                            HeldCase{"SavedBeforeWithAnOlderCode", HeldCase::WithAnOlderCode},
+                                           HeldCase{"SavedBeforeWithAnotherPhone", HeldCase::WithAnotherPhone},
                                            HeldCase{"SavedBeforeWithoutAPhone", HeldCase::WithoutAPhone}),
                          [](const ::testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
 

@@ -358,9 +358,9 @@ TEST_F(Kept, APhoneTheSavedAccountsDidNotKeepIsToldWithWhatTheNextStartDoes) {
     EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");
 }
 
-// His phone verified on a full disk is told as not kept; with room again he verifies it once more, as his saved account
-// (a stale code of another phone) asks again: he is told nothing, and the phone file holds the phone and the code just
-// verified (a new one: the server sends a new code for a phone it does not know at each request).
+// His phone verified on a full disk is told as not kept; it serves his saved account's login for the run, until the
+// server refuses it: with room again he verifies it once more: he is told nothing, and the phone file holds the phone
+// and the code just verified (a new one: the server sends a new code for a phone it does not know at each request).
 TEST_F(Kept, APhoneVerifiedAgainWithRoomIsStoredAsHeIsTold) {
     const std::string cell = "13912345678";  // a phone the trade server does not know
     start();
@@ -371,7 +371,9 @@ TEST_F(Kept, APhoneVerifiedAgainWithRoomIsStoredAsHeIsTold) {
         EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
     }
     const std::string first = trade.verificationCode(cell).value_or("");
-    verifyAfterAStaleCode(cell);
+    trade.setFaults({{.kind = sim::TradeFaultKind::RefuseHandshake, .functions = {st::kHandshakeFunction}, .times = 1,
+                      .message = "系统维护中"}});
+    verifyAfterAStaleCode(cell, "系统维护中\n是否重新验证手机号码？");
     EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
     ASSERT_NE(trade.verificationCode(cell).value_or(""), first);
     EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(cell, trade.verificationCode(cell).value_or("")));
