@@ -137,9 +137,10 @@ struct Fields {
 inline ns::Data request(uint16_t type, const ns::Data& body = {}, uint8_t tag = 0x7B, uint16_t attr = 0) {
     const uint8_t head[7] = {tag, uint8_t(type), uint8_t(type >> 8), uint8_t(attr), uint8_t(attr >> 8),
                              uint8_t(body.size()), uint8_t(body.size() >> 8)};
-    ns::Data f(sizeof head + body.size());
-    std::copy(head, head + sizeof head, f.begin());
-    std::copy(body.begin(), body.end(), f.begin() + sizeof head);
+    ns::Data f(head, head + sizeof head);
+    f.reserve(sizeof head + body.size());
+    // Byte by byte: GCC 12's optimiser reads a block copy of an empty body after the header as out of bounds.
+    for (uint8_t b : body) f.push_back(b);
     return f;
 }
 
