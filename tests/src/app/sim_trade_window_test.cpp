@@ -33,6 +33,13 @@ protected:
         main->theCenterCtrl()->AddViewCtrl(std::make_shared<VCtrlB>(), "Home", nullptr, "首页", true);
         advance(1);
     }
+    // The trade window asked for, still sliding in over the page.
+    void openSlidingIn(std::shared_ptr<WTContainerViewController>& tw) {
+        main->CreateTraderView();
+        ASSERT_TRUE(main->theCenterCtrl()->isbusy);
+        tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
+        ASSERT_NE(tw, nullptr);
+    }
     void TearDown() override {
         main->killObject();
         main->view()->removeFromSuperview();
@@ -74,10 +81,8 @@ TEST_F(AppTradeWindow, OpensAfterALoginAndGoesAwayAtLogout) {
 TEST_F(AppTradeWindow, ALogoutWhileTheWindowSlidesInStillTakesItAway) {
     auto stack = main->theCenterCtrl();
     const size_t before = stack->AppCtrLib->count();
-    main->CreateTraderView();
-    ASSERT_TRUE(stack->isbusy);
-    auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
-    ASSERT_NE(tw, nullptr);
+    std::shared_ptr<WTContainerViewController> tw;
+    ASSERT_NO_FATAL_FAILURE(openSlidingIn(tw));
     engine.tradeLogout();
     advance(1);
     EXPECT_NE(top(), tw);
@@ -89,10 +94,8 @@ TEST_F(AppTradeWindow, ALogoutWhileTheWindowSlidesInStillTakesItAway) {
 TEST_F(AppTradeWindow, AChangeOfAccountWhileTheWindowSlidesInStillTakesItAway) {
     auto stack = main->theCenterCtrl();
     const size_t before = stack->AppCtrLib->count();
-    main->CreateTraderView();
-    ASSERT_TRUE(stack->isbusy);
-    auto tw = std::dynamic_pointer_cast<WTContainerViewController>(top());
-    ASSERT_NE(tw, nullptr);
+    std::shared_ptr<WTContainerViewController> tw;
+    ASSERT_NO_FATAL_FAILURE(openSlidingIn(tw));
     tw->actionForCMD("ChangeAccount", nullptr);
     auto* alert = ui::AlertView::current();
     ASSERT_NE(alert, nullptr);

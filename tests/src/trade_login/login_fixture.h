@@ -339,6 +339,15 @@ protected:
         FAIL() << "no broker " << name;
     }
     bool waiting() const { return popup() && popup()->isWaitingViewShown(); }
+    // The screen a verification leads to, settled: the new-account login, or the branch screen once the areas it
+    // asks for on its way in have come (its loading notice is no message to him).
+    bool settledAfterTheVerification() {
+        return runUntil([&] {
+            if (shown<WTNewAccountLoginController>()) return true;
+            auto branches = shown<WTDepartmentSelecterController>();
+            return branches && !branches->message && !branches->_Areas.empty();
+        });
+    }
     // The messages shown from now until none shows for half a second, each closed with its first button.
     std::vector<std::string> toldUntilQuiet() {
         std::vector<std::string> told;
@@ -406,6 +415,13 @@ protected:
         tapView(*login->_LoginBtn);
     }
     bool enteredTrade() { return runUntil([&] { return frame->entered(); }); }
+    // He logs out and closes the trade window; the login opens anew, the frame's calls counted afresh.
+    ns::Ref<TradeLoginPOPCtrl> logOutToTheLogin() {
+        engine.tradeLogout();
+        frame->OnCancel(0);
+        frame->calls.clear();
+        return openLogin();
+    }
     // Picks an entry of a drop-down as he does: the field's button, then the entry's row.
     void pick(ui::TextField& field, const wtlogin::StringList& list, const std::string& entry) {
         auto* dropDown = dynamic_cast<WTTextField*>(&field);
@@ -440,7 +456,7 @@ protected:
         ASSERT_TRUE(v);
         v->_PhoneNumTextField->setText("");
         smsVerify(cell);
-        ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+        ASSERT_TRUE(settledAfterTheVerification());
     }
 };
 

@@ -63,10 +63,7 @@ TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
         newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
         ASSERT_TRUE(enteredTrade());
         toldUntilQuiet();
-        engine.tradeLogout();
-        frame->OnCancel(0);
-        frame->calls.clear();
-        openLogin();
+        logOutToTheLogin();
     }
     // His saved account's login keys with the phone held for the run: no offer to verify, no new code.
     auto login = shown<WTLoginViewController>();
@@ -128,10 +125,7 @@ TEST_F(RoadTest, APhoneHeldForTheRunIsNotGivenToAnotherCustomersAccount) {
     newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
     ASSERT_TRUE(enteredTrade());
     toldUntilQuiet();
-    engine.tradeLogout();
-    frame->OnCancel(0);
-    frame->calls.clear();
-    openLogin();
+    logOutToTheLogin();
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
     EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);

@@ -38,7 +38,7 @@ TEST_F(Kept, AVerifiedPhoneTheDiskDidNotTakeIsTold) {
     {
         testsupport::CutWrites cut;
         tapView(*v->_VerifyBtn);
-        ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+        ASSERT_TRUE(settledAfterTheVerification());
         told = toldUntilQuiet();
     }
     EXPECT_EQ(told, std::vector<std::string>{"  手机验证信息未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，"
@@ -297,7 +297,7 @@ TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
     auto v = smsCodeTyped(st::kDemoCell);
     ASSERT_TRUE(v);
     tapView(*v->_VerifyBtn);
-    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    ASSERT_TRUE(settledAfterTheVerification());
     EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{"  手机验证文件未能保存（存储空间不足或无法写入），手机号码及通信密码"
                                                          "已随该券商的账号信息保存。本次登录不受影响，程序下次启动时不需要"
                                                          "重新验证手机号码。"});
@@ -340,7 +340,7 @@ TEST_F(Kept, APhoneTheSavedAccountsDidNotKeepIsToldWithWhatTheNextStartDoes) {
     v->_PhoneNumTextField->setText("");
     ASSERT_TRUE(smsCodeTyped(st::kDemoCell));
     tapView(*v->_VerifyBtn);
-    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    ASSERT_TRUE(settledAfterTheVerification());
     EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{"  手机验证信息未能保存到已保存的账号中（存储空间不足或无法写入）。"
                                                          "本次登录不受影响，程序下次启动时用已保存的账号登录需要重新验证"
                                                          "手机号码。"});

@@ -181,12 +181,9 @@ TEST_F(RoadTest, SavedPhoneDataIsVerifiedAgainWithoutAScreenThenTheSavedAccountL
     smsVerify(st::kDemoCell);
     newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
     ASSERT_TRUE(enteredTrade());
-    engine.tradeLogout();
-    frame->OnCancel(0);
-    frame->calls.clear();
 
     // The broker again: its phone is saved, so the handshake, 13008 and 12010 run with no screen.
-    p = openLogin();
+    p = logOutToTheLogin();
     auto first = shown<WTLoginViewController>();
     ASSERT_TRUE(first);
     ASSERT_TRUE(runUntil([&] { return first->handshakeState() == WTLoginViewController::Handshake::Keyed; }));

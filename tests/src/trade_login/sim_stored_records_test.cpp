@@ -187,7 +187,7 @@ TEST_F(StoredRecords, ACodeOnlyTheLastUsedRecordLacksIsWritten) {
     ASSERT_TRUE(v);
     v->_PhoneNumTextField->setText("");
     smsVerify(st::kDemoCell);
-    ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || shown<WTDepartmentSelecterController>(); }));
+    ASSERT_TRUE(settledAfterTheVerification());
     EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
     EXPECT_TRUE(accountsOnDisk().contains("last used 演示证券 " + std::string(st::kDemoAccount) + " " + st::kDemoCell + " " +
                                           st::kDemoPhonePassword));
