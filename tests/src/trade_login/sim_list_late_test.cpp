@@ -3,6 +3,7 @@
 // told missing only from a list that came. A list that comes late takes down what he was told of a server it replaced,
 // once his account is keyed with it; it neither shakes hands again over a keyed login, nor lets a login held for a
 // broker it lacks go later with another account.
+#include "common/refusing_port.h"
 #include "login_fixture.h"
 
 #include "trade/WTTradeStore.h"
@@ -121,12 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListNotCome,
 // taken down: one tap logs him in.
 TEST_F(ListLate, AServerTheLateListReplacedLeavesNoAlarmOverAWorkingLogin) {
     saveAccount("演示证券", st::kDemoPhonePassword);
+    // Where the stored list says the server was, nothing answers: a port held from any other test's server (a
+    // stopped server's port may be taken by one, which would answer the handshake in its place).
+    const testsupport::RefusingPort moved;
+    const uint16_t live = tradePort;
+    tradePort = moved.port();
     storeBrokerList({"演示证券"});
-    const uint16_t old = tradePort;
-    do {
-        trade.stop();
-        tradePort = trade.start(tradeOptions);  // the same book, on another free port
-    } while (tradePort == old);
+    tradePort = live;
     connectWithTheListHeld();
     auto login = loginAfterTheWait();
     ASSERT_TRUE(login);
