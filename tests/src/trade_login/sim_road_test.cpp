@@ -2,7 +2,10 @@
 // kind of phone verification; the saved-account login that follows; a verification repeated with saved
 // phone data; the enabling of entrust trading offered by a refused login; and the saved account on the next
 // start of the application, when the trade server has moved.
+#include <optional>
+
 #include "trade/WTTradeStore.h"
+#include "common/refusing_port.h"
 #include "login_fixture.h"
 
 #include "trade/WTAccountManager.h"
@@ -262,6 +265,7 @@ protected:
     // The application ends and starts again: a new session and data pool, the stored phones read again, the
     // quote server restarted naming the trade server, which moves to another port when `moved`. Without `connect`
     // the quote connection is not made yet.
+    std::optional<testsupport::RefusingPort> movedFrom;
     void restart(bool moved, std::vector<sim::Fault> quoteFaults = {}, bool connect = true) {
         engine.tradeLogout();
         frame->OnCancel(0);
@@ -271,10 +275,11 @@ protected:
         testsupport::releaseTradeEngine(engine);
         if (moved) {
             const uint16_t old = tradePort;
-            do {
-                trade.stop();
-                tradePort = trade.start(tradeOptions);  // the same book, on another free port
-            } while (tradePort == old);
+            trade.stop();
+            // Nobody answers where the server was: its port is held from any other test's server, which would
+            // take the handshake in its place.
+            movedFrom.emplace(old);
+            while ((tradePort = trade.start(tradeOptions)) == old) trade.stop();  // the same book, on another port
         }
         testsupport::prepareTradeEngine(engine);
         engine.loadUserData();
