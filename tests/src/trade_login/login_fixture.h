@@ -415,6 +415,13 @@ protected:
         tapView(*login->_LoginBtn);
     }
     bool enteredTrade() { return runUntil([&] { return frame->entered(); }); }
+    // The demo customer's new-account login to the trade window, what it told him closed, then back to the login.
+    void demoLogsInAndBackToTheLogin() {
+        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+        ASSERT_TRUE(enteredTrade());
+        toldUntilQuiet();
+        logOutToTheLogin();
+    }
     // He logs out and closes the trade window; the login opens anew, the frame's calls counted afresh.
     ns::Ref<TradeLoginPOPCtrl> logOutToTheLogin() {
         engine.tradeLogout();

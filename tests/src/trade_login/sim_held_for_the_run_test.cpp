@@ -60,10 +60,7 @@ TEST_P(HeldForTheRun, ServesTheSavedAccountsLoginUntilTheNextStart) {
         ASSERT_TRUE(runUntil([&] { return shown<WTLoginViewController>() != nullptr; })) << alertMessage();
         toldUntilQuiet();  // what the enabling answered
     } else {
-        newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
-        ASSERT_TRUE(enteredTrade());
-        toldUntilQuiet();
-        logOutToTheLogin();
+        ASSERT_NO_FATAL_FAILURE(demoLogsInAndBackToTheLogin());
     }
     // His saved account's login keys with the phone held for the run: no offer to verify, no new code.
     auto login = shown<WTLoginViewController>();
@@ -122,10 +119,7 @@ TEST_F(RoadTest, APhoneHeldForTheRunIsNotGivenToAnotherCustomersAccount) {
         ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
         EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
     }
-    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
-    ASSERT_TRUE(enteredTrade());
-    toldUntilQuiet();
-    logOutToTheLogin();
+    ASSERT_NO_FATAL_FAILURE(demoLogsInAndBackToTheLogin());
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
     EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
