@@ -56,8 +56,10 @@ WTRequest WTHeldSharesQuery(const WTStockLookUp& fund, const std::string& accoun
 // the risk warning (tag 1208) of one the broker held back until the customer accepts the risk.
 std::string WTFundOrderWords(const WTOutcome& reply);
 // The words of an order the broker held back with its risk warning, told where the warning can no longer be
-// answered (its page gone, or the session's end taking it): that nothing was placed, and why, the broker's reason
-// whole, without the question the warning asks ("是否继续?", "请确认是否继续购买。"), at its end or in its middle.
+// answered (its page gone, or the session's end taking it): that nothing was placed, and why; how he answers it
+// (placing the order again and saying "确定" to the warning); then the broker's warning whole, every word in its
+// order, only the blanks around it left out. Nothing of it is taken for a question and cut: what it asks stands as
+// the broker's words after the kit's, and the alert that tells them has only the button that closes it.
 std::string WTRiskHeldBackWords(const std::string& warning);
 
 namespace ui {

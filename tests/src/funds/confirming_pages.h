@@ -148,8 +148,12 @@ protected:
         // asked once more.
         const std::string riskReason = "风险提示:" + fundName("110022") + "的风险等级(4)高于您的风险承受能力";
         const std::string riskWarning = riskReason + ",是否继续?";
-        // ... and where it can no longer be answered, what was not done and why, asking nothing.
-        const std::string heldBack = "提示信息|委托没有提交，须先确认风险：" + riskReason + "。|返回";
+        // ... and where it can no longer be answered, what was not done and how to answer it, then the broker's
+        // warning whole, with no button but the one that closes it.
+        auto heldBack = [](const std::string& warning) {
+            return "提示信息|委托没有提交，须先确认风险。如仍要委托，请重新委托，并在风险提示中点击“确定”。风险提示原文：" +
+                   warning + "|返回";
+        };
         d["RiskyPurchase"] = d["FundPurchase"];
         d["RiskyPurchase"].fill = [this](ui::ViewController& v) {
             auto& p = as<WTFundEntrustViewController>(v);
@@ -159,13 +163,17 @@ protected:
             retype(p.amountField(), "1234.56");
         };
         d["RiskyPurchase"].answered = "提示信息|" + riskWarning + "|取消|确定";
-        d["RiskyPurchase"].answeredApart = heldBack;
+        d["RiskyPurchase"].answeredApart = heldBack(riskWarning);
         d["RiskyPurchase"].answerGoesWithTheSession = true;
-        // ... its question asked in words after a line break, blanks after it: the same reason, asking nothing.
-        const std::string inWords = "\r\n请确认是否继续购买。　\r\n";
-        d["RiskyPurchaseAskedInWords"] = d["RiskyPurchase"];
-        d["RiskyPurchaseAskedInWords"].prepare = [this, inWords] { server.setRiskQuestion(inWords); };
-        d["RiskyPurchaseAskedInWords"].answered = "提示信息|" + riskReason + inWords + "|取消|确定";
+        // ... worded otherwise: its reason's clause ending in a question mark, marks of a page, "是否" in statements,
+        // a question without its mark, its answers named, line breaks, a tab, blanks after it: every word stays.
+        const std::string otherwise = "？</p><p>请核实您是否已阅读基金风险揭示书。\r\n是否保本以基金合同为准，"
+                                      "是否购买请自行判断（确定/取消）\t您确定继续吗";
+        const std::string blanksAfter = "　\r\n";
+        d["RiskyPurchaseWordedOtherwise"] = d["RiskyPurchase"];
+        d["RiskyPurchaseWordedOtherwise"].prepare = [this, tail = otherwise + blanksAfter] { server.setRiskQuestion(tail); };
+        d["RiskyPurchaseWordedOtherwise"].answered = "提示信息|" + riskReason + otherwise + blanksAfter + "|取消|确定";
+        d["RiskyPurchaseWordedOtherwise"].answeredApart = heldBack(riskReason + otherwise);
         d["FundConversion"] = {
             .function = 11904, .what = "委托", .page = "FundTransfer",
             .arrived = [this](ui::ViewController&) { waitForReply(11906); },
@@ -184,7 +192,7 @@ protected:
             .button = formButton<WTFundTransferViewController>,
             .confirmation = "开放式基金转换确认信息",
             .answered = "提示信息|" + riskWarning + "|取消|确定",
-            .answeredApart = heldBack,
+            .answeredApart = heldBack(riskWarning),
             .answerGoesWithTheSession = true};
         // The conversion confirmed again at the broker's warning, which is up once the form is sent: its success.
         d["ConversionPastTheWarning"] = d["FundConversion"];

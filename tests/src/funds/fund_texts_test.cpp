@@ -149,71 +149,65 @@ TEST(FundRiskInformation, BrokerNameOfThePhoneInUseOrNone) {
 }
 
 // The words of an order the broker's risk warning held back, where the warning can no longer be answered: what was
-// not done and why, the broker's reason whole, without the question the warning closes with, whatever marks, line
-// breaks and blanks stand around it, or wherever it stands. Where nothing parts the reason from the question, the
-// warning stays whole.
-TEST(FundRiskWarning, HeldBackWordsAskNothing) {
-    const std::string before = "委托没有提交，须先确认风险：";
+// not done and how to answer it, then the broker's warning whole, every word in its order, whatever it asks and
+// however it is marked; only the blanks around it are left out. Nothing is taken for a question and cut.
+TEST(FundRiskWarning, HeldBackWordsKeepEveryWordOfTheBrokersWarning) {
+    const std::string held = "委托没有提交，须先确认风险。如仍要委托，请重新委托，并在风险提示中点击“确定”。";
+    const std::string quoted = held + "风险提示原文：";
     const std::string why = "风险提示:甲基金的风险等级(5)高于您的风险承受能力";
-    const struct {
-        std::string warning;
-        std::string words;
-    } cases[] = {
-        {why + ",是否继续?", before + why + "。"},
-        {"该基金风险等级较高，超出您的承受能力。是否确认购买？", before + "该基金风险等级较高，超出您的承受能力。"},
-        {"净值1.05,风险较高,是否继续? ", before + "净值1.05,风险较高。"},
-        {"风险等级高于您的风险承受能力", before + "风险等级高于您的风险承受能力。"},
-        // No comma or full stop before the question: a colon, a line break, no mark at all.
-        {why + ":是否继续?", before + why + "。"},
-        {why + "：是否继续？", before + why + "。"},
-        {why + "\r\n是否继续?", before + why + "。"},
-        {why + "\n是否继续?", before + why + "。"},
-        {why + "是否继续?", before + why + "。"},
-        {why + "您是否继续?", before + why + "。"},
-        {"风险提示：\r\n甲基金的风险等级(5)高于您的风险承受能力\r\n是否继续?", before + "风险提示：\r\n甲基金的风险等级(5)高于您的风险承受能力。"},
-        // Blanks after the question: a line break, a tab, the full-width blank.
-        {why + ",是否继续?\r\n", before + why + "。"},
-        {why + ",是否继续?\t", before + why + "。"},
-        {why + ",是否继续?　", before + why + "。"},
-        {"\t " + why + ",是否继续?　\r\n", before + why + "。"},
-        // A question in words.
-        {why + "，请确认是否继续购买。", before + why + "。"},
-        {why + "。请确认是否继续购买。", before + why + "。"},
-        {why + "请确认是否继续购买。\r\n", before + why + "。"},
-        {why + "，是否继续购买", before + why + "。"},
-        // The reason as the broker ends it, "是否" in it kept.
-        {"该基金风险极高！是否继续？", before + "该基金风险极高！"},
-        {"请您根据自身情况判断是否适合购买,是否继续?", before + "请您根据自身情况判断是否适合购买。"},
-        // A question in marks without "是否", and two.
-        {"该基金风险较高，您确定要购买吗？", before + "该基金风险较高。"},
-        {"该基金风险较高\r\n您确定要购买吗？", before + "该基金风险较高。"},
-        {"该基金风险较高。您已了解该基金的风险吗？是否继续？", before + "该基金风险较高。"},
-        // Nothing parts the reason from the question: the broker's words stay whole.
-        {"该基金风险等级高于您的风险承受能力您确定要购买吗？", before + "该基金风险等级高于您的风险承受能力您确定要购买吗？"},
-        {"您已了解该基金的风险吗？是否继续？", before + "您已了解该基金的风险吗？"},
-        // Several sentences. A question in the middle or at the start goes alone: what stands after it stays as the
-        // broker wrote it, a reason or words nothing tells apart from one.
-        {"该基金为高风险产品。您的风险承受能力为保守型。是否继续？", before + "该基金为高风险产品。您的风险承受能力为保守型。"},
-        {why + "，是否继续？该基金可能亏损全部本金。", before + why + "。该基金可能亏损全部本金。"},
-        {why + "，是否继续购买？\r\n如继续，请点击确定。", before + why + "。\r\n如继续，请点击确定。"},
-        {why + "，请确认是否继续购买。确认请按确定，否则请按取消。", before + why + "。确认请按确定，否则请按取消。"},
-        {"该基金风险较高。您了解吗？是否继续？注：该基金不保本。", before + "该基金风险较高。注：该基金不保本。"},
-        {"是否继续？" + why + "。", before + why + "。"},
-        {"是否继续？\r\n" + why, before + why + "。"},
-        // English marks: a full stop parts sentences; a decimal point or a dot in a name does not.
-        {"Warning: the fund's risk (R5) is above your level (C2). Do you want to continue?",
-         before + "Warning: the fund's risk (R5) is above your level (C2)."},
-        {"风险提示:该基金风险较高.您确定要购买吗?", before + "风险提示:该基金风险较高."},
-        {"该基金年化波动率为12.5%您确定要购买吗？", before + "该基金年化波动率为12.5%您确定要购买吗？"},
-        {"详见www.example.com您确定要购买吗？", before + "详见www.example.com您确定要购买吗？"},
-        // The question alone, or nothing but blanks and marks: there is no reason to keep.
-        {"是否继续?", "委托没有提交，须先确认风险。"},
-        {"请确认是否继续购买。\r\n", "委托没有提交，须先确认风险。"},
-        {" \r\n\t　", "委托没有提交，须先确认风险。"},
-        {"？", "委托没有提交，须先确认风险。"},
-        {"。\r\n", "委托没有提交，须先确认风险。"},
+    const std::string warnings[] = {
+        // A reason whose own clause ends in a question mark.
+        why + "？",
+        "该基金风险等级较高，超出您的承受能力？请谨慎投资。",
+        // "是否" in a statement.
+        "请核实您是否已阅读基金风险揭示书。",
+        "该基金为高风险产品，是否保本以基金合同为准",
+        "是否购买请自行判断",
+        why + "，是否保本以基金合同为准，是否购买请自行判断。",
+        // A question without its mark, the warning a question alone, a question with its answers named.
+        why + "，您确定继续吗",
+        "是否继续?",
+        "请确认是否继续购买。",
+        "？",
+        why + "，是否继续购买（确定/取消）",
+        why + "（确定/取消）",
+        // Marks of a page, line breaks, tabs and full-width blanks inside it, English marks.
+        "<p>" + why + "。</p><p>是否继续？</p>",
+        why + "</p><p>。",
+        why + "（。）",
+        "风险提示：\r\n甲基金的风险等级(5)高于您的风险承受能力\r\n是否继续?\r\n该基金可能亏损全部本金。",
+        why + "\t是否继续？\t注：该基金不保本。",
+        why + "　您确定要购买吗？　请谨慎投资。",
+        "Warning: the fund's risk (R5) is above your level (C2). Do you want to continue?",
+        "风险提示:该基金风险较高.您确定要购买吗?净值1.05,详见www.example.com.",
+        // The shapes of the earlier rounds.
+        why + ",是否继续?",
+        "该基金风险等级较高，超出您的承受能力。是否确认购买？",
+        "风险等级高于您的风险承受能力",
+        why + "：是否继续？",
+        why + "是否继续?",
+        why + "，请确认是否继续购买。",
+        "该基金风险极高！是否继续？",
+        "请您根据自身情况判断是否适合购买,是否继续?",
+        "该基金风险较高\r\n您确定要购买吗？",
+        "该基金风险等级高于您的风险承受能力您确定要购买吗？",
+        "该基金风险较高。您了解吗？是否继续？注：该基金不保本。",
+        why + "，请确认是否继续购买。确认请按确定，否则请按取消。",
+        "是否继续？\r\n" + why,
+        "该基金年化波动率为12.5%您确定要购买吗？",
     };
-    for (const auto& c : cases) EXPECT_EQ(WTRiskHeldBackWords(c.warning), c.words) << c.warning;
+    for (const std::string& w : warnings) EXPECT_EQ(WTRiskHeldBackWords(w), quoted + w) << w;
+
+    // Blanks around the warning are no words of it; a warning of blanks alone leaves the kit's words.
+    const struct {
+        std::string warning, words;
+    } blanks[] = {
+        {"\t " + why + ",是否继续?　\r\n", quoted + why + ",是否继续?"},
+        {"\r\n请确认是否继续购买。\t　\r\n", quoted + "请确认是否继续购买。"},
+        {"　\u00a0是否继续？\n" + why + "。 ", quoted + "是否继续？\n" + why + "。"},
+        {" \r\n\t　", held},
+    };
+    for (const auto& c : blanks) EXPECT_EQ(WTRiskHeldBackWords(c.warning), c.words) << c.warning;
 }
 
 }  // namespace

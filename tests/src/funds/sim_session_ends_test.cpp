@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                              OutcomeEnd::Server})
             for (const char* p : {"RiskyPurchase", "FundConversion"}) cases.push_back({e, p});
         // ... worded otherwise by the broker.
-        cases.push_back({OutcomeEnd::Idle, "RiskyPurchaseAskedInWords"});
+        cases.push_back({OutcomeEnd::Idle, "RiskyPurchaseWordedOtherwise"});
         for (OutcomeEnd e : {OutcomeEnd::Exit, OutcomeEnd::ChangeAccount}) cases.push_back({e, "RiskAssessment"});
         // Refused: the refusal is his outcome (the risk result's too, whose success his page shows as a page).
         const char* refusing[] = {"StockOrder", "BankTransfer", "FundPurchase", "FundsFlit",     "FundPassword",
