@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/running_app.h"
+#include "common/trade_engine.h"
 #include "foundation/run_loop.h"
 #include "trade_kit/WTWaitingView.h"
 #include "uikit/alert_view.h"
@@ -19,6 +21,22 @@ namespace {
 struct PressedButtons : ui::AlertViewDelegate {
     std::vector<int> pressed;
     void alertViewClickedButtonAtIndex(ui::AlertView&, int index) override { pressed.push_back(index); }
+};
+
+// Shows a notice and, each time its button closes it, shows it again, `times` showings in all: as the trade engine's
+// notice of a server away comes again at the next failed connection, at the worst at once.
+struct ComingBack : ui::AlertViewDelegate {
+    ns::Weak<ComingBack> self;
+    std::string words;
+    int times = 0;
+    int shown = 0;
+    void show() {
+        ++shown;
+        std::make_shared<ui::AlertView>("提示", words, self, "关闭")->show();
+    }
+    void alertViewClickedButtonAtIndex(ui::AlertView&, int) override {
+        if (shown < times) show();
+    }
 };
 
 class BedTaps : public testsupport::RunningAppTest {
@@ -52,6 +70,16 @@ protected:
         for (const ns::Ref<ui::View>& v : std::vector<ns::Ref<ui::View>>{button, field, veil})
             if (v) v->removeFromSuperview();
         RunningAppTest::TearDown();
+    }
+    // The notice of those words, shown `times` times (each time it is closed but the last).
+    std::shared_ptr<ComingBack> notice(const std::string& words, int times) {
+        auto n = std::make_shared<ComingBack>();
+        n->self = n;
+        n->words = words;
+        n->times = times;
+        n->show();
+        host->advance(0.1);
+        return n;
     }
     // The veil goes `seconds` later on the interface's clock, as when the answer it waits for comes.
     void liftVeilAfter(double seconds) {
@@ -116,6 +144,69 @@ TEST_F(BedTaps, AnAlertIsPressedOnceTheExpectedOneShows) {
     EXPECT_NONFATAL_FAILURE(tapView(*button), "with the alert 提示信息|请稍后再试。|返回");
     EXPECT_EQ(heard->pressed, (std::vector<int>{1, 0}));
     EXPECT_EQ(taps, 0);
+}
+
+// A notice the test expects, over the veil and back at once each time it is closed: the step closes it with its button
+// until it stays away, waits for the veil to go, and taps. Closed as often as the bound allows and back again, it fails
+// the step, naming it. tapReaching stops at it all the same, and so does a step of a test that expects other words.
+TEST_F(BedTaps, AStepClosesANoticeTheTestExpectsAndTapsAgain) {
+    const std::string words = testsupport::kNoServerNotice;
+    const std::string shows = "with the alert 提示|" + words + "|关闭";
+    const double start = host->clock().now();
+    liftVeilAfter(3);
+    auto back = notice(words, 4);
+    {
+        const auto expected = expectNotices({words});
+        tapView(*button);
+        EXPECT_EQ(taps, 1);
+        EXPECT_GE(host->clock().now() - start, 3.0);
+        EXPECT_EQ(back->shown, 4);
+        EXPECT_EQ(alertText(), "");
+
+        back = notice(words, 100);
+        waitLimit = 1;
+        EXPECT_NONFATAL_FAILURE(tapView(*button), shows + ", after " + std::to_string(kNoticeCloses) + " notices it");
+        EXPECT_EQ(back->shown, kNoticeCloses + 1);
+        EXPECT_NONFATAL_FAILURE(tapReaching(*button), shows);
+    }
+    EXPECT_NONFATAL_FAILURE(tapView(*button), shows);
+    {
+        const auto expected = expectNotices({testsupport::kLinkFailedNotice});
+        EXPECT_NONFATAL_FAILURE(typeInto(*field, "600000"), shows);
+    }
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(back->shown, kNoticeCloses + 1);
+}
+
+// A notice in front of another alert stops answerAlert while the test does not expect it. Expected, pressAlert closes
+// it and presses the alert, and a step taps once the notice, come again, is closed too; with another alert left in
+// front, the step fails naming that one.
+TEST_F(BedTaps, ANoticeTheTestExpectsIsClosedAndAnyOtherCoverStillFailsTheStep) {
+    veil->setHidden(true);
+    const std::string words = testsupport::kNoServerNotice;
+    auto heard = std::make_shared<PressedButtons>();
+    auto ask = [&] {
+        std::make_shared<ui::AlertView>("提示信息", "是否继续？", heard, "取消", std::vector<std::string>{"确定"})->show();
+    };
+    auto back = notice(words, 2);
+    ask();  // behind the notice
+    waitLimit = 1;
+    EXPECT_NONFATAL_FAILURE(answerAlert("提示信息|是否继续？|取消|确定", 1), "the alert shows 提示|" + words + "|关闭");
+    EXPECT_EQ(heard->pressed, std::vector<int>{});
+    const auto expected = expectNotices({words});
+    pressAlert("确定");
+    EXPECT_EQ(heard->pressed, std::vector<int>{1});
+    EXPECT_EQ(back->shown, 2);  // back, behind the question
+    tapView(*button);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(alertText(), "");
+
+    back = notice(words, 1);
+    ask();
+    EXPECT_NONFATAL_FAILURE(tapView(*button), "with the alert 提示信息|是否继续？|取消|确定");
+    EXPECT_EQ(back->shown, 1);
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

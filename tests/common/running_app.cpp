@@ -125,7 +125,7 @@ void RunningAppTest::afterPoll() {
 }
 
 void RunningAppTest::tapView(const ui::View& v) {
-    if (tapReaching(v)) host->advance(0.5);
+    if (tapThroughNotices(v)) host->advance(0.5);
 }
 
 void RunningAppTest::bothOrientations(const std::string& name, bool landscape) {
@@ -149,7 +149,7 @@ void RunningAppTest::typeKeys(const std::string& text) {
 
 void RunningAppTest::typeInto(const ui::View& field, const std::string& text) {
     // Keys typed after a tap that did not reach the field would go nowhere.
-    if (!tapReaching(field)) return;
+    if (!tapThroughNotices(field)) return;
     host->advance(0.5);
     typeKeys(text);
 }

@@ -68,8 +68,8 @@ public:
     // The main frame is built, its waiting screen gone and its bars shown.
     bool mainFrameShown();
     // Taps the middle of the view once a tap there reaches it (no veil of an awaited request, no alert over it;
-    // bounded by waitLimit, failing the test with what covers it) and lets half a second pass. A test of what a
-    // cover does with a tap says so with tapCovered.
+    // bounded by waitLimit, failing the test with what covers it; a notice the test expects is closed:
+    // tapThroughNotices) and lets half a second pass. A test of what a cover does with a tap says so with tapCovered.
     void tapView(const ui::View& v);
     // Writes the screen in portrait, then (unless not wanted) in landscape, and turns back.
     void bothOrientations(const std::string& name, bool landscape = true);

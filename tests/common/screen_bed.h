@@ -9,6 +9,7 @@
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,7 +60,7 @@ public:
     }
     // Presses the button of that title with a tap, on the alert that shows one (waiting for it, bounded: an alert
     // that answers a request comes when the answer does), and lets the alert fade. No alert with that button
-    // fails the test, naming what shows.
+    // fails the test, naming what shows. A notice the test expects (expectNotices) in front of it is closed first.
     void pressAlert(const std::string& title) {
         auto button = [&] {
             auto* a = ui::AlertView::current();
@@ -67,7 +68,7 @@ public:
                 if (a->buttonTitleAtIndex(i) == title) return i;
             return -1;
         };
-        runUntil([&] { return button() >= 0; });
+        waitClosingNotices([&] { return button() >= 0; }, true, waitLimit);
         const int index = button();
         ASSERT_GE(index, 0) << "no alert with a button " << title << ", " << alertShown();
         pressButton(*ui::AlertView::current(), index);
@@ -82,9 +83,10 @@ public:
         pressButton(*a, index);
     }
     // The same, once the alert that shows is the one of that text (alertText(): title, message and buttons); an
-    // alert of another text is not pressed, and fails the test.
+    // alert of another text is not pressed, and fails the test (a notice the test expects is closed, as pressAlert
+    // closes it).
     void answerAlert(const std::string& text, int index) {
-        if (!runUntil([&] { return alertText() == text; })) {
+        if (!waitClosingNotices([&] { return alertText() == text; }, true, waitLimit).done) {
             ADD_FAILURE() << "no alert " << text << " to answer with button " << index << ", " << alertShown();
             return;
         }
@@ -101,12 +103,44 @@ public:
     bool alertShows(double seconds = 10) {
         return runUntil([] { return ui::AlertView::current() != nullptr; }, seconds);
     }
+    // Runs until an alert shows that is not a notice the test expects (bounded), closing those that come in front
+    // meanwhile as pressAlert does; whether one does.
+    bool alertShowsBesideNotices(double seconds) {
+        return waitClosingNotices([&] { return ui::AlertView::current() && !expectedNoticeInFront(); }, true, seconds)
+            .done;
+    }
     // Takes every alert away at once, as if its button `button` were pressed (-1: none): for tear-downs, so
     // that no alert reaches the next test.
     static void dismissAlerts(int button = -1) {
         for (int i = 0; i < 20 && ui::AlertView::current(); ++i)
             ui::AlertView::current()->dismissWithClickedButtonIndex(button, false);
     }
+
+    // ---- notices a test expects ------------------------------------------------------------------------
+    // Some notices come by themselves over whatever shows, and again after they are closed: the trade engine's
+    // notices of its link, at failed connections while its server is away or starting again. A test that works the
+    // screens then names the notices it expects, by their words, for as long as they may come (expectNotices); each
+    // step of the beds meanwhile closes such a notice when it stands in front of what the step taps or presses, with
+    // a tap on its button as the customer closes it, and tries again: kNoticeCloses times at most in one step, which
+    // then fails naming it. Any other cover fails a step as before.
+    class ExpectedNotices {
+    public:
+        ExpectedNotices(const ExpectedNotices&) = delete;
+        ExpectedNotices& operator=(const ExpectedNotices&) = delete;
+        ~ExpectedNotices() { bed_.expectedNotices_.resize(before_); }
+
+    private:
+        friend class ScreenBed;
+        ExpectedNotices(ScreenBed& bed, const std::vector<std::string>& words)
+            : bed_(bed), before_(bed.expectedNotices_.size()) {
+            bed.expectedNotices_.insert(bed.expectedNotices_.end(), words.begin(), words.end());
+        }
+        ScreenBed& bed_;
+        size_t before_;
+    };
+    // The notices of these words (an alert's message) are expected while the answer lives.
+    [[nodiscard]] ExpectedNotices expectNotices(const std::vector<std::string>& words) { return {*this, words}; }
+    static constexpr int kNoticeCloses = 10;
 
     // ---- taps that reach what they name ---------------------------------------------------------------
     // A customer taps a control once he sees it uncovered: while a veil (a waiting view over a request awaited)
@@ -141,18 +175,14 @@ public:
 
     // Waits (bounded by waitLimit) until a tap at the point of the view (its middle when not given) reaches it,
     // then taps there, as tapScreen does. A view that no tap reaches within the wait fails the test, naming what
-    // covers it, and is not tapped: false.
+    // covers it, and is not tapped: false. Whatever covers it, a notice the test expects too.
     bool tapReaching(const ui::View& v) { return tapReaching(v, middleOf(v)); }
-    bool tapReaching(const ui::View& v, ui::Point p) {
-        std::string cover;
-        runUntil([&] { return (cover = whatATapReaches(v, p)).empty(); });
-        if (!cover.empty()) {
-            ADD_FAILURE() << "a tap on " << className(v) << " does not reach it: " << cover;
-            return false;
-        }
-        tapScreen(onScreen(v, p));
-        return true;
-    }
+    bool tapReaching(const ui::View& v, ui::Point p) { return tapOnceReached(v, p, false); }
+    // The same, but a notice the test expects (expectNotices) that covers the view is closed and the tap tried again
+    // (kNoticeCloses times at most). Every step of the beds taps through it: without a notice expected it is
+    // tapReaching.
+    bool tapThroughNotices(const ui::View& v) { return tapThroughNotices(v, middleOf(v)); }
+    bool tapThroughNotices(const ui::View& v, ui::Point p) { return tapOnceReached(v, p, true); }
     // Taps the middle of a view that something covers (or that takes no tap): the tap goes to what is there.
     // For a test of what a cover does with a tap, which says so; a view a tap would reach fails the test.
     void tapCovered(const ui::View& v) {
@@ -217,6 +247,51 @@ protected:
 
 private:
     ns::ManualClock* waitingClock_ = nullptr;
+    std::vector<std::string> expectedNotices_;
+
+    // The alert in front when it is a notice the test expects, else null.
+    ui::AlertView* expectedNoticeInFront() const {
+        auto* a = ui::AlertView::current();
+        const bool expected =
+            a && std::find(expectedNotices_.begin(), expectedNotices_.end(), a->message()) != expectedNotices_.end();
+        return expected ? a : nullptr;
+    }
+    // Runs until `done` holds, at most `seconds`; with `closingNotices`, a notice the test expects that stands in front
+    // meanwhile is closed by its button, kNoticeCloses times at most. Whether `done` holds, as things stand once the
+    // wait ended (what then fell due ran too), and how many notices were closed.
+    struct Waited {
+        bool done = false;
+        int noticesClosed = 0;
+    };
+    Waited waitClosingNotices(const std::function<bool()>& done, bool closingNotices, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto notice = [&] { return closingNotices ? expectedNoticeInFront() : nullptr; };
+        Waited w;
+        for (;;) {
+            const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            const bool ended = runUntil([&] { return done() || notice() != nullptr; }, std::max(0.0, left));
+            if ((w.done = done())) return w;
+            if (ui::AlertView* a = notice(); a && w.noticesClosed < kNoticeCloses) {
+                pressButton(*a, std::max(0, a->cancelButtonIndex()));
+                ++w.noticesClosed;
+                continue;
+            }
+            if (!ended || notice()) return w;
+        }
+    }
+    bool tapOnceReached(const ui::View& v, ui::Point p, bool closingNotices) {
+        std::string cover;
+        const Waited w = waitClosingNotices([&] { return (cover = whatATapReaches(v, p)).empty(); }, closingNotices,
+                                            waitLimit);
+        if (!w.done) {
+            const std::string closed = std::to_string(w.noticesClosed) + " notices it expects were closed";
+            ADD_FAILURE() << "a tap on " << className(v) << " does not reach it: " << cover
+                          << (w.noticesClosed ? ", after " + closed : "");
+            return false;
+        }
+        tapScreen(onScreen(v, p));
+        return true;
+    }
 
     static ui::Point middleOf(const ui::View& v) { return {v.bounds().midX(), v.bounds().midY()}; }
     // A point of the view in the screen's coordinates (the host's, which turn with the orientation).

@@ -16,6 +16,13 @@ struct Customer;
 
 namespace testsupport {
 
+// The trade engine's notices of its link, in its words: no connection to the server could be made; a link failed.
+// Each comes by itself at failed connections, over whatever shows, and again after it is closed, while the server is
+// away or starting again: a test that works the screens then expects them (ScreenBed::expectNotices).
+inline constexpr const char* kNoServerNotice = "似乎无法连接到服务器,正在尝试切换服务器,请检查网络是否畅通";
+inline constexpr const char* kLinkFailedNotice = "似乎网络无法链接,数据通信失败,客户端将重新与服务器建立连接...";
+inline const std::vector<std::string> kTradeLinkNotices = {kNoServerNotice, kLinkFailedNotice};
+
 // Short waits and retries for the socket thread, no proxy, and nothing left from an earlier test of the
 // process: no server addresses, no phones, no login replies.
 void prepareTradeEngine(TradeDataEngine& engine);

@@ -71,7 +71,7 @@ std::string RunningAppTest::logInThroughTheScreens(const std::string& broker) {
     // The title's first segment: the broker list.
     auto& segments = *loginPopup(*this)->_LeftTitleBtn;
     const ui::Rect first = segments.rectForSegmentAtIndex(0);
-    if (!tapReaching(segments, {first.midX(), first.midY()})) return "no tap reaches the title's segment";
+    if (!tapThroughNotices(segments, {first.midX(), first.midY()})) return "no tap reaches the title's segment";
     host->advance(0.5);
     auto list = loginScreen<WTTraderSelecterController>(*this);
     if (!list) return "no broker list";

@@ -121,17 +121,15 @@ TEST_F(AppRoad, NewsLoginOrderTransferAndTheTradeServerGoingAway) {
     dismissAlerts();
 
     // The trade server goes away: the application says so, and a query asked for then is not sent. While the
-    // server is away each heartbeat's failed connection shows the engine's notice again, which can come over
-    // the menu just as it is tapped: the customer closes it and taps again until the page shows.
+    // server is away each heartbeat's failed connection shows the engine's notice of its link again, which can come
+    // over the menu just as it is tapped: the customer closes it and taps again.
     trade->stop();
     ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }, 30));
-    bool shown = false;
-    for (int i = 0; i < 10 && !shown; ++i) {
-        dismissAlerts();
+    {
+        const auto notices = expectNotices(testsupport::kTradeLinkNotices);
         ASSERT_TRUE(tapTradeMenuItem("14"));  // 资金股份
-        shown = dynamic_cast<WTCapitalViewController*>(shownTradePage()) != nullptr;
+        ASSERT_TRUE(tradePage<WTCapitalViewController>());
     }
-    ASSERT_TRUE(shown);
     ASSERT_TRUE(runUntil([&] { return alertText().find(kWTNotSentNoServer) != std::string::npos; }, 30)) << alertText();
     dismissAlerts();
 }

@@ -28,23 +28,10 @@ class TradeRestart : public testsupport::RunningAppTest {
 public:
     TradeRestart() : RunningAppTest({.folder = "trade-restart-app", .trade = true, .snapshots = APP_SNAPSHOTS "/restart"}) {}
 
-    static std::string alertText() {
-        const auto* a = ui::AlertView::current();
-        if (!a) return "";
-        std::string text = a->title() + "|" + a->message();
-        for (int i = 0; i < a->numberOfButtons(); ++i) text += "|" + a->buttonTitleAtIndex(i);
-        return text;
-    }
-    // The engine's notice that the trade server cannot be reached: it shows when connects fail twice in a row,
-    // as they may while the server restarts on a busy machine. It says nothing of a request.
-    static bool networkTipShows() { return alertText().starts_with("提示|似乎"); }
-    // Waits for an alert other than the one answered last (closing the network notice if it comes between),
-    // and answers what it says.
+    // Waits for an alert other than the one answered last (closing the engine's notices of its link that come
+    // between, while they are expected), and answers what it says.
     std::string nextAlert(double seconds = 15) {
-        runUntil([&] {
-            if (networkTipShows()) pressAlert("关闭");
-            return ui::AlertView::current() != nullptr && !networkTipShows();
-        }, seconds);
+        alertShowsBesideNotices(seconds);
         host->advance(0.3);
         return alertText();
     }
@@ -113,6 +100,9 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
         ASSERT_TRUE(runUntil([&] { return testsupport::requestsOf(*trade, k.function).size() == sent + 1; }));
         ASSERT_TRUE(runUntil([&] { return k.carried(trade->ledger(0)) == before + 1; }));
         trade->restart();
+        // The engine's notices of its link come when connects fail twice in a row, as they may while the server
+        // restarts on a busy machine. They say nothing of a request.
+        const auto notices = expectNotices(testsupport::kTradeLinkNotices);
 
         // Told at once, in words naming it: its result is unknown, and where to look.
         EXPECT_EQ(nextAlert(), std::string("提示信息|与交易服务器的连接中断，") + k.what + "结果未知，请到“" + k.lookIn +
@@ -123,17 +113,14 @@ TEST_F(TradeRestart, AConfirmedRequestSurvivesARestartOfTheTradeServerAndTheCust
         // The next request (the page's own, or the page he looks in) hears that the server no longer knows the
         // session: the login is offered, and the unknown result is not told again.
         host->advance(1);
-        if (networkTipShows()) pressAlert("关闭");
-        if (!ui::AlertView::current()) {
+        if (!alertShowsBesideNotices(0)) {
             ASSERT_TRUE(tapTradeMenuItem(k.lookInId));
         }
         EXPECT_EQ(nextAlert(), "提示信息|交易会话已经结束，请重新登录。|取消|重新登录");
         pressAlert("重新登录");
-        if (networkTipShows()) pressAlert("关闭");  // shown before the login offer, under it
         ASSERT_TRUE(runUntil([] { return !TradeDataEngine::Instance().isTradeLogin(); }));
         ASSERT_EQ(logInAgainThroughTheScreens(), "");
-        if (networkTipShows()) pressAlert("关闭");
-        EXPECT_EQ(alertText(), "");
+        EXPECT_FALSE(alertShowsBesideNotices(0)) << alertText();
 
         // Logged in again: the page that shows it answers, and the book holds it once; it never went again.
         ASSERT_TRUE(tapTradeMenuItem(k.lookInId));

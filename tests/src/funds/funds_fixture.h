@@ -23,7 +23,7 @@ protected:
     }
     // Presses the left (1) or right (2) arrow of a choice field.
     void step(WTTextField* field, int button) {
-        tapReaching(*(button == 1 ? field->leftButton() : field->rightButton()));
+        tapThroughNotices(*(button == 1 ? field->leftButton() : field->rightButton()));
         pumpAll();
     }
     // The value of a tag in the last request of a function.

@@ -83,7 +83,7 @@ protected:
     // Taps the field once a tap reaches it (it becomes first responder) and types the text key by key, as the
     // hosts hand their text input to the window: one character a key.
     void type(ui::TextField* field, const std::string& text) {
-        if (!tapReaching(*field)) return;
+        if (!tapThroughNotices(*field)) return;
         for (const std::string& key : keysOf(text)) {
             window->sendText(key);
             pumpAll();
@@ -91,7 +91,7 @@ protected:
     }
     // What the field shows taken back key by key, then the text typed.
     void retype(ui::TextField* field, const std::string& text) {
-        if (!tapReaching(*field)) return;
+        if (!tapThroughNotices(*field)) return;
         for (size_t n = field->text().size(); n > 0; --n) {
             window->sendKey(ui::Key::Backspace);
             pumpAll();
@@ -101,12 +101,12 @@ protected:
     // Taps the button (or any view) where it shows on screen, once a tap there reaches it.
     void press(ui::View* v) {
         window->layoutAndDisplay();
-        tapReaching(*v);
+        tapThroughNotices(*v);
         pumpAll();
     }
     // Taps the field and hands it the text in one input, as an input method commits what it composed.
     void commit(ui::TextField* field, const std::string& text) {
-        if (!tapReaching(*field)) return;
+        if (!tapThroughNotices(*field)) return;
         window->sendText(text);
         pumpAll();
     }

@@ -168,7 +168,7 @@ protected:
     }
     ui::Point onScreen(const ui::View& v, ui::Point p) const { return v.convertPointTo(p, nullptr); }
     // Taps the point of the view once a tap there reaches it.
-    void tapView(const ui::View& v, ui::Point p) { tapReaching(v, p); }
+    void tapView(const ui::View& v, ui::Point p) { tapThroughNotices(v, p); }
     void tapCentre(const ui::View& v) { tapView(v, {v.bounds().width() / 2, v.bounds().height() / 2}); }
     ns::Ref<ns::Dictionary> userConfig() const { return pool->IO_UserConfig; }
     // The user settings as stored in the file.

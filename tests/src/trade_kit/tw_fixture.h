@@ -77,7 +77,7 @@ protected:
     // (drawn into the gallery as `listSnapshot` while it shows, when named).
     void chooseEntrustType(WTEntrustTypeChooser& chooser, const std::string& title, const std::string& listSnapshot = "") {
         window->layoutAndDisplay();
-        tapReaching(*chooser.field()->rightButton());
+        tapThroughNotices(*chooser.field()->rightButton());
         advance(0.5);
         ASSERT_TRUE(chooser.popover()->isPopoverVisible()) << title;
         if (!listSnapshot.empty()) snapshot(listSnapshot);
@@ -86,7 +86,7 @@ protected:
         ASSERT_NE(at, titles.end()) << title;
         ui::TableView* rows = chooser.list()->tableView();
         const cg::Rect row = rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - titles.begin())});
-        tapReaching(*rows, {row.midX(), row.midY()});
+        tapThroughNotices(*rows, {row.midX(), row.midY()});
         advance(0.5);
         ASSERT_EQ(chooser.title(), title);
         ASSERT_FALSE(chooser.popover()->isPopoverVisible());

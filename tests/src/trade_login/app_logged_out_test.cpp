@@ -47,6 +47,7 @@ TEST_P(LoggedOut, ALoginAfterTheServerRestartedLogsInAtTheFirstTap) {
     auto button = loggedInAndOutThenTyped(a);
     ASSERT_TRUE(button);
     trade->restart();
+    const auto notices = expectNotices(testsupport::kTradeLinkNotices);
     tapView(*button);
     ASSERT_EQ(inTheTradeWindow(), "");
     EXPECT_EQ(alertText(), "");
@@ -81,6 +82,7 @@ TEST_P(LoggedOut, ALoginThatCannotReachTheServerSaysSo) {
         SCOPED_TRACE(c.what);
         auto button = loggedInAndOutThenTyped(a);
         ASSERT_TRUE(button);
+        const auto notices = expectNotices(testsupport::kTradeLinkNotices);
         {
             StopAtTheHandshake stop(engine, *trade);
             if (c.restarted) trade->restart();
@@ -133,6 +135,7 @@ TEST_F(VerifiedAfterARestart, TheCheckTheRestartedServerCouldNotReadGoesOnceOnAN
     tapView(*verify);
     ASSERT_TRUE(runUntil([&] { return held() == 1; }));
     trade->restart();
+    const auto notices = expectNotices(testsupport::kTradeLinkNotices);
     ASSERT_TRUE(runUntil([&] { return shown<WTNewAccountLoginController>() || ui::AlertView::current(); }));
     EXPECT_EQ(alertText(), "");
     auto login = waitFor<WTNewAccountLoginController>();

@@ -59,6 +59,8 @@ TEST_F(LoginAgain, TappedWhileTheLoginPopupClosesItPutsTheLoginInFront) {
         ASSERT_TRUE(runUntil([] { return alertText().find("|重新登录") != std::string::npos; })) << alertText();
         EXPECT_TRUE(restart.restarted());
     }
+    // The engine's notices of its link may come while the server restarts.
+    const auto notices = expectNotices(testsupport::kTradeLinkNotices);
     auto closing = popup();
     ASSERT_TRUE(closing && closing->Closing) << "the notice came once the login popup had closed";
     pressAlert("重新登录");

@@ -64,7 +64,7 @@ public:
     void titleSegment(int index) {
         auto& seg = *popup()->_LeftTitleBtn;
         const ui::Rect r = seg.rectForSegmentAtIndex(index);
-        if (tapReaching(seg, {r.midX(), r.midY()})) host->advance(0.5);
+        if (tapThroughNotices(seg, {r.midX(), r.midY()})) host->advance(0.5);
     }
     void tapBroker(WTTraderSelecterController& list, const std::string& name) {
         for (size_t s = 0; s < list._TraderLists.size(); ++s)

@@ -196,7 +196,7 @@ protected:
     }
 
     // Taps the middle of the view once a tap there reaches it (no veil or alert over it).
-    void tapView(const ui::View& v) { tapReaching(v); }
+    void tapView(const ui::View& v) { tapThroughNotices(v); }
     // Types into a field as the keyboard does.
     void type(ui::TextField& field, const std::string& text) {
         tapView(field);
@@ -314,7 +314,7 @@ protected:
     void titleSegment(int index) {
         auto& seg = *popup()->_LeftTitleBtn;
         const ui::Rect r = seg.rectForSegmentAtIndex(index);
-        tapReaching(seg, {r.midX(), r.midY()});
+        tapThroughNotices(seg, {r.midX(), r.midY()});
         advance(0.35);
     }
     // "添加账号", then the broker's row in the broker list.
@@ -434,7 +434,7 @@ protected:
         auto* dropDown = dynamic_cast<WTTextField*>(&field);
         ASSERT_TRUE(dropDown);
         window->layoutAndDisplay();
-        tapReaching(*dropDown->rightButton());
+        tapThroughNotices(*dropDown->rightButton());
         advance(0.5);
         ASSERT_TRUE(list.popover->isPopoverVisible()) << entry;
         const auto& entries = list.list->contentData();
@@ -442,7 +442,7 @@ protected:
         ASSERT_NE(at, entries.end()) << entry;
         ui::TableView* rows = list.list->tableView();
         const cg::Rect row = rows->rectForRowAtIndexPath(ui::IndexPath{0, int(at - entries.begin())});
-        tapReaching(*rows, {row.midX(), row.midY()});
+        tapThroughNotices(*rows, {row.midX(), row.midY()});
         advance(0.5);
         ASSERT_FALSE(list.popover->isPopoverVisible());
     }

@@ -157,7 +157,9 @@ TEST_F(BranchLists, ABranchListThatCannotGoOnTheNewKeyIsTold) {
     auto branches = branchScreen();
     ASSERT_TRUE(branches);
     ASSERT_TRUE(listed(*branches, 3, false)) << alertText();
-    // The server restarts as the branches' request is handed to the link: it no longer knows its key.
+    // The server restarts as the branches' request is handed to the link: it no longer knows its key. The engine's
+    // notices of its link may come meanwhile.
+    const auto notices = expectNotices(testsupport::kTradeLinkNotices);
     bool restarted = false;
     engine.packetTap = [&](const _DataBlock& b) {
         if (restarted || b.origin.kind != WTPacketOrigin::Request || b.origin.function != 12056) return;

@@ -838,6 +838,7 @@ TEST_F(RoadTest, ASavedAccountLoginWithTheServerAwaySaysSoOnce) {
     frame->OnCancel(0);
     const uint16_t port = trade.port();
     trade.stop();
+    const auto notices = expectNotices(testsupport::kTradeLinkNotices);  // the engine's, while it is away
     openLogin();
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);

@@ -332,6 +332,8 @@ TEST_F(SavedAccount, AfterTheServerRestartedTheLoginShakesHandsAnewAndLogsInAtTh
         bool whileAwaited;
     } cases[] = {{"restarted before the tap", false}, {"restarted while the login awaits", true}};
     const testsupport::PatientLink patient;  // the login asked again as its link ends reaches the restarted server
+    // The engine's notices of its link may come while the server restarts.
+    const auto notices = expectNotices(testsupport::kTradeLinkNotices);
     startWithSavedAccount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

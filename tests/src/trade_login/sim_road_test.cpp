@@ -329,6 +329,8 @@ TEST_F(SecondStart, ALoginOpenedBeforeTheBrokerListCameTakesItAtTheNextAttempt) 
     WTInstallTradeEngineDisplay(engine);
     firstStart();
     restart(true, {}, false);
+    // Nobody answers where the stored list says the server is: the engine's notices of its link may come.
+    const auto notices = expectNotices(testsupport::kTradeLinkNotices);
     openLogin(false);
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);

@@ -79,6 +79,8 @@ private:
 
 class VerifyRestart : public RoadTest {
 protected:
+    // Each test restarts the server on the customer's road: the engine's notices of its link may come over it.
+    const ExpectedNotices notices = expectNotices(testsupport::kTradeLinkNotices);
     // The broker of the verification chosen, and the verification worked up to its request (the demo phone typed
     // and confirmed); the saved phone's and the automatic one run by themselves.
     void verify(Kind k) {

@@ -249,7 +249,7 @@ protected:
     void tapQuickSegment(WTQuickEntrustViewController& quick, int i) {
         ui::SegmentedControl* s = quick.pageSelecter();
         const cg::Rect r = s->rectForSegmentAtIndex(i);
-        tapReaching(*s, {r.midX(), r.midY()});
+        tapThroughNotices(*s, {r.midX(), r.midY()});
         advance(0.5);
     }
 
