@@ -44,7 +44,7 @@ std::string decimal(int v) { return std::to_string(v); }
 constexpr int kDefaultLevel = 1;
 const std::string kDefaultLevelCode = "1";
 
-std::string text(const std::string* v) { return v ? *v : std::string(); }
+std::string textOf(const std::string* v) { return v ? *v : std::string(); }
 
 // The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
 WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
@@ -55,7 +55,7 @@ WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
 
 WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController()
     // A level is named by its code's value, as the information page matches it; an answer by its letter.
-    : level_([](const ns::Ref<JJBZList>& l) { return l ? ns::intValue(text(l->get1322String())) : -1; }, Levels::noItem),
+    : level_([](const ns::Ref<JJBZList>& l) { return l ? ns::intValue(textOf(l->get1322String())) : -1; }, Levels::noItem),
       answer_([](const Answer& a) { return a.letter; }) {
     setTitle(WTLocalized("基金风险测评"));
     answer_.onChange([this](const Answer*, bool) {
@@ -253,7 +253,7 @@ void WTFundRiskAssessmentViewController::quizsDidFinished() {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized("未取到风险等级标准，无法进行风险评级"), WTLocalized("确定"));
         return;
     }
-    const std::string code = text(level->get1322String()), name = text(level->get1336String());
+    const std::string code = textOf(level->get1322String()), name = textOf(level->get1336String());
     e.JJDFSTR = code;
     e.JJVALUE = decimal(_Point);
     const std::string text = "尊敬的客户，\n您的基金风险承受能力测评得分为：" + decimal(_Point) +
@@ -305,7 +305,7 @@ void WTFundRiskAssessmentViewController::commitFinishedResult(int answered) {
 std::string WTFundRiskAssessmentViewController::defaultLevelCode() {
     // The broker's latest levels, wherever they list the default level; without it no level is named.
     level_.take(WTEngine().JJBZ12078);
-    return level_.choose(kDefaultLevel) ? text((*level_.chosen())->get1322String()) : "";
+    return level_.choose(kDefaultLevel) ? textOf((*level_.chosen())->get1322String()) : "";
 }
 
 void WTFundRiskAssessmentViewController::commitDefaultResult() {
@@ -344,7 +344,7 @@ void WTFundRiskAssessmentViewController::loadRiskInfoPage() {
 
 void WTFundRiskAssessmentViewController::resultRefused() {
     TradeDataEngine& e = WTEngine();
-    e.JJDFSTR = "1";
+    e.JJDFSTR = kDefaultLevelCode;
     e.JJVALUE = decimal(_Point);
     commitDefaultResult();
 }
@@ -352,7 +352,7 @@ void WTFundRiskAssessmentViewController::resultRefused() {
 void WTFundRiskAssessmentViewController::quizCancelled() {
     commitDefaultResult();
     TradeDataEngine& e = WTEngine();
-    e.JJDFSTR = "1";
+    e.JJDFSTR = kDefaultLevelCode;
     e.JJVALUE = decimal(_Point);
 }
 
@@ -415,7 +415,7 @@ std::string WTFundRiskInfoViewController::riskInfoText(const std::string& level,
         if (!levels.empty()) {
             const JJBZList* match = nullptr;
             for (const auto& l : levels)
-                if (!match && l && ns::intValue(text(l->get1322String())) == ns::intValue(level)) match = l.get();
+                if (!match && l && ns::intValue(textOf(l->get1322String())) == ns::intValue(level)) match = l.get();
             out = match ? "当前风险评价类型：(" + text(match->get1322String()) + ") " + text(match->get1336String()) + "\n"
                         : "当前风险评价类型：\n";
         }

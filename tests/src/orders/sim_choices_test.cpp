@@ -257,27 +257,35 @@ TEST_F(Choices, AnOrderKeepsTheAccountOfItsCodeWhenThePageComesBack) {
               "0100000001|2|000001");
 }
 
-// The holding he tapped stays marked on its own row when the holdings come in another order.
+// The holding he tapped stays marked on its own row when the holdings come again in another order, or with only its
+// price moved: the row is his by its code (and account), not by every value.
 TEST_F(Choices, TheTappedHoldingStaysMarkedOnItsOwnRow) {
     openWindow();
     waitForReply(11147);
-    auto* page = freshPage<WTEntrustTradingViewController>("EntrustBuy", 11146);
-    ASSERT_NE(page, nullptr);
-    ASSERT_GE(page->listData.size(), 2u);
-    const std::string held = page->listData[0]->stringForKey("1036");
-    window->layoutAndDisplay();
-    ASSERT_TRUE(tapReaching(*page->holdingListView->fixedColumn()->contentTableView()->cellForRowAtIndexPath({0, 0})));
-    pumpAll();
-    waitForReply(11102);  // its code went into the form
-    EXPECT_EQ(page->entrustTradingView()->securitiesCodeField()->text(), held);
-    EXPECT_EQ(page->holdingListView->selectRow(), 0);
-    nextList(11146, Next::Reordered);
-    visitAnotherScreen();
-    waitForReply(11146);
-    const int now = page->holdingListView->selectRow();
-    ASSERT_GE(now, 0);
-    EXPECT_NE(now, 0);
-    EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1036"), held);
+    for (const char* how : {"reordered", "its price moved"}) {
+        SCOPED_TRACE(how);
+        auto* page = freshPage<WTEntrustTradingViewController>("EntrustBuy", 11146);
+        ASSERT_NE(page, nullptr);
+        ASSERT_GE(page->listData.size(), 2u);
+        const std::string held = page->listData[0]->stringForKey("1036"), price = page->listData[0]->stringForKey("1181");
+        window->layoutAndDisplay();
+        ASSERT_TRUE(tapReaching(*page->holdingListView->fixedColumn()->contentTableView()->cellForRowAtIndexPath({0, 0})));
+        pumpAll();
+        waitForReply(11102);  // its code went into the form
+        EXPECT_EQ(page->entrustTradingView()->securitiesCodeField()->text(), held);
+        EXPECT_EQ(page->holdingListView->selectRow(), 0);
+        if (std::string(how) == "reordered") nextList(11146, Next::Reordered);
+        else
+            server.setFaults({{.kind = sim::TradeFaultKind::Restate, .functions = {11146}, .times = 1, .holding = "1036=" + held,
+                               .restated = "1181=" + price + "1"}});
+        visitAnotherScreen();
+        waitForReply(11146);
+        const int now = page->holdingListView->selectRow();
+        ASSERT_GE(now, 0);
+        EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1036"), held);
+        if (std::string(how) == "reordered") EXPECT_NE(now, 0);
+        else EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1181"), price + "1");
+    }
 }
 
 }  // namespace
