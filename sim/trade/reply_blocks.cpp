@@ -89,10 +89,23 @@ std::string reorderedRecords(const std::string& text, size_t turns) {
 }
 
 std::string recordsLeftOut(const std::string& text, const std::string& field) {
-    return reshapeBlocks(text, [&field](auto& records) {
+    const bool anyValue = field.find('=') == std::string::npos;
+    auto holds = [&](const std::string& f) { return anyValue ? hasTag(f, field) : f == field; };
+    return reshapeBlocks(text, [&holds](auto& records) {
         const size_t before = records.size();
-        std::erase_if(records, [&field](const auto& r) { return std::find(r.begin(), r.end(), field) != r.end(); });
+        std::erase_if(records, [&holds](const auto& r) { return std::find_if(r.begin(), r.end(), holds) != r.end(); });
         return before - records.size();
+    });
+}
+
+std::string recordsRestated(const std::string& text, const std::string& field, const std::string& restated) {
+    const std::string tag = restated.substr(0, restated.find('='));
+    return reshapeBlocks(text, [&](auto& records) {
+        for (auto& r : records)
+            if (std::find(r.begin(), r.end(), field) != r.end())
+                for (auto& f : r)
+                    if (hasTag(f, tag)) f = restated;
+        return size_t(0);
     });
 }
 

@@ -24,9 +24,12 @@ std::string pagedReply(int function, const std::vector<Record>& all, const Reque
 // A reply text with the records of each of its blocks in another order: the first record moved to the end
 // `turns` times. The records are numbered again in their new order.
 std::string reorderedRecords(const std::string& text, size_t turns);
-// A reply text without the records that hold the field (exactly "tag=value"); the blocks' counts, and a
-// total (1289) before the first block, are lowered by as many.
+// A reply text without the records that hold the field (exactly "tag=value", or any value of a tag given alone);
+// the blocks' counts, and a total (1289) before the first block, are lowered by as many.
 std::string recordsLeftOut(const std::string& text, const std::string& field);
+// A reply text whose records that hold the field (exactly "tag=value") hold `restated` ("tag=value") in place of
+// their field of that tag; the rest stays as it was.
+std::string recordsRestated(const std::string& text, const std::string& field, const std::string& restated);
 
 // trade-sim's rule of a number text in a request (an amount, a price, a quantity): ASCII digits (at most 12
 // before the point) with at most one "." that has a digit on each side and at most `decimals` digits after

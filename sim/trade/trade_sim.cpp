@@ -262,6 +262,9 @@ private:
         } else if (fault && fault->kind == TradeFaultKind::LeaveOut) {
             reply->text = trade::recordsLeftOut(reply->text, fault->holding);
             fault.reset();
+        } else if (fault && fault->kind == TradeFaultKind::Restate) {
+            reply->text = trade::recordsRestated(reply->text, fault->holding, fault->restated);
+            fault.reset();
         }
         if (fault && (fault->kind == TradeFaultKind::Silence || fault->kind == TradeFaultKind::Reset ||
                       fault->kind == TradeFaultKind::Abort || fault->kind == TradeFaultKind::Oversize))
@@ -383,7 +386,8 @@ private:
                 break;
             }
             case TradeFaultKind::Reorder:  // its text changed before (serve): it goes as any other
-            case TradeFaultKind::LeaveOut: write(id, frame(r, false, false, r.seq)); break;
+            case TradeFaultKind::LeaveOut:
+            case TradeFaultKind::Restate: write(id, frame(r, false, false, r.seq)); break;
         }
         return true;
     }

@@ -54,7 +54,10 @@ enum class TradeFaultKind {
     Reorder,          // the records of the reply's blocks in another order: the first moves to the end, once
                       // more for each reply the fault reordered before, as a list asked again that changed
     LeaveOut,         // the reply's blocks without the records that hold the field `holding` ("tag=value"), as a
-                      // list asked again that lost one; the counts (and a paged reply's total) follow
+                      // list asked again that lost one; the counts (and a paged reply's total) follow. A `holding`
+                      // of a tag alone ("tag") leaves out every record holding that tag: a list that came empty
+    Restate,          // the records that hold the field `holding` with their field `restated` ("tag=value") in
+                      // place of theirs, as a list asked again whose figures moved (a price)
 };
 
 struct TradeFault {
@@ -68,7 +71,8 @@ struct TradeFault {
     bool partialThird = false;
     std::string message = "系统维护中,暂停交易服务";
     int code = -1;  // Refuse
-    std::string holding{};  // LeaveOut
+    std::string holding{};   // LeaveOut, Restate
+    std::string restated{};  // Restate
 };
 
 // 09:30 of Friday 2025-12-12 on the exchanges' clock: where the prices of an in-process server stand unless a

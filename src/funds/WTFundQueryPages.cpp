@@ -25,7 +25,8 @@ const WTQueryTable kOrders{
     "历史委托", 11908, 11909, WTQueryCellStyle::BySide,
     [](TradeDataEngine& e, const WTQueryArguments& a) { return e.request11908(a.from, a.to, a.first, a.count, 1); },
     [](const TradeDataEngine& e) { return WTRowsOfRecords(e.JJDR11908); },
-    [](const TradeDataEngine& e) { return int(e.COUNT11909); }};
+    [](const TradeDataEngine& e) { return int(e.COUNT11909); },
+    {"1038", "1042"}};  // an order number is of its day
 
 const WTQueryTable kTrades{
     "历史成交", 11912, 11913, WTQueryCellStyle::BySide,

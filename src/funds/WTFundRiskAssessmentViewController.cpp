@@ -40,9 +40,11 @@ public:
 // The text's points as printf would write "%d".
 std::string decimal(int v) { return std::to_string(v); }
 
-const std::string* levelCode(const TradeDataEngine& e) {
-    return !e.JJBZ12078.empty() && e.JJBZ12078.front() ? e.JJBZ12078.front()->get1322String() : nullptr;
-}
+// The level the app keeps when no answers are committed (保守型), as he is told.
+constexpr int kDefaultLevel = 1;
+const std::string kDefaultLevelCode = "1";
+
+std::string textOf(const std::string* v) { return v ? *v : std::string(); }
 
 // The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
 WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
@@ -51,8 +53,19 @@ WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
 
 }  // namespace
 
-WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
+WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController()
+    // A level is named by its code's value, as the information page matches it; an answer by its letter.
+    : level_([](const ns::Ref<JJBZList>& l) { return l ? ns::intValue(textOf(l->get1322String())) : -1; }, Levels::noItem),
+      answer_([](const Answer& a) { return a.letter; }) {
     setTitle(WTLocalized("基金风险测评"));
+    answer_.onChange([this](const Answer*, bool) {
+        if (!_OptionList) return;
+        const auto at = answer_.placeShown();
+        for (ui::TableViewCell* cell : _OptionList->visibleCells()) {
+            auto path = _OptionList->indexPathForCell(cell);
+            if (auto* a = dynamic_cast<WTQuizAnswerCell*>(cell)) a->checkState(path && at && size_t(path->row) == *at);
+        }
+    });
     quizStep_ = trade_.defineStep("requestQueueGetQuizs", [this](const std::optional<ns::Value>&) {
         trade_.ask({.send = [] { return WTEngine().request12076("0", "50"); },
                      .onReply =
@@ -66,8 +79,9 @@ WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
                          }});
     });
     // The levels land in the engine, where the scoring reads them.
-    scoringStep_ =
-        trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) { trade_.ask(levelsQuery({})); });
+    scoringStep_ = trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) {
+        trade_.ask(levelsQuery([this](const WTOutcome&) { level_.take(WTEngine().JJBZ12078); }));
+    });
 }
 
 WTFundRiskAssessmentViewController::~WTFundRiskAssessmentViewController() {
@@ -124,7 +138,7 @@ void WTFundRiskAssessmentViewController::viewDidLoad() {
     _Options.clear();
     _QuizIndex = -1;
     _Point = 0;
-    _SelectedRow = -1;
+    answer_.clear();
 }
 
 void WTFundRiskAssessmentViewController::viewWillAppear(bool animated) {
@@ -153,16 +167,21 @@ void WTFundRiskAssessmentViewController::showQuizOfIndex(int index) {
     const JJTestList& quiz = *_QuizsData[size_t(index)];
     _QuizLab->setText(quiz.get1360String() ? *quiz.get1360String() : "");
     _Options = quiz.getTitle() ? *quiz.getTitle() : std::vector<std::string>();
+    // Each question starts with its first answer ticked.
+    std::vector<Answer> answers;
+    for (size_t i = 0; i < _Options.size(); ++i) answers.push_back({char('A' + i)});
+    answer_.clear();
+    answer_.take(std::move(answers));
     _OptionList->reloadData();
-    setSelectedIndex(0);
 }
 
 void WTFundRiskAssessmentViewController::setSelectedIndex(int row) {
-    _SelectedRow = row;
-    for (ui::TableViewCell* cell : _OptionList->visibleCells()) {
-        auto path = _OptionList->indexPathForCell(cell);
-        if (auto* answer = dynamic_cast<WTQuizAnswerCell*>(cell)) answer->checkState(path && path->row == row);
-    }
+    if (row < 0 || !answer_.chooseAt(size_t(row))) answer_.chooseNone();
+}
+
+int WTFundRiskAssessmentViewController::selectedRow() const {
+    const auto at = answer_.placeShown();
+    return at ? int(*at) : -1;
 }
 
 int WTFundRiskAssessmentViewController::numberOfRowsInSection(ui::TableView&, int) { return int(_Options.size()); }
@@ -174,7 +193,7 @@ ns::Ref<ui::TableViewCell> WTFundRiskAssessmentViewController::cellForRowAtIndex
     const std::string text = path.row >= 0 && size_t(path.row) < _Options.size() ? _Options[size_t(path.row)] : "";
     cell->setTitle(text);
     cell->textLabel()->setText(text);
-    cell->checkState(path.row == _SelectedRow);
+    cell->checkState(path.row == selectedRow());
     return cell;
 }
 
@@ -195,11 +214,13 @@ void WTFundRiskAssessmentViewController::didSelectRowAtIndexPath(ui::TableView& 
 // ---- answering ---------------------------------------------------------------------------------------
 
 int WTFundRiskAssessmentViewController::setCurrentQuizAnswer() {
-    if (_SelectedRow == -1 || _QuizIndex < 0 || size_t(_QuizIndex) >= _QuizsData.size()) return 0;
+    const Answer* answer = answer_.chosen();
+    if (!answer || _QuizIndex < 0 || size_t(_QuizIndex) >= _QuizsData.size()) return 0;
     JJTestList& quiz = *_QuizsData[size_t(_QuizIndex)];
-    quiz.answerIndex = _SelectedRow;
+    const int row = answer->letter - 'A';
+    quiz.answerIndex = row;
     const WTTextList* points = quiz.getValue();
-    return points && size_t(_SelectedRow) < points->size() ? ns::intValue((*points)[size_t(_SelectedRow)]) : 0;
+    return points && size_t(row) < points->size() ? ns::intValue((*points)[size_t(row)]) : 0;
 }
 
 void WTFundRiskAssessmentViewController::onBtnItemClick(int tag) {
@@ -232,8 +253,7 @@ void WTFundRiskAssessmentViewController::quizsDidFinished() {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized("未取到风险等级标准，无法进行风险评级"), WTLocalized("确定"));
         return;
     }
-    const std::string code = level->get1322String() ? *level->get1322String() : "";
-    const std::string name = level->get1336String() ? *level->get1336String() : "";
+    const std::string code = textOf(level->get1322String()), name = textOf(level->get1336String());
     e.JJDFSTR = code;
     e.JJVALUE = decimal(_Point);
     const std::string text = "尊敬的客户，\n您的基金风险承受能力测评得分为：" + decimal(_Point) +
@@ -273,16 +293,25 @@ void WTFundRiskAssessmentViewController::commitFinishedResult(int answered) {
     if (answered <= 0) return commitDefaultResult();
     const int n = std::min(answered, int(_QuizsData.size()));
     TradeDataEngine& e = WTEngine();
-    const std::string* first = levelCode(e);
-    const std::string level = n == int(_QuizsData.size()) ? e.JJDFSTR : first ? *first : "";
+    // All answered: the level he was offered and accepted. Fewer: the default level, which the app keeps then.
+    std::string level = e.JJDFSTR;
+    if (n < int(_QuizsData.size())) {
+        level = defaultLevelCode();
+        e.JJDFSTR = kDefaultLevelCode;
+    }
     commitResult(std::string(wtCutText(answersText(_QuizsData, n, _Point), 1023)), std::string(wtCutText(level, 99)));
 }
 
+std::string WTFundRiskAssessmentViewController::defaultLevelCode() {
+    // The broker's latest levels, wherever they list the default level; without it no level is named.
+    level_.take(WTEngine().JJBZ12078);
+    return level_.choose(kDefaultLevel) ? textOf((*level_.chosen())->get1322String()) : "";
+}
+
 void WTFundRiskAssessmentViewController::commitDefaultResult() {
-    TradeDataEngine& e = WTEngine();
-    const std::string* first = levelCode(e);
-    const bool levels = !e.JJBZ12078.empty();
-    commitResult(levels ? "0,,0,," : "", std::string(wtCutText(levels && first ? *first : "", 99)));
+    // The level he is told of goes (保守型, the code the app keeps); a list without it is taken as no levels.
+    const std::string level = defaultLevelCode();
+    commitResult(level.empty() ? "" : "0,,0,,", std::string(wtCutText(level, 99)));
 }
 
 void WTFundRiskAssessmentViewController::commitResult(const std::string& answers, const std::string& level) {
@@ -315,7 +344,7 @@ void WTFundRiskAssessmentViewController::loadRiskInfoPage() {
 
 void WTFundRiskAssessmentViewController::resultRefused() {
     TradeDataEngine& e = WTEngine();
-    e.JJDFSTR = "1";
+    e.JJDFSTR = kDefaultLevelCode;
     e.JJVALUE = decimal(_Point);
     commitDefaultResult();
 }
@@ -323,7 +352,7 @@ void WTFundRiskAssessmentViewController::resultRefused() {
 void WTFundRiskAssessmentViewController::quizCancelled() {
     commitDefaultResult();
     TradeDataEngine& e = WTEngine();
-    e.JJDFSTR = "1";
+    e.JJDFSTR = kDefaultLevelCode;
     e.JJVALUE = decimal(_Point);
 }
 
@@ -386,7 +415,7 @@ std::string WTFundRiskInfoViewController::riskInfoText(const std::string& level,
         if (!levels.empty()) {
             const JJBZList* match = nullptr;
             for (const auto& l : levels)
-                if (!match && l && ns::intValue(text(l->get1322String())) == ns::intValue(level)) match = l.get();
+                if (!match && l && ns::intValue(textOf(l->get1322String())) == ns::intValue(level)) match = l.get();
             out = match ? "当前风险评价类型：(" + text(match->get1322String()) + ") " + text(match->get1336String()) + "\n"
                         : "当前风险评价类型：\n";
         }

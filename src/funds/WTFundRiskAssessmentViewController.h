@@ -5,7 +5,9 @@
 // other as steps of the page kit's requester, then shows one question at a time with its answers, the first one
 // ticked. "下一题目" scores the ticked answer and moves on ("确定" on the last question); after the last,
 // the level whose score band holds the total (the last such level) is offered: "接受" commits the answers
-// (12068), "取消" commits the default result. "返回" leaves with the default result. The customer's answer on
+// (12068), "取消" commits the default result. "返回" leaves with the default result. The default result names the
+// level he is told of, 保守型 (code "1", which the app keeps), wherever the broker's latest levels list it; levels
+// without it are taken as no levels (nothing is named). The customer's answer on
 // those alerts is the result's confirmation: one result at a time goes, in its turn (WTConfirmedStep). Once
 // committed the customer has an assessment on record and the information page opens. Shown again (the
 // trade window covered and uncovered), it goes on where he was: the questions he is answering are neither
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "trade/JJTestList.h"
+#include "trade_kit/WTChoice.h"
 #include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTViewController.h"
@@ -67,7 +70,8 @@ public:
 
     int quizIndex() const { return _QuizIndex; }
     int point() const { return _Point; }
-    int selectedRow() const { return _SelectedRow; }
+    // The answer ticked on the question shown; -1 for none.
+    int selectedRow() const;
     const std::vector<std::string>& options() const { return _Options; }
     ui::Label* quizLabel() const { return _QuizLab.get(); }
     ui::TableView* optionList() const { return _OptionList.get(); }
@@ -87,13 +91,22 @@ private:
     std::function<void()> whileShown(std::function<void(WTFundRiskAssessmentViewController&)> answer);
     // Sends the result in its turn; its reply opens the information page.
     void commitResult(const std::string& answers, const std::string& level);
+    // The code of the default level in the broker's latest levels; "" when they lack it.
+    std::string defaultLevelCode();
     WTRequest resultRequest(const Result& result);
 
     std::vector<ns::Ref<JJTestList>> _QuizsData;
     std::vector<std::string> _Options;
     int _QuizIndex = -1;
     int _Point = 0;
-    int _SelectedRow = -1;
+    // The broker's risk levels (12078), by their code's value.
+    using Levels = WTChoice<ns::Ref<JJBZList>, int>;
+    Levels level_;
+    // The answers of the question shown, by letter; the one ticked.
+    struct Answer {
+        char letter;
+    };
+    WTChoice<Answer, char> answer_;
     ns::Weak<ui::AlertView> _CommitAlert, _CancelQuizAlert;
     ns::Ref<ui::Toolbar> _MenuBar;
     ns::Ref<ui::BarButtonItem> backItem_, nextItem_;

@@ -17,8 +17,12 @@ const WTIFundKind WTIFundEntrustViewController::kSubscription = {
 const WTIFundKind WTIFundEntrustViewController::kRedemption = {
     "场内赎回", "赎回金额", "赎回", "  基金代码和赎回金额必须填写。", "场内基金赎回确认信息", "赎回份额：", "可赎份额：", 0, -1, "1", 2};
 
-WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& kind) : kind_(kind) {
+WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& kind)
+    : kind_(kind), accounts_([](const WTShareholderAccount& a) { return key(a); }) {
     setTitle(WTLocalized(kind.title));
+    accounts_.onChange([this](const WTShareholderAccount* a, bool) {
+        if (_ShareholdAccountField) _ShareholdAccountField->setText(a ? a->account : "");
+    });
     // One look-up at a time; a newer code's waits its turn.
     lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
@@ -37,10 +41,8 @@ WTIFundEntrustViewController::WTIFundEntrustViewController(const WTIFundKind& ki
     });
     sharesStep_ = trade_.defineStep("requestQueueGetRedeemableShares:", [this](const std::optional<ns::Value>& param) {
         const std::string code = param ? param->stringValue() : "";
-        if (!market_ || code != _FundCodeField->text() || selectedShareholdAccount_ < 0 ||
-            size_t(selectedShareholdAccount_) >= ShareholdAccountArray.size())
-            return;
-        const std::string& account = ShareholdAccountArray[size_t(selectedShareholdAccount_)].account;
+        if (!market_ || code != _FundCodeField->text() || !accounts_.chosen()) return;
+        const std::string account = accounts_.chosen()->account;
         trade_.ask(WTHeldSharesQuery(lookedUp_, account, kSharesTag, [this, code](const std::string& shares) {
             if (market_ && code == _FundCodeField->text()) _AvailableFundsField->setText(shares);
         }));
@@ -64,23 +66,9 @@ void WTIFundEntrustViewController::viewWillAppear(bool animated) {
 }
 
 void WTIFundEntrustViewController::takeAccounts(std::vector<WTShareholderAccount> accounts) {
-    const bool first = ShareholdAccountArray.empty();
-    std::optional<WTShareholderAccount> chosen;
-    if (selectedShareholdAccount_ >= 0 && size_t(selectedShareholdAccount_) < ShareholdAccountArray.size())
-        chosen = ShareholdAccountArray[size_t(selectedShareholdAccount_)];
-    ShareholdAccountArray = std::move(accounts);
-    if (first) {
-        selectedShareholdAccount_ = 0;
-        if (!ShareholdAccountArray.empty()) _ShareholdAccountField->setText(ShareholdAccountArray.front().account);
-        return;
-    }
     // The account chosen (by hand or for the fund's market) stays chosen; one the list lacks is chosen no
     // more, and no order goes until he chooses another.
-    selectedShareholdAccount_ = -1;
-    for (size_t i = 0; chosen && i < ShareholdAccountArray.size(); ++i)
-        if (ShareholdAccountArray[i].account == chosen->account && ShareholdAccountArray[i].market == chosen->market)
-            return setShareholdAccountOfIndex(int(i));
-    _ShareholdAccountField->setText("");
+    accounts_.take(std::move(accounts));
 }
 
 void WTIFundEntrustViewController::viewWillDisappear(bool animated) {
@@ -91,17 +79,12 @@ void WTIFundEntrustViewController::viewWillDisappear(bool animated) {
 // ---- the form ----------------------------------------------------------------------------------------
 
 void WTIFundEntrustViewController::setShareholdAccountOfIndex(int index) {
-    auto at = WTWrappedIndex(index, ShareholdAccountArray.size());
-    if (!at) return;
-    selectedShareholdAccount_ = *at;
-    _ShareholdAccountField->setText(ShareholdAccountArray[size_t(*at)].account);
+    if (auto at = WTWrappedIndex(index, accounts_.items().size())) accounts_.chooseAt(size_t(*at));
 }
 
 void WTIFundEntrustViewController::textField(WTTextField& field, int clickedButton) {
     if (&field != _ShareholdAccountField.get() || (clickedButton != 1 && clickedButton != 2)) return;
-    const int step = clickedButton == 1 ? -1 : 1;
-    // From no account, forward is the first and back the last.
-    setShareholdAccountOfIndex((selectedShareholdAccount_ >= 0 ? selectedShareholdAccount_ : step > 0 ? -1 : 0) + step);
+    accounts_.step(clickedButton == 1 ? -1 : 1);
 }
 
 void WTIFundEntrustViewController::stopEditing() {
@@ -127,8 +110,13 @@ void WTIFundEntrustViewController::takeLookUp(const std::string& code, const WTO
     if (code != lookingUp_ || code != _FundCodeField->text()) return;
     const WTStockLookUp fund = WTStockLookUp::of(code, reply);
     if (WTShareholderAccounts().empty()) return;
-    for (size_t i = 0; i < ShareholdAccountArray.size(); ++i)
-        if (ShareholdAccountArray[i].market == fund.market) setShareholdAccountOfIndex(int(i));
+    // The last account of the fund's market.
+    const auto& accounts = accounts_.items();
+    for (auto a = accounts.rbegin(); a != accounts.rend(); ++a)
+        if (a->market == fund.market) {
+            accounts_.choose(key(*a));
+            break;
+        }
     lookedUp_ = fund;
     market_ = fund.exchange;
     _FundNameField->setText(fund.name);
@@ -148,14 +136,13 @@ void WTIFundEntrustViewController::submitAction() {
     const std::string& code = _FundCodeField->text();
     if (!WTCheckCodeAndAmount(code, _AmountField->text(), kind_.emptyMessage)) return;
     const char* refusal = nullptr;
-    if (ShareholdAccountArray.empty() || selectedShareholdAccount_ < 0) refusal = "没有股东账号不能交易。";
+    if (!accounts_.chosen()) refusal = "没有股东账号不能交易。";
     else if (!market_ || lookingUp_ != code) refusal = "  基金代码未查询成功，不能交易。";
     std::optional<std::string> why;
     if (refusal) why = WTLocalized(refusal);
     else why = _AmountField->valueRefusal();
     if (why) return showMessage(*why);
-    const WTShareholderAccount& account =
-        ShareholdAccountArray[size_t(std::min<int>(selectedShareholdAccount_, int(ShareholdAccountArray.size()) - 1))];
+    const WTShareholderAccount account = *accounts_.chosen();
     std::string text = "基金名称：" + _FundNameField->text() + "\n";
     text += kind_.amountLine + _AmountField->text() + "\n";
     text += kind_.availableLine + _AvailableFundsField->text() + "\n";

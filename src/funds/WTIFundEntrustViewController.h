@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "trade_kit/WTChoice.h"
 #include "trade_kit/WTFormPage.h"
 #include "trade_kit/WTRecords.h"
 #include "trade_kit/WTStockOrder.h"
@@ -70,7 +71,8 @@ public:
     void textField(WTTextField& field, int clickedButton) override;
 
     const WTIFundKind& kind() const { return kind_; }
-    int selectedShareholdAccount() const { return selectedShareholdAccount_; }
+    // The account chosen; null while none is.
+    const WTShareholderAccount* chosenAccount() const { return accounts_.chosen(); }
     // The exchange code an order would carry now: none until the current code was looked up.
     const std::optional<std::string>& market() const { return market_; }
     WTTextField* accountField() const { return _ShareholdAccountField.get(); }
@@ -91,8 +93,10 @@ private:
 
     const WTIFundKind& kind_;
     ns::Ref<WTTextField> _ShareholdAccountField, _FundCodeField, _AmountField, _AvailableFundsField, _FundNameField;
-    std::vector<WTShareholderAccount> ShareholdAccountArray;
-    int selectedShareholdAccount_ = 0;
+    // The session's accounts, by account and market.
+    using AccountKey = std::pair<std::string, std::string>;
+    static AccountKey key(const WTShareholderAccount& a) { return {a.account, a.market}; }
+    WTChoice<WTShareholderAccount, AccountKey> accounts_;
     std::string lookingUp_;               // the code of the latest look-up asked
     std::optional<std::string> market_;   // the exchange code of the current code's look-up
     WTStockLookUp lookedUp_;              // what that look-up answered

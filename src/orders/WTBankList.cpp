@@ -42,31 +42,19 @@ std::vector<WTBank> WTBanksOfLatestList() {
     return banks;
 }
 
+WTBankChoice::WTBankChoice() : banks([](const WTBank& b) { return b.id; }) {
+    banks.onChange([this](const WTBank* bank, bool another) {
+        if (bankField) bankField->setText(bank ? bank->name : "");
+        if (didChange) didChange(bank, another);
+    });
+}
+
 bool WTBankChoice::setBankOfIndex(int index) {
-    auto i = WTWrappedIndex(index, banks.size());
-    if (!i) return false;
-    selectedBank = *i;
-    if (bankField) bankField->setText(banks[size_t(*i)].name);
-    return true;
+    auto i = WTWrappedIndex(index, banks.items().size());
+    return i && banks.chooseAt(size_t(*i));
 }
 
-bool WTBankChoice::stepBank(int step) {
-    const int from = selectedBank >= 0 ? selectedBank : step > 0 ? -1 : 0;
-    return setBankOfIndex(from + step);
-}
-
-bool WTBankChoice::takeBanks(std::vector<WTBank> list) {
-    if (list.empty()) return false;
-    const bool first = banks.empty();
-    const std::optional<std::string> chosen = bank() ? std::optional(bank()->id) : std::nullopt;
-    banks = std::move(list);
-    if (first) return setBankOfIndex(0);
-    selectedBank = -1;
-    for (size_t i = 0; chosen && i < banks.size(); ++i)
-        if (banks[i].id == *chosen) return setBankOfIndex(int(i));
-    if (bankField) bankField->setText("");
-    return true;
-}
+bool WTBankChoice::stepBank(int step) { return banks.step(step); }
 
 bool WTBankChoice::setCurrencyOfIndex(int index) {
     auto i = WTWrappedIndex(index, currencies.size());
@@ -74,10 +62,6 @@ bool WTBankChoice::setCurrencyOfIndex(int index) {
     selectedCurrency = *i;
     if (currencyField) currencyField->setText(currencies[size_t(*i)]);
     return true;
-}
-
-const WTBank* WTBankChoice::bank() const {
-    return selectedBank >= 0 && size_t(selectedBank) < banks.size() ? &banks[size_t(selectedBank)] : nullptr;
 }
 
 std::string WTBankChoice::currencyCode() const { return WTIntText(selectedCurrency); }

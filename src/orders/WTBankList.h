@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "trade_kit/WTChoice.h"
 #include "trade_kit/WTTextField.h"
 
 // Tags of the password-need masks: bank to broker, broker to bank, balance query. Bit 0 (1) asks for the
@@ -36,24 +37,32 @@ std::vector<WTBank> WTBanksOfLatestList();
 // latest bank list and the configured currency names (position n is currency code n), one of each
 // chosen and shown in its field; indexes wrap around at either end.
 //
-// The bank chosen is held by what it is: a bank list that comes again (the page shown again, a list asked
-// again) keeps it chosen by its id wherever the new list puts it, and one the new list lacks is no longer
-// chosen: the field is empty and nothing names a bank until the customer steps to one. Only the first list
+// The bank chosen is held by its id (WTChoice): a bank list that comes again (the page shown again, a list asked
+// again) keeps it chosen wherever the new list puts it, and one the new list lacks, or an empty list, leaves no
+// bank chosen: the field is empty and nothing names a bank until the customer steps to one. Only the first list
 // of the page chooses for him, its first bank.
 struct WTBankChoice {
+    using Banks = WTChoice<WTBank, std::string>;
+    WTBankChoice();
+    WTBankChoice(const WTBankChoice&) = delete;
+    WTBankChoice& operator=(const WTBankChoice&) = delete;
+
     ns::Ref<WTTextField> bankField, currencyField;
-    std::vector<WTBank> banks;
+    Banks banks;
     std::vector<std::string> currencies;
-    int selectedBank = 0, selectedCurrency = 0;  // selectedBank -1: no bank chosen
+    int selectedCurrency = 0;
+    // The page's part of a change of bank, after the field shows it: the bank now (null: none), and whether it
+    // is another bank than before (a secret typed for the one before is not sent for it).
+    Banks::Told didChange;
 
     // False, changing nothing, when the list is empty.
     bool setBankOfIndex(int index);
     bool setCurrencyOfIndex(int index);
     // The bank one step on (-1 back, 1 forward); from no bank, forward is the first and back the last.
     bool stepBank(int step);
-    // A bank list come (as above); false, changing nothing, for an empty one.
-    bool takeBanks(std::vector<WTBank> list);
+    // A bank list come (as above).
+    void takeBanks(std::vector<WTBank> list) { banks.take(std::move(list)); }
     // The chosen bank, or null before a bank list came and while none is chosen.
-    const WTBank* bank() const;
+    const WTBank* bank() const { return banks.chosen(); }
     std::string currencyCode() const;
 };

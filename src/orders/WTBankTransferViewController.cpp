@@ -54,9 +54,13 @@ void WTBankTransferViewController::loadView() {
 void WTBankTransferViewController::viewDidLoad() {
     WTFormPage::viewDidLoad();
     loadConfigData();
+    // The bank's password rule goes with the bank; a bank password typed for one bank is never sent for another.
+    choice_.didChange = [this](const WTBank* bank, bool another) {
+        if (another && _BankPasswordField) _BankPasswordField->setText("");
+        if (bank) configurePasswordType(bank->passwordMask(kind_.maskTag, kind_.defaultMask));
+        else showNoBankChosen();
+    };
     choice_.banks.clear();
-    choice_.selectedBank = 0;
-    showNoBankChosen();
 }
 
 void WTBankTransferViewController::showNoBankChosen() {
@@ -87,9 +91,7 @@ void WTBankTransferViewController::viewWillDisappear(bool animated) { WTFormPage
 
 void WTBankTransferViewController::takeBankList() {
     // The bank he chose stays his (its rule as the new list gives it), or none is chosen: never another.
-    if (!choice_.takeBanks(WTBanksOfLatestList())) return;
-    if (const WTBank* bank = choice_.bank()) configurePasswordType(bank->passwordMask(kind_.maskTag, kind_.defaultMask));
-    else showNoBankChosen();
+    choice_.takeBanks(WTBanksOfLatestList());
 }
 
 // ---- selectors and passwords --------------------------------------------------------------------------
@@ -99,9 +101,7 @@ void WTBankTransferViewController::loadConfigData() {
     setCurrencyOfIndex(0);
 }
 
-void WTBankTransferViewController::setBankOfIndex(int index) {
-    if (choice_.setBankOfIndex(index)) configurePasswordType(choice_.bank()->passwordMask(kind_.maskTag, kind_.defaultMask));
-}
+void WTBankTransferViewController::setBankOfIndex(int index) { choice_.setBankOfIndex(index); }
 
 void WTBankTransferViewController::setCurrencyOfIndex(int index) { choice_.setCurrencyOfIndex(index); }
 
@@ -120,8 +120,7 @@ bool WTBankTransferViewController::textFieldShouldBeginEditing(ui::TextField& fi
 void WTBankTransferViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
     if (&field == choice_.currencyField.get()) setCurrencyOfIndex(choice_.selectedCurrency + step);
-    else if (&field == choice_.bankField.get() && choice_.stepBank(step))
-        configurePasswordType(choice_.bank()->passwordMask(kind_.maskTag, kind_.defaultMask));
+    else if (&field == choice_.bankField.get()) choice_.stepBank(step);
 }
 
 // ---- sending ----------------------------------------------------------------------------------------------

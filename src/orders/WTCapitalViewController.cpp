@@ -20,6 +20,7 @@ const char* const kCurrencies[] = {"0", "1", "2"};
 
 WTCapitalViewController::WTCapitalViewController() {
     maxItemsCount = kPageSize;
+    setKeyTags({"1036", "1019"});  // holdings, by code and account
     setTitle(WTLocalized("资金股份"));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "trade_kit/WTChoice.h"
+
 struct WTFundsAccount {
     std::string account;       // tag 1017, sent back as the account of a collection or transfer
     std::string currency;      // tag 1028
@@ -18,12 +20,19 @@ struct WTFundsAccount {
     std::string shownText() const { return bankName + "(" + account + ")"; }
 };
 
+// An account of the list is named by its account and its currency.
+using WTFundsAccountKey = std::pair<std::string, std::string>;
+using WTFundsAccountChoice = WTChoice<WTFundsAccount, WTFundsAccountKey>;
+
 // The accounts in reply order.
 std::vector<WTFundsAccount> WTFundsAccountsOfLatestList();
 
 // The default (collection) account: the first flagged "1", else the first in currency "0"; nothing when
 // neither exists.
 std::optional<size_t> WTDefaultFundsAccount(const std::vector<WTFundsAccount>& accounts);
+// A choice among the accounts, by account and currency; its first list chooses the default account, else its
+// first account.
+WTFundsAccountChoice WTFundsAccountChoiceOf();
 
 // Whether the multi-bank forms ask for the fund password (the login's 1563 reads as 1).
 bool WTFundsNeedPassword();

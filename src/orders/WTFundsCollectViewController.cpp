@@ -12,6 +12,12 @@
 
 WTFundsCollectViewController::WTFundsCollectViewController() {
     setTitle(WTLocalized("资金归集"));
+    collect_.onChange([this](const WTFundsAccount* to, bool) {
+        if (!_CollectAcField) return;
+        _CollectAcField->setText(to ? to->shownText() : "");
+        _CurrencyTypeField->setText(to ? TradeHelper::Instance().getCurrencyName(to->currency) : "");
+        _AmountField->setText(to ? collectableAmount(collect_.items(), *to) : "");
+    });
     accountsStep_ = trade_.defineStep("requestQueueGetAccountInfo", [this](const std::optional<ns::Value>&) {
         trade_.ask(gridQuery({.send = [] { return WTEngine().request12092(); },
                                .onReply = [this](const WTOutcome&) { takeAccounts(); },
@@ -34,12 +40,11 @@ void WTFundsCollectViewController::loadView() {
 void WTFundsCollectViewController::viewDidLoad() {
     WTFormPage::viewDidLoad();
     _NeedPassword = true;
-    _collectrow = 0;
 }
 
 void WTFundsCollectViewController::viewWillAppear(bool animated) {
     WTFormPage::viewWillAppear(animated);
-    collectAccount.reset();
+    // Nothing is shown, and so nothing can be confirmed, until the accounts come again.
     _CollectAcField->setText("");
     _CurrencyTypeField->setText("");
     _AmountField->setText("");
@@ -87,11 +92,12 @@ void WTFundsCollectViewController::cleanData() { _PasswordField->setText(""); }
 
 // ---- the form ------------------------------------------------------------------------------------------
 
-std::string WTFundsCollectViewController::collectableAmount(const std::vector<WTFundsAccount>& accounts, size_t row) {
+std::string WTFundsCollectViewController::collectableAmount(const std::vector<WTFundsAccount>& accounts,
+                                                            const WTFundsAccount& into) {
     int64_t sum = 0;
-    for (size_t i = 0; row < accounts.size() && i < accounts.size(); ++i)
-        if (i != row && accounts[i].currency == accounts[row].currency)
-            sum = WTAddAmounts(sum, WTAmountMicros(accounts[i].collectable));
+    for (const WTFundsAccount& a : accounts)
+        if (a.currency == into.currency && a.account != into.account)
+            sum = WTAddAmounts(sum, WTAmountMicros(a.collectable));
     return WTAmountText(sum);
 }
 
@@ -117,6 +123,7 @@ void WTFundsCollectViewController::submitAction() {
     else if (_CurrencyTypeField->text().empty()) refusal = "没有归集币种不能交易。";
     else if (_AmountField->text().empty()) refusal = "没有可转金额不能交易。";
     else if (_NeedPassword && _PasswordField->text().empty()) refusal = "密码必须填写。";
+    const WTFundsAccount* collectAccount = collect_.chosen();
     if (refusal || !collectAccount) {
         WTShowAlert(WTLocalized("提示信息"), WTLocalized(refusal ? refusal : "没有归集帐号不能交易。"), WTLocalized("返回"));
         return;
@@ -141,22 +148,10 @@ void WTFundsCollectViewController::submitAction() {
 // ---- replies --------------------------------------------------------------------------------------------
 
 void WTFundsCollectViewController::takeAccounts() {
-    auto list = WTFundsAccountsOfLatestList();
-    if (list.empty()) return;
-    // Without a default account the previous account stays, wherever the new list has it; else the first.
-    const std::optional<WTFundsAccount> previous =
-        _collectrow < accounts.size() ? std::optional(accounts[_collectrow]) : std::nullopt;
-    accounts = std::move(list);
-    if (auto row = WTDefaultFundsAccount(accounts)) _collectrow = *row;
-    else {
-        _collectrow = 0;
-        for (size_t i = 0; previous && i < accounts.size(); ++i)
-            if (accounts[i].account == previous->account && accounts[i].currency == previous->currency) _collectrow = i;
-    }
-    const WTFundsAccount& to = accounts[_collectrow];
-    collectAccount = to;
-    _CollectAcField->setText(to.shownText());
-    _CurrencyTypeField->setText(TradeHelper::Instance().getCurrencyName(to.currency));
-    _AmountField->setText(collectableAmount(accounts, _collectrow));
+    // The first list without a default account starts on its first; a later one keeps the account shown before,
+    // wherever it puts it, or none.
+    collect_.take(WTFundsAccountsOfLatestList());
+    // The default account, where the list has one, is the collection account of every list.
+    if (auto row = WTDefaultFundsAccount(collect_.items())) collect_.chooseAt(*row);
     setupListData();
 }

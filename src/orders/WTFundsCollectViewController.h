@@ -5,7 +5,9 @@
 // under the form, and after a confirmation asks the server to collect (12100). Its two requests run one
 // step at a time through the page kit's requester.
 //
-// The collectable amount is summed exactly and shown with two decimals. Each confirmation holds its own
+// The collection account is the default account of each list; a list without one keeps the account shown before
+// (by its account and currency, WTFundsAccountChoice) wherever it puts it, or shows none when it lacks it or came
+// empty: never another account. The collectable amount is summed exactly and shown with two decimals. Each confirmation holds its own
 // copy of the account, currency and password it was shown with, and that copy is what goes out, in its
 // turn after the account list; a confirmation opened and cancelled meanwhile (which empties the password
 // field) changes nothing of it. From "确定" until its outcome the submit button is off and says the
@@ -39,9 +41,9 @@ public:
     void listView_didEditCell_column_row(WTListView& list, ui::TableViewCell& cell, WTListColumn& column,
                                          int row) override;
 
-    // The exact sum of what a collection into accounts[row] can take: the collectable amounts of every
-    // other account of its currency, with two decimals.
-    static std::string collectableAmount(const std::vector<WTFundsAccount>& accounts, size_t row);
+    // The exact sum of what a collection into `into` can take: the collectable amounts of every other account
+    // of its currency, with two decimals.
+    static std::string collectableAmount(const std::vector<WTFundsAccount>& accounts, const WTFundsAccount& into);
 
     WTTextField* collectAccountField() const { return _CollectAcField.get(); }
     WTTextField* currencyTypeField() const { return _CurrencyTypeField.get(); }
@@ -49,8 +51,8 @@ public:
     WTTextField* passwordField() const { return _PasswordField.get(); }
     // The grid of the accounts under the form.
     WTListViewController* fundsListViewCtrl() const { return fundListViewCtrl.get(); }
-    std::vector<WTFundsAccount> accounts;
-    size_t collectRow() const { return _collectrow; }
+    // The collection account; null while none is.
+    const WTFundsAccount* collectAccount() const { return collect_.chosen(); }
     bool needPassword() const { return _NeedPassword; }
 
 private:
@@ -62,8 +64,7 @@ private:
 
     ns::Ref<WTTextField> _CollectAcField, _CurrencyTypeField, _AmountField, _PasswordField;
     bool _NeedPassword = true;
-    size_t _collectrow = 0;
-    std::optional<WTFundsAccount> collectAccount;  // the collection account shown; none until a list comes
+    WTFundsAccountChoice collect_ = WTFundsAccountChoiceOf();
     WTStep accountsStep_;
     // What it sends, and how the customer's words name it.
     static WTConfirmedKind collectionKind();

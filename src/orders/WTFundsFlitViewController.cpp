@@ -8,7 +8,19 @@
 #include "trade_kit/WTTexts.h"
 #include "trade_kit/WTViewController.h"
 
-WTFundsFlitViewController::WTFundsFlitViewController() { setTitle(WTLocalized("资金内转")); }
+WTFundsFlitViewController::WTFundsFlitViewController() {
+    setTitle(WTLocalized("资金内转"));
+    // The currency shown is the out-account's, the one sent with it.
+    out_.onChange([this](const WTFundsAccount* out, bool) {
+        if (!_OutAccountField) return;
+        _OutAccountField->setText(out ? out->shownText() : "");
+        _AmountField->setText(out ? out->transferable : "");
+        _CurrencyTypeField->setText(out ? TradeHelper::Instance().getCurrencyName(out->currency) : "");
+    });
+    in_.onChange([this](const WTFundsAccount* in, bool) {
+        if (_InAccountField) _InAccountField->setText(in ? in->shownText() : "");
+    });
+}
 
 void WTFundsFlitViewController::loadView() {
     loadForm(kPanelSize, false);
@@ -52,63 +64,27 @@ void WTFundsFlitViewController::getAccountInfo() {
 }
 
 void WTFundsFlitViewController::takeAccounts() {
+    // A later list (the page shown again) keeps each account chosen wherever it stands now, with what it can move
+    // now; one the list lacks is chosen no more, never another in its place.
     auto list = WTFundsAccountsOfLatestList();
-    if (list.empty()) return;
-    if (accounts.empty()) {
-        accounts = std::move(list);
-        const int row = int(WTDefaultFundsAccount(accounts).value_or(0));
-        setInAccountOfIndex(row);
-        setOutAccountOfIndex(row);
-        return;
-    }
-    // A later list (the page shown again, the balances after a transfer) keeps each account chosen wherever it
-    // stands now, with what it can move now; one the list lacks is chosen no more, never another in its place.
-    auto at = [&list](const std::vector<WTFundsAccount>& old, int chosen) {
-        if (chosen < 0 || size_t(chosen) >= old.size()) return -1;
-        const WTFundsAccount& was = old[size_t(chosen)];
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].account == was.account && list[i].currency == was.currency) return int(i);
-        return -1;
-    };
-    const int out = at(accounts, selectedOutAccount), in = at(accounts, selectedInAccount);
-    accounts = std::move(list);
-    if (in >= 0) setInAccountOfIndex(in);
-    else {
-        selectedInAccount = -1;
-        _InAccountField->setText("");
-    }
-    if (out >= 0) setOutAccountOfIndex(out);
-    else {
-        selectedOutAccount = -1;
-        for (WTTextField* f : {_OutAccountField.get(), _AmountField.get(), _CurrencyTypeField.get()}) f->setText("");
-    }
+    in_.take(list);
+    out_.take(std::move(list));
 }
 
 // ---- accounts ----------------------------------------------------------------------------------------------
 
 void WTFundsFlitViewController::setOutAccountOfIndex(int index) {
-    auto i = WTWrappedIndex(index, accounts.size());
-    if (!i) return;
-    selectedOutAccount = *i;
-    const WTFundsAccount& out = accounts[size_t(*i)];
-    _OutAccountField->setText(out.shownText());
-    _AmountField->setText(out.transferable);
-    _CurrencyTypeField->setText(TradeHelper::Instance().getCurrencyName(out.currency));
+    if (auto i = WTWrappedIndex(index, out_.items().size())) out_.chooseAt(size_t(*i));
 }
 
 void WTFundsFlitViewController::setInAccountOfIndex(int index) {
-    auto i = WTWrappedIndex(index, accounts.size());
-    if (!i) return;
-    selectedInAccount = *i;
-    _InAccountField->setText(accounts[size_t(*i)].shownText());
+    if (auto i = WTWrappedIndex(index, in_.items().size())) in_.chooseAt(size_t(*i));
 }
 
 void WTFundsFlitViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
-    // From no account, forward is the first and back the last.
-    auto from = [step](int chosen) { return (chosen >= 0 ? chosen : step > 0 ? -1 : 0) + step; };
-    if (&field == _OutAccountField.get()) setOutAccountOfIndex(from(selectedOutAccount));
-    else if (&field == _InAccountField.get()) setInAccountOfIndex(from(selectedInAccount));
+    if (&field == _OutAccountField.get()) out_.step(step);
+    else if (&field == _InAccountField.get()) in_.step(step);
 }
 
 bool WTFundsFlitViewController::textFieldShouldBeginEditing(ui::TextField& field) {
@@ -141,9 +117,8 @@ void WTFundsFlitViewController::submitAction() {
         WTShowAlert(WTLocalized("提示信息"), *why, WTLocalized("返回"));
         return;
     }
-    const size_t out = size_t(selectedOutAccount), in = size_t(selectedInAccount);
-    if (selectedOutAccount < 0 || selectedInAccount < 0 || out >= accounts.size() || in >= accounts.size()) return;
-    Transfer transfer{accounts[out], accounts[in], _InputAmountField->wireText(),
+    if (!out_.chosen() || !in_.chosen()) return;
+    Transfer transfer{*out_.chosen(), *in_.chosen(), _InputAmountField->wireText(),
                       _NeedPassword ? _PasswordField->wireText() : ""};
     std::string text = WTLocalized("币种类别：") + _CurrencyTypeField->text() + "\n";
     text += WTLocalized("转出账户：") + _OutAccountField->text() + "\n";
@@ -170,6 +145,9 @@ WTRequest WTFundsFlitViewController::transferRequest(const Transfer& t) {
                     auto p = weak.lock();
                     if (!p) return;
                     WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
+                    // The new balances, both selectors on the default account again.
+                    p->out_.defaultAtNextList();
+                    p->in_.defaultAtNextList();
                     p->getAccountInfo();
                 }};
 }

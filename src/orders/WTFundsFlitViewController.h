@@ -2,9 +2,10 @@
 // The internal transfer page ("FundsFlit"): moves a typed amount from one of the customer's fund
 // accounts (the out-account) to another (the in-account). It loads the accounts (12092), starts both
 // selectors on the default account, shows what the out-account can move, and after a confirmation sends
-// the transfer (12094); a success loads the accounts again. The accounts are loaded at each appearance
-// too: a later list keeps each account chosen (by its number and currency) wherever it stands, or leaves
-// none chosen when it no longer has it, never another.
+// the transfer (12094); a success loads the accounts again and returns both selectors to the default account,
+// so that the form shows the new balances. The accounts are loaded at each appearance too: that list keeps each
+// account chosen (by its number and currency, WTFundsAccountChoice) wherever it stands, or leaves none chosen when
+// it no longer has it (or came empty), never another.
 //
 // The currency shown is the out-account's, which is the one sent; the accounts, amount and password
 // sent are those of the confirmation the user accepted (the kit's confirmation holds their copy); from
@@ -32,8 +33,8 @@ public:
     void getAccountInfo();
     // The accounts reply (12093) taken into the selectors: the first starts both on the default account.
     void takeAccounts();
-    // Choose the out-account (its currency and transferable amount with it) or the in-account; indexes
-    // wrap around.
+    // Choose the out-account (its currency and transferable amount with it) or the in-account by its place in
+    // the latest list; indexes wrap around.
     void setOutAccountOfIndex(int index);
     void setInAccountOfIndex(int index);
     void cleanData();
@@ -48,8 +49,9 @@ public:
     WTTextField* amountField() const { return _AmountField.get(); }
     WTTextField* inputAmountField() const { return _InputAmountField.get(); }
     WTTextField* passwordField() const { return _PasswordField.get(); }
-    std::vector<WTFundsAccount> accounts;
-    int selectedOutAccount = 0, selectedInAccount = 0;  // -1: none chosen
+    // The accounts chosen; null while none is.
+    const WTFundsAccount* outAccount() const { return out_.chosen(); }
+    const WTFundsAccount* inAccount() const { return in_.chosen(); }
 
 private:
     // What the confirmation names, sent as it is when the user accepts.
@@ -62,6 +64,7 @@ private:
     ns::Ref<WTTextField> _CurrencyTypeField, _OutAccountField, _InAccountField, _AmountField, _InputAmountField,
         _PasswordField;
     bool _NeedPassword = true;
+    WTFundsAccountChoice out_ = WTFundsAccountChoiceOf(), in_ = WTFundsAccountChoiceOf();
     // What it sends, and how the customer's words name it.
     static WTConfirmedKind transferKind();
     WTConfirmedStep<Transfer> transfer_{trade_, transferKind(), [this](const Transfer& t) { return transferRequest(t); }};

@@ -14,7 +14,8 @@ const WTQueryTable kEntrustHistory{
     "历史委托", 11136, 11137, WTQueryCellStyle::BySide,
     [](TradeDataEngine& e, const WTQueryArguments& a) { return e.request11136(a.from, a.to, a.first, a.count); },
     [](const TradeDataEngine& e) { return WTRowsOfRecords(e.LSWT11136); },
-    [](const TradeDataEngine& e) { return int(e.LSWTCOUNT); }};
+    [](const TradeDataEngine& e) { return int(e.LSWTCOUNT); },
+    {"1038", "1042"}};  // an order number is of its day
 
 const WTQueryTable kLucky{
     "配号查询", 11148, 11149, WTQueryCellStyle::BySide,

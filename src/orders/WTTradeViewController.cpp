@@ -190,7 +190,8 @@ ns::Ref<ui::TableViewCell> WTTradeViewController::listView_cellForListColumn_AtI
 
 void WTTradeViewController::listView_didClickAtDataRow(WTListView&, int row) {
     if (row < 0 || size_t(row) >= listData.size() || !tradeView) return;
-    tappedRow_ = listData[size_t(row)];
+    tappedRow_.take(listData);  // the rows he sees
+    tappedRow_.chooseAt(size_t(row));
     tradeView->setStockCode(listData[size_t(row)]->stringForKey("1036"));
 }
 

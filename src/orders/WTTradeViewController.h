@@ -31,7 +31,7 @@ public:
     ns::Ref<WTSellBuyListView> sellBuyListView;
     ns::Ref<WTListView> holdingListView;
     WTRows listData;  // holdings rows of the page shown
-    WTRow tappedRow_;  // the holding last tapped
+    WTTappedRow tappedRow_ = WTTappedRowOf({"1036", "1019"});  // the holding last tapped, by code and account
     int firstIndex = 0;
     int totalCount = 0;
     int maxItemsCount = 10;

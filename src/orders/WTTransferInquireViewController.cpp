@@ -81,7 +81,6 @@ void WTTransferInquireViewController::viewDidLoad() {
     WTDateSearchViewController::viewDidLoad();
     loadConfigData();
     choice_.banks.clear();
-    choice_.selectedBank = 0;
     setSearchBarType(WTEngine().str1403 == "0" ? 0 : 1);
 }
 
@@ -191,7 +190,8 @@ void WTTransferInquireViewController::cellDidConfigure(ui::TableViewCell& cell, 
 void WTTransferInquireViewController::takeBankList() {
     // The bank and currency he chose stay his; a bank the list no longer has is chosen no more, and no
     // records are asked for it.
-    if (!choice_.takeBanks(WTBanksOfLatestList()) || !choice_.bank()) return;
+    choice_.takeBanks(WTBanksOfLatestList());
+    if (!choice_.bank()) return;
     firstIndex = 0;
     getSearchResult();
 }

@@ -15,6 +15,7 @@ WTCancelGridPage::WTCancelGridPage(Texts texts)
                .successWords = WTServerWordsOr(texts_.successWords)},
               [this](const WTRow& order) { return cancelOf(order); }) {
     maxItemsCount = kPageSize;
+    setKeyTags({"1042"});  // the orders he may cancel, by order number
 }
 
 void WTCancelGridPage::loadView() {

@@ -47,7 +47,7 @@ void WTGridPageController::viewDidUnload() {
     indicatorView.reset();
     listData.clear();
     titleDict.clear();
-    selectRowData.reset();
+    tappedRow.clear();
     WTViewController::viewDidUnload();
 }
 
@@ -125,9 +125,10 @@ void WTGridPageController::resetSubViewFrame() {
 
 void WTGridPageController::listView_didClickAtDataRow(WTListView&, int row) {
     if (row < 0 || size_t(row) >= listData.size()) return;
-    selectRowData = listData[size_t(row)];
+    tappedRow.take(listData);  // the rows he sees
+    tappedRow.chooseAt(size_t(row));
     if (rowWasTapped(row)) return;
-    WTShowAlert(WTLocalized("确认信息"), WTRowDetailText(columnKeys, titleDict, selectRowData), WTLocalized("确定"),
+    WTShowAlert(WTLocalized("确认信息"), WTRowDetailText(columnKeys, titleDict, listData[size_t(row)]), WTLocalized("确定"),
                 ns::Weak<ui::AlertViewDelegate>(std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this())));
 }
 
@@ -139,6 +140,6 @@ void WTGridPageController::listViewDidEndDragging(WTListView& list, cg::Point of
     if (WTPageAfterDrag(list, offset, firstIndex, maxItemsCount, totalCount)) getSearchResult();
 }
 
-void WTGridPageController::listViewWillReloadData(WTListView& list) { WTFollowTappedRow(list, selectRowData, listData); }
+void WTGridPageController::listViewWillReloadData(WTListView& list) { WTFollowTappedRow(list, tappedRow, listData); }
 
 void WTGridPageController::listViewDidReloadData(WTListView&) { configRefreshViewStatus(); }

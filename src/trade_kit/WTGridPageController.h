@@ -28,7 +28,7 @@ public:
     ns::Ref<WTListView> listView;
     std::map<std::string, std::string> titleDict;  // column identifier (a tag) to column title
     WTRows listData;                               // rows of the page shown
-    WTRow selectRowData;                           // the row last tapped
+    WTTappedRow tappedRow = WTTappedRowOf({});     // the row last tapped, by the table's key tags
     WTTextList columnKeys;                         // column identifiers in display order
     int firstIndex = 0;                            // first row of the page, sent with the query
     int totalCount = 0;                            // rows the server reports for the whole query
@@ -37,6 +37,9 @@ public:
     ns::Ref<ui::ActivityIndicatorView> indicatorView;
     // A request of the page waits or is awaited.
     bool busy() const { return trade_.busy(); }
+
+    // The key tags of the grid's table (WTRowKeyOf), named where the table is described.
+    void setKeyTags(WTTextList keyTags) { tappedRow = WTTappedRowOf(std::move(keyTags)); }
 
     // ---- template operations --------------------------------------------------------------------
     // Sends the query of the current page; empty here.

@@ -92,14 +92,31 @@ void WTSetPullStates(double pastBottom, double offsetY, WTRefreshTableHeaderView
     }
 }
 
-void WTFollowTappedRow(WTListView& grid, WTRow& tapped, const WTRows& rows) {
-    auto his = [&](size_t i) { return tapped && i < rows.size() && rows[i] && *rows[i] == *tapped; };
-    // Where it stands marked, a row alike is his row still (of two alike, the one he tapped); else the first alike.
-    int at = grid.selectRow() >= 0 && his(size_t(grid.selectRow())) ? grid.selectRow() : -1;
-    for (size_t i = 0; at < 0 && i < rows.size(); ++i)
-        if (his(i)) at = int(i);
-    if (at < 0) tapped.reset();
-    grid.setSelectRow(at);
+WTRowKey WTRowKeyOf(const WTTextList& keyTags, const WTRow& row) {
+    WTRowKey key;
+    if (!row) return key;
+    bool named = false;
+    for (const std::string& tag : keyTags) {
+        named = named || row->contains(tag);
+        key.push_back(row->contains(tag) ? row->stringForKey(tag) : std::string());
+    }
+    if (named) return key;
+    key.clear();
+    for (const auto& [tag, value] : *row) {
+        key.push_back(tag);
+        key.push_back(value.stringValue());
+    }
+    return key;
+}
+
+WTTappedRow WTTappedRowOf(WTTextList keyTags) {
+    return WTTappedRow([tags = std::move(keyTags)](const WTRow& row) { return WTRowKeyOf(tags, row); }, WTTappedRow::noItem);
+}
+
+void WTFollowTappedRow(WTListView& grid, WTTappedRow& tapped, const WTRows& rows) {
+    tapped.take(rows);
+    const auto at = tapped.placeShown();
+    grid.setSelectRow(at ? int(*at) : -1);
 }
 
 std::optional<int> WTPagedFirstIndex(double pastBottom, double offsetY, int first, int pageSize, int total) {

@@ -9,6 +9,7 @@
 
 #include "foundation/value.h"
 #include "trade/records.h"
+#include "trade_kit/WTChoice.h"
 #include "trade_kit/WTListView.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTRefreshTableHeaderView.h"
@@ -26,11 +27,20 @@ template <class R> WTRows WTRowsOfRecords(const WTRecordList<R>& records) {
     return rows;
 }
 
+// A grid row is named by its table's key tags, given where the table is described (holdings by code and
+// account, orders by order number): the values of those of the tags the row holds (a column layout may leave one
+// out). A row that holds none of them, or a table without key tags, is named by every value it holds.
+using WTRowKey = std::vector<std::string>;
+using WTTappedRow = WTChoice<WTRow, WTRowKey>;
+WTRowKey WTRowKeyOf(const WTTextList& keyTags, const WTRow& row);
+// The tapped row of a grid of those key tags: none before he taps.
+WTTappedRow WTTappedRowOf(WTTextList keyTags);
+
 // The grid's tapped row through new rows (a refresh, the page shown again, another page of rows): it stays
-// marked where a row of the same values stands now, wherever that is (of two rows alike, on the one marked
-// when that one still is); with none, no row is marked and `tapped` is forgotten, so that the mark never lands
-// on another row. Called before the grid reloads.
-void WTFollowTappedRow(WTListView& grid, WTRow& tapped, const WTRows& rows);
+// marked on the row of its key, wherever that is, with the row's new values (a price that moved); with none, no
+// row is marked and the choice is forgotten, so that the mark never lands on another row. Called before the grid
+// reloads.
+void WTFollowTappedRow(WTListView& grid, WTTappedRow& tapped, const WTRows& rows);
 
 // Removes the grid's columns, then gives the first title and identifier to the frozen column and makes
 // a 100-point column for each further pair, all with an empty bottom text of height 0. Nothing is built

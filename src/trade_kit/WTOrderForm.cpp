@@ -19,7 +19,11 @@ WTOrderForm::WTOrderForm(WTPageRequester& trade, int side, int lookUpTag, int qu
       side_(side),
       lookUpTag_(lookUpTag),
       quantityTag_(quantityTag),
+      accounts_([](const std::string& account) { return account; }, Accounts::noItem),
       order_(trade, WTStockOrder::kind(), [this](const WTStockOrder& o) { return orderRequest(o); }) {
+    accounts_.onChange([this](const std::string* account, bool) {
+        if (fields_.account) fields_.account->setText(account ? *account : "");
+    });
     std::weak_ptr<int> alive = alive_;
     lookUpStep_ = trade_.defineStep("requestQueueGetStockInfo:", [this, alive](const std::optional<ns::Value>& code) {
         if (alive.expired()) return;
@@ -63,35 +67,18 @@ void WTOrderForm::setFields(const Fields& fields, ns::Ref<ui::Button> submit) {
 // ---- shareholder account --------------------------------------------------------------------------------
 
 void WTOrderForm::setAccounts(std::vector<std::string> accounts) {
-    const bool first = accounts_.empty();
-    takeAccounts(std::move(accounts));
-    if (first) chooseAccount(0);
-}
-
-void WTOrderForm::takeAccounts(std::vector<std::string> accounts) {
-    if (accounts.empty()) return;
-    const std::optional<std::string> chosen =
-        selected_ >= 0 && size_t(selected_) < accounts_.size() ? std::optional(accounts_[size_t(selected_)]) : std::nullopt;
-    accounts_ = std::move(accounts);
-    // The account chosen stays chosen wherever the list has it; one it lacks is chosen no more (the order,
-    // naming no account, is refused), never another in its place.
-    selected_ = -1;
-    for (size_t i = 0; chosen && i < accounts_.size(); ++i)
-        if (accounts_[i] == *chosen) return chooseAccount(int(i));
-    if (fields_.account) fields_.account->setText("");
+    // The session's first list chooses its first account; the accounts a look-up brings choose by the code's market.
+    const bool first = accounts_.items().empty();
+    accounts_.take(std::move(accounts));
+    if (first) accounts_.chooseAt(0);
 }
 
 void WTOrderForm::chooseAccount(int index) {
-    auto i = WTWrappedIndex(index, accounts_.size());
-    if (!i) return;
-    selected_ = *i;
-    if (fields_.account) fields_.account->setText(accounts_[size_t(*i)]);
+    if (auto i = WTWrappedIndex(index, accounts_.items().size())) accounts_.chooseAt(size_t(*i));
 }
 
 void WTOrderForm::chooseAccountOf(const std::string& account) {
-    size_t i = 0;
-    while (i < accounts_.size() && accounts_[i] != account) ++i;
-    chooseAccount(i < accounts_.size() ? int(i) : 0);
+    if (!accounts_.choose(account)) accounts_.chooseAt(0);
 }
 
 // ---- the server -------------------------------------------------------------------------------------------
@@ -115,9 +102,10 @@ void WTOrderForm::takeLookUp(const std::string& asked, const WTOutcome& reply) {
     if (accounts.empty()) return;
     std::vector<std::string> numbers;
     for (const auto& a : accounts) numbers.push_back(a.account);
-    takeAccounts(std::move(numbers));
-    for (size_t i = 0; i < accounts.size(); ++i)
-        if (!accounts[i].market.empty() && accounts[i].market == lookedUp_.market) chooseAccount(int(i));
+    accounts_.take(std::move(numbers));
+    // The last account of the code's market.
+    for (auto a = accounts.rbegin(); a != accounts.rend(); ++a)
+        if (!a->market.empty() && a->market == lookedUp_.market && accounts_.choose(a->account)) break;
     if (fields_.type) fields_.type->setStockType(lookedUp_.market);
     if (hooks_.didLookUp) hooks_.didLookUp(lookedUp_);
     askMaximum();
@@ -133,9 +121,7 @@ void WTOrderForm::takePosition(const std::string& asked, const WTOutcome& reply)
 // ---- arrows -----------------------------------------------------------------------------------------------
 
 void WTOrderForm::stepAccount(int button) {
-    const int step = button == 1 ? -1 : 1;
-    // From no account, forward is the first and back the last.
-    chooseAccount((selected_ >= 0 ? selected_ : step > 0 ? -1 : 0) + step);
+    accounts_.step(button == 1 ? -1 : 1);
 }
 
 void WTOrderForm::stepPrice(int button) {

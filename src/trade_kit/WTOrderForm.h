@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "trade_kit/WTChoice.h"
 #include "trade_kit/WTConfirmedStep.h"
 #include "trade_kit/WTPageRequester.h"
 #include "trade_kit/WTStockOrder.h"
@@ -59,7 +60,7 @@ public:
 
     // ---- shareholder account ------------------------------------------------------------------------
     // The accounts of the session. The first list chooses its first account; a later one (the page shown
-    // again) keeps the account chosen, wherever it stands, or none when it lacks it: never another.
+    // again) keeps the account chosen, wherever it stands, or none when it lacks it or is empty: never another.
     void setAccounts(std::vector<std::string> accounts);
     // An index outside the list wraps around; nothing with an empty list.
     void chooseAccount(int index);
@@ -89,8 +90,6 @@ public:
     const WTStockOrder* confirmedOrder() const { return order_.shown(); }
 
 private:
-    // A list of accounts taken, the one chosen kept by its number (or none chosen); an empty list changes nothing.
-    void takeAccounts(std::vector<std::string> accounts);
     void takeLookUp(const std::string& asked, const WTOutcome& reply);
     void takePosition(const std::string& asked, const WTOutcome& reply);
     WTRequest orderRequest(const WTStockOrder& order);
@@ -99,8 +98,9 @@ private:
     const int side_, lookUpTag_, quantityTag_;
     Fields fields_;
     Hooks hooks_;
-    std::vector<std::string> accounts_;
-    int selected_ = -1;  // -1: no account chosen
+    // The shareholder accounts, by number (WTChoice: one the list lacks is chosen no more, never another).
+    using Accounts = WTChoice<std::string, std::string>;
+    Accounts accounts_;
     WTStockLookUp lookedUp_;
     WTStep lookUpStep_, maximumStep_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

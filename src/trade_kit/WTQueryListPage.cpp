@@ -31,6 +31,7 @@ void WTConfigureQueryCell(WTQueryCellStyle style, ui::TableViewCell& cell, const
 template <class Base>
 WTQueryListPage<Base>::WTQueryListPage(WTQueryTable table) : table_(std::move(table)) {
     this->setTitle(WTLocalized(table_.title));
+    this->setKeyTags(table_.keyTags);
 }
 
 // A currency table may put the currency first, in the frozen column, which shows the rows' raw values:

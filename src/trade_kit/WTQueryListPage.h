@@ -50,6 +50,8 @@ struct WTQueryTable {
     // The rows of the latest data reply, and the total of rows the server reports for the query.
     std::function<WTRows(const TradeDataEngine&)> rows;
     std::function<int(const TradeDataEngine&)> total;
+    // The tags that name a row (WTRowKeyOf): the tapped row stays marked on the row of its key. None: every value.
+    WTTextList keyTags{};
 };
 
 // The text a query cell shows for the row's value in the column, with its colour.

@@ -377,6 +377,13 @@ TEST(TradeListFaults, ReorderTurnsEachAnswerOnePlaceFurtherAndLeaveOutDropsTheRe
     server.setFaults({{.kind = TradeFaultKind::LeaveOut, .functions = {11924}, .times = 1, .holding = "1115=02"}});
     EXPECT_EQ(codes(), "2:01稳健基金 03长河基金 ");
     EXPECT_EQ(codes(), first);
+    // A tag alone: every record that holds it, the list empty.
+    server.setFaults({{.kind = TradeFaultKind::LeaveOut, .functions = {11924}, .times = 1, .holding = "1115"}});
+    EXPECT_EQ(codes(), "0:");
+    // Restate: one record's field of another value, as figures that moved.
+    server.setFaults({{.kind = TradeFaultKind::Restate, .functions = {11924}, .times = 1, .holding = "1115=02", .restated = "1089=远景成长"}});
+    EXPECT_EQ(codes(), "3:01稳健基金 02远景成长 03长河基金 ");
+    EXPECT_EQ(codes(), first);
 }
 
 // The records as the client's decoders read them: numbered from 0 in their new order, each block counted, a
@@ -394,6 +401,12 @@ TEST(TradeListFaults, RecordsAreNumberedAndCountedAgain) {
                       "21003=1", "21001=2"}));
     // "1115=0" is no field of any record: nothing changes. Two blocks (the login's) are each their own.
     EXPECT_EQ(st::recordsLeftOut(paged, "1115=0"), paged);
+    EXPECT_EQ(st::recordsLeftOut(paged, "1089"),
+              fields({"8=QEL1.0", "21004=11925", "1289=2", "21000=2", "21002=0", "1115=01", "21003=0", "21002=1", "1115=03",
+                      "21003=1", "21001=2"}));
+    EXPECT_EQ(st::recordsRestated(paged, "1115=02", "1089=C"),
+              fields({"8=QEL1.0", "21004=11925", "1289=3", "21000=3", "21002=0", "1115=01", "21003=0", "21002=1", "1115=02",
+                      "1089=C", "21003=1", "21002=2", "1115=03", "21003=2", "21001=3"}));
     const std::string two = fields({"8=QEL1.0", "21004=11101", "21000=1", "21002=0", "1=a", "21003=0", "21001=1", "21000=2",
                                     "21002=0", "2=b", "21003=0", "21002=1", "2=c", "21003=1", "21001=2"});
     EXPECT_EQ(st::reorderedRecords(two, 1),

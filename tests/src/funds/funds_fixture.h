@@ -63,6 +63,8 @@ protected:
         const sim::trade::Fund* f = sim::trade::findFund(code);
         return f ? f->name : "<no fund " + code + ">";
     }
+    // The page the trade window shows, when it is of the class.
+    template <class Page> Page* shownPage() { return dynamic_cast<Page*>(tw->currentViewCtrl()); }
     // Lets the page's requests end and forgets the replies heard so far, so that the next waitForReply waits
     // for a reply still to come (not for one of a page left behind).
     void settle(WTFormPage& page) {

@@ -17,7 +17,6 @@ using testsupport::iconvGB18030;
 
 class FundAccounts : public fundtest::FundsTest {
 protected:
-    template <class Page> Page* shownPage() { return dynamic_cast<Page*>(tw->currentViewCtrl()); }
     // Picks a company in the picker shown.
     void pick(int section, int row) {
         auto* picker = shownPage<WTFundTraderSelecterViewController>();

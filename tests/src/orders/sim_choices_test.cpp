@@ -37,50 +37,82 @@ protected:
 };
 
 // He chooses his bank (or keeps the first the page chose), types the transfer, looks at another screen and comes
-// back: the list asked again keeps his bank wherever it now stands, and the transfer names it; a list without it
-// leaves no bank chosen, and nothing goes until he chooses one.
+// back: the list asked again keeps his bank wherever it now stands, and the transfer names it; a list without it, or
+// an empty one, leaves no bank chosen and drops the bank password typed for it, and nothing goes until he chooses a
+// bank (from none the back arrow is the last bank, forward the first) and types its password: what goes is the bank
+// he chose and the password he typed for it, once.
 TEST_F(Choices, ABankTransferGoesFromTheBankHeChoseOrNone) {
     openWindow();
     waitForReply(11147);
     struct Case {
-        bool second;      // he steps to the second bank (澄峦银行, id 2)
-        Next list;        // the list as it comes again
+        bool second;       // he steps to the second bank (澄峦银行, id 2)
+        Next list;         // the list as it comes again
+        const char* left;  // LeaveOut: "1186" alone empties the list
         const char* shown;
-        const char* sent;  // tag 1186 of the transfer, "" when none goes
+        int step;          // after a list without his bank, the full list again, and his step from none
+        const char* sent;  // tag 1186 of the transfer
     } cases[] = {
-        {true, Next::Same, "澄峦银行", "2"},
-        {false, Next::Reordered, "示范银行", "1"},
-        {true, Next::Reordered, "澄峦银行", "2"},
-        {true, Next::Without, "", ""},
+        {true, Next::Same, "", "澄峦银行", 0, "2"},
+        {false, Next::Reordered, "", "示范银行", 0, "1"},
+        {true, Next::Reordered, "", "澄峦银行", 0, "2"},
+        {true, Next::Without, "1186=2", "", -1, "2"},
+        {true, Next::Without, "1186", "", 1, "1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.shown) + (c.second ? " chosen" : " kept"));
+        SCOPED_TRACE(std::string(c.left) + (c.second ? " chosen " : " kept ") + std::to_string(c.step));
         auto* page = freshPage<WTBankTransferViewController>("TransferB2T", 11130);
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(page->bankNameField()->text(), "示范银行");
         if (c.second) stepRight(page->bankNameField());
         type(page->amountField(), "10");
         type(page->bankPasswordField(), "333333");
-        nextList(11130, c.list, "1186=2");
+        nextList(11130, c.list, c.left);
         visitAnotherScreen();
         waitForReply(11130);
         EXPECT_EQ(page->bankNameField()->text(), c.shown);
         const size_t sent = requestsOf(11122).size();
-        press(page->submitButton());
-        if (*c.sent) {
-            waitForReply(11122);
-            ASSERT_EQ(requestsOf(11122).size(), sent + 1);
-            EXPECT_EQ(tagValue(lastRequest(11122), "1186"), c.sent);
-            EXPECT_EQ(answer(0).substr(0, std::string("提示信息|转账成功").size()), "提示信息|转账成功");
-        } else {
+        if (c.step) {
+            // No bank: the password typed for the one that left is gone with it.
+            EXPECT_EQ(page->bankPasswordField()->text(), "");
+            press(page->submitButton());
             EXPECT_EQ(answer(0), "提示信息|没有银行名称不能交易。|返回");
+            nextList(11130, Next::Same);
+            visitAnotherScreen();
+            waitForReply(11130);
+            EXPECT_EQ(page->bankNameField()->text(), "");
+            press(c.step < 0 ? page->bankNameField()->leftButton() : page->bankNameField()->rightButton());
+            EXPECT_EQ(page->bankNameField()->text(), c.step < 0 ? "澄峦银行" : "示范银行");
+            press(page->submitButton());
+            EXPECT_EQ(answer(0), "提示信息|银行密码必须要填写。|返回");
             settle();
             EXPECT_EQ(requestsOf(11122).size(), sent);
-            // The next step chooses a bank of the list as it is now: its first.
-            stepRight(page->bankNameField());
-            EXPECT_EQ(page->bankNameField()->text(), "示范银行");
+            type(page->bankPasswordField(), "333333");
         }
+        press(page->submitButton());
+        waitForReply(11122);
+        ASSERT_EQ(requestsOf(11122).size(), sent + 1);
+        EXPECT_EQ(tagValue(lastRequest(11122), "1186") + "|" + tagValue(lastRequest(11122), "1189") + "|" +
+                      tagValue(lastRequest(11122), "1192"),
+                  std::string(c.sent) + "|333333|10");
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|转账成功").size()), "提示信息|转账成功");
     }
+}
+
+// A bank password typed for one bank is dropped when he steps to another: it is never sent for it.
+TEST_F(Choices, ABankPasswordTypedForOneBankIsNotSentForAnother) {
+    openWindow();
+    waitForReply(11147);
+    auto* page = freshPage<WTBankTransferViewController>("TransferB2T", 11130);
+    ASSERT_NE(page, nullptr);
+    type(page->amountField(), "10");
+    type(page->bankPasswordField(), "333333");
+    stepRight(page->bankNameField());
+    EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "澄峦银行|");
+    const size_t sent = requestsOf(11122).size();
+    press(page->submitButton());
+    EXPECT_EQ(answer(0), "提示信息|银行密码必须要填写。|返回");
+    settle();
+    EXPECT_EQ(requestsOf(11122).size(), sent);
 }
 
 // The records page asks for the records of the bank and currency he chose each time the bank list comes again,
@@ -112,64 +144,90 @@ TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {
     EXPECT_EQ(requestsOf(11124).size(), asked);
 }
 
-// The internal transfer goes between the two accounts he chose: while the page shown again waits for the accounts,
-// once they came in another order, and after a transfer's success reloaded them; an account the list lacks is
-// chosen no more.
+// The internal transfer goes between the two accounts he chose: once the accounts came again the same, in another
+// order, without one of them or empty, and while the page shown again waits for them. An account the list lacks is
+// chosen no more (also when it comes back: the place it had names another account now), and nothing goes. After a
+// success both selectors return to the default account, with the new balances.
 TEST_F(Choices, AnInternalTransferGoesBetweenTheAccountsHeChose) {
+    openWindow();
+    waitForReply(11147);
+    const std::string first = "示范银行(880000001)", second = "澄峦银行(8800000011)";
+    struct Case {
+        const char* name;
+        Next list;
+        const char* holding;  // LeaveOut: "1017" alone empties the list
+        bool back;            // the full list comes once more before he confirms
+        std::string out, in;  // the selectors then
+        const char* refusal;  // what he is told, or nothing when the transfer goes
+    } cases[] = {
+        {"the same", Next::Same, "", false, second, first, nullptr},
+        {"reordered", Next::Reordered, "", false, second, first, nullptr},
+        {"without the out-account", Next::Without, "1017=8800000011", false, "", first, "没有币种名称不能交易。"},
+        {"without the in-account, then with it", Next::Without, "1017=880000001", true, second, "", "没有转入账户不能交易。"},
+        {"empty", Next::Without, "1017", false, "", "", "没有币种名称不能交易。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), first + " " + first);
+        stepRight(page->outAccountField());
+        nextList(12092, c.list, c.holding);
+        visitAnotherScreen();
+        waitForReply(12092);
+        if (c.back) {
+            nextList(12092, Next::Same);
+            visitAnotherScreen();
+            waitForReply(12092);
+        }
+        EXPECT_EQ(page->outAccountField()->text() + "|" + page->inAccountField()->text(), c.out + "|" + c.in);
+        const size_t sent = requestsOf(12094).size();
+        type(page->inputAmountField(), "10");
+        type(page->passwordField(), "222222");
+        press(page->submitButton());
+        if (c.refusal) {
+            EXPECT_EQ(answer(0), std::string("提示信息|") + c.refusal + "|返回");
+            settle();
+            EXPECT_EQ(requestsOf(12094).size(), sent);
+            continue;
+        }
+        EXPECT_EQ(alertText().substr(0, alertText().find("可转")),
+                  "资金内转|币种类别：人民币\n转出账户：" + second + "\n转入账户：" + first + "\n");
+        answer(1);
+        waitForReply(12094);
+        ASSERT_EQ(requestsOf(12094).size(), sent + 1);
+        EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406") + "|" +
+                      tagValue(lastRequest(12094), "1192") + "|" + tagValue(lastRequest(12094), "1031"),
+                  "8800000011|880000001|10|222222");
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+        waitForReply(12092);
+        EXPECT_EQ(page->outAccountField()->text() + "|" + page->inAccountField()->text(), first + "|" + first);
+    }
+}
+
+// Confirmed while the page shown again waits for the accounts, the transfer goes between the accounts he chose, and
+// then both selectors show the default account with the new balances.
+TEST_F(Choices, AnInternalTransferConfirmedWhileTheAccountsAreAwaitedGoesAsConfirmed) {
     openWindow();
     waitForReply(11147);
     auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
     ASSERT_NE(page, nullptr);
     const std::string first = "示范银行(880000001)", second = "澄峦银行(8800000011)";
-    ASSERT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), first + " " + first);
     stepRight(page->outAccountField());
-    ASSERT_EQ(page->outAccountField()->text(), second);
-    auto transfer = [&](const char* amount) {
-        type(page->inputAmountField(), amount);
-        type(page->passwordField(), "222222");
-        press(page->submitButton());
-        EXPECT_EQ(alertText().substr(0, alertText().find("转入")),
-                  "资金内转|币种类别：人民币\n转出账户：" + second + "\n");
-        answer(1);
-    };
-
-    // Shown again, the page asks for the accounts; he confirms before they come.
     server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12092}, .times = 1}});
     visitAnotherScreen();
     waitUntilHeld();
-    transfer("100");
+    type(page->inputAmountField(), "100");
+    type(page->passwordField(), "222222");
+    press(page->submitButton());
+    EXPECT_EQ(alertText().substr(0, alertText().find("转入")), "资金内转|币种类别：人民币\n转出账户：" + second + "\n");
+    answer(1);
     server.releaseHeld();
     settle();  // the accounts, the transfer, and the balances after it
     ASSERT_EQ(requestsOf(12094).size(), 1u);
     EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "8800000011|880000001");
     EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
-    EXPECT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), second + " " + first);
-
-    // The accounts again, in another order.
-    nextList(12092, Next::Reordered);
-    visitAnotherScreen();
-    waitForReply(12092);
-    EXPECT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), second + " " + first);
-    EXPECT_EQ(page->amountField()->text(), "19900.00");  // what it can move now
-    transfer("50");
-    waitForReply(12094);
-    EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "8800000011|880000001");
-    answer(0);
-    waitForReply(12092);
-
-    // Without the out-account: none is chosen, and nothing goes.
-    nextList(12092, Next::Without, "1017=8800000011");
-    visitAnotherScreen();
-    waitForReply(12092);
-    EXPECT_EQ(page->outAccountField()->text() + "|" + page->amountField()->text() + "|" + page->currencyTypeField()->text() +
-                  "|" + page->inAccountField()->text(),
-              "|||" + first);
-    const size_t sent = requestsOf(12094).size();
-    type(page->inputAmountField(), "10");
-    press(page->submitButton());
-    EXPECT_EQ(answer(0), "提示信息|没有币种名称不能交易。|返回");
-    settle();
-    EXPECT_EQ(requestsOf(12094).size(), sent);
+    EXPECT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), first + " " + first);
 }
 
 // The order names the shareholder account of the code he typed (the Shenzhen one, not the first) after the page
@@ -199,27 +257,35 @@ TEST_F(Choices, AnOrderKeepsTheAccountOfItsCodeWhenThePageComesBack) {
               "0100000001|2|000001");
 }
 
-// The holding he tapped stays marked on its own row when the holdings come in another order.
+// The holding he tapped stays marked on its own row when the holdings come again in another order, or with only its
+// price moved: the row is his by its code (and account), not by every value.
 TEST_F(Choices, TheTappedHoldingStaysMarkedOnItsOwnRow) {
     openWindow();
     waitForReply(11147);
-    auto* page = freshPage<WTEntrustTradingViewController>("EntrustBuy", 11146);
-    ASSERT_NE(page, nullptr);
-    ASSERT_GE(page->listData.size(), 2u);
-    const std::string held = page->listData[0]->stringForKey("1036");
-    window->layoutAndDisplay();
-    ASSERT_TRUE(tapReaching(*page->holdingListView->fixedColumn()->contentTableView()->cellForRowAtIndexPath({0, 0})));
-    pumpAll();
-    waitForReply(11102);  // its code went into the form
-    EXPECT_EQ(page->entrustTradingView()->securitiesCodeField()->text(), held);
-    EXPECT_EQ(page->holdingListView->selectRow(), 0);
-    nextList(11146, Next::Reordered);
-    visitAnotherScreen();
-    waitForReply(11146);
-    const int now = page->holdingListView->selectRow();
-    ASSERT_GE(now, 0);
-    EXPECT_NE(now, 0);
-    EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1036"), held);
+    for (const char* how : {"reordered", "its price moved"}) {
+        SCOPED_TRACE(how);
+        auto* page = freshPage<WTEntrustTradingViewController>("EntrustBuy", 11146);
+        ASSERT_NE(page, nullptr);
+        ASSERT_GE(page->listData.size(), 2u);
+        const std::string held = page->listData[0]->stringForKey("1036"), price = page->listData[0]->stringForKey("1181");
+        window->layoutAndDisplay();
+        ASSERT_TRUE(tapReaching(*page->holdingListView->fixedColumn()->contentTableView()->cellForRowAtIndexPath({0, 0})));
+        pumpAll();
+        waitForReply(11102);  // its code went into the form
+        EXPECT_EQ(page->entrustTradingView()->securitiesCodeField()->text(), held);
+        EXPECT_EQ(page->holdingListView->selectRow(), 0);
+        if (std::string(how) == "reordered") nextList(11146, Next::Reordered);
+        else
+            server.setFaults({{.kind = sim::TradeFaultKind::Restate, .functions = {11146}, .times = 1, .holding = "1036=" + held,
+                               .restated = "1181=" + price + "1"}});
+        visitAnotherScreen();
+        waitForReply(11146);
+        const int now = page->holdingListView->selectRow();
+        ASSERT_GE(now, 0);
+        EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1036"), held);
+        if (std::string(how) == "reordered") EXPECT_NE(now, 0);
+        else EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1181"), price + "1");
+    }
 }
 
 }  // namespace

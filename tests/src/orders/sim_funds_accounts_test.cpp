@@ -205,10 +205,17 @@ TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
         {{{"A", "0", "1", "9"}, {"B", "0", "0", "0.014"}, {"C", "0", "0", "0.001"}}, "A(F-A)", "0.02"},
         // No flag and a renminbi account third.
         {{{"A", "1", "0", "1"}, {"B", "1", "0", "1"}, {"C", "0", "0", "7"}}, "C(F-C)", "0.00"},
-        // No default: the previous account (C) is not in this list, so the first is taken.
-        {{{"Z", "2", "0", "5"}}, "Z(F-Z)", "0.00"},
+        {{{"Z", "2", "1", "5"}}, "Z(F-Z)", "0.00"},
         // No default: the previous account stays, wherever the list now has it.
         {{{"Q", "2", "0", "1"}, {"Z", "2", "0", "5"}}, "Z(F-Z)", "1.00"},
+        // No default and without the previous account: none, never another.
+        {{{"Q", "2", "0", "1"}}, "", ""},
+        // It comes back: none stays none (the place it had names another account).
+        {{{"Q", "2", "0", "1"}, {"Z", "2", "0", "5"}}, "", ""},
+        // Empty: none.
+        {{}, "", ""},
+        // A default account is the collection account again.
+        {{{"Z", "2", "1", "5"}}, "Z(F-Z)", "0.00"},
     };
     for (const Case& c : cases) {
         accounts(c.list);
@@ -293,8 +300,9 @@ TEST_F(FundsAccounts, InternalTransferMovesMoneyOnceAndReloads) {
               "8800000011|880000001|100|0|222222");
     EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
     waitForReply(12092);
-    EXPECT_EQ(page->outAccountField()->text(), "澄峦银行(8800000011)");  // the account he chose, with what it has now
-    EXPECT_EQ(page->amountField()->text(), "19900.00");
+    // Both selectors on the default account again, with what it has now.
+    EXPECT_EQ(page->outAccountField()->text() + "|" + page->inAccountField()->text(), "示范银行(880000001)|示范银行(880000001)");
+    EXPECT_EQ(page->amountField()->text(), "100100.00");
     EXPECT_EQ(balanceOf(book(), "8800000011"), balanceOf(before, "8800000011") - 10000);
     EXPECT_EQ(balanceOf(book(), "880000001"), balanceOf(before, "880000001") + 10000);
 }

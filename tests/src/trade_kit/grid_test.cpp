@@ -32,11 +32,13 @@ public:
     void listView_shouldResetHeight(WTListView&, double h) override { log.push_back(twtest::cat("height:", std::to_string(int(h)))); }
     void listView_didClickAtDataRow(WTListView&, int row) override {
         log.push_back(twtest::cat("row:", std::to_string(row)));
-        if (size_t(row) < data.size()) tapped = data[size_t(row)];
+        tapped.take(data);
+        tapped.chooseAt(size_t(row));
     }
-    // The rows' values, whose tapped one the mark follows as a grid page's does (empty: none).
+    // The rows' values, whose tapped one the mark follows as a grid page's does (empty: none), by every value
+    // unless a test names key tags.
     WTRows data;
-    WTRow tapped;
+    WTTappedRow tapped = WTTappedRowOf({});
     void listViewWillReloadData(WTListView& list) override {
         if (!data.empty()) WTFollowTappedRow(list, tapped, data);
     }
@@ -213,6 +215,30 @@ TEST_F(Grid, OfTwoRowsAlikeTheTappedOneStaysMarked) {
         for (const char* code : c.codes) rows->data.push_back(row(code));
         reload(int(c.codes.size()));
         EXPECT_EQ(grid->selectRow(), c.marked) << c.codes.size() << " " << c.codes.front();
+    }
+}
+
+// A refresh in which only the tapped holding's price moved keeps its mark where the table names its key tags (code
+// and account; a layout without the account column names it by code): the row is his by its key, not by every
+// value. A table without key tags still takes a row of other values as another row.
+TEST_F(Grid, TheTappedRowFollowsItsKeyWhenItsValuesMove) {
+    auto row = [](const char* code, const char* price) {
+        return ns::Dictionary::create({{"1036", code}, {"1041", price}, {"1040", "100"}});
+    };
+    struct Case {
+        WTTextList keyTags;
+        int marked;  // after the refresh
+    } cases[] = {{{"1036", "1019"}, 0}, {{"1036"}, 0}, {{}, -1}, {{"1019"}, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyTags.empty() ? std::string("every value") : c.keyTags.back());
+        rows->tapped = WTTappedRowOf(c.keyTags);
+        rows->data = {row("600000", "10.00"), row("000001", "5.00")};
+        reload(2);
+        tap(rowPoint(1));
+        ASSERT_EQ(grid->selectRow(), 1);
+        rows->data = {row("000001", "5.01"), row("600000", "10.00")};
+        reload(2);
+        EXPECT_EQ(grid->selectRow(), c.marked);
     }
 }
 

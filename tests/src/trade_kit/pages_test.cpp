@@ -126,7 +126,7 @@ TEST_F(Pages, ListCellsAndRowDetail) {
 
     tap(fixedRow(*page, 2));
     EXPECT_EQ(alertText(), "确认信息|证券代码 : 60002\n证券名称 : 名2\n|确定");
-    EXPECT_EQ(page->selectRowData->stringForKey("1036"), "60002");
+    EXPECT_EQ((*page->tappedRow.chosen())->stringForKey("1036"), "60002");
     answerAlert(0);
 
     auto owner = std::make_shared<Embedder>();
