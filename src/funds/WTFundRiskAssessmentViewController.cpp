@@ -367,10 +367,8 @@ void WTFundRiskInfoViewController::viewWillDisappear(bool animated) {
 }
 
 std::string WTFundRiskInfoViewController::brokerName() {
-    const TradeDataEngine& e = WTEngine();
-    if (e.entrustIndex() < 0 || size_t(e.entrustIndex()) >= e.MobileAccountArray.size()) return "";
-    const auto& account = e.MobileAccountArray[size_t(e.entrustIndex())];
-    return account ? account->qsname : "";
+    const auto phone = WTEngine().verifiedPhone();
+    return phone ? phone->qsname : "";
 }
 
 std::string WTFundRiskInfoViewController::riskInfoText(const std::string& level, const std::string& score,

@@ -129,11 +129,7 @@ void WTTraderSelecterController::loadTraderData() {
     for (size_t i = 0; i < old.size(); ++i)
         if (!used[i] && old[i] && (!old[i]->mobile.empty() || !old[i]->password.empty() || old[i] == selected))
             entries.push_back(old[i]);
-    e.MobileAccountArray = std::move(entries);
-    // The selection follows its entry (its broker), not the place it had.
-    const auto& now = e.MobileAccountArray;
-    const auto at = std::find(now.begin(), now.end(), selected);
-    e.selectVerifiedPhone(selected && at != now.end() ? int32_t(at - now.begin()) : -1);
+    e.MobileAccountArray = std::move(entries);  // the chosen entry among them: it stays chosen
     setTraders(traders);
     _TraderLists = WTTraderGroup::groupsWithTraders(_Traders);
     _FilteredListContent.clear();
@@ -208,7 +204,7 @@ void WTTraderSelecterController::didSelectRowAtIndexPath(ui::TableView& table, u
     }
     _SelectedTrade = trader;
     if (!trader) {
-        WTEngine().selectVerifiedPhone(-1);
+        WTEngine().selectVerifiedPhone(nullptr);
         ns::Log("Warning!!!, No trader selected!");
         return;
     }

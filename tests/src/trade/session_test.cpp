@@ -225,6 +225,7 @@ TEST(SessionHead, AHeadValueHoldingTheSeparatorMakesNoRequest) {
 
 TEST_F(Dispatcher, LoginReplyFillsHeadAccountsAndLayouts) {
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "pw", "broker"));
+    engine->selectVerifiedPhone(engine->MobileAccountArray.front());
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + kLoginBody);
     EXPECT_TRUE(engine->isTradeLogin());
     EXPECT_STREQ(g_head.f21010, "TICKET");
@@ -484,7 +485,7 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     EXPECT_TRUE(engine->MobileAccountArray.empty());
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("138", "pw1", "券商甲"));
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("139", "", "B"));
-    engine->selectVerifiedPhone(0);
+    engine->selectVerifiedPhone(engine->MobileAccountArray.front());
     EXPECT_TRUE(engine->isVerified());
     engine->saveUserData();
     std::string path = ns::documentPath("mobileaccount.qel");
@@ -496,9 +497,11 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     ASSERT_EQ(engine->MobileAccountArray.size(), 2u);
     EXPECT_EQ(engine->MobileAccountArray[0]->qsname, "券商甲");
     EXPECT_EQ(engine->MobileAccountArray[1]->mobile, "139");
-    for (int idx : {-1, 1, 2}) {
-        engine->selectVerifiedPhone(idx);
-        EXPECT_FALSE(engine->isVerified()) << idx;
+    // Without a password, none chosen, or one the list does not hold.
+    for (const auto& phone : {engine->MobileAccountArray[1], std::shared_ptr<MobileAccountList>(),
+                              std::make_shared<MobileAccountList>("138", "pw1", "券商甲")}) {
+        engine->selectVerifiedPhone(phone);
+        EXPECT_FALSE(engine->isVerified()) << (phone ? phone->qsname : "none");
     }
     // Cleared, the file goes: that needs no room, and a full disk does not keep the phones.
     {
@@ -602,7 +605,7 @@ TEST_F(EngineTest, APhoneTheDiskDidNotTakeIsNotWrittenByAnotherPhonesSave) {
     ASSERT_TRUE(engine->savePhone(*other));
     EXPECT_EQ(onDisk(), (std::vector<std::string>{"13800000000", "123456", "演示证券", "", "", "竹汀证券",
                                                   "13700000000", "777777", "禾峦证券"}));
-    engine->selectVerifiedPhone(1);
+    engine->selectVerifiedPhone(engine->MobileAccountArray[1]);
     EXPECT_TRUE(engine->isVerified());  // this run goes on with it
     ASSERT_TRUE(engine->saveUserData());
     EXPECT_EQ(onDisk()[1], "123456");

@@ -311,7 +311,7 @@ TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
     frame->OnCancel(0);
     fs::remove_all(file);
     engine.MobileAccountArray.clear();
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(nullptr);
     ns::UserDefaults::resetStandard();
     openLogin();
     auto saved = shown<WTLoginViewController>();
