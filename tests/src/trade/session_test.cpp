@@ -515,6 +515,40 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     EXPECT_TRUE(engine->MobileAccountArray.empty());
 }
 
+// The verified phone is the entry itself: the list rebuilt in another order, the phone file read again, keep it; the
+// handshake is keyed with its password, whatever entry comes to stand where it stood. A start (none chosen) takes the
+// first entry of the file; a wipe leaves none.
+TEST_F(EngineTest, TheVerifiedPhoneIsTheEntryItselfWhereverTheListPutsIt) {
+    engine->MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "111111", "竹汀证券"),
+                                  std::make_shared<MobileAccountList>("13900000000", "222222", "演示证券")};
+    ASSERT_TRUE(engine->saveUserData());
+    auto keyedWith = [&] { return engine->requestD("演示证券", 0, "13900000000", 2).handshakeOf().password; };
+    const auto his = engine->selectPhoneOf("演示证券");
+    ASSERT_EQ(his, engine->MobileAccountArray[1]);
+    EXPECT_EQ(keyedWith(), "222222");
+
+    std::reverse(engine->MobileAccountArray.begin(), engine->MobileAccountArray.end());
+    EXPECT_EQ(engine->verifiedPhone(), his);
+    EXPECT_EQ(keyedWith(), "222222");
+    engine->loadUserData();  // the phone file read again: its entries join the list
+    ASSERT_EQ(engine->MobileAccountArray.size(), 4u);
+    EXPECT_EQ(engine->verifiedPhone(), his);
+    EXPECT_EQ(keyedWith(), "222222");
+    his->password = "333333";  // verified again: the entry chosen is the one written
+    EXPECT_EQ(keyedWith(), "333333");
+
+    engine->MobileAccountArray.clear();  // a start: the first entry the file holds
+    engine->loadUserData();
+    ASSERT_EQ(engine->MobileAccountArray.size(), 2u);
+    EXPECT_EQ(engine->verifiedPhone(), engine->MobileAccountArray[0]);
+    EXPECT_EQ(engine->verifiedPhone()->qsname, "竹汀证券");
+    EXPECT_TRUE(engine->clearUserData());  // the wipe: none, and nothing keys a handshake
+    EXPECT_EQ(engine->verifiedPhone(), nullptr);
+    EXPECT_FALSE(engine->isVerified());
+    EXPECT_EQ(keyedWith(), "");
+    EXPECT_EQ(engine->selectPhoneOf("演示证券")->password, "");  // his broker's entry made anew, empty
+}
+
 TEST_F(EngineTest, IncompleteTripleIsDropped) {
     auto a = ns::Array::create();
     for (const char* s : {"1", "2", "3", "4", "5", "6", "7"}) a->addObject(s);
