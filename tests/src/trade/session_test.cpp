@@ -527,11 +527,14 @@ TEST_F(EngineTest, TheVerifiedPhoneIsTheEntryItselfWhereverTheListPutsIt) {
     ASSERT_EQ(his, engine->MobileAccountArray[1]);
     EXPECT_EQ(keyedWith(), "222222");
 
+    // Rebuilt in another order, another broker's entry first and where his stood.
     std::reverse(engine->MobileAccountArray.begin(), engine->MobileAccountArray.end());
+    engine->MobileAccountArray.insert(engine->MobileAccountArray.begin(),
+                                      std::make_shared<MobileAccountList>("13700000000", "444444", "禾峦证券"));
     EXPECT_EQ(engine->verifiedPhone(), his);
     EXPECT_EQ(keyedWith(), "222222");
     engine->loadUserData();  // the phone file read again: its entries join the list
-    ASSERT_EQ(engine->MobileAccountArray.size(), 4u);
+    ASSERT_EQ(engine->MobileAccountArray.size(), 5u);
     EXPECT_EQ(engine->verifiedPhone(), his);
     EXPECT_EQ(keyedWith(), "222222");
     his->password = "333333";  // verified again: the entry chosen is the one written
