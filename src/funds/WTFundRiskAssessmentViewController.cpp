@@ -46,7 +46,7 @@ const std::string* levelCode(const TradeDataEngine& e) {
 
 // The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
 WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
-    return {.send = [] { return WTEngine().request12078("1"); }, .onReply = std::move(onReply)};
+    return {.send = [] { return WTEngine().request12078("1"); }, .onReply = std::move(onReply), .replacesEarlier = true};
 }
 
 }  // namespace
@@ -63,7 +63,8 @@ WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController() {
                              _QuizsData = WTEngine().JJTEST12076;
                              _QuizIndex = 0;
                              showQuizOfIndex(0);
-                         }});
+                         },
+                     .replacesEarlier = true});
     });
     // The levels land in the engine, where the scoring reads them.
     scoringStep_ =
