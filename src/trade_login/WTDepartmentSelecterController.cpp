@@ -131,12 +131,10 @@ bool WTDepartmentSelecterController::askForList(int32_t function, WTMakeRequest 
                       // The earlier ask of the list is given up: a server answering both out of order cannot give
                       // this one the earlier's list.
                       .replacesEarlier = true};
-    const bool sent = wtlogin::SendKeyedAgainOnce(
-        [this](WTRequest r) { return trade_.send(std::move(r)); }, std::move(request),
-        [this, latest, ended](std::function<bool()> again) {
-            // Sent again only while it is still the latest ask: sent again, it would give up the one made since.
-            keyAgainFor([latest, again = std::move(again)] { return !latest() || again(); }, ended);
-        });
+    const bool sent = wtlogin::SendKeyedAgainOnce([this](WTRequest r) { return trade_.send(std::move(r)); },
+                                                  std::move(request), [this, ended](std::function<bool()> again) {
+                                                      keyAgainFor(std::move(again), ended);
+                                                  });
     if (!sent) {
         ended();
         tellNotSent();
