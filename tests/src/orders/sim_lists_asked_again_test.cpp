@@ -14,14 +14,6 @@ using ordtest::tagValue;
 
 class ListsAskedAgain : public ordtest::OrdersTest {
 protected:
-    // The page the trade window shows, made anew: the window keeps a page of the class it shows.
-    template <class Page> Page* freshPage(const std::string& name, int reply) {
-        post("Entrust");
-        waitForReply(11134);
-        post(name);
-        waitForReply(reply);
-        return showInWindow<Page>(name);
-    }
     // The page asks its list again, twice, the first of them answered late; the second's answer (without the record
     // holding `holding`) would come first. Then the first's answer comes.
     void askedTwiceTheFirstAnsweredLast(int function, const std::string& holding) {

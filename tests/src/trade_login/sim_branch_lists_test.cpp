@@ -86,6 +86,12 @@ protected:
         chooseBroker("演示证券");
         return waitForScreen<WTDepartmentSelecterController>();
     }
+    // The road to the branch screen, which lists its areas: the screen, or null.
+    ns::Ref<WTDepartmentSelecterController> areasListed() {
+        start();
+        auto branches = branchScreen();
+        return branches && listed(*branches, 3, false) ? branches : nullptr;
+    }
     // The screen lists `areas` areas and `branches` branches, and nothing stands over it.
     bool listed(const WTDepartmentSelecterController& s, size_t areas, bool branches) {
         return runUntil([&] {
@@ -188,10 +194,8 @@ TEST_F(BranchLists, ABranchListThatCannotGoOnTheNewKeyIsTold) {
 // one's answer, which fills nothing. The second unanswered, the area is free again; tapped again, its own branches
 // come and are the ones he chooses from.
 TEST_F(BranchLists, AnAnswerForAnAreaTappedBeforeFillsNothing) {
-    start();
-    auto branches = branchScreen();
-    ASSERT_TRUE(branches);
-    ASSERT_TRUE(listed(*branches, 3, false)) << alertText();
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
     trade.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12056}, .times = 1},
                      {.kind = sim::TradeFaultKind::Silence, .functions = {12056}, .times = 1}});
     tapRow(*branches->_AreaTable, 0);
@@ -255,10 +259,8 @@ protected:
 // ask goes only once 北京's is answered or given up for good, so 上海's branches fill the list under 上海 chosen, and the
 // branch he taps there is the one stored and sent with his login.
 TEST_P(OutOfOrder, TheBranchesOfTheAreaHeChoseLastFillTheListAndGoWithHisLogin) {
-    start();
-    auto branches = branchScreen();
-    ASSERT_TRUE(branches);
-    ASSERT_TRUE(listed(*branches, 3, false)) << alertText();
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
     trade.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12056}, .times = 1}});
     tapRow(*branches->_AreaTable, 0);  // 北京
     ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading && trade.held() == 1; }));
@@ -289,10 +291,8 @@ TEST_P(OutOfOrder, TheBranchesOfTheAreaHeChoseLastFillTheListAndGoWithHisLogin) 
 // server would answer the second ask (its list changed since: 北京 moved last) before the first. The list shown is the
 // latest, with the area he chose marked where it stands in it.
 TEST_P(OutOfOrder, TheLatestAreasFillTheListWithHisAreaWhereItStands) {
-    start();
-    auto branches = branchScreen();
-    ASSERT_TRUE(branches);
-    ASSERT_TRUE(listed(*branches, 3, false)) << alertText();
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
     tapRow(*branches->_AreaTable, 1);  // 上海
     ASSERT_TRUE(listed(*branches, 3, true)) << alertText();
     // The first ask from now is held aside; the next comes reordered.
@@ -321,10 +321,8 @@ TEST_P(OutOfOrder, TheLatestAreasFillTheListWithHisAreaWhereItStands) {
 // He leaves the branch screen while its areas are on their way, back to the broker list, and chooses his broker again:
 // the next branch screen's areas are the latest list, not the answer the screen he left asked for.
 TEST_P(OutOfOrder, TheAreasAskedByTheScreenHeLeftFillNoOtherScreen) {
-    start();
-    auto branches = branchScreen();
-    ASSERT_TRUE(branches);
-    ASSERT_TRUE(listed(*branches, 3, false)) << alertText();
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
     trade.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12058}, .times = 1},
                      {.kind = sim::TradeFaultKind::Reorder, .functions = {12058}}});
     branches = brokerAgain();

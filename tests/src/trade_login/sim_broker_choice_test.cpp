@@ -51,9 +51,10 @@ protected:
     }
     std::string code() const { return trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword); }
 
-    // After his new account logged in: what the device keeps and what the next login offers.
-    void heKeepsWhatHeChose() {
-        ASSERT_TRUE(enteredTrade());
+    // After his new account logged in: his login went with his phone, and the device keeps it and his account under
+    // his broker, his phone of the other broker as it was.
+    void hisLoginAndStoresAreHisBrokers() {
+        ASSERT_TRUE(enteredTrade()) << alertMessage();
         EXPECT_EQ(tagValue(requestsOf(11100).at(0), "1203"), st::kDemoCell);
         EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), code()));
         EXPECT_EQ(storedPhoneOf("蒲汀证券"), std::make_pair(std::string(st::kDemoCell), kOtherCode));
@@ -62,6 +63,11 @@ protected:
         EXPECT_EQ(saved->traderName, "演示证券");
         EXPECT_EQ(saved->verifyCode, code());
         EXPECT_FALSE(WTAccountManager().groupOfName("蒲汀证券"));
+    }
+    // The same, and what the next login offers.
+    void heKeepsWhatHeChose() {
+        hisLoginAndStoresAreHisBrokers();
+        if (HasFatalFailure()) return;
 
         // Back to the broker list: it shows the list that came, his broker's entry still the one in use.
         popup()->backViewAction();
@@ -179,13 +185,7 @@ TEST_P(ListComesAgain, TheListHoldsHisBrokerByNameOrNoneAndHisPhoneEntryStays) {
     EXPECT_EQ(login->_TraderTextField->text(), "演示证券");
     EXPECT_EQ(requestsOf(13028).size(), 0u);  // verified again with his kept phone, no code asked for
     newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
-    ASSERT_TRUE(enteredTrade()) << alertMessage();
-    EXPECT_EQ(tagValue(requestsOf(11100).at(0), "1203"), st::kDemoCell);
-    EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), code()));
-    EXPECT_EQ(storedPhoneOf("蒲汀证券"), std::make_pair(std::string(st::kDemoCell), kOtherCode));
-    auto saved = WTAccountManager::latestUsedAccount();
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->traderName, "演示证券");
+    hisLoginAndStoresAreHisBrokers();
 }
 
 INSTANTIATE_TEST_SUITE_P(
