@@ -46,7 +46,9 @@ const std::string* levelCode(const TradeDataEngine& e) {
 
 // The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
 WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
-    return {.send = [] { return WTEngine().request12078("1"); }, .onReply = std::move(onReply), .replacesEarlier = true};
+    return {.send = [] { return WTEngine().request12078("1"); },
+            .onReply = std::move(onReply),
+            .replacesEarlier = true};
 }
 
 }  // namespace

@@ -895,8 +895,8 @@ uint64_t TradeDataEngine::session() const {
 
 std::shared_ptr<MobileAccountList> TradeDataEngine::verifiedPhone() const {
     if (!verifiedPhone_) return nullptr;
-    const bool listed = std::find(MobileAccountArray.begin(), MobileAccountArray.end(), verifiedPhone_) != MobileAccountArray.end();
-    return listed ? verifiedPhone_ : nullptr;
+    const auto& list = MobileAccountArray;
+    return std::find(list.begin(), list.end(), verifiedPhone_) != list.end() ? verifiedPhone_ : nullptr;
 }
 
 std::shared_ptr<MobileAccountList> TradeDataEngine::selectPhoneOf(const std::string& broker) {

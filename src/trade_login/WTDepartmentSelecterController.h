@@ -64,7 +64,8 @@ private:
     // Shows the area chosen as selected in the list of areas, or none.
     void showChosenArea();
 
-    // The area chosen, by its code, among the latest list's codes: whose branches are asked for or shown. None at first.
+    // The area chosen, by its code, among the latest list's codes: whose branches are asked for or shown. None at
+    // first.
     using AreaChoice = WTChoice<std::string, std::string>;
     AreaChoice areaChoice_{[](const std::string& code) { return code; }, AreaChoice::noItem};
 

@@ -67,7 +67,9 @@ bool ReplyTimer::running() const { return ns::RunLoop::Main().hasPendingPerform(
 
 ns::Ref<MobileAccountList> CurrentPhoneEntry() { return WTEngine().verifiedPhone(); }
 
-ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) { return WTEngine().selectPhoneOf(brokerName); }
+ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) {
+    return WTEngine().selectPhoneOf(brokerName);
+}
 
 bool PhoneKept(const MobileAccountList& entry) {
     if (entry.inPhoneFile()) return true;

@@ -18,7 +18,10 @@ protected:
     // holding `holding`) would come first. Then the first's answer comes.
     void askedTwiceTheFirstAnsweredLast(int function, const std::string& holding) {
         server.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {function}, .times = 1},
-                          {.kind = sim::TradeFaultKind::LeaveOut, .functions = {function}, .times = 1, .holding = holding}});
+                          {.kind = sim::TradeFaultKind::LeaveOut,
+                           .functions = {function},
+                           .times = 1,
+                           .holding = holding}});
         const size_t asked = requestsOf(function).size();
         visitAnotherScreen();
         waitUntilHeld();

@@ -112,8 +112,8 @@ static_assert(WritesOutsideTheDoor<PublicWriter>);
 // Nor does anything outside the engine reach its transport: the queue of framed packets and their hand-over to the
 // socket thread, the fields a packet is framed with (the cookie, the sequence, the session key), the flag that
 // starts a new socket thread, the heartbeat, the key that hands the socket thread a packet; and a page selects the
-// verified phone through the engine, never by writing the entry it holds. One concept for each, so that any one of them made
-// public again fails the build.
+// verified phone through the engine, never by writing the entry it holds. One concept for each, so that any one of them
+// made public again fails the build.
 template <class E> concept QueuesAPacket = requires(E& e) { e.requestQueue.push_back(_DataBlock{}); };
 template <class E> concept HandsTheQueueOver = requires(E& e) { e.doSendRequest(); };
 template <class E> concept SendsAHeartbeat = requires(E& e) { e.requestheart(); } || requires(E& e) { e.doHeart(); };

@@ -342,7 +342,8 @@ TEST_P(OutOfOrder, TheAreasAskedByTheScreenHeLeftFillNoOtherScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, OutOfOrder,
-                         ::testing::Values(EarlierAnswer{"BeforeTheGrace", false}, EarlierAnswer{"AfterTheGrace", true}),
+                         ::testing::Values(EarlierAnswer{"BeforeTheGrace", false},
+                                           EarlierAnswer{"AfterTheGrace", true}),
                          [](const ::testing::TestParamInfo<EarlierAnswer>& i) { return std::string(i.param.name); });
 
 // He chose an area and a branch, and comes back from the login: the areas come again, in another order (a server

@@ -191,7 +191,8 @@ TEST_P(ListComesAgain, TheListHoldsHisBrokerByNameOrNoneAndHisPhoneEntryStays) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, ListComesAgain,
     ::testing::Values(ListAgain{"Reordered", kEarlierOrder},
-                      ListAgain{"WithoutHisBroker", std::vector<std::string>(kEarlierOrder.begin(), kEarlierOrder.end() - 1)},
+                      ListAgain{"WithoutHisBroker",
+                                std::vector<std::string>(kEarlierOrder.begin(), kEarlierOrder.end() - 1)},
                       ListAgain{"Empty", {}}),
     [](const ::testing::TestParamInfo<ListAgain>& i) { return std::string(i.param.name); });
 
