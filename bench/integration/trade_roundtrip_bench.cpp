@@ -41,7 +41,7 @@ void BM_TradeRoundTrip(benchmark::State& state) {
     engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
     engine->InitSockServerList();
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "券商"));
-    engine->selectVerifiedPhone(0);
+    engine->selectVerifiedPhone(engine->MobileAccountArray.front());
     auto heard = std::make_shared<Heard>();
     engine->observer->attachObserver(heard);
 

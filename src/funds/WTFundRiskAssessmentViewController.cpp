@@ -48,7 +48,9 @@ std::string textOf(const std::string* v) { return v ? *v : std::string(); }
 
 // The broker's risk levels (12078 of kind "1"), into the engine's JJBZ12078.
 WTRequest levelsQuery(std::function<void(const WTOutcome&)> onReply) {
-    return {.send = [] { return WTEngine().request12078("1"); }, .onReply = std::move(onReply)};
+    return {.send = [] { return WTEngine().request12078("1"); },
+            .onReply = std::move(onReply),
+            .replacesEarlier = true};
 }
 
 }  // namespace
@@ -76,7 +78,8 @@ WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController()
                              _QuizsData = WTEngine().JJTEST12076;
                              _QuizIndex = 0;
                              showQuizOfIndex(0);
-                         }});
+                         },
+                     .replacesEarlier = true});
     });
     // The levels land in the engine, where the scoring reads them.
     scoringStep_ = trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) {
@@ -396,10 +399,8 @@ void WTFundRiskInfoViewController::viewWillDisappear(bool animated) {
 }
 
 std::string WTFundRiskInfoViewController::brokerName() {
-    const TradeDataEngine& e = WTEngine();
-    if (e.entrustIndex() < 0 || size_t(e.entrustIndex()) >= e.MobileAccountArray.size()) return "";
-    const auto& account = e.MobileAccountArray[size_t(e.entrustIndex())];
-    return account ? account->qsname : "";
+    const auto phone = WTEngine().verifiedPhone();
+    return phone ? phone->qsname : "";
 }
 
 std::string WTFundRiskInfoViewController::riskInfoText(const std::string& level, const std::string& score,

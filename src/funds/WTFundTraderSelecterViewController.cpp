@@ -33,7 +33,8 @@ void WTFundTraderSelecterViewController::viewWillAppear(bool animated) {
     WTViewController::viewWillAppear(animated);
     trade_.appear();
     trade_.ask({.send = [] { return WTEngine().request11924("", "0", "40"); },
-                 .onReply = [this](const WTOutcome&) { setupTraderList(); }});
+                 .onReply = [this](const WTOutcome&) { setupTraderList(); },
+                 .replacesEarlier = true});
 }
 
 void WTFundTraderSelecterViewController::viewWillDisappear(bool animated) {

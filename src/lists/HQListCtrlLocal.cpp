@@ -374,16 +374,15 @@ void HQListCtrl::managedInterestedStock(int command) {
     }
     if (engine.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
-        engine.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
-        engine.selectVerifiedPhone(0);
+        engine.selectPhoneOf(trader ? trader->name : "");
     }
-    const int index = engine.entrustIndex();
-    if (index < 0 || size_t(index) >= engine.MobileAccountArray.size()) {
+    const auto phone = engine.verifiedPhone();
+    if (!phone) {
         ns::Log("没有选定的手机号码,无法同步自选股");
         removeWait();
         return;
     }
-    const auto& entry = *engine.MobileAccountArray[size_t(index)];
+    const auto& entry = *phone;
     // The reply's list is applied by the quote client; the next list reply takes the wait away.
     m_quote.send(&NetDataCenter::RequestCrmSellStock, entry.mobile, entry.password, int32_t(command));
 }

@@ -84,7 +84,8 @@ void WTBankTransferViewController::viewWillAppear(bool animated) {
     WTFormPage::viewWillAppear(animated);
     const int tag = kind_.callerTag;
     trade_.ask({.send = [tag] { return WTEngine().request11130(tag); },
-                 .onReply = [this](const WTOutcome&) { takeBankList(); }});
+                 .onReply = [this](const WTOutcome&) { takeBankList(); },
+                 .replacesEarlier = true});
 }
 
 void WTBankTransferViewController::viewWillDisappear(bool animated) { WTFormPage::viewWillDisappear(animated); }

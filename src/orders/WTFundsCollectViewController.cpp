@@ -21,7 +21,8 @@ WTFundsCollectViewController::WTFundsCollectViewController() {
     accountsStep_ = trade_.defineStep("requestQueueGetAccountInfo", [this](const std::optional<ns::Value>&) {
         trade_.ask(gridQuery({.send = [] { return WTEngine().request12092(); },
                                .onReply = [this](const WTOutcome&) { takeAccounts(); },
-                               .onRefusal = [this](const WTOutcome&) { cleanData(); }}));
+                               .onRefusal = [this](const WTOutcome&) { cleanData(); },
+                               .replacesEarlier = true}));
     });
 }
 

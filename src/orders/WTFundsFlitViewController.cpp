@@ -60,7 +60,9 @@ void WTFundsFlitViewController::viewWillDisappear(bool animated) {
 }
 
 void WTFundsFlitViewController::getAccountInfo() {
-    trade_.ask({.send = [] { return WTEngine().request12092(); }, .onReply = [this](const WTOutcome&) { takeAccounts(); }});
+    trade_.ask({.send = [] { return WTEngine().request12092(); },
+                .onReply = [this](const WTOutcome&) { takeAccounts(); },
+                .replacesEarlier = true});
 }
 
 void WTFundsFlitViewController::takeAccounts() {

@@ -119,7 +119,8 @@ void WTTransferInquireViewController::viewWillAppear(bool animated) {
     WTDateSearchViewController::viewWillAppear(animated);
     trade_.appear();
     trade_.ask({.send = [] { return WTEngine().request11130(kCallerTag); },
-                 .onReply = [this](const WTOutcome&) { takeBankList(); }});
+                 .onReply = [this](const WTOutcome&) { takeBankList(); },
+                 .replacesEarlier = true});
     createListTitles();
 }
 

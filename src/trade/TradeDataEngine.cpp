@@ -739,10 +739,8 @@ uint64_t TradeDataEngine::sendHandshake(const WTRequestText::Handshake& h, CallA
 
 WTRequestText TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
                                         int32_t type) const {
-    std::string password;
-    if (entrustIndex_ >= 0 && size_t(entrustIndex_) < MobileAccountArray.size() && MobileAccountArray[size_t(entrustIndex_)])
-        password = MobileAccountArray[size_t(entrustIndex_)]->password;
-    return requestD(broker, ver, cellnum, password, type);
+    const auto phone = verifiedPhone();
+    return requestD(broker, ver, cellnum, phone ? phone->password : std::string(), type);
 }
 
 WTRequestText TradeDataEngine::requestD(const std::string& broker, int32_t ver, const std::string& cellnum,
@@ -895,9 +893,23 @@ uint64_t TradeDataEngine::session() const {
     return session_;
 }
 
+std::shared_ptr<MobileAccountList> TradeDataEngine::verifiedPhone() const {
+    if (!verifiedPhone_) return nullptr;
+    const auto& list = MobileAccountArray;
+    return std::find(list.begin(), list.end(), verifiedPhone_) != list.end() ? verifiedPhone_ : nullptr;
+}
+
+std::shared_ptr<MobileAccountList> TradeDataEngine::selectPhoneOf(const std::string& broker) {
+    auto it = std::find_if(MobileAccountArray.begin(), MobileAccountArray.end(),
+                           [&](const auto& e) { return e && e->qsname == broker; });
+    if (it == MobileAccountArray.end())
+        it = MobileAccountArray.insert(MobileAccountArray.end(), std::make_shared<MobileAccountList>("", "", broker));
+    verifiedPhone_ = *it;
+    return verifiedPhone_;
+}
+
 bool TradeDataEngine::isVerified() const {
-    if (entrustIndex_ < 0 || size_t(entrustIndex_) >= MobileAccountArray.size()) return false;
-    const auto& e = MobileAccountArray[size_t(entrustIndex_)];
+    const auto e = verifiedPhone();
     return e && !e->mobile.empty() && !e->password.empty();
 }
 
@@ -936,6 +948,9 @@ bool TradeDataEngine::savePhone(MobileAccountList& entry) {
 }
 
 void TradeDataEngine::loadUserData() {
+    // A start, with no phone chosen, chooses the first the file holds; a phone chosen stays chosen, whatever the file
+    // read again holds.
+    const bool chosen = verifiedPhone() != nullptr;
     std::string path = ns::documentPath(kWTPhonesFile);
     if (ns::wipeBegun(kWTWipeMark)) {
         ns::Log("a wipe of the trade data is unfinished: the stored phones are not read");
@@ -962,6 +977,7 @@ void TradeDataEngine::loadUserData() {
             ns::setAsideUnreadable(path);
         }
     }
+    if (!chosen) selectVerifiedPhone(MobileAccountArray.empty() ? nullptr : MobileAccountArray.front());
     auto& defaults = ns::UserDefaults::standard();
     ns::Value minutes = defaults.objectForKey(kWTTimeoutValueKey);
     if (minutes.isNull()) {

@@ -196,10 +196,16 @@ public:
     std::string entrustName;
     std::vector<std::shared_ptr<MobileAccountList>> MobileAccountArray;
     bool IS_MARGIN = false;
-    // The verified phone in use: its place in MobileAccountArray (-1 or out of range: none). Its password keys the
-    // handshake, its number goes into the session head.
-    int32_t entrustIndex() const { return entrustIndex_; }
-    void selectVerifiedPhone(int32_t index) { entrustIndex_ = index; }
+    // The verified phone in use, held as the entry itself: its password keys the handshake, its number goes into the
+    // session head. Whatever rebuilds, reorders or reads MobileAccountArray again, it is that entry or none, never the
+    // entry that came to stand where it stood (another broker's, another customer's phone). Null when none is chosen
+    // or the list no longer holds it (a wipe, a list read anew).
+    std::shared_ptr<MobileAccountList> verifiedPhone() const;
+    // Chooses that entry (null: none); one the list does not hold chooses none.
+    void selectVerifiedPhone(std::shared_ptr<MobileAccountList> entry) { verifiedPhone_ = std::move(entry); }
+    // Chooses the phone entry of the broker: the first of that name, appended (no number, no password) when the list
+    // has none. The file is not written.
+    std::shared_ptr<MobileAccountList> selectPhoneOf(const std::string& broker);
 
     // ---- requests and their outcomes ----------------------------------------------------------
     // The one door to the wire: sends one request and tells its caller what became of it. `make` calls one request
@@ -330,6 +336,7 @@ public:
     // A phone just verified: saveUserData with `entry` written as it stands (no longer held back).
     bool savePhone(MobileAccountList& entry);
     // Reads nothing while a wipe of the trade data is unfinished (kWTWipeMark): the start could not remove all of it.
+    // With no phone chosen (a start), the first entry read is chosen; a phone chosen stays so.
     void loadUserData();
     // Forgets every stored phone and removes "mobileaccount.qel" with the copies set aside of it when it could not
     // be read; false (logged) when one of them stayed.
@@ -374,7 +381,7 @@ private:
     int32_t m_synID = 0;
     int32_t m_seq = 0;
     WTSessionKey privatepws{};
-    int32_t entrustIndex_ = 0;  // the verified phone in use (entrustIndex, selectVerifiedPhone)
+    std::shared_ptr<MobileAccountList> verifiedPhone_;  // the verified phone in use (verifiedPhone)
     // Starts the socket thread when it must be (re)started, then hands it the queued packets in order.
     void doSendRequest();
     // What hands a packet to the socket thread: made by the engine alone (and the tests' seam through it).

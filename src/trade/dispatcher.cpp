@@ -185,9 +185,7 @@ void TradeDataEngine::errorCheck(const std::string& raw, const std::string& z, s
 
 void TradeDataEngine::getDataChars(const std::string& raw, const LoginSent& login) {
     std::string mobile = login.phone;
-    if (mobile.empty() && entrustIndex_ >= 0 && size_t(entrustIndex_) < MobileAccountArray.size() &&
-        MobileAccountArray[size_t(entrustIndex_)])
-        mobile = wtToGB18030(MobileAccountArray[size_t(entrustIndex_)]->mobile, 99);
+    if (const auto phone = verifiedPhone(); mobile.empty() && phone) mobile = wtToGB18030(phone->mobile, 99);
     wtCopyField(g_head.f21010, sizeof g_head.f21010, getHead(raw, "21010=", 511));
     wtCopyField(g_head.f1205, sizeof g_head.f1205, "15");
     wtCopyField(g_head.f1207, sizeof g_head.f1207, getHead(raw, "1207=", 19));

@@ -13,6 +13,7 @@
 #include "foundation/run_loop.h"
 #include "foundation/string_table.h"
 #include "trade/TradeDataEngine.h"
+#include "trade/WTTradeFunctions.h"
 #include "trade_kit/WTConfirmation.h"
 #include "trade_kit/WTSessionAlerts.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
@@ -238,6 +239,7 @@ public:
         bool timedOut = false;  // the customer was told it got no answer in time
         bool done = false;      // its outcome came
         bool resent = false;    // a query asked again after its link was lost
+        bool replaced = false;  // a later ask of its list took its place (replacesEarlier): no handler hears it
         bool watchesSession = true;  // its page tells the trade session's end (setWatchesSession)
         std::string button;          // its page's alert button: a success told apart reads as on its page
         const WTConfirmedKind* kind() const { return confirmed ? confirmed->kind.get() : nullptr; }
@@ -262,6 +264,8 @@ public:
     static inline uint64_t nextStep_ = 1;  // handles are unique across pages: another page's is never taken
     std::deque<Waiting> waiting_;
     std::vector<SentRef> awaited_;  // sent, neither answered nor timed out (confirmed ones also off screen)
+    // The queries sent and not yet answered, after a time-out and off screen too: a list asked again replaces them.
+    std::vector<std::weak_ptr<Sent>> open_;
     bool running_ = false;          // a step ran and its requests are awaited
     int stepRequests_ = 0;          // requests of the running step still awaited
     uint64_t stepRun_ = 0;          // counts step runs (and disappearances): a late end ends no other run
@@ -407,10 +411,24 @@ public:
         // A confirmed one may be written only as one of its kind's functions.
         const std::optional<WTConfirmedFunctions> functions =
             s->confirmed ? std::optional(confirmedFunctions(*s->confirmed->kind)) : std::nullopt;
-        const WTCalled called = port_.call([s](const WTOutcome& o) { outcome(s, o); }, s->request.send,
+        WTMakeRequest make = s->request.send;
+        std::vector<SentRef> replaced;
+        if (s->request.replacesEarlier && !s->confirmed && make) {
+            // Made here, once, to read its function: the earlier asks of it are given up before the engine takes
+            // this one, which it then holds until their answers (or their grace).
+            WTRequestText made = make();
+            if (made) replaced = replaceEarlier(wtFunctionOfText(made.text()));
+            make = [made = std::move(made)] { return made; };
+        }
+        const WTCalled called = port_.call([s](const WTOutcome& o) { outcome(s, o); }, make,
                                            functions ? &*functions : nullptr, timeout());
         s->id = called.id;
         s->function = called.function;
+        // The steps of those it replaced no longer wait for them, once this one is counted in its own.
+        auto endReplaced = [this, &replaced] {
+            for (const SentRef& e : replaced)
+                if (!e->timedOut) stepRequestEnded(*e);
+        };
         // The session holds what it wrote, not every function its kind may write.
         if (s->id != 0 && s->confirmed && s->confirmed->ticketId != 0)
             WTConfirmedRequests::session().wrote(s->confirmed->ticketId, s->function);
@@ -418,13 +436,36 @@ public:
             // Refused as it would be at every try: no "later" helps.
             if (s->confirmed) showNotice(WTNotSentWords(WTNotSentWhy::Refused, s->kind()->what), button_);
             else if (asked) refusedQuery(s->request);
+            endReplaced();
             return false;  // a confirmed one's ticket ends with it
         }
         if (s->ofStep && !resent) ++stepRequests_;
         awaited_.push_back(s);
+        if (!s->confirmed) {
+            std::erase_if(open_, [](const std::weak_ptr<Sent>& w) {
+                const SentRef e = w.lock();
+                return !e || e->done;
+            });
+            open_.push_back(s);
+        }
         ns::RunLoop::Main().performAfter(timeout(), s.get(), "reply", [s] { timedOut(s); });
         spin();
+        endReplaced();
         return true;
+    }
+
+    // Gives up the page's open queries of `function` (a list asked again): none of their handlers runs.
+    std::vector<SentRef> replaceEarlier(int32_t function) {
+        std::vector<SentRef> replaced;
+        for (const auto& w : open_)
+            if (const SentRef e = w.lock(); e && !e->done && !e->replaced && function != 0 && e->function == function)
+                replaced.push_back(e);
+        for (const SentRef& e : replaced) {
+            e->replaced = true;
+            forget(e);
+            port_.giveUp(e->id);  // one not written yet is withdrawn, its outcome told now, to no one
+        }
+        return replaced;
     }
 
     // A query asked that the engine took nothing of: told as not sent, once for the queries refused together, and
@@ -466,6 +507,7 @@ public:
         s->done = true;
         ns::RunLoop::Main().cancelPerform(s.get(), "reply");
         settle(*s, o);
+        if (s->replaced) return;  // a later ask of its list took its place
         auto core = s->core.lock();
         if (o.loggedOut && !s->request.handshake) return closedAtLogout(core, s, o);
         if (core && core->onScreen()) return core->take(s, o);
@@ -496,7 +538,7 @@ public:
     }
 
     static void timedOut(const SentRef& s) {
-        if (s->done || s->timedOut) return;
+        if (s->done || s->timedOut || s->replaced) return;
         ns::Log("no reply to request %d", int(s->function));
         auto core = s->core.lock();
         WTTradePort& port = core ? core->port_ : WTTradePort::engine();
@@ -636,6 +678,15 @@ public:
         auto keep = ns::self(this);
         ns::NotificationCenter::Default().removeObserver(this, WTTradeServerDidAnswerNotification, nullptr);
         attached_ = false;
+        // A list's ask ends with the page's showing: given up, so that the engine pairs its answer with it and with no
+        // ask of the list made when the page shows again, or on another page.
+        std::vector<SentRef> lists;
+        for (const SentRef& s : awaited_)
+            if (!s->confirmed && s->request.replacesEarlier) lists.push_back(s);
+        for (const SentRef& s : lists) {
+            s->replaced = true;
+            port_.giveUp(s->id);
+        }
         // A confirmed request sent keeps its time-out and its outcome, told at window level meanwhile; the
         // session keeps it open (its ticket), so that no page takes a second one for it.
         std::erase_if(awaited_, [](const SentRef& s) { return !s->confirmed; });

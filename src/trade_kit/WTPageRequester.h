@@ -84,6 +84,10 @@
 //   to the customer and then goes to onNoAnswer. A request that timed out is given up in the engine
 //   (TradeDataEngine::giveUp): one not written yet is withdrawn and told as not sent; a written one's late
 //   answer is still told, and no later request of its function is taken for it.
+// - A list asked again (replacesEarlier): the page's earlier requests of its function (an awaited one, one told as
+//   timed out) are given up as it goes; only its answer reaches the page. Such an ask still awaited when its page
+//   goes off screen is given up then: the ask the page makes when it shows again, or another page's, is paired with
+//   no answer of it.
 // - Queries (send, ask). One whose link was lost is asked again, once, on the next link, by the function it
 //   wrote: a change the customer confirms (wtConfirmedOnly) never goes again by itself, whatever road it took.
 //   One that could not be sent or went unanswered is told in the link's one dialog (WTShowLinkFailure); the
@@ -191,6 +195,12 @@ struct WTRequest {
     bool showsRefusal = true;  // false: onRefusal shows it its own way
     bool showsTimeout = true;  // false: onNoAnswer tells a time-out its own way
     bool handshake = false;    // a handshake: onReply takes its result
+    // A list asked again (a query): the page's earlier requests of its function still open are given up as it goes
+    // (TradeDataEngine::giveUp), so that only the latest ask fills the list. Their answers, whenever they come, reach
+    // none of their handlers (a time-out's late reply neither), and the engine writes this one only after them (or
+    // after their grace): a server answering the two out of order cannot give this one the earlier's answer. For a
+    // page that asks its function for that list alone (another request of it would be given up too).
+    bool replacesEarlier = false;
 };
 
 // What a confirmed step declares of the requests it sends (WTConfirmedStep).

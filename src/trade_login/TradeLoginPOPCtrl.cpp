@@ -71,8 +71,7 @@ TradeLoginPOPCtrl::TradeLoginPOPCtrl()
     auto& engine = WTEngine();
     if (!config.isCommonVersion() && engine.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
-        engine.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
-        engine.selectVerifiedPhone(0);
+        engine.selectPhoneOf(trader ? trader->name : "");
     }
 }
 

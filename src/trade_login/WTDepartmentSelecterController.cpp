@@ -1,7 +1,7 @@
 #include "trade_login/WTDepartmentSelecterController.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "foundation/log.h"
 #include "foundation/string_table.h"
@@ -70,8 +70,6 @@ void WTDepartmentSelecterController::loadView() {
     setView(root);
 }
 
-void WTDepartmentSelecterController::viewDidLoad() { _SelectAreaCode.clear(); }
-
 void WTDepartmentSelecterController::viewDidUnload() {
     _DepartmentTable.reset();
     _AreaTable.reset();
@@ -111,7 +109,7 @@ bool WTDepartmentSelecterController::askForList(int32_t function, WTMakeRequest 
         if (!latest()) return;
         done();
         if (function == 12056) {
-            _SelectAreaCode = shownArea_;
+            if (shownArea_.empty() || !areaChoice_.choose(shownArea_)) areaChoice_.chooseNone();
             showChosenArea();
         }
     };
@@ -129,7 +127,10 @@ bool WTDepartmentSelecterController::askForList(int32_t function, WTMakeRequest 
                               WTShowRefusal(refusal.words);
                           },
                       .onNoAnswer = ended,  // the requester's words take the notice's place
-                      .showsRefusal = false};
+                      .showsRefusal = false,
+                      // The earlier ask of the list is given up: a server answering both out of order cannot give
+                      // this one the earlier's list.
+                      .replacesEarlier = true};
     const bool sent = wtlogin::SendKeyedAgainOnce([this](WTRequest r) { return trade_.send(std::move(r)); },
                                                   std::move(request), [this, ended](std::function<bool()> again) {
                                                       keyAgainFor(std::move(again), ended);
@@ -162,9 +163,8 @@ void WTDepartmentSelecterController::keyAgainFor(std::function<bool()> sendAgain
 
 void WTDepartmentSelecterController::showChosenArea() {
     if (!_AreaTable) return;
-    const auto at = std::find(_AreaCodes.begin(), _AreaCodes.end(), _SelectAreaCode);
-    if (!_SelectAreaCode.empty() && at != _AreaCodes.end() && size_t(at - _AreaCodes.begin()) < _Areas.size()) {
-        _AreaTable->selectRowAtIndexPath({0, int(at - _AreaCodes.begin())}, false, ui::TableViewScrollPosition::None);
+    if (const auto at = areaChoice_.placeShown(); at && *at < _Areas.size()) {
+        _AreaTable->selectRowAtIndexPath({0, int(*at)}, false, ui::TableViewScrollPosition::None);
     } else if (auto selected = _AreaTable->indexPathForSelectedRow()) {
         _AreaTable->deselectRowAtIndexPath(*selected, false);
     }
@@ -175,7 +175,7 @@ void WTDepartmentSelecterController::viewWillAppear(bool) {
     // The first 50 areas; more are never asked for. The slots hold exactly this reply while it is told.
     askForList(12058, [phone = phoneNumber()] { return WTEngine().request12058("0", "50", phone); }, [this] {
         _Areas = WTEngine().Array1296;
-        _AreaCodes = WTEngine().Array1295;
+        areaChoice_.take(WTEngine().Array1295);
         if (_AreaTable) _AreaTable->reloadData();
         showChosenArea();  // wherever the list that came again puts it
     });
@@ -216,13 +216,13 @@ ns::Ref<ui::TableViewCell> WTDepartmentSelecterController::cellForRowAtIndexPath
 
 void WTDepartmentSelecterController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     if (&table == _AreaTable.get()) {
-        if (path.row < 0 || size_t(path.row) >= _AreaCodes.size()) {
+        const std::optional<std::string> before = areaChoice_.chosenKey();
+        if (path.row < 0 || !areaChoice_.chooseAt(size_t(path.row))) {
             ns::Log("area row %d has no code", path.row);
             return;
         }
-        const std::string area = _AreaCodes[size_t(path.row)];
-        if (area == _SelectAreaCode) return;  // its branches are shown or on their way
-        _SelectAreaCode = area;
+        const std::string area = *areaChoice_.chosenKey();
+        if (area == before) return;  // its branches are shown or on their way
         askForList(
             12056,
             [phone = phoneNumber(), field = wtlogin::GBField(area, 20)] {

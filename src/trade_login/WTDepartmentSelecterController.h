@@ -17,6 +17,7 @@
 
 #include "trade_login/WTLoginSupport.h"
 #include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_kit/WTChoice.h"
 #include "trade_kit/WTPageRequester.h"
 #include "uikit/alert_view.h"
 #include "uikit/table_view.h"
@@ -32,14 +33,12 @@ public:
 
     ns::Ref<ui::TableView> _DepartmentTable;
     ns::Ref<ui::TableView> _AreaTable;
-    // The code of the area chosen, whose branches are asked for or shown; empty while none is.
-    std::string _SelectAreaCode;
-    std::vector<std::string> _DepartmentCodes, _Departments, _Areas, _AreaCodes;
+    // The latest list of areas as shown (names; their codes are the choice's list), and the branches shown.
+    std::vector<std::string> _DepartmentCodes, _Departments, _Areas;
     // The loading notice on screen, if any.
     ns::Ref<ui::AlertView> message;
 
     void loadView() override;
-    void viewDidLoad() override;
     void viewDidUnload() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -64,6 +63,11 @@ private:
     void keyAgainFor(std::function<bool()> sendAgain, std::function<void()> ended);
     // Shows the area chosen as selected in the list of areas, or none.
     void showChosenArea();
+
+    // The area chosen, by its code, among the latest list's codes: whose branches are asked for or shown. None at
+    // first.
+    using AreaChoice = WTChoice<std::string, std::string>;
+    AreaChoice areaChoice_{[](const std::string& code) { return code; }, AreaChoice::noItem};
 
     // Each ask of a list is numbered: the latest of the areas, of the branches, and the one whose notice stands.
     uint64_t asks_ = 0, areasAsk_ = 0, branchesAsk_ = 0, noticeAsk_ = 0;

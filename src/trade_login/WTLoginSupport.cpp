@@ -65,25 +65,10 @@ void ReplyTimer::stop() { ns::RunLoop::Main().cancelPerform(this, "ReplyTimer");
 
 bool ReplyTimer::running() const { return ns::RunLoop::Main().hasPendingPerform(this, "ReplyTimer"); }
 
-ns::Ref<MobileAccountList> CurrentPhoneEntry() {
-    auto& e = WTEngine();
-    if (e.entrustIndex() < 0 || size_t(e.entrustIndex()) >= e.MobileAccountArray.size()) return nullptr;
-    return e.MobileAccountArray[size_t(e.entrustIndex())];
-}
+ns::Ref<MobileAccountList> CurrentPhoneEntry() { return WTEngine().verifiedPhone(); }
 
 ns::Ref<MobileAccountList> SelectPhoneEntry(const std::string& brokerName) {
-    auto& e = WTEngine();
-    auto& list = e.MobileAccountArray;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i] && list[i]->qsname == brokerName) {
-            e.selectVerifiedPhone(int32_t(i));
-            return list[i];
-        }
-    }
-    auto entry = std::make_shared<MobileAccountList>("", "", brokerName);
-    list.push_back(entry);
-    e.selectVerifiedPhone(int32_t(list.size() - 1));
-    return entry;
+    return WTEngine().selectPhoneOf(brokerName);
 }
 
 bool PhoneKept(const MobileAccountList& entry) {

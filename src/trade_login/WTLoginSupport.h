@@ -118,7 +118,7 @@ inline constexpr const char* kBadVerificationData = "  验证数据有误，无�
 
 // ---- the verified phone of the broker in use ----------------------------------------------------------
 
-// The engine's phone entry at its selected index; null when the index selects none.
+// The engine's verified phone in use (TradeDataEngine::verifiedPhone); null when none is chosen.
 ns::Ref<MobileAccountList> CurrentPhoneEntry();
 // The phone entry of the broker: the first entry whose broker name equals `brokerName`, appended (empty
 // number and password) when there is none; it becomes the selected entry. The file is not written.

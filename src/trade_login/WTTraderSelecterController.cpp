@@ -51,6 +51,8 @@ bool WTTraderSelecterController::HasSearchPrefix(const std::string& text, const 
     return t.size() >= p.size() && std::equal(p.begin(), p.end(), t.begin());
 }
 
+std::string WTTraderSelecterController::NameOf(const ns::Ref<WTTrader>& trader) { return trader ? trader->name : ""; }
+
 void WTTraderSelecterController::loadView() {
     setTitle("券商列表");
     auto root = wtlogin::ScreenView();
@@ -129,11 +131,8 @@ void WTTraderSelecterController::loadTraderData() {
     for (size_t i = 0; i < old.size(); ++i)
         if (!used[i] && old[i] && (!old[i]->mobile.empty() || !old[i]->password.empty() || old[i] == selected))
             entries.push_back(old[i]);
-    e.MobileAccountArray = std::move(entries);
-    // The selection follows its entry (its broker), not the place it had.
-    const auto& now = e.MobileAccountArray;
-    const auto at = std::find(now.begin(), now.end(), selected);
-    e.selectVerifiedPhone(selected && at != now.end() ? int32_t(at - now.begin()) : -1);
+    e.MobileAccountArray = std::move(entries);  // the chosen entry among them: it stays chosen
+    _SelectedTrade.take(traders);
     setTraders(traders);
     _TraderLists = WTTraderGroup::groupsWithTraders(_Traders);
     _FilteredListContent.clear();
@@ -206,9 +205,9 @@ void WTTraderSelecterController::didSelectRowAtIndexPath(ui::TableView& table, u
         const auto& traders = groups[size_t(path.section)]->traders;
         if (path.row >= 0 && size_t(path.row) < traders.size()) trader = traders[size_t(path.row)];
     }
-    _SelectedTrade = trader;
-    if (!trader) {
-        WTEngine().selectVerifiedPhone(-1);
+    if (!trader || !_SelectedTrade.choose(trader->name)) {
+        _SelectedTrade.chooseNone();
+        WTEngine().selectVerifiedPhone(nullptr);
         ns::Log("Warning!!!, No trader selected!");
         return;
     }
@@ -235,11 +234,11 @@ bool WTTraderSelecterController::shouldReloadTableForSearchString(ui::SearchDisp
 }
 
 void WTTraderSelecterController::searchDisplayControllerWillBeginSearch(ui::SearchDisplayController&) {
-    _SelectedTrade.reset();
+    _SelectedTrade.chooseNone();
     if (_TraderTable)
         if (auto selected = _TraderTable->indexPathForSelectedRow()) _TraderTable->deselectRowAtIndexPath(*selected, false);
 }
 
 void WTTraderSelecterController::searchDisplayControllerWillEndSearch(ui::SearchDisplayController&) {
-    _SelectedTrade.reset();
+    _SelectedTrade.chooseNone();
 }

@@ -5,14 +5,15 @@
 // engine at its trade servers, selects its phone entry and hands it to the popup.
 //
 // Loading the list rebuilds the engine's phone entries in the directory's order (one per broker, an empty
-// one for a broker without), so a broker's position in the list is its entry's index. The entry selected stays
-// selected, wherever the new order puts it: the broker chosen is the one the screens after the list verify and log in
-// with. A fresh directory that comes while a later screen covers the list serves the list's next showing, not the
-// choice made from it.
+// one for a broker without). The broker chosen is held by its name, and its phone entry by the engine as the entry
+// itself: a list that comes again keeps them wherever it puts the broker (a list without him chooses no broker; his
+// entry stays, as the screens after the list verify and log in with it). A fresh directory that comes while a later
+// screen covers the list serves the list's next showing, not the choice made from it.
 #include <string>
 #include <vector>
 
 #include "trade_login/WTTradeLoginDelegate.h"
+#include "trade_kit/WTChoice.h"
 #include "uikit/search_bar.h"
 #include "uikit/table_view.h"
 #include "uikit/view_controller.h"
@@ -34,7 +35,10 @@ public:
     ns::Ref<ui::TableView> _TraderTable;
     ns::Ref<ui::SearchBar> _TraderSearchBar;
     ns::Ref<ui::SearchDisplayController> _SearchController;
-    ns::Weak<WTTrader> _SelectedTrade;
+    // The broker chosen, by name, among the latest list: none until he taps one, and none again while he searches.
+    using BrokerChoice = WTChoice<ns::Ref<WTTrader>, std::string>;
+    static std::string NameOf(const ns::Ref<WTTrader>& trader);
+    BrokerChoice _SelectedTrade{&NameOf, BrokerChoice::noItem};
     std::vector<ns::Ref<WTTrader>> _Traders;
 
     void setTraders(std::vector<ns::Ref<WTTrader>> traders) { _Traders = std::move(traders); }

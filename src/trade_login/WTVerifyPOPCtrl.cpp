@@ -67,8 +67,8 @@ void WTVerifyCtrl::viewDidLoad() {
     auto entry = wtlogin::CurrentPhoneEntry();
     if (!entry || entry->qsname != name) {
         auto& e = WTEngine();
-        e.MobileAccountArray = {std::make_shared<MobileAccountList>("", "", name)};
-        e.selectVerifiedPhone(0);
+        e.MobileAccountArray.clear();
+        e.selectPhoneOf(name);
     }
 }
 
@@ -187,8 +187,7 @@ WTVerifyPOPCtrl::WTVerifyPOPCtrl() {
     auto& e = WTEngine();
     if (!config.isCommonVersion() && e.MobileAccountArray.empty()) {
         auto trader = config.configTrader();
-        e.MobileAccountArray.push_back(std::make_shared<MobileAccountList>("", "", trader ? trader->name : ""));
-        e.selectVerifiedPhone(0);
+        e.selectPhoneOf(trader ? trader->name : "");
     }
 }
 

@@ -76,10 +76,8 @@ void WTContainerViewController::showChangeAccountAlert() {
 }
 
 std::string WTContainerViewController::currentBrokerName() {
-    TradeDataEngine& e = WTEngine();
-    if (e.entrustIndex() < 0 || size_t(e.entrustIndex()) >= e.MobileAccountArray.size()) return {};
-    const auto& entry = e.MobileAccountArray[size_t(e.entrustIndex())];
-    return entry ? entry->qsname : std::string();
+    const auto phone = WTEngine().verifiedPhone();
+    return phone ? phone->qsname : std::string();
 }
 
 std::string WTContainerViewController::fundAgreementText(const std::string& B) {

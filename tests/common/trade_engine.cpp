@@ -46,7 +46,7 @@ void prepareTradeEngine(TradeDataEngine& engine) {
     engine.setTiming(et);
     engine.serverAddressSource = nullptr;
     engine.MobileAccountArray.clear();
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(nullptr);
     engine.DepartArray1005.clear();
     engine.Array1006.clear();
     engine.NSMA12011.clear();
@@ -89,7 +89,7 @@ std::string logIn(TradeDataEngine& engine, const Credentials& c, const std::stri
         return *outcome;
     };
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(c.cell, c.phonePassword, broker)};
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(engine.MobileAccountArray.front());
     auto shake = ask([&] {
         return engine.requestD(broker, 0, c.cell, 2);
     });

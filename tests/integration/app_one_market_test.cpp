@@ -61,7 +61,7 @@ protected:
         engine.observer->attachObserver(heard);
         engine.MobileAccountArray = {
             std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "示范证券")};
-        engine.selectVerifiedPhone(0);
+        engine.selectVerifiedPhone(engine.MobileAccountArray.front());
         testsupport::send(engine, [&] { return engine.requestD("示范证券", 0, st::kDemoCell, 2); });
         EXPECT_TRUE(runUntil([&] { return heard->d == 1; }));
         engine.observer->deatchObserver(heard);

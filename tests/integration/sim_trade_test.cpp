@@ -36,7 +36,7 @@ protected:
 
     void handshake(const std::string& password = kCommPassword) {
         engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>(kCell, password, "券商"));
-        engine->selectVerifiedPhone(0);
+        engine->selectVerifiedPhone(engine->MobileAccountArray.front());
         testsupport::send(*engine, [&] { return engine->requestD("券商", 0, kCell, 2); });
         ASSERT_TRUE(pumpUntil([&] { return rec->d == 1; }));
     }

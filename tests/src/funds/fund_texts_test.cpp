@@ -137,14 +137,13 @@ TEST(FundRiskInformation, TextForEachKindOfRecord) {
 TEST(FundRiskInformation, BrokerNameOfThePhoneInUseOrNone) {
     TradeDataEngine& e = TradeDataEngine::Instance();
     e.MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "x", "示范证券")};
-    e.selectVerifiedPhone(0);
+    e.selectVerifiedPhone(e.MobileAccountArray.front());
     EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "示范证券");
-    for (int index : {1, -1}) {
-        e.selectVerifiedPhone(index);
-        EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "") << index;
-    }
+    e.selectVerifiedPhone(nullptr);
+    EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "");
+    // The entry chosen, once the list no longer holds it (a wipe), names no broker.
+    e.selectVerifiedPhone(e.MobileAccountArray.front());
     e.MobileAccountArray.clear();
-    e.selectVerifiedPhone(0);
     EXPECT_EQ(WTFundRiskInfoViewController::brokerName(), "");
 }
 

@@ -614,7 +614,7 @@ TEST_F(Sync, TheQuoteServiceKeepsTheFavouritesUnderTheVerifiedNumber) {
     brokerConfig(0);
     auto& engine = TradeDataEngine::Instance();
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "654321", "示范证券")};
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(engine.MobileAccountArray.front());
     setLocal("SelfSelectStock", {"SH600001", "SZ000001"});
     auto l = openList(3, 107);
     reply(sent.back(), stockListBody(107, 0, {}));

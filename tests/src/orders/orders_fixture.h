@@ -173,6 +173,15 @@ protected:
         EXPECT_EQ(alertText(), "");
         EXPECT_EQ(requestsOf(function).size(), requests);
     }
+    // The page the trade window shows, made anew (the window keeps a page of the class it shows), once its first
+    // request's answer `reply` came.
+    template <class Page> Page* freshPage(const std::string& name, int reply) {
+        post("Entrust");
+        waitForReply(11134);
+        post(name);
+        waitForReply(reply);
+        return showInWindow<Page>(name);
+    }
     // The customer opens another screen over the trade window and comes back to it: the page the window
     // shows goes off screen and appears again.
     void visitAnotherScreen() {

@@ -25,14 +25,6 @@ protected:
             server.setFaults({{.kind = sim::TradeFaultKind::LeaveOut, .functions = {function}, .times = 1, .holding = holding}});
         else server.clearFaults();
     }
-    // The page the trade window shows, made anew: the window keeps a page of the class it shows.
-    template <class Page> Page* freshPage(const std::string& name, int reply) {
-        post("Entrust");
-        waitForReply(11134);
-        post(name);
-        waitForReply(reply);
-        return showInWindow<Page>(name);
-    }
     void stepRight(WTTextField* field) { press(field->rightButton()); }
 };
 

@@ -69,7 +69,7 @@ protected:
         engine->serverAddressSource = [address] { return std::vector<std::string>{address}; };
         engine->InitSockServerList();
         engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "123456", "券商"));
-        engine->selectVerifiedPhone(0);
+        engine->selectVerifiedPhone(engine->MobileAccountArray.front());
         engine->observer->attachObserver(rec);
     }
 

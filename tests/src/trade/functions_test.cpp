@@ -112,8 +112,8 @@ static_assert(WritesOutsideTheDoor<PublicWriter>);
 // Nor does anything outside the engine reach its transport: the queue of framed packets and their hand-over to the
 // socket thread, the fields a packet is framed with (the cookie, the sequence, the session key), the flag that
 // starts a new socket thread, the heartbeat, the key that hands the socket thread a packet; and a page selects the
-// verified phone through the engine, never by writing its index. One concept for each, so that any one of them made
-// public again fails the build.
+// verified phone through the engine, never by writing the entry it holds. One concept for each, so that any one of them
+// made public again fails the build.
 template <class E> concept QueuesAPacket = requires(E& e) { e.requestQueue.push_back(_DataBlock{}); };
 template <class E> concept HandsTheQueueOver = requires(E& e) { e.doSendRequest(); };
 template <class E> concept SendsAHeartbeat = requires(E& e) { e.requestheart(); } || requires(E& e) { e.doHeart(); };
@@ -121,7 +121,7 @@ template <class E> concept ReadsTheCookie = requires(E& e) { e.m_cookie; };
 template <class E> concept ReadsTheSequence = requires(E& e) { e.m_seq; };
 template <class E> concept ReadsTheSessionKey = requires(E& e) { e.privatepws; };
 template <class E> concept StartsASocketThread = requires(E& e) { e.isCreatNewSockCtx = true; };
-template <class E> concept WritesThePhoneIndex = requires(E& e) { e.entrustIndex = 0; };
+template <class E> concept WritesTheVerifiedPhone = requires(E& e) { e.verifiedPhone_ = nullptr; };
 template <class E> concept MakesTheSendKey = requires { E::socketSendKey(); };
 struct OpenTransport {
     std::deque<_DataBlock> requestQueue;
@@ -130,7 +130,7 @@ struct OpenTransport {
     int32_t m_cookie = 0, m_seq = 0;
     WTSessionKey privatepws{};
     bool isCreatNewSockCtx = false;
-    int32_t entrustIndex = 0;
+    std::shared_ptr<MobileAccountList> verifiedPhone_;
     static WTSocketSendKey socketSendKey();
 };
 #define WT_ONLY_THE_ENGINE(reach)                                              \
@@ -143,10 +143,10 @@ WT_ONLY_THE_ENGINE(ReadsTheCookie);
 WT_ONLY_THE_ENGINE(ReadsTheSequence);
 WT_ONLY_THE_ENGINE(ReadsTheSessionKey);
 WT_ONLY_THE_ENGINE(StartsASocketThread);
-WT_ONLY_THE_ENGINE(WritesThePhoneIndex);
+WT_ONLY_THE_ENGINE(WritesTheVerifiedPhone);
 WT_ONLY_THE_ENGINE(MakesTheSendKey);
 #undef WT_ONLY_THE_ENGINE
-static_assert(requires(TradeDataEngine& e) { e.selectVerifiedPhone(0); e.entrustIndex(); });
+static_assert(requires(TradeDataEngine& e) { e.selectVerifiedPhone(nullptr); e.verifiedPhone(); });
 // Nor is the key made anywhere else: the socket thread's send takes it, so that only the engine hands it a packet.
 static_assert(!std::is_default_constructible_v<WTSocketSendKey>);
 

@@ -225,6 +225,7 @@ TEST(SessionHead, AHeadValueHoldingTheSeparatorMakesNoRequest) {
 
 TEST_F(Dispatcher, LoginReplyFillsHeadAccountsAndLayouts) {
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("13800138000", "pw", "broker"));
+    engine->selectVerifiedPhone(engine->MobileAccountArray.front());
     engine->ExplanFixString(text({"8=QEL1.0", "21004=11101"}) + kLoginBody);
     EXPECT_TRUE(engine->isTradeLogin());
     EXPECT_STREQ(g_head.f21010, "TICKET");
@@ -484,7 +485,7 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     EXPECT_TRUE(engine->MobileAccountArray.empty());
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("138", "pw1", "券商甲"));
     engine->MobileAccountArray.push_back(std::make_shared<MobileAccountList>("139", "", "B"));
-    engine->selectVerifiedPhone(0);
+    engine->selectVerifiedPhone(engine->MobileAccountArray.front());
     EXPECT_TRUE(engine->isVerified());
     engine->saveUserData();
     std::string path = ns::documentPath("mobileaccount.qel");
@@ -496,9 +497,11 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     ASSERT_EQ(engine->MobileAccountArray.size(), 2u);
     EXPECT_EQ(engine->MobileAccountArray[0]->qsname, "券商甲");
     EXPECT_EQ(engine->MobileAccountArray[1]->mobile, "139");
-    for (int idx : {-1, 1, 2}) {
-        engine->selectVerifiedPhone(idx);
-        EXPECT_FALSE(engine->isVerified()) << idx;
+    // Without a password, none chosen, or one the list does not hold.
+    for (const auto& phone : {engine->MobileAccountArray[1], std::shared_ptr<MobileAccountList>(),
+                              std::make_shared<MobileAccountList>("138", "pw1", "券商甲")}) {
+        engine->selectVerifiedPhone(phone);
+        EXPECT_FALSE(engine->isVerified()) << (phone ? phone->qsname : "none");
     }
     // Cleared, the file goes: that needs no room, and a full disk does not keep the phones.
     {
@@ -510,6 +513,43 @@ TEST_F(EngineTest, StoredAccountsRoundTripWholeAndPrivate) {
     EXPECT_TRUE(engine->clearUserData());  // nothing left to remove
     makeEngine();
     EXPECT_TRUE(engine->MobileAccountArray.empty());
+}
+
+// The verified phone is the entry itself: the list rebuilt in another order, the phone file read again, keep it; the
+// handshake is keyed with its password, whatever entry comes to stand where it stood. A start (none chosen) takes the
+// first entry of the file; a wipe leaves none.
+TEST_F(EngineTest, TheVerifiedPhoneIsTheEntryItselfWhereverTheListPutsIt) {
+    engine->MobileAccountArray = {std::make_shared<MobileAccountList>("13800000000", "111111", "竹汀证券"),
+                                  std::make_shared<MobileAccountList>("13900000000", "222222", "演示证券")};
+    ASSERT_TRUE(engine->saveUserData());
+    auto keyedWith = [&] { return engine->requestD("演示证券", 0, "13900000000", 2).handshakeOf().password; };
+    const auto his = engine->selectPhoneOf("演示证券");
+    ASSERT_EQ(his, engine->MobileAccountArray[1]);
+    EXPECT_EQ(keyedWith(), "222222");
+
+    // Rebuilt in another order, another broker's entry first and where his stood.
+    std::reverse(engine->MobileAccountArray.begin(), engine->MobileAccountArray.end());
+    engine->MobileAccountArray.insert(engine->MobileAccountArray.begin(),
+                                      std::make_shared<MobileAccountList>("13700000000", "444444", "禾峦证券"));
+    EXPECT_EQ(engine->verifiedPhone(), his);
+    EXPECT_EQ(keyedWith(), "222222");
+    engine->loadUserData();  // the phone file read again: its entries join the list
+    ASSERT_EQ(engine->MobileAccountArray.size(), 5u);
+    EXPECT_EQ(engine->verifiedPhone(), his);
+    EXPECT_EQ(keyedWith(), "222222");
+    his->password = "333333";  // verified again: the entry chosen is the one written
+    EXPECT_EQ(keyedWith(), "333333");
+
+    engine->MobileAccountArray.clear();  // a start: the first entry the file holds
+    engine->loadUserData();
+    ASSERT_EQ(engine->MobileAccountArray.size(), 2u);
+    EXPECT_EQ(engine->verifiedPhone(), engine->MobileAccountArray[0]);
+    EXPECT_EQ(engine->verifiedPhone()->qsname, "竹汀证券");
+    EXPECT_TRUE(engine->clearUserData());  // the wipe: none, and nothing keys a handshake
+    EXPECT_EQ(engine->verifiedPhone(), nullptr);
+    EXPECT_FALSE(engine->isVerified());
+    EXPECT_EQ(keyedWith(), "");
+    EXPECT_EQ(engine->selectPhoneOf("演示证券")->password, "");  // his broker's entry made anew, empty
 }
 
 TEST_F(EngineTest, IncompleteTripleIsDropped) {
@@ -602,7 +642,7 @@ TEST_F(EngineTest, APhoneTheDiskDidNotTakeIsNotWrittenByAnotherPhonesSave) {
     ASSERT_TRUE(engine->savePhone(*other));
     EXPECT_EQ(onDisk(), (std::vector<std::string>{"13800000000", "123456", "演示证券", "", "", "竹汀证券",
                                                   "13700000000", "777777", "禾峦证券"}));
-    engine->selectVerifiedPhone(1);
+    engine->selectVerifiedPhone(engine->MobileAccountArray[1]);
     EXPECT_TRUE(engine->isVerified());  // this run goes on with it
     ASSERT_TRUE(engine->saveUserData());
     EXPECT_EQ(onDisk()[1], "123456");

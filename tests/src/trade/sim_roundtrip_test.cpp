@@ -27,7 +27,7 @@ protected:
         engine->InitSockServerList();
         engine->MobileAccountArray.push_back(
             std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "券商"));
-        engine->selectVerifiedPhone(0);
+        engine->selectVerifiedPhone(engine->MobileAccountArray.front());
         engine->observer->attachObserver(rec);
     }
     void TearDown() override {
@@ -41,7 +41,7 @@ protected:
             if (&server.book().customers[p.customer] == &c) phone = &p;
         ASSERT_TRUE(phone);
         engine->MobileAccountArray = {std::make_shared<MobileAccountList>(phone->cell, phone->password, "券商")};
-        engine->selectVerifiedPhone(0);
+        engine->selectVerifiedPhone(engine->MobileAccountArray.front());
         auto shake = ask([&] {
             return engine->requestD("券商", 0, phone->cell, 2);
         });

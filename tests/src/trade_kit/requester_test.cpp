@@ -591,6 +591,58 @@ TEST_F(Requester, ATimedOutRequestIsToldAndItsLateAnswerToo) {
     EXPECT_EQ(alertText(), "");
 }
 
+// A list asked again gives up the page's earlier ask of its function in the engine: the earlier's answer, which the
+// engine pairs with it (the oldest of the function), fills nothing, whether it was awaited, told as timed out, or
+// asked before the page last went off screen. A query of the function asked without it gives up nothing.
+TEST_F(Requester, AListAskedAgainGivesUpTheEarlierAskWhoseAnswerFillsNothing) {
+    WTPageRequester trade(port);
+    auto list = [&](int function) {
+        WTRequest r = request(function);
+        r.replacesEarlier = true;
+        return r;
+    };
+    trade.appear();
+    trade.ask(list(12056));
+    trade.ask(list(12058));  // another list: nothing of the first is given up
+    trade.ask(list(12056));
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 12056", "sent 12058", "sent 12056"}));
+    EXPECT_EQ(port.givenUp, std::vector<uint64_t>{1});
+    port.reply(12056, {{1042, "北京"}});
+    port.reply(12058);
+    port.reply(12056, {{1042, "上海"}});
+    EXPECT_EQ(take(), (std::vector<std::string>{"reply 12058", "reply 12056 上海"}));
+    EXPECT_FALSE(trade.busy());
+
+    // Told as timed out, then asked again: its late answer fills nothing either.
+    trade.ask(list(12056));
+    timeOut();
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 12056", "no answer 12056"}));
+    answerAlert(0);
+    trade.ask(list(12056));
+    port.reply(12056, {{1042, "北京"}});
+    port.reply(12056, {{1042, "上海"}});
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 12056", "reply 12056 上海"}));
+
+    // Asked, the page off screen and back, asked again.
+    trade.ask(list(12056));
+    trade.disappear();
+    trade.appear();
+    trade.ask(list(12056));
+    port.reply(12056, {{1042, "北京"}});
+    port.reply(12056, {{1042, "上海"}});
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 12056", "sent 12056", "reply 12056 上海"}));
+    EXPECT_EQ(port.givenUp, (std::vector<uint64_t>{1, 4, 4, 6}));  // the time-out's, then the ask's
+
+    // Without it, both answers are the page's.
+    trade.ask(request(12056));
+    trade.ask(request(12056));
+    port.reply(12056);
+    port.reply(12056);
+    EXPECT_EQ(take(), (std::vector<std::string>{"sent 12056", "sent 12056", "reply 12056", "reply 12056"}));
+    EXPECT_EQ(port.givenUp.size(), 4u);
+    EXPECT_EQ(alertText(), "");
+}
+
 // The link ended under a request: a query is asked again once on the next link; a confirmed request never
 // goes out again by itself, and its result is unknown.
 TEST_F(Requester, ALostLinkAsksAQueryAgainOnceAndLeavesAConfirmedRequestsResultUnknown) {

@@ -86,6 +86,12 @@ protected:
         chooseBroker("演示证券");
         return waitForScreen<WTDepartmentSelecterController>();
     }
+    // The road to the branch screen, which lists its areas: the screen, or null.
+    ns::Ref<WTDepartmentSelecterController> areasListed() {
+        start();
+        auto branches = branchScreen();
+        return branches && listed(*branches, 3, false) ? branches : nullptr;
+    }
     // The screen lists `areas` areas and `branches` branches, and nothing stands over it.
     bool listed(const WTDepartmentSelecterController& s, size_t areas, bool branches) {
         return runUntil([&] {
@@ -186,25 +192,25 @@ TEST_F(BranchLists, ABranchListThatCannotGoOnTheNewKeyIsTold) {
     EXPECT_EQ(tagValue(requestsOf(12056).back(), "1295"), "02");
 }
 
-// He taps an area, closes the loading notice and taps another: the first area's answer, which comes while the
-// second's is awaited, fills nothing and ends nothing of the second. The second unanswered, the area is free again;
-// tapped again, its own branches come and are the ones he chooses from.
+// He taps an area, closes the loading notice and taps another: the second area's ask waits in the engine for the first
+// one's answer, which fills nothing. The second unanswered, the area is free again; tapped again, its own branches
+// come and are the ones he chooses from.
 TEST_F(BranchLists, AnAnswerForAnAreaTappedBeforeFillsNothing) {
-    start();
-    auto branches = branchScreen();
-    ASSERT_TRUE(branches);
-    ASSERT_TRUE(listed(*branches, 3, false)) << alertText();
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
     trade.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12056}, .times = 1},
                      {.kind = sim::TradeFaultKind::Silence, .functions = {12056}, .times = 1}});
     tapRow(*branches->_AreaTable, 0);
     ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading && requestsOf(12056).size() == 1; }));
     pressAlert("返回");  // he does not wait
     tapRow(*branches->_AreaTable, 1);
-    ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading && requestsOf(12056).size() == 2; }));
-    EXPECT_EQ(tagValue(requestsOf(12056)[1], "1295"), "02");
+    ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading; }));
+    advance(0.1);  // (a request written meanwhile reaches trade-sim first)
+    EXPECT_EQ(requestsOf(12056).size(), 1u);  // the second waits for the first's answer
 
-    trade.releaseHeld();  // the first area's answer comes
-    ASSERT_TRUE(runUntil([&] { return engine.openRequests() == 1; }));
+    trade.releaseHeld();  // the first area's answer comes; the second goes
+    ASSERT_TRUE(runUntil([&] { return requestsOf(12056).size() == 2 && engine.openRequests() == 1; }));
+    EXPECT_EQ(tagValue(requestsOf(12056)[1], "1295"), "02");
     advance(0.1);
     EXPECT_TRUE(branches->_Departments.empty());
     EXPECT_EQ(branches->numberOfRowsInSection(*branches->_DepartmentTable, 0), 0);
@@ -229,6 +235,118 @@ TEST_F(BranchLists, AnAnswerForAnAreaTappedBeforeFillsNothing) {
     EXPECT_EQ(wtlogin::BranchCode(), first);
     EXPECT_NE(first, st::kDemoBranch);  // not the first area's headquarters
 }
+
+// When the answer of the ask given up comes: before its grace ends (the latest ask then goes on the same link), or
+// never on that link (its grace ended: the link is renewed, and the latest ask goes on the next).
+struct EarlierAnswer {
+    const char* name;
+    friend void PrintTo(const EarlierAnswer& c, std::ostream* os) { *os << c.name; }
+    bool afterTheGrace;
+};
+class OutOfOrder : public BranchLists, public ::testing::WithParamInterface<EarlierAnswer> {
+protected:
+    // The ask given up is answered as the case has it, and the latest ask goes out. The latest's answer, had it gone
+    // already, would have come first.
+    void earlierAnswerComes(int function, size_t asked) {
+        advance(0.1);  // (the interface's clock steps once trade-sim answered what the engine awaits of it)
+        if (GetParam().afterTheGrace) {
+            advance(TradeEngineTiming{}.givenUpGraceSeconds + 1);
+            ASSERT_TRUE(runUntil([&] { return requestsOf(function).size() == asked; })) << alertText();
+        }
+        trade.releaseHeld();
+    }
+};
+
+// He taps 北京, closes the loading notice and taps 上海; the server would answer 上海's list first and 北京's after: 上海's
+// ask goes only once 北京's is answered or given up for good, so 上海's branches fill the list under 上海 chosen, and the
+// branch he taps there is the one stored and sent with his login.
+TEST_P(OutOfOrder, TheBranchesOfTheAreaHeChoseLastFillTheListAndGoWithHisLogin) {
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
+    trade.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12056}, .times = 1}});
+    tapRow(*branches->_AreaTable, 0);  // 北京
+    ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading && trade.held() == 1; }));
+    pressAlert("返回");
+    tapRow(*branches->_AreaTable, 1);  // 上海
+    ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading; }));
+    earlierAnswerComes(12056, 2);
+
+    ASSERT_TRUE(listed(*branches, 3, true)) << alertText();
+    ASSERT_EQ(requestsOf(12056).size(), 2u);
+    EXPECT_EQ(tagValue(requestsOf(12056)[1], "1295"), "02");
+    EXPECT_EQ(chosenRow(*branches->_AreaTable), 1);
+    ASSERT_FALSE(branches->_Departments.empty());
+    EXPECT_EQ(branches->_Departments[0], "上海第10营业部");
+    for (const std::string& name : branches->_Departments) EXPECT_EQ(name.rfind("上海", 0), 0u) << name;
+    tapRow(*branches->_DepartmentTable, 0);
+    EXPECT_EQ(wtlogin::BranchCode(), "0010");
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(kWTDepartmentCodeKey), "0010");
+    auto login = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_DepartmentTextField->text(), "上海第10营业部");
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(runUntil([&] { return !requestsOf(11100).empty(); }));
+    EXPECT_EQ(tagValue(requestsOf(11100).back(), "1005"), "0010");
+}
+
+// The areas the same way: he leaves the screen for the login while its areas are asked for, and comes back to it; the
+// server would answer the second ask (its list changed since: 北京 moved last) before the first. The list shown is the
+// latest, with the area he chose marked where it stands in it.
+TEST_P(OutOfOrder, TheLatestAreasFillTheListWithHisAreaWhereItStands) {
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
+    tapRow(*branches->_AreaTable, 1);  // 上海
+    ASSERT_TRUE(listed(*branches, 3, true)) << alertText();
+    // The first ask from now is held aside; the next comes reordered.
+    trade.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12058}, .times = 1},
+                     {.kind = sim::TradeFaultKind::Reorder, .functions = {12058}}});
+    auto toTheLoginAndBack = [&] {
+        tapRow(*branches->_DepartmentTable, 0);
+        ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>());
+        tapView(*popup()->_BackBtn);
+        ASSERT_EQ(waitForScreen<WTDepartmentSelecterController>(), branches);
+        ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading; }));
+        pressAlert("返回");
+    };
+    toTheLoginAndBack();
+    ASSERT_TRUE(runUntil([&] { return trade.held() == 1; }));
+    toTheLoginAndBack();
+    earlierAnswerComes(12058, 3);
+
+    ASSERT_TRUE(runUntil([&] {
+        return branches->_Areas == std::vector<std::string>{"上海", "深圳", "北京"} && !ui::AlertView::current();
+    })) << alertText();
+    EXPECT_EQ(requestsOf(12058).size(), 3u);
+    EXPECT_EQ(chosenRow(*branches->_AreaTable), 0);  // 上海, where it stands now
+}
+
+// He leaves the branch screen while its areas are on their way, back to the broker list, and chooses his broker again:
+// the next branch screen's areas are the latest list, not the answer the screen he left asked for.
+TEST_P(OutOfOrder, TheAreasAskedByTheScreenHeLeftFillNoOtherScreen) {
+    auto branches = areasListed();
+    ASSERT_TRUE(branches) << alertText();
+    trade.setFaults({{.kind = sim::TradeFaultKind::HoldAside, .functions = {12058}, .times = 1},
+                     {.kind = sim::TradeFaultKind::Reorder, .functions = {12058}}});
+    branches = brokerAgain();
+    ASSERT_TRUE(branches);
+    ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading && trade.held() == 1; }));
+    pressAlert("返回");
+    auto next = brokerAgain();
+    ASSERT_TRUE(next);
+    ASSERT_NE(next, branches);
+    ASSERT_TRUE(runUntil([&] { return alertMessage() == kLoading; }));
+    earlierAnswerComes(12058, 3);
+
+    ASSERT_TRUE(runUntil([&] {
+        return next->_Areas == std::vector<std::string>{"上海", "深圳", "北京"} && !ui::AlertView::current();
+    })) << alertText();
+    EXPECT_EQ(requestsOf(12058).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, OutOfOrder,
+                         ::testing::Values(EarlierAnswer{"BeforeTheGrace", false},
+                                           EarlierAnswer{"AfterTheGrace", true}),
+                         [](const ::testing::TestParamInfo<EarlierAnswer>& i) { return std::string(i.param.name); });
 
 // He chose an area and a branch, and comes back from the login: the areas come again, in another order (a server
 // whose list moved meanwhile). The area he chose is the one shown as chosen, where it stands now, and a tap on the

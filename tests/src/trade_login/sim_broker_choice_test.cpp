@@ -2,6 +2,9 @@
 // another order than the quote server's of today, which comes while he verifies his phone (under the verification, or
 // while the broker list itself shows his choice's verification running). His verification, his login and his saved
 // account are of the broker he chose, and no other broker's phone of his in the phone file is touched.
+#include <algorithm>
+#include <optional>
+
 #include "login_fixture.h"
 
 #include "foundation/plist.h"
@@ -48,9 +51,10 @@ protected:
     }
     std::string code() const { return trade.verificationCode(st::kDemoCell).value_or(st::kDemoPhonePassword); }
 
-    // After his new account logged in: what the device keeps and what the next login offers.
-    void heKeepsWhatHeChose() {
-        ASSERT_TRUE(enteredTrade());
+    // After his new account logged in: his login went with his phone, and the device keeps it and his account under
+    // his broker, his phone of the other broker as it was.
+    void hisLoginAndStoresAreHisBrokers() {
+        ASSERT_TRUE(enteredTrade()) << alertMessage();
         EXPECT_EQ(tagValue(requestsOf(11100).at(0), "1203"), st::kDemoCell);
         EXPECT_EQ(storedPhoneOf("演示证券"), std::make_pair(std::string(st::kDemoCell), code()));
         EXPECT_EQ(storedPhoneOf("蒲汀证券"), std::make_pair(std::string(st::kDemoCell), kOtherCode));
@@ -59,6 +63,11 @@ protected:
         EXPECT_EQ(saved->traderName, "演示证券");
         EXPECT_EQ(saved->verifyCode, code());
         EXPECT_FALSE(WTAccountManager().groupOfName("蒲汀证券"));
+    }
+    // The same, and what the next login offers.
+    void heKeepsWhatHeChose() {
+        hisLoginAndStoresAreHisBrokers();
+        if (HasFatalFailure()) return;
 
         // Back to the broker list: it shows the list that came, his broker's entry still the one in use.
         popup()->backViewAction();
@@ -130,6 +139,62 @@ TEST_F(BrokerChoice, TheListRebuiltUnderHisChoicesVerificationKeepsHisBroker) {
     newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
     heKeepsWhatHeChose();
 }
+
+// The broker list comes again while his choice's phone is verified again under the veil over the list: in another
+// order, without his broker, or empty. The list holds his broker by name where the list puts it, or chooses none (never
+// the broker now standing where his stood); his phone entry stays the one he chose, and his verification, his login and
+// his saved account are of his broker.
+struct ListAgain {
+    const char* name;
+    std::vector<std::string> brokers;
+    friend void PrintTo(const ListAgain& c, std::ostream* os) { *os << c.name; }
+};
+class ListComesAgain : public BrokerChoice, public ::testing::WithParamInterface<ListAgain> {};
+
+TEST_P(ListComesAgain, TheListHoldsHisBrokerByNameOrNoneAndHisPhoneEntryStays) {
+    earlierRun(code());
+    start();
+    trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {st::kHandshakeFunction}, .times = 1}});
+    chooseBroker("演示证券");
+    ASSERT_TRUE(runUntil([&] { return trade.held() == 1; }));
+    auto list = shown<WTTraderSelecterController>();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(list->_SelectedTrade.chosenKey(), std::optional<std::string>("演示证券"));
+    const auto his = engine.verifiedPhone();
+    ASSERT_TRUE(his);
+    ASSERT_EQ(his->qsname, "演示证券");
+
+    const std::vector<std::string>& brokers = GetParam().brokers;
+    storeBrokerList(brokers);
+    list->brokerDirectoryDidSettle();  // as the popup hands on a list that came
+    const auto at = std::find(brokers.begin(), brokers.end(), "演示证券");
+    if (at == brokers.end()) {
+        EXPECT_EQ(list->_SelectedTrade.chosen(), nullptr);
+    } else {
+        ASSERT_TRUE(list->_SelectedTrade.chosen());
+        EXPECT_EQ((*list->_SelectedTrade.chosen())->name, "演示证券");
+        EXPECT_EQ(list->_SelectedTrade.placeShown(), std::optional<size_t>(size_t(at - brokers.begin())));
+    }
+    EXPECT_EQ(list->_Traders.size(), brokers.size());
+    EXPECT_EQ(engine.verifiedPhone(), his);
+
+    trade.releaseHeld();
+    auto login = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(login) << alertMessage();
+    EXPECT_EQ(login->_TraderTextField->text(), "演示证券");
+    EXPECT_EQ(requestsOf(13028).size(), 0u);  // verified again with his kept phone, no code asked for
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    hisLoginAndStoresAreHisBrokers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListComesAgain,
+    ::testing::Values(ListAgain{"Reordered", kEarlierOrder},
+                      ListAgain{"WithoutHisBroker",
+                                std::vector<std::string>(kEarlierOrder.begin(), kEarlierOrder.end() - 1)},
+                      ListAgain{"Empty", {}}),
+    [](const ::testing::TestParamInfo<ListAgain>& i) { return std::string(i.param.name); });
 
 // He searches the broker list when the quote server's list comes: the results show the new list's brokers for what
 // he typed, and the row he taps is the broker it names.

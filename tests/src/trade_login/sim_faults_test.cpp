@@ -278,7 +278,7 @@ TEST_P(DerivedPassword, IsKeptOnlyOnceItsHandshakeHolds) {
     start();
     const std::pair<std::string, std::string> other{"13700000000", "777777"};
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(other.first, other.second, "竹汀证券")};
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(engine.MobileAccountArray.front());
     engine.saveUserData();
     ASSERT_EQ(storedPhoneOf(c.broker), std::nullopt);
     trade.setFaults({{.kind = c.handshake, .functions = {st::kHandshakeFunction}, .message = "系统维护中"}});
@@ -365,7 +365,7 @@ TEST_F(RoadTest, AnSmsCodeWithoutAnAnswerIsNotKept) {
 TEST_F(RoadTest, TheBrokerListWithoutADirectoryKeepsTheSavedPhones) {
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券"),
                                  std::make_shared<MobileAccountList>("13700000000", "777777", "竹汀证券")};
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(engine.MobileAccountArray.front());
     engine.saveUserData();
     ASSERT_EQ(storedPhoneOf("竹汀证券"), std::make_pair(std::string("13700000000"), std::string("777777")));
     openLogin();
@@ -436,7 +436,7 @@ protected:
         accounts.groupOfName("演示证券")->verifyCode = otherCode;
         ASSERT_TRUE(accounts.saveAccountList());
         engine.MobileAccountArray = {std::make_shared<MobileAccountList>(otherCell, otherCode, "演示证券")};
-        engine.selectVerifiedPhone(0);
+        engine.selectVerifiedPhone(engine.MobileAccountArray.front());
         ASSERT_TRUE(engine.saveUserData());
         saveAccount("演示证券", demoCode);
     }
@@ -694,7 +694,7 @@ TEST_F(FixedBroker, EachScreenHearsOnlyTheHandshakeItAskedFor) {
     engine.InitSockServerList();
     saveAccount("演示证券", st::kDemoPhonePassword);
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword, "演示证券")};
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(engine.MobileAccountArray.front());
     openLogin();
     ASSERT_TRUE(shown<WTLoginViewController>());
     EXPECT_EQ(quoteRequestsOf(1003), 0u);  // no directory in a fixed-broker build
@@ -719,7 +719,7 @@ TEST_F(FixedBroker, APhoneVerifiedForAnAddedAccountLeavesTheEarlierAccountItsOwn
     engine.InitSockServerList();
     saveAccount("演示证券", "654321");  // a code the server no longer takes
     engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, "654321", "演示证券")};
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(engine.MobileAccountArray.front());
     openLogin();
     ASSERT_TRUE(shown<WTLoginViewController>());
     EXPECT_EQ(waitForAlert(), "  通信密码错误。\n是否重新验证手机号码？");

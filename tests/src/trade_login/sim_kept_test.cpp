@@ -311,7 +311,7 @@ TEST_F(Kept, APhoneOnlyTheBrokersAccountsKeptIsToldWithWhatTheNextStartDoes) {
     frame->OnCancel(0);
     fs::remove_all(file);
     engine.MobileAccountArray.clear();
-    engine.selectVerifiedPhone(0);
+    engine.selectVerifiedPhone(nullptr);
     ns::UserDefaults::resetStandard();
     openLogin();
     auto saved = shown<WTLoginViewController>();
@@ -431,7 +431,7 @@ TEST_F(Kept, ABranchTheDiskDidNotTakeLeavesTheStoredCodeAsItWas) {
     auto branches = waitForScreen<WTDepartmentSelecterController>();
     ASSERT_TRUE(branches);
     // The areas first (a row tapped before they came has no code), then the branches of the first.
-    ASSERT_TRUE(runUntil([&] { return !branches->_AreaCodes.empty() && !ui::AlertView::current(); }));
+    ASSERT_TRUE(runUntil([&] { return !branches->_Areas.empty() && !ui::AlertView::current(); }));
     branches->didSelectRowAtIndexPath(*branches->_AreaTable, {0, 0});
     ASSERT_TRUE(runUntil([&] { return !branches->_Departments.empty() && !ui::AlertView::current(); }));
     window->layoutAndDisplay();

@@ -142,14 +142,15 @@ TEST_F(Screens, TheBrokerListGroupsSearchesAndSelectsTheBrokersPhoneEntry) {
     list->filterContentForSearchText("gzzqgzzqgzzq");
     EXPECT_TRUE(list->_FilteredListContent.empty());
 
-    // Choosing the third stored broker from the search results selects entry 2 and its trade servers
+    // Choosing the third stored broker from the search results selects its entry and its trade servers
     // (its quote server is not one).
     list->_TraderSearchBar->textField()->becomeFirstResponder();
     list->_TraderSearchBar->textField()->insertText("gy");
     ui::TableView* results = list->_SearchController->searchResultsTableView();
     ASSERT_EQ(list->numberOfSectionsInTableView(*results), 1);
     list->didSelectRowAtIndexPath(*results, {0, 0});
-    EXPECT_EQ(engine.entrustIndex(), 2);
+    EXPECT_EQ(engine.verifiedPhone(), engine.MobileAccountArray.at(2));
+    EXPECT_EQ(engine.MobileAccountArray.at(2)->mobile, "13911111111");
     EXPECT_EQ(pool->IO_IndexServerINF->wtserverAddrlist, std::vector<std::string>{"127.0.0.1:7300"});
     EXPECT_EQ(p->_CurrentTrader->name, "耕原证券");
 }

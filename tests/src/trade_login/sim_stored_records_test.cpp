@@ -25,7 +25,7 @@ protected:
         frame->OnCancel(0);
         ns::UserDefaults::resetStandard();
         engine.MobileAccountArray.clear();
-        engine.selectVerifiedPhone(0);
+        engine.selectVerifiedPhone(nullptr);
         engine.loadUserData();
         openLogin();
         auto login = shown<WTLoginViewController>();

@@ -88,7 +88,7 @@ protected:
             // The demo phone verified before: it is verified again without a screen.
             engine.MobileAccountArray = {std::make_shared<MobileAccountList>(st::kDemoCell, st::kDemoPhonePassword,
                                                                              "演示证券")};
-            engine.selectVerifiedPhone(0);
+            engine.selectVerifiedPhone(engine.MobileAccountArray.front());
             engine.saveUserData();
         }
         chooseBroker(brokerOf(k));

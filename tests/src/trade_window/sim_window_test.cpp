@@ -379,11 +379,11 @@ TEST_F(TradeWindow, FundAccountNoticesLeadOn) {
     EXPECT_EQ(alertText(), "提示信息|请" + broker + "的客户测评。|取消|同意");
     answerAlert(0);
 
-    // No phone verification in use: the texts name no broker rather than reading past the list.
-    for (int index : {-1, 5}) {
-        engine.selectVerifiedPhone(index);
-        EXPECT_EQ(WTContainerViewController::currentBrokerName(), "") << index;
-    }
+    // No phone verification in use, or one the list no longer holds: the texts name no broker.
+    engine.selectVerifiedPhone(nullptr);
+    EXPECT_EQ(WTContainerViewController::currentBrokerName(), "");
+    engine.selectVerifiedPhone(std::make_shared<MobileAccountList>("13800000000", "x", broker));
+    EXPECT_EQ(WTContainerViewController::currentBrokerName(), "");
 }
 
 }  // namespace
