@@ -585,8 +585,22 @@ void TradeLoginPOPCtrl::checkCodeFailedSetting(ns::Object*) { hideWaitingView();
 void TradeLoginPOPCtrl::responseDelegateAddressInfo(const NetDataCenter& center) {
     wtlogin::StoreDirectory(center.IO_CRC, center.IO_SecuritiesTraderList);
     directoryCame_ = true;
+    followTheList();
     // Also after the wait ran out (a slow network): the screens take the list that came.
     directorySettled();
+}
+
+void TradeLoginPOPCtrl::followTheList() {
+    // The broker he chose is held by name: the list's record of it (its servers, its attributes) serves the steps to
+    // come. The saved-account login keys its own account's broker with the list.
+    if (!_CurrentTrader) return;
+    auto listed = wtlogin::StoredTrader(_CurrentTrader->name);
+    if (!listed) return;
+    _CurrentTrader = listed;
+    if (dynamic_cast<WTLoginViewController*>(_ContentViewCtrl.get())) return;
+    // The steps not yet gone out go to the servers the list names; one waiting at a server it no longer names goes
+    // there too, by its own rules (TradeDataEngine::leaveUnlistedServer).
+    wtlogin::UseTradeServersOf(*listed);
 }
 
 // ---- keyboard and rotation ------------------------------------------------------------------------------

@@ -184,9 +184,17 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
     if (!shown_) return;
     if (!awaited) {
         // A list that came after the wait ended (a slow network): the account whose broker the stored list did not
-        // hold, or whose stored servers could not be reached, is keyed with it now. A handshake that went out stands.
-        if (!_Account || (traderKnown_ && handshake_ != Handshake::NotSent)) return;
+        // hold, or whose stored servers could not be reached, is keyed with it now. A handshake waiting at servers the
+        // list no longer names for its broker goes to those it names (the engine leaves the server it waits at, and the
+        // handshake goes again on the next link). A handshake the server answered stands.
+        if (!_Account) return;
+        const bool moved = waitsAtMovedServers();
+        if (traderKnown_ && handshake_ != Handshake::NotSent && !moved) return;
         configureTrader(_Account->traderName);
+        if (moved) {
+            handshakeServers_ = TradeServersInUse();
+            return;
+        }
         sendRequestD(_Account);
         return;
     }
@@ -217,6 +225,12 @@ void WTLoginViewController::tellBrokerUnknown() {
         return;
     }
     Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
+}
+
+bool WTLoginViewController::waitsAtMovedServers() const {
+    if (!_Account || handshake_ != Handshake::Waiting) return false;
+    auto listed = StoredTrader(_Account->traderName);
+    return listed && TradeServerAddresses(*listed) != handshakeServers_;
 }
 
 void WTLoginViewController::dismissDirectoryNotice() {
@@ -325,6 +339,7 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     // Without the broker's servers there is nobody to shake hands with.
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
+    handshakeServers_ = TradeServersInUse();
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
     const LoginPhone phone = loginPhoneOf(*account);
     WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(account->traderName, 100), 0,

@@ -8,7 +8,7 @@
 // one for a broker without), so a broker's position in the list is its entry's index. The entry selected stays
 // selected, wherever the new order puts it: the broker chosen is the one the screens after the list verify and log in
 // with. A fresh directory that comes while a later screen covers the list serves the list's next showing, not the
-// choice made from it.
+// choice made from it: the popup gives the broker chosen, by its name, the servers the new directory names.
 #include <string>
 #include <vector>
 
