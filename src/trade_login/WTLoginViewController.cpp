@@ -182,6 +182,11 @@ void WTLoginViewController::viewWillAppear(bool) {
 void WTLoginViewController::brokerDirectoryDidSettle() {
     const bool awaited = std::exchange(awaitingDirectory_, false);
     if (!shown_) return;
+    // What he read of a list not had no longer holds once one came: it goes, or says what the list says.
+    auto d = delegate();
+    const bool listCame = d && d->brokerDirectoryCame();
+    const bool toldNotFetched = listCame && _DirectoryNotice;
+    if (listCame) dismissDirectoryNotice();
     if (!awaited) {
         // A list that came after the wait ended (a slow network): the account whose broker the stored list did not
         // hold, or whose stored servers could not be reached, is keyed with it now. A handshake waiting at servers the
@@ -196,15 +201,19 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
             return;
         }
         sendRequestD(_Account);
+        if (toldNotFetched && !traderKnown_) tellBrokerUnknown();
         return;
     }
     if (_Account) configureTrader(_Account->traderName);
     sendRequestD(_Account);
-    if (!loginHeld_) return;
+    if (!loginHeld_) {
+        if (toldNotFetched && !traderKnown_) tellBrokerUnknown();
+        return;
+    }
     // A login tapped for this handshake waits for its answer (under the veil the list's wait took down); with
     // no handshake sent it ends here, told when the list has no such broker.
     if (handshake_ == Handshake::Waiting) {
-        if (auto d = delegate()) d->delegateTradeWillLogin(this);
+        if (d) d->delegateTradeWillLogin(this);
     } else if (!traderKnown_) {
         loginHeld_ = false;
         loginAgain_ = nullptr;

@@ -16,7 +16,8 @@
 // broker the stored list lacks is said to be missing only once the quote server's list has come without it. Once the
 // account is keyed, with a list that came late, what he was told of the server it replaced, or of the list that had
 // not come, is taken down: no failure stands over a login that works. A handshake waiting at servers the list that came
-// no longer names for the account's broker goes to those it names, without a time-out or a "重试" first. A handshake the server does not accept stops
+// no longer names for the account's broker goes to those it names, without a time-out or a "重试" first. Once a list
+// came, "未能取得券商列表" goes, or says what the list says (a broker it lacks). A handshake the server does not accept stops
 // the login here: the customer is told and offered the phone verification again. A handshake that never reached the
 // server (none could be connected) or got no answer stops it too, but offers to try again: the phone data may well be
 // right. When the server no longer knows the key a login went under (it restarted

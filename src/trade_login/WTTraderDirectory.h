@@ -18,8 +18,10 @@ bool IsCommonVersion();
 
 // The CRC of the stored directory, low 16 bits; 0 when none is stored.
 uint16_t StoredDirectoryCRC();
-// A reply's directory replaces the stored one, whole and in reply order, together with its CRC. A CRC of
-// 0 or no directory stores nothing (the stored one stays in use). While a wipe of the trade data stands
+// Whether a reply holds a directory: a CRC other than 0 and a list of brokers. One that does not brings no list.
+bool HoldsDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders);
+// A reply's directory replaces the stored one, whole and in reply order, together with its CRC. A reply that
+// holds none (HoldsDirectory) stores nothing (the stored one stays in use). While a wipe of the trade data stands
 // unfinished (wtMayWriteTradeData) it is not written but kept for the run: the login lists its brokers. Answers
 // whether it was written.
 bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders);
