@@ -155,6 +155,61 @@ TEST_F(RoadTest, APhoneHeldForTheRunIsNotGivenToAnotherCustomersAccount) {
     EXPECT_EQ(handshakeCells(trade, from), std::vector<std::string>{st::kDemoCell});
 }
 
+// His phone, held for the run, was verified for his account of the broker saved without a phone; then another customer
+// verified his own phone for his account of the broker, held for the run too: the broker's phone entry holds that
+// customer's number now. The first customer's account, shown again, is not keyed with the other customer's phone.
+TEST_F(RoadTest, AnAccountAPhoneWasHeldForIsNotGivenTheNumberTheEntryTookSince) {
+    start();
+    const st::Customer other = trade.book().customers.at(2);
+    const std::string otherCell = trade.book().phones.at(2).cell;
+    saveAccount("演示证券", "654321", other.capitalAccount, otherCell);
+    saveAccount("演示证券", "", st::kDemoAccount, "");  // last used
+    {
+        NoFreeInode full;
+        verifyAfterAStaleCode(st::kDemoCell, kNoPhoneOffer);
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    tapView(*popup()->_BackBtn);
+    advance(0.35);
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(login->handshakeState(), H::Keyed);  // his phone, held for his account
+
+    // The other customer's account, its code stale: his own verification, his phone held for the run too.
+    pick(*login->_AccountTextField, login->_AccountSelecter, other.capitalAccount);
+    EXPECT_EQ(waitForAlert(), kStaleCodeOffer);
+    {
+        NoFreeInode full;
+        pressAlert("验证");
+        auto v = waitForScreen<WTVerifyType1ViewController>();
+        ASSERT_TRUE(v);
+        v->_PhoneNumTextField->setText("");
+        smsVerify(otherCell);
+        ASSERT_TRUE(settledAfterTheVerification());
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    ASSERT_TRUE(wtlogin::CurrentPhoneEntry());
+    EXPECT_EQ(wtlogin::CurrentPhoneEntry()->mobile, otherCell);
+
+    // Back at the login, his account (the last used) shakes hands with its own phone: none.
+    const size_t from = trade.requests().size();
+    tapView(*popup()->_BackBtn);
+    advance(0.35);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(handshakeCells(trade, from), std::vector<std::string>{""});
+    EXPECT_EQ(login->handshakeState(), H::Failed);
+    EXPECT_EQ(waitForAlert(), kNoPhoneOffer);
+    pressAlert("取消");
+    // The other customer's account is keyed with his phone, held for it.
+    pick(*login->_AccountTextField, login->_AccountSelecter, other.capitalAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
+    EXPECT_EQ(handshakeCells(trade, from).back(), otherCell);
+}
+
 // 记住账号 at his login of 880000001 as 资金账户 while the device holds 880000001 of the broker as 客户号: a number is
 // saved once, so his account is not saved, and he is told so in the words of an account not saved (the disk took the
 // write: no word of the disk). His phone was verified in this run and not kept. The next login shows the 客户号 record,
