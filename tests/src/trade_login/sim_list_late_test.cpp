@@ -2,12 +2,14 @@
 // says that no list could be had and what he can do, his password kept; "添加账号" with no list says so; a broker is
 // told missing only from a list that came. A list that comes late takes down what he was told of a server it replaced,
 // once his account is keyed with it; it neither shakes hands again over a keyed login, nor lets a login held for a
-// broker it lacks go later with another account.
+// broker it lacks go later with another account. An answer that holds no list is no list come; the words of a list not
+// had go once one comes; a screen he opened while "添加账号" waited stays in front.
 #include "common/refusing_port.h"
 #include "login_fixture.h"
 
 #include "trade/WTTradeStore.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
+#include "trade_login/WTDeleteAccountViewController.h"
 
 namespace {
 
@@ -319,5 +321,24 @@ INSTANTIATE_TEST_SUITE_P(Lists, NoticeThenList,
                                            NoticeCase{"AtTheLoginWithoutHisBroker", false, "消失证券"},
                                            NoticeCase{"AtAddAccount", true, "演示证券"}),
                          [](const ::testing::TestParamInfo<NoticeCase>& i) { return std::string(i.param.name); });
+
+// "添加账号" on a device holding no list waits for the quote server's; meanwhile he opens "删除账号". When the list comes,
+// the screen he opened stays in front: the broker list he no longer waits for does not open over it.
+TEST_F(ListLate, AScreenOpenedWhileAddAccountWaitsStaysInFrontWhenTheListComes) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    connectWithTheListHeld();
+    ASSERT_TRUE(loginAfterTheWait());
+    titleSegment(0);
+    EXPECT_TRUE(waiting());
+    titleSegment(1);
+    ASSERT_TRUE(waitForScreen<WTDeleteAccountViewController>());
+    quote.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return listCame(); }, 20));
+    advance(0.35);
+    EXPECT_TRUE(shown<WTDeleteAccountViewController>());
+    EXPECT_EQ(popup()->_ViewCtrls.size(), 2u);
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(alertText(), "");
+}
 
 }  // namespace
