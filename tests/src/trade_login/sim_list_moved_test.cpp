@@ -241,4 +241,38 @@ std::vector<Moved> movedCases() {
 INSTANTIATE_TEST_SUITE_P(Roads, ListMoved, ::testing::ValuesIn(movedCases()),
                          [](const ::testing::TestParamInfo<Moved>& i) { return i.param.name; });
 
+// The broker verifies the phone at its own quote server (attribute "4" is 2), which moved since the stored list: the
+// list that comes while the verification's screen shows gives the verification the server it names.
+TEST_F(RoadTest, AVerificationAtTheBrokersQuoteServerGoesWhereTheListThatCameNamesIt) {
+    const testsupport::RefusingPort moved;
+    auto broker = WTTrader::initWithName("歌泽证券");
+    broker->attributeList->setObject("4", 2);
+    for (auto [port, type] : {std::pair{tradePort, 1}, std::pair{moved.port(), 2}}) {
+        auto a = std::make_shared<WTTraderAddress>();
+        a->address = "127.0.0.1";
+        a->port = port;
+        a->addressType = type;
+        broker->addressList.push_back(a);
+    }
+    ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, ns::Array::create({broker})));
+    connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}});
+    openLogin(false);
+    advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
+    chooseBroker("歌泽证券");
+    auto v = waitForScreen<WTVerifyType2ViewController>();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->brokerQuoteServer(), "127.0.0.1:" + std::to_string(moved.port()));
+    type(*v->_PhoneNumTextField, st::kDemoCell);
+    quote.releaseHeld();
+    ASSERT_TRUE(runUntil([] { return wtlogin::StoredTraders().size() > 1; }, 20));
+    EXPECT_EQ(v->brokerQuoteServer(), "127.0.0.1:" + std::to_string(ports.pool));
+    EXPECT_EQ(v->_PhoneNumTextField->text(), st::kDemoCell);
+    tapView(*v->_VerifyBtn);
+    ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>(20)) << alertText();
+    EXPECT_EQ(quoteRequestsOf(1904), 1u);
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    EXPECT_TRUE(enteredTrade());
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{});
+}
+
 }  // namespace
