@@ -225,17 +225,7 @@ class NumberOfAnotherType : public RoadTest, public ::testing::WithParamInterfac
 TEST_P(NumberOfAnotherType, HisAccountNotRememberedIsToldAndTheOtherRecordIsNotTakenForHis) {
     const bool hisPhone = GetParam().savedWithHisPhone;
     start();
-    WTAccount other;
-    other.accountID = st::kDemoAccount;
-    other.accountType = "客户号";
-    other.accountTypeCode = "1";
-    other.traderName = "演示证券";
-    other.departmentName = "总部营业部";
-    other.departmentCode = st::kDemoBranch;
-    other.phoneNumber = hisPhone ? st::kDemoCell : "";
-    other.verifyCode = hisPhone ? "654321" : "";
-    WTAccountManager().addNewAccount(other);
-    WTAccountManager::setLatestUsedAccount(other);
+    saveAccount("演示证券", hisPhone ? "654321" : "", st::kDemoAccount, hisPhone ? st::kDemoCell : "", "客户号", "1");
     {
         NoFreeInode full;
         chooseBroker("演示证券");
