@@ -13,14 +13,18 @@
 
 namespace testsupport {
 
-// A socket of `type` bound to a free loopback port, listening with `backlog` unless it is 0; sets `port`.
-inline int bindLoopback(uint16_t& port, int backlog = 0, int type = SOCK_STREAM | SOCK_CLOEXEC) {
+// A socket of `type` bound to loopback port `port` (0, as callers give it: a free one), listening with `backlog` unless
+// it is 0, with address reuse when `reuse`; sets `port` to the port bound.
+inline int bindLoopback(uint16_t& port, int backlog = 0, int type = SOCK_STREAM | SOCK_CLOEXEC, bool reuse = false) {
     const int fd = ::socket(AF_INET, type, 0);
+    const int one = 1;
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+    if (fd < 0 || (reuse && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || (backlog > 0 && ::listen(fd, backlog) != 0)) {
         if (fd >= 0) ::close(fd);
         throw std::runtime_error("cannot bind a loopback port");
@@ -66,32 +70,12 @@ private:
     uint16_t port_ = 0;
 };
 
-// A socket of `type` bound with address reuse to loopback port `port` (0: a free one), listening with `backlog` unless
-// it is 0; sets `port` to the port bound.
-inline int bindLoopbackReusing(uint16_t& port, int backlog, int type = SOCK_STREAM | SOCK_CLOEXEC) {
-    const int fd = ::socket(AF_INET, type, 0);
-    const int one = 1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || (backlog > 0 && ::listen(fd, backlog) != 0) ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        if (fd >= 0) ::close(fd);
-        throw std::runtime_error("cannot bind a loopback port");
-    }
-    port = ntohs(a.sin_port);
-    return fd;
-}
-
 // A loopback port kept for a test server that starts on it later (the test servers bind with address reuse): until one
 // listens there, and again once it stopped, connections are refused; no socket without address reuse binds it while
 // the object lives, and the system does not hand it out for a free port.
 class ReservedPort {
 public:
-    ReservedPort() { fd_ = bindLoopbackReusing(port_, 0); }
+    ReservedPort() { fd_ = bindLoopback(port_, 0, SOCK_STREAM | SOCK_CLOEXEC, true); }
     ~ReservedPort() { ::close(fd_); }
     ReservedPort(const ReservedPort&) = delete;
     ReservedPort& operator=(const ReservedPort&) = delete;
@@ -108,7 +92,7 @@ private:
 class SilentPort {
 public:
     explicit SilentPort(uint16_t port = 0) : port_(port) {
-        listener_ = bindLoopbackReusing(port_, 16, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK);
+        listener_ = bindLoopback(port_, 16, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, true);
     }
     ~SilentPort() {
         for (int fd : taken_) ::close(fd);
