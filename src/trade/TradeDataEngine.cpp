@@ -332,7 +332,10 @@ bool TradeDataEngine::handOverQueued(bool mayRetry) {
         _DataBlock b = std::move(*it);
         it = requestQueue.erase(it);
         if (WT_SendNetAsk(socketSendKey(), b.data.data(), b.length, b.id)) {
-            if (OpenRequest* r = findOpen(b.id)) r->handed = true;
+            if (OpenRequest* r = findOpen(b.id)) {
+                r->handed = true;
+                r->unwritten = std::move(b);
+            }
             continue;
         }
         // The thread ended meanwhile (whatever it held is reported as it ends); this one was not taken.
@@ -456,6 +459,32 @@ void TradeDataEngine::renewLink() {
     WT_ResetLink();
 }
 
+void TradeDataEngine::leaveUnlistedServer() {
+    ns::assertMainThread("TradeDataEngine::leaveUnlistedServer");
+    if (!WT_getThreadStatus()) return;
+    const std::string host = WT_getServerAddr();
+    const uint16_t port = WT_getServerPort();
+    if (host.empty()) return;
+    for (const auto& entry : getServerAddressList()) {
+        const auto colon = entry.find(':');
+        if (colon != std::string::npos && entry.substr(0, colon) == host &&
+            uint16_t(ns::intValue(entry.substr(colon + 1))) == port)
+            return;
+    }
+    ns::Log("WT the trade server in use is no longer listed: its link ends");
+    // What the thread has not begun to write comes back, to go to the next thread before anything queued since.
+    std::deque<_DataBlock> back;
+    for (OpenRequest& r : open_) {
+        if (!r.handed || r.link != 0 || r.givenUpAt >= 0 || !r.unwritten || !WT_TakeBack(r.id)) continue;
+        r.handed = false;
+        back.push_back(std::move(*std::exchange(r.unwritten, std::nullopt)));
+    }
+    requestQueue.insert(requestQueue.begin(), std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
+    WT_EndInstance();
+    isCreatNewSockCtx = true;
+    if (!requestQueue.empty()) doSendRequest();
+}
+
 void TradeDataEngine::InitSockServerList() {
     auto list = getServerAddressList();
     if (list.empty()) {
@@ -561,7 +590,10 @@ void TradeDataEngine::handleLinkEvent(LinkEvent& e) {
             if (!requestQueue.empty()) doSendRequest();  // what waited for a new link
             return;
         case LinkEvent::Written:
-            if (OpenRequest* r = findOpen(e.tag)) r->link = link_;
+            if (OpenRequest* r = findOpen(e.tag)) {
+                r->link = link_;
+                r->unwritten.reset();
+            }
             return;
         case LinkEvent::Bytes:
             if (discarding_ || !linkUp_) return;

@@ -259,6 +259,12 @@ public:
     // Ends the link the socket thread is on and connects again (a login that got no answer: the next goes on a
     // fresh link). What was written on it and is still unanswered is lost with it; what waits goes on the next.
     void renewLink();
+    // The servers were registered anew (InitSockServerList) without the one the socket thread is on (its broker
+    // moved): its link ends now, not at the next request, so that nothing waits there for an answer that will not
+    // come. What was written on it and is still unanswered is lost with it (LinkLost: its caller asks again by its own
+    // rules); what it had not begun to write (a server that refuses the connection) goes to a server of the list, in
+    // its order. Nothing happens while the thread is on a listed server, or none runs.
+    void leaveUnlistedServer();
 
     // ---- receive path -------------------------------------------------------------------------
     // The socket thread's callback (any thread).
@@ -418,6 +424,7 @@ private:
         double givenUpAt = -1;  // ns::clock() time its caller stopped waiting (giveUp); -1: still awaited
         bool confirmed = false;  // the customer confirmed it (call)
         bool handed = false;     // handed to the socket thread: in its ring, being written or written
+        std::optional<_DataBlock> unwritten;  // while handed and not written: its packet, to go to another thread
         LoginSent login;  // a login's (11100) trading password and phone, for the head its answer opens
     };
     // The name of an open request's time-out among the engine's delayed calls.

@@ -164,8 +164,13 @@ void TradeLoginPOPCtrl::directorySettled() {
     for (const auto& c : screens)
         if (auto* screen = dynamic_cast<WTTradeLoginScreen*>(c.get())) screen->brokerDirectoryDidSettle();
     if (!std::exchange(listAwaited_, false)) return;
-    if (wtlogin::StoredTraders().empty() && !directoryCame_) wtlogin::Notice(wtlogin::kDirectoryNotFetched, "返回");
+    if (wtlogin::StoredTraders().empty() && !directoryCame_) tellDirectoryNotFetched();
     else loadTraderlistView();
+}
+
+void TradeLoginPOPCtrl::tellDirectoryNotFetched() {
+    if (auto notice = std::exchange(_DirectoryNotice, nullptr)) notice->dismissWithClickedButtonIndex(0, false);
+    _DirectoryNotice = wtlogin::Notice(wtlogin::kDirectoryNotFetched, "返回");
 }
 
 void TradeLoginPOPCtrl::addAccountFromTheList() {
@@ -173,7 +178,7 @@ void TradeLoginPOPCtrl::addAccountFromTheList() {
     // that none could be had.
     if (wtlogin::StoredTraders().empty() && !directoryCame_) {
         if (!awaitDirectory()) {
-            wtlogin::Notice(wtlogin::kDirectoryNotFetched, "返回");
+            tellDirectoryNotFetched();
             return;
         }
         listAwaited_ = true;
@@ -582,10 +587,31 @@ void TradeLoginPOPCtrl::checkCodeFailedSetting(ns::Object*) { hideWaitingView();
 // ---- broker directory -------------------------------------------------------------------------------
 
 void TradeLoginPOPCtrl::responseDelegateAddressInfo(const NetDataCenter& center) {
+    // An answer that holds no list (CRC 0, no directory) stores none: a list stored stays in use, and without one no
+    // list was had (the next attempt asks again). Only a list that came can say a broker is not in it.
+    const bool holds = wtlogin::HoldsDirectory(center.IO_CRC, center.IO_SecuritiesTraderList);
     wtlogin::StoreDirectory(center.IO_CRC, center.IO_SecuritiesTraderList);
-    directoryCame_ = true;
+    if (holds) {
+        directoryCame_ = true;
+        // What he read of a list not had no longer holds.
+        if (auto notice = std::exchange(_DirectoryNotice, nullptr)) notice->dismissWithClickedButtonIndex(0, false);
+        followTheList();
+    }
     // Also after the wait ran out (a slow network): the screens take the list that came.
     directorySettled();
+}
+
+void TradeLoginPOPCtrl::followTheList() {
+    // The broker he chose is held by name: the list's record of it (its servers, its attributes) serves the steps to
+    // come. The saved-account login keys its own account's broker with the list.
+    if (!_CurrentTrader) return;
+    auto listed = wtlogin::StoredTrader(_CurrentTrader->name);
+    if (!listed) return;
+    _CurrentTrader = listed;
+    if (dynamic_cast<WTLoginViewController*>(_ContentViewCtrl.get())) return;
+    // The steps not yet gone out go to the servers the list names; one waiting at a server it no longer names goes
+    // there too, by its own rules (TradeDataEngine::leaveUnlistedServer).
+    wtlogin::UseTradeServersOf(*listed);
 }
 
 // ---- keyboard and rotation ------------------------------------------------------------------------------

@@ -11,7 +11,10 @@
 // stored, which waits for it briefly and says so when none came), chooses each broker's verification by its
 // attribute "4" and login form by its attribute "5", and repeats a verification without a screen when the broker's
 // phone data is saved. A list that comes tells every screen; the broker list shows it once nothing covers it, so
-// that the broker chosen from it stays the one that is verified.
+// that the broker chosen from it stays the one that is verified. The broker he chose is held by name: a list that
+// comes late gives the steps he has still to take (the code, the verification, the branch lists, the login) the
+// servers it names for that broker, and a step waiting at a server it no longer names goes there too. An answer
+// that holds no list is no list come: the stored one stays in use, and without one he is told that none could be had.
 #include <string>
 #include <vector>
 
@@ -147,6 +150,11 @@ private:
     void addAccountFromTheList();
     // The list came, or the wait ended: the screens use the directory as it now stands.
     void directorySettled();
+    // A list came: the broker he chose, by name, takes its record and the servers it names.
+    void followTheList();
+    // "添加账号" found no list to show: he is told, until a list comes.
+    void tellDirectoryNotFetched();
+    ns::Ref<ui::AlertView> _DirectoryNotice;
     bool tornDown_ = false;
 
     QuoteRequester m_quote;

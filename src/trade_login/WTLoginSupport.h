@@ -195,6 +195,10 @@ inline constexpr const char* kLatestNotSaved =
     "的账号，请在“账号”中重新选择。";
 inline constexpr const char* kAccountNotSaved =
     "  账号未能保存到本机（存储空间不足或无法写入）。本次登录不受影响，下次登录时需要通过“添加账号”重新输入账号。";
+// The same when the disk took the write but not the account: its broker's saved accounts hold its number under another
+// type (a number is saved once), and the next login shows that record, not his.
+inline constexpr const char* kAccountNumberNotSaved =
+    "  账号未能保存到本机。本次登录不受影响，下次登录时需要通过“添加账号”重新输入账号。";
 inline constexpr const char* kDeletionNotSaved =
     "  删除未能保存到本机（存储空间不足或无法写入），程序下次启动时该账号仍会出现。请清理存储空间后重新删除。";
 ns::Ref<ui::AlertView> NotSaved(const char* message);

@@ -182,21 +182,38 @@ void WTLoginViewController::viewWillAppear(bool) {
 void WTLoginViewController::brokerDirectoryDidSettle() {
     const bool awaited = std::exchange(awaitingDirectory_, false);
     if (!shown_) return;
+    // What he read of a list not had no longer holds once one came: it goes, or says what the list says.
+    auto d = delegate();
+    const bool listCame = d && d->brokerDirectoryCame();
+    const bool toldNotFetched = listCame && _DirectoryNotice;
+    if (listCame) dismissDirectoryNotice();
     if (!awaited) {
         // A list that came after the wait ended (a slow network): the account whose broker the stored list did not
-        // hold, or whose stored servers could not be reached, is keyed with it now. A handshake that went out stands.
-        if (!_Account || (traderKnown_ && handshake_ != Handshake::NotSent)) return;
+        // hold, or whose stored servers could not be reached, is keyed with it now. A handshake waiting at servers the
+        // list no longer names for its broker goes to those it names (the engine leaves the server it waits at, and the
+        // handshake goes again on the next link). A handshake the server answered stands.
+        if (!_Account) return;
+        const bool moved = waitsAtMovedServers();
+        if (traderKnown_ && handshake_ != Handshake::NotSent && !moved) return;
         configureTrader(_Account->traderName);
+        if (moved) {
+            handshakeServers_ = TradeServersInUse();
+            return;
+        }
         sendRequestD(_Account);
+        if (toldNotFetched && !traderKnown_) tellBrokerUnknown();
         return;
     }
     if (_Account) configureTrader(_Account->traderName);
     sendRequestD(_Account);
-    if (!loginHeld_) return;
+    if (!loginHeld_) {
+        if (toldNotFetched && !traderKnown_) tellBrokerUnknown();
+        return;
+    }
     // A login tapped for this handshake waits for its answer (under the veil the list's wait took down); with
     // no handshake sent it ends here, told when the list has no such broker.
     if (handshake_ == Handshake::Waiting) {
-        if (auto d = delegate()) d->delegateTradeWillLogin(this);
+        if (d) d->delegateTradeWillLogin(this);
     } else if (!traderKnown_) {
         loginHeld_ = false;
         loginAgain_ = nullptr;
@@ -217,6 +234,12 @@ void WTLoginViewController::tellBrokerUnknown() {
         return;
     }
     Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
+}
+
+bool WTLoginViewController::waitsAtMovedServers() const {
+    if (!_Account || handshake_ != Handshake::Waiting) return false;
+    auto listed = StoredTrader(_Account->traderName);
+    return listed && TradeServerAddresses(*listed) != handshakeServers_;
 }
 
 void WTLoginViewController::dismissDirectoryNotice() {
@@ -325,6 +348,7 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     // Without the broker's servers there is nobody to shake hands with.
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
+    handshakeServers_ = TradeServersInUse();
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
     const LoginPhone phone = loginPhoneOf(*account);
     WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(account->traderName, 100), 0,

@@ -15,7 +15,9 @@
 // the login waits for it (briefly), and is told when that list has no such broker, or that no list could be had: a
 // broker the stored list lacks is said to be missing only once the quote server's list has come without it. Once the
 // account is keyed, with a list that came late, what he was told of the server it replaced, or of the list that had
-// not come, is taken down: no failure stands over a login that works. A handshake the server does not accept stops
+// not come, is taken down: no failure stands over a login that works. A handshake waiting at servers the list that came
+// no longer names for the account's broker goes to those it names, without a time-out or a "重试" first. Once a list
+// came, "未能取得券商列表" goes, or says what the list says (a broker it lacks). A handshake the server does not accept stops
 // the login here: the customer is told and offered the phone verification again. A handshake that never reached the
 // server (none could be connected) or got no answer stops it too, but offers to try again: the phone data may well be
 // right. When the server no longer knows the key a login went under (it restarted
@@ -141,6 +143,8 @@ private:
     // The account's broker is not in the broker list (or no list came): the customer is told what to do.
     void tellBrokerUnknown();
     void dismissDirectoryNotice();
+    // The handshake waits at servers the broker list no longer names for the account's broker.
+    bool waitsAtMovedServers() const;
     // The phone and code the login of the account shakes hands and logs in with.
     struct LoginPhone {
         std::string number, code;
@@ -162,6 +166,7 @@ private:
     ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
     ns::Ref<ui::AlertView> _DirectoryNotice;  // no broker list could be had: taken down once the account is keyed
     std::string notSentTold_;                 // the words of a handshake that found no server, while they may show
+    std::vector<std::string> handshakeServers_;  // the trade servers the handshake went to
     wtlogin::LoginRequester exchange_;  // the handshake and the account check (through the login exchange)
     wtlogin::LoginRequester trade_;     // the login request
 };

@@ -432,7 +432,12 @@ void WTNewAccountLoginController::saveCurrentAccount() {
     const WTAccount& a = *account;
     // The account with its group and as the last used one: one write, taken whole or not at all.
     WTAccountManager accounts;
-    if (accounts.addLatestUsedAccount(a)) return;
+    if (accounts.addLatestUsedAccount(a)) {
+        // Written, and still not among the saved accounts: its number is saved under another type. He is told, so that
+        // he does not take that record for his at the next login.
+        if (!accounts.isSavedAccount(a)) NotSaved(kAccountNumberNotSaved);
+        return;
+    }
     // Nothing of it was written. He is told what the disk holds: an account saved at an earlier login stays saved, and
     // only which account the next login shows first may differ from what he expects.
     if (!accounts.isSavedAccount(a)) NotSaved(kAccountNotSaved);

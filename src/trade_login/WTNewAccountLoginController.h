@@ -3,7 +3,8 @@
 // broker asks for it, the branch selection). The customer picks an account type (from the codes of reply
 // 12011 the verification was answered with), types the account and password and, by the login type, a check
 // code; login request 11100 goes out with login kind 1. When the server refuses with error code "1" it offers to enable entrust trading
-// for the account (12120). An account that logs in or is enabled is stored when "记住账号" is on. A login the
+// for the account (12120). An account that logs in or is enabled is stored when "记住账号" is on; when it cannot be
+// (the disk, or its number saved under another type), he is told that it was not saved. A login the
 // server could not read, as it no longer knows the key the verification's handshake made (it restarted since), goes
 // again once after a new handshake, as at a first login, with no word of a session's end: no one is logged in. So
 // does an enabling request the server could not read.

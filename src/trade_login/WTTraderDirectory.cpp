@@ -43,8 +43,10 @@ uint16_t StoredDirectoryCRC() {
     return uint16_t(defaults().integerForKey(kWTTraderCRCKey) & 0xFFFF);
 }
 
+bool HoldsDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) { return crc != 0 && traders; }
+
 bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders) {
-    if (crc == 0 || !traders) return false;
+    if (!HoldsDirectory(crc, traders)) return false;
     auto stored = ns::Array::create();
     for (const ns::Value& v : *traders) {
         auto trader = v.objectAs<WTTrader>();
@@ -99,6 +101,13 @@ void UseTradeServersOf(const WTTrader& trader) {
     auto list = TradeServerAddresses(trader);
     if (auto pool = AppDataPool(); pool && pool->IO_IndexServerINF) pool->IO_IndexServerINF->setWtserverAddrlist(list);
     WTEngine().InitSockServerList();
+    WTEngine().leaveUnlistedServer();
+}
+
+std::vector<std::string> TradeServersInUse() {
+    auto pool = AppDataPool();
+    if (!pool || !pool->IO_IndexServerINF) return {};
+    return pool->IO_IndexServerINF->wtserverAddrlist.value_or(std::vector<std::string>{});
 }
 
 }  // namespace wtlogin

@@ -18,8 +18,10 @@ bool IsCommonVersion();
 
 // The CRC of the stored directory, low 16 bits; 0 when none is stored.
 uint16_t StoredDirectoryCRC();
-// A reply's directory replaces the stored one, whole and in reply order, together with its CRC. A CRC of
-// 0 or no directory stores nothing (the stored one stays in use). While a wipe of the trade data stands
+// Whether a reply holds a directory: a CRC other than 0 and a list of brokers. One that does not brings no list.
+bool HoldsDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders);
+// A reply's directory replaces the stored one, whole and in reply order, together with its CRC. A reply that
+// holds none (HoldsDirectory) stores nothing (the stored one stays in use). While a wipe of the trade data stands
 // unfinished (wtMayWriteTradeData) it is not written but kept for the run: the login lists its brokers. Answers
 // whether it was written.
 bool StoreDirectory(uint16_t crc, const ns::Ref<ns::Array>& traders);
@@ -30,7 +32,11 @@ ns::Ref<WTTrader> StoredTrader(const std::string& name, int* position = nullptr)
 
 // "host:port" of each trade server (address type 1) of the broker, in address order.
 std::vector<std::string> TradeServerAddresses(const WTTrader& trader);
-// Gives those addresses to the server list of the current data pool and has the trade engine take them.
+// Gives those addresses to the server list of the current data pool and has the trade engine take them: a link on a
+// server they no longer name ends at once (TradeDataEngine::leaveUnlistedServer), so that a step waiting there goes
+// again at one of them by its own rules.
 void UseTradeServersOf(const WTTrader& trader);
+// The trade servers the engine was last given ("host:port"), empty when none.
+std::vector<std::string> TradeServersInUse();
 
 }  // namespace wtlogin

@@ -8,7 +8,8 @@
 // one for a broker without). The broker chosen is held by its name, and its phone entry by the engine as the entry
 // itself: a list that comes again keeps them wherever it puts the broker (a list without him chooses no broker; his
 // entry stays, as the screens after the list verify and log in with it). A fresh directory that comes while a later
-// screen covers the list serves the list's next showing, not the choice made from it.
+// screen covers the list serves the list's next showing, not the choice made from it: the popup gives the broker
+// chosen, by its name, the servers the new directory names.
 #include <string>
 #include <vector>
 

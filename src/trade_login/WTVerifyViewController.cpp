@@ -5,6 +5,7 @@
 #include "trade/TradeDataEngine.h"
 #include "trade/WTAccountManager.h"
 #include "trade_kit/WTEngineText.h"
+#include "trade_login/WTTraderDirectory.h"
 
 #include <utility>
 
@@ -160,6 +161,13 @@ void WTVerifyViewController::checkAccount(int32_t type) {
                      },
                      check, keysAgain());
     if (!sent) failWith("  验证请求无法发送。");
+}
+
+void WTVerifyViewController::brokerDirectoryDidSettle() {
+    // The broker under verification, held by name, as the list that came names it (its quote servers, for the
+    // verification that asks them).
+    if (verifiedTrader)
+        if (auto listed = wtlogin::StoredTrader(verifiedTrader->name)) verifiedTrader = listed;
 }
 
 void WTVerifyViewController::removeObserver() {

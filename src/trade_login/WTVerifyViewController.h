@@ -69,6 +69,8 @@ public:
     // A verification screen hears the engine while it is shown.
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // A broker list came: the broker under verification is the one it names by that name.
+    void brokerDirectoryDidSettle() override;
 
 protected:
     // Shows the message with "返回", then fails.

@@ -1105,6 +1105,45 @@ TEST_F(Engine, ARegistrationWithoutTheServerInUseMovesTheNextRequest) {
     EXPECT_EQ(p->type, 12);
 }
 
+// The servers registered again without the one the link is on, and the engine told to leave it (the login's broker
+// moved while a step waited there): a request written there and unanswered is lost with the link at once, not at its
+// time-out; one the socket thread had not written (the server refuses every connection, and the thread keeps trying)
+// goes to the server of the new list, once, and its answer is its own.
+TEST_F(Engine, LeavingAnUnlistedServerLosesWhatWaitsThereAndMovesWhatWasNotWritten) {
+    handshakeAccepted();
+    std::vector<WTOutcome> told;
+    auto call = [&] {
+        return engine->call([&told](const WTOutcome& o) { told.push_back(o); },
+                            [&] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); });
+    };
+    ASSERT_NE(call(), 0u);
+    ASSERT_TRUE(peer.read());  // written; the peer never answers it
+    Peer refusing(false), moved;
+    WT_Timing wt = WT_getTiming();
+    wt.connectAttempts = 1000000;
+    WT_setTiming(wt);
+    for (const Peer* to : {&refusing, &moved}) {
+        engine->serverAddressSource = [address = to->address()] { return std::vector<std::string>{address}; };
+        engine->InitSockServerList();
+        engine->leaveUnlistedServer();
+        if (to != &refusing) continue;
+        ASSERT_TRUE(pumpUntil([&] { return told.size() == 1; }));
+        EXPECT_EQ(told[0].kind, WTOutcome::Kind::LinkLost);
+        ASSERT_NE(call(), 0u);  // handed to a thread that cannot connect
+        ASSERT_TRUE(pumpUntil([&] { return WT_getServerPort() == refusing.port && WT_getAskNum() == 1; }));
+    }
+    ASSERT_TRUE(moved.accept());
+    auto p = moved.read();
+    ASSERT_TRUE(p);
+    auto opened = openInner(kSessionKey, p->body);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->second, text({"8=QEL1.0", "21004=11104"}));
+    moved.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told[1].kind, WTOutcome::Kind::Reply);
+    EXPECT_EQ(engine->openRequests(), 0u);
+}
+
 TEST_F(Engine, HeartbeatAndIdleLogout) {
     TradeEngineTiming t;
     t.restartPauseMs = 20;

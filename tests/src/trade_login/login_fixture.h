@@ -272,13 +272,14 @@ inline std::set<std::string> accountsOnDisk() {
     return held;
 }
 
-// A saved account (and its broker group) as an earlier new-account login leaves it.
+// A saved account (and its broker group) as an earlier new-account login leaves it, of the type named.
 inline void saveAccount(const std::string& broker, const std::string& verifyCode, const std::string& account = st::kDemoAccount,
-                        const std::string& phone = st::kDemoCell) {
+                        const std::string& phone = st::kDemoCell, const std::string& type = "资金账户",
+                        const std::string& typeCode = "0") {
     WTAccount a;
     a.accountID = account;
-    a.accountType = "资金账户";
-    a.accountTypeCode = "0";
+    a.accountType = type;
+    a.accountTypeCode = typeCode;
     a.phoneNumber = phone;
     a.verifyCode = verifyCode;
     a.traderName = broker;

@@ -11,6 +11,15 @@ namespace {
 using namespace logintest;
 using H = WTLoginViewController::Handshake;
 
+// The phones the handshakes the server received sent, from its `from`th request on.
+std::vector<std::string> handshakeCells(const sim::TradeSim& server, size_t from) {
+    std::vector<std::string> cells;
+    const auto seen = server.requests();
+    for (size_t i = from; i < seen.size(); ++i)
+        if (seen[i].function == st::kHandshakeFunction) cells.push_back(seen[i].cell);
+    return cells;
+}
+
 // His account as the device keeps it: saved at the login of the road that verified his phone (saved without the phone,
 // which was not kept), or at its enabling for entrust trading (the login refused until then); saved in an earlier run
 // with an older code of that phone, with another phone, or without a phone (its phone was not kept then either), whose
@@ -125,18 +134,10 @@ TEST_F(RoadTest, APhoneHeldForTheRunIsNotGivenToAnotherCustomersAccount) {
     EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
 
-    // The phones the handshakes sent from the `from`th request on.
-    auto handshakeCells = [&](size_t from) {
-        std::vector<std::string> cells;
-        const auto seen = trade.requests();
-        for (size_t i = from; i < seen.size(); ++i)
-            if (seen[i].function == st::kHandshakeFunction) cells.push_back(seen[i].cell);
-        return cells;
-    };
     size_t from = trade.requests().size();
     pick(*login->_AccountTextField, login->_AccountSelecter, other.capitalAccount);
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
-    EXPECT_EQ(handshakeCells(from), std::vector<std::string>{""});  // his own account's phone: none
+    EXPECT_EQ(handshakeCells(trade, from), std::vector<std::string>{""});  // his own account's phone: none
     EXPECT_EQ(login->handshakeState(), H::Failed);
     EXPECT_EQ(waitForAlert(), kNoPhoneOffer);
     pressAlert("取消");
@@ -151,7 +152,117 @@ TEST_F(RoadTest, APhoneHeldForTheRunIsNotGivenToAnotherCustomersAccount) {
     pick(*login->_AccountTextField, login->_AccountSelecter, st::kDemoAccount);
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
     EXPECT_EQ(login->handshakeState(), H::Keyed);
-    EXPECT_EQ(handshakeCells(from), std::vector<std::string>{st::kDemoCell});
+    EXPECT_EQ(handshakeCells(trade, from), std::vector<std::string>{st::kDemoCell});
 }
+
+// His phone, held for the run, was verified for his account of the broker saved without a phone; then another customer
+// verified his own phone for his account of the broker, held for the run too: the broker's phone entry holds that
+// customer's number now. The first customer's account, shown again, is not keyed with the other customer's phone.
+TEST_F(RoadTest, AnAccountAPhoneWasHeldForIsNotGivenTheNumberTheEntryTookSince) {
+    start();
+    const st::Customer other = trade.book().customers.at(2);
+    const std::string otherCell = trade.book().phones.at(2).cell;
+    saveAccount("演示证券", "654321", other.capitalAccount, otherCell);
+    saveAccount("演示证券", "", st::kDemoAccount, "");  // last used
+    {
+        NoFreeInode full;
+        verifyAfterAStaleCode(st::kDemoCell, kNoPhoneOffer);
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    tapView(*popup()->_BackBtn);
+    advance(0.35);
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(login->handshakeState(), H::Keyed);  // his phone, held for his account
+
+    // The other customer's account, its code stale: his own verification, his phone held for the run too.
+    pick(*login->_AccountTextField, login->_AccountSelecter, other.capitalAccount);
+    EXPECT_EQ(waitForAlert(), kStaleCodeOffer);
+    {
+        NoFreeInode full;
+        pressAlert("验证");
+        auto v = waitForScreen<WTVerifyType1ViewController>();
+        ASSERT_TRUE(v);
+        v->_PhoneNumTextField->setText("");
+        smsVerify(otherCell);
+        ASSERT_TRUE(settledAfterTheVerification());
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    ASSERT_TRUE(wtlogin::CurrentPhoneEntry());
+    EXPECT_EQ(wtlogin::CurrentPhoneEntry()->mobile, otherCell);
+
+    // Back at the login, his account (the last used) shakes hands with its own phone: none.
+    const size_t from = trade.requests().size();
+    tapView(*popup()->_BackBtn);
+    advance(0.35);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(handshakeCells(trade, from), std::vector<std::string>{""});
+    EXPECT_EQ(login->handshakeState(), H::Failed);
+    EXPECT_EQ(waitForAlert(), kNoPhoneOffer);
+    pressAlert("取消");
+    // The other customer's account is keyed with his phone, held for it.
+    pick(*login->_AccountTextField, login->_AccountSelecter, other.capitalAccount);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
+    EXPECT_EQ(handshakeCells(trade, from).back(), otherCell);
+}
+
+// 记住账号 at his login of 880000001 as 资金账户 while the device holds 880000001 of the broker as 客户号: a number is
+// saved once, so his account is not saved, and he is told so in the words of an account not saved (the disk took the
+// write: no word of the disk). His phone was verified in this run and not kept. The next login shows the 客户号 record,
+// which is not his 资金账户: it is given his phone held for the run only when it was saved with his number (an older
+// code), never by its number alone; else it asks for its own verification.
+struct AnotherTypeCase {
+    const char* name;
+    friend void PrintTo(const AnotherTypeCase& c, std::ostream* os) { *os << c.name; }
+    bool savedWithHisPhone;
+};
+class NumberOfAnotherType : public RoadTest, public ::testing::WithParamInterface<AnotherTypeCase> {};
+
+TEST_P(NumberOfAnotherType, HisAccountNotRememberedIsToldAndTheOtherRecordIsNotTakenForHis) {
+    const bool hisPhone = GetParam().savedWithHisPhone;
+    start();
+    saveAccount("演示证券", hisPhone ? "654321" : "", st::kDemoAccount, hisPhone ? st::kDemoCell : "", "客户号", "1");
+    {
+        NoFreeInode full;
+        chooseBroker("演示证券");
+        smsVerify(st::kDemoCell);
+        ASSERT_TRUE(waitForScreen<WTNewAccountLoginController>()) << alertMessage();
+        EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kPhoneNotSaved});
+    }
+    auto form = waitForScreen<WTNewAccountLoginController>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->_AccountTypeTextField->text(), "资金账户");
+    EXPECT_TRUE(form->_RecordAccountBtn->isSelected());
+    newAccountLogin(st::kDemoAccount, st::kDemoTradePassword);
+    ASSERT_TRUE(enteredTrade());
+    EXPECT_EQ(toldUntilQuiet(), std::vector<std::string>{wtlogin::kAccountNumberNotSaved});
+    const auto saved = WTAccountManager().accountsOfGroup("演示证券").value_or(WTAccountArray{});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]->accountType, "客户号");
+
+    logOutToTheLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->_AccountTextField->text(), st::kDemoAccount);
+    EXPECT_EQ(login->_AccountTypeTextField->text(), "客户号");
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() != H::Waiting; }));
+    EXPECT_EQ(handshakeCells(trade, 0).back(), hisPhone ? st::kDemoCell : "");
+    if (hisPhone) {
+        EXPECT_EQ(login->handshakeState(), H::Keyed);
+        EXPECT_EQ(alertText(), "");
+    } else {
+        EXPECT_EQ(login->handshakeState(), H::Failed);
+        EXPECT_EQ(waitForAlert(), kNoPhoneOffer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, NumberOfAnotherType,
+                         ::testing::Values(AnotherTypeCase{"SavedWithoutAPhone", false},
+                                           AnotherTypeCase{"SavedWithHisPhoneAndAnOlderCode", true}),
+                         [](const ::testing::TestParamInfo<AnotherTypeCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

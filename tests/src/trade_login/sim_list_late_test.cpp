@@ -2,12 +2,14 @@
 // says that no list could be had and what he can do, his password kept; "添加账号" with no list says so; a broker is
 // told missing only from a list that came. A list that comes late takes down what he was told of a server it replaced,
 // once his account is keyed with it; it neither shakes hands again over a keyed login, nor lets a login held for a
-// broker it lacks go later with another account.
+// broker it lacks go later with another account. An answer that holds no list is no list come; the words of a list not
+// had go once one comes; a screen he opened while "添加账号" waited stays in front.
 #include "common/refusing_port.h"
 #include "login_fixture.h"
 
 #include "trade/WTTradeStore.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
+#include "trade_login/WTDeleteAccountViewController.h"
 
 namespace {
 
@@ -197,6 +199,146 @@ TEST_F(ListLate, ALoginHeldForABrokerTheListLacksGoesNoFurther) {
     ASSERT_TRUE(enteredTrade());
     ASSERT_EQ(requestsOf(11100).size(), 1u);
     EXPECT_EQ(tagValue(requestsOf(11100)[0], "1016"), st::kDemoAccount);
+}
+
+// The quote server answers the list request with no list (no body: CRC 0, no directory). On a device holding none that
+// is no list: "登录" and "添加账号" each ask again and say that none could be had (no broker is said to be missing, no
+// empty broker list opens); his password stays. A list that comes at a later tap is taken.
+TEST_F(ListLate, AnAnswerWithoutAListOnADeviceHoldingNoneIsNoList) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    connectQuotes({{.kind = sim::FaultKind::EmptyBody, .types = {1003}}});
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(quoteRequestsOf(1003), 1u);
+    EXPECT_EQ(alertText(), "");
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(alertShows());
+    EXPECT_EQ(alertText(), kNotFetched);
+    EXPECT_EQ(quoteRequestsOf(1003), 2u);  // asked again
+    EXPECT_FALSE(waiting());
+    pressAlert("返回");
+    titleSegment(0);
+    ASSERT_TRUE(alertShows());
+    EXPECT_EQ(alertText(), kNotFetched);
+    EXPECT_EQ(quoteRequestsOf(1003), 3u);
+    EXPECT_TRUE(shown<WTLoginViewController>());
+    pressAlert("返回");
+    EXPECT_EQ(wtlogin::StoredDirectoryCRC(), 0);
+    EXPECT_EQ(handshakes(), 0u);
+
+    quote.setFaults({});
+    EXPECT_EQ(login->_PasswordTextField->text(), st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade()) << alertText();
+    EXPECT_EQ(quoteRequestsOf(1003), 4u);
+    EXPECT_EQ(alertText(), "");
+}
+
+// The same answer on a device holding an earlier run's list: that list stays in use. His account is keyed with its
+// servers and logs in, "添加账号" lists its brokers; a broker it lacks is not said to be missing from a list that did
+// not come.
+TEST_F(ListLate, AnAnswerWithoutAListLeavesTheStoredListInUse) {
+    saveAccount("消失证券", st::kDemoPhonePassword, "880000009");
+    saveAccount("演示证券", st::kDemoPhonePassword);  // last used
+    storeBrokerList({"演示证券", "岸峰期货"});
+    connectQuotes({{.kind = sim::FaultKind::EmptyBody, .types = {1003}}});
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+    EXPECT_EQ(wtlogin::StoredDirectoryCRC(), 0x0BAD);
+    EXPECT_EQ(wtlogin::StoredTraders().size(), 2u);
+
+    pick(*login->_TraderTextField, login->_TraderSelecter, "消失证券");
+    type(*login->_PasswordTextField, "135790");
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(alertShows());
+    EXPECT_EQ(alertText(), kNotFetched);
+    pressAlert("返回");
+
+    titleSegment(0);
+    auto list = waitForScreen<WTTraderSelecterController>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->_Traders.size(), 2u);
+    tapView(*popup()->_BackBtn);
+    advance(0.35);
+    pick(*login->_TraderTextField, login->_TraderSelecter, "演示证券");
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+    login->_PasswordTextField->setText("");
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade()) << alertText();
+    EXPECT_EQ(tagValue(requestsOf(11100).at(0), "1016"), st::kDemoAccount);
+}
+
+// He was told that no list could be had (at "登录", or at "添加账号"), and the list comes after all while the words are
+// up: they go. One that lacks the broker of his account says so in their place; at "添加账号" he may open the list.
+struct NoticeCase {
+    const char* name;
+    friend void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+    bool addAccount;
+    const char* broker;  // his saved account's
+};
+class NoticeThenList : public ListLate, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(NoticeThenList, TheWordsOfNoListGoWhenOneComes) {
+    const NoticeCase& c = GetParam();
+    saveAccount(c.broker, st::kDemoPhonePassword);
+    connectWithTheListHeld();
+    auto login = loginAfterTheWait();
+    ASSERT_TRUE(login);
+    if (c.addAccount) {
+        titleSegment(0);
+    } else {
+        type(*login->_PasswordTextField, st::kDemoTradePassword);
+        tapView(*login->_LoginBtn);
+    }
+    advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
+    ASSERT_TRUE(alertShows());
+    EXPECT_EQ(alertText(), kNotFetched);
+    quote.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return listCame(); }, 20));
+    if (c.addAccount || std::string(c.broker) == "演示证券") {
+        ASSERT_TRUE(runUntil([] { return ui::AlertView::current() == nullptr; }));
+    } else {
+        ASSERT_TRUE(runUntil([] { return alertText() != kNotFetched; }));
+        EXPECT_EQ(alertText(), kNotInTheList);
+        pressAlert("返回");
+        EXPECT_EQ(alertText(), "");
+    }
+    if (c.addAccount) {
+        titleSegment(0);
+        auto list = waitForScreen<WTTraderSelecterController>();
+        ASSERT_TRUE(list);
+        EXPECT_GT(list->_Traders.size(), 3u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, NoticeThenList,
+                         ::testing::Values(NoticeCase{"AtTheLoginWithHisBroker", false, "演示证券"},
+                                           NoticeCase{"AtTheLoginWithoutHisBroker", false, "消失证券"},
+                                           NoticeCase{"AtAddAccount", true, "演示证券"}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& i) { return std::string(i.param.name); });
+
+// "添加账号" on a device holding no list waits for the quote server's; meanwhile he opens "删除账号". When the list comes,
+// the screen he opened stays in front: the broker list he no longer waits for does not open over it.
+TEST_F(ListLate, AScreenOpenedWhileAddAccountWaitsStaysInFrontWhenTheListComes) {
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    connectWithTheListHeld();
+    ASSERT_TRUE(loginAfterTheWait());
+    titleSegment(0);
+    EXPECT_TRUE(waiting());
+    titleSegment(1);
+    ASSERT_TRUE(waitForScreen<WTDeleteAccountViewController>());
+    quote.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return listCame(); }, 20));
+    advance(0.35);
+    EXPECT_TRUE(shown<WTDeleteAccountViewController>());
+    EXPECT_EQ(popup()->_ViewCtrls.size(), 2u);
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(alertText(), "");
 }
 
 }  // namespace
