@@ -73,13 +73,13 @@ WTFundRiskAssessmentViewController::WTFundRiskAssessmentViewController()
                      .onReply =
                          [this](const WTOutcome&) {
                              // The questions being answered are not replaced under him: a second answer changes
-                             // nothing of his answers, his place or his score.
+                             // nothing of his answers, his place or his score. (So an ask made again need not give
+                             // up the earlier: the first answer that comes serves, the same questions.)
                              if (!_QuizsData.empty()) return;
                              _QuizsData = WTEngine().JJTEST12076;
                              _QuizIndex = 0;
                              showQuizOfIndex(0);
-                         },
-                     .replacesEarlier = true});
+                         }});
     });
     // The levels land in the engine, where the scoring reads them.
     scoringStep_ = trade_.defineStep("requestQueueGetScoring", [this](const std::optional<ns::Value>&) {
