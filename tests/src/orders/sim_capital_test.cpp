@@ -85,6 +85,26 @@ TEST_F(Capital, AssetsOfEachCurrencyAboveTheHoldings) {
     EXPECT_EQ(requestsOf(11146).size(), 2u);
 }
 
+// The holding he tapped stays marked on its own row when "Refresh" brings the holdings again with only its price
+// moved: the row is his by its code and account, not by every value.
+TEST_F(Capital, TheTappedHoldingStaysMarkedWhenOnlyItsPriceMoved) {
+    open();
+    ASSERT_EQ(page->listData.size(), 3u);
+    const std::string held = page->listData[1]->stringForKey("1036"), price = page->listData[1]->stringForKey("1181");
+    ASSERT_FALSE(price.empty());
+    page->listView_didClickAtDataRow(*page->listView, 1);
+    pumpAll();
+    server.setFaults({{.kind = sim::TradeFaultKind::Restate, .functions = {11146}, .times = 1, .holding = "1036=" + held,
+                       .restated = "1181=" + price + "1"}});
+    page->refreshDataWithDelay(0);
+    waitForReply(11104);
+    waitForReply(11146);
+    const int now = page->listView->selectRow();
+    ASSERT_GE(now, 0);
+    EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1036"), held);
+    EXPECT_EQ(page->listData[size_t(now)]->stringForKey("1181"), price + "1");
+}
+
 TEST_F(Capital, EachCurrencyShowsItsFirstRecordAndAMissingOneShowsDashes) {
     open();
     engine.ZCCX11104 = {record({{"1028", "0"}, {"1078", "10.00"}, {"1065", "20.00"}}),
