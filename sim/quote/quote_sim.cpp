@@ -50,6 +50,26 @@ public:
         return seen_;
     }
 
+    size_t held() const {
+        std::lock_guard lock(mutex_);
+        return heldCount_;
+    }
+
+    void releaseHeld() {
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& a : armed_)
+                if (a.fault.kind == FaultKind::Hold) a.left = 0;
+        }
+        // After the replies held so far, on the server thread: a request read before this call took its fault and
+        // waits in its connection's queue; one read after it takes none.
+        post([this] {
+            std::lock_guard lock(mutex_);
+            heldCount_ = 0;
+        });
+        PollServer::releaseHeld();
+    }
+
     int connections(QuoteRole role) const {
         std::lock_guard lock(mutex_);
         return role == QuoteRole::Navigation ? navConnections_ : poolConnections_;
@@ -180,9 +200,12 @@ private:
                 write(id, concat(reply.frames));
                 break;
             }
-            case FaultKind::Hold:
+            case FaultKind::Hold: {
                 writeHeld(id, concat(reply.frames));
+                std::lock_guard lock(mutex_);
+                ++heldCount_;
                 break;
+            }
         }
     }
 
@@ -201,6 +224,7 @@ private:
     std::vector<Armed> armed_;
     std::vector<SeenRequest> seen_;
     int navConnections_ = 0, poolConnections_ = 0;
+    size_t heldCount_ = 0;
 };
 
 QuoteSim::QuoteSim() = default;
@@ -221,6 +245,8 @@ void QuoteSim::stop() {
 void QuoteSim::setFaults(std::vector<Fault> faults) {
     if (impl_) impl_->setFaults(std::move(faults));
 }
+
+size_t QuoteSim::held() const { return impl_ ? impl_->held() : 0; }
 
 void QuoteSim::releaseHeld() {
     if (impl_) impl_->releaseHeld();

@@ -108,7 +108,10 @@ public:
 
     // Thread-safe.
     void setFaults(std::vector<Fault> faults);
-    // Writes the replies Hold faults keep, on the connections still open.
+    // The replies Hold faults keep now. releaseHeld writes them on the connections still open and ends those faults:
+    // a reply they would have held whose request comes later is written at once. A test that lets go of a reply
+    // before the server has read its request lets it go all the same.
+    size_t held() const;
     void releaseHeld();
     std::vector<SeenRequest> requests() const;
     int connections(QuoteRole role) const;

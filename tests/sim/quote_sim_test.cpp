@@ -383,10 +383,23 @@ TEST_F(QuoteSimTest, FaultsCutPaceAndSpoilReplies) {
         EXPECT_TRUE(steps[before].held);
         EXPECT_EQ(steps[before].bytes, clean.size());
         EXPECT_FALSE(steps[before + 1].held);
+        EXPECT_EQ(server.held(), 1u);
         EXPECT_TRUE(p.read(1, std::chrono::milliseconds(50)).empty());
         server.releaseHeld();
         EXPECT_EQ(p.read(clean.size()), clean);
         EXPECT_EQ(p.frame()[1], 2937 & 0xFF);
+        EXPECT_EQ(server.held(), 0u);
+    }
+    {  // let go before its request came (the server had not read it yet): written at once, never held
+        server.setFaults({{.kind = FaultKind::Hold, .types = {2937}, .times = 1}});
+        server.releaseHeld();
+        Peer p(ports.pool);
+        p.send(request(2937));
+        const ns::Data reply = p.frame();
+        ASSERT_GE(reply.size(), 7u) << "the reply is held";
+        EXPECT_EQ(reply[1], 2937 & 0xFF);
+        EXPECT_FALSE(server.writes().back().held);
+        EXPECT_EQ(server.held(), 0u);
     }
 }
 
