@@ -175,6 +175,16 @@ protected:
         pumpAll();
     }
 
+    // Connects as connectQuotes does, the quote server keeping its broker list (1003) until letTheListGo().
+    void connectWithTheListHeld() { connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}}); }
+    // The list comes late: once the quote server keeps it, it is let go. The server reads the login's request on its
+    // own thread, on a busy machine well after the test got here; the list let go is then the one the login asked for
+    // and waited for.
+    void letTheListGo() {
+        ASSERT_TRUE(runUntil([&] { return quote.held() == 1; })) << "the quote server keeps no broker list";
+        quote.releaseHeld();
+    }
+
     // Opens the trade login and lets its opening animation end; unless told not to, waits until the quote
     // server's broker list has come (the saved-account login configures its broker then).
     ns::Ref<TradeLoginPOPCtrl> openLogin(bool waitForDirectory = true) {

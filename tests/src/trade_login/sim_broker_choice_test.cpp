@@ -39,11 +39,9 @@ protected:
         ASSERT_TRUE(ns::writePrivatePropertyList(kWTPhonesFile, ns::Value(phones)));
         engine.loadUserData();
     }
-    // The quote server's list, held until released.
-    void connectWithTheListHeld() { connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}}); }
     // Lets the list go, and waits until the device holds it.
     void listComes() {
-        quote.releaseHeld();
+        letTheListGo();
         ASSERT_TRUE(runUntil([] {
             auto t = wtlogin::StoredTraders();
             return !t.empty() && t.front()->name == "演示证券";

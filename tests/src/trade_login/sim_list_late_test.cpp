@@ -29,7 +29,6 @@ protected:
         engine.ui = {};
         RoadTest::TearDown();
     }
-    void connectWithTheListHeld() { connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}}); }
     bool listCame() const {
         auto t = wtlogin::StoredTraders();
         return t.size() > 3;  // the quote server's, not an earlier run's
@@ -84,7 +83,7 @@ TEST_P(ListNotCome, IsToldAsNotComeAndHisPasswordStays) {
         if (c.server == NotCome::Slow) {
             // The list comes after all: his account is keyed with it, the words of a list not come go, and his
             // password logs him in at the first tap.
-            quote.releaseHeld();
+            letTheListGo();
             ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }, 20)) << int(login->handshakeState());
             EXPECT_EQ(alertText(), "");
             tapView(*login->_LoginBtn);
@@ -136,7 +135,7 @@ TEST_F(ListLate, AServerTheLateListReplacedLeavesNoAlarmOverAWorkingLogin) {
     ASSERT_TRUE(login);
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::NotSent; })) << int(login->handshakeState());
     EXPECT_EQ(alertMessage(), kWTNotSentNoServer);
-    quote.releaseHeld();
+    letTheListGo();
     ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; }, 20)) << int(login->handshakeState());
     EXPECT_EQ(alertText(), "");
     type(*login->_PasswordTextField, st::kDemoTradePassword);
@@ -159,7 +158,7 @@ TEST_F(ListLate, AListThatComesOverAKeyedLoginShakesNoHandsAgain) {
     type(*login->_PasswordTextField, st::kDemoTradePassword);
     tapView(*login->_LoginBtn);
     ASSERT_TRUE(runUntil([&] { return trade.held() == 1; }));
-    quote.releaseHeld();
+    letTheListGo();
     ASSERT_TRUE(runUntil([&] { return listCame(); }));
     trade.releaseHeld();
     ASSERT_TRUE(enteredTrade()) << alertMessage();
@@ -179,7 +178,7 @@ TEST_F(ListLate, ALoginHeldForABrokerTheListLacksGoesNoFurther) {
     type(*login->_PasswordTextField, "135790");
     tapView(*login->_LoginBtn);
     EXPECT_TRUE(waiting());
-    quote.releaseHeld();
+    letTheListGo();
     ASSERT_TRUE(runUntil([] { return ui::AlertView::current() != nullptr; }, 20));
     EXPECT_EQ(alertText(), kNotInTheList);
     EXPECT_FALSE(waiting());
@@ -298,7 +297,7 @@ TEST_P(NoticeThenList, TheWordsOfNoListGoWhenOneComes) {
     advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
     ASSERT_TRUE(alertShows());
     EXPECT_EQ(alertText(), kNotFetched);
-    quote.releaseHeld();
+    letTheListGo();
     ASSERT_TRUE(runUntil([&] { return listCame(); }, 20));
     if (c.addAccount || std::string(c.broker) == "演示证券") {
         ASSERT_TRUE(runUntil([] { return ui::AlertView::current() == nullptr; }));
@@ -332,7 +331,7 @@ TEST_F(ListLate, AScreenOpenedWhileAddAccountWaitsStaysInFrontWhenTheListComes) 
     EXPECT_TRUE(waiting());
     titleSegment(1);
     ASSERT_TRUE(waitForScreen<WTDeleteAccountViewController>());
-    quote.releaseHeld();
+    letTheListGo();
     ASSERT_TRUE(runUntil([&] { return listCame(); }, 20));
     advance(0.35);
     EXPECT_TRUE(shown<WTDeleteAccountViewController>());

@@ -56,7 +56,7 @@ protected:
             return atTheOldPort && trade.port() != oldPort.port() ? std::string() : testsupport::tradeSimOwes(trade, engine);
         });
         tradePort = newPort.port();
-        connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}});
+        connectWithTheListHeld();
         tradePort = oldPort.port();
     }
     void TearDown() override {
@@ -83,7 +83,7 @@ protected:
         return login;
     }
     void theListComes() {
-        quote.releaseHeld();
+        letTheListGo();
         ASSERT_TRUE(runUntil([] { return wtlogin::StoredTraders().size() > 1; }, 20));
     }
     // The step waits at the old server: written there (a server that hangs), or its connection tried (one that
@@ -255,7 +255,7 @@ TEST_F(RoadTest, AVerificationAtTheBrokersQuoteServerGoesWhereTheListThatCameNam
         broker->addressList.push_back(a);
     }
     ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, ns::Array::create({broker})));
-    connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}});
+    connectWithTheListHeld();
     openLogin(false);
     advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
     chooseBroker("歌泽证券");
@@ -263,7 +263,7 @@ TEST_F(RoadTest, AVerificationAtTheBrokersQuoteServerGoesWhereTheListThatCameNam
     ASSERT_TRUE(v);
     EXPECT_EQ(v->brokerQuoteServer(), "127.0.0.1:" + std::to_string(moved.port()));
     type(*v->_PhoneNumTextField, st::kDemoCell);
-    quote.releaseHeld();
+    letTheListGo();
     ASSERT_TRUE(runUntil([] { return wtlogin::StoredTraders().size() > 1; }, 20));
     EXPECT_EQ(v->brokerQuoteServer(), "127.0.0.1:" + std::to_string(ports.pool));
     EXPECT_EQ(v->_PhoneNumTextField->text(), st::kDemoCell);
