@@ -588,7 +588,8 @@ TEST_F(RoadTest, ABranchNameWithoutACodeCannotBeChosen) {
 }
 
 TEST_F(RoadTest, ClosingTheQuoteServerVerificationBeforeItsAnswerGivesTheConnectionBack) {
-    connectQuotes({{.kind = sim::FaultKind::Delay, .types = {1904}, .delayMs = 3000}});
+    // The broker's quote server keeps its answer until the verification is closed.
+    connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1904}}});
     openLogin();
     ASSERT_TRUE(runUntil([] { return wtlogin::StoredDirectoryCRC() != 0; }));
     chooseBroker("歌泽证券");
@@ -600,12 +601,14 @@ TEST_F(RoadTest, ClosingTheQuoteServerVerificationBeforeItsAnswerGivesTheConnect
         type(*v->_PhoneNumTextField, st::kDemoCell);
         tapView(*v->_VerifyBtn);
     }
-    ASSERT_TRUE(runUntil([&] { return quoteRequestsOf(1904) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return quote.held() == 1; }));
+    EXPECT_EQ(quoteRequestsOf(1904), 1u);
     EXPECT_TRUE(pool->m_NetBorrowUser);
     frame->OnCancel(0);
     pumpAll();
     EXPECT_FALSE(pool->m_NetBorrowUser);
     EXPECT_TRUE(weak.expired());
+    quote.releaseHeld();  // the answer comes late, to a verification no longer there
     EXPECT_TRUE(runUntil([&] { return pool->GetNetUser() == 2 && pool->isNetIdle(); }, 15));
 }
 

@@ -355,10 +355,11 @@ TEST_F(SecondStart, ALoginOpenedBeforeTheBrokerListCameTakesItAtTheNextAttempt) 
     engine.ui = {};
 }
 
-// A broker list that does not come in time: after a short wait the stored directory stands.
+// A broker list that does not come in time: after a short wait the stored directory stands. The quote server keeps
+// the list to the end.
 TEST_F(SecondStart, WithoutTheBrokerListTheStoredServersAreUsedAfterAShortWait) {
     firstStart();
-    restart(false, {{.kind = sim::FaultKind::Delay, .types = {1003}}});
+    restart(false, {{.kind = sim::FaultKind::Hold, .types = {1003}}});
     openLogin(false);
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
@@ -392,8 +393,8 @@ class ListAfterTheLogin : public RoadTest, public ::testing::WithParamInterface<
 TEST_P(ListAfterTheLogin, KeysTheSavedAccountWhenItComes) {
     const LateList c = GetParam();
     saveAccount(c.broker, st::kDemoPhonePassword);
-    // The list comes well after the login's wait ran out.
-    if (c.connected) connectQuotes({{.kind = sim::FaultKind::Delay, .types = {1003}, .times = 1, .delayMs = 3000}});
+    // The list comes well after the login's wait ran out: the quote server keeps it until then.
+    if (c.connected) connectWithTheListHeld();
     openLogin(false);
     auto login = shown<WTLoginViewController>();
     ASSERT_TRUE(login);
@@ -407,8 +408,10 @@ TEST_P(ListAfterTheLogin, KeysTheSavedAccountWhenItComes) {
         if (c.connected) {  // the list still on its way: the tap waits for it, told nothing
             EXPECT_EQ(alertText(), "");
             EXPECT_TRUE(waiting());
+            letTheListGo();
         }
     } else {
+        if (c.connected) letTheListGo();
         ASSERT_TRUE(runUntil([&] { return login->handshakeState() == WTLoginViewController::Handshake::Keyed; }, 20))
             << int(login->handshakeState());
         type(*login->_PasswordTextField, st::kDemoTradePassword);
