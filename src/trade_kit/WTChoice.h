@@ -10,7 +10,7 @@
 //     of its key), or chooses none when the list lacks it: never another item in its place;
 //   - a list that came empty chooses none;
 //   - the first list with items chooses its default (the first item unless the list's description names
-//     another rule, or none); so does the next list after defaultAtNextList();
+//     another rule, or none);
 //   - stepping: from none, forward is the first item and back the last; from an item, one place on, wrapping
 //     at either end.
 // Pages show and send the chosen item itself (chosen()), never a place in the list: a place read before a list
@@ -52,8 +52,8 @@ public:
         items_ = std::move(list);
         at_.reset();
         if (items_.empty()) {
-        } else if (!defaulted_) {
-            defaulted_ = true;
+        } else if (!listed_) {
+            listed_ = true;
             if (auto d = defaultOf_ ? defaultOf_(items_) : std::nullopt; d && *d < items_.size()) at_ = d;
         } else if (before) {
             if (was && *was < items_.size() && keyOf_(items_[*was]) == *before) at_ = was;
@@ -61,14 +61,12 @@ public:
         }
         tell(before);
     }
-    // The next list chooses its default, as the first did (a page that returns to its default on purpose).
-    void defaultAtNextList() { defaulted_ = false; }
     // No list and nothing chosen: the next list is a first list again.
     void clear() {
         const std::optional<Key> before = chosenKey();
         items_.clear();
         at_.reset();
-        defaulted_ = false;
+        listed_ = false;
         tell(before);
     }
 
@@ -104,6 +102,12 @@ public:
         at_.reset();
         tell(before);
     }
+    // The item the list's rule names as its default, or none when it names none (a page that returns to its
+    // default on purpose: the internal transfer after a success).
+    void chooseDefault() {
+        const std::optional<size_t> d = defaultOf_ && !items_.empty() ? defaultOf_(items_) : std::nullopt;
+        if (!d || !chooseAt(*d)) chooseNone();
+    }
 
     // ---- reading --------------------------------------------------------------------------------------
     // The chosen item; null while none is.
@@ -129,5 +133,5 @@ private:
     Told told_;
     std::vector<Item> items_;
     std::optional<size_t> at_;
-    bool defaulted_ = false;  // a list with items chose its default since the start (or the last clear)
+    bool listed_ = false;  // a list with items came (and chose its default) since the start or the last clear
 };

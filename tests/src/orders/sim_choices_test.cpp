@@ -26,6 +26,9 @@ protected:
         else server.clearFaults();
     }
     void stepRight(WTTextField* field) { press(field->rightButton()); }
+    std::string accountsShown(WTFundsFlitViewController& page) {
+        return page.outAccountField()->text() + "|" + page.inAccountField()->text();
+    }
 };
 
 // He chooses his bank (or keeps the first the page chose), types the transfer, looks at another screen and comes
@@ -173,6 +176,7 @@ TEST_F(Choices, AnInternalTransferGoesBetweenTheAccountsHeChose) {
             waitForReply(12092);
         }
         EXPECT_EQ(page->outAccountField()->text() + "|" + page->inAccountField()->text(), c.out + "|" + c.in);
+        EXPECT_EQ(page->amountField()->text().empty(), c.out.empty()) << page->amountField()->text();  // the payer's
         const size_t sent = requestsOf(12094).size();
         type(page->inputAmountField(), "10");
         type(page->passwordField(), "222222");
@@ -220,6 +224,74 @@ TEST_F(Choices, AnInternalTransferConfirmedWhileTheAccountsAreAwaitedGoesAsConfi
     EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "8800000011|880000001");
     EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
     EXPECT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), first + " " + first);
+}
+
+// After a successful internal transfer both selectors return to the default account: with the list the success asks
+// for, at once when that list is refused or gets no answer, or when he leaves the page while it is on its way. The
+// accounts he chooses after that stay his when the page is shown again: the next transfer goes between them.
+TEST_F(Choices, TheReturnToTheDefaultAfterATransferNeverReplacesALaterChoice) {
+    openWindow();
+    waitForReply(11147);
+    const std::string first = "示范银行(880000001)", second = "澄峦银行(8800000011)";
+    enum class After { Refused, Unanswered, Left };
+    for (After after : {After::Refused, After::Unanswered, After::Left}) {
+        SCOPED_TRACE(int(after));
+        auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+        ASSERT_NE(page, nullptr);
+        stepRight(page->inAccountField());
+        ASSERT_EQ(accountsShown(*page), first + "|" + second);
+        type(page->inputAmountField(), "10");
+        type(page->passwordField(), "222222");
+        press(page->submitButton());
+        if (after == After::Refused) server.refuse(12092, -1, "系统忙", 1);
+        else holdAnswer(12092);
+        answer(1);
+        waitForReply(12094);
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+        if (after == After::Refused) {
+            waitForReply(12092);
+            EXPECT_EQ(answer(0), "提示信息|系统忙|返回");
+        } else {
+            waitUntilHeld();
+            EXPECT_EQ(accountsShown(*page), first + "|" + second);  // until the list comes, or none will
+        }
+        if (after == After::Unanswered) {
+            advance(WTPageRequester::replyTimeout);
+            EXPECT_EQ(answer(0), "提示信息|服务器没有应答，请稍后再试。|返回");
+        }
+        if (after == After::Left) {
+            visitAnotherScreen();  // the list the page asks now waits in the engine behind the one he left
+            EXPECT_EQ(accountsShown(*page), first + "|" + first);
+            stepRight(page->inAccountField());
+            server.releaseHeld();
+            waitForReply(12092);
+            settle();
+        } else {
+            EXPECT_EQ(accountsShown(*page), first + "|" + first);
+            if (after == After::Unanswered) {
+                server.releaseHeld();  // its late answer
+                waitForReply(12092);
+            }
+            stepRight(page->inAccountField());
+        }
+        // Shown again after he chose: his accounts stay, and the next transfer goes between them.
+        visitAnotherScreen();
+        waitForReply(12092);
+        ASSERT_EQ(accountsShown(*page), first + "|" + second);
+        type(page->inputAmountField(), "10");
+        type(page->passwordField(), "222222");
+        press(page->submitButton());
+        EXPECT_EQ(alertText().substr(0, alertText().find("可转")),
+                  "资金内转|币种类别：人民币\n转出账户：" + first + "\n转入账户：" + second + "\n");
+        const size_t sent = requestsOf(12094).size();
+        answer(1);
+        waitForReply(12094);
+        ASSERT_EQ(requestsOf(12094).size(), sent + 1);
+        EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "880000001|8800000011");
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+        waitForReply(12092);
+        EXPECT_EQ(accountsShown(*page), first + "|" + first);
+    }
 }
 
 // The order names the shareholder account of the code he typed (the Shenzhen one, not the first) after the page

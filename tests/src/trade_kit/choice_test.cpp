@@ -97,14 +97,23 @@ TEST(Choice, TheFirstListChoosesItsDefault) {
     // A later list has no default: none stays none.
     none.take(list("b,a"));
     EXPECT_EQ(chosen(none), "-");
-    // defaultAtNextList: the next list chooses its default again, whatever was chosen.
+    // chooseDefault: the default of the list as it stands, at once, whatever was chosen; later lists keep what he
+    // chooses after it.
     first.step(1);
-    first.defaultAtNextList();
     first.take(list("c,a,b"));
+    EXPECT_EQ(chosen(first), "b");
+    first.chooseDefault();
     EXPECT_EQ(chosen(first), "c");
     first.step(1);
     first.take(list("b,c,a"));
     EXPECT_EQ(chosen(first), "a");
+    flagged.take(list("a,c"));
+    flagged.step(1);
+    flagged.chooseDefault();  // the rule names none in this list
+    EXPECT_EQ(chosen(flagged), "-");
+    flagged.take(list("b,a"));
+    flagged.chooseDefault();
+    EXPECT_EQ(chosen(flagged), "b");
     // clear: the next list is a first list again.
     flagged.chooseNone();
     flagged.clear();
