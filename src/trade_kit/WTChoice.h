@@ -11,6 +11,10 @@
 //   - a list that came empty chooses none;
 //   - the first list with items chooses its default (the first item unless the list's description names
 //     another rule, or none);
+//   - what comes after none depends on who chooses (WTChosenBy): on a page where he chooses (a selector, a
+//     tapped row), none stays none when the item comes back, until he chooses; on a page where he cannot (the
+//     collection account, which only the lists choose), the item last chosen comes back, by its key, when a
+//     later list holds it again;
 //   - stepping: from none, forward is the first item and back the last; from an item, one place on, wrapping
 //     at either end.
 // Pages show and send the chosen item itself (chosen()), never a place in the list: a place read before a list
@@ -20,6 +24,10 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+// Who chooses the item of a choice: he (a selector, a tapped row), or the lists alone (a page that shows the item
+// its lists give and has no selector: the collection account).
+enum class WTChosenBy { Customer, ListsAlone };
 
 template <class Item, class Key>
 class WTChoice {
@@ -38,8 +46,8 @@ public:
     }
     static std::optional<size_t> noItem(const std::vector<Item>&) { return std::nullopt; }
 
-    explicit WTChoice(KeyOf keyOf, DefaultOf defaultOf = firstItem)
-        : keyOf_(std::move(keyOf)), defaultOf_(std::move(defaultOf)) {}
+    explicit WTChoice(KeyOf keyOf, DefaultOf defaultOf = firstItem, WTChosenBy chosenBy = WTChosenBy::Customer)
+        : keyOf_(std::move(keyOf)), defaultOf_(std::move(defaultOf)), chosenBy_(chosenBy) {}
 
     // What the page does when the choice changes (the field that shows it, a secret typed for it).
     void onChange(Told told) { told_ = std::move(told); }
@@ -55,9 +63,9 @@ public:
         } else if (!listed_) {
             listed_ = true;
             if (auto d = defaultOf_ ? defaultOf_(items_) : std::nullopt; d && *d < items_.size()) at_ = d;
-        } else if (before) {
-            if (was && *was < items_.size() && keyOf_(items_[*was]) == *before) at_ = was;
-            else at_ = placeOf(*before);
+        } else if (const std::optional<Key> kept = chosenBy_ == WTChosenBy::ListsAlone ? held_ : before) {
+            if (before && was && *was < items_.size() && keyOf_(items_[*was]) == *before) at_ = was;
+            else at_ = placeOf(*kept);
         }
         tell(before);
     }
@@ -66,6 +74,7 @@ public:
         const std::optional<Key> before = chosenKey();
         items_.clear();
         at_.reset();
+        held_.reset();
         listed_ = false;
         tell(before);
     }
@@ -100,6 +109,7 @@ public:
     void chooseNone() {
         const std::optional<Key> before = chosenKey();
         at_.reset();
+        held_.reset();
         tell(before);
     }
     // The item the list's rule names as its default, or none when it names none (a page that returns to its
@@ -125,6 +135,7 @@ private:
         return std::nullopt;
     }
     void tell(const std::optional<Key>& before) {
+        if (at_) held_ = keyOf_(items_[*at_]);
         if (told_) told_(chosen(), chosenKey() != before);
     }
 
@@ -132,6 +143,9 @@ private:
     DefaultOf defaultOf_;
     Told told_;
     std::vector<Item> items_;
+    WTChosenBy chosenBy_;
     std::optional<size_t> at_;
+    // The key of the item last chosen: while none is, the item a page where he cannot choose shows again.
+    std::optional<Key> held_;
     bool listed_ = false;  // a list with items came (and chose its default) since the start or the last clear
 };

@@ -2,11 +2,14 @@
 // comes again (the page shown again asks it again, a transfer's success reloads it), in another order or
 // without his choice: the bank of a transfer, the bank and currency of the transfer records, the two fund
 // accounts of an internal transfer, the shareholder account of an order, the holding he tapped. trade-sim
-// receives what he chose, or nothing: where his choice is gone, nothing is chosen in its place.
+// receives what he chose, or nothing: where his choice is gone, nothing is chosen in its place. The collection
+// account, which he cannot choose, comes back when a list holds it again.
 #include <string>
+#include <vector>
 
 #include "orders/WTBankTransferViewController.h"
 #include "orders/WTEntrustTradingViewController.h"
+#include "orders/WTFundsCollectViewController.h"
 #include "orders/WTFundsFlitViewController.h"
 #include "orders/WTTransferInquireViewController.h"
 #include "orders_fixture.h"
@@ -17,13 +20,21 @@ using ordtest::tagValue;
 
 class Choices : public ordtest::OrdersTest {
 protected:
-    // How trade-sim answers the next request of a list.
+    // How trade-sim answers the next request of a list, with `also` changing that answer too.
     enum class Next { Same, Reordered, Without };
-    void nextList(int function, Next how, const std::string& holding = "") {
-        if (how == Next::Reordered) server.setFaults({{.kind = sim::TradeFaultKind::Reorder, .functions = {function}, .times = 1}});
+    void nextList(int function, Next how, const std::string& holding = "", std::vector<sim::TradeFault> also = {}) {
+        std::vector<sim::TradeFault> faults;
+        if (how == Next::Reordered) faults.push_back({.kind = sim::TradeFaultKind::Reorder, .functions = {function}, .times = 1});
         else if (how == Next::Without)
-            server.setFaults({{.kind = sim::TradeFaultKind::LeaveOut, .functions = {function}, .times = 1, .holding = holding}});
-        else server.clearFaults();
+            faults.push_back({.kind = sim::TradeFaultKind::LeaveOut, .functions = {function}, .times = 1, .holding = holding});
+        faults.insert(faults.end(), also.begin(), also.end());
+        server.setFaults(faults);
+    }
+    // The next fund account list without a default account: no account flagged, none in renminbi (both in US
+    // dollars).
+    static std::vector<sim::TradeFault> withoutDefaultAccount() {
+        return {{.kind = sim::TradeFaultKind::Restate, .functions = {12092}, .times = 1, .holding = "1415=1", .restated = "1415=0"},
+                {.kind = sim::TradeFaultKind::Restate, .functions = {12092}, .times = 1, .holding = "1028=0", .restated = "1028=1"}};
     }
     void stepRight(WTTextField* field) { press(field->rightButton()); }
     std::string accountsShown(WTFundsFlitViewController& page) {
@@ -292,6 +303,48 @@ TEST_F(Choices, TheReturnToTheDefaultAfterATransferNeverReplacesALaterChoice) {
         waitForReply(12092);
         EXPECT_EQ(accountsShown(*page), first + "|" + first);
     }
+}
+
+// The collection account, which he cannot choose, with lists that have no default account: the first list's first
+// account; none while a list lacks it (nothing is collected); the same account again when a list holds it again, in
+// another order, not the account that stands where it stood. The collection goes into it.
+TEST_F(Choices, TheCollectionAccountComesBackWhenAListHoldsItAgain) {
+    openWindow();
+    waitForReply(11147);
+    const std::string his = "示范银行(880000001)";
+    nextList(12092, Next::Same, "", withoutDefaultAccount());
+    auto* page = freshPage<WTFundsCollectViewController>("FundsCollect", 12092);
+    ASSERT_NE(page, nullptr);
+    auto shown = [&] {
+        return page->collectAccountField()->text() + "|" + page->currencyTypeField()->text() + "|" + page->amountField()->text();
+    };
+    EXPECT_EQ(shown(), his + "|美元|20000.00");
+
+    nextList(12092, Next::Without, "1017=880000001", withoutDefaultAccount());
+    visitAnotherScreen();
+    waitForReply(12092);
+    EXPECT_EQ(shown(), "||");
+    type(page->passwordField(), "222222");
+    press(page->submitButton());
+    EXPECT_EQ(answer(0), "提示信息|没有归集帐号不能交易。|返回");
+    settle();
+    EXPECT_TRUE(requestsOf(12100).empty());
+
+    nextList(12092, Next::Reordered, "", withoutDefaultAccount());
+    visitAnotherScreen();
+    waitForReply(12092);
+    ASSERT_EQ(cell(*page->fundsListViewCtrl()->listView, "1017", 0).text, "8800000011");  // his stands second now
+    EXPECT_EQ(shown(), his + "|美元|20000.00");
+    press(page->submitButton());  // with the password he typed
+    EXPECT_EQ(alertText().substr(0, alertText().find('\n')), "资金归集|归集帐号：" + his);
+    answer(1);
+    waitForReply(12100);
+    ASSERT_EQ(requestsOf(12100).size(), 1u);
+    // The currency is the one the list gave; trade-sim's book holds the account in renminbi and says so.
+    EXPECT_EQ(tagValue(lastRequest(12100), "1406") + "|" + tagValue(lastRequest(12100), "1028") + "|" +
+                  tagValue(lastRequest(12100), "1031"),
+              "880000001|1|222222");
+    EXPECT_EQ(answer(0), "提示信息|资金账号不正确|返回");
 }
 
 // The order names the shareholder account of the code he typed (the Shenzhen one, not the first) after the page

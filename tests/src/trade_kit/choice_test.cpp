@@ -14,8 +14,8 @@ struct Item {
     std::string key, value;
 };
 using Choice = WTChoice<Item, std::string>;
-Choice byKey(Choice::DefaultOf defaultOf = Choice::firstItem) {
-    return Choice([](const Item& i) { return i.key; }, std::move(defaultOf));
+Choice byKey(Choice::DefaultOf defaultOf = Choice::firstItem, WTChosenBy chosenBy = WTChosenBy::Customer) {
+    return Choice([](const Item& i) { return i.key; }, std::move(defaultOf), chosenBy);
 }
 // "a,b,c" as items of those keys, each valued "1".
 std::vector<Item> list(const std::string& keys, const std::string& value = "1") {
@@ -71,6 +71,45 @@ TEST(Choice, NoneStaysNoneWhenTheItemComesBack) {
     choice.take(list(""));
     choice.take(list("a,b"));
     EXPECT_EQ(chosen(choice), "-");
+}
+
+// Chosen by the lists alone (a page without a selector), the item last chosen comes back by its key when a later
+// list holds it again, wherever it stands, and nothing else is chosen meanwhile; an item chosen since is the one
+// that comes back, and none chosen on purpose (or a clear) leaves nothing to come back.
+TEST(Choice, ChosenByTheListsAloneTheItemLastChosenComesBack) {
+    Choice choice = byKey(Choice::firstItem, WTChosenBy::ListsAlone);
+    std::string told;
+    choice.onChange([&told](const Item* i, bool another) { told += (i ? i->key : std::string("-")) + (another ? "*" : "") + " "; });
+    choice.take(list("a,b,c"));
+    choice.chooseAt(1);
+    choice.take(list("a,c"));
+    choice.take(list(""));
+    choice.take(list("c,a"));
+    EXPECT_EQ(chosen(choice), "-");
+    choice.take(list("c,b,a"));
+    EXPECT_EQ(chosen(choice), "b");
+    EXPECT_EQ(choice.placeShown(), 1u);
+    EXPECT_EQ(told, "a* b* -* - - b* ");
+    // Another chosen (the list's default account) is the one that comes back.
+    choice.chooseAt(2);
+    choice.take(list("b,c"));
+    choice.take(list("b,a"));
+    EXPECT_EQ(chosen(choice), "a");
+    for (bool cleared : {false, true}) {
+        if (cleared) choice.clear();
+        else choice.chooseNone();
+        choice.take(list("c"));
+        choice.take(list("a,c"));
+        EXPECT_EQ(chosen(choice), cleared ? "c" : "-") << cleared;  // cleared: a first list, its default
+    }
+    Choice noDefault = byKey(Choice::noItem, WTChosenBy::ListsAlone);
+    noDefault.take(list("a,b"));
+    noDefault.chooseAt(1);
+    noDefault.clear();
+    noDefault.take(list("a,b"));  // a first list whose rule names none
+    noDefault.take(list("b,a"));
+    EXPECT_EQ(chosen(noDefault), "-");
+    // On a page where he chooses, none stays none (NoneStaysNoneWhenTheItemComesBack).
 }
 
 // Of two items alike, the one chosen stays chosen while one of its key stands at its place; else the first of its key.
