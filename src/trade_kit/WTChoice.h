@@ -38,7 +38,9 @@ public:
     using DefaultOf = std::function<std::optional<size_t>(const std::vector<Item>&)>;
     // Told after every list taken and every choice made: the chosen item (null: none) and whether it is
     // another item than before (by key; none to an item and an item to none are other items too). A list
-    // that keeps the item tells it with `another` false: its values may have moved (an amount, a price).
+    // that keeps the item tells it with `another` false: its values may have moved (an amount, a price). The
+    // first list's default is no other item either: it replaces nothing, and what the page took before any
+    // list came (a password typed while the first list was on its way) was for the item that list brings.
     using Told = std::function<void(const Item* chosen, bool another)>;
 
     static std::optional<size_t> firstItem(const std::vector<Item>& list) {
@@ -59,15 +61,16 @@ public:
         const std::optional<size_t> was = at_;
         items_ = std::move(list);
         at_.reset();
+        bool firstDefault = false;
         if (items_.empty()) {
         } else if (!listed_) {
-            listed_ = true;
+            listed_ = firstDefault = true;
             if (auto d = defaultOf_ ? defaultOf_(items_) : std::nullopt; d && *d < items_.size()) at_ = d;
         } else if (const std::optional<Key> kept = chosenBy_ == WTChosenBy::ListsAlone ? held_ : before) {
             if (before && was && *was < items_.size() && keyOf_(items_[*was]) == *before) at_ = was;
             else at_ = placeOf(*kept);
         }
-        tell(before);
+        tell(before, firstDefault);
     }
     // No list and nothing chosen: the next list is a first list again.
     void clear() {
@@ -134,9 +137,9 @@ private:
             if (keyOf_(items_[i]) == key) return i;
         return std::nullopt;
     }
-    void tell(const std::optional<Key>& before) {
+    void tell(const std::optional<Key>& before, bool firstDefault = false) {
         if (at_) held_ = keyOf_(items_[*at_]);
-        if (told_) told_(chosen(), chosenKey() != before);
+        if (told_) told_(chosen(), !firstDefault && chosenKey() != before);
     }
 
     KeyOf keyOf_;

@@ -121,6 +121,52 @@ TEST_F(Choices, ABankPasswordTypedForOneBankIsNotSentForAnother) {
     EXPECT_EQ(requestsOf(11122).size(), sent);
 }
 
+// A bank password he types while the first bank list is on its way is for the bank that list chooses: it stays when
+// the list comes (also after a first list that came empty) and goes with the transfer. It goes when he chooses another
+// bank.
+TEST_F(Choices, ABankPasswordTypedBeforeTheFirstListStaysForTheBankItChooses) {
+    openWindow();
+    waitForReply(11147);
+    for (bool firstEmpty : {false, true}) {
+        SCOPED_TRACE(firstEmpty ? "the first list empty" : "the first list");
+        post("Entrust");
+        waitForReply(11134);
+        std::vector<sim::TradeFault> held{{.kind = sim::TradeFaultKind::HoldAside, .functions = {11130}, .times = 1}};
+        nextList(11130, firstEmpty ? Next::Without : Next::Same, "1186", held);
+        auto* page = showInWindow<WTBankTransferViewController>("TransferB2T");
+        ASSERT_NE(page, nullptr);
+        waitUntilHeld();
+        EXPECT_EQ(page->bankNameField()->text(), "");
+        type(page->amountField(), "10");
+        type(page->bankPasswordField(), "333333");
+        server.releaseHeld();
+        waitForReply(11130);
+        if (firstEmpty) {
+            EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "|333333");
+            visitAnotherScreen();
+            waitForReply(11130);
+        }
+        EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "示范银行|333333");
+        const size_t sent = requestsOf(11122).size();
+        press(page->submitButton());
+        waitForReply(11122);
+        ASSERT_EQ(requestsOf(11122).size(), sent + 1);
+        EXPECT_EQ(tagValue(lastRequest(11122), "1186") + "|" + tagValue(lastRequest(11122), "1189") + "|" +
+                      tagValue(lastRequest(11122), "1192"),
+                  "1|333333|10");
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|转账成功").size()), "提示信息|转账成功");
+        // Typed for his bank, then another bank chosen: gone, nothing sent.
+        type(page->bankPasswordField(), "333333");
+        stepRight(page->bankNameField());
+        EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "澄峦银行|");
+        type(page->amountField(), "10");
+        press(page->submitButton());
+        EXPECT_EQ(answer(0), "提示信息|银行密码必须要填写。|返回");
+        settle();
+        EXPECT_EQ(requestsOf(11122).size(), sent + 1);
+    }
+}
+
 // The records page asks for the records of the bank and currency he chose each time the bank list comes again,
 // and for none once the list lacks his bank.
 TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {

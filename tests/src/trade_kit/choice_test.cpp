@@ -89,7 +89,7 @@ TEST(Choice, ChosenByTheListsAloneTheItemLastChosenComesBack) {
     choice.take(list("c,b,a"));
     EXPECT_EQ(chosen(choice), "b");
     EXPECT_EQ(choice.placeShown(), 1u);
-    EXPECT_EQ(told, "a* b* -* - - b* ");
+    EXPECT_EQ(told, "a b* -* - - b* ");
     // Another chosen (the list's default account) is the one that comes back.
     choice.chooseAt(2);
     choice.take(list("b,c"));
@@ -201,22 +201,30 @@ TEST(Choice, ChoosingByKeyOrByWhatItHoldsChangesNothingWhenNoneHasIt) {
 }
 
 // What the page is told: after every list and choice, the item chosen with its new values, and whether it is
-// another (so that a secret typed for the one before is dropped).
+// another (so that a secret typed for the one before is dropped). The first list's default is no other item: it
+// replaces nothing (a secret typed while that list was on its way stays), also when the first list came empty
+// before it, and after a clear; the default chosen on purpose later replaces what was chosen.
 TEST(Choice, ThePageIsToldWhenTheChosenItemIsAnother) {
     Choice choice = byKey();
     std::string told;
     choice.onChange([&told](const Item* i, bool another) {
         told += (i ? i->key + i->value : std::string("-")) + (another ? "*" : "") + " ";
     });
-    choice.take(list("a,b", "1"));   // the default: another than none
+    choice.take({});                 // a first list that came empty
+    choice.take(list("a,b", "1"));   // the first list's default
     choice.take(list("b,a", "2"));   // kept, with its new value
     choice.step(1);                  // b
     choice.chooseAt(0);              // b again: the same
     choice.take(list("a", "3"));     // b left
     choice.take(list("a,b", "4"));   // none stays
     choice.step(-1);                 // the last
+    choice.chooseDefault();          // a, on purpose
     choice.take({});                 // empty
-    EXPECT_EQ(told, "a1* a2 b2* b2 -* - b4* -* ");
+    choice.take(list("b,a", "5"));   // not a first list: none stays
+    choice.step(1);                  // from none, the first
+    choice.clear();                  // b goes
+    choice.take(list("c,a", "6"));   // a first list again
+    EXPECT_EQ(told, "- a1 a2 b2* b2 -* - b4* a4* -* - b5* -* c6 ");
 }
 
 }  // namespace
