@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/send_request.h"
 #include "orders/WTBankTransferViewController.h"
 #include "orders/WTEntrustTradingViewController.h"
 #include "orders/WTFundsCollectViewController.h"
@@ -194,6 +195,51 @@ TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {
     settle();
     EXPECT_EQ(page->bankNameField()->text() + "|" + page->currencyTypeField()->text(), "|美元");
     EXPECT_EQ(requestsOf(11124).size(), asked);
+}
+
+// With his bank gone from the bank list, the records shown for it go with it, and 查询 asks for nothing (an empty
+// bank would ask for every bank's records): he is told that no bank is chosen. With a bank chosen again, 查询 asks
+// for its records.
+TEST_F(Choices, TransferRecordsGoWithTheirBankAndNoneAreAskedWithoutOne) {
+    openWindow();
+    waitForReply(11147);
+    testsupport::sendConfirmed(engine, 11122, [&] { return engine.request11122("0", "1", "", "333333", "1000", "0", 0); });
+    waitForReply(11122);
+    auto* page = freshPage<WTTransferInquireViewController>("TransferInquire", 11130);
+    ASSERT_NE(page, nullptr);
+    waitForReply(11124);
+    // The server dates its records by its market's clock, after the screens' "today": a range around its day, as a
+    // page turn sends it (without the date checks); then the range as it was.
+    WTSearchRangeView& range = *page->searchRangeToolbar;
+    const auto from = range.fromDate(), to = range.toDate();
+    const ns::Date market = *ns::parseDate(ordtest::kMarketDay, "yyyyMMdd");
+    range.setFromDate(market.adding(-86400));
+    range.setToDate(market.adding(86400));
+    page->getSearchResult();
+    waitForReply(11124);
+    range.setFromDate(from);
+    range.setToDate(to);
+    ASSERT_EQ(page->listData.size(), 1u);
+    EXPECT_EQ(cell(*page->listView, "1192", 0).text, "1000.00");
+
+    nextList(11130, Next::Without, "1186=1");
+    visitAnotherScreen();
+    waitForReply(11130);
+    settle();
+    EXPECT_EQ(page->bankNameField()->text(), "");
+    EXPECT_EQ(page->listData.size() + size_t(page->totalCount), 0u);
+    EXPECT_EQ(cell(*page->listView, "1192", 0).text, "——");
+    const size_t asked = requestsOf(11124).size();
+    press(page->searchButton());
+    EXPECT_EQ(answer(0), "提示信息|没有银行名称不能查询。|确定");
+    settle();
+    EXPECT_EQ(requestsOf(11124).size(), asked);
+
+    stepRight(page->bankNameField());
+    press(page->searchButton());
+    waitForReply(11124);
+    ASSERT_EQ(requestsOf(11124).size(), asked + 1);
+    EXPECT_EQ(tagValue(lastRequest(11124), "1186"), "2");
 }
 
 // The internal transfer goes between the two accounts he chose: once the accounts came again the same, in another
