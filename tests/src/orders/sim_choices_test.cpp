@@ -161,10 +161,7 @@ TEST_F(Choices, ABankPasswordTypedBeforeTheFirstListStaysForTheBankItChooses) {
         stepRight(page->bankNameField());
         EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "澄峦银行|");
         type(page->amountField(), "10");
-        press(page->submitButton());
-        EXPECT_EQ(answer(0), "提示信息|银行密码必须要填写。|返回");
-        settle();
-        EXPECT_EQ(requestsOf(11122).size(), sent + 1);
+        expectRefused(page->submitButton(), "提示信息|银行密码必须要填写。|返回", 11122);
     }
 }
 
@@ -229,12 +226,9 @@ TEST_F(Choices, TransferRecordsGoWithTheirBankAndNoneAreAskedWithoutOne) {
     EXPECT_EQ(page->bankNameField()->text(), "");
     EXPECT_EQ(page->listData.size() + size_t(page->totalCount), 0u);
     EXPECT_EQ(cell(*page->listView, "1192", 0).text, "——");
-    const size_t asked = requestsOf(11124).size();
-    press(page->searchButton());
-    EXPECT_EQ(answer(0), "提示信息|没有银行名称不能查询。|确定");
-    settle();
-    EXPECT_EQ(requestsOf(11124).size(), asked);
+    expectRefused(page->searchButton(), "提示信息|没有银行名称不能查询。|确定", 11124);
 
+    const size_t asked = requestsOf(11124).size();
     stepRight(page->bankNameField());
     press(page->searchButton());
     waitForReply(11124);
@@ -417,10 +411,7 @@ TEST_F(Choices, TheCollectionAccountComesBackWhenAListHoldsItAgain) {
     waitForReply(12092);
     EXPECT_EQ(shown(), "||");
     type(page->passwordField(), "222222");
-    press(page->submitButton());
-    EXPECT_EQ(answer(0), "提示信息|没有归集帐号不能交易。|返回");
-    settle();
-    EXPECT_TRUE(requestsOf(12100).empty());
+    expectRefused(page->submitButton(), "提示信息|没有归集帐号不能交易。|返回", 12100);
 
     nextList(12092, Next::Reordered, "", withoutDefaultAccount());
     visitAnotherScreen();
