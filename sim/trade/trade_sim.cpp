@@ -189,10 +189,13 @@ private:
 
     // The fault that spoils a reply to `function` of packet type `type`, if any; uses up one of
     // its times.
-    // `spoiled`: how many replies the fault spoiled before this one.
-    std::optional<TradeFault> takeFault(int function, uint8_t type, size_t* spoiled = nullptr) {
+    // `spoiled`: how many replies the fault spoiled before this one. `from`: the first fault set that may (the one
+    // after a fault taken for the same reply), and then the place of the one taken.
+    std::optional<TradeFault> takeFault(int function, uint8_t type, size_t* spoiled = nullptr, size_t* from = nullptr) {
         std::lock_guard lock(mutex_);
-        for (auto& a : armed_) {
+        for (size_t i = from ? *from : 0; i < armed_.size(); ++i) {
+            Armed& a = armed_[i];
+            if (from) *from = i + 1;
             if (a.left == 0) continue;
             const auto& fns = a.fault.functions;
             if (!fns.empty() && std::find(fns.begin(), fns.end(), function) == fns.end()) continue;
@@ -253,18 +256,18 @@ private:
             record(std::move(seen));
             return true;
         }
-        size_t spoiledBefore = 0;
-        std::optional<TradeFault> fault = refusal ? std::nullopt : takeFault(reply->function, reply->type, &spoiledBefore);
-        // The faults that change what a reply says: it then goes as any other.
-        if (fault && fault->kind == TradeFaultKind::Reorder) {
-            reply->text = trade::reorderedRecords(reply->text, spoiledBefore + 1);
-            fault.reset();
-        } else if (fault && fault->kind == TradeFaultKind::LeaveOut) {
-            reply->text = trade::recordsLeftOut(reply->text, fault->holding);
-            fault.reset();
-        } else if (fault && fault->kind == TradeFaultKind::Restate) {
-            reply->text = trade::recordsRestated(reply->text, fault->holding, fault->restated);
-            fault.reset();
+        size_t spoiledBefore = 0, next = 0;
+        std::optional<TradeFault> fault =
+            refusal ? std::nullopt : takeFault(reply->function, reply->type, &spoiledBefore, &next);
+        // The faults that change what a reply says, each in the order set; the faults set after one may change or
+        // spoil the reply it changed too. Changed only, it goes as any other.
+        while (fault) {
+            if (fault->kind == TradeFaultKind::Reorder) reply->text = trade::reorderedRecords(reply->text, spoiledBefore + 1);
+            else if (fault->kind == TradeFaultKind::LeaveOut) reply->text = trade::recordsLeftOut(reply->text, fault->holding);
+            else if (fault->kind == TradeFaultKind::Restate)
+                reply->text = trade::recordsRestated(reply->text, fault->holding, fault->restated);
+            else break;
+            fault = takeFault(reply->function, reply->type, &spoiledBefore, &next);
         }
         if (fault && (fault->kind == TradeFaultKind::Silence || fault->kind == TradeFaultKind::Reset ||
                       fault->kind == TradeFaultKind::Abort || fault->kind == TradeFaultKind::Oversize))

@@ -58,6 +58,9 @@ enum class TradeFaultKind {
                       // of a tag alone ("tag") leaves out every record holding that tag: a list that came empty
     Restate,          // the records that hold the field `holding` with their field `restated` ("tag=value") in
                       // place of theirs, as a list asked again whose figures moved (a price)
+    // Reorder, LeaveOut and Restate change what a reply says; the faults set after one that applies to the same
+    // function are tried on that reply too (in the order set, each at most once): one list can lose a record and
+    // have its figures moved. Any other fault is the last that reply takes.
 };
 
 struct TradeFault {

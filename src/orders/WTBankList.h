@@ -52,7 +52,8 @@ struct WTBankChoice {
     std::vector<std::string> currencies;
     int selectedCurrency = 0;
     // The page's part of a change of bank, after the field shows it: the bank now (null: none), and whether it
-    // is another bank than before (a secret typed for the one before is not sent for it).
+    // is another bank than before (a secret typed for the one before is not sent for it; the first list's bank
+    // is no other bank: WTChoice::Told).
     Banks::Told didChange;
 
     // False, changing nothing, when the list is empty.

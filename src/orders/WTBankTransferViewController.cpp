@@ -55,6 +55,7 @@ void WTBankTransferViewController::viewDidLoad() {
     WTFormPage::viewDidLoad();
     loadConfigData();
     // The bank's password rule goes with the bank; a bank password typed for one bank is never sent for another.
+    // One typed while the first list was on its way is for the bank that list chooses: kept.
     choice_.didChange = [this](const WTBank* bank, bool another) {
         if (another && _BankPasswordField) _BankPasswordField->setText("");
         if (bank) configurePasswordType(bank->passwordMask(kind_.maskTag, kind_.defaultMask));

@@ -24,9 +24,10 @@ std::optional<size_t> WTDefaultFundsAccount(const std::vector<WTFundsAccount>& a
     return yuan;
 }
 
-WTFundsAccountChoice WTFundsAccountChoiceOf() {
+WTFundsAccountChoice WTFundsAccountChoiceOf(WTChosenBy chosenBy) {
     return WTFundsAccountChoice([](const WTFundsAccount& a) { return WTFundsAccountKey(a.account, a.currency); },
-                                [](const std::vector<WTFundsAccount>& l) { return WTDefaultFundsAccount(l).value_or(0); });
+                                [](const std::vector<WTFundsAccount>& l) { return WTDefaultFundsAccount(l).value_or(0); },
+                                chosenBy);
 }
 
 bool WTFundsNeedPassword() { return ns::intValue(WTEngine().RETURN11101_1563) == 1; }

@@ -31,8 +31,9 @@ std::vector<WTFundsAccount> WTFundsAccountsOfLatestList();
 // neither exists.
 std::optional<size_t> WTDefaultFundsAccount(const std::vector<WTFundsAccount>& accounts);
 // A choice among the accounts, by account and currency; its first list chooses the default account, else its
-// first account.
-WTFundsAccountChoice WTFundsAccountChoiceOf();
+// first account. The selectors of the internal transfer are his to choose; the collection account the lists
+// alone choose (WTChosenBy).
+WTFundsAccountChoice WTFundsAccountChoiceOf(WTChosenBy chosenBy = WTChosenBy::Customer);
 
 // Whether the multi-bank forms ask for the fund password (the login's 1563 reads as 1).
 bool WTFundsNeedPassword();

@@ -149,8 +149,8 @@ void WTFundsCollectViewController::submitAction() {
 // ---- replies --------------------------------------------------------------------------------------------
 
 void WTFundsCollectViewController::takeAccounts() {
-    // The first list without a default account starts on its first; a later one keeps the account shown before,
-    // wherever it puts it, or none.
+    // The first list without a default account starts on its first; a later one shows the account shown before,
+    // wherever it puts it, or none while it lacks it.
     collect_.take(WTFundsAccountsOfLatestList());
     // The default account, where the list has one, is the collection account of every list.
     if (auto row = WTDefaultFundsAccount(collect_.items())) collect_.chooseAt(*row);

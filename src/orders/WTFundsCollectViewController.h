@@ -7,7 +7,8 @@
 //
 // The collection account is the default account of each list; a list without one keeps the account shown before
 // (by its account and currency, WTFundsAccountChoice) wherever it puts it, or shows none when it lacks it or came
-// empty: never another account. The collectable amount is summed exactly and shown with two decimals. Each confirmation holds its own
+// empty: never another account. He cannot choose one here, so the account last shown comes back when a later
+// list holds it again. The collectable amount is summed exactly and shown with two decimals. Each confirmation holds its own
 // copy of the account, currency and password it was shown with, and that copy is what goes out, in its
 // turn after the account list; a confirmation opened and cancelled meanwhile (which empties the password
 // field) changes nothing of it. From "确定" until its outcome the submit button is off and says the
@@ -64,7 +65,7 @@ private:
 
     ns::Ref<WTTextField> _CollectAcField, _CurrencyTypeField, _AmountField, _PasswordField;
     bool _NeedPassword = true;
-    WTFundsAccountChoice collect_ = WTFundsAccountChoiceOf();
+    WTFundsAccountChoice collect_ = WTFundsAccountChoiceOf(WTChosenBy::ListsAlone);
     WTStep accountsStep_;
     // What it sends, and how the customer's words name it.
     static WTConfirmedKind collectionKind();

@@ -55,13 +55,16 @@ void WTFundsFlitViewController::viewWillAppear(bool animated) {
 }
 
 void WTFundsFlitViewController::viewWillDisappear(bool animated) {
-    WTFormPage::viewWillDisappear(animated);
+    WTFormPage::viewWillDisappear(animated);  // the list a success asked for is given up with the showing
+    takeOwedDefault();
     if (isViewLoaded()) ui::endEditing(*view(), true);
 }
 
 void WTFundsFlitViewController::getAccountInfo() {
     trade_.ask({.send = [] { return WTEngine().request12092(); },
                 .onReply = [this](const WTOutcome&) { takeAccounts(); },
+                .onRefusal = [this](const WTOutcome&) { takeOwedDefault(); },
+                .onNoAnswer = [this] { takeOwedDefault(); },
                 .replacesEarlier = true});
 }
 
@@ -71,6 +74,14 @@ void WTFundsFlitViewController::takeAccounts() {
     auto list = WTFundsAccountsOfLatestList();
     in_.take(list);
     out_.take(std::move(list));
+    takeOwedDefault();
+}
+
+void WTFundsFlitViewController::takeOwedDefault() {
+    if (!defaultOwed_) return;
+    defaultOwed_ = false;
+    out_.chooseDefault();
+    in_.chooseDefault();
 }
 
 // ---- accounts ----------------------------------------------------------------------------------------------
@@ -148,8 +159,7 @@ WTRequest WTFundsFlitViewController::transferRequest(const Transfer& t) {
                     if (!p) return;
                     WTShowAlert(WTLocalized("提示信息"), WTReplyText(reply, 1208), WTLocalized("返回"));
                     // The new balances, both selectors on the default account again.
-                    p->out_.defaultAtNextList();
-                    p->in_.defaultAtNextList();
+                    p->defaultOwed_ = true;
                     p->getAccountInfo();
                 }};
 }

@@ -3,9 +3,11 @@
 // accounts (the out-account) to another (the in-account). It loads the accounts (12092), starts both
 // selectors on the default account, shows what the out-account can move, and after a confirmation sends
 // the transfer (12094); a success loads the accounts again and returns both selectors to the default account,
-// so that the form shows the new balances. The accounts are loaded at each appearance too: that list keeps each
-// account chosen (by its number and currency, WTFundsAccountChoice) wherever it stands, or leaves none chosen when
-// it no longer has it (or came empty), never another.
+// so that the form shows the new balances. That return is the success's own: taken with the list it asks, or at
+// once when that list brings none (refused, unanswered, given up as the page goes off screen), never later over
+// what he chose since. The accounts are loaded at each appearance too: that list keeps each account chosen (by
+// its number and currency, WTFundsAccountChoice) wherever it stands, or leaves none chosen when it no longer has
+// it (or came empty), never another.
 //
 // The currency shown is the out-account's, which is the one sent; the accounts, amount and password
 // sent are those of the confirmation the user accepted (the kit's confirmation holds their copy); from
@@ -31,7 +33,8 @@ public:
 
     void submitAction() override;
     void getAccountInfo();
-    // The accounts reply (12093) taken into the selectors: the first starts both on the default account.
+    // The accounts reply (12093) taken into the selectors: the first starts both on the default account, as does
+    // the one a success asked for.
     void takeAccounts();
     // Choose the out-account (its currency and transferable amount with it) or the in-account by its place in
     // the latest list; indexes wrap around.
@@ -65,6 +68,10 @@ private:
         _PasswordField;
     bool _NeedPassword = true;
     WTFundsAccountChoice out_ = WTFundsAccountChoiceOf(), in_ = WTFundsAccountChoiceOf();
+    // A success's return of both selectors to the default account, until the list it asked for brings it (or
+    // brings none).
+    bool defaultOwed_ = false;
+    void takeOwedDefault();
     // What it sends, and how the customer's words name it.
     static WTConfirmedKind transferKind();
     WTConfirmedStep<Transfer> transfer_{trade_, transferKind(), [this](const Transfer& t) { return transferRequest(t); }};

@@ -80,6 +80,10 @@ void WTTransferInquireViewController::layoutSearchView() {
 void WTTransferInquireViewController::viewDidLoad() {
     WTDateSearchViewController::viewDidLoad();
     loadConfigData();
+    // The records shown are of the bank they were asked for: they go when no bank is chosen any more.
+    choice_.didChange = [this](const WTBank* bank, bool) {
+        if (!bank) showNoRecords();
+    };
     choice_.banks.clear();
     setSearchBarType(WTEngine().str1403 == "0" ? 0 : 1);
 }
@@ -118,10 +122,14 @@ void WTTransferInquireViewController::setSearchBarType(int type) {
 void WTTransferInquireViewController::viewWillAppear(bool animated) {
     WTDateSearchViewController::viewWillAppear(animated);
     trade_.appear();
+    askBankList();
+    createListTitles();
+}
+
+void WTTransferInquireViewController::askBankList() {
     trade_.ask({.send = [] { return WTEngine().request11130(kCallerTag); },
                  .onReply = [this](const WTOutcome&) { takeBankList(); },
                  .replacesEarlier = true});
-    createListTitles();
 }
 
 void WTTransferInquireViewController::viewWillDisappear(bool animated) {
@@ -152,13 +160,32 @@ bool WTTransferInquireViewController::textFieldShouldBeginEditing(ui::TextField&
 // ---- query ----------------------------------------------------------------------------------------------
 
 void WTTransferInquireViewController::getSearchResult() {
-    const std::string bank = choice_.bank() ? choice_.bank()->id : "";
+    // Records are of one bank: with none chosen nothing is asked (an empty bank would ask for every bank's).
+    if (!choice_.bank()) {
+        WTShowAlert(WTLocalized("提示信息"), WTLocalized("没有银行名称不能查询。"), WTLocalized("确定"));
+        return;
+    }
+    const std::string bank = choice_.bank()->id;
     auto [from, to] = dateArguments();
     auto [first, count] = pageArguments();
     const std::string currency = WTUTF20(choice_.currencyCode());
     sendListQuery(
         [=] { return WTEngine().request11124(WTUTF20(bank), from, to, first, count, currency); },
         [this] { setupTransferData(); });
+}
+
+void WTTransferInquireViewController::refreshAfterOutage() {
+    // The server answers again: the records of his bank, or, without a bank (its list never came), the bank list,
+    // whose first bank's records follow.
+    if (choice_.bank()) getSearchResult();
+    else askBankList();
+}
+
+void WTTransferInquireViewController::showNoRecords() {
+    listData.clear();
+    totalCount = 0;
+    firstIndex = 0;
+    if (listView) listView->reloadData();
 }
 
 void WTTransferInquireViewController::createListTitles() {

@@ -2,7 +2,8 @@
 // The transfer records page ("TransferInquire"): the bank-broker transfers of one bank and currency over
 // a date range (11124), paged by 25. It loads the bank list first (11130, caller tag 2) at each appearance:
 // the first selects the first bank, and each queries the last 30 days of the bank chosen (a later list
-// keeps the bank chosen by its id, and the currency as chosen; it queries nothing once the bank is gone).
+// keeps the bank chosen by its id, and the currency as chosen; once the bank is gone it queries nothing, the
+// records shown for it go, and "查询" says that no bank is chosen).
 // A bar under the date bar chooses the bank and the currency and runs the search; the date bar is hidden
 // when the login says so (1403 "0"), its dates still sent. All cells are white; a tapped row shows nothing.
 #include <string>
@@ -33,6 +34,7 @@ public:
     void setBankOfIndex(int index);
     void setCurrencyOfIndex(int index);
 
+    // The records of the bank and currency chosen; with no bank chosen, nothing is asked and he is told so.
     void getSearchResult() override;
     void createListTitles();
     void setupTransferData();
@@ -42,6 +44,7 @@ public:
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
     // The bank list reply (11131) taken into the selectors; the records of the bank chosen are queried.
     void takeBankList();
+    void askBankList();
 
     WTTextField* bankNameField() const { return choice_.bankField.get(); }
     WTTextField* currencyTypeField() const { return choice_.currencyField.get(); }
@@ -53,9 +56,12 @@ public:
 protected:
     void pageDidResize() override;
     void cellDidConfigure(ui::TableViewCell& cell, WTListColumn& column, int row) override;
+    void refreshAfterOutage() override;
     bool rowWasTapped(int) override { return true; }
 
 private:
+    // The grid without rows: no bank is chosen.
+    void showNoRecords();
     ns::Ref<ui::View> _SearchView;
     ns::Ref<ui::Label> _BankLab, _CurrencyLab;
     WTBankChoice choice_;  // the bank and currency selectors

@@ -10,7 +10,11 @@
 //     of its key), or chooses none when the list lacks it: never another item in its place;
 //   - a list that came empty chooses none;
 //   - the first list with items chooses its default (the first item unless the list's description names
-//     another rule, or none); so does the next list after defaultAtNextList();
+//     another rule, or none);
+//   - what comes after none depends on who chooses (WTChosenBy): on a page where he chooses (a selector, a
+//     tapped row), none stays none when the item comes back, until he chooses; on a page where he cannot (the
+//     collection account, which only the lists choose), the item last chosen comes back, by its key, when a
+//     later list holds it again;
 //   - stepping: from none, forward is the first item and back the last; from an item, one place on, wrapping
 //     at either end.
 // Pages show and send the chosen item itself (chosen()), never a place in the list: a place read before a list
@@ -21,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+// Who chooses the item of a choice: he (a selector, a tapped row), or the lists alone (a page that shows the item
+// its lists give and has no selector: the collection account).
+enum class WTChosenBy { Customer, ListsAlone };
+
 template <class Item, class Key>
 class WTChoice {
 public:
@@ -30,7 +38,9 @@ public:
     using DefaultOf = std::function<std::optional<size_t>(const std::vector<Item>&)>;
     // Told after every list taken and every choice made: the chosen item (null: none) and whether it is
     // another item than before (by key; none to an item and an item to none are other items too). A list
-    // that keeps the item tells it with `another` false: its values may have moved (an amount, a price).
+    // that keeps the item tells it with `another` false: its values may have moved (an amount, a price). The
+    // first list's default is no other item either: it replaces nothing, and what the page took before any
+    // list came (a password typed while the first list was on its way) was for the item that list brings.
     using Told = std::function<void(const Item* chosen, bool another)>;
 
     static std::optional<size_t> firstItem(const std::vector<Item>& list) {
@@ -38,8 +48,8 @@ public:
     }
     static std::optional<size_t> noItem(const std::vector<Item>&) { return std::nullopt; }
 
-    explicit WTChoice(KeyOf keyOf, DefaultOf defaultOf = firstItem)
-        : keyOf_(std::move(keyOf)), defaultOf_(std::move(defaultOf)) {}
+    explicit WTChoice(KeyOf keyOf, DefaultOf defaultOf = firstItem, WTChosenBy chosenBy = WTChosenBy::Customer)
+        : keyOf_(std::move(keyOf)), defaultOf_(std::move(defaultOf)), chosenBy_(chosenBy) {}
 
     // What the page does when the choice changes (the field that shows it, a secret typed for it).
     void onChange(Told told) { told_ = std::move(told); }
@@ -51,24 +61,24 @@ public:
         const std::optional<size_t> was = at_;
         items_ = std::move(list);
         at_.reset();
+        bool firstDefault = false;
         if (items_.empty()) {
-        } else if (!defaulted_) {
-            defaulted_ = true;
+        } else if (!listed_) {
+            listed_ = firstDefault = true;
             if (auto d = defaultOf_ ? defaultOf_(items_) : std::nullopt; d && *d < items_.size()) at_ = d;
-        } else if (before) {
-            if (was && *was < items_.size() && keyOf_(items_[*was]) == *before) at_ = was;
-            else at_ = placeOf(*before);
+        } else if (const std::optional<Key> kept = chosenBy_ == WTChosenBy::ListsAlone ? held_ : before) {
+            if (before && was && *was < items_.size() && keyOf_(items_[*was]) == *before) at_ = was;
+            else at_ = placeOf(*kept);
         }
-        tell(before);
+        tell(before, firstDefault);
     }
-    // The next list chooses its default, as the first did (a page that returns to its default on purpose).
-    void defaultAtNextList() { defaulted_ = false; }
     // No list and nothing chosen: the next list is a first list again.
     void clear() {
         const std::optional<Key> before = chosenKey();
         items_.clear();
         at_.reset();
-        defaulted_ = false;
+        held_.reset();
+        listed_ = false;
         tell(before);
     }
 
@@ -102,7 +112,14 @@ public:
     void chooseNone() {
         const std::optional<Key> before = chosenKey();
         at_.reset();
+        held_.reset();
         tell(before);
+    }
+    // The item the list's rule names as its default, or none when it names none (a page that returns to its
+    // default on purpose: the internal transfer after a success).
+    void chooseDefault() {
+        const std::optional<size_t> d = defaultOf_ && !items_.empty() ? defaultOf_(items_) : std::nullopt;
+        if (!d || !chooseAt(*d)) chooseNone();
     }
 
     // ---- reading --------------------------------------------------------------------------------------
@@ -120,14 +137,18 @@ private:
             if (keyOf_(items_[i]) == key) return i;
         return std::nullopt;
     }
-    void tell(const std::optional<Key>& before) {
-        if (told_) told_(chosen(), chosenKey() != before);
+    void tell(const std::optional<Key>& before, bool firstDefault = false) {
+        if (at_) held_ = keyOf_(items_[*at_]);
+        if (told_) told_(chosen(), !firstDefault && chosenKey() != before);
     }
 
     KeyOf keyOf_;
     DefaultOf defaultOf_;
     Told told_;
     std::vector<Item> items_;
+    WTChosenBy chosenBy_;
     std::optional<size_t> at_;
-    bool defaulted_ = false;  // a list with items chose its default since the start (or the last clear)
+    // The key of the item last chosen: while none is, the item a page where he cannot choose shows again.
+    std::optional<Key> held_;
+    bool listed_ = false;  // a list with items came (and chose its default) since the start or the last clear
 };

@@ -1,6 +1,8 @@
 // Each fault mode of trade-sim as the bytes on the wire show it.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "book_reader.h"
 #include "sim/trade/reply_blocks.h"
 #include "sim/trade/trade_sim.h"
@@ -384,6 +386,20 @@ TEST(TradeListFaults, ReorderTurnsEachAnswerOnePlaceFurtherAndLeaveOutDropsTheRe
     server.setFaults({{.kind = TradeFaultKind::Restate, .functions = {11924}, .times = 1, .holding = "1115=02", .restated = "1089=远景成长"}});
     EXPECT_EQ(codes(), "3:01稳健基金 02远景成长 03长河基金 ");
     EXPECT_EQ(codes(), first);
+    // Set together, they change one answer in turn: a list that lost a record, had its figures moved and came in
+    // another order.
+    server.setFaults({{.kind = TradeFaultKind::LeaveOut, .functions = {11924}, .times = 1, .holding = "1115=02"},
+                      {.kind = TradeFaultKind::Restate, .functions = {11924}, .times = 1, .holding = "1115=01", .restated = "1089=稳健成长"},
+                      {.kind = TradeFaultKind::Reorder, .functions = {11924}, .times = 1}});
+    EXPECT_EQ(codes(), "2:03长河基金 01稳健成长 ");
+    EXPECT_EQ(codes(), first);
+    // A changed list set to be held aside too comes changed when released.
+    server.setFaults({{.kind = TradeFaultKind::LeaveOut, .functions = {11924}, .times = 1, .holding = "1115=02"},
+                      {.kind = TradeFaultKind::HoldAside, .functions = {11924}, .times = 1}});
+    auto held = std::async(std::launch::async, codes);
+    EXPECT_EQ(atLeast(1, [&] { return server.kept(); }), std::vector<int>{11924});
+    server.releaseHeld();
+    EXPECT_EQ(held.get(), "2:01稳健基金 03长河基金 ");
 }
 
 // The records as the client's decoders read them: numbered from 0 in their new order, each block counted, a

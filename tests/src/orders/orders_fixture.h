@@ -167,6 +167,15 @@ protected:
         pumpAll();
         EXPECT_EQ(alertText(), "");
     }
+    // A tap on the control is refused in words: the alert shows `alert` ("title|message|button"), and trade-sim
+    // receives no request of the function.
+    void expectRefused(ui::View* control, const std::string& alert, int function) {
+        const size_t sent = requestsOf(function).size();
+        press(control);
+        EXPECT_EQ(answer(0), alert);
+        settle();
+        EXPECT_EQ(requestsOf(function).size(), sent);
+    }
     // Nothing more is told after a while, and trade-sim received no more requests of the function.
     void expectToldOnce(int function, size_t requests) {
         settle();

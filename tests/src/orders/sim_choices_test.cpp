@@ -2,11 +2,15 @@
 // comes again (the page shown again asks it again, a transfer's success reloads it), in another order or
 // without his choice: the bank of a transfer, the bank and currency of the transfer records, the two fund
 // accounts of an internal transfer, the shareholder account of an order, the holding he tapped. trade-sim
-// receives what he chose, or nothing: where his choice is gone, nothing is chosen in its place.
+// receives what he chose, or nothing: where his choice is gone, nothing is chosen in its place. The collection
+// account, which he cannot choose, comes back when a list holds it again.
 #include <string>
+#include <vector>
 
+#include "common/send_request.h"
 #include "orders/WTBankTransferViewController.h"
 #include "orders/WTEntrustTradingViewController.h"
+#include "orders/WTFundsCollectViewController.h"
 #include "orders/WTFundsFlitViewController.h"
 #include "orders/WTTransferInquireViewController.h"
 #include "orders_fixture.h"
@@ -17,15 +21,26 @@ using ordtest::tagValue;
 
 class Choices : public ordtest::OrdersTest {
 protected:
-    // How trade-sim answers the next request of a list.
+    // How trade-sim answers the next request of a list, with `also` changing that answer too.
     enum class Next { Same, Reordered, Without };
-    void nextList(int function, Next how, const std::string& holding = "") {
-        if (how == Next::Reordered) server.setFaults({{.kind = sim::TradeFaultKind::Reorder, .functions = {function}, .times = 1}});
+    void nextList(int function, Next how, const std::string& holding = "", std::vector<sim::TradeFault> also = {}) {
+        std::vector<sim::TradeFault> faults;
+        if (how == Next::Reordered) faults.push_back({.kind = sim::TradeFaultKind::Reorder, .functions = {function}, .times = 1});
         else if (how == Next::Without)
-            server.setFaults({{.kind = sim::TradeFaultKind::LeaveOut, .functions = {function}, .times = 1, .holding = holding}});
-        else server.clearFaults();
+            faults.push_back({.kind = sim::TradeFaultKind::LeaveOut, .functions = {function}, .times = 1, .holding = holding});
+        faults.insert(faults.end(), also.begin(), also.end());
+        server.setFaults(faults);
+    }
+    // The next fund account list without a default account: no account flagged, none in renminbi (both in US
+    // dollars).
+    static std::vector<sim::TradeFault> withoutDefaultAccount() {
+        return {{.kind = sim::TradeFaultKind::Restate, .functions = {12092}, .times = 1, .holding = "1415=1", .restated = "1415=0"},
+                {.kind = sim::TradeFaultKind::Restate, .functions = {12092}, .times = 1, .holding = "1028=0", .restated = "1028=1"}};
     }
     void stepRight(WTTextField* field) { press(field->rightButton()); }
+    std::string accountsShown(WTFundsFlitViewController& page) {
+        return page.outAccountField()->text() + "|" + page.inAccountField()->text();
+    }
 };
 
 // He chooses his bank (or keeps the first the page chose), types the transfer, looks at another screen and comes
@@ -107,6 +122,49 @@ TEST_F(Choices, ABankPasswordTypedForOneBankIsNotSentForAnother) {
     EXPECT_EQ(requestsOf(11122).size(), sent);
 }
 
+// A bank password he types while the first bank list is on its way is for the bank that list chooses: it stays when
+// the list comes (also after a first list that came empty) and goes with the transfer. It goes when he chooses another
+// bank.
+TEST_F(Choices, ABankPasswordTypedBeforeTheFirstListStaysForTheBankItChooses) {
+    openWindow();
+    waitForReply(11147);
+    for (bool firstEmpty : {false, true}) {
+        SCOPED_TRACE(firstEmpty ? "the first list empty" : "the first list");
+        post("Entrust");
+        waitForReply(11134);
+        std::vector<sim::TradeFault> held{{.kind = sim::TradeFaultKind::HoldAside, .functions = {11130}, .times = 1}};
+        nextList(11130, firstEmpty ? Next::Without : Next::Same, "1186", held);
+        auto* page = showInWindow<WTBankTransferViewController>("TransferB2T");
+        ASSERT_NE(page, nullptr);
+        waitUntilHeld();
+        EXPECT_EQ(page->bankNameField()->text(), "");
+        type(page->amountField(), "10");
+        type(page->bankPasswordField(), "333333");
+        server.releaseHeld();
+        waitForReply(11130);
+        if (firstEmpty) {
+            EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "|333333");
+            visitAnotherScreen();
+            waitForReply(11130);
+        }
+        EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "示范银行|333333");
+        const size_t sent = requestsOf(11122).size();
+        press(page->submitButton());
+        waitForReply(11122);
+        ASSERT_EQ(requestsOf(11122).size(), sent + 1);
+        EXPECT_EQ(tagValue(lastRequest(11122), "1186") + "|" + tagValue(lastRequest(11122), "1189") + "|" +
+                      tagValue(lastRequest(11122), "1192"),
+                  "1|333333|10");
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|转账成功").size()), "提示信息|转账成功");
+        // Typed for his bank, then another bank chosen: gone, nothing sent.
+        type(page->bankPasswordField(), "333333");
+        stepRight(page->bankNameField());
+        EXPECT_EQ(page->bankNameField()->text() + "|" + page->bankPasswordField()->text(), "澄峦银行|");
+        type(page->amountField(), "10");
+        expectRefused(page->submitButton(), "提示信息|银行密码必须要填写。|返回", 11122);
+    }
+}
+
 // The records page asks for the records of the bank and currency he chose each time the bank list comes again,
 // and for none once the list lacks his bank.
 TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {
@@ -134,6 +192,48 @@ TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {
     settle();
     EXPECT_EQ(page->bankNameField()->text() + "|" + page->currencyTypeField()->text(), "|美元");
     EXPECT_EQ(requestsOf(11124).size(), asked);
+}
+
+// With his bank gone from the bank list, the records shown for it go with it, and 查询 asks for nothing (an empty
+// bank would ask for every bank's records): he is told that no bank is chosen. With a bank chosen again, 查询 asks
+// for its records.
+TEST_F(Choices, TransferRecordsGoWithTheirBankAndNoneAreAskedWithoutOne) {
+    openWindow();
+    waitForReply(11147);
+    testsupport::sendConfirmed(engine, 11122, [&] { return engine.request11122("0", "1", "", "333333", "1000", "0", 0); });
+    waitForReply(11122);
+    auto* page = freshPage<WTTransferInquireViewController>("TransferInquire", 11130);
+    ASSERT_NE(page, nullptr);
+    waitForReply(11124);
+    // The server dates its records by its market's clock, after the screens' "today": a range around its day, as a
+    // page turn sends it (without the date checks); then the range as it was.
+    WTSearchRangeView& range = *page->searchRangeToolbar;
+    const auto from = range.fromDate(), to = range.toDate();
+    const ns::Date market = *ns::parseDate(ordtest::kMarketDay, "yyyyMMdd");
+    range.setFromDate(market.adding(-86400));
+    range.setToDate(market.adding(86400));
+    page->getSearchResult();
+    waitForReply(11124);
+    range.setFromDate(from);
+    range.setToDate(to);
+    ASSERT_EQ(page->listData.size(), 1u);
+    EXPECT_EQ(cell(*page->listView, "1192", 0).text, "1000.00");
+
+    nextList(11130, Next::Without, "1186=1");
+    visitAnotherScreen();
+    waitForReply(11130);
+    settle();
+    EXPECT_EQ(page->bankNameField()->text(), "");
+    EXPECT_EQ(page->listData.size() + size_t(page->totalCount), 0u);
+    EXPECT_EQ(cell(*page->listView, "1192", 0).text, "——");
+    expectRefused(page->searchButton(), "提示信息|没有银行名称不能查询。|确定", 11124);
+
+    const size_t asked = requestsOf(11124).size();
+    stepRight(page->bankNameField());
+    press(page->searchButton());
+    waitForReply(11124);
+    ASSERT_EQ(requestsOf(11124).size(), asked + 1);
+    EXPECT_EQ(tagValue(lastRequest(11124), "1186"), "2");
 }
 
 // The internal transfer goes between the two accounts he chose: once the accounts came again the same, in another
@@ -173,6 +273,7 @@ TEST_F(Choices, AnInternalTransferGoesBetweenTheAccountsHeChose) {
             waitForReply(12092);
         }
         EXPECT_EQ(page->outAccountField()->text() + "|" + page->inAccountField()->text(), c.out + "|" + c.in);
+        EXPECT_EQ(page->amountField()->text().empty(), c.out.empty()) << page->amountField()->text();  // the payer's
         const size_t sent = requestsOf(12094).size();
         type(page->inputAmountField(), "10");
         type(page->passwordField(), "222222");
@@ -220,6 +321,113 @@ TEST_F(Choices, AnInternalTransferConfirmedWhileTheAccountsAreAwaitedGoesAsConfi
     EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "8800000011|880000001");
     EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
     EXPECT_EQ(page->outAccountField()->text() + " " + page->inAccountField()->text(), first + " " + first);
+}
+
+// After a successful internal transfer both selectors return to the default account: with the list the success asks
+// for, at once when that list is refused or gets no answer, or when he leaves the page while it is on its way. The
+// accounts he chooses after that stay his when the page is shown again: the next transfer goes between them.
+TEST_F(Choices, TheReturnToTheDefaultAfterATransferNeverReplacesALaterChoice) {
+    openWindow();
+    waitForReply(11147);
+    const std::string first = "示范银行(880000001)", second = "澄峦银行(8800000011)";
+    enum class After { Refused, Unanswered, Left };
+    for (After after : {After::Refused, After::Unanswered, After::Left}) {
+        SCOPED_TRACE(int(after));
+        auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+        ASSERT_NE(page, nullptr);
+        stepRight(page->inAccountField());
+        ASSERT_EQ(accountsShown(*page), first + "|" + second);
+        type(page->inputAmountField(), "10");
+        type(page->passwordField(), "222222");
+        press(page->submitButton());
+        if (after == After::Refused) server.refuse(12092, -1, "系统忙", 1);
+        else holdAnswer(12092);
+        answer(1);
+        waitForReply(12094);
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+        if (after == After::Refused) {
+            waitForReply(12092);
+            EXPECT_EQ(answer(0), "提示信息|系统忙|返回");
+        } else {
+            waitUntilHeld();
+            EXPECT_EQ(accountsShown(*page), first + "|" + second);  // until the list comes, or none will
+        }
+        if (after == After::Unanswered) {
+            advance(WTPageRequester::replyTimeout);
+            EXPECT_EQ(answer(0), "提示信息|服务器没有应答，请稍后再试。|返回");
+        }
+        if (after == After::Left) {
+            visitAnotherScreen();  // the list the page asks now waits in the engine behind the one he left
+            EXPECT_EQ(accountsShown(*page), first + "|" + first);
+            stepRight(page->inAccountField());
+            server.releaseHeld();
+            waitForReply(12092);
+            settle();
+        } else {
+            EXPECT_EQ(accountsShown(*page), first + "|" + first);
+            if (after == After::Unanswered) {
+                server.releaseHeld();  // its late answer
+                waitForReply(12092);
+            }
+            stepRight(page->inAccountField());
+        }
+        // Shown again after he chose: his accounts stay, and the next transfer goes between them.
+        visitAnotherScreen();
+        waitForReply(12092);
+        ASSERT_EQ(accountsShown(*page), first + "|" + second);
+        type(page->inputAmountField(), "10");
+        type(page->passwordField(), "222222");
+        press(page->submitButton());
+        EXPECT_EQ(alertText().substr(0, alertText().find("可转")),
+                  "资金内转|币种类别：人民币\n转出账户：" + first + "\n转入账户：" + second + "\n");
+        const size_t sent = requestsOf(12094).size();
+        answer(1);
+        waitForReply(12094);
+        ASSERT_EQ(requestsOf(12094).size(), sent + 1);
+        EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406"), "880000001|8800000011");
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+        waitForReply(12092);
+        EXPECT_EQ(accountsShown(*page), first + "|" + first);
+    }
+}
+
+// The collection account, which he cannot choose, with lists that have no default account: the first list's first
+// account; none while a list lacks it (nothing is collected); the same account again when a list holds it again, in
+// another order, not the account that stands where it stood. The collection goes into it.
+TEST_F(Choices, TheCollectionAccountComesBackWhenAListHoldsItAgain) {
+    openWindow();
+    waitForReply(11147);
+    const std::string his = "示范银行(880000001)";
+    nextList(12092, Next::Same, "", withoutDefaultAccount());
+    auto* page = freshPage<WTFundsCollectViewController>("FundsCollect", 12092);
+    ASSERT_NE(page, nullptr);
+    auto shown = [&] {
+        return page->collectAccountField()->text() + "|" + page->currencyTypeField()->text() + "|" + page->amountField()->text();
+    };
+    EXPECT_EQ(shown(), his + "|美元|20000.00");
+
+    nextList(12092, Next::Without, "1017=880000001", withoutDefaultAccount());
+    visitAnotherScreen();
+    waitForReply(12092);
+    EXPECT_EQ(shown(), "||");
+    type(page->passwordField(), "222222");
+    expectRefused(page->submitButton(), "提示信息|没有归集帐号不能交易。|返回", 12100);
+
+    nextList(12092, Next::Reordered, "", withoutDefaultAccount());
+    visitAnotherScreen();
+    waitForReply(12092);
+    ASSERT_EQ(cell(*page->fundsListViewCtrl()->listView, "1017", 0).text, "8800000011");  // his stands second now
+    EXPECT_EQ(shown(), his + "|美元|20000.00");
+    press(page->submitButton());  // with the password he typed
+    EXPECT_EQ(alertText().substr(0, alertText().find('\n')), "资金归集|归集帐号：" + his);
+    answer(1);
+    waitForReply(12100);
+    ASSERT_EQ(requestsOf(12100).size(), 1u);
+    // The currency is the one the list gave; trade-sim's book holds the account in renminbi and says so.
+    EXPECT_EQ(tagValue(lastRequest(12100), "1406") + "|" + tagValue(lastRequest(12100), "1028") + "|" +
+                  tagValue(lastRequest(12100), "1031"),
+              "880000001|1|222222");
+    EXPECT_EQ(answer(0), "提示信息|资金账号不正确|返回");
 }
 
 // The order names the shareholder account of the code he typed (the Shenzhen one, not the first) after the page

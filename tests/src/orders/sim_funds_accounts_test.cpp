@@ -210,8 +210,8 @@ TEST_F(FundsAccounts, CollectionAccountAndAmountComeFromTheRecords) {
         {{{"Q", "2", "0", "1"}, {"Z", "2", "0", "5"}}, "Z(F-Z)", "1.00"},
         // No default and without the previous account: none, never another.
         {{{"Q", "2", "0", "1"}}, "", ""},
-        // It comes back: none stays none (the place it had names another account).
-        {{{"Q", "2", "0", "1"}, {"Z", "2", "0", "5"}}, "", ""},
+        // It comes back: he cannot choose here, so the account last shown shows again, not the one at its place.
+        {{{"Z", "2", "0", "5"}, {"Q", "2", "0", "1"}}, "Z(F-Z)", "1.00"},
         // Empty: none.
         {{}, "", ""},
         // A default account is the collection account again.

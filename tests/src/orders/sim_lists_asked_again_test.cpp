@@ -48,11 +48,7 @@ TEST_F(ListsAskedAgain, TheBankListOfTheLatestAskIsTheOneTheTransferChoosesFrom)
     askedTwiceTheFirstAnsweredLast(11130, "1186=1");
 
     EXPECT_EQ(page->bankNameField()->text(), "");
-    const size_t sent = requestsOf(11122).size();
-    press(page->submitButton());
-    EXPECT_EQ(answer(0), "提示信息|没有银行名称不能交易。|返回");
-    settle();
-    EXPECT_EQ(requestsOf(11122).size(), sent);
+    expectRefused(page->submitButton(), "提示信息|没有银行名称不能交易。|返回", 11122);
     stepRight(page->bankNameField());
     EXPECT_EQ(page->bankNameField()->text(), "澄峦银行");
     stepRight(page->bankNameField());
@@ -71,13 +67,9 @@ TEST_F(ListsAskedAgain, TheFundAccountsOfTheLatestAskAreTheOnesTheTransferChoose
     askedTwiceTheFirstAnsweredLast(12092, "1017=8800000011");
 
     EXPECT_EQ(page->outAccountField()->text() + "|" + page->inAccountField()->text(), "|示范银行(880000001)");
-    const size_t sent = requestsOf(12094).size();
     type(page->inputAmountField(), "10");
     type(page->passwordField(), "222222");
-    press(page->submitButton());
-    EXPECT_EQ(answer(0), "提示信息|没有币种名称不能交易。|返回");
-    settle();
-    EXPECT_EQ(requestsOf(12094).size(), sent);
+    expectRefused(page->submitButton(), "提示信息|没有币种名称不能交易。|返回", 12094);
     // The steps offer the latest list's accounts alone.
     for (int step = 0; step < 2; ++step) {
         stepRight(page->outAccountField());

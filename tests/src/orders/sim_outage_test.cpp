@@ -9,11 +9,14 @@
 
 #include "common/refusing_port.h"
 #include "orders/WTCapitalViewController.h"
+#include "orders/WTTransferInquireViewController.h"
 #include "orders_fixture.h"
 #include "trade_kit/WTRecords.h"
 #include "trade_kit/WTTradeEngineDisplay.h"
 
 namespace {
+
+using ordtest::tagValue;
 
 class Outage : public ordtest::OrdersTest {
 protected:
@@ -25,6 +28,7 @@ protected:
         ordtest::OrdersTest::TearDown();
         engine.ui = {};
     }
+    using ordtest::OrdersTest::settle;
     // Runs the network until the condition holds, then a little longer for anything that would follow.
     bool settle(const std::function<bool()>& done) {
         const bool ok = waitFor(done);
@@ -32,6 +36,35 @@ protected:
         pumpAll();
         return ok;
     }
+    // The server goes away, its port refusing connections meanwhile; the engine hears it and shows its network
+    // alert, which the customer closes.
+    void serverGoesAway() {
+        port_ = server.port();
+        server.stop();
+        gone_ = std::make_unique<testsupport::RefusingPort>(port_);
+        ASSERT_TRUE(settle([&] { return engine.nNetWorkStatus != 0; }));
+        while (ui::AlertView::current()) answerAlert(0);
+    }
+    // The server comes back on its port.
+    void serverComesBack() {
+        sim::TradeSimOptions again;
+        again.port = port_;
+        gone_.reset();
+        server.start(again);
+    }
+    // The interface's clock runs until `done` holds: the server's first answer (the heartbeat's, within its 90
+    // seconds) brings the pages' queries back.
+    bool untilAskedAgain(const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            advance(1);
+            ns::RunLoop::Main().runUntil(done, 0.05);
+        }
+        return done();
+    }
+
+private:
+    uint16_t port_ = 0;
+    std::unique_ptr<testsupport::RefusingPort> gone_;
 };
 
 TEST_F(Outage, EveryPageSaysItsQueryDidNotGoOutAndTheCapitalPageAsksAgainWhenTheServerIsBack) {
@@ -45,12 +78,7 @@ TEST_F(Outage, EveryPageSaysItsQueryDidNotGoOutAndTheCapitalPageAsksAgainWhenThe
     ASSERT_NE(balance, "");
     ASSERT_NE(balance, "--");
 
-    // The server goes away; the engine hears it and shows its network alert, which the customer closes.
-    const uint16_t port = server.port();
-    server.stop();
-    auto gone = std::make_unique<testsupport::RefusingPort>(port);
-    ASSERT_TRUE(settle([&] { return engine.nNetWorkStatus != 0; }));
-    while (ui::AlertView::current()) answerAlert(0);
+    serverGoesAway();
 
     const std::string words = std::string("提示信息|") + kWTNotSentNoServer;
     const struct {
@@ -96,26 +124,43 @@ TEST_F(Outage, EveryPageSaysItsQueryDidNotGoOutAndTheCapitalPageAsksAgainWhenThe
     EXPECT_EQ(ui::AlertView::queuedCount(), 0u);
     answerAlert(0);
 
-    // The server comes back on its port. Its first answer (here the heartbeat's, within its 90 seconds)
-    // brings the page's figures back without a tap.
-    sim::TradeSimOptions again;
-    again.port = port;
-    gone.reset();
-    server.start(again);
+    // The server comes back: its first answer brings the page's figures back without a tap.
+    serverComesBack();
     const size_t asked = requestsOf(11104).size();
     const size_t holdings = requestsOf(11146).size();
-    auto refreshed = [&] {
+    ASSERT_TRUE(untilAskedAgain([&] {
         return requestsOf(11104).size() > asked && requestsOf(11146).size() > holdings && !capital->capitalByCurrency().empty();
-    };
-    for (int i = 0; i < 100 && !refreshed(); ++i) {
-        advance(1);
-        ns::RunLoop::Main().runUntil(refreshed, 0.05);
-    }
-    ASSERT_TRUE(refreshed()) << "no refresh";
+    })) << "no refresh";
     ASSERT_TRUE(settle([&] { return !capital->indicatorView->isAnimating() && !capital->listData.empty(); }));
     EXPECT_EQ(WTRowValue(capital->assetsShown(), tag), balance);
     EXPECT_EQ(capital->listView->emptyMessage(), "没有相应的查询数据");
     EXPECT_EQ(alertText(), "");
+}
+
+// The transfer records page opened while the server is away got no bank list, so no bank is chosen. When the server
+// answers again it asks for the bank list, then for the records of the bank that list chooses: never for records
+// of no bank (which would be every bank's), and it says nothing of a bank not chosen.
+TEST_F(Outage, TheTransferRecordsPageAsksForItsBanksWhenTheServerIsBack) {
+    openWindow();
+    waitForReply(11147);
+    serverGoesAway();
+    post("TransferInquire");
+    auto* page = dynamic_cast<WTTransferInquireViewController*>(tw->currentViewCtrl());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(settle([] { return ui::AlertView::current() != nullptr; }));
+    EXPECT_EQ(alertText(), std::string("提示信息|") + kWTNotSentNoServer + "|取消");
+    answerAlert(0);
+    EXPECT_EQ(page->bankNameField()->text(), "");
+
+    serverComesBack();
+    const size_t banks = requestsOf(11130).size(), records = requestsOf(11124).size();
+    ASSERT_TRUE(untilAskedAgain([&] { return requestsOf(11124).size() > records && !page->busy(); })) << "no records asked";
+    settle();
+    EXPECT_EQ(alertText(), "");
+    EXPECT_EQ(requestsOf(11130).size(), banks + 1);
+    ASSERT_EQ(requestsOf(11124).size(), records + 1);
+    EXPECT_EQ(tagValue(lastRequest(11124), "1186"), "1");
+    EXPECT_EQ(page->bankNameField()->text(), "示范银行");
 }
 
 }  // namespace

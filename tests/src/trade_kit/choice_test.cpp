@@ -14,8 +14,8 @@ struct Item {
     std::string key, value;
 };
 using Choice = WTChoice<Item, std::string>;
-Choice byKey(Choice::DefaultOf defaultOf = Choice::firstItem) {
-    return Choice([](const Item& i) { return i.key; }, std::move(defaultOf));
+Choice byKey(Choice::DefaultOf defaultOf = Choice::firstItem, WTChosenBy chosenBy = WTChosenBy::Customer) {
+    return Choice([](const Item& i) { return i.key; }, std::move(defaultOf), chosenBy);
 }
 // "a,b,c" as items of those keys, each valued "1".
 std::vector<Item> list(const std::string& keys, const std::string& value = "1") {
@@ -73,6 +73,45 @@ TEST(Choice, NoneStaysNoneWhenTheItemComesBack) {
     EXPECT_EQ(chosen(choice), "-");
 }
 
+// Chosen by the lists alone (a page without a selector), the item last chosen comes back by its key when a later
+// list holds it again, wherever it stands, and nothing else is chosen meanwhile; an item chosen since is the one
+// that comes back, and none chosen on purpose (or a clear) leaves nothing to come back.
+TEST(Choice, ChosenByTheListsAloneTheItemLastChosenComesBack) {
+    Choice choice = byKey(Choice::firstItem, WTChosenBy::ListsAlone);
+    std::string told;
+    choice.onChange([&told](const Item* i, bool another) { told += (i ? i->key : std::string("-")) + (another ? "*" : "") + " "; });
+    choice.take(list("a,b,c"));
+    choice.chooseAt(1);
+    choice.take(list("a,c"));
+    choice.take(list(""));
+    choice.take(list("c,a"));
+    EXPECT_EQ(chosen(choice), "-");
+    choice.take(list("c,b,a"));
+    EXPECT_EQ(chosen(choice), "b");
+    EXPECT_EQ(choice.placeShown(), 1u);
+    EXPECT_EQ(told, "a b* -* - - b* ");
+    // Another chosen (the list's default account) is the one that comes back.
+    choice.chooseAt(2);
+    choice.take(list("b,c"));
+    choice.take(list("b,a"));
+    EXPECT_EQ(chosen(choice), "a");
+    for (bool cleared : {false, true}) {
+        if (cleared) choice.clear();
+        else choice.chooseNone();
+        choice.take(list("c"));
+        choice.take(list("a,c"));
+        EXPECT_EQ(chosen(choice), cleared ? "c" : "-") << cleared;  // cleared: a first list, its default
+    }
+    Choice noDefault = byKey(Choice::noItem, WTChosenBy::ListsAlone);
+    noDefault.take(list("a,b"));
+    noDefault.chooseAt(1);
+    noDefault.clear();
+    noDefault.take(list("a,b"));  // a first list whose rule names none
+    noDefault.take(list("b,a"));
+    EXPECT_EQ(chosen(noDefault), "-");
+    // On a page where he chooses, none stays none (NoneStaysNoneWhenTheItemComesBack).
+}
+
 // Of two items alike, the one chosen stays chosen while one of its key stands at its place; else the first of its key.
 TEST(Choice, OfTwoAlikeTheOneChosenStays) {
     Choice choice = byKey();
@@ -97,14 +136,23 @@ TEST(Choice, TheFirstListChoosesItsDefault) {
     // A later list has no default: none stays none.
     none.take(list("b,a"));
     EXPECT_EQ(chosen(none), "-");
-    // defaultAtNextList: the next list chooses its default again, whatever was chosen.
+    // chooseDefault: the default of the list as it stands, at once, whatever was chosen; later lists keep what he
+    // chooses after it.
     first.step(1);
-    first.defaultAtNextList();
     first.take(list("c,a,b"));
+    EXPECT_EQ(chosen(first), "b");
+    first.chooseDefault();
     EXPECT_EQ(chosen(first), "c");
     first.step(1);
     first.take(list("b,c,a"));
     EXPECT_EQ(chosen(first), "a");
+    flagged.take(list("a,c"));
+    flagged.step(1);
+    flagged.chooseDefault();  // the rule names none in this list
+    EXPECT_EQ(chosen(flagged), "-");
+    flagged.take(list("b,a"));
+    flagged.chooseDefault();
+    EXPECT_EQ(chosen(flagged), "b");
     // clear: the next list is a first list again.
     flagged.chooseNone();
     flagged.clear();
@@ -153,22 +201,30 @@ TEST(Choice, ChoosingByKeyOrByWhatItHoldsChangesNothingWhenNoneHasIt) {
 }
 
 // What the page is told: after every list and choice, the item chosen with its new values, and whether it is
-// another (so that a secret typed for the one before is dropped).
+// another (so that a secret typed for the one before is dropped). The first list's default is no other item: it
+// replaces nothing (a secret typed while that list was on its way stays), also when the first list came empty
+// before it, and after a clear; the default chosen on purpose later replaces what was chosen.
 TEST(Choice, ThePageIsToldWhenTheChosenItemIsAnother) {
     Choice choice = byKey();
     std::string told;
     choice.onChange([&told](const Item* i, bool another) {
         told += (i ? i->key + i->value : std::string("-")) + (another ? "*" : "") + " ";
     });
-    choice.take(list("a,b", "1"));   // the default: another than none
+    choice.take({});                 // a first list that came empty
+    choice.take(list("a,b", "1"));   // the first list's default
     choice.take(list("b,a", "2"));   // kept, with its new value
     choice.step(1);                  // b
     choice.chooseAt(0);              // b again: the same
     choice.take(list("a", "3"));     // b left
     choice.take(list("a,b", "4"));   // none stays
     choice.step(-1);                 // the last
+    choice.chooseDefault();          // a, on purpose
     choice.take({});                 // empty
-    EXPECT_EQ(told, "a1* a2 b2* b2 -* - b4* -* ");
+    choice.take(list("b,a", "5"));   // not a first list: none stays
+    choice.step(1);                  // from none, the first
+    choice.clear();                  // b goes
+    choice.take(list("c,a", "6"));   // a first list again
+    EXPECT_EQ(told, "- a1 a2 b2* b2 -* - b4* a4* -* - b5* -* c6 ");
 }
 
 }  // namespace
