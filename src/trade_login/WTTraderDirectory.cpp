@@ -98,6 +98,9 @@ std::vector<std::string> TradeServerAddresses(const WTTrader& trader) {
 }
 
 void UseTradeServersOf(const WTTrader& trader) {
+    // The link of a session he is in is not a broker list's to end: what it names serves the next login, whose screens
+    // take it again.
+    if (WTEngine().isTradeLogin()) return;
     auto list = TradeServerAddresses(trader);
     if (auto pool = AppDataPool(); pool && pool->IO_IndexServerINF) pool->IO_IndexServerINF->setWtserverAddrlist(list);
     WTEngine().takeServersOf(trader.name);

@@ -35,7 +35,8 @@ std::vector<std::string> TradeServerAddresses(const WTTrader& trader);
 // Gives those addresses to the server list of the current data pool and has the trade engine take them as the broker's
 // (TradeDataEngine::takeServersOf): a link on a server the broker's list no longer names ends at once, so that a step
 // waiting there goes again at one of them by its own rules; the broker's record naming no trade server changes nothing;
-// what was asked for another broker and not written is told not sent.
+// what was asked for another broker and not written is told not sent. While he is logged in nothing is taken: the link
+// of his session stays, and the next login takes the broker's servers again.
 void UseTradeServersOf(const WTTrader& trader);
 
 }  // namespace wtlogin
