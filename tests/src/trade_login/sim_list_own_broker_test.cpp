@@ -273,6 +273,24 @@ INSTANTIATE_TEST_SUITE_P(Steps, EmptyRecord,
                                            InFlight{"SavedAccountHandshake", InFlight::SavedAccountHandshake}),
                          [](const ::testing::TestParamInfo<InFlight>& i) { return i.param.name; });
 
+// Keyed for his saved account of 演示证券, he turns to a broker whose record names no trade server, through 添加账号: its
+// code request finds no server, and the server of the broker before reads none of it.
+TEST_F(OwnBroker, ABrokerWhoseRecordNamesNoTradeServerIsGivenNoneOfTheBrokerBefore) {
+    ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, ns::Array::create({brokerRecord("演示证券", tradePort), brokerRecord("禾峦证券", 0)})));
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    openLogin();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+    chooseBroker("禾峦证券");
+    auto v = waitForScreen<WTVerifyType1ViewController>();
+    ASSERT_TRUE(v);
+    type(*v->_PhoneNumTextField, st::kDemoCell);
+    tapView(*v->_GetCodeBtn);
+    EXPECT_EQ(waitForAlert(20), kWTNotSentNoServer);
+    EXPECT_EQ(requestsOf(13028).size(), 0u);
+}
+
 // ---- the popup's broker and the list ------------------------------------------------------------------------------
 
 // He looked at 蒲汀证券 in 添加账号 and went back to his saved account of 演示证券; the list that comes names the two
