@@ -81,6 +81,13 @@ protected:
         return at == std::string::npos ? opened->second : opened->second.substr(at + 5, 6);
     }
 
+    // The text of the next encrypted request the peer read; "" when none came or it did not open with the session key.
+    static std::string textRead(Peer& at) {
+        auto p = at.read();
+        auto opened = p ? openInner(kSessionKey, p->body) : std::nullopt;
+        return opened ? opened->second : std::string();
+    }
+
     // Sends the handshake and returns the packet the server read.
     // A handshake sent through the engine's door (its outcome told to `done`), and the packet the peer read.
     Packet handshake(WTCompletion done = nullptr) {
@@ -1132,11 +1139,7 @@ TEST_F(Engine, LeavingAnUnlistedServerLosesWhatWaitsThereAndMovesWhatWasNotWritt
         ASSERT_TRUE(pumpUntil([&] { return WT_getServerPort() == refusing.port && WT_getAskNum() == 1; }));
     }
     ASSERT_TRUE(moved.accept());
-    auto p = moved.read();
-    ASSERT_TRUE(p);
-    auto opened = openInner(kSessionKey, p->body);
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->second, text({"8=QEL1.0", "21004=11104"}));
+    EXPECT_EQ(textRead(moved), text({"8=QEL1.0", "21004=11104"}));
     moved.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
     EXPECT_EQ(told[1].kind, WTOutcome::Kind::Reply);
@@ -1172,11 +1175,7 @@ TEST_F(Engine, AnotherBrokersServersCarryNothingOfTheBrokerBefore) {
         if (shared) away.listen();
         ASSERT_NE(engine->call([&told](const WTOutcome& o) { told.push_back(o); }, encrypted("21004=11146")), 0u);
         ASSERT_TRUE(next.accept());
-        auto p = next.read();
-        ASSERT_TRUE(p);
-        auto opened = openInner(kSessionKey, p->body);
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(opened->second, text({"8=QEL1.0", "21004=11146"}));
+        EXPECT_EQ(textRead(next), text({"8=QEL1.0", "21004=11146"}));
         EXPECT_EQ(told.size(), 1u);
         stopSocketThread();
         ns::RunLoop::Main().runUntil([] { return false; }, 0.05);  // what the thread told as it ended
@@ -1196,9 +1195,7 @@ TEST_F(Engine, AListNamingNoServerKeepsItsBrokersLinkAndGivesAnotherBrokerNone) 
         if (!engine->call([&told](const WTOutcome& o) { told.push_back(o); },
                           [] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); }))
             return false;
-        auto p = peer.read();
-        auto opened = p ? openInner(kSessionKey, p->body) : std::nullopt;
-        return opened && opened->second == text({"8=QEL1.0", "21004=11104"});
+        return textRead(peer) == text({"8=QEL1.0", "21004=11104"});
     };
     auto answered = [&](size_t n) {
         peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
