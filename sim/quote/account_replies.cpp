@@ -108,7 +108,7 @@ struct Broker {
 
 // The demo broker first, then made-up ones: no real broker's name. The initial is that of the name's first
 // character, as the initials table reads it. Every broker trades on the configured trade servers and quotes on
-// this server's pool port, all on loopback.
+// this server's pool port, all on loopback, unless the options give a broker trade servers of its own.
 ns::Data brokerDirectory(const QuoteSimOptions& o, uint16_t poolPort) {
     static const std::vector<Broker> brokers = {
         {"演示证券", 'y', 1, 0}, {"岸峰期货", 'a', 0, 1}, {"禾峦证券", 'h', 1, 1}, {"臻屿期货", 'z', 0, 0},
@@ -120,8 +120,10 @@ ns::Data brokerDirectory(const QuoteSimOptions& o, uint16_t poolPort) {
     for (const auto& b : brokers) {
         list.str(b.name).u8(uint8_t(b.initial));
         list.u16(2).u8(4).u8(uint32_t(b.verifyType)).u8(5).u8(uint32_t(b.loginType));
-        list.u16(uint32_t(o.tradeServers.size() + 1));
-        for (const auto& t : o.tradeServers) {
+        const auto own = o.brokerTradeServers.find(b.name);
+        const std::vector<std::string>& servers = own == o.brokerTradeServers.end() ? o.tradeServers : own->second;
+        list.u16(uint32_t(servers.size() + 1));
+        for (const auto& t : servers) {
             const auto colon = t.rfind(':');
             const std::string host = colon == std::string::npos ? t : t.substr(0, colon);
             const int port = colon == std::string::npos ? 9100 : std::atoi(t.c_str() + colon + 1);

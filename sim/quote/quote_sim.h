@@ -14,6 +14,7 @@
 // Fault modes for tests are chosen per instance and may be changed while it runs.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,6 +63,9 @@ struct QuoteSimOptions {
     int newsPort = -1;      // the news web pages (news_pages.h): -1 none, 0 a free port
     std::string host = "127.0.0.1";  // host named in the server list
     std::vector<std::string> tradeServers = {"127.0.0.1:9100"};
+    // The broker directory's trade servers of a broker, by its name, in place of tradeServers (empty: its record names
+    // none).
+    std::map<std::string, std::vector<std::string>> brokerTradeServers{};
     std::string loginNotice = "欢迎使用行情测试服务";
     std::string newestVersion = "1.00";
     std::string downloadAddress = "http://127.0.0.1/download";

@@ -35,7 +35,18 @@ void pauseMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The host and port of a server list's entry ("host:port"); none for an entry that does not split so.
+std::optional<std::pair<std::string, uint16_t>> serverOf(const std::string& entry) {
+    const auto colon = entry.find(':');
+    if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos) return std::nullopt;
+    return std::make_pair(entry.substr(0, colon), uint16_t(ns::intValue(entry.substr(colon + 1))));
+}
+
 }  // namespace
+
+bool wtNamesTradeServers(const std::vector<std::string>& servers) {
+    return std::any_of(servers.begin(), servers.end(), [](const std::string& entry) { return serverOf(entry).has_value(); });
+}
 
 TradeDataEngine& TradeDataEngine::Instance() {
     static auto* instance = new std::shared_ptr<TradeDataEngine>(std::make_shared<TradeDataEngine>());
@@ -459,18 +470,47 @@ void TradeDataEngine::renewLink() {
     WT_ResetLink();
 }
 
-void TradeDataEngine::leaveUnlistedServer() {
-    ns::assertMainThread("TradeDataEngine::leaveUnlistedServer");
-    if (!WT_getThreadStatus()) return;
+bool TradeDataEngine::leavesServerInUse(const std::vector<std::string>& servers) const {
+    if (!wtNamesTradeServers(servers) || !WT_getThreadStatus()) return false;
     const std::string host = WT_getServerAddr();
     const uint16_t port = WT_getServerPort();
-    if (host.empty()) return;
-    for (const auto& entry : getServerAddressList()) {
-        const auto colon = entry.find(':');
-        if (colon != std::string::npos && entry.substr(0, colon) == host &&
-            uint16_t(ns::intValue(entry.substr(colon + 1))) == port)
+    if (host.empty()) return false;
+    return std::none_of(servers.begin(), servers.end(), [&](const std::string& entry) {
+        const auto server = serverOf(entry);
+        return server && server->first == host && server->second == port;
+    });
+}
+
+void TradeDataEngine::takeServersOf(const std::string& broker) {
+    ns::assertMainThread("TradeDataEngine::takeServersOf");
+    const bool another = serversOf_ != broker;
+    serversOf_ = broker;
+    if (another) {
+        // A change of broker carries nothing: what was made for the one before never goes to a server of his.
+        withdrawUnwritten(kWTNotSentLinkLost);
+        if (!wtNamesTradeServers(getServerAddressList())) {
+            ns::Log("WT the broker chosen names no trade server: none of the one before serves him");
+            WT_ClearServerInfo();
+            WT_EndInstance();
+            isCreatNewSockCtx = true;
             return;
+        }
     }
+    InitSockServerList();
+    leaveUnlistedServer();
+}
+
+void TradeDataEngine::withdrawUnwritten(const char* message) {
+    for (OpenRequest& r : open_) {
+        if (!withdraw(r)) continue;
+        r.handed = false;
+        r.unwritten.reset();
+        reportNotSent(r.id, message);
+    }
+}
+
+void TradeDataEngine::leaveUnlistedServer() {
+    if (!leavesServerInUse(getServerAddressList())) return;
     ns::Log("WT the trade server in use is no longer listed: its link ends");
     // What the thread has not begun to write comes back, to go to the next thread before anything queued since.
     std::deque<_DataBlock> back;
@@ -487,7 +527,7 @@ void TradeDataEngine::leaveUnlistedServer() {
 
 void TradeDataEngine::InitSockServerList() {
     auto list = getServerAddressList();
-    if (list.empty()) {
+    if (!wtNamesTradeServers(list)) {
         ns::Log("委托未获取到行情服务器列表信息");
         return;
     }
@@ -498,10 +538,9 @@ void TradeDataEngine::InitSockServerList() {
     const uint16_t inUsePort = WT_getServerPort();
     bool inUseListed = false;
     for (const auto& entry : list) {
-        auto colon = entry.find(':');
-        if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos) continue;
-        std::string host = entry.substr(0, colon);
-        auto port = uint16_t(ns::intValue(entry.substr(colon + 1)));
+        const auto server = serverOf(entry);
+        if (!server) continue;
+        const auto& [host, port] = *server;
         if (!WT_AddServerInfo(host.c_str(), port)) {
             ns::Log("委托初始化socket通讯行情服务器列表失败");
             break;

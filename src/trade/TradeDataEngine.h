@@ -109,6 +109,10 @@ inline constexpr const char* kWTNotSentWithdrawn = "请求在时限内未能发�
 inline constexpr const char* kWTNotSentLoggedOut = "已退出交易登录，请求已经撤回，没有发出。";
 inline constexpr const char* kWTUnansweredAtLogout = "退出交易登录时请求已发出，还没有收到应答。";
 
+// Whether a list of trade servers ("host:port") names one: a list that names none (empty, or no entry of a host and a
+// port) registers nothing, and the servers registered before stay, with the link on one of them.
+bool wtNamesTradeServers(const std::vector<std::string>& servers);
+
 // The arguments of one request (TradeDataEngine::call): its caller's completion, what it may write as a confirmed
 // one (null: a plain one) and the seconds its caller awaits the answer.
 struct WTCallArgs {
@@ -254,17 +258,30 @@ public:
     // The session head of g_head in the engine's form (margin form when IS_MARGIN).
     std::string loginhead() const override { return ::loginhead(IS_MARGIN); }
     bool marginMode() const override { return IS_MARGIN; }
+    // Registers the trade servers of the server list (getServerAddressList). A list that names none
+    // (wtNamesTradeServers) registers nothing: the servers registered before stay.
     void InitSockServerList();
     std::vector<std::string> getServerAddressList();
+    // The server list holds the trade servers of `broker`'s record: they are registered (InitSockServerList) as that
+    // broker's, and a request goes to a server only where it is listed for the broker it was made for (the broker
+    // registered when it was accepted).
+    //   - The same broker's list again (a list that came late): a link on a server it no longer names ends now, not
+    //     at the next request, so that nothing waits there for an answer that will not come. What was written on it
+    //     and is still unanswered is lost with it (LinkLost: its caller asks again by its own rules); what it had not
+    //     begun to write (a server that refuses the connection) goes to a server of the list, in its order. A list
+    //     that names no server changes nothing, neither the servers nor the link.
+    //   - Another broker (or the first named): nothing made before is carried. What the engine had not written yet is
+    //     told not sent (kWTNotSentLinkLost, from the main run loop once this returns), whatever server the socket
+    //     thread is on; a link on a server the new list does not name ends (what was written there is lost with it);
+    //     and when the new broker's record names no server, none of the earlier one's serves him: his requests find
+    //     no server.
+    void takeServersOf(const std::string& broker);
+    // Whether taking this list of trade servers ends the link the socket thread is on: it names a server
+    // (wtNamesTradeServers), and not the one in use. False while no socket thread runs.
+    bool leavesServerInUse(const std::vector<std::string>& servers) const;
     // Ends the link the socket thread is on and connects again (a login that got no answer: the next goes on a
     // fresh link). What was written on it and is still unanswered is lost with it; what waits goes on the next.
     void renewLink();
-    // The servers were registered anew (InitSockServerList) without the one the socket thread is on (its broker
-    // moved): its link ends now, not at the next request, so that nothing waits there for an answer that will not
-    // come. What was written on it and is still unanswered is lost with it (LinkLost: its caller asks again by its own
-    // rules); what it had not begun to write (a server that refuses the connection) goes to a server of the list, in
-    // its order. Nothing happens while the thread is on a listed server, or none runs.
-    void leaveUnlistedServer();
 
     // ---- receive path -------------------------------------------------------------------------
     // The socket thread's callback (any thread).
@@ -411,6 +428,13 @@ private:
     bool startSocketThread();
     // Drops every queued packet, reporting each.
     void dropQueued(const char* message);
+    // The servers registered no longer name the one the socket thread is on (takeServersOf): its link ends now, and
+    // what it had not begun to write goes to the next thread.
+    void leaveUnlistedServer();
+    // Every request not written yet is taken back and told not sent with `message`, from the main run loop.
+    void withdrawUnwritten(const char* message);
+    // The broker whose servers are registered (takeServersOf); none until one is named.
+    std::optional<std::string> serversOf_;
     // Reports a packet that was not written, from the main run loop.
     void reportNotSent(uint64_t id, const char* message);
     void notifyNotSent(uint64_t id, const char* message);

@@ -13,7 +13,9 @@
 // phone data is saved. A list that comes tells every screen; the broker list shows it once nothing covers it, so
 // that the broker chosen from it stays the one that is verified. The broker he chose is held by name: a list that
 // comes late gives the steps he has still to take (the code, the verification, the branch lists, the login) the
-// servers it names for that broker, and a step waiting at a server it no longer names goes there too. An answer
+// servers it names for that broker, and a step waiting at a server it no longer names goes there too; a list that comes
+// once he is logged in serves the next login only. Under the saved-account login, which keys its own account's broker,
+// the broker he chose (one he only looked at in 添加账号) takes the list's record and no servers. An answer
 // that holds no list is no list come: the stored one stays in use, and without one he is told that none could be had.
 #include <string>
 #include <vector>

@@ -196,10 +196,7 @@ void WTLoginViewController::brokerDirectoryDidSettle() {
         const bool moved = waitsAtMovedServers();
         if (traderKnown_ && handshake_ != Handshake::NotSent && !moved) return;
         configureTrader(_Account->traderName);
-        if (moved) {
-            handshakeServers_ = TradeServersInUse();
-            return;
-        }
+        if (moved) return;
         sendRequestD(_Account);
         if (toldNotFetched && !traderKnown_) tellBrokerUnknown();
         return;
@@ -239,7 +236,7 @@ void WTLoginViewController::tellBrokerUnknown() {
 bool WTLoginViewController::waitsAtMovedServers() const {
     if (!_Account || handshake_ != Handshake::Waiting) return false;
     auto listed = StoredTrader(_Account->traderName);
-    return listed && TradeServerAddresses(*listed) != handshakeServers_;
+    return listed && WTEngine().leavesServerInUse(TradeServerAddresses(*listed));
 }
 
 void WTLoginViewController::dismissDirectoryNotice() {
@@ -348,7 +345,6 @@ void WTLoginViewController::sendRequestD(const ns::Ref<WTAccount>& account) {
     // Without the broker's servers there is nobody to shake hands with.
     if (IsCommonVersion() && !traderKnown_) return;
     handshake_ = Handshake::Waiting;
-    handshakeServers_ = TradeServersInUse();
     ns::Weak<WTLoginViewController> weak = std::static_pointer_cast<WTLoginViewController>(ns::self(this));
     const LoginPhone phone = loginPhoneOf(*account);
     WTLoginExchange::Instance().requestD(exchange_, this, UTF8Field(account->traderName, 100), 0,

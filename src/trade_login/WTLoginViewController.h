@@ -143,7 +143,8 @@ private:
     // The account's broker is not in the broker list (or no list came): the customer is told what to do.
     void tellBrokerUnknown();
     void dismissDirectoryNotice();
-    // The handshake waits at servers the broker list no longer names for the account's broker.
+    // The handshake waits at a server the broker list's record of the account's broker no longer names (one that
+    // names no trade server moves nothing).
     bool waitsAtMovedServers() const;
     // The phone and code the login of the account shakes hands and logs in with.
     struct LoginPhone {
@@ -166,7 +167,6 @@ private:
     ns::Ref<ui::AlertView> _VerifyOffer, _RetryOffer;
     ns::Ref<ui::AlertView> _DirectoryNotice;  // no broker list could be had: taken down once the account is keyed
     std::string notSentTold_;                 // the words of a handshake that found no server, while they may show
-    std::vector<std::string> handshakeServers_;  // the trade servers the handshake went to
     wtlogin::LoginRequester exchange_;  // the handshake and the account check (through the login exchange)
     wtlogin::LoginRequester trade_;     // the login request
 };

@@ -98,16 +98,12 @@ std::vector<std::string> TradeServerAddresses(const WTTrader& trader) {
 }
 
 void UseTradeServersOf(const WTTrader& trader) {
+    // The link of a session he is in is not a broker list's to end: what it names serves the next login, whose screens
+    // take it again.
+    if (WTEngine().isTradeLogin()) return;
     auto list = TradeServerAddresses(trader);
     if (auto pool = AppDataPool(); pool && pool->IO_IndexServerINF) pool->IO_IndexServerINF->setWtserverAddrlist(list);
-    WTEngine().InitSockServerList();
-    WTEngine().leaveUnlistedServer();
-}
-
-std::vector<std::string> TradeServersInUse() {
-    auto pool = AppDataPool();
-    if (!pool || !pool->IO_IndexServerINF) return {};
-    return pool->IO_IndexServerINF->wtserverAddrlist.value_or(std::vector<std::string>{});
+    WTEngine().takeServersOf(trader.name);
 }
 
 }  // namespace wtlogin

@@ -32,11 +32,11 @@ ns::Ref<WTTrader> StoredTrader(const std::string& name, int* position = nullptr)
 
 // "host:port" of each trade server (address type 1) of the broker, in address order.
 std::vector<std::string> TradeServerAddresses(const WTTrader& trader);
-// Gives those addresses to the server list of the current data pool and has the trade engine take them: a link on a
-// server they no longer name ends at once (TradeDataEngine::leaveUnlistedServer), so that a step waiting there goes
-// again at one of them by its own rules.
+// Gives those addresses to the server list of the current data pool and has the trade engine take them as the broker's
+// (TradeDataEngine::takeServersOf): a link on a server the broker's list no longer names ends at once, so that a step
+// waiting there goes again at one of them by its own rules; the broker's record naming no trade server changes nothing;
+// what was asked for another broker and not written is told not sent. While he is logged in nothing is taken: the link
+// of his session stays, and the next login takes the broker's servers again.
 void UseTradeServersOf(const WTTrader& trader);
-// The trade servers the engine was last given ("host:port"), empty when none.
-std::vector<std::string> TradeServersInUse();
 
 }  // namespace wtlogin

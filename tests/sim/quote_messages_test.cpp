@@ -965,4 +965,35 @@ TEST_F(QuoteMessagesTest, BrokerDirectoryPointsAtLoopbackServers) {
     EXPECT_TRUE(f.atEnd() && !f.bad);
 }
 
+// A broker given trade servers of its own trades on them, and one given none names none; the others trade on the
+// configured ones.
+TEST_F(QuoteMessagesTest, BrokerDirectoryGivesABrokerTheTradeServersOfItsOwn) {
+    sim::QuoteSimOptions o;
+    o.tradeServers = {"127.0.0.1:9100"};
+    o.brokerTradeServers = {{"歌泽证券", {"127.0.0.1:9200", "127.0.0.1:9201"}}, {"演示证券", {}}};
+    ports = server.start(o);
+    pool = std::make_unique<Peer>(ports.pool);
+    Body b;
+    b.u16(4), b.u16(0);
+    Fields f{ask(request(1003, b.d))};
+    headerOf(f);
+    EXPECT_NE(f.u16(), 0);
+    std::map<std::string, std::vector<std::string>> trade;
+    for (int n = f.u16(); n > 0; --n) {
+        auto& servers = trade[f.str()];
+        f.u8();
+        for (int a = f.u16(); a > 0; --a) f.u8(), f.u8();
+        for (int k = f.u16(); k > 0; --k) {
+            const std::string host = f.str();
+            const int port = f.u16();
+            f.u8();
+            if (f.u8() == 1) servers.push_back(host + ":" + std::to_string(port));
+        }
+    }
+    EXPECT_TRUE(f.atEnd() && !f.bad);
+    EXPECT_EQ(trade["歌泽证券"], (std::vector<std::string>{"127.0.0.1:9200", "127.0.0.1:9201"}));
+    EXPECT_EQ(trade["演示证券"], std::vector<std::string>{});
+    EXPECT_EQ(trade["蒲汀证券"], std::vector<std::string>{"127.0.0.1:9100"});
+}
+
 }  // namespace

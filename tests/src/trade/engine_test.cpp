@@ -81,6 +81,13 @@ protected:
         return at == std::string::npos ? opened->second : opened->second.substr(at + 5, 6);
     }
 
+    // The text of the next encrypted request the peer read; "" when none came or it did not open with the session key.
+    static std::string textRead(Peer& at) {
+        auto p = at.read();
+        auto opened = p ? openInner(kSessionKey, p->body) : std::nullopt;
+        return opened ? opened->second : std::string();
+    }
+
     // Sends the handshake and returns the packet the server read.
     // A handshake sent through the engine's door (its outcome told to `done`), and the packet the peer read.
     Packet handshake(WTCompletion done = nullptr) {
@@ -1105,8 +1112,8 @@ TEST_F(Engine, ARegistrationWithoutTheServerInUseMovesTheNextRequest) {
     EXPECT_EQ(p->type, 12);
 }
 
-// The servers registered again without the one the link is on, and the engine told to leave it (the login's broker
-// moved while a step waited there): a request written there and unanswered is lost with the link at once, not at its
+// The broker's servers taken again without the one the link is on (the login's broker moved while a step waited
+// there): a request written there and unanswered is lost with the link at once, not at its
 // time-out; one the socket thread had not written (the server refuses every connection, and the thread keeps trying)
 // goes to the server of the new list, once, and its answer is its own.
 TEST_F(Engine, LeavingAnUnlistedServerLosesWhatWaitsThereAndMovesWhatWasNotWritten) {
@@ -1124,8 +1131,7 @@ TEST_F(Engine, LeavingAnUnlistedServerLosesWhatWaitsThereAndMovesWhatWasNotWritt
     WT_setTiming(wt);
     for (const Peer* to : {&refusing, &moved}) {
         engine->serverAddressSource = [address = to->address()] { return std::vector<std::string>{address}; };
-        engine->InitSockServerList();
-        engine->leaveUnlistedServer();
+        engine->takeServersOf("券商");
         if (to != &refusing) continue;
         ASSERT_TRUE(pumpUntil([&] { return told.size() == 1; }));
         EXPECT_EQ(told[0].kind, WTOutcome::Kind::LinkLost);
@@ -1133,15 +1139,93 @@ TEST_F(Engine, LeavingAnUnlistedServerLosesWhatWaitsThereAndMovesWhatWasNotWritt
         ASSERT_TRUE(pumpUntil([&] { return WT_getServerPort() == refusing.port && WT_getAskNum() == 1; }));
     }
     ASSERT_TRUE(moved.accept());
-    auto p = moved.read();
-    ASSERT_TRUE(p);
-    auto opened = openInner(kSessionKey, p->body);
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->second, text({"8=QEL1.0", "21004=11104"}));
+    EXPECT_EQ(textRead(moved), text({"8=QEL1.0", "21004=11104"}));
     moved.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
     ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
     EXPECT_EQ(told[1].kind, WTOutcome::Kind::Reply);
     EXPECT_EQ(engine->openRequests(), 0u);
+}
+
+// The login turned to another broker while a request made for the one before waited in the socket thread (its server
+// refuses every connection, and the thread keeps trying): a change of broker carries nothing. The request is told not
+// sent, whether the thread stays on a server the new broker's list names too or leaves one it does not, and the server
+// reads the new broker's request first.
+TEST_F(Engine, AnotherBrokersServersCarryNothingOfTheBrokerBefore) {
+    handshakeAccepted();  // the session's key outlives the link
+    WT_Timing wt = WT_getTiming();
+    wt.connectAttempts = 1000000;
+    WT_setTiming(wt);
+    auto encrypted = [](const char* function) {
+        return [function] { return WTRequestText::encrypted(text({"8=QEL1.0", function}), kWTRequestBuffer); };
+    };
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "a server both brokers list" : "a server of the new broker's own");
+        Peer away(false), moved;
+        engine->serverAddressSource = [address = away.address()] { return std::vector<std::string>{address}; };
+        engine->takeServersOf("甲");
+        std::vector<WTOutcome> told;
+        ASSERT_NE(engine->call([&told](const WTOutcome& o) { told.push_back(o); }, encrypted("21004=11104")), 0u);
+        ASSERT_TRUE(pumpUntil([&] { return WT_getServerPort() == away.port && WT_getAskNum() == 1; }));
+        Peer& next = shared ? away : moved;
+        engine->serverAddressSource = [address = next.address()] { return std::vector<std::string>{address}; };
+        engine->takeServersOf("乙");
+        ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }));
+        EXPECT_EQ(told[0].kind, WTOutcome::Kind::NotSent);
+        EXPECT_EQ(told[0].words, kWTNotSentLinkLost);
+        if (shared) away.listen();
+        ASSERT_NE(engine->call([&told](const WTOutcome& o) { told.push_back(o); }, encrypted("21004=11146")), 0u);
+        ASSERT_TRUE(next.accept());
+        EXPECT_EQ(textRead(next), text({"8=QEL1.0", "21004=11146"}));
+        EXPECT_EQ(told.size(), 1u);
+        stopSocketThread();
+        ns::RunLoop::Main().runUntil([] { return false; }, 0.05);  // what the thread told as it ended
+    }
+}
+
+// A list that names no trade server (none at all, or no entry of a host and a port). For the broker registered it
+// changes nothing: the link stays, what was written there is answered, and the next request goes there too. For another
+// broker, none of the earlier one's servers serves him: the link ends under what was written there, and his requests
+// find no server.
+TEST_F(Engine, AListNamingNoServerKeepsItsBrokersLinkAndGivesAnotherBrokerNone) {
+    handshakeAccepted();
+    engine->takeServersOf("甲");  // the server in use, listed
+    std::vector<WTOutcome> told;
+    // A query written to the peer.
+    auto asked = [&] {
+        if (!engine->call([&told](const WTOutcome& o) { told.push_back(o); },
+                          [] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); }))
+            return false;
+        return textRead(peer) == text({"8=QEL1.0", "21004=11104"});
+    };
+    auto answered = [&](size_t n) {
+        peer.send(reply(text({"8=QEL1.0", "21004=11105", "1289=0", "21000=0"})));
+        return pumpUntil([&] { return told.size() == n; }) && told.back().kind == WTOutcome::Kind::Reply;
+    };
+    for (const std::vector<std::string>& none : {std::vector<std::string>{}, std::vector<std::string>{"127.0.0.1"}}) {
+        SCOPED_TRACE(none.empty() ? "an empty list" : "an entry without a port");
+        told.clear();
+        const uint64_t link = engine->currentLink();
+        ASSERT_TRUE(asked());
+        engine->serverAddressSource = [none] { return none; };
+        engine->takeServersOf("甲");
+        EXPECT_TRUE(answered(1));
+        ASSERT_TRUE(asked());
+        EXPECT_TRUE(answered(2));
+        EXPECT_EQ(engine->currentLink(), link);
+        engine->serverAddressSource = [address = peer.address()] { return std::vector<std::string>{address}; };
+    }
+    told.clear();
+    ASSERT_TRUE(asked());
+    engine->serverAddressSource = [] { return std::vector<std::string>{}; };
+    engine->takeServersOf("乙");
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 1; }));
+    EXPECT_EQ(told[0].kind, WTOutcome::Kind::LinkLost);
+    ASSERT_NE(engine->call([&told](const WTOutcome& o) { told.push_back(o); },
+                           [] { return WTRequestText::encrypted(text({"8=QEL1.0", "21004=11104"}), kWTRequestBuffer); }),
+              0u);
+    ASSERT_TRUE(pumpUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told[1].kind, WTOutcome::Kind::NotSent);
+    EXPECT_EQ(told[1].words, kWTNotSentNoServer);
 }
 
 TEST_F(Engine, HeartbeatAndIdleLogout) {

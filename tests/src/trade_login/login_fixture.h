@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -108,6 +109,9 @@ protected:
 
     // Options for the trade server, set before SetUp runs (in a constructor).
     sim::TradeSimOptions tradeOptions;
+    // The quote server's broker list: trade servers ("host:port") of a broker's own in place of the trade server's
+    // (none: its record names no trade server), set before connectQuotes.
+    std::map<std::string, std::vector<std::string>> brokerServers;
     // The trade configuration written into the bundle ("@TRADEPORT@" becomes the trade server's port); the
     // common version unless a test changes it.
     std::string wtConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -169,6 +173,7 @@ protected:
         sim::QuoteSimOptions o;
         o.clock = [] { return int64_t(1767231000); };
         o.tradeServers = {"127.0.0.1:" + std::to_string(tradePort)};
+        o.brokerTradeServers = brokerServers;
         o.faults = std::move(faults);
         // As the application's main frame: a reconnection does not load the code tables again.
         ASSERT_TRUE(quotetest::connectPool(quote, o, pool, ports, poolFrame, true));
@@ -377,18 +382,27 @@ protected:
         EXPECT_TRUE(enteredTrade());
         return toldUntilQuiet();
     }
+    // A broker's record as a list holds it: its trade server on loopback at `port` (none when 0), and its own quote
+    // server (address type 2) at `quotePort` when that is given.
+    static ns::Ref<WTTrader> brokerRecord(const std::string& name, uint16_t port, uint16_t quotePort = 0) {
+        auto t = WTTrader::initWithName(name);
+        for (auto [at, type] : {std::pair{port, 1}, std::pair{quotePort, 2}}) {
+            if (at == 0) continue;
+            auto a = std::make_shared<WTTraderAddress>();
+            a->address = "127.0.0.1";
+            a->port = at;
+            a->addressType = type;
+            t->addressList.push_back(a);
+        }
+        return t;
+    }
     // An earlier run's broker list, stored as a start finds it: the brokers named, in that order, on the trade test
-    // server.
-    void storeBrokerList(const std::vector<std::string>& names) {
+    // server, or on the port `ports` gives a broker.
+    void storeBrokerList(const std::vector<std::string>& names, const std::map<std::string, uint16_t>& ports = {}) {
         auto list = ns::Array::create();
         for (const std::string& name : names) {
-            auto t = WTTrader::initWithName(name);
-            auto trade = std::make_shared<WTTraderAddress>();
-            trade->address = "127.0.0.1";
-            trade->port = tradePort;
-            trade->addressType = 1;
-            t->addressList = {trade};
-            list->addObject(t);
+            const auto own = ports.find(name);
+            list->addObject(brokerRecord(name, own == ports.end() ? tradePort : own->second));
         }
         ASSERT_TRUE(wtlogin::StoreDirectory(0x0BAD, list));
     }
@@ -399,11 +413,14 @@ protected:
         tapView(*v->_VerifyBtn);
     }
     // The same up to the confirmation: the screen, or null. An empty cell takes the phone the screen offers.
-    ns::Ref<WTVerifyType1ViewController> smsCodeTyped(const std::string& cell) {
+    // `whileAsked` runs once the code is asked for, before its answer is awaited.
+    ns::Ref<WTVerifyType1ViewController> smsCodeTyped(const std::string& cell,
+                                                      const std::function<void()>& whileAsked = nullptr) {
         auto v = waitForScreen<WTVerifyType1ViewController>();
         if (!v) return nullptr;
         if (!cell.empty()) type(*v->_PhoneNumTextField, cell);
         tapView(*v->_GetCodeBtn);
+        if (whileAsked) whileAsked();
         const bool codeSent = runUntil([] {
             return ui::AlertView::current() && alertMessage().find("验证码") != std::string::npos &&
                    alertMessage() != "正在申请手机验证码……";
