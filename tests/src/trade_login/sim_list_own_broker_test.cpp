@@ -55,8 +55,6 @@ protected:
     void held(int function) {
         trade.setFaults({{.kind = sim::TradeFaultKind::Hold, .functions = {function}, .times = 1}});
     }
-    // The quote server's list, held until theListComes.
-    void connectWithTheListHeld() { connectQuotes({{.kind = sim::FaultKind::Hold, .types = {1003}, .times = 1}}); }
     // The login opened, its wait for the list run out: the stored list is the one in use.
     void openedAfterTheWait() {
         openLogin(false);
@@ -64,7 +62,7 @@ protected:
     }
     // The quote server's list comes, and the device holds it (more brokers than any stored list here).
     void theListComes() {
-        quote.releaseHeld();
+        letTheListGo();
         ASSERT_TRUE(runUntil([] { return wtlogin::StoredTraders().size() > 2; }, 20));
     }
     // The cells of the handshakes a trade server read, in order.
@@ -175,7 +173,7 @@ TEST_P(ListAfterHeIsIn, LeavesTheLinkOfHisSession) {
     if (c.closing) frame->OnCancel(1);
     ASSERT_TRUE(popup());
 
-    quote.releaseHeld();
+    letTheListGo();
     ASSERT_TRUE(runUntil(
         [&] {
             auto listed = wtlogin::StoredTrader("演示证券");
