@@ -171,7 +171,10 @@ void WTTransferInquireViewController::getSearchResult() {
     const std::string currency = WTUTF20(choice_.currencyCode());
     sendListQuery(
         [=] { return WTEngine().request11124(WTUTF20(bank), from, to, first, count, currency); },
-        [this] { setupTransferData(); });
+        [this] {
+            // Asked before his bank left the list: its records went with it, and stay gone.
+            if (choice_.bank()) setupTransferData();
+        });
 }
 
 void WTTransferInquireViewController::refreshAfterOutage() {

@@ -195,8 +195,8 @@ TEST_F(Choices, TransferRecordsAreAskedForTheBankAndCurrencyHeChose) {
 }
 
 // With his bank gone from the bank list, the records shown for it go with it, and 查询 asks for nothing (an empty
-// bank would ask for every bank's records): he is told that no bank is chosen. With a bank chosen again, 查询 asks
-// for its records.
+// bank would ask for every bank's records): he is told that no bank is chosen. Records of it asked before it went and
+// answered after bring nothing back. With a bank chosen again, 查询 asks for its records.
 TEST_F(Choices, TransferRecordsGoWithTheirBankAndNoneAreAskedWithoutOne) {
     openWindow();
     waitForReply(11147);
@@ -219,11 +219,25 @@ TEST_F(Choices, TransferRecordsGoWithTheirBankAndNoneAreAskedWithoutOne) {
     ASSERT_EQ(page->listData.size(), 1u);
     EXPECT_EQ(cell(*page->listView, "1192", 0).text, "1000.00");
 
+    // Asked once more; its answer is on its way as he looks at another screen, and the list he comes back to lacks
+    // the bank.
+    range.setFromDate(market.adding(-86400));
+    range.setToDate(market.adding(86400));
+    holdAnswer(11124);
+    page->getSearchResult();
+    waitUntilHeld();
+    range.setFromDate(from);
+    range.setToDate(to);
     nextList(11130, Next::Without, "1186=1");
     visitAnotherScreen();
     waitForReply(11130);
     settle();
     EXPECT_EQ(page->bankNameField()->text(), "");
+    EXPECT_EQ(page->listData.size() + size_t(page->totalCount), 0u);
+    EXPECT_EQ(cell(*page->listView, "1192", 0).text, "——");
+    server.releaseHeld();
+    waitForReply(11124);
+    settle();
     EXPECT_EQ(page->listData.size() + size_t(page->totalCount), 0u);
     EXPECT_EQ(cell(*page->listView, "1192", 0).text, "——");
     expectRefused(page->searchButton(), "提示信息|没有银行名称不能查询。|确定", 11124);
