@@ -96,6 +96,8 @@ void WTFundsFlitViewController::setInAccountOfIndex(int index) {
 
 void WTFundsFlitViewController::textField(WTTextField& field, int button) {
     const int step = button == 1 ? -1 : 1;
+    const bool account = &field == _OutAccountField.get() || &field == _InAccountField.get();
+    if (account) defaultOwed_ = false;  // what he chooses after a success is his: its list keeps it
     if (&field == _OutAccountField.get()) out_.step(step);
     else if (&field == _InAccountField.get()) in_.step(step);
 }

@@ -4,8 +4,8 @@
 // selectors on the default account, shows what the out-account can move, and after a confirmation sends
 // the transfer (12094); a success loads the accounts again and returns both selectors to the default account,
 // so that the form shows the new balances. That return is the success's own: taken with the list it asks, or at
-// once when that list brings none (refused, unanswered, given up as the page goes off screen), never later over
-// what he chose since. The accounts are loaded at each appearance too: that list keeps each account chosen (by
+// once when that list brings none (refused, unanswered, given up as the page goes off screen), never over what he
+// chose since (also while that list was on its way). The accounts are loaded at each appearance too: that list keeps each account chosen (by
 // its number and currency, WTFundsAccountChoice) wherever it stands, or leaves none chosen when it no longer has
 // it (or came empty), never another.
 //
@@ -69,7 +69,7 @@ private:
     bool _NeedPassword = true;
     WTFundsAccountChoice out_ = WTFundsAccountChoiceOf(), in_ = WTFundsAccountChoiceOf();
     // A success's return of both selectors to the default account, until the list it asked for brings it (or
-    // brings none).
+    // brings none), or he chooses an account meanwhile.
     bool defaultOwed_ = false;
     void takeOwedDefault();
     // What it sends, and how the customer's words name it.

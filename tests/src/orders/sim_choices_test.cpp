@@ -405,6 +405,50 @@ TEST_F(Choices, TheReturnToTheDefaultAfterATransferNeverReplacesALaterChoice) {
     }
 }
 
+// After a successful internal transfer, while the list the success asked for is on its way, he chooses other
+// accounts and opens the confirmation of the next transfer: that list brings the new balances and keeps what he
+// chose, which his confirmation names and sends. The return to the default account is the next success's.
+TEST_F(Choices, AccountsChosenWhileTheListOfASuccessIsOnItsWayStayHis) {
+    openWindow();
+    waitForReply(11147);
+    const std::string first = "示范银行(880000001)", second = "澄峦银行(8800000011)";
+    auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+    ASSERT_NE(page, nullptr);
+    stepRight(page->inAccountField());
+    ASSERT_EQ(accountsShown(*page), first + "|" + second);
+    type(page->inputAmountField(), "10");
+    type(page->passwordField(), "222222");
+    press(page->submitButton());
+    holdAnswer(12092);
+    answer(1);
+    waitForReply(12094);
+    EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+    waitUntilHeld();
+    stepRight(page->outAccountField());
+    stepRight(page->inAccountField());
+    ASSERT_EQ(accountsShown(*page), second + "|" + first);
+    type(page->inputAmountField(), "5");
+    type(page->passwordField(), "222222");
+    press(page->submitButton());
+    EXPECT_EQ(alertText().substr(0, alertText().find("可转")),
+              "资金内转|币种类别：人民币\n转出账户：" + second + "\n转入账户：" + first + "\n");
+    server.releaseHeld();
+    waitForReply(12092);
+    settle();
+    EXPECT_EQ(accountsShown(*page), second + "|" + first);
+    EXPECT_EQ(page->amountField()->text(), "20010.00");  // the new balance of the account he chose
+    const size_t sent = requestsOf(12094).size();
+    answer(1);
+    waitForReply(12094);
+    ASSERT_EQ(requestsOf(12094).size(), sent + 1);
+    EXPECT_EQ(tagValue(lastRequest(12094), "1405") + "|" + tagValue(lastRequest(12094), "1406") + "|" +
+                  tagValue(lastRequest(12094), "1192"),
+              "8800000011|880000001|5");
+    EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+    waitForReply(12092);
+    EXPECT_EQ(accountsShown(*page), first + "|" + first);
+}
+
 // The collection account, which he cannot choose, with lists that have no default account: the first list's first
 // account; none while a list lacks it (nothing is collected); the same account again when a list holds it again, in
 // another order, not the account that stands where it stood. The collection goes into it.
