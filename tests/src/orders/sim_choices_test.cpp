@@ -41,6 +41,23 @@ protected:
     std::string accountsShown(WTFundsFlitViewController& page) {
         return page.outAccountField()->text() + "|" + page.inAccountField()->text();
     }
+    // On a fresh internal transfer page he moves 10 from the default account to the second and reads its success;
+    // trade-sim refuses the list the success asks for, or keeps its answer.
+    WTFundsFlitViewController* transferredWithItsListRefusedOrHeld(bool refused) {
+        auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+        if (!page) return nullptr;
+        stepRight(page->inAccountField());
+        EXPECT_EQ(accountsShown(*page), "示范银行(880000001)|澄峦银行(8800000011)");
+        type(page->inputAmountField(), "10");
+        type(page->passwordField(), "222222");
+        press(page->submitButton());
+        if (refused) server.refuse(12092, -1, "系统忙", 1);
+        else holdAnswer(12092);
+        answer(1);
+        waitForReply(12094);
+        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
+        return page;
+    }
 };
 
 // He chooses his bank (or keeps the first the page chose), types the transfer, looks at another screen and comes
@@ -347,18 +364,8 @@ TEST_F(Choices, TheReturnToTheDefaultAfterATransferNeverReplacesALaterChoice) {
     enum class After { Refused, Unanswered, Left };
     for (After after : {After::Refused, After::Unanswered, After::Left}) {
         SCOPED_TRACE(int(after));
-        auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+        auto* page = transferredWithItsListRefusedOrHeld(after == After::Refused);
         ASSERT_NE(page, nullptr);
-        stepRight(page->inAccountField());
-        ASSERT_EQ(accountsShown(*page), first + "|" + second);
-        type(page->inputAmountField(), "10");
-        type(page->passwordField(), "222222");
-        press(page->submitButton());
-        if (after == After::Refused) server.refuse(12092, -1, "系统忙", 1);
-        else holdAnswer(12092);
-        answer(1);
-        waitForReply(12094);
-        EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
         if (after == After::Refused) {
             waitForReply(12092);
             EXPECT_EQ(answer(0), "提示信息|系统忙|返回");
@@ -412,17 +419,8 @@ TEST_F(Choices, AccountsChosenWhileTheListOfASuccessIsOnItsWayStayHis) {
     openWindow();
     waitForReply(11147);
     const std::string first = "示范银行(880000001)", second = "澄峦银行(8800000011)";
-    auto* page = freshPage<WTFundsFlitViewController>("FundsFlit", 12092);
+    auto* page = transferredWithItsListRefusedOrHeld(false);
     ASSERT_NE(page, nullptr);
-    stepRight(page->inAccountField());
-    ASSERT_EQ(accountsShown(*page), first + "|" + second);
-    type(page->inputAmountField(), "10");
-    type(page->passwordField(), "222222");
-    press(page->submitButton());
-    holdAnswer(12092);
-    answer(1);
-    waitForReply(12094);
-    EXPECT_EQ(answer(0).substr(0, std::string("提示信息|资金调拨成功").size()), "提示信息|资金调拨成功");
     waitUntilHeld();
     stepRight(page->outAccountField());
     stepRight(page->inAccountField());
