@@ -251,6 +251,8 @@ public:
     // anything came from the server on it yet.
     uint64_t currentLink() const { return link_; }
     bool heardOnLink() const { return heardOnLink_; }
+    // Whether that link is up: connected, and not ended since.
+    bool linkUp() const { return linkUp_; }
     // How many packets the server sent so far (any packet, the heartbeat's answer too), over every link.
     uint64_t packetsHeard() const { return packetsHeard_; }
 

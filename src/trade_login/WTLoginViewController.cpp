@@ -239,6 +239,14 @@ bool WTLoginViewController::waitsAtMovedServers() const {
     return listed && WTEngine().leavesServerInUse(TradeServerAddresses(*listed));
 }
 
+bool WTLoginViewController::keyedAtMovedServers() const {
+    if (!_Account || handshake_ != Handshake::Keyed || WTEngine().linkUp()) return false;
+    auto listed = StoredTrader(_Account->traderName);
+    if (!listed) return false;
+    const auto servers = TradeServerAddresses(*listed);
+    return wtNamesTradeServers(servers) && servers != WTEngine().getServerAddressList();
+}
+
 void WTLoginViewController::dismissDirectoryNotice() {
     if (auto notice = std::exchange(_DirectoryNotice, nullptr)) notice->dismissWithClickedButtonIndex(0, false);
 }
@@ -499,9 +507,9 @@ void WTLoginViewController::loginAction() {
         offerVerification();
         return;
     }
-    if (handshake_ == Handshake::NotSent || handshake_ == Handshake::Ended) {
-        // The server may be back, or no longer knows the key: the handshake goes again, and the login follows its
-        // answer.
+    if (handshake_ == Handshake::NotSent || handshake_ == Handshake::Ended || keyedAtMovedServers()) {
+        // The server may be back, or no longer knows the key, or went with the link the key was made on while the list
+        // named another: the handshake goes again (at the servers the list names), and the login follows its answer.
         holdLogin();
         shakeHandsAgain();
         if (handshake_ == Handshake::None && !awaitingDirectory_) takeHeldLogin();  // nothing went out

@@ -146,6 +146,10 @@ private:
     // The handshake waits at a server the broker list's record of the account's broker no longer names (one that
     // names no trade server moves nothing).
     bool waitsAtMovedServers() const;
+    // The handshake keyed, its link no longer up, and the broker list's record of the account's broker naming other
+    // trade servers than those taken before it (one that names none moves nothing): the login would open a link at a
+    // server the list no longer names.
+    bool keyedAtMovedServers() const;
     // The phone and code the login of the account shakes hands and logs in with.
     struct LoginPhone {
         std::string number, code;

@@ -289,6 +289,64 @@ TEST_F(OwnBroker, ABrokerWhoseRecordNamesNoTradeServerIsGivenNoneOfTheBrokerBefo
     EXPECT_EQ(requestsOf(13028).size(), 0u);
 }
 
+// ---- a keyed handshake and its link -------------------------------------------------------------------------------
+
+struct Keyed {
+    std::string name;
+    friend void PrintTo(const Keyed& c, std::ostream* os) { *os << c.name; }
+    enum List { Moved, Same, NamesNone } list;  // what the late list names for his broker
+    enum Link { ServerGone, Closed, Stands } link;  // his broker's server goes; the link closes idle, the server stays
+    bool listFirst;                                   // the list comes before the link goes
+};
+class KeyedLogin : public OwnBroker, public ::testing::WithParamInterface<Keyed> {};
+
+// His saved account keyed at his broker's stored server. A handshake the server answered stands while its link does:
+// his 登录 goes there. Once that link is gone (the server went, or the link closed idle) his 登录 opens another, at the
+// server the list that came names, keyed there first; where the list names that same server, or none, nothing moves.
+TEST_P(KeyedLogin, LogsInAtTheServerHisLinkWouldOpenAt) {
+    const Keyed& c = GetParam();
+    sim::TradeSim other;
+    const uint16_t otherPort = other.start({});
+    if (c.list == Keyed::Moved) brokerServers["演示证券"] = {loopback(otherPort)};
+    if (c.list == Keyed::NamesNone) brokerServers["演示证券"] = {};
+    storeBrokerList({"演示证券"});
+    saveAccount("演示证券", st::kDemoPhonePassword);
+    connectWithTheListHeld();
+    openedAfterTheWait();
+    auto login = shown<WTLoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
+    if (c.listFirst) theListComes();
+    if (c.link == Keyed::ServerGone) trade.stop();
+    if (c.link == Keyed::Closed) WT_EndInstance();
+    // The link gone for good, as the engine knows: no socket thread runs, and its end was told.
+    if (c.link != Keyed::Stands) {
+        ASSERT_TRUE(runUntil([&] { return !WT_getThreadStatus() && !engine.linkUp(); }));
+    }
+    if (!c.listFirst) theListComes();
+    EXPECT_EQ(login->handshakeState(), H::Keyed);
+    type(*login->_PasswordTextField, st::kDemoTradePassword);
+    tapView(*login->_LoginBtn);
+    ASSERT_TRUE(enteredTrade()) << alertText();
+    const bool moves = c.list == Keyed::Moved && c.link != Keyed::Stands;
+    const sim::TradeSim& at = moves ? other : trade;
+    EXPECT_EQ(handshakeCells(trade), std::vector<std::string>{st::kDemoCell});
+    EXPECT_EQ(handshakeCells(other), moves ? std::vector<std::string>{st::kDemoCell} : std::vector<std::string>{});
+    ASSERT_EQ(testsupport::requestsOf(at, 11100).size(), 1u);
+    EXPECT_EQ(tagValue(testsupport::requestsOf(at, 11100)[0], "1016"), st::kDemoAccount);
+    EXPECT_TRUE(testsupport::requestsOf(moves ? trade : other, 11100).empty());
+    other.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, KeyedLogin,
+    ::testing::Values(Keyed{"ListThenServerGone", Keyed::Moved, Keyed::ServerGone, true},
+                      Keyed{"ServerGoneThenList", Keyed::Moved, Keyed::ServerGone, false},
+                      Keyed{"ListWhileItsLinkStands", Keyed::Moved, Keyed::Stands, true},
+                      Keyed{"LinkClosedListNamesTheSameServer", Keyed::Same, Keyed::Closed, true},
+                      Keyed{"LinkClosedListNamesNone", Keyed::NamesNone, Keyed::Closed, true}),
+    [](const ::testing::TestParamInfo<Keyed>& i) { return i.param.name; });
+
 // ---- the popup's broker and the list ------------------------------------------------------------------------------
 
 // He looked at 蒲汀证券 in 添加账号 and went back to his saved account of 演示证券; the list that comes names the two
