@@ -60,6 +60,19 @@ protected:
         openLogin(false);
         advance(TradeLoginPOPCtrl::kDirectoryWaitSeconds);
     }
+    // His saved account of 演示证券 opens the login while the quote server keeps its list, and its handshake is
+    // answered at the stored server.
+    ns::Ref<WTLoginViewController> savedLoginKeyedBeforeTheList() {
+        saveAccount("演示证券", st::kDemoPhonePassword);
+        connectWithTheListHeld();
+        openedAfterTheWait();
+        auto login = shown<WTLoginViewController>();
+        if (!login) ADD_FAILURE() << "the saved account's login is not shown";
+        else if (!runUntil([&] { return login->handshakeState() == H::Keyed; }))
+            ADD_FAILURE() << "its handshake is not answered: " << int(login->handshakeState());
+        else return login;
+        return nullptr;
+    }
     // The quote server's list comes, and the device holds it (more brokers than any stored list here).
     void theListComes() {
         letTheListGo();
@@ -310,12 +323,8 @@ TEST_P(KeyedLogin, LogsInAtTheServerHisLinkWouldOpenAt) {
     if (c.list == Keyed::Moved) brokerServers["演示证券"] = {loopback(otherPort)};
     if (c.list == Keyed::NamesNone) brokerServers["演示证券"] = {};
     storeBrokerList({"演示证券"});
-    saveAccount("演示证券", st::kDemoPhonePassword);
-    connectWithTheListHeld();
-    openedAfterTheWait();
-    auto login = shown<WTLoginViewController>();
+    auto login = savedLoginKeyedBeforeTheList();
     ASSERT_TRUE(login);
-    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
     if (c.listFirst) theListComes();
     if (c.link == Keyed::ServerGone) trade.stop();
     if (c.link == Keyed::Closed) WT_EndInstance();
@@ -358,12 +367,8 @@ TEST_F(OwnBroker, AListUnderTheSavedAccountLoginLeavesItsLoginAtHisBrokersServer
     const uint16_t otherPort = other.start(o);
     storeBrokerList({"演示证券", "蒲汀证券"}, {{"蒲汀证券", otherPort}});
     brokerServers["蒲汀证券"] = {loopback(otherPort)};
-    saveAccount("演示证券", st::kDemoPhonePassword);
-    connectWithTheListHeld();
-    openedAfterTheWait();
-    auto login = shown<WTLoginViewController>();
+    auto login = savedLoginKeyedBeforeTheList();
     ASSERT_TRUE(login);
-    ASSERT_TRUE(runUntil([&] { return login->handshakeState() == H::Keyed; })) << int(login->handshakeState());
     chooseBroker("蒲汀证券");
     ASSERT_TRUE(waitForScreen<WTVerifyType1ViewController>());
     for (int screens = 0; screens < 2; ++screens) {
