@@ -233,18 +233,22 @@ void WTLoginViewController::tellBrokerUnknown() {
     Notice("  该账号所属券商不在券商列表中，请通过“添加账号”重新选择券商。", "返回");
 }
 
+std::optional<std::vector<std::string>> WTLoginViewController::listedServersOfAccount() const {
+    auto listed = _Account ? StoredTrader(_Account->traderName) : nullptr;
+    if (!listed) return std::nullopt;
+    return TradeServerAddresses(*listed);
+}
+
 bool WTLoginViewController::waitsAtMovedServers() const {
-    if (!_Account || handshake_ != Handshake::Waiting) return false;
-    auto listed = StoredTrader(_Account->traderName);
-    return listed && WTEngine().leavesServerInUse(TradeServerAddresses(*listed));
+    if (handshake_ != Handshake::Waiting) return false;
+    const auto servers = listedServersOfAccount();
+    return servers && WTEngine().leavesServerInUse(*servers);
 }
 
 bool WTLoginViewController::keyedAtMovedServers() const {
-    if (!_Account || handshake_ != Handshake::Keyed || WTEngine().linkUp()) return false;
-    auto listed = StoredTrader(_Account->traderName);
-    if (!listed) return false;
-    const auto servers = TradeServerAddresses(*listed);
-    return wtNamesTradeServers(servers) && servers != WTEngine().getServerAddressList();
+    if (handshake_ != Handshake::Keyed || WTEngine().linkUp()) return false;
+    const auto servers = listedServersOfAccount();
+    return servers && wtNamesTradeServers(*servers) && *servers != WTEngine().getServerAddressList();
 }
 
 void WTLoginViewController::dismissDirectoryNotice() {

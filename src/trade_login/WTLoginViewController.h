@@ -31,7 +31,9 @@
 // older code of that number) until the application ends, with no new verification; another customer's account of the
 // broker is not given it (wtlogin::HeldPhoneServes).
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "trade_login/WTLoginExchange.h"
 #include "trade_login/WTLoginForm.h"
@@ -143,6 +145,8 @@ private:
     // The account's broker is not in the broker list (or no list came): the customer is told what to do.
     void tellBrokerUnknown();
     void dismissDirectoryNotice();
+    // The trade servers the broker list's record of the account's broker names; none without an account or a record.
+    std::optional<std::vector<std::string>> listedServersOfAccount() const;
     // The handshake waits at a server the broker list's record of the account's broker no longer names (one that
     // names no trade server moves nothing).
     bool waitsAtMovedServers() const;
